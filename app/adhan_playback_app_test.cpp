@@ -58,8 +58,8 @@ Heard listenAtPrayer(PrayerName prayer, const std::function<void(AssembledApp&)>
     const Subscription states = player.playerState().subscribe([&](const AudioPlayerState& s) {
         if (s.processingState == AudioProcessingState::completed) heard.completed = true;
     });
-    const Subscription positions =
-        player.position().subscribe([&](const milliseconds& p) { heard.lastPosition = std::max(heard.lastPosition, p); });
+    const Subscription positions = player.position().subscribe(
+        [&](const milliseconds& p) { heard.lastPosition = std::max(heard.lastPosition, p); });
 
     // The one-second tick just before the instant (run at once rather than
     // waited for), then the instant itself.

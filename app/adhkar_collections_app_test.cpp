@@ -67,8 +67,9 @@ TEST(AdhkarCollectionsApp, TheSidebarFollowsTheCollectionsController) {
             ASSERT_NE(section, nullptr);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return section->isVisible(); }, 5000));
             EXPECT_EQ(qobject_cast<AdhkarProgressMark*>(section->rows()[0]->trailing())->kind(), K::check);
-            app.keep(QStringLiteral("i53"),
-                     QStringLiteral("sidebar_daily_adhkar_%1_%2").arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
+            app.keep(
+                QStringLiteral("i53"),
+                QStringLiteral("sidebar_daily_adhkar_%1_%2").arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
         }
     }
     app.chooseLanguage(QLocale(QLocale::Arabic));

@@ -56,7 +56,8 @@ AdhkarSliderSheet* openSliderSheet(const AssembledApp& app) {
     AdhkarSliderSheet* sheet = nullptr;
     AssembledApp::waitFor(
         [&] {
-            sheet = dynamic_cast<AdhkarSliderSheet*>(app.window().findChild<QWidget*>(QStringLiteral("adhkarSliderSheet")));
+            sheet =
+                dynamic_cast<AdhkarSliderSheet*>(app.window().findChild<QWidget*>(QStringLiteral("adhkarSliderSheet")));
             return sheet && sheet->isVisible();
         },
         4000);
@@ -113,7 +114,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     const int target = reader->deck()->card()->options().target;
     for (int i = 0; i < target; ++i) {
         ASSERT_TRUE(press(reader->deck()->card()->body()));
-        AssembledApp::waitFor([&] { return reader->deck()->card()->options().done == i + 1 || reader->index() > 0; }, 3000);
+        AssembledApp::waitFor([&] { return reader->deck()->card()->options().done == i + 1 || reader->index() > 0; },
+                              3000);
     }
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->index() == 1; }, 4000)) << "auto-advance";
     const auto entries = awaitTask(controller.loadCategoryEntries(QStringLiteral("cat_sabah")), 10000);
@@ -125,7 +127,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(size);
     size->choose(2);
     EXPECT_DOUBLE_EQ(AdhkarReaderZoom::notifier().value(), 1.3);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return std::abs(reader->deck()->card()->fitView()->zoom() - 1.3) < 0.01; }, 2000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return std::abs(reader->deck()->card()->fitView()->zoom() - 1.3) < 0.01; }, 2000));
     AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("text_size_sheet_ar_light"));
     ASSERT_TRUE(press(size->button()));
@@ -157,24 +160,33 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(reader->deck()->card()->saveButton()));
     QWidget* saveSheet = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (saveSheet = app.window().findChild<QWidget*>(QStringLiteral("adhkarV2SaveToCollectionsSheet"))) &&
-                     saveSheet->isVisible(); }, 4000));
+        [&] {
+            return (saveSheet = app.window().findChild<QWidget*>(QStringLiteral("adhkarV2SaveToCollectionsSheet"))) &&
+                   saveSheet->isVisible();
+        },
+        4000));
     QWidget* create = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = saveSheet->findChild<QWidget*>(QStringLiteral("adhkarV2NewCollection"))); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (create = saveSheet->findChild<QWidget*>(QStringLiteral("adhkarV2NewCollection"))); }, 3000));
     AssembledApp::pump(400);
     ASSERT_TRUE(press(create));
     QWidget* nameSheet = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (nameSheet = app.window().findChild<QWidget*>(QStringLiteral("adhkarV2CollectionNameSheet"))) &&
-                     nameSheet->isVisible(); }, 4000));
+        [&] {
+            return (nameSheet = app.window().findChild<QWidget*>(QStringLiteral("adhkarV2CollectionNameSheet"))) &&
+                   nameSheet->isVisible();
+        },
+        4000));
     auto* field = nameSheet->findChild<QLineEdit*>();
     ASSERT_TRUE(field);
     field->setFocus();
-    for (const QChar ch : QStringLiteral("وردي")) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (const QChar ch : QStringLiteral("وردي"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("name_sheet_ar_light"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>() != nullptr; }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>() != nullptr; }, 5000));
     auto* row = saveSheet->findChild<AdhkarV2AzkariCollectionPickRow*>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return row->isVisible(); }, 3000));
     EXPECT_TRUE(row->isSelected()) << "the new collection is ticked";
@@ -183,7 +195,8 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     ASSERT_TRUE(press(saveSheet->findChild<QWidget*>(QStringLiteral("adhkarV2SaveToCollections"))));
     ASSERT_TRUE(sheetGone(app));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return controller.sessionState().isSavedToAzkari(entries[1]); }, 4000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card()->saveButton()->accessibleName() == QStringLiteral("في أذكاري"); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->deck()->card()->saveButton()->accessibleName() == QStringLiteral("في أذكاري"); }, 3000));
 
     // The card's next button steps on; the keyboard steps back.
     ASSERT_TRUE(press(reader->deck()->card()->nextButton()));
@@ -200,9 +213,11 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
             AdhkarReaderPrefs::setReaderDark(QLatin1String(theme) == QLatin1String("dark"));
             for (const bool arabic : {true, false}) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
                 AssembledApp::settleForShot(500);
-                AssembledApp::waitFor([&] { return reader->isDark() == (QLatin1String(theme) == QLatin1String("dark")); }, 2000);
+                AssembledApp::waitFor(
+                    [&] { return reader->isDark() == (QLatin1String(theme) == QLatin1String("dark")); }, 2000);
                 EXPECT_EQ(reader->isDark(), QLatin1String(theme) == QLatin1String("dark"));
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_%1_%2_%3")
                                                           .arg(sz.width())
@@ -278,14 +293,16 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     EXPECT_EQ(app.router().currentPath(), QStringLiteral("/adhkar/v2/category"));
     EXPECT_EQ(reader->title(), QStringLiteral("أذكار الصباح"));
     ASSERT_GE(reader->count(), 3);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 5000));
 
     // Counting the first entry to its target by mouse, then a tap on the
     // complete card moves on.
     const int target = reader->deck()->card()->options().target;
     for (int i = 0; i < target; ++i) {
         ASSERT_TRUE(press(reader->deck()->card()->body()));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card()->options().done == i + 1 || !reader->isBusy(); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return reader->deck()->card()->options().done == i + 1 || !reader->isBusy(); }, 3000));
     }
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->isBusy(); }, 3000));
     EXPECT_EQ(reader->index(), 0);
@@ -296,11 +313,16 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     ASSERT_TRUE(press(reader->deck()->card()->sourceButton()));
     QWidget* source = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
+        [&] {
+            return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) &&
+                   source->isVisible();
+        },
+        4000));
     AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_sheet_ar_light"));
     closeSheet(app);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
 
     // The menu's index row opens the index; a card there is where the reader goes.
     GlassMenuOverlay* menu = openMenu(app, reader);
@@ -310,7 +332,10 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(indexRow).center().toPoint());
     AdhkarV2ReaderIndexScreen* index = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
+        [&] {
+            return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible();
+        },
+        4000));
     EXPECT_EQ(index->cards().size(), reader->count());
     EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
     EXPECT_TRUE(index->cards()[1]->options().current);
@@ -319,7 +344,8 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     // By keyboard: the third card, Return.
     index->cards()[2]->setFocus();
     QTest::keyClick(index->cards()[2], Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible() && reader->index() == 2; }, 4000))
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return readerOn(app) == reader && reader->isVisible() && reader->index() == 2; }, 4000))
         << reader->index();
 
     // Back on the home, the sidebar shows the counted entry as progress.
@@ -330,7 +356,8 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
     // The deeds card's morning row opens the same reader.
     QWidget* deed = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (deed = app.home()->findChild<QWidget*>(QStringLiteral("deed.morning_adhkar"))) != nullptr; }, 5000));
+        [&] { return (deed = app.home()->findChild<QWidget*>(QStringLiteral("deed.morning_adhkar"))) != nullptr; },
+        5000));
     app.home()->page()->ensureWidgetVisible(deed);
     AssembledApp::pump(200);
     ASSERT_TRUE(press(deed));
@@ -341,14 +368,16 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
 
     // The last entry counted through reaches the completion screen.
     reader->goTo(reader->count() - 1);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return reader->deck()->card() && reader->deck()->card()->isVisible(); }, 3000));
     const int last = reader->deck()->card()->options().target - reader->deck()->card()->options().done;
     for (int i = 0; i <= last; ++i) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->isBusy(); }, 3000));
         if (reader->isFinished()) break;
         ASSERT_TRUE(press(reader->deck()->card()->body()));
     }
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->isFinished() && reader->completion() && reader->completion()->isVisible(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->isFinished() && reader->completion() && reader->completion()->isVisible(); }, 4000));
     EXPECT_EQ(reader->bottomBar(), nullptr);
     AssembledApp::settleForShot(400);
     app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("completion_ar_light"));
@@ -362,20 +391,35 @@ TEST(AdhkarReaderWaysInApp, TheSidebarAndTheDeedsCardOpenTheDeckReaderWhoseCount
             app.chooseTheme(QString::fromLatin1(theme));
             for (const bool arabic : {true, false}) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
-                const QString suffix = QStringLiteral("%1_%2_%3").arg(sz.width()).arg(arabic ? "ar" : "en", QString::fromLatin1(theme));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return (reader = readerOn(app)) && reader->isVisible(); }, 10000));
+                const QString suffix =
+                    QStringLiteral("%1_%2_%3").arg(sz.width()).arg(arabic ? "ar" : "en", QString::fromLatin1(theme));
                 reader->handleMenuAction(QStringLiteral("index"));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) && index->isVisible(); }, 4000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] {
+                        return (index = qobject_cast<AdhkarV2ReaderIndexScreen*>(app.router().currentPage())) &&
+                               index->isVisible();
+                    },
+                    4000));
                 AssembledApp::settleForShot(400);
                 app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("index_") + suffix);
                 app.router().pop();
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible(); }, 4000));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return readerOn(app) == reader && reader->isVisible(); }, 4000));
                 startDetached(reader->openSource());
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) && source->isVisible(); }, 4000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] {
+                        return (source = app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))) &&
+                               source->isVisible();
+                    },
+                    4000));
                 AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kWaysInShots), QStringLiteral("source_") + suffix);
                 closeSheet(app);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; }, 4000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return app.window().findChild<QWidget*>(QStringLiteral("adhkarSourceSheet")) == nullptr; },
+                    4000));
             }
         }
     }

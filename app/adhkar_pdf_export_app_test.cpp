@@ -43,8 +43,7 @@ bool choosePdfFromMenu(AssembledApp& app, AdhkarV2ReaderScreen* reader) {
     AssembledApp::pump(100);
     QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
     GlassMenuOverlay* menu = nullptr;
-    if (!AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 4000))
-        return false;
+    if (!AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 4000)) return false;
     AssembledApp::pump(260);
     int row = -1;
     for (int i = 0; i < menu->rows().size(); ++i)
@@ -73,7 +72,8 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     QList<Offered> offered;
     ShareSheet::setSaveLocationChooser([&](QWidget*, const QString& suggested, const QString& title) {
         QFile f(QDir(AppPaths::temporary()).filePath(QFileInfo(suggested).fileName()));
-        offered.push_back({QFileInfo(suggested).fileName(), title, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+        offered.push_back({QFileInfo(suggested).fileName(), title,
+                           f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
                            QFileInfo(suggested).absolutePath()});
         return app.scope.dir.file(QStringLiteral("saved.pdf"));
     });
@@ -81,17 +81,18 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
         ~Restore() { ShareSheet::setSaveLocationChooser({}); }
     } restore;
 
-    ASSERT_TRUE(app.router().push(QStringLiteral("/adhkar/v2/category"),
-                                  QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_sabah")},
-                                              {QStringLiteral("title"), QStringLiteral("أذكار الصباح")},
-                                              {QStringLiteral("collectionId"), QStringLiteral("morning_evening_adhkar")},
-                                              {QStringLiteral("collectionTitleAr"), QStringLiteral("أذكار الصباح والمساء")}}));
+    ASSERT_TRUE(
+        app.router().push(QStringLiteral("/adhkar/v2/category"),
+                          QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_sabah")},
+                                      {QStringLiteral("title"), QStringLiteral("أذكار الصباح")},
+                                      {QStringLiteral("collectionId"), QStringLiteral("morning_evening_adhkar")},
+                                      {QStringLiteral("collectionTitleAr"), QStringLiteral("أذكار الصباح والمساء")}}));
     AdhkarV2ReaderScreen* page = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (page = readerOn(app)) != nullptr; }, 8000));
     // The reader holds the category's adhkar as the shipped database has them.
     const auto context = page->exportContext();
-    const auto entries = awaitTask(Registry::instance().find<AdhkarV2Repository>().getEntriesForCategory(
-        QStringLiteral("cat_sabah")));
+    const auto entries =
+        awaitTask(Registry::instance().find<AdhkarV2Repository>().getEntriesForCategory(QStringLiteral("cat_sabah")));
     ASSERT_GE(entries.size(), 2);
     EXPECT_EQ(context.entries.size(), entries.size());
     EXPECT_EQ(context.entries.first().text.left(20), entries.first().textAr.left(20));

@@ -45,11 +45,13 @@ TEST(AdhkarPdfMarksApp, AyatAlKursiKeepsItsMarksOnThePdfPage) {
                                   QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_sabah")},
                                               {QStringLiteral("title"), QStringLiteral("أذكار الصباح")}}));
     AdhkarV2ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
-        reader = page ? page->reader() : nullptr;
-        return reader && !reader->exportContext().entries.isEmpty();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            reader = page ? page->reader() : nullptr;
+            return reader && !reader->exportContext().entries.isEmpty();
+        },
+        8000));
     AdhkarReaderPdfExportContext context = reader->exportContext();
     const QString kursi = QStringLiteral("الحي القيوم");
     int at = -1;

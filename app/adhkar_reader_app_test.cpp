@@ -33,12 +33,14 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
         // card being replaced is lost with it: on a busy machine the first
         // card may still be rebuilt after the reader opens. After the last
         // dhikr the completion takes the card's place instead.
-        AssembledApp::waitFor([&] {
-            if (screen->shownState() != QLatin1String("card")) return true;
-            const QList<DhikrItem> now = controller.activeAdhkar();
-            return !screen->isBusy() && screen->currentIndex() < now.size() &&
-                   screen->shownItemId() == now[screen->currentIndex()].id;
-        }, 5000);
+        AssembledApp::waitFor(
+            [&] {
+                if (screen->shownState() != QLatin1String("card")) return true;
+                const QList<DhikrItem> now = controller.activeAdhkar();
+                return !screen->isBusy() && screen->currentIndex() < now.size() &&
+                       screen->shownItemId() == now[screen->currentIndex()].id;
+            },
+            5000);
         if (screen->shownState() != QLatin1String("card")) break;
         AssembledApp::flush();
         const int index = screen->currentIndex();
@@ -46,13 +48,17 @@ bool countThrough(AdhkarDetailScreen* screen, AdhkarController& controller, cons
         const qint64 id = active.value(index).id;
         const int before = controller.doneCountForItem(id);
         press();
-        if (!AssembledApp::waitFor([&] {
-                return !screen->isBusy() && (screen->currentIndex() != index || controller.doneCountForItem(id) != before ||
-                                             screen->shownState() != QLatin1String("card"));
-            }, 5000)) {
+        if (!AssembledApp::waitFor(
+                [&] {
+                    return !screen->isBusy() &&
+                           (screen->currentIndex() != index || controller.doneCountForItem(id) != before ||
+                            screen->shownState() != QLatin1String("card"));
+                },
+                5000)) {
             ADD_FAILURE() << "a press changed nothing at " << index << " of " << active.size() << ", count " << before
                           << ", state " << screen->shownState().toStdString() << ", focus "
-                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                          : "none");
             return false;
         }
     }
@@ -88,11 +94,13 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار الاستيقاظ من النوم"));
     AdhkarReadingModePicker* modes = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (modes = app.window().findChild<AdhkarReadingModePicker*>()); }, 4000));
     AssembledApp::settleForShot(600);
     app.keep(kShots, QStringLiteral("mode_sheet_ar_light"));
     ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
     ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
     const int wakeItems = controller.activeAdhkar().size();
@@ -132,8 +140,8 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
 // through to the completion.
 TEST(AdhkarReaderApp, TheEveningAdhkarOpenedByKeyboardCountBySpaceToTheEnd) {
     AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
-        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
-    }});
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
@@ -168,8 +176,8 @@ TEST(AdhkarReaderApp, TheEveningAdhkarOpenedByKeyboardCountBySpaceToTheEnd) {
 // themes, wide and narrow: a card, its share menu, the picker, the list.
 TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
     AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
-        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
-    }});
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
@@ -179,7 +187,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         bool dark;
         QSize size;
     } looks[] = {{false, false, {1440, 900}}, {false, true, {1440, 900}}, {true, false, {1440, 900}},
-                 {true, true, {1440, 900}},   {false, false, {420, 860}},  {true, true, {420, 860}}};
+                 {true, true, {1440, 900}},   {false, false, {420, 860}}, {true, true, {420, 860}}};
     for (const auto& look : looks) {
         app.chooseLanguage(look.english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
         app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -198,7 +206,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         // The first card can still be rebuilt just after the reader opens.
         QAbstractButton* count = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return (count = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))); }, 3000));
+            [&] { return (count = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"))); },
+            3000));
         ASSERT_TRUE(clickCentre(count));
         AssembledApp::settleForShot(500);
         app.keep(kShots, QStringLiteral("card") + suffix);
@@ -209,28 +218,36 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         // The menu shown and laid over the window, so that a click on its
         // first row lands on the row and not on the backdrop.
         GlassMenuOverlay* menu = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            menu = nullptr;
-            for (GlassMenuOverlay* m : app.window().findChildren<GlassMenuOverlay*>())
-                if (m->isVisible()) menu = m;
-            return menu && menu->rect().contains(menu->rowRect(0).toRect());
-        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                menu = nullptr;
+                for (GlassMenuOverlay* m : app.window().findChildren<GlassMenuOverlay*>())
+                    if (m->isVisible()) menu = m;
+                return menu && menu->rect().contains(menu->rowRect(0).toRect());
+            },
+            3000));
         AssembledApp::settleForShot(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            const OverlayEntryRef toast = AppToast::current();
-            return toast && toast->isMounted() && toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
-        }, 3000)) << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "
-                  << (AppToast::current() && AppToast::current()->widget()
-                          ? AppToast::current()->widget()->accessibleName().toStdString()
-                          : std::string("none"));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                const OverlayEntryRef toast = AppToast::current();
+                return toast && toast->isMounted() &&
+                       toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
+            },
+            3000))
+            << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "
+            << (AppToast::current() && AppToast::current()->widget()
+                    ? AppToast::current()->widget()->accessibleName().toStdString()
+                    : std::string("none"));
         // The closed menu goes by a deferred delete, which a plain event
         // pump does not deliver.
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !app.window().findChild<GlassMenuOverlay*>();
-        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !app.window().findChild<GlassMenuOverlay*>();
+            },
+            3000));
 
         // The picker from the position pill.
         // The card may still be moving on to the next dhikr after the count.
@@ -239,7 +256,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
             [&] { return (position = visibleNamed(screen, QStringLiteral("adhkarPositionLabel"))); }, 3000));
         ASSERT_TRUE(clickCentre(position));
         AdhkarProgressionPicker* picker = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return (picker = app.window().findChild<AdhkarProgressionPicker*>()); }, 3000));
         AssembledApp::settleForShot(700);
         app.keep(kShots, QStringLiteral("picker") + suffix);
         QTest::keyClick(SheetRoute::of(picker), Qt::Key_Escape);
@@ -247,7 +265,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
 
         // The whole list, from "عرض الكل".
         ASSERT_TRUE(clickCentre(screen->showAllButton()));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return qobject_cast<AdhkarScrollViewPage*>(router.currentPage()); }, 3000));
         AssembledApp::settleForShot(400);
         app.keep(kShots, QStringLiteral("list") + suffix);
         router.pop();
@@ -260,8 +279,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
 // A saved dhikr opens the reader at that dhikr.
 TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
     AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
-        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
-    }});
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
@@ -281,19 +300,26 @@ TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
     ASSERT_NE(page, nullptr);
     page->openFavorites();
     QWidget* tile = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return router.currentPage() && (tile = visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoriteTile")));
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return router.currentPage() &&
+                   (tile = visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoriteTile")));
+        },
+        5000));
     ASSERT_TRUE(clickCentre(tile));
     AdhkarDetailScreen* screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentIndex() == 3; }, 4000));
     EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("أذكار المساء"));
     // The card of that dhikr shows it as saved once its refresh has run.
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->shownItemId() == std::optional<qint64>(items[3].id); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return screen->shownItemId() == std::optional<qint64>(items[3].id); }, 4000));
     QAbstractButton* bookmark = nullptr;
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        bookmark = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarBookmarkButton"));
-        return bookmark && bookmark->toolTip() == QStringLiteral("إزالة من المحفوظات");
-    }, 4000)) << (bookmark ? bookmark->toolTip().toStdString() : std::string("no bookmark button"));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            bookmark = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarBookmarkButton"));
+            return bookmark && bookmark->toolTip() == QStringLiteral("إزالة من المحفوظات");
+        },
+        4000))
+        << (bookmark ? bookmark->toolTip().toStdString() : std::string("no bookmark button"));
 }

@@ -117,12 +117,15 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
 
     // The adhkar part by mouse: its page lists the categories.
     // The home blocks are built anew once the query is cleared.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
-        return parts && parts->rows()[0]->isVisible();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            parts = tab->content()->results()->findChild<AdhkarV2PartRows*>();
+            return parts && parts->rows()[0]->isVisible();
+        },
+        4000));
     ASSERT_TRUE(click(parts->rows()[0]));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
     auto* part = qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage());
     // One row for each of the part's categories the shipped content has.
     const auto shippedInPart =
@@ -136,12 +139,15 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return app.router().currentPath() == QLatin1String("/adhkar/v2/category"); }, 4000));
     // The route shows the deck reader over the category's adhkar.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
-        return page && page->reader() && page->reader()->deck()->card();
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            return page && page->reader() && page->reader()->deck()->card();
+        },
+        15000));
     app.router().pop();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2PartScreen*>(app.router().currentPage()); }, 4000));
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() != nullptr; }, 4000));
 
@@ -154,7 +160,8 @@ TEST(AdhkarTabApp, TheTabShowsTheShippedCollectionsAndOpensItsPages) {
     ASSERT_NE(hisn, nullptr);
     hisn->setFocus(Qt::TabFocusReason);
     QTest::keyClick(hisn, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2ChaptersScreen*>(app.router().currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2ChaptersScreen*>(app.router().currentPage()); }, 4000));
     auto* chapters = qobject_cast<AdhkarV2ChaptersScreen*>(app.router().currentPage());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !chapters->isLoading(); }, 15000));
     EXPECT_GT(chapters->rows().size(), 10);
@@ -202,10 +209,16 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 2; }, 4000));
     AdhkarV2GridCard* mine = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (mine = tile(adhkarTab(app), QStringLiteral("أذكاري"))) && mine->isVisible(); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (mine = tile(adhkarTab(app), QStringLiteral("أذكاري"))) && mine->isVisible(); }, 20000));
     ASSERT_TRUE(click(mine));
     AdhkarV2MyCollectionsScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) &&
+                   screen->isVisible();
+        },
+        4000));
     EXPECT_TRUE(screen->emptyShown());
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("أنشئ مجموعة"));
     AssembledApp::pump(500);
@@ -214,13 +227,18 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     // Named in the sheet by keyboard, the collection opens in its reader.
     ASSERT_TRUE(click(screen->createButton()));
     QWidget* nameSheet = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (nameSheet = shownSheet(app, "adhkarV2CollectionNameSheet")); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (nameSheet = shownSheet(app, "adhkarV2CollectionNameSheet")); }, 4000));
     auto* nameField = nameSheet->findChild<QLineEdit*>();
     nameField->setFocus();
     typeText(nameField, QStringLiteral("وردي"));
     QTest::keyClick(nameField, Qt::Key_Return);
     AdhkarV2ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = dynamic_cast<AdhkarV2ReaderScreen*>(app.router().currentPage())) && reader->isVisible(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (reader = dynamic_cast<AdhkarV2ReaderScreen*>(app.router().currentPage())) && reader->isVisible();
+        },
+        5000));
     EXPECT_TRUE(reader->isPersonal());
     ASSERT_TRUE(reader->bottomBar());
     AssembledApp::pump(500);
@@ -251,11 +269,13 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     app.keep(QString::fromLatin1(kMineShots), QStringLiteral("reader_with_dua_ar_light"));
     // Counted in the collection: today's unscoped count.
     ASSERT_TRUE(click(reader->deck()->card()->body()));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return controller.sessionState().doneCountForEntry(reader->entries()[0]) == 1; }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return controller.sessionState().doneCountForEntry(reader->entries()[0]) == 1; }, 3000));
 
     // Back on the list: the collection with its size, and the hint.
     app.router().pop();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage()) == screen; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage()) == screen; }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 1; }, 4000));
     EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليسار لحذف المجموعة"));
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
@@ -267,11 +287,16 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
             app.chooseTheme(QString::fromLatin1(theme));
             for (const bool arabic : {true, false}) {
                 app.chooseLanguage(arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) && screen->isVisible(); }, 10000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] {
+                        return (screen = qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage())) &&
+                               screen->isVisible();
+                    },
+                    10000));
                 AssembledApp::pump(400);
                 app.keep(QString::fromLatin1(kMineShots), QStringLiteral("list_%1_%2_%3")
-                                                          .arg(sz.width())
-                                                          .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
+                                                              .arg(sz.width())
+                                                              .arg(arabic ? "ar" : "en", QString::fromLatin1(theme)));
             }
         }
     }

@@ -96,21 +96,25 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         app.keep(kShots, QStringLiteral("tasbih_ar") + look);
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihMore"))));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
         AssembledApp::pump(300);
         app.keep(kShots, QStringLiteral("tasbih_menu_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")), Qt::Key_Escape);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return !visibleNamed(&app.window(), QStringLiteral("tasbihMenuLayer")); }, 3000));
 
         ASSERT_TRUE(clickCentre(visibleNamed(tasbih, QStringLiteral("tasbihPhrases"))));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")); }, 3000));
         AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("tasbih_phrases_ar") + look);
         QTest::keyClick(visibleNamed(&app.window(), QStringLiteral("tasbihPhraseSheet")), Qt::Key_Escape);
 
         placeUnreadableModel();
         ASSERT_TRUE(clickCentre(tasbih->micButton()));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue")); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue")); }, 3000));
         AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("tasbih_prompt_ar") + look);
         ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("tasbihPromptContinue"))));
@@ -126,10 +130,12 @@ TEST(AdhkarTasbihApp, TheSidebarOpensTheTasbihWhichCountsAndExplainsWhyVoiceCann
         ASSERT_TRUE(onRoute(app, "/home"));
         // The popped page goes by a deferred delete, which a plain event
         // pump does not deliver.
-        EXPECT_TRUE(AssembledApp::waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !controller.onVoiceTick;
-        }, 3000))
+        EXPECT_TRUE(AssembledApp::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !controller.onVoiceTick;
+            },
+            3000))
             << "the closed screen takes its voice action away";
     }
 }
@@ -178,8 +184,10 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
         // favourites; back; the other segment opens the tasbih.
         page->headerActions()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(page->headerActions(), Qt::Key_Return);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarFavoritesScreen*>(router.currentPage()); }, 3000));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoritesEmpty")); }, 5000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return qobject_cast<AdhkarFavoritesScreen*>(router.currentPage()); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoritesEmpty")); }, 5000));
         AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("favorites_empty") + suffix);
         router.pop();
@@ -192,7 +200,8 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
 
         // Mouse: the further categories, then a card to the reader's route.
         ASSERT_TRUE(clickCentre(visibleNamed(page, QStringLiteral("adhkarMoreEntry"))));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<AdhkarMoreCategoriesScreen*>(router.currentPage()); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return qobject_cast<AdhkarMoreCategoriesScreen*>(router.currentPage()); }, 3000));
         AssembledApp::pump(200);
         app.keep(kShots, QStringLiteral("more") + suffix);
         router.pop();
@@ -226,9 +235,12 @@ TEST(AdhkarTasbihApp, TheAdhkarEntryPageLeadsToItsPagesByKeyboardAndMouse) {
     auto* group = page->headerActions()->findChild<AdaptiveSegmentedIconActionGroup*>();
     ASSERT_NE(group, nullptr);
     QTest::mouseClick(group, Qt::LeftButton, {}, group->segmentRect(0).center().toPoint());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return app.router().currentPage() && visibleNamed(app.router().currentPage(), QStringLiteral("adhkarFavoriteTile"));
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return app.router().currentPage() &&
+                   visibleNamed(app.router().currentPage(), QStringLiteral("adhkarFavoriteTile"));
+        },
+        5000));
     AssembledApp::pump(200);
     app.keep(kShots, QStringLiteral("favorites_ar_light"));
 }

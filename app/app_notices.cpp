@@ -57,7 +57,7 @@ QCoro::Task<std::optional<UpdatePushAddress>> currentPushAddress() {
 QCoro::Task<bool> openedByUpdatePush() {
     const std::optional<SupportUpdatePush> push =
         co_await SupportPush::instance().takeOpenedOfType(QStringLiteral("app_update"));
-    co_return push && ours(*push, QStringLiteral("app_update"));
+    co_return push&& ours(*push, QStringLiteral("app_update"));
 }
 
 // Only a push of this program counts here: one without an application

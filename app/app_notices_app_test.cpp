@@ -62,8 +62,8 @@ void expectBodyInSight(const AssembledApp& app, Sheet* sheet) {
     const auto onWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
     const QRect text = onWindow(body);
     const QRect viewport = onWindow(sheet->list()->viewport());
-    const QRect box = SheetRoute::of(sheet)->openBoxGeometry().translated(
-        SheetRoute::of(sheet)->mapTo(window, QPoint(0, 0)));
+    const QRect box =
+        SheetRoute::of(sheet)->openBoxGeometry().translated(SheetRoute::of(sheet)->mapTo(window, QPoint(0, 0)));
     EXPECT_TRUE(body->isVisible());
     EXPECT_GE(text.height(), body->heightForWidth(text.width())) << "the text has the height its lines need";
     EXPECT_TRUE(viewport.contains(text)) << "text " << text.top() << ".." << text.bottom() << ", viewport "
@@ -107,9 +107,7 @@ QStringList pathsOf(const LocalHttpServer& server) {
 class NoticesInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override { WhatsNewSheet::setReducedMotionForTesting(true); }
-    void TearDown() override {
-        WhatsNewSheet::setReducedMotionForTesting(std::nullopt);
-    }
+    void TearDown() override { WhatsNewSheet::setReducedMotionForTesting(std::nullopt); }
 };
 
 // A returning user whose server announces a newer version: after the home
@@ -120,7 +118,8 @@ TEST_F(NoticesInTheProgram, TheUpdateSheetAppearsOnceDue) {
     server.on(QStringLiteral("/sync/v1/app-updates"), 200,
               QStringLiteral(R"({"id":"rel-99","latest":{"version":"99.0.0","build":99999},"title":"نسخة أسرع",
                    "body":"تحسينات في الأداء وإصلاحات.","items":[{"icon":"bolt","title":"فتح أسرع للمصحف",
-                   "body":"تظهر الصفحات فور فتحها."}]})").toUtf8(),
+                   "body":"تظهر الصفحات فور فتحها."}]})")
+                  .toUtf8(),
               {{"ETag", "\"e1\""}});
     server.on(QStringLiteral("/sync/v1/devices"), 200, "{}");
     server.on(QStringLiteral("/sync/v1/broadcasts"), 204, {});
@@ -129,15 +128,17 @@ TEST_F(NoticesInTheProgram, TheUpdateSheetAppearsOnceDue) {
     }});
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(app.waitFor([&] { return openSheet<UpdateSheet>(app) != nullptr; }, 15000)) << pathsOf(server).join(u',').toStdString();
+    ASSERT_TRUE(app.waitFor([&] { return openSheet<UpdateSheet>(app) != nullptr; }, 15000))
+        << pathsOf(server).join(u',').toStdString();
     UpdateSheet* sheet = openSheet<UpdateSheet>(app);
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("نسخة أسرع"));
     EXPECT_TRUE(sheet->version()->text().startsWith(QStringLiteral("الإصدار ")));
     ASSERT_NE(sheet->laterButton(), nullptr);
     EXPECT_EQ(NoticeSheets::openCount().value(), 1);
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(UpdateNotice::kShownCountKey)), std::optional<qint64>(1));
-    EXPECT_TRUE(app.waitFor([&] { return app.scope.prefs.contains(QString::fromLatin1(UpdateNotice::kDeviceSentKey)); },
-                            5000))
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(UpdateNotice::kShownCountKey)),
+              std::optional<qint64>(1));
+    EXPECT_TRUE(
+        app.waitFor([&] { return app.scope.prefs.contains(QString::fromLatin1(UpdateNotice::kDeviceSentKey)); }, 5000))
         << "the installation registered itself: " << pathsOf(server).join(u',').toStdString();
 
     shootEveryLook<UpdateSheet>(app, QStringLiteral("update"));
@@ -158,7 +159,8 @@ TEST_F(NoticesInTheProgram, TheBroadcastSheetOpensItsAddress) {
     server.on(QStringLiteral("/sync/v1/broadcasts"), 200,
               QStringLiteral(R"({"broadcasts":[{"id":"ramadan","title":"رمضان كريم","icon":"moon",
                    "body":"أضفنا أدعية رمضان وجدول الإمساك لمدينتك.",
-                   "button":{"label":"اقرأ المزيد","kind":"url","url":"https://maker.example/ramadan"}}]})").toUtf8());
+                   "button":{"label":"اقرأ المزيد","kind":"url","url":"https://maker.example/ramadan"}}]})")
+                  .toUtf8());
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "show");
     AssembledApp app({.preferences = [&server](Preferences& prefs) {
@@ -197,7 +199,8 @@ TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(app.waitFor([] { return AppNotices::feedback().watching(); }, 8000)) << "armed at start";
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(FeedbackPrompt::kDaysUsedKey)), std::optional<qint64>(13));
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(FeedbackPrompt::kDaysUsedKey)),
+              std::optional<qint64>(13));
     ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000))
         << "the server notices found nothing and let go";
 

@@ -110,12 +110,12 @@ const QString kServiceNotStarted = QStringLiteral("الخدمة التي تعر�
 const QString kRecitationNotStarted = QStringLiteral("خدمة التلاوة لم تبدأ في هذا التشغيل.");
 
 RouteDefinition page(const char* path, const char* title, RouteTransition transition = RouteTransition::platformDefault,
-               int durationMs = 350, QEasingCurve curve = QEasingCurve::OutCubic) {
+                     int durationMs = 350, QEasingCurve curve = QEasingCurve::OutCubic) {
     const QString name = QString::fromUtf8(title);
-    return RouteDefinition{QString::fromLatin1(path),
-                     [name](const QVariant&) -> QWidget* { return new UnavailablePage(name, kServiceNotStarted); },
-                     transition,
-                     durationMs, curve};
+    return RouteDefinition{
+        QString::fromLatin1(path),
+        [name](const QVariant&) -> QWidget* { return new UnavailablePage(name, kServiceNotStarted); }, transition,
+        durationMs, curve};
 }
 
 // A shell page made the first time it is shown, so that its controller
@@ -280,8 +280,8 @@ QWidget* buildShell() {
     *self = shell;
     // A request for the home tour brings the home page forward; the home
     // screen takes the request itself.
-    auto requests = std::make_shared<Subscription>(GuideService::requested().subscribe(
-        [self](const std::optional<QString>& id) {
+    auto requests =
+        std::make_shared<Subscription>(GuideService::requested().subscribe([self](const std::optional<QString>& id) {
             if (id == QStringLiteral("home"))
                 if (auto* s = qobject_cast<ShellScreen*>(self->data())) s->applyPageIndex(0);
         }));
@@ -369,14 +369,15 @@ RouteDefinition screen(const char* path, std::function<QWidget*()> build) {
 // The adhkar entry pages open named routes and their own plain pages on the
 // router that holds them.
 AdhkarHomeNavigation adhkarHomeNavigation() {
-    return AdhkarHomeNavigation{
-        [](QWidget* from, const QString& route, const QVariantMap& arguments) { pushWithArguments(from, route, arguments); },
-        [](QWidget* from, QWidget* page) {
-            if (Router* router = Router::of(from))
-                router->pushPage(page);
-            else
-                delete page;
-        }};
+    return AdhkarHomeNavigation{[](QWidget* from, const QString& route, const QVariantMap& arguments) {
+                                    pushWithArguments(from, route, arguments);
+                                },
+                                [](QWidget* from, QWidget* page) {
+                                    if (Router* router = Router::of(from))
+                                        router->pushPage(page);
+                                    else
+                                        delete page;
+                                }};
 }
 
 // The reading plans open their own pages on the router that holds them, and
@@ -491,7 +492,8 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
     // reference it did not hold (the reciters page died of it later).
     std::function<QWidget*(const QString&)> push = [from](const QString& id) -> QWidget* {
         Router* router = from ? Router::of(from) : nullptr;
-        if (!router || !router->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
+        if (!router ||
+            !router->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
             return nullptr;
         return router->currentPage();
     };
@@ -511,10 +513,12 @@ QWidget* buildReciters() {
     if (!downloads) return new UnavailablePage(QStringLiteral("القراء"), kRecitationNotStarted);
     auto* reading = registry.tryFind<QuranController>();
     QuranRecitersScreen::Hooks hooks;
-    hooks.open = [](QWidget* from, const Recitation& recitation) { startDetached(openReciterDetail(from, recitation)); };
+    hooks.open = [](QWidget* from, const Recitation& recitation) {
+        startDetached(openReciterDetail(from, recitation));
+    };
     hooks.transportBar = [](QuranAudioService& service) -> QWidget* { return new ReciterTransportBar(service); };
-    return new QuranRecitersScreen(*downloads, reading ? &reading->surahs : nullptr, registry.tryFind<QuranAudioService>(),
-                                   std::move(hooks));
+    return new QuranRecitersScreen(*downloads, reading ? &reading->surahs : nullptr,
+                                   registry.tryFind<QuranAudioService>(), std::move(hooks));
 }
 
 }  // namespace
@@ -547,10 +551,10 @@ std::vector<RouteDefinition> appPages() {
     });
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/"), [](const QVariant&) -> QWidget* { return new SplashScreen; },
-                               RouteTransition::fade, 350});
+                                     RouteTransition::fade, 350});
     routes.push_back(RouteDefinition{QStringLiteral("/onboarding"), buildOnboarding, RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/home"), [](const QVariant&) { return buildShell(); },
-                               RouteTransition::fade, 800});
+                                     RouteTransition::fade, 800});
     routes.push_back(RouteDefinition{QStringLiteral("/quran"), [](const QVariant&) { return buildQuranHub(true); }});
     {
         RouteDefinition index = page("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240);
@@ -566,32 +570,35 @@ std::vector<RouteDefinition> appPages() {
         };
         routes.push_back(std::move(index));
     }
-    routes.push_back(RouteDefinition{QStringLiteral("/quran/mushaf"), [](const QVariant&) -> QWidget* {
-        auto self = std::make_shared<QPointer<QWidget>>();
-        auto* reader = new MushafReaderScreen(
-            [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
-        // The tray opens the translation packs over the reader.
-        if (AyahTrayHost* tray = reader->trayHost())
-            tray->setPushNamed(
-                [self](const QString& route, const QVariantMap& arguments) { pushWithArguments(*self, route, arguments); });
-        // The saved pages, notes and reading statistics open over the reader;
-        // a page or note chosen there moves the reading position, which the
-        // reader follows.
-        reader->setSavedScreenOpener([](QWidget* from, const QString& id) {
-            auto jump = [](int page) {
-                if (auto* quran = Registry::instance().tryFind<QuranController>()) startDetached(quran->navigateToPage(page));
-            };
-            QWidget* page = id == QLatin1String("notes")   ? static_cast<QWidget*>(new NotesScreen(jump))
-                            : id == QLatin1String("stats") ? static_cast<QWidget*>(new ReadingStatsScreen)
-                                                           : static_cast<QWidget*>(new BookmarksScreen(jump));
-            startDetached(showPageUntilClosed(from, page));
-        });
-        *self = reader;
-        return reader;
-    }});
-    routes.push_back(RouteDefinition{QStringLiteral("/khatma"), [](const QVariant&) -> QWidget* {
-        return new KhatmaScreen(khatmaNavigation());
-    }});
+    routes.push_back(RouteDefinition{
+        QStringLiteral("/quran/mushaf"), [](const QVariant&) -> QWidget* {
+            auto self = std::make_shared<QPointer<QWidget>>();
+            auto* reader = new MushafReaderScreen([self](const QString& route, const QVariantMap& arguments) {
+                pushWithArguments(*self, route, arguments);
+            });
+            // The tray opens the translation packs over the reader.
+            if (AyahTrayHost* tray = reader->trayHost())
+                tray->setPushNamed([self](const QString& route, const QVariantMap& arguments) {
+                    pushWithArguments(*self, route, arguments);
+                });
+            // The saved pages, notes and reading statistics open over the reader;
+            // a page or note chosen there moves the reading position, which the
+            // reader follows.
+            reader->setSavedScreenOpener([](QWidget* from, const QString& id) {
+                auto jump = [](int page) {
+                    if (auto* quran = Registry::instance().tryFind<QuranController>())
+                        startDetached(quran->navigateToPage(page));
+                };
+                QWidget* page = id == QLatin1String("notes")   ? static_cast<QWidget*>(new NotesScreen(jump))
+                                : id == QLatin1String("stats") ? static_cast<QWidget*>(new ReadingStatsScreen)
+                                                               : static_cast<QWidget*>(new BookmarksScreen(jump));
+                startDetached(showPageUntilClosed(from, page));
+            });
+            *self = reader;
+            return reader;
+        }});
+    routes.push_back(RouteDefinition{QStringLiteral("/khatma"),
+                                     [](const QVariant&) -> QWidget* { return new KhatmaScreen(khatmaNavigation()); }});
     {
         RouteDefinition search = page("/quran/search", "البحث في القرآن", RouteTransition::none, 0);
         // A verse opened from a search that did not come from the reader's
@@ -630,16 +637,18 @@ std::vector<RouteDefinition> appPages() {
     }
     routes.push_back(screen("/quran/tafsir-books", [] { return buildTafsirBooks(); }));
     routes.push_back(RouteDefinition{QStringLiteral("/study-tools"), [](const QVariant&) -> QWidget* {
-        auto self = std::make_shared<QPointer<QWidget>>();
-        auto* page = new StudyToolsScreen([self](const QString& route, const QVariantMap& arguments) {
-            pushWithArguments(*self, route, arguments);
-        });
-        *self = page;
-        return page;
-    }});
+                                         auto self = std::make_shared<QPointer<QWidget>>();
+                                         auto* page = new StudyToolsScreen(
+                                             [self](const QString& route, const QVariantMap& arguments) {
+                                                 pushWithArguments(*self, route, arguments);
+                                             });
+                                         *self = page;
+                                         return page;
+                                     }});
     routes.push_back(RouteDefinition{QStringLiteral("/study-tools/saved"), [](const QVariant& arguments) -> QWidget* {
-        return new StudySavedScreen(arguments.toMap().value(QStringLiteral("tab")).toInt());
-    }});
+                                         return new StudySavedScreen(
+                                             arguments.toMap().value(QStringLiteral("tab")).toInt());
+                                     }});
     // Browsing one study feature: {"feature"} names it, optional {"surah"}
     // and {"ayah"} open that surah's ayahs at that ayah. A name that is no
     // feature says so.
@@ -648,7 +657,9 @@ std::vector<RouteDefinition> appPages() {
         browse.builder = [](const QVariant& arguments) -> QWidget* {
             const QVariantMap map = arguments.toMap();
             const auto feature = browseFeatureNamed(map.value(QStringLiteral("feature")).toString());
-            if (!feature) return new UnavailablePage(QStringLiteral("تصفح الآيات"), QStringLiteral("لا توجد ميزة دراسة بهذا الاسم."));
+            if (!feature)
+                return new UnavailablePage(QStringLiteral("تصفح الآيات"),
+                                           QStringLiteral("لا توجد ميزة دراسة بهذا الاسم."));
             auto whole = [&map](const char* key) -> std::optional<int> {
                 const QVariant v = map.value(QString::fromLatin1(key));
                 if (!isNumber(v) || !std::isfinite(v.toDouble())) return std::nullopt;
@@ -674,18 +685,18 @@ std::vector<RouteDefinition> appPages() {
         routes.push_back(std::move(packs));
     }
     routes.push_back(RouteDefinition{QStringLiteral("/adhkar"), [](const QVariant&) -> QWidget* {
-        return new AdhkarCategoriesScreen(Registry::instance().find<AdhkarController>(), adhkarHomeNavigation());
-    }});
+                                         return new AdhkarCategoriesScreen(
+                                             Registry::instance().find<AdhkarController>(), adhkarHomeNavigation());
+                                     }});
     {
         // The reader takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.
         RouteDefinition detail = page("/adhkar/detail", "الأذكار");
         detail.builder = [](const QVariant& arguments) -> QWidget* {
             const auto id = adhkarCategoryIdArgument(arguments);
-            return new AdhkarDetailScreen(Registry::instance().find<AdhkarController>(),
-                                          id ? std::optional<qint64>(*id) : std::nullopt,
-                                          arguments.toMap().value(QStringLiteral("title")).toString(),
-                                          adhkarHomeNavigation().pushPage);
+            return new AdhkarDetailScreen(
+                Registry::instance().find<AdhkarController>(), id ? std::optional<qint64>(*id) : std::nullopt,
+                arguments.toMap().value(QStringLiteral("title")).toString(), adhkarHomeNavigation().pushPage);
         };
         routes.push_back(std::move(detail));
     }
@@ -715,21 +726,24 @@ std::vector<RouteDefinition> appPages() {
     // The duas open at {"index"} (the dua of the day without one); the verse
     // of the day takes no arguments.
     routes.push_back(RouteDefinition{QStringLiteral("/home/dua"), [](const QVariant& arguments) -> QWidget* {
-        const QList<DailyContentItem> duas = kDuaItems();
-        int index = 0;
-        const QVariant given = arguments.toMap().value(QStringLiteral("index"));
-        if (isNumber(given) && std::isfinite(given.toDouble())) {
-            index = static_cast<int>(std::trunc(given.toDouble()));
-        } else if (!duas.isEmpty()) {
-            index = dailyDuaIndexFor(Clock::get().today());
-        }
-        return new DuaDetailScreen(duas, index);
-    }});
+                                         const QList<DailyContentItem> duas = kDuaItems();
+                                         int index = 0;
+                                         const QVariant given = arguments.toMap().value(QStringLiteral("index"));
+                                         if (isNumber(given) && std::isfinite(given.toDouble())) {
+                                             index = static_cast<int>(std::trunc(given.toDouble()));
+                                         } else if (!duas.isEmpty()) {
+                                             index = dailyDuaIndexFor(Clock::get().today());
+                                         }
+                                         return new DuaDetailScreen(duas, index);
+                                     }});
     routes.push_back(RouteDefinition{QStringLiteral("/home/verse"), [](const QVariant&) -> QWidget* {
-        auto* quran = Registry::instance().tryFind<QuranRepository>();
-        if (!quran) return new UnavailablePage(QStringLiteral("آية اليوم"), QStringLiteral("نص القرآن غير متاح في هذا التشغيل."));
-        return verseOfDayPage(*quran);
-    }});
+                                         auto* quran = Registry::instance().tryFind<QuranRepository>();
+                                         if (!quran)
+                                             return new UnavailablePage(
+                                                 QStringLiteral("آية اليوم"),
+                                                 QStringLiteral("نص القرآن غير متاح في هذا التشغيل."));
+                                         return verseOfDayPage(*quran);
+                                     }});
     routes.push_back(prayerPage("/home/ramadan", "رمضان", [] {
         return new RamadanDetailScreen(Registry::instance().find<PrayerTimesController>());
     }));
@@ -738,18 +752,21 @@ std::vector<RouteDefinition> appPages() {
     // The support chat; reached only through openSupport, which checks that
     // support is configured.
     routes.push_back(RouteDefinition{SettingsScreen::kSupportRoute, [](const QVariant&) -> QWidget* {
-        SupportController* controller = AppSupport::controller();
-        if (!controller) return new UnavailablePage(QStringLiteral("الدعم"), AppSupport::notConfiguredText());
-        return new AppSupportScreen(*controller);
-    }});
-    routes.push_back(screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
+                                         SupportController* controller = AppSupport::controller();
+                                         if (!controller)
+                                             return new UnavailablePage(QStringLiteral("الدعم"),
+                                                                        AppSupport::notConfiguredText());
+                                         return new AppSupportScreen(*controller);
+                                     }});
+    routes.push_back(
+        screen("/settings/notifications", [] { return new SettingsNotificationsScreen(pushFromSettings); }));
     routes.push_back(screen("/settings/notifications/before-athan",
                             [] { return new SettingsBeforeAthanScreen(pushWithArguments); }));
     routes.push_back(screen("/settings/notifications/on-athan", [] { return new SettingsOnAthanScreen; }));
-    routes.push_back(screen("/settings/notifications/after-athan",
-                            [] { return new SettingsAfterAthanScreen(pushWithArguments); }));
-    routes.push_back(screen("/settings/notifications/iqama-time",
-                            [] { return new SettingsIqamaTimeScreen(pushWithArguments); }));
+    routes.push_back(
+        screen("/settings/notifications/after-athan", [] { return new SettingsAfterAthanScreen(pushWithArguments); }));
+    routes.push_back(
+        screen("/settings/notifications/iqama-time", [] { return new SettingsIqamaTimeScreen(pushWithArguments); }));
     routes.push_back(RouteDefinition{kTimingWheelRoute, [](const QVariant& arguments) -> QWidget* {
                                          return TimingWheelPickerPage::fromArguments(arguments);
                                      }});
@@ -759,10 +776,9 @@ std::vector<RouteDefinition> appPages() {
     routes.push_back(screen("/settings/notifications/rawatib", [] { return new SettingsRawatibScreen; }));
     routes.push_back(screen("/settings/notifications/adhkar",
                             [] { return new SettingsAdhkarNotificationsScreen(pushWithArguments); }));
-    routes.push_back(RouteDefinition{QStringLiteral("/settings/notifications/adhkar/frequency"),
-                                     [](const QVariant& argument) -> QWidget* {
-                                         return new SettingsDhikrReminderFrequencyScreen(argument);
-                                     }});
+    routes.push_back(RouteDefinition{
+        QStringLiteral("/settings/notifications/adhkar/frequency"),
+        [](const QVariant& argument) -> QWidget* { return new SettingsDhikrReminderFrequencyScreen(argument); }});
     routes.push_back(screen("/settings/notifications/custom", [] { return new SettingsCustomNotificationsScreen; }));
     routes.push_back(RouteDefinition{QStringLiteral("/settings/prayer-times"), [](const QVariant&) -> QWidget* {
                                          return new SettingsPrayerTimesScreen([](QWidget* context) {
@@ -801,30 +817,29 @@ std::vector<RouteDefinition> appPages() {
                             [] { return new HadithListScreen(Registry::instance().find<HadithController>()); }));
     routes.push_back(screen(HadithCollectionsScreen::kFavoritesRoute,
                             [] { return new HadithFavoritesScreen(Registry::instance().find<HadithController>()); }));
-    routes.push_back(RouteDefinition{QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
-                                         // Only a hadith opens the reader; anything else says so.
-                                         if (!argument.canConvert<HadithModel>())
-                                             return new UnavailablePage(QStringLiteral("الحديث"),
-                                                                      QStringLiteral("لم يُحدَّد حديث لعرضه."));
-                                         return new HadithDetailScreen(Registry::instance().find<HadithController>(),
-                                                                       argument.value<HadithModel>());
-                                     }});
+    routes.push_back(RouteDefinition{
+        QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
+            // Only a hadith opens the reader; anything else says so.
+            if (!argument.canConvert<HadithModel>())
+                return new UnavailablePage(QStringLiteral("الحديث"), QStringLiteral("لم يُحدَّد حديث لعرضه."));
+            return new HadithDetailScreen(Registry::instance().find<HadithController>(), argument.value<HadithModel>());
+        }});
     routes.push_back(RouteDefinition{QStringLiteral("/asma-husna"), [](const QVariant&) -> QWidget* {
-        auto self = std::make_shared<QPointer<QWidget>>();
-        auto* page = new AsmaHusnaScreen([self](const QString& route, const QVariant& arguments) {
-            pushWithArguments(*self, route, arguments);
-        });
-        *self = page;
-        return page;
-    }});
+                                         auto self = std::make_shared<QPointer<QWidget>>();
+                                         auto* page = new AsmaHusnaScreen(
+                                             [self](const QString& route, const QVariant& arguments) {
+                                                 pushWithArguments(*self, route, arguments);
+                                             });
+                                         *self = page;
+                                         return page;
+                                     }});
     routes.push_back(RouteDefinition{QString::fromLatin1(kAsmaDetailRoute), [](const QVariant& arguments) -> QWidget* {
-        return new AsmaHusnaDetailScreen(arguments.toInt());
-    }});
-    routes.push_back(RouteDefinition{QString::fromLatin1(kAsmaViewerRoute),
-                                     [](const QVariant& arguments) -> QWidget* {
-                                         return new AsmaHusnaViewerScreen(arguments.toInt());
-                                     },
-                                     RouteTransition::fade, 280});
+                                         return new AsmaHusnaDetailScreen(arguments.toInt());
+                                     }});
+    routes.push_back(RouteDefinition{
+        QString::fromLatin1(kAsmaViewerRoute),
+        [](const QVariant& arguments) -> QWidget* { return new AsmaHusnaViewerScreen(arguments.toInt()); },
+        RouteTransition::fade, 280});
     return routes;
 }
 
@@ -832,9 +847,8 @@ void installStudyPlaceOpeners(Router& router) {
     QPointer<Router> navigator(&router);
     // The tafsir views open their pages (readers, packs) on this navigator,
     // and a stored tafsir place reopens its book at its ayah.
-    tafsir_navigation::setPageOpener([](QWidget* from, QWidget* page) -> QCoro::Task<void> {
-        co_await showPageUntilClosed(from, page);
-    });
+    tafsir_navigation::setPageOpener(
+        [](QWidget* from, QWidget* page) -> QCoro::Task<void> { co_await showPageUntilClosed(from, page); });
     StudyPlaceOpeners::instance().tafsir = [navigator](QString bookId, std::optional<int> surah,
                                                        std::optional<int> ayah) -> QCoro::Task<bool> {
         if (!navigator || !navigator->currentPage()) co_return false;

@@ -165,7 +165,8 @@ TEST(AppPagesTest, RoutesThatCannotShowTheirScreenSayWhy) {
         QVariant arguments;
         const char* reason;
     } cases[] = {
-        {"/quran/browse", QVariantMap{{"feature", QStringLiteral("no-such-feature")}}, "لا توجد ميزة دراسة بهذا الاسم."},
+        {"/quran/browse", QVariantMap{{"feature", QStringLiteral("no-such-feature")}},
+         "لا توجد ميزة دراسة بهذا الاسم."},
         {"/hadith/detail", QStringLiteral("not a hadith"), "لم يُحدَّد حديث لعرضه."},
         {"/zakat", QVariant(), "الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل."},
     };

@@ -162,15 +162,17 @@ TEST(AsmaHusnaApp, EscapeLeavesFromEveryTabAndANameWithoutExplanationSaysSo) {
         // The window's own focus: the test system may leave no window active.
         // The choice rebuilds the page from the event loop.
         QWidget* focus = nullptr;
-        AssembledApp::waitFor([&] {
-            focus = screen->window()->focusWidget();
-            return focus && screen->isAncestorOf(focus);
-        }, 2000);
+        AssembledApp::waitFor(
+            [&] {
+                focus = screen->window()->focusWidget();
+                return focus && screen->isAncestorOf(focus);
+            },
+            2000);
         ASSERT_NE(focus, nullptr) << "segment " << segment << ": the focus went with the old page";
         EXPECT_TRUE(screen->isAncestorOf(focus)) << "segment " << segment;
         QTest::keyClick(focus, Qt::Key_Escape);
-        EXPECT_TRUE(onRoute(app, "/home")) << "segment " << segment << ": Esc stayed on "
-                                          << app.router().currentPath().toStdString();
+        EXPECT_TRUE(onRoute(app, "/home"))
+            << "segment " << segment << ": Esc stayed on " << app.router().currentPath().toStdString();
     }
 
     ASSERT_TRUE(app.router().push(QString::fromLatin1(kAsmaDetailRoute), 0));

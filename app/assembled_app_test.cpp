@@ -39,7 +39,8 @@ HomeFeedLayoutPanel* layoutPanelIn(QWidget& window) {
 bool isDarkColour(const QColor& c) { return c.lightness() < 90; }
 
 bool hasArabicLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
 }
 
 DesktopSidebarBrowser* sidebarBrowser(const AssembledApp& app) {
@@ -119,7 +120,8 @@ TEST(AssembledAppTest, TheUpkeepCancelsOnlyWhileNoPlanningPassRuns) {
     });
     app.firstFrame();
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return prefs::readString(app.scope.prefs, QStringLiteral("notification_schedule_build")).has_value(); }, 15000));
+        [&] { return prefs::readString(app.scope.prefs, QStringLiteral("notification_schedule_build")).has_value(); },
+        15000));
     ASSERT_FALSE(cancels.isEmpty()) << "the upkeep did not cancel";
     for (const Moment& m : cancels) {
         EXPECT_TRUE(m.ready);
@@ -275,9 +277,9 @@ TEST(AssembledAppTest, TheEntranceDoesNotReplayOnARestyle) {
     };
     ASSERT_TRUE(AssembledApp::waitFor(allSettled, 5000));
 
-    for (const auto& restyle : std::initializer_list<std::function<void()>>{
-             [&] { app.settings().setThemeMode(QStringLiteral("dark")); },
-             [&] { app.chooseLanguage(QLocale(QLocale::English)); }}) {
+    for (const auto& restyle :
+         std::initializer_list<std::function<void()>>{[&] { app.settings().setThemeMode(QStringLiteral("dark")); },
+                                                      [&] { app.chooseLanguage(QLocale(QLocale::English)); }}) {
         QPointer<QWidget> hero = app.home()->sectionWidget(HomeFeedSection::hero);
         restyle();
         // The sections are built again in the new look...

@@ -98,8 +98,8 @@ TEST_F(AyahKeepingApp, ABookmarkOnAFullDiskIsKeptAndTheUserIsTold) {
         QTest::mouseClick(bookmark, Qt::LeftButton);
         EXPECT_TRUE(AyahBookmarkStore::instance().contains(surah, number));
         EXPECT_TRUE(tray->config().bookmarked);
-        EXPECT_TRUE(AssembledApp::waitFor([] { return shownToast() == userNoticeText(user_notice::Kind::diskFull); },
-                                          3000))
+        EXPECT_TRUE(
+            AssembledApp::waitFor([] { return shownToast() == userNoticeText(user_notice::Kind::diskFull); }, 3000))
             << shownToast().toStdString();
         EXPECT_FALSE(fileBytes(prefsFile).contains(id.toUtf8()));
         app.keep(QStringLiteral("ayah_keeping"), QStringLiteral("bookmark_disk_full"));
@@ -166,8 +166,8 @@ TEST_F(AyahKeepingApp, PastesIntoTheNoteKeepWhatWasThere) {
         QString stored;              // the note in the editor and the store after the paste
     };
     const QString before = QStringLiteral("ملاحظة سابقة");
-    const QString pasted = QStringLiteral(" أول") + QChar(0) + QStringLiteral("ثان\tثالث") + QChar(0x1) +
-                           QStringLiteral("رابع");
+    const QString pasted =
+        QStringLiteral(" أول") + QChar(0) + QStringLiteral("ثان\tثالث") + QChar(0x1) + QStringLiteral("رابع");
     const Case cases[] = {
         {"an empty clipboard", [] { QApplication::clipboard()->clear(); }, before},
         // What an empty clipboard gives under X11: data with no format.

@@ -28,12 +28,10 @@
 
 namespace {
 
-
 bool pageReady(MushafReaderScreen* screen) {
     MushafPage* page = screen->page();
     return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
 }
-
 
 // An ayah wholly on the page and not its first line (a whole ayah in the
 // middle of the text).
@@ -41,7 +39,8 @@ MushafAyahRegionRef middleAyah(MushafPage* page, int skip = 0) {
     const QList<MushafAyahRegionRef>& ayahs = page->pageAyahs();
     int seen = 0;
     for (const MushafAyahRegionRef& a : ayahs)
-        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page && seen++ >= ayahs.size() / 3 + skip)
+        if (a->regions.size() == 1 && a->regions.first().page == page->inputs().page &&
+            seen++ >= ayahs.size() / 3 + skip)
             return a;
     return ayahs.isEmpty() ? nullptr : ayahs.first();
 }
@@ -80,8 +79,8 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     for (const SurahModel& s : controller.surahs.value())
         if (s.num == ayah->surah) name = s.nameAr;
     ASSERT_FALSE(name.isEmpty());
-    EXPECT_EQ(tray->config().ayahLabel, QStringLiteral("سورة ") + name + QStringLiteral(" · آية ") +
-                                            QString::number(ayah->ayah));
+    EXPECT_EQ(tray->config().ayahLabel,
+              QStringLiteral("سورة ") + name + QStringLiteral(" · آية ") + QString::number(ayah->ayah));
     // The ayah's own text, from the shipped Quran text, in place of the label.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->config().ayahText != tray->config().ayahLabel; }, 5000));
     EXPECT_TRUE(tray->config().ayahText.contains(QChar(0x0644)));
@@ -91,11 +90,13 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     EXPECT_FALSE(ayahRect.isEmpty());
     EXPECT_FALSE(QRectF(tray->detailLayer()->geometry()).intersects(ayahRect.adjusted(0, 10, 0, -10)));
     // Every load has answered on the shipped stores.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (TrayLoader l : trayLoaderOrder())
-            if (tray->load(l).loading) return false;
-        return true;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (TrayLoader l : trayLoaderOrder())
+                if (tray->load(l).loading) return false;
+            return true;
+        },
+        15000));
     EXPECT_FALSE(tray->load(TrayLoader::translation).empty()) << "the built-in translation answers every ayah";
     app.keep(QStringLiteral("ayah_tray"), QStringLiteral("opened_480x860"));
 
@@ -115,9 +116,8 @@ TEST(AyahTrayApp, AClickOnAnAyahOpensItsTrayWhoseToolsAndBackWork) {
     QTest::mouseClick(bookmark(), Qt::LeftButton);
     EXPECT_TRUE(AyahBookmarkStore::instance().contains(ayah->surah, ayah->ayah));
     EXPECT_TRUE(tray->config().bookmarked);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return bookmark() && bookmark()->accessibleName() == QStringLiteral("إزالة علامة الآية");
-    }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return bookmark() && bookmark()->accessibleName() == QStringLiteral("إزالة علامة الآية"); }, 2000));
     EXPECT_EQ(bookmark()->glyph(), faSolid(0xE0BB));
     // And unsaves it again.
     QTest::mouseClick(bookmark(), Qt::LeftButton);

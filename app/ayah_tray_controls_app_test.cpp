@@ -34,8 +34,6 @@
 
 namespace {
 
-
-
 MushafPage* readyPage50(MushafReaderScreen* screen) { return readyMushafPage(screen, 50); }
 
 QString toastText() {
@@ -71,7 +69,8 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     });
     QStringList labels;
     for (TrayFaButton* b : buttons) labels << b->accessibleName();
-    EXPECT_EQ(labels, (QStringList{"تشغيل من هذه الآية", "المشاركة", "نسخ الآية", "أدوات الآية", "التفسير", "حفظ الآية"}));
+    EXPECT_EQ(labels,
+              (QStringList{"تشغيل من هذه الآية", "المشاركة", "نسخ الآية", "أدوات الآية", "التفسير", "حفظ الآية"}));
     EXPECT_EQ(buttons.first()->width(), 48);
 
     // This installation cannot recite the ayah (no timings, no server).
@@ -80,14 +79,15 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     // a server that fails too, and the listener is told that cause, not
     // silence nor a guess.
     QuranAudioService& audio = Registry::instance().find<QuranAudioService>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return audio.currentState().status == QuranPlaybackStatus::error; }, 15000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return audio.currentState().status == QuranPlaybackStatus::error; }, 15000));
     EXPECT_FALSE(audio.currentState().errorMessage.value_or(QString()).isEmpty());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return toastText() == recitationNoAddressMessage();
-    }, 3000)) << toastText().toStdString();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return toastText() == recitationNoAddressMessage(); }, 3000))
+        << toastText().toStdString();
     const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
     ASSERT_GT(audioPage, 0);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
     QWidget* card = tray->carousel()->pageWidget(audioPage);
     auto* status = card->findChild<QLabel*>(QStringLiteral("tray-audio-status"));
     ASSERT_TRUE(status);
@@ -152,9 +152,12 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     EXPECT_FALSE(tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
     QTest::mouseClick(toggle, Qt::LeftButton);
     TrayToolCell* range = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (range = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
-    }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (range =
+                        tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
+        },
+        2000));
     AssembledApp::pump(100);
     app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_open_480x860"));
 
@@ -218,22 +221,28 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 SCOPED_TRACE(std::string(language) + mode + std::to_string(size.width()));
                 AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayahOnPage(page, 0));
                 ASSERT_TRUE(tray);
-                const QString tag = QStringLiteral("%1_%2_%3x%4").arg(QLatin1String(language), QLatin1String(mode))
-                                        .arg(size.width()).arg(size.height());
+                const QString tag = QStringLiteral("%1_%2_%3x%4")
+                                        .arg(QLatin1String(language), QLatin1String(mode))
+                                        .arg(size.width())
+                                        .arg(size.height());
                 AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("all_tools_") + tag);
 
                 tray->openTool(TrayTool::audio);
                 int audioPage = -1;
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1) > 0; }, 2000));
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return (audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1) > 0; },
+                    2000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
                 AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("recitation_") + tag);
 
                 // The text-size button on a study card opens the menu.
                 tray->openTool(TrayTool::tafsir);
                 const int tafsirPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::tafsir)) + 1;
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == tafsirPage && !tray->carousel()->scrolling(); }, 3000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return tray->currentPage() == tafsirPage && !tray->carousel()->scrolling(); }, 3000));
                 auto* aa = qobject_cast<QAbstractButton*>(
                     tray->carousel()->pageWidget(tafsirPage)->findChild<QWidget*>(QStringLiteral("tray-text-size")));
                 ASSERT_TRUE(aa);
@@ -264,7 +273,8 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 EXPECT_FALSE(tray->openMenu());
                 QTest::keyClick(screen, Qt::Key_Escape);
                 QTest::keyClick(screen, Qt::Key_Escape);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->tray() && !screen->trayHost()->leaving(); }, 3000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return !screen->trayHost()->tray() && !screen->trayHost()->leaving(); }, 3000));
             }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));

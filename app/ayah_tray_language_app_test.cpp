@@ -102,9 +102,9 @@ TEST(AyahTrayLanguageApp, InstalledStudyMaterialFillsTheCardsOfAnAyah) {
         const char* widget;
     };
     for (const Shown& s : {Shown{TrayTool::irab, "tray-irab-text"}, Shown{TrayTool::sarf, "tray-sarf-entry"},
-                           Shown{TrayTool::balagha, "tray-balagha-note"}, Shown{TrayTool::wordMeanings, "tray-meaning-word"},
-                           Shown{TrayTool::qa, "tray-qa-card"}, Shown{TrayTool::nasekh, "tray-study-note"},
-                           Shown{TrayTool::surahInfo, "tray-surah-info"}}) {
+                           Shown{TrayTool::balagha, "tray-balagha-note"},
+                           Shown{TrayTool::wordMeanings, "tray-meaning-word"}, Shown{TrayTool::qa, "tray-qa-card"},
+                           Shown{TrayTool::nasekh, "tray-study-note"}, Shown{TrayTool::surahInfo, "tray-surah-info"}}) {
         SCOPED_TRACE(trayToolName(s.tool).toStdString());
         showTool(tray, s.tool);
         EXPECT_FALSE(shownOnCard(tray, s.tool, QString::fromLatin1(s.widget)).isEmpty());
@@ -161,9 +161,9 @@ TEST_P(AyahTrayLooks, TheCardsRenderWideAndNarrow) {
         for (const TrayTool tool : {TrayTool::irab, TrayTool::balagha, TrayTool::wordMeanings, TrayTool::ahkam}) {
             showToolForShot(shown, tool);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("%1_%2_%3x%4")
-                                                     .arg(trayToolName(tool), look.suffix())
-                                                     .arg(size.width())
-                                                     .arg(size.height()));
+                                                      .arg(trayToolName(tool), look.suffix())
+                                                      .arg(size.width())
+                                                      .arg(size.height()));
         }
     }
 }

@@ -82,12 +82,13 @@ void installTafsirPack(int surah, int ayahCount, int shared) {
     const QString folder = QDir(kind).filePath(QStringLiteral("trial"));
     QDir().mkpath(folder);
     QJsonArray rows;
-    const QString both = QStringLiteral("{%1} جملة تجريبية تشرح الآية الأولى من المقطع. {%2} جملة تجريبية تشرح الآية الثانية منه.")
-                             .arg(shared)
-                             .arg(shared + 1);
+    const QString both =
+        QStringLiteral("{%1} جملة تجريبية تشرح الآية الأولى من المقطع. {%2} جملة تجريبية تشرح الآية الثانية منه.")
+            .arg(shared)
+            .arg(shared + 1);
     for (int h = 1; h <= ayahCount + 2; ++h)
-        rows.append(QJsonArray{h, h == shared || h == shared + 1 ? both
-                                                                 : QStringLiteral("جملة تجريبية للآية %1.").arg(h)});
+        rows.append(
+            QJsonArray{h, h == shared || h == shared + 1 ? both : QStringLiteral("جملة تجريبية للآية %1.").arg(h)});
     QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(surah)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Compression::brotliEncode(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
@@ -143,7 +144,8 @@ void shootCards(AssembledApp& app, const std::vector<CardShot>& shots) {
                 }
                 if (shot.then) shot.then(tray);
                 AssembledApp::settleForShot(200);
-                app.keep(QString::fromLatin1(kShots), shot.state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                app.keep(QString::fromLatin1(kShots), shot.state +
+                                                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
@@ -232,13 +234,16 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     const QString translated = tray->load(TrayLoader::translation).answer.data.toString();
     QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
     AyahCardReaderScreen* cardReader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        cardReader = app.window().findChild<AyahCardReaderScreen*>();
-        return cardReader && cardReader->isVisible();
-    }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            cardReader = app.window().findChild<AyahCardReaderScreen*>();
+            return cardReader && cardReader->isVisible();
+        },
+        6000));
     ASSERT_EQ(cardReader->bodies().size(), 1);
     const QString shownBody = cardReader->bodies().first()->text();
-    EXPECT_TRUE(shownBody.contains(translated.trimmed().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    EXPECT_TRUE(
+        shownBody.contains(translated.trimmed().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     EXPECT_TRUE(shownBody.contains(QStringLiteral("dir=\"ltr\""))) << "the English reads left to right";
     AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("translation_reader") + tag);
@@ -288,17 +293,21 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     const QList<QWidget*> tiles = tanzil->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah"));
     ASSERT_FALSE(tiles.isEmpty());
     EXPECT_FALSE(tanzil->findChildren<QWidget*>(QStringLiteral("tray-phrase-box")).isEmpty());
-    EXPECT_TRUE(tanzil->findChild<QLabel*>(QStringLiteral("tray-card-title"))->text().startsWith(QStringLiteral("المتشابهات (")));
+    EXPECT_TRUE(tanzil->findChild<QLabel*>(QStringLiteral("tray-card-title"))
+                    ->text()
+                    .startsWith(QStringLiteral("المتشابهات (")));
     // A tap on a similar ayah closes the tray and takes the reader there.
     const int toSurah = tiles.first()->property("surah").toInt();
     const int toAyah = tiles.first()->property("ayah").toInt();
     QTest::mouseClick(tiles.first(), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->tray(); }, 3000));
     QuranController& quran = Registry::instance().find<QuranController>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const MushafAyahRegionRef& lit = quran.highlightedAyah.value();
-        return lit && lit->surah == toSurah && lit->ayah == toAyah;
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const MushafAyahRegionRef& lit = quran.highlightedAyah.value();
+            return lit && lit->surah == toSurah && lit->ayah == toAyah;
+        },
+        8000));
 }
 
 // A tafsir pack installed on this computer, the note written and read back,
@@ -332,14 +341,17 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
     QStringList offered;
     for (const LibraryBook& b : tray->tafsirBooks()) offered << b.id;
-    ASSERT_EQ(offered, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_trial")}));
+    ASSERT_EQ(offered, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"),
+                                    QStringLiteral("qp_trial")}));
     EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("tafsir_ibn_kathir"));
     EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
     tray->chooseTafsir(tray->tafsirBooks().last());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return tray->tafsirBook() && tray->tafsirBook()->id == QLatin1String("qp_trial") && tray->tafsirText().has_value() &&
-               !tray->tafsirLoading();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return tray->tafsirBook() && tray->tafsirBook()->id == QLatin1String("qp_trial") &&
+                   tray->tafsirText().has_value() && !tray->tafsirLoading();
+        },
+        8000));
     EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
     EXPECT_TRUE(tray->tafsirText()->range.has_value());
     EXPECT_TRUE(tray->tafsirText()->range->contains(QChar(0x2013)));
@@ -394,9 +406,9 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     AssembledApp::settleForShot(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return awaitTask(notes.getNote(surah0, ayah0)) == std::optional<QString>(QStringLiteral("تدبر"));
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return awaitTask(notes.getNote(surah0, ayah0)) == std::optional<QString>(QStringLiteral("تدبر")); },
+        3000));
     // Emptied, the note is deleted.
     editor->clear();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !awaitTask(notes.getNote(surah0, ayah0)); }, 3000));
@@ -424,12 +436,14 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     // The chooser opens from its cell and hides a tool at once.
     QTest::mouseClick(chooseCell, Qt::LeftButton);
     QWidget* row = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
-                if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
-        return false;
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
+                    if ((row = c->findChild<QWidget*>(QStringLiteral("tray-tools-row-qiraat")))) return true;
+            return false;
+        },
+        3000));
     // The sheet's way in, before its switch is pressed.
     if (SheetRoute* route = SheetRoute::of(row))
         AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
@@ -464,10 +478,12 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     ASSERT_TRUE(words);
     QTest::mouseClick(words, Qt::LeftButton, {}, words->rect().center());
     TafsirReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = app.window().findChild<TafsirReaderScreen*>();
-        return reader && reader->isVisible();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            reader = app.window().findChild<TafsirReaderScreen*>();
+            return reader && reader->isVisible();
+        },
+        8000));
     EXPECT_EQ(reader->book().id, QStringLiteral("qp_trial"));
     EXPECT_TRUE(!shownTray || !shownTray->isVisible()) << "the tray was closed first";
 }

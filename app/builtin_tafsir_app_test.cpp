@@ -29,7 +29,8 @@ QString sourceText(const QString& book, int surah, int hafsAyah) {
     const QByteArray json = Compression::brotliDecode(
         fixtures::readSource(QStringLiteral("tools/tafsir_db/source/%1/surahs/%2.json.br").arg(book).arg(surah)));
     for (const QJsonValue& v : QJsonDocument::fromJson(json).object().value(QLatin1String("ayahs")).toArray())
-        if (v.toObject().value(QLatin1String("ayah")).toInt() == hafsAyah) return v.toObject().value(QLatin1String("text")).toString();
+        if (v.toObject().value(QLatin1String("ayah")).toInt() == hafsAyah)
+            return v.toObject().value(QLatin1String("text")).toString();
     return {};
 }
 
@@ -72,43 +73,55 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     const QString expected = sourceText(QStringLiteral("ibn_kathir"), 2, 255).trimmed();
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(tray->tafsirText()->text, expected);
-    EXPECT_EQ(tray->tafsirText()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) + QChar(0x2013) +
-                                             formatNumerals(QStringLiteral("254")) + QStringLiteral(" معًا"));
-    EXPECT_EQ(tray->tafsirText()->hafsNote, QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
+    EXPECT_EQ(tray->tafsirText()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) +
+                                             QChar(0x2013) + formatNumerals(QStringLiteral("254")) +
+                                             QStringLiteral(" معًا"));
+    EXPECT_EQ(tray->tafsirText()->hafsNote,
+              QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
     QTest::keyClick(tray, Qt::Key_Escape);
     AssembledApp::pump(300);
 
     // The chooser of the surah and medallion cards offers both books.
     startDetached(tafsir_navigation::showTafsirChoices(screen, 2, 254));
     QList<QWidget*> tiles;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        tiles.clear();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoiceTile")))
-                if (w->isVisible()) tiles << w;
-        return tiles.size() == 2;
-    }, 5000)) << tiles.size();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            tiles.clear();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoiceTile")))
+                    if (w->isVisible()) tiles << w;
+            return tiles.size() == 2;
+        },
+        5000))
+        << tiles.size();
     SmoothDraggableSheet::close(tiles.first());
     AssembledApp::pump(500);
 
     // The tafsir books screen lists both, Ibn Kathir first.
     ASSERT_TRUE(router.push(QStringLiteral("/quran/tafsir-books")));
     TafsirBooksScreen* books = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
-        return books && books->isLoaded();
-    }, 8000));
-    EXPECT_EQ(idsOf(books->shownBooks()), (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
+            return books && books->isLoaded();
+        },
+        8000));
+    EXPECT_EQ(idsOf(books->shownBooks()),
+              (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
 
     // Nothing downloaded: the packs page counts the two built-in books.
     ASSERT_TRUE(router.push(QStringLiteral("/library/packs")));
     QLabel* note = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QWidget* current = router.currentPage();
-        note = current ? current->findChild<QLabel*>(QStringLiteral("libraryPacksNoneInstalled")) : nullptr;
-        return note && note->text() == noDownloadedTafsirNote(2);
-    }, 8000)) << (note ? note->text().toStdString() : "no note");
-    EXPECT_EQ(noDownloadedTafsirNote(2), QStringLiteral("لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا."));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* current = router.currentPage();
+            note = current ? current->findChild<QLabel*>(QStringLiteral("libraryPacksNoneInstalled")) : nullptr;
+            return note && note->text() == noDownloadedTafsirNote(2);
+        },
+        8000))
+        << (note ? note->text().toStdString() : "no note");
+    EXPECT_EQ(noDownloadedTafsirNote(2),
+              QStringLiteral("لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا."));
     // No hadith collection ships: that is said on its screens, not logged
     // as a fault of the start.
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));

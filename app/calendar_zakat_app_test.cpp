@@ -44,7 +44,8 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     auto& calendar = Registry::instance().find<CalendarController>();
     EXPECT_EQ(calendar.gregDays.value().size(), QDate::currentDate().daysInMonth());
     EXPECT_FALSE(calendar.gregDays.value().first().prayer.fajr.isEmpty());
-    for (const auto& [mode, name] : {std::pair{"light", "gregorian_ar_light"}, std::pair{"dark", "gregorian_ar_dark"}}) {
+    for (const auto& [mode, name] :
+         {std::pair{"light", "gregorian_ar_light"}, std::pair{"dark", "gregorian_ar_dark"}}) {
         app.chooseTheme(QString::fromLatin1(mode));
         app.keep(QStringLiteral("calendar_zakat"), QString::fromLatin1(name));
     }
@@ -128,8 +129,8 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
 // taken; no amount on the screen is ever infinite or not a number.
 TEST(CalendarZakatApp, WrongAmountsAreSaidUnderTheFieldAndNeverShowInfinity) {
     AssembledApp app({.windowSize = {1280, 900}, .preferences = [](Preferences& prefs) {
-        prefs.setDouble(ZakatController::kSilverPriceKey, std::numeric_limits<double>::infinity());
-    }});
+                          prefs.setDouble(ZakatController::kSilverPriceKey, std::numeric_limits<double>::infinity());
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     app.router().push(QStringLiteral("/zakat"));
@@ -154,7 +155,7 @@ TEST(CalendarZakatApp, WrongAmountsAreSaidUnderTheFieldAndNeverShowInfinity) {
     struct Case {
         const char* field;  // object name, or "cash" for the first asset
         QString typed;
-        QString arabic;     // a part of the words shown
+        QString arabic;  // a part of the words shown
         QString english;
     };
     const QString huge = QString(400, QLatin1Char('9'));
@@ -163,7 +164,8 @@ TEST(CalendarZakatApp, WrongAmountsAreSaidUnderTheFieldAndNeverShowInfinity) {
         {"cash", QStringLiteral("-٥٠"), QStringLiteral("سالبًا"), QStringLiteral("cannot be negative")},
         {"cash", QStringLiteral("2000000000000"), QStringLiteral("أكبر من"), QStringLiteral("above 1,000,000,000,000")},
         {"zakatGoldPrice", huge, QStringLiteral("أكبر من"), QStringLiteral("above 1,000,000,000,000")},
-        {"zakatGoldPrice", QStringLiteral("1e3"), QStringLiteral("أدخل رقمًا فقط"), QStringLiteral("Enter a number only")},
+        {"zakatGoldPrice", QStringLiteral("1e3"), QStringLiteral("أدخل رقمًا فقط"),
+         QStringLiteral("Enter a number only")},
     };
     for (const bool english : {false, true}) {
         app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
@@ -173,8 +175,8 @@ TEST(CalendarZakatApp, WrongAmountsAreSaidUnderTheFieldAndNeverShowInfinity) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed.left(20).toStdString() + (english ? " en" : " ar"));
             const bool cash = QLatin1String(c.field) == QLatin1String("cash");
-            QLineEdit* edit = cash ? screen->assetInputs().value(0)
-                                   : screen->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            QLineEdit* edit =
+                cash ? screen->assetInputs().value(0) : screen->findChild<QLineEdit*>(QString::fromLatin1(c.field));
             ASSERT_NE(edit, nullptr);
             edit->clear();
             edit->setFocus();

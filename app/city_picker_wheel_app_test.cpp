@@ -43,10 +43,12 @@ TEST(CityPickerWheelApp, TheWheelOverTheMethodsScrollsAndKeepsTheMethod) {
     ASSERT_TRUE(app.router().push(QStringLiteral("/city-picker")));
     ASSERT_TRUE(app.click(QStringLiteral("modeCard2")));
     QWidget* methods = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        methods = app.window().findChild<QWidget*>(QStringLiteral("calculationMethodPanel"));
-        return methods && methods->isVisible();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            methods = app.window().findChild<QWidget*>(QStringLiteral("calculationMethodPanel"));
+            return methods && methods->isVisible();
+        },
+        4000));
     AssembledApp::pump(100);
     const QString method = prayers.calculationMethod.value();
     QList<QWidget*> tiles;

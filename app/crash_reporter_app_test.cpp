@@ -65,7 +65,8 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     ASSERT_TRUE(app.untilHome());
 
     startDetached(failWhileSaving());
-    ASSERT_TRUE(AssembledApp::waitFor([] { return !queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([] { return !queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 5000));
     const QJsonObject queued = queueFile().value(QStringLiteral("items")).toArray().at(0).toObject();
     EXPECT_EQ(queued.value(QStringLiteral("type")).toString(), QStringLiteral("StateError"));
     EXPECT_EQ(queued.value(QStringLiteral("message")).toString(),
@@ -93,15 +94,18 @@ TEST(CrashReporterInTheProgram, AFailedDetachedTaskIsQueuedScrubbedAndSent) {
     EXPECT_EQ(body.value(QStringLiteral("platform")).toString(), QStringLiteral("windows"));
 #endif
     EXPECT_EQ(body.value(QStringLiteral("install_id")).toString().size(), 32);
-    EXPECT_EQ(body.value(QStringLiteral("version")).toString() + u'+' + QString::number(body.value(QStringLiteral("build")).toInt()),
+    EXPECT_EQ(body.value(QStringLiteral("version")).toString() + u'+' +
+                  QString::number(body.value(QStringLiteral("build")).toInt()),
               AppScope::installedVersion());
     const QJsonArray reports = body.value(QStringLiteral("reports")).toArray();
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports.at(0).toObject().value(QStringLiteral("fingerprint")), queued.value(QStringLiteral("fingerprint")));
+    EXPECT_EQ(reports.at(0).toObject().value(QStringLiteral("fingerprint")),
+              queued.value(QStringLiteral("fingerprint")));
     EXPECT_FALSE(request.body.contains("salim"));
     EXPECT_FALSE(request.body.contains(QDir::homePath().toUtf8() + '/'));
     EXPECT_TRUE(request.body.contains("~/.local/share/Sabelune/notes.db"));
-    ASSERT_TRUE(AssembledApp::waitFor([] { return queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([] { return queueFile().value(QStringLiteral("items")).toArray().isEmpty(); }, 3000));
     EXPECT_EQ(queueFile().value(QStringLiteral("sent")).toInt(), 1);
 }
 

@@ -278,14 +278,16 @@ const Profile kProfiles[] = {
          t.writeUserSettings();
          t.writeOnboardingMarker();
          QFile::remove(t.prefsPath() + QStringLiteral(".bak"));
-         t.writeFile(t.prefsPath(), "\x7f" "ELF garbage");
+         t.writeFile(t.prefsPath(), "\x7f"
+                                    "ELF garbage");
      },
      [](DamagedProfile& f) {
          auto& t = as(f);
          const QStringList aside = corruptCopies(t.prefsPath());
          ASSERT_EQ(aside.size(), 1);
          EXPECT_EQ(t.readFile(QFileInfo(t.prefsPath()).absolutePath() + QLatin1Char('/') + aside.first()),
-                   QByteArray("\x7f" "ELF garbage"));
+                   QByteArray("\x7f"
+                              "ELF garbage"));
          EXPECT_TRUE(t.toast().startsWith(QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه")));
      }},
     {"folder_in_place",
@@ -368,7 +370,7 @@ const Profile kProfiles[] = {
          t.writeUserSettings();
          Preferences p(t.prefsPath());
          p.remove(QStringLiteral("tawkit_db_asset_version"));  // the database is copied, and that recorded
-         p.remove(QStringLiteral("selected_city_code"));  // the start city is chosen, and that saved
+         p.remove(QStringLiteral("selected_city_code"));       // the start city is chosen, and that saved
          ASSERT_TRUE(QDir().mkpath(t.prefsPath() + QStringLiteral(".part/inner")));
      },
      [](DamagedProfile& f) {
@@ -377,7 +379,8 @@ const Profile kProfiles[] = {
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
          EXPECT_EQ(prefs::readInt(t.scope.prefs, QStringLiteral("offset_dhuhr")), 2);
          // The writes went past the folder, which is left as it was.
-         EXPECT_TRUE(AppScope::waitFor([&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
+         EXPECT_TRUE(AppScope::waitFor(
+             [&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
          EXPECT_TRUE(QFileInfo(t.prefsPath() + QStringLiteral(".part/inner")).isDir());
      }},
     {"daily_content_missing",
@@ -477,8 +480,10 @@ const Profile kProfiles[] = {
                                            {2, 255, QStringLiteral("آية الكرسي")},
                                            {112, 1, QStringLiteral("الإخلاص")}}));
          const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 3};
-         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000)) << t.toast().toStdString();
-         EXPECT_TRUE(t.toast().startsWith(QStringLiteral("كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه ")));
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+             << t.toast().toStdString();
+         EXPECT_TRUE(t.toast().startsWith(
+             QStringLiteral("كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه ")));
          EXPECT_EQ(damagedCopiesOf(t.scope.dir.file(QStringLiteral("documents/quran_notes.db"))).size(), 1);
          // A new note is kept.
          awaitTask(QuranNotesRepository::instance().saveNote(3, 255, QStringLiteral("جديدة")));
@@ -488,7 +493,8 @@ const Profile kProfiles[] = {
      [](DamagedProfile& f) {
          auto& t = as(f);
          t.writeUserSettings();
-         Preferences(t.prefsPath()).setInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey), AdhkarRepository::kAssetVersion);
+         Preferences(t.prefsPath())
+             .setInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey), AdhkarRepository::kAssetVersion);
          // The shipped copy with the user's tasbih in it, then a stretch
          // of its content pages overwritten.
          const QString copy = t.databases() + QStringLiteral("/adhkar.db");
@@ -512,7 +518,8 @@ const Profile kProfiles[] = {
              << adhkar.tasbihCount.value();
          EXPECT_EQ(adhkar.tasbihTarget.value(), 100);
          EXPECT_FALSE(adhkar.categories.value().isEmpty());
-         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast().startsWith(QStringLiteral("كان ملف الأذكار تالفًا")); }, 10000))
+         EXPECT_TRUE(
+             AppScope::waitFor([&] { return t.toast().startsWith(QStringLiteral("كان ملف الأذكار تالفًا")); }, 10000))
              << t.toast().toStdString();
          EXPECT_TRUE(t.toast().contains(QStringLiteral("من عدّ التسبيح وعدّاتك ومفضّلاتك")));
          EXPECT_EQ(damagedCopiesOf(t.databases() + QStringLiteral("/adhkar.db")).size(), 1);
@@ -522,9 +529,9 @@ const Profile kProfiles[] = {
          auto& t = as(f);
          t.writeUserSettings();
          const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
-         for (const QString& part : {t.databases() + QStringLiteral("/tawkit.db.part1734200000000000"),
-                                     t.prefsPath() + QStringLiteral(".part"),
-                                     t.support() + QStringLiteral("/preferences.json.part")}) {
+         for (const QString& part :
+              {t.databases() + QStringLiteral("/tawkit.db.part1734200000000000"),
+               t.prefsPath() + QStringLiteral(".part"), t.support() + QStringLiteral("/preferences.json.part")}) {
              t.writeFile(part, QByteArray());
              QFile file(part);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -541,14 +548,17 @@ const Profile kProfiles[] = {
          Preferences(t.prefsPath()).remove(QStringLiteral("tawkit_db_asset_version"));
          t.writeFile(t.scope.dir.file(QStringLiteral("victim/outside.json")), "outside");
          QFile::remove(t.prefsPath() + QStringLiteral(".part"));
-         ASSERT_TRUE(QFile::link(t.scope.dir.file(QStringLiteral("victim/outside.json")), t.prefsPath() + QStringLiteral(".part")));
+         ASSERT_TRUE(QFile::link(t.scope.dir.file(QStringLiteral("victim/outside.json")),
+                                 t.prefsPath() + QStringLiteral(".part")));
      },
      [](DamagedProfile& f) {
          auto& t = as(f);
          expectUserSettings(t);
-         EXPECT_TRUE(AppScope::waitFor([&] { return !QFileInfo(t.scope.dir.file("tmp/mushaf_share_out")).isSymLink(); }, 5000));
+         EXPECT_TRUE(
+             AppScope::waitFor([&] { return !QFileInfo(t.scope.dir.file("tmp/mushaf_share_out")).isSymLink(); }, 5000));
          EXPECT_EQ(t.readFile(t.scope.dir.file(QStringLiteral("victim/precious.txt"))), QByteArray("mine"));
-         EXPECT_TRUE(AppScope::waitFor([&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
+         EXPECT_TRUE(AppScope::waitFor(
+             [&] { return Preferences(t.prefsPath()).contains(QStringLiteral("tawkit_db_asset_version")); }, 5000));
          EXPECT_EQ(t.readFile(t.scope.dir.file(QStringLiteral("victim/outside.json"))), QByteArray("outside"));
          EXPECT_FALSE(QFileInfo(t.prefsPath() + QStringLiteral(".part")).isSymLink());
          EXPECT_FALSE(QFileInfo::exists(t.databases() + QStringLiteral("/tawkit.db.part1734200000000000")));
@@ -573,14 +583,16 @@ TEST_P(DamagedProfile, StartsToTheHomeScreenAndKeepsWhatTheUserHad) {
     ASSERT_TRUE(AppScope::waitFor([] { return WhatsNewGate::launchShown().has_value(); }, 30000));
     const bool sheetOpen = !m_window.findChildren<WhatsNewSheet*>().isEmpty();
     EXPECT_EQ(sheetOpen, *WhatsNewGate::launchShown());
-    EXPECT_NE(qobject_cast<ShellScreen*>(m_app->router().currentPage()), nullptr) << m_app->router().currentPath().toStdString();
+    EXPECT_NE(qobject_cast<ShellScreen*>(m_app->router().currentPage()), nullptr)
+        << m_app->router().currentPath().toStdString();
 }
 
 // The notice in English, over the same shell.
 TEST_F(DamagedProfileEnglish, NoticeIsInTheInterfaceLanguage) {
     AppLanguage::adopt(QLocale(QLocale::English));
-    EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::cannotSave),
-              QStringLiteral("The settings file cannot be read, so settings cannot be saved. Running on default settings."));
+    EXPECT_EQ(
+        preferencesNotice(Preferences::LoadProblem::cannotSave),
+        QStringLiteral("The settings file cannot be read, so settings cannot be saved. Running on default settings."));
     EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::restoredFromBackup),
               QStringLiteral("The settings file was damaged; the last good copy was restored."));
     EXPECT_EQ(preferencesNotice(Preferences::LoadProblem::none), QString());

@@ -44,7 +44,7 @@ struct DesktopSession {
     std::unique_ptr<FakeNotificationService> service;
 };
 
-#define REQUIRE_BUS(session) \
+#define REQUIRE_BUS(session)                                                                                           \
     if ((session).bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed; ./build.sh installs it"
 
 PrayerTimesController& readyPrayers() {

@@ -59,7 +59,8 @@ TEST(DivisionsApp, APageWhereAQuarterOpensIsCuedAndItsMedallionOpensTheThumnCard
     awaitTask(reader->jumpToPage(at.page + 4));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
     awaitTask(reader->jumpToPage(at.page));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == at.page; }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->pageCue.value() && reader->pageCue.value()->page == at.page; }, 6000));
     bool cued = false;
     for (const PageCueEvent& e : reader->pageCue.value()->events)
         cued = cued || (e.kind == PageCueKind::division && e.surah == at.surah && e.ayah == at.ayah &&
@@ -73,7 +74,8 @@ TEST(DivisionsApp, APageWhereAQuarterOpensIsCuedAndItsMedallionOpensTheThumnCard
     MushafPage* page = readyMushafPage(reader, at.page);
     ASSERT_TRUE(page);
     reader->fullPage().animateTo(true);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->fullPage().value() == 1 && !reader->fullPage().isAnimating(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->fullPage().value() == 1 && !reader->fullPage().isAnimating(); }, 5000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return page->medallions() && !page->medallions()->empty(); }, 8000))
         << "the printed frame's medallions are placed";
     std::optional<int> index;
@@ -84,8 +86,8 @@ TEST(DivisionsApp, APageWhereAQuarterOpensIsCuedAndItsMedallionOpensTheThumnCard
     ASSERT_TRUE(point);
     QTest::mousePress(page->body(), Qt::LeftButton, {}, *point);
     ThumnCardBody* card = nullptr;
-    const bool opened =
-        AssembledApp::waitFor([&] { return (card = app.window().findChild<ThumnCardBody*>()) && card->isVisible(); }, 4000);
+    const bool opened = AssembledApp::waitFor(
+        [&] { return (card = app.window().findChild<ThumnCardBody*>()) && card->isVisible(); }, 4000);
     QTest::mouseRelease(page->body(), Qt::LeftButton, {}, *point);
     ASSERT_TRUE(opened);
     EXPECT_EQ(card->data().mark.thumn, thumn.id);

@@ -61,12 +61,13 @@ TEST(DownloadFaultsApp, AnOversizedCatalogueIsRefusedAndTheRecitersScreenSaysSo)
     server.on(QStringLiteral("/api/v3/reciters"), endless);
     const QString host = server.url(QString()).toString();
     AssembledApp app(AssembledApp::Options{.windowSize = {1280, 800}, .preferences = [host](Preferences& prefs) {
-        prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
-    }});
+                                               prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.catalogError.value() && !downloads.isRefreshingCatalog.value(); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return downloads.catalogError.value() && !downloads.isRefreshingCatalog.value(); }, 10000));
     EXPECT_EQ(downloads.catalogError.value(), quranAudioCatalogTooLargeMessage());
     EXPECT_TRUE(downloads.catalogUnavailable.value());
 
@@ -78,10 +79,12 @@ TEST(DownloadFaultsApp, AnOversizedCatalogueIsRefusedAndTheRecitersScreenSaysSo)
     QuranRecitersScreen* screen = nullptr;
     // The built-in reciters stay listed, and the line under them says why
     // the server's list did not replace them.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())) &&
-               faultShowsText(screen, quranAudioCatalogTooLargeMessage());
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())) &&
+                   faultShowsText(screen, quranAudioCatalogTooLargeMessage());
+        },
+        4000));
     EXPECT_TRUE(faultShownIn(screen, QStringLiteral("reciterCatalogueError")));
     app.keep(QStringLiteral("download_faults"), QStringLiteral("catalogue_too_large"));
 }
@@ -105,15 +108,18 @@ TEST(DownloadFaultsApp, AFaultyPackIsNotInstalledAndThePacksScreenSaysWhy) {
     app.scope.prefs.setString(QStringLiteral("library_packs_server"), server.url(QStringLiteral("/")).toString());
     ASSERT_TRUE(app.router().push(QStringLiteral("/library/packs")));
     LibraryPacksScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        screen = qobject_cast<LibraryPacksScreen*>(app.router().currentPage());
-        return screen && !screen->isLoading() && screen->offered().size() == 3;
-    }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            screen = qobject_cast<LibraryPacksScreen*>(app.router().currentPage());
+            return screen && !screen->isLoading() && screen->offered().size() == 3;
+        },
+        6000));
 
     const struct {
         const char* id;
         LibraryPackFailure failure;
-    } cases[] = {{"big", LibraryPackFailure::tooLarge}, {"noise", LibraryPackFailure::damaged},
+    } cases[] = {{"big", LibraryPackFailure::tooLarge},
+                 {"noise", LibraryPackFailure::damaged},
                  {"cut", LibraryPackFailure::connection}};
     LibraryPacks& packs = Registry::instance().find<LibraryPacks>();
     for (const auto& c : cases) {
@@ -131,7 +137,8 @@ TEST(DownloadFaultsApp, AFaultyPackIsNotInstalledAndThePacksScreenSaysWhy) {
         EXPECT_EQ(faultToastText(), libraryPackFailureMessage(c.failure, offered.title));
         EXPECT_TRUE(packs.installed(LibraryPackKind::tafsir).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(packs.folderOf(LibraryPackKind::tafsir, id)));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return faultControl(screen, id, QStringLiteral("libraryPackDownload")) != nullptr; }, 4000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return faultControl(screen, id, QStringLiteral("libraryPackDownload")) != nullptr; }, 4000));
         AssembledApp::pump(300);
         app.keep(QStringLiteral("download_faults"), QStringLiteral("pack_") + id);
     }

@@ -53,14 +53,13 @@ void writeEarlierProfile(Preferences& p) {
 
     // A voice the user downloaded, with the catalogue it came from, in the
     // voices folder under its earlier name.
-    const QString sha =
-        QString::fromLatin1(QCryptographicHash::hash(kVoiceAudio, QCryptographicHash::Sha256).toHex());
-    const QJsonObject entry{{"id", "old_voice"},
-                            {"name", "Old voice"},
-                            {"seconds", 120},
-                            {"audio", QJsonObject{{"file", "old_voice/adhan.mp3"},
-                                                  {"bytes", kVoiceAudio.size()},
-                                                  {"sha256", sha.toUpper()}}}};
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(kVoiceAudio, QCryptographicHash::Sha256).toHex());
+    const QJsonObject entry{
+        {"id", "old_voice"},
+        {"name", "Old voice"},
+        {"seconds", 120},
+        {"audio",
+         QJsonObject{{"file", "old_voice/adhan.mp3"}, {"bytes", kVoiceAudio.size()}, {"sha256", sha.toUpper()}}}};
     writeFile(voicesFolder() + QStringLiteral("/catalog.json"),
               QJsonDocument(QJsonObject{{"version", 1}, {"voices", QJsonArray{entry}}}).toJson());
     writeFile(voicesFolder() + QStringLiteral("/old_voice/adhan.mp3"), kVoiceAudio);

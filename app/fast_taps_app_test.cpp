@@ -1,6 +1,5 @@
 #include "app/test_support/adhkar_steps.h"
 
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -55,8 +54,8 @@ int doneInActiveCategory(AdhkarController& controller) {
 // is lost on a card that gives way to the next dhikr.
 TEST(FastTapsApp, HundredQuickTapsOnTheAdhkarReaderCountHundred) {
     AssembledApp app({.windowSize = {1280, 860}, .preferences = [](Preferences& prefs) {
-        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
-    }});
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
@@ -68,11 +67,13 @@ TEST(FastTapsApp, HundredQuickTapsOnTheAdhkarReaderCountHundred) {
     ASSERT_NE(morning, nullptr);
     QTest::mouseClick(morning, Qt::LeftButton, {}, morning->rect().center());
     AdhkarDetailScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        screen = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
-        return screen && screen->shownState() == QLatin1String("card") &&
-               visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"));
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            screen = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
+            return screen && screen->shownState() == QLatin1String("card") &&
+                   visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"));
+        },
+        8000));
     // To the dhikr said a hundred times, by the reader's next button, so
     // that the run is counted on one card and ends on its completion.
     const QList<DhikrItem> items = controller.activeAdhkar();
@@ -89,11 +90,10 @@ TEST(FastTapsApp, HundredQuickTapsOnTheAdhkarReaderCountHundred) {
     }
     ASSERT_EQ(doneInActiveCategory(controller), 0);
 
-    tapRun(100, 100, [&]() -> QWidget* {
-        return visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton"));
-    });
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->isBusy() && doneInActiveCategory(controller) >= 100; },
-                                      8000));
+    tapRun(100, 100,
+           [&]() -> QWidget* { return visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarCountButton")); });
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return !screen->isBusy() && doneInActiveCategory(controller) >= 100; }, 8000));
     EXPECT_EQ(doneInActiveCategory(controller), 100);
     EXPECT_EQ(controller.doneCountForItem(hundred->id), 100);
     app.keep(QStringLiteral("h127"), QStringLiteral("adhkar_after_100_taps"));
@@ -110,10 +110,12 @@ TEST(FastTapsApp, HundredQuickTapsOnTheTasbihCountHundred) {
     QWidget* area = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (area = visibleNamed(&app.window(), QStringLiteral("tasbihCountingArea"))); }, 5000));
-    const int before = controller.tasbihCount.value() + controller.tasbihCycles.value() * controller.tasbihTarget.value();
+    const int before =
+        controller.tasbihCount.value() + controller.tasbihCycles.value() * controller.tasbihTarget.value();
     tapRun(100, 100, [&] { return area; });
     AssembledApp::flush();
-    const int after = controller.tasbihCount.value() + controller.tasbihCycles.value() * controller.tasbihTarget.value();
+    const int after =
+        controller.tasbihCount.value() + controller.tasbihCycles.value() * controller.tasbihTarget.value();
     EXPECT_EQ(after - before, 100) << "count " << controller.tasbihCount.value() << ", rounds "
                                    << controller.tasbihCycles.value() << " of " << controller.tasbihTarget.value();
     app.keep(QStringLiteral("h127"), QStringLiteral("tasbih_after_100_taps"));

@@ -84,7 +84,6 @@
 #include "features/share/mushaf_export_service.h"
 #include "core/widgets/native_sheet.h"
 
-
 #include <QDir>
 #include <QPointer>
 
@@ -142,7 +141,8 @@ HadithRepository::DailyHooks hadithDailyHooks() {
         DailyContentPool& pool = DailyContentPool::instance();
         if (pool.origin() == DailyContentOrigin::none) return std::nullopt;
         QList<QPair<QString, QString>> items;
-        for (const DailyContentItem& item : pool.collection(QStringLiteral("hadith"))) items.append({item.text, item.source});
+        for (const DailyContentItem& item : pool.collection(QStringLiteral("hadith")))
+            items.append({item.text, item.source});
         return items;
     };
     return hooks;
@@ -173,9 +173,8 @@ void registerPrayerTimesController(Registry& registry) {
     auto controller = std::make_shared<PrayerTimesController>(source);
     // The planning pass and the adhan are in place before the controller
     // starts, so its first pass already finds them.
-    registry.put<PrayerPlanningPass>(
-        PrayerAlertPlanningPass::forController(*controller, source, registry.find<NotificationService>(),
-                                               registry.findShared<ReminderPlanner>()));
+    registry.put<PrayerPlanningPass>(PrayerAlertPlanningPass::forController(
+        *controller, source, registry.find<NotificationService>(), registry.findShared<ReminderPlanner>()));
     registry.put<PrayerWatchSync>(std::make_shared<ControllerWatchSync>());
     PrayerTimesController::registerController(controller);
 }
@@ -213,18 +212,20 @@ void GlobalBinding::dependencies() {
         registry.put<SettingsNotificationUpkeep>(
             std::make_shared<NotificationServiceUpkeep>(registry.find<NotificationService>()));
 
-    if (!registry.isRegistered<PrayerTimesRepository>()) registry.lazyPut<PrayerTimesRepository>([] {
-        return std::make_shared<PrayerTimesRepository>(
-            [] { return Registry::instance().find<DatabaseHelper>().database(); });
-    });
+    if (!registry.isRegistered<PrayerTimesRepository>())
+        registry.lazyPut<PrayerTimesRepository>([] {
+            return std::make_shared<PrayerTimesRepository>(
+                [] { return Registry::instance().find<DatabaseHelper>().database(); });
+        });
 
     // The packs of tafsir and translations: one store, also the one the
     // translation store reads. The library over it is built when first asked.
     if (!registry.isRegistered<LibraryPacks>()) registry.put(LibraryPacks::shared());
-    if (!registry.isRegistered<LibraryRepository>()) registry.lazyPut<LibraryRepository>([] {
-        return std::make_shared<LibraryRepository>(
-            std::make_shared<LibraryJsonDataSource>(Registry::instance().findShared<LibraryPacks>()));
-    });
+    if (!registry.isRegistered<LibraryRepository>())
+        registry.lazyPut<LibraryRepository>([] {
+            return std::make_shared<LibraryRepository>(
+                std::make_shared<LibraryJsonDataSource>(Registry::instance().findShared<LibraryPacks>()));
+        });
 
     // The Quran text and its divisions are built on first look-up.
     if (!registry.isRegistered<QuranRepository>())
@@ -239,77 +240,82 @@ void GlobalBinding::dependencies() {
     // to it. The mushaf it reckons with is described from the Quran text and
     // the print's regions at its first crediting.
     // Every plan change it saves plans the reading reminders anew.
-    if (!registry.isRegistered<KhatmaPlanService>()) registry.lazyPut<KhatmaPlanService>([] {
-        auto& r = Registry::instance();
-        auto service = std::make_shared<KhatmaPlanService>(r.findShared<KhatmaRepository>(), [] {
+    if (!registry.isRegistered<KhatmaPlanService>())
+        registry.lazyPut<KhatmaPlanService>([] {
             auto& r = Registry::instance();
-            return loadKhatmaMushaf(r.findShared<QuranRepository>(), r.findShared<MushafGeometryRepository>(),
-                                    r.findShared<ThumunRepository>());
+            auto service = std::make_shared<KhatmaPlanService>(r.findShared<KhatmaRepository>(), [] {
+                auto& r = Registry::instance();
+                return loadKhatmaMushaf(r.findShared<QuranRepository>(), r.findShared<MushafGeometryRepository>(),
+                                        r.findShared<ThumunRepository>());
+            });
+            service->setOnPlansChanged([]() -> QCoro::Task<void> {
+                if (auto* reminders = Registry::instance().tryFind<KhatmaReminderPlanner>())
+                    co_await reminders->rescheduleKhatmaReminders();
+            });
+            return service;
         });
-        service->setOnPlansChanged([]() -> QCoro::Task<void> {
-            if (auto* reminders = Registry::instance().tryFind<KhatmaReminderPlanner>())
-                co_await reminders->rescheduleKhatmaReminders();
-        });
-        return service;
-    });
     // The reading reminders: today's and the next two days' of every plan
     // that asks for one, planned on the one reminder planner.
-    if (!registry.isRegistered<KhatmaReminderPlanner>()) registry.lazyPut<KhatmaReminderPlanner>([] {
-        auto& r = Registry::instance();
-        auto plans = std::make_shared<KhatmaReminderPlans>(
-            r.findShared<KhatmaRepository>(), r.findShared<KhatmaPlanService>(), khatmaPrayerDay,
-            [] { return AppLanguage::notifier().value() == AppLanguage::english; });
-        return std::make_shared<KhatmaReminderScheduler>(r.find<ReminderPlanner>(), std::move(plans));
-    });
+    if (!registry.isRegistered<KhatmaReminderPlanner>())
+        registry.lazyPut<KhatmaReminderPlanner>([] {
+            auto& r = Registry::instance();
+            auto plans = std::make_shared<KhatmaReminderPlans>(
+                r.findShared<KhatmaRepository>(), r.findShared<KhatmaPlanService>(), khatmaPrayerDay,
+                [] { return AppLanguage::notifier().value() == AppLanguage::english; });
+            return std::make_shared<KhatmaReminderScheduler>(r.find<ReminderPlanner>(), std::move(plans));
+        });
     // Where the ayahs lie on the printed pages; the region file is read at
     // the first question asked of it.
     if (!registry.isRegistered<MushafGeometryRepository>())
-        registry.lazyPut<MushafGeometryRepository>(
-            [] { return std::make_shared<MushafGeometryRepository>(); });
+        registry.lazyPut<MushafGeometryRepository>([] { return std::make_shared<MushafGeometryRepository>(); });
     // The pages read each day, counted in a file of their own opened at the
     // first page counted; and the saved ayahs every page view shares.
     ReadingStatsRepository::instance();
     if (!registry.isRegistered<AyahBookmarkStore>()) registry.put(unowned(AyahBookmarkStore::instance()));
     // The one reading position, made at its first look-up, which also
     // restores the saved page; the pages it rests on count as read.
-    if (!registry.isRegistered<QuranController>()) registry.lazyPut<QuranController>([] {
-        auto& r = Registry::instance();
-        auto controller = std::make_shared<QuranController>(r.findShared<QuranRepository>(), r.findShared<ThumunRepository>(),
-                                                            r.findShared<MushafGeometryRepository>(),
-                                                            r.findShared<ReadingStatsRepository>());
-        controller->onInit();
-        return controller;
-    });
+    if (!registry.isRegistered<QuranController>())
+        registry.lazyPut<QuranController>([] {
+            auto& r = Registry::instance();
+            auto controller = std::make_shared<QuranController>(
+                r.findShared<QuranRepository>(), r.findShared<ThumunRepository>(),
+                r.findShared<MushafGeometryRepository>(), r.findShared<ReadingStatsRepository>());
+            controller->onInit();
+            return controller;
+        });
 
     // The printed pages: their installed drawings and the one compile
     // service, whose worker starts with the first page asked for.
     if (!registry.isRegistered<MushafPageSource>()) registry.put(std::make_shared<MushafPageSource>());
-    if (!registry.isRegistered<MushafSvg>())
-        registry.lazyPut<MushafSvg>([] { return std::make_shared<MushafSvg>(); });
+    if (!registry.isRegistered<MushafSvg>()) registry.lazyPut<MushafSvg>([] { return std::make_shared<MushafSvg>(); });
     // Pages recoloured for a palette and kept resident for the page views,
     // which pin what they draw.
-    if (!registry.isRegistered<MushafPagePictures>()) registry.lazyPut<MushafPagePictures>([] {
-        return std::make_shared<MushafPagePictures>(Registry::instance().findShared<MushafSvg>());
-    });
+    if (!registry.isRegistered<MushafPagePictures>())
+        registry.lazyPut<MushafPagePictures>(
+            [] { return std::make_shared<MushafPagePictures>(Registry::instance().findShared<MushafSvg>()); });
 
     // The recitation start-up registers the timing chain and the word
     // timings; were it skipped, they are built from the registered provider
     // the first time they are asked for.
-    if (!registry.isRegistered<ServerWordTimingRepository>()) registry.lazyPut<ServerWordTimingRepository>([] {
-        return std::make_shared<ServerWordTimingRepository>(Registry::instance().findShared<QuranAudioSourceProvider>());
-    });
+    if (!registry.isRegistered<ServerWordTimingRepository>())
+        registry.lazyPut<ServerWordTimingRepository>([] {
+            return std::make_shared<ServerWordTimingRepository>(
+                Registry::instance().findShared<QuranAudioSourceProvider>());
+        });
     if (!registry.isRegistered<QuranAudioMetadataRepository>())
         registry.lazyPut<QuranAudioMetadataRepository>([]() -> std::shared_ptr<QuranAudioMetadataRepository> {
             auto& r = Registry::instance();
-            return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(), r.findShared<ServerWordTimingRepository>());
+            return quranAudioTimingChain(r.findShared<QuranAudioSourceProvider>(),
+                                         r.findShared<ServerWordTimingRepository>());
         });
-    if (!registry.isRegistered<QuranAudioService>()) registry.lazyPut<QuranAudioService>([] {
-        auto& r = Registry::instance();
-        auto service = std::make_shared<QuranAudioService>(r.findShared<QuranAudioMetadataRepository>(),
-                                                           r.findShared<QuranAudioSourceProvider>());
-        keepResumePointOnDevice(*service);
-        return service;
-    });
+    if (!registry.isRegistered<QuranAudioService>())
+        registry.lazyPut<QuranAudioService>([] {
+            auto& r = Registry::instance();
+            auto service = std::make_shared<QuranAudioService>(r.findShared<QuranAudioMetadataRepository>(),
+                                                               r.findShared<QuranAudioSourceProvider>());
+            keepResumePointOnDevice(*service);
+            return service;
+        });
     if (!registry.isRegistered<ReciterPortraits>()) registry.put(unowned(ReciterPortraits::instance()));
 
     // The word table is read at the first question asked of it; the ink
@@ -317,39 +323,47 @@ void GlobalBinding::dependencies() {
     // the first map asked for.
     if (!registry.isRegistered<MushafWordRepository>())
         registry.lazyPut<MushafWordRepository>([] { return std::make_shared<MushafWordRepository>(); });
-    if (!registry.isRegistered<MushafInkRepository>()) registry.lazyPut<MushafInkRepository>([] {
-        return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
-    });
+    if (!registry.isRegistered<MushafInkRepository>())
+        registry.lazyPut<MushafInkRepository>([] {
+            return std::make_shared<MushafInkRepository>(Registry::instance().findShared<MushafWordRepository>());
+        });
     // Cards and surah exports cut from the print, with their heading cache.
-    if (!registry.isRegistered<MushafExportService>()) registry.lazyPut<MushafExportService>([] {
-        auto& r = Registry::instance();
-        return std::make_shared<MushafExportService>(MushafExportSources::of(
-            r.findShared<MushafGeometryRepository>(), r.findShared<MushafInkRepository>(), r.findShared<QuranRepository>()));
-    });
+    if (!registry.isRegistered<MushafExportService>())
+        registry.lazyPut<MushafExportService>([] {
+            auto& r = Registry::instance();
+            return std::make_shared<MushafExportService>(
+                MushafExportSources::of(r.findShared<MushafGeometryRepository>(), r.findShared<MushafInkRepository>(),
+                                        r.findShared<QuranRepository>()));
+        });
     // The reflowed text: pages cut into words, roundels, headers and basmala
     // lines the first time a reflowed view asks, shared by every such view.
-    if (!registry.isRegistered<ReflowSource>()) registry.lazyPut<ReflowSource>([] {
-        auto& r = Registry::instance();
-        return std::make_shared<ReflowSource>(r.findShared<MushafGeometryRepository>(), r.findShared<MushafWordRepository>());
-    });
+    if (!registry.isRegistered<ReflowSource>())
+        registry.lazyPut<ReflowSource>([] {
+            auto& r = Registry::instance();
+            return std::make_shared<ReflowSource>(r.findShared<MushafGeometryRepository>(),
+                                                  r.findShared<MushafWordRepository>());
+        });
 
     // The adhkar collections' stores open their databases on first use.
     if (!registry.isRegistered<AdhkarV2Repository>())
         registry.lazyPut<AdhkarV2Repository>([] { return std::make_shared<AdhkarV2Repository>(); });
     if (!registry.isRegistered<AdhkarV2UserStateRepository>())
         registry.lazyPut<AdhkarV2UserStateRepository>([] { return std::make_shared<AdhkarV2UserStateRepository>(); });
-    if (!registry.isRegistered<AdhkarV2DayCounts>()) registry.lazyPut<AdhkarV2DayCounts>([] {
-        return std::make_shared<AdhkarV2DayCounts>(Registry::instance().findShared<AdhkarV2UserStateRepository>());
-    });
+    if (!registry.isRegistered<AdhkarV2DayCounts>())
+        registry.lazyPut<AdhkarV2DayCounts>([] {
+            return std::make_shared<AdhkarV2DayCounts>(Registry::instance().findShared<AdhkarV2UserStateRepository>());
+        });
     // The collections controller starts its home load when first found; the
     // desktop sidebar finds it as its daily adhkar.
-    if (!registry.isRegistered<AdhkarV2Controller>()) registry.lazyPut<AdhkarV2Controller>([] {
-        auto& r = Registry::instance();
-        auto controller = std::make_shared<AdhkarV2Controller>(
-            r.findShared<AdhkarV2Repository>(), r.findShared<AdhkarV2UserStateRepository>(), r.findShared<AdhkarV2DayCounts>());
-        controller->onInit();
-        return controller;
-    });
+    if (!registry.isRegistered<AdhkarV2Controller>())
+        registry.lazyPut<AdhkarV2Controller>([] {
+            auto& r = Registry::instance();
+            auto controller = std::make_shared<AdhkarV2Controller>(r.findShared<AdhkarV2Repository>(),
+                                                                   r.findShared<AdhkarV2UserStateRepository>(),
+                                                                   r.findShared<AdhkarV2DayCounts>());
+            controller->onInit();
+            return controller;
+        });
     if (!registry.isRegistered<DailyAdhkarProgress>())
         registry.lazyPut<DailyAdhkarProgress>([] { return Registry::instance().findShared<AdhkarV2Controller>(); });
 
@@ -366,8 +380,7 @@ void GlobalBinding::dependencies() {
         // More voices come from the server the user set, if any.
         voices->followServerAddress(registry.find<SettingsController>().adhanVoiceServer);
     }
-    if (!registry.isRegistered<InAppAdhanStarter>())
-        registry.put<InAppAdhanStarter>(std::make_shared<InAppAdhan>());
+    if (!registry.isRegistered<InAppAdhanStarter>()) registry.put<InAppAdhanStarter>(std::make_shared<InAppAdhan>());
 
     if (!registry.isRegistered<PrayerTimesController>()) registerPrayerTimesController(registry);
     if (!registry.isRegistered<NextPrayerTrayTip>())
@@ -378,40 +391,44 @@ void GlobalBinding::dependencies() {
     // finds the prayer times registered above for its fajr day.
     if (!registry.isRegistered<AdhkarRepository>())
         registry.lazyPut<AdhkarRepository>([] { return std::make_shared<AdhkarRepository>(); });
-    if (!registry.isRegistered<AdhkarController>()) registry.lazyPut<AdhkarController>([] {
-        auto controller = std::make_shared<AdhkarController>(Registry::instance().findShared<AdhkarRepository>());
-        controller->onInit();
-        return controller;
-    });
+    if (!registry.isRegistered<AdhkarController>())
+        registry.lazyPut<AdhkarController>([] {
+            auto controller = std::make_shared<AdhkarController>(Registry::instance().findShared<AdhkarRepository>());
+            controller->onInit();
+            return controller;
+        });
     // Voice counting for the tasbih screen: the one speech model store, and
     // the engine that loads the speech library the first time it is asked.
     if (!registry.isRegistered<TasmeeModelStore>()) registry.put(TasmeeModelStore::sharedInstance());
     // The microphone is the sound server's default input, read through the
     // system's ffmpeg; each recogniser gets a capture of its own.
-    if (!registry.isRegistered<TasbihVoiceEngine>()) registry.lazyPut<TasbihVoiceEngine>([] {
-        TasbihVoiceEngine::Parts parts;
-        parts.store = TasmeeModelStore::sharedInstance();
-        parts.capture = [] { return std::make_shared<ProcessAudioCapture>(); };
-        parts.decoders = [] { return makeThreadedTasmeeDecoder(sherpaTasmeeEngineFactory()); };
-        parts.speechLibrary = [] { return SherpaOnnxLibrary::state(); };
-        return std::make_shared<TasbihVoiceEngine>(std::move(parts));
-    });
+    if (!registry.isRegistered<TasbihVoiceEngine>())
+        registry.lazyPut<TasbihVoiceEngine>([] {
+            TasbihVoiceEngine::Parts parts;
+            parts.store = TasmeeModelStore::sharedInstance();
+            parts.capture = [] { return std::make_shared<ProcessAudioCapture>(); };
+            parts.decoders = [] { return makeThreadedTasmeeDecoder(sherpaTasmeeEngineFactory()); };
+            parts.speechLibrary = [] { return SherpaOnnxLibrary::state(); };
+            return std::make_shared<TasbihVoiceEngine>(std::move(parts));
+        });
     // The tasbih's click and touch: the desktop's own click clip, no vibration.
-    if (!registry.isRegistered<TasbihFeedback>()) registry.lazyPut<TasbihFeedback>([] {
-        return std::make_shared<DesktopTasbihFeedback>(QDir(AppPaths::cache()).filePath(QStringLiteral("tasbih")));
-    });
+    if (!registry.isRegistered<TasbihFeedback>())
+        registry.lazyPut<TasbihFeedback>([] {
+            return std::make_shared<DesktopTasbihFeedback>(QDir(AppPaths::cache()).filePath(QStringLiteral("tasbih")));
+        });
     // The hadith data and its controller, made by the first screen that
     // looks them up; the controller then restores its state and loads the
     // collections.
-    if (!registry.isRegistered<HadithRepository>()) registry.lazyPut<HadithRepository>([] {
-        return std::make_shared<HadithRepository>(HadithRepository::buildSources(), hadithDailyHooks());
-    });
-    if (!registry.isRegistered<HadithController>()) registry.lazyPut<HadithController>([] {
-        auto controller = std::make_shared<HadithController>(Registry::instance().findShared<HadithRepository>(),
-                                                             openHadithReader);
-        controller->onInit();
-        return controller;
-    });
+    if (!registry.isRegistered<HadithRepository>())
+        registry.lazyPut<HadithRepository>(
+            [] { return std::make_shared<HadithRepository>(HadithRepository::buildSources(), hadithDailyHooks()); });
+    if (!registry.isRegistered<HadithController>())
+        registry.lazyPut<HadithController>([] {
+            auto controller = std::make_shared<HadithController>(Registry::instance().findShared<HadithRepository>(),
+                                                                 openHadithReader);
+            controller->onInit();
+            return controller;
+        });
     if (!registry.isRegistered<WidgetTasbihTarget>())
         registry.put<WidgetTasbihTarget>(std::make_shared<ControllerTasbihTarget>());
 
@@ -421,17 +438,19 @@ void GlobalBinding::dependencies() {
     // lives for the run.
     if (!registry.isRegistered<SupportController>())
         registry.lazyPut<SupportController>([] { return AppSupport::makeController(); });
-    if (!registry.isRegistered<CalendarController>()) registry.lazyPut<CalendarController>([] {
-        auto calendar = std::make_shared<CalendarController>(
-            CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));
-        calendar->onInit();
-        return calendar;
-    });
-    if (!registry.isRegistered<ZakatController>()) registry.lazyPut<ZakatController>([] {
-        auto zakat = std::make_shared<ZakatController>();
-        zakat->onInit();
-        return zakat;
-    });
+    if (!registry.isRegistered<CalendarController>())
+        registry.lazyPut<CalendarController>([] {
+            auto calendar = std::make_shared<CalendarController>(
+                CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));
+            calendar->onInit();
+            return calendar;
+        });
+    if (!registry.isRegistered<ZakatController>())
+        registry.lazyPut<ZakatController>([] {
+            auto zakat = std::make_shared<ZakatController>();
+            zakat->onInit();
+            return zakat;
+        });
 
     // The page palette follows the settings store from now on.
     if (!registry.isRegistered<MushafTheme>())
@@ -442,14 +461,15 @@ void GlobalBinding::dependencies() {
     if (!registry.isRegistered<PrintFullPageArt>()) registry.put(std::make_shared<PrintFullPageArt>());
     // The printed frame art, compiled off the interface thread when a page
     // first reveals its frame (or when the reader warms it).
-    if (!registry.isRegistered<PrintFrameArt>()) registry.lazyPut<PrintFrameArt>([] {
-        return std::make_shared<PrintFrameArt>(&Registry::instance().find<PrintFullPageArt>());
-    });
+    if (!registry.isRegistered<PrintFrameArt>())
+        registry.lazyPut<PrintFrameArt>(
+            [] { return std::make_shared<PrintFrameArt>(&Registry::instance().find<PrintFullPageArt>()); });
 
     // The study marks and the new-feature badges, each read from the
     // preferences on first use. The settings store and the notification
     // pages mark features opened through the badges.
-    if (!registry.isRegistered<StudyMarks>()) registry.lazyPut<StudyMarks>([] { return std::make_shared<StudyMarks>(); });
+    if (!registry.isRegistered<StudyMarks>())
+        registry.lazyPut<StudyMarks>([] { return std::make_shared<StudyMarks>(); });
     if (!registry.isRegistered<NewBadges>()) registry.lazyPut<NewBadges>([] { return std::make_shared<NewBadges>(); });
     if (!registry.isRegistered<NewFeatureMarker>())
         registry.lazyPut<NewFeatureMarker>([] { return Registry::instance().findShared<NewBadges>(); });
@@ -462,10 +482,12 @@ void GlobalBinding::dependencies() {
     // The study database and the stores over it, opened on first demand:
     // one open shared by every store, none retried after a failure, which
     // the holder keeps as its problem (what is not installed, or why not).
-    if (!registry.isRegistered<StudyExtrasDb>()) registry.lazyPut<StudyExtrasDb>([] { return std::make_shared<StudyExtrasDb>(); });
+    if (!registry.isRegistered<StudyExtrasDb>())
+        registry.lazyPut<StudyExtrasDb>([] { return std::make_shared<StudyExtrasDb>(); });
     if (!registry.isRegistered<StudyExtrasRepository>())
         registry.lazyPut<StudyExtrasRepository>([] { return std::make_shared<StudyExtrasRepository>(); });
-    if (!registry.isRegistered<IrabRepository>()) registry.lazyPut<IrabRepository>([] { return std::make_shared<IrabRepository>(); });
+    if (!registry.isRegistered<IrabRepository>())
+        registry.lazyPut<IrabRepository>([] { return std::make_shared<IrabRepository>(); });
     if (!registry.isRegistered<IrabClassicRepository>())
         registry.lazyPut<IrabClassicRepository>([] { return std::make_shared<IrabClassicRepository>(); });
     if (!registry.isRegistered<BalaghaRepository>())

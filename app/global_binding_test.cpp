@@ -44,14 +44,18 @@ TEST_F(GlobalBindingTest, EachServiceIsFoundByItsTypeAndASecondRunKeepsIt) {
         {"SettingsController", [&] { return r.isBuilt<SettingsController>(); }},
         {"AdhanVoiceStore", [&] { return &r.find<AdhanVoiceStore>() == &AdhanVoiceStore::instance(); }},
         {"AdhanVoiceInstaller",
-         [&] { return &r.find<AdhanVoiceInstaller>() == static_cast<AdhanVoiceInstaller*>(&AdhanVoiceStore::instance()); }},
+         [&] {
+             return &r.find<AdhanVoiceInstaller>() == static_cast<AdhanVoiceInstaller*>(&AdhanVoiceStore::instance());
+         }},
         {"InAppAdhanStarter", [&] { return dynamic_cast<InAppAdhan*>(&r.find<InAppAdhanStarter>()) != nullptr; }},
         {"PrayerPlanningPass",
          [&] { return dynamic_cast<PrayerAlertPlanningPass*>(&r.find<PrayerPlanningPass>()) != nullptr; }},
         {"PrayerWatchSync", [&] { return r.isBuilt<PrayerWatchSync>(); }},
         {"PrayerTimesController", [&] { return r.isBuilt<PrayerTimesController>(); }},
         {"SettingsReplanner",
-         [&] { return &r.find<SettingsReplanner>() == static_cast<SettingsReplanner*>(&r.find<PrayerTimesController>()); }},
+         [&] {
+             return &r.find<SettingsReplanner>() == static_cast<SettingsReplanner*>(&r.find<PrayerTimesController>());
+         }},
         {"HomeLayoutController", [&] { return r.isBuilt<HomeLayoutController>(); }},
         // One reminder planner answers the settings store's planning calls.
         {"SettingsNotificationPlanner",
@@ -61,7 +65,8 @@ TEST_F(GlobalBindingTest, EachServiceIsFoundByItsTypeAndASecondRunKeepsIt) {
          }},
         {"SettingsReminderPlanner",
          [&] {
-             return &r.find<SettingsReminderPlanner>() == static_cast<SettingsReminderPlanner*>(&r.find<ReminderPlanner>());
+             return &r.find<SettingsReminderPlanner>() ==
+                    static_cast<SettingsReminderPlanner*>(&r.find<ReminderPlanner>());
          }},
         {"SettingsNotificationUpkeep", [&] { return r.isBuilt<SettingsNotificationUpkeep>(); }},
     };

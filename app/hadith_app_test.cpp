@@ -45,11 +45,13 @@ QWidget* firstCollectionCard(AssembledApp& app) {
     QTest::keyClick(&app.window(), Qt::Key_5, Qt::ControlModifier);
     if (!AssembledApp::waitFor([&] { return app.shell()->index() == 4; }, 4000)) return nullptr;
     QWidget* found = nullptr;
-    AssembledApp::waitFor([&] {
-        for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("libraryBookCard")))
-            if (w->isVisible() && w->property("bookId").toString() == QLatin1String("hadith_first-test")) found = w;
-        return found != nullptr;
-    }, 5000);
+    AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("libraryBookCard")))
+                if (w->isVisible() && w->property("bookId").toString() == QLatin1String("hadith_first-test")) found = w;
+            return found != nullptr;
+        },
+        5000);
     return found;
 }
 
@@ -92,7 +94,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
 
     // The index sheet, its filter, and a chosen section.
     ASSERT_TRUE(clickCentre(list->findChild<QWidget*>(QStringLiteral("hadithIndexButton"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithIndexSheet")); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithIndexSheet")); }, 4000));
     AssembledApp::pump(700);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("index_ar_light"));
     auto* indexList = qobject_cast<QListWidget*>(visibleNamed(&app.window(), QStringLiteral("hadithIndexList")));
@@ -131,7 +134,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
 
     // The reading settings sheet: larger text, then "تم".
     ASSERT_TRUE(clickCentre(reader->findChild<QWidget*>(QStringLiteral("hadithReadingSettings"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("hadithSettingsSheet")); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return visibleNamed(&app.window(), QStringLiteral("hadithSettingsSheet")); }, 4000));
     AssembledApp::pump(700);
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("hadithFontScaleIncrease"))));
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_settings_ar_light"));
@@ -150,7 +154,8 @@ TEST(HadithApp, TheCollectionsListReaderAndFavouritesWorkInTheAssembledProgram) 
         visibleNamed(app.shell(), QStringLiteral("libraryHomeActions")));
     ASSERT_TRUE(libraryActions);
     QTest::mouseClick(libraryActions, Qt::LeftButton, {}, libraryActions->segmentRect(1).center().toPoint());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
     auto* favourites = qobject_cast<HadithFavoritesScreen*>(router.currentPage());
     ASSERT_TRUE(favourites);
     EXPECT_TRUE(AssembledApp::waitFor(
@@ -206,7 +211,8 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             EXPECT_EQ(reader->hadith().id, third.id);
             EXPECT_EQ(reader->positionLabel(), QStringLiteral("3 / 6"));
             EXPECT_EQ(reader->layoutDirection(), Qt::RightToLeft);
-            EXPECT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("hadithReaderBottomBar")); }, 3000));
+            EXPECT_TRUE(AssembledApp::waitFor(
+                [&] { return visibleNamed(reader, QStringLiteral("hadithReaderBottomBar")); }, 3000));
             AssembledApp::settleForShot(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("reader") + suffix);
             router.pop();
@@ -217,7 +223,8 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             ASSERT_TRUE(favourites);
             AssembledApp::waitFor([&] { return !controller.isFavoritesLoading.value(); }, 3000);
             EXPECT_TRUE(AssembledApp::waitFor(
-                [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3; }, 5000));
+                [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3; },
+                5000));
             EXPECT_EQ(favourites->summary(), QStringLiteral("3 حديث محفوظ"));
             EXPECT_EQ(favourites->layoutDirection(), Qt::RightToLeft);
             AssembledApp::settleForShot(500);

@@ -32,13 +32,13 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     EXPECT_EQ(QApplication::activeWindow(), &app.window());
     HomeScreen* home = app.home();
     const QList<HomeFeedSection> shown = home->shownSections();
-    for (HomeFeedSection section : {HomeFeedSection::dayNightDeeds, HomeFeedSection::hijama,
-                                    HomeFeedSection::duaOfDay, HomeFeedSection::verseOfDay,
-                                    HomeFeedSection::moonPhase, HomeFeedSection::quickTools}) {
+    for (HomeFeedSection section :
+         {HomeFeedSection::dayNightDeeds, HomeFeedSection::hijama, HomeFeedSection::duaOfDay,
+          HomeFeedSection::verseOfDay, HomeFeedSection::moonPhase, HomeFeedSection::quickTools}) {
         QStringList names;
         for (HomeFeedSection s : shown) names << homeFeedSectionName(s);
-        EXPECT_TRUE(shown.contains(section)) << qPrintable(homeFeedSectionName(section)) << " in "
-                                             << qPrintable(names.join(','));
+        EXPECT_TRUE(shown.contains(section))
+            << qPrintable(homeFeedSectionName(section)) << " in " << qPrintable(names.join(','));
     }
     auto* deeds = qobject_cast<DayNightDeedsSection*>(home->sectionWidget(HomeFeedSection::dayNightDeeds));
     ASSERT_NE(deeds, nullptr);
@@ -94,7 +94,8 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
 
     // The verse card by the mouse, and back with Escape.
     ASSERT_TRUE(app.click(QStringLiteral("home.verseOfDay")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/verse"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/verse"); }, 3000));
     AssembledApp::pump(400);
     auto* verse = qobject_cast<VerseDetailScreen*>(app.router().currentPage());
     ASSERT_NE(verse, nullptr);

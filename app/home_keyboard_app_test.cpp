@@ -37,9 +37,9 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
     app.window().activateWindow();
     if (!focused()) app.window().setFocus();
     for (int i = 0; i < 80 && !(focused() && home->isAncestorOf(focused()) && focused()->y() > 0 &&
-                                 focused()->objectName() != QLatin1String("home.settings") &&
-                                 focused()->objectName() != QLatin1String("home.layout") &&
-                                 focused()->objectName() != QLatin1String("home.city"));
+                                focused()->objectName() != QLatin1String("home.settings") &&
+                                focused()->objectName() != QLatin1String("home.layout") &&
+                                focused()->objectName() != QLatin1String("home.city"));
          ++i)
         press(Qt::Key_Tab);
     ASSERT_TRUE(focused() && home->isAncestorOf(focused())) << "Tab never reached the home feed";
@@ -48,7 +48,8 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
     EXPECT_TRUE(ring->geometry().contains(QRect(focused()->mapTo(home, QPoint(0, 0)), focused()->size())));
     for (const bool dark : {false, true}) {
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        app.keep(QStringLiteral("keyboard"), dark ? QStringLiteral("home_focus_dark") : QStringLiteral("home_focus_light"));
+        app.keep(QStringLiteral("keyboard"),
+                 dark ? QStringLiteral("home_focus_dark") : QStringLiteral("home_focus_light"));
     }
     ASSERT_TRUE(focused() && home->isAncestorOf(focused()));
 
@@ -74,8 +75,12 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
     Router& router = app.router();
     for (const char* path : {"/tasbih", "/quran/reciters", "/settings"}) {
         ASSERT_TRUE(router.push(QString::fromLatin1(path))) << path;
-        ASSERT_TRUE(app.waitFor([&] { return focused() && (router.currentPage()->isAncestorOf(focused()) ||
-                                                            focused() == router.currentPage()); }, 3000))
+        ASSERT_TRUE(app.waitFor(
+            [&] {
+                return focused() &&
+                       (router.currentPage()->isAncestorOf(focused()) || focused() == router.currentPage());
+            },
+            3000))
             << path;
         if (QLatin1String(path) == QLatin1String("/tasbih"))
             EXPECT_NE(qobject_cast<TasbihScreen*>(router.currentPage()), nullptr);

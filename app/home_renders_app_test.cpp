@@ -25,12 +25,11 @@ namespace {
 
 const QString kShots = QStringLiteral("home");
 
-void save(const QImage& image, const QString& name) {
-    kept_renders::keep(image, kShots, name);
-}
+void save(const QImage& image, const QString& name) { kept_renders::keep(image, kShots, name); }
 
 bool hasArabicLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
 }
 
 QDialog* openDialog() {
@@ -59,9 +58,9 @@ TEST(HomeRendersInTheProgram, TheHijriCardsMoonSitsInsideTheCard) {
         int width;
         const char* name;
     };
-    for (const Look& look : {Look{true, false, 1280, "hijri_card_ar_light"}, Look{true, true, 1100, "hijri_card_ar_dark"},
-                             Look{false, true, 700, "hijri_card_en_dark_narrow"},
-                             Look{false, false, 1280, "hijri_card_en_light"}}) {
+    for (const Look& look :
+         {Look{true, false, 1280, "hijri_card_ar_light"}, Look{true, true, 1100, "hijri_card_ar_dark"},
+          Look{false, true, 700, "hijri_card_en_dark_narrow"}, Look{false, false, 1280, "hijri_card_en_light"}}) {
         SCOPED_TRACE(look.name);
         app.chooseLanguage(look.arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English));
         app.chooseTheme(look.dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -132,7 +131,8 @@ TEST(HomeRendersInTheProgram, TheDatePickerSpeaksTheInterfaceLanguage) {
             // loop as a user's click comes, reaches the converter's line.
             const QDate chosen(2026, 3, 20);
             calendar->setSelectedDate(chosen);
-            QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), &QPushButton::click);
+            QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                               &QPushButton::click);
             EXPECT_TRUE(AssembledApp::waitFor(
                 [&] {
                     auto* line = app.window().findChild<StyledLabel*>(QStringLiteral("converterText"));
@@ -158,8 +158,8 @@ TEST(HomeRendersInTheProgram, TheCollapsedSidebarsTooltipFollowsTheTheme) {
     ASSERT_NE(sidebar, nullptr);
     if (!sidebar->isCollapsed())
         QTest::mouseClick(sidebar->toggleRow(), Qt::LeftButton, {}, sidebar->toggleRow()->rect().center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->sidebar() && app.shell()->sidebar()->isCollapsed(); },
-                                      3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.shell()->sidebar() && app.shell()->sidebar()->isCollapsed(); }, 3000));
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));

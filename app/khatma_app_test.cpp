@@ -25,7 +25,8 @@ TEST(KhatmaAppTest, APlanOverTheShippedTextIsStoredReopenedAndCredited) {
     ASSERT_TRUE(Registry::instance().isRegistered<KhatmaRepository>());
     // The prayer-time planning at start-up plans the reading reminders too,
     // which reads the plans: none yet.
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return app.logged(QStringLiteral("[KhatmaNotificationScheduler] scheduled 0 reminders")); }, 8000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return app.logged(QStringLiteral("[KhatmaNotificationScheduler] scheduled 0 reminders")); }, 8000));
 
     QuranRepository& quran = Registry::instance().find<QuranRepository>();
     QList<KhatmaAyah> ayahs;
@@ -41,7 +42,8 @@ TEST(KhatmaAppTest, APlanOverTheShippedTextIsStoredReopenedAndCredited) {
 
     const QList<int> starts = planWards(index, 30, 0, index.size() - 1, KhatmaUnit::days, KhatmaSnap::surah);
     ASSERT_EQ(starts.size(), 30);
-    for (int s : starts) EXPECT_EQ(index[s].ayah, 1) << "a ward of whole surahs starts inside " << index[s].toString().toStdString();
+    for (int s : starts)
+        EXPECT_EQ(index[s].ayah, 1) << "a ward of whole surahs starts inside " << index[s].toString().toStdString();
     QList<KhatmaAyah> startAyahs;
     for (int s : starts) startAyahs.append(index[s]);
 

@@ -60,11 +60,13 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
     // The hub reads the plans when it is first shown: the card comes then.
     QWidget* entry = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("khatmaEntry")))
-            if (w->isVisible()) entry = w;
-        return entry != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : app.shell()->findChildren<QWidget*>(QStringLiteral("khatmaEntry")))
+                if (w->isVisible()) entry = w;
+            return entry != nullptr;
+        },
+        4000));
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
     auto* list = pageOf<KhatmaScreen>(router);
@@ -77,7 +79,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
     CreateKhatmaScreen* create = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)); }, 4000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000)) << "the shipped mushaf is described";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000))
+        << "the shipped mushaf is described";
     AssembledApp::pump(200);
     EXPECT_EQ(create->nameField()->text(), QStringLiteral("الختمة الأولى"));
     // The plan it opens with is a juz a day, cut at the print's thirty juz.
@@ -92,7 +95,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     // the form and names the plan.
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaScopeField")));
     KhatmaScopePicker* picker = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
     EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
     AssembledApp::pump(400);
@@ -101,7 +105,8 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
     const QString fatiha = awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr;
     EXPECT_EQ(create->nameField()->text(), QStringLiteral("ختمة سورة ") + fatiha);
-    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaModeSpecial"))) << "special plans are for the whole Quran";
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaModeSpecial")))
+        << "special plans are for the whole Quran";
     // And back to the whole Quran for the plan below.
     create->form().chooseScope({});
     create->nameField()->setText(QStringLiteral("الختمة الأولى"));
@@ -127,13 +132,15 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
         [&] { return list->activePlans() && list->activePlans()->size() == 1 && list->findChild<ActiveKhatmaCard*>(); },
         8000));
     ActiveKhatmaCard* card = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        card = list->findChild<ActiveKhatmaCard*>();
-        return card && card->loaded();
-    }, 8000));
-    EXPECT_TRUE(card->wardLine().startsWith(QStringLiteral("ورد اليوم: ") +
-                                            awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr +
-                                            QStringLiteral(" 1 إلى ")))
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            card = list->findChild<ActiveKhatmaCard*>();
+            return card && card->loaded();
+        },
+        8000));
+    EXPECT_TRUE(card->wardLine().startsWith(
+        QStringLiteral("ورد اليوم: ") + awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr +
+        QStringLiteral(" 1 إلى ")))
         << card->wardLine().toStdString();
     EXPECT_TRUE(card->wardLine().contains(QStringLiteral(" · ص "))) << "the ward's pages follow";
     const KhatmaModel stored = list->activePlans()->first();
@@ -192,10 +199,12 @@ TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
     Router& router = app.router();
     router.push(QStringLiteral("/khatma"));
     KhatmaScreen* list = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 8000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 8000));
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
     CreateKhatmaScreen* create = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().plan().has_value(); }, 4000));
     AssembledApp::pump(200);
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
@@ -214,8 +223,10 @@ TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
     app.resize(480, 860);  // one page at a time
     router.push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = dynamic_cast<MushafReaderScreen*>(router.currentPage())); }, 5000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentPage.value() == 1 && !reader->pendingSettle(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (reader = dynamic_cast<MushafReaderScreen*>(router.currentPage())); }, 5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return quran.currentPage.value() == 1 && !reader->pendingSettle(); }, 5000));
     for (int turn = 0; turn < 20; ++turn) {
         QTest::keyClick(reader, Qt::Key_Left);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000)) << turn;
@@ -273,21 +284,25 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
     for (const QSize size : {QSize(1440, 900), QSize(700, 900)}) {
         app.resize(size.width(), size.height());
         for (const bool english : {false, true}) {
-            if (english) app.chooseLanguage(QLocale(QLocale::English));
-            else if (AppLanguage::notifier().value() != AppLanguage::arabic) app.chooseLanguage(QLocale(QLocale::Arabic));
+            if (english)
+                app.chooseLanguage(QLocale(QLocale::English));
+            else if (AppLanguage::notifier().value() != AppLanguage::arabic)
+                app.chooseLanguage(QLocale(QLocale::Arabic));
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                const QString suffix = QStringLiteral("%1_%2_%3")
-                                           .arg(size.width() > 1000 ? "wide" : "narrow", dark ? "dark" : "light",
-                                                english ? "en" : "ar");
+                const QString suffix =
+                    QStringLiteral("%1_%2_%3")
+                        .arg(size.width() > 1000 ? "wide" : "narrow", dark ? "dark" : "light", english ? "en" : "ar");
                 Router& router = app.router();
                 router.push(QStringLiteral("/khatma"));
                 auto* list = pageOf<KhatmaScreen>(router);
                 ASSERT_TRUE(list);
-                ASSERT_TRUE(AssembledApp::waitFor([&] {
-                    auto* card = list->findChild<ActiveKhatmaCard*>();
-                    return card && card->loaded();
-                }, 8000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] {
+                        auto* card = list->findChild<ActiveKhatmaCard*>();
+                        return card && card->loaded();
+                    },
+                    8000));
                 AssembledApp::settleForShot(300);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("list_") + suffix);
                 list->openDetail(list->activePlans()->first());
@@ -351,7 +366,8 @@ TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
     list->openDetail(list->activePlans()->first());
     KhatmaDetailScreen* detail = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 8000));
     AssembledApp::pump(300);
 
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));

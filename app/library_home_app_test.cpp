@@ -43,10 +43,13 @@ QWidget* visibleNamed(QWidget* under, const QString& name, const QString& bookId
 HadithCollectionsScreen* libraryPage(AssembledApp& app) {
     QTest::keyClick(&app.window(), Qt::Key_5, Qt::ControlModifier);
     HadithCollectionsScreen* home = nullptr;
-    AssembledApp::waitFor([&] {
-        home = app.shell() && app.shell()->index() == 4 ? app.shell()->findChild<HadithCollectionsScreen*>() : nullptr;
-        return home && home->data().has_value();
-    }, 8000);
+    AssembledApp::waitFor(
+        [&] {
+            home =
+                app.shell() && app.shell()->index() == 4 ? app.shell()->findChild<HadithCollectionsScreen*>() : nullptr;
+            return home && home->data().has_value();
+        },
+        8000);
     return home;
 }
 
@@ -62,13 +65,17 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
 
     // The home page's hadith of the day: the day's curated hadith.
     QWidget* hadithCard = nullptr;
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return (hadithCard = visibleNamed(app.home(), QStringLiteral("home.hadithOfDay"))); }, 6000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return (hadithCard = visibleNamed(app.home(), QStringLiteral("home.hadithOfDay"))); }, 6000));
 
     HadithCollectionsScreen* home = libraryPage(app);
     ASSERT_TRUE(home);
     QWidget* lulu = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (lulu = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("hadith_lulu_marjan"))); }, 5000));
+        [&] {
+            return (lulu = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("hadith_lulu_marjan")));
+        },
+        5000));
     EXPECT_TRUE(lulu->findChild<LibraryBookCover*>()->isDrawn()) << "no cover photograph ships";
     EXPECT_EQ(visibleNamed(home, QStringLiteral("libraryContinueReading")), nullptr) << "nothing read yet";
     auto* count = qobject_cast<QLabel*>(visibleNamed(home, QStringLiteral("libraryShelfCount")));
@@ -82,23 +89,32 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     EXPECT_EQ(router.currentPage(), app.shell());
     const std::optional<LibraryBook> luluBook = home->data()->index.book(QStringLiteral("hadith_lulu_marjan"));
     ASSERT_TRUE(luluBook);
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        const auto toast = AppToast::current();
-        return toast && toast->widget() && toast->widget()->accessibleName() == library_lists::hadithBookNotInstalledText(*luluBook);
-    }, 3000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const auto toast = AppToast::current();
+            return toast && toast->widget() &&
+                   toast->widget()->accessibleName() == library_lists::hadithBookNotInstalledText(*luluBook);
+        },
+        3000));
 
     // The tafsir shelf holds the two built-in books, and one opens in the
     // tafsir reader at its surah index.
     QWidget* kathir = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (kathir = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("tafsir_ibn_kathir"))); }, 5000));
+        [&] {
+            return (kathir =
+                        visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("tafsir_ibn_kathir")));
+        },
+        5000));
     EXPECT_TRUE(visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("tafsir_baghawi")));
     ASSERT_TRUE(clickCentre(kathir));
     TafsirReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = qobject_cast<TafsirReaderScreen*>(router.currentPage());
-        return reader && reader->isLoaded();
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            reader = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return reader && reader->isLoaded();
+        },
+        15000));
     EXPECT_EQ(reader->data()->content.book.id, QStringLiteral("tafsir_ibn_kathir"));
     EXPECT_EQ(reader->data()->content.surahs.size(), 114);
     QTest::keyClick(reader, Qt::Key_Escape);
@@ -106,7 +122,8 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
 
     // "عرض الكل" lists the shelf; Escape goes back.
     ASSERT_TRUE(clickCentre(visibleNamed(home, QStringLiteral("libraryShelfSeeAll"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<LibraryBookListScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<LibraryBookListScreen*>(router.currentPage()); }, 4000));
     auto* category = qobject_cast<LibraryBookListScreen*>(router.currentPage());
     EXPECT_EQ(category->shownBooks().size(), 1);
     QTest::keyClick(category, Qt::Key_Escape);
@@ -114,7 +131,8 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
 
     // Ctrl+F: the library search, its field focused; a query that finds nothing.
     QTest::keyClick(home, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<LibraryBookListScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<LibraryBookListScreen*>(router.currentPage()); }, 4000));
     auto* search = qobject_cast<LibraryBookListScreen*>(router.currentPage());
     EXPECT_TRUE(AssembledApp::waitFor([&] { return search->field()->hasFocus(); }, 2000));
     search->field()->insert(QStringLiteral("اللؤلؤ"));
@@ -138,7 +156,8 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
 
     // The saved hadiths by keyboard: Tab reaches the header's actions, Right
     // picks the bookmark, Enter opens the saved list.
-    auto* actions = qobject_cast<AdaptiveSegmentedIconActionGroup*>(visibleNamed(home, QStringLiteral("libraryHomeActions")));
+    auto* actions =
+        qobject_cast<AdaptiveSegmentedIconActionGroup*>(visibleNamed(home, QStringLiteral("libraryHomeActions")));
     ASSERT_TRUE(actions);
     home->setFocus(Qt::OtherFocusReason);
     for (int tab = 0; tab < 8 && !actions->hasFocus(); ++tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -146,7 +165,8 @@ TEST(LibraryHomeApp, TheLibraryPageShowsTheShippedIndex) {
     QTest::keyClick(actions, Qt::Key_Right);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("saved_by_keyboard_ar_light"));
     QTest::keyClick(actions, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return qobject_cast<HadithFavoritesScreen*>(router.currentPage()); }, 4000));
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
@@ -184,7 +204,8 @@ private:
     static void link(const QDir& from, const QDir& to, const QString& folder, const QStringList& own) {
         for (const QString& entry : QDir(from.filePath(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
             if (!own.contains(entry))
-                QFile::link(from.filePath(folder + QLatin1Char('/') + entry), to.filePath(folder + QLatin1Char('/') + entry));
+                QFile::link(from.filePath(folder + QLatin1Char('/') + entry),
+                            to.filePath(folder + QLatin1Char('/') + entry));
     }
     void write(const QString& name, const char* text) {
         QFile f(QDir(m_dir.path()).filePath(name));
@@ -267,14 +288,17 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     HadithCollectionsScreen* home = libraryPage(app);
     ASSERT_TRUE(home);
     QWidget* card = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("adab"))); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (card = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("adab"))); }, 5000));
     card->setFocus(Qt::TabFocusReason);
     QTest::keyClick(card, Qt::Key_Return);
     BookReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = qobject_cast<BookReaderScreen*>(router.currentPage());
-        return reader && reader->isLoaded();
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            reader = qobject_cast<BookReaderScreen*>(router.currentPage());
+            return reader && reader->isLoaded();
+        },
+        5000));
     ASSERT_EQ(reader->layout().rows.size(), 33);  // author, chapter, section, 30 blocks
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPageLabel() == QStringLiteral("ص 1"); }, 3000));
     EXPECT_EQ(reader->appBarTitle(), QStringLiteral("آداب الطالب")) << "at the top: the short title";
@@ -284,7 +308,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
 
     // The contents: the pages tab, page 5.
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderIndex"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookTocSheet")); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookTocSheet")); }, 4000));
     AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("toc_ar_light"));
     auto* tabs = visibleNamed(&app.window(), QStringLiteral("bookTocTabs"));
@@ -302,7 +327,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
 
     // The search: a typed query, the chosen result highlighted until ended.
     QTest::keyClick(reader, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookSearchField")); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookSearchField")); }, 4000));
     auto* field = qobject_cast<QLineEdit*>(visibleNamed(&app.window(), QStringLiteral("bookSearchField")));
     field->insert(QStringLiteral("ص"));
     auto* emptyTitle = qobject_cast<QLabel*>(visibleNamed(&app.window(), QStringLiteral("bookSearchEmptyTitle")));
@@ -318,7 +344,8 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->highlight() == QStringLiteral("صبر"); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return storedPlace(app) == QStringLiteral("adab:b5"); }, 3000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("bookReaderEndSearch")); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return visibleNamed(reader, QStringLiteral("bookReaderEndSearch")); }, 3000));
     AssembledApp::pump(600);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_highlight_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderEndSearch"))));
@@ -326,14 +353,17 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
 
     // The display settings: smaller text, kept by "تم".
     ASSERT_TRUE(clickCentre(visibleNamed(reader, QStringLiteral("bookReaderSettings"))));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookFontScaleDown")); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return visibleNamed(&app.window(), QStringLiteral("bookFontScaleDown")); }, 4000));
     AssembledApp::pump(600);
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("bookFontScaleDown"))));
-    EXPECT_EQ(qobject_cast<QLabel*>(visibleNamed(&app.window(), QStringLiteral("bookFontScaleValue")))->text(), QStringLiteral("94%"));
+    EXPECT_EQ(qobject_cast<QLabel*>(visibleNamed(&app.window(), QStringLiteral("bookFontScaleValue")))->text(),
+              QStringLiteral("94%"));
     app.keep(QString::fromLatin1(kShots), QStringLiteral("settings_ar_light"));
     ASSERT_TRUE(clickCentre(visibleNamed(&app.window(), QStringLiteral("bookSettingsDone"))));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return qAbs(reader->displaySettings().fontScale - 0.94) < 1e-9; }, 3000));
-    EXPECT_NEAR(prefs::readDouble(app.scope.prefs, QStringLiteral("library_reader_font_scale")).value_or(0), 0.94, 1e-9);
+    EXPECT_NEAR(prefs::readDouble(app.scope.prefs, QStringLiteral("library_reader_font_scale")).value_or(0), 0.94,
+                1e-9);
 
     // Read on to the end; back on the library, the strip continues the book
     // where it was left.
@@ -350,18 +380,26 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     QTest::keyClick(reader, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
     QWidget* strip = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (strip = visibleNamed(home, QStringLiteral("libraryContinueReading"), QStringLiteral("adab"))); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (strip = visibleNamed(home, QStringLiteral("libraryContinueReading"), QStringLiteral("adab"))); },
+        4000));
     AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("home_continue_ar_light"));
     ASSERT_TRUE(clickCentre(strip));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        reader = qobject_cast<BookReaderScreen*>(router.currentPage());
-        return reader && reader->isLoaded();
-    }, 5000));
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        const QRect row = reader->list()->rowRect(keptRow);
-        return reader->list()->verticalScrollBar()->value() > 0 && row.top() >= 0 && row.bottom() <= reader->height();
-    }, 3000)) << "opens at the last block read";
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            reader = qobject_cast<BookReaderScreen*>(router.currentPage());
+            return reader && reader->isLoaded();
+        },
+        5000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QRect row = reader->list()->rowRect(keptRow);
+            return reader->list()->verticalScrollBar()->value() > 0 && row.top() >= 0 &&
+                   row.bottom() <= reader->height();
+        },
+        3000))
+        << "opens at the last block read";
     app.chooseLanguage(QLocale(QStringLiteral("en")));
     app.chooseTheme(QStringLiteral("dark"));
     app.resize(620, 900);
@@ -371,10 +409,12 @@ TEST(LibraryHomeApp, TheBookReaderReadsAndRemembersInTheAssembledProgram) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == app.shell(); }, 4000));
 
     // The missing book: what failed, with retry and back.
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("lost"))); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (card = visibleNamed(home, QStringLiteral("libraryBookCard"), QStringLiteral("lost"))); }, 5000));
     ASSERT_TRUE(clickCentre(card));
     QWidget* face = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (face = visibleNamed(router.currentPage(), QStringLiteral("libraryErrorFace"))); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (face = visibleNamed(router.currentPage(), QStringLiteral("libraryErrorFace"))); }, 5000));
     EXPECT_TRUE(visibleNamed(face, QStringLiteral("libraryRetry")));
     AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("reader_error_en_dark_narrow"));

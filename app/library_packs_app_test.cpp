@@ -50,7 +50,8 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     // what the server sends.
     const QByteArray surah = Compression::brotliEncode(QStringLiteral(R"([[1, "تفسير"]])").toUtf8());
     server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 200,
-              QStringLiteral(R"([{"id": "tabari", "title": "جامع البيان", "author": "الطبري", "death_year": 310, "vocalised": true,
+              QStringLiteral(
+                  R"([{"id": "tabari", "title": "جامع البيان", "author": "الطبري", "death_year": 310, "vocalised": true,
                    "bytes": 9437184, "ayahs": 6236},
                   {"id": "qurtubi", "title": "الجامع لأحكام القرآن", "author": "القرطبي", "death_year": 671, "bytes": %1}])")
                   .arg(114 * surah.size())
@@ -74,8 +75,9 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
                 AssembledApp::settleForShot(250);
-                app.keep(QString::fromLatin1(kShots), state + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
-                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+                app.keep(QString::fromLatin1(kShots), state +
+                                                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                          (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
         app.chooseLanguage(QLocale(QLocale::Arabic));
@@ -109,10 +111,13 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     // A slow download shows its ring; stopping it says so.
     LibraryPacksScreen* screen = packsScreen();
     clickCentre(control(screen, QStringLiteral("tabari"), QStringLiteral("libraryPackDownload")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        auto* ring = qobject_cast<PackProgressButton*>(control(screen, QStringLiteral("tabari"), QStringLiteral("libraryPackStop")));
-        return ring && ring->fraction() > 0.05;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* ring = qobject_cast<PackProgressButton*>(
+                control(screen, QStringLiteral("tabari"), QStringLiteral("libraryPackStop")));
+            return ring && ring->fraction() > 0.05;
+        },
+        15000));
     shots(QStringLiteral("downloading"));
     clickCentre(control(packsScreen(), QStringLiteral("tabari"), QStringLiteral("libraryPackStop")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !toastText().isEmpty(); }, 6000));

@@ -36,14 +36,20 @@ const QSize kView(640, 900);
 // proper belongs to the page pictures.
 QRgb pageInk(const MushafPalette& p, QRgb c) {
     switch (c) {
-    case MushafInkSentinels::bg: return p.background.rgba();
-    case MushafInkSentinels::gold: return p.gold.rgba();
-    case MushafInkSentinels::green: return p.green.rgba();
-    case MushafInkSentinels::ink: return p.ink.rgba();
+    case MushafInkSentinels::bg:
+        return p.background.rgba();
+    case MushafInkSentinels::gold:
+        return p.gold.rgba();
+    case MushafInkSentinels::green:
+        return p.green.rgba();
+    case MushafInkSentinels::ink:
+        return p.ink.rgba();
     case MushafInkSentinels::mark:
     case MushafInkSentinels::sajda:
-    case MushafInkSentinels::text: return p.text.rgba();
-    default: return c;
+    case MushafInkSentinels::text:
+        return p.text.rgba();
+    default:
+        return c;
     }
 }
 
@@ -85,7 +91,8 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
     const QStringList keys = art.compiledKeys();
     ASSERT_EQ(keys.size(), 4) << keys.join(' ').toStdString();
     for (const QString& key : keys) {
-        auto bytes = art.compiledLayer(key.section('#', 0, 0), key.endsWith("#box") ? PrintFramePart::box : PrintFramePart::outer);
+        auto bytes = art.compiledLayer(key.section('#', 0, 0),
+                                       key.endsWith("#box") ? PrintFramePart::box : PrintFramePart::outer);
         ASSERT_TRUE(bytes.isFinished());
         EXPECT_FALSE(bytes.result().isEmpty()) << key.toStdString();
     }
@@ -116,8 +123,8 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
         const QRectF bodyRect((kView.width() - bodyWidth) / 2, 27, bodyWidth, bodyHeight);
         const double scale = std::min(kView.width() / layout.size().width(), kView.height() / 7291.0);
         const QSizeF frameSize = layout.size() * scale;
-        const QRectF frameRect(QPointF((kView.width() - frameSize.width()) / 2, (kView.height() - frameSize.height()) / 2),
-                               frameSize);
+        const QRectF frameRect(
+            QPointF((kView.width() - frameSize.width()) / 2, (kView.height() - frameSize.height()) / 2), frameSize);
         const PrintFullPageGeometry g(*placement, bodyRect, frameRect, layout);
 
         PrintFullPageController controller(false);
@@ -140,8 +147,9 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
             ASSERT_NEAR(controller.value(), t, 1e-9);
             if (t > 0) ASSERT_TRUE(AssembledApp::waitFor([&] { return frame.picture() != nullptr; }, 20000));
             const QImage image = drawPage(frame, g, body, palette, t);
-            kept_renders::keep(image, QStringLiteral("mushaf_frame"),
-                               QStringLiteral("page_%1_%2_reveal_%3").arg(c.page).arg(QLatin1String(c.mode)).arg(int(t * 100)));
+            kept_renders::keep(
+                image, QStringLiteral("mushaf_frame"),
+                QStringLiteral("page_%1_%2_reveal_%3").arg(c.page).arg(QLatin1String(c.mode)).arg(int(t * 100)));
             if (t == 0) {
                 EXPECT_EQ(image.pixel(2, 450), qRgb(128, 128, 128)) << "no paper outside the bare page";
                 QImage frameAlone(kView, QImage::Format_ARGB32);
@@ -161,7 +169,8 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
             EXPECT_EQ(colourAt(image, QPointF(odd ? 5100 : 120, 200), t), palette.background.rgba())
                 << "the paper of the printed page";
         }
-        EXPECT_FALSE(app.logged(QStringLiteral("drawing the full printed page of"))) << app.log().join('\n').toStdString();
+        EXPECT_FALSE(app.logged(QStringLiteral("drawing the full printed page of")))
+            << app.log().join('\n').toStdString();
     }
     app.settings().setThemeMode(QStringLiteral("light"));
 }

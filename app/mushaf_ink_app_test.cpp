@@ -21,9 +21,12 @@ namespace {
 
 QRgb paperAndInk(QRgb c) {
     switch (c) {
-    case MushafInkSentinels::bg: return 0xFFFBF6E9;
-    case MushafInkSentinels::gold: return 0xFFB8912F;
-    default: return 0xFF101010;
+    case MushafInkSentinels::bg:
+        return 0xFFFBF6E9;
+    case MushafInkSentinels::gold:
+        return 0xFFB8912F;
+    default:
+        return 0xFF101010;
     }
 }
 
@@ -76,7 +79,8 @@ void keepWithWordsAndLines(const MushafPageInkMap& map, const MushafPageWords& w
     painter.setBrush(QColor(220, 60, 40, 150));
     for (int b = 0; b < 2000; ++b)
         if (bins[size_t(b)] > 0)
-            painter.drawRect(QRectF(0, b * shown.height() / 2000.0, 60 * bins[size_t(b)] / peak, shown.height() / 2000.0 + 0.5));
+            painter.drawRect(
+                QRectF(0, b * shown.height() / 2000.0, 60 * bins[size_t(b)] / peak, shown.height() / 2000.0 + 0.5));
     int hue = 0;
     for (const MushafWord& w : words.words) {
         QRectF box;

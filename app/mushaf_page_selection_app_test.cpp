@@ -100,11 +100,13 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 
     const MushafAyahRegionRef pressed = ordered[ordered.size() / 2];
-    longPress(page->body(), mushafAyahPoint(page, pressed), [&] { return trayOn(host, pressed->surah, pressed->ayah); });
+    longPress(page->body(), mushafAyahPoint(page, pressed),
+              [&] { return trayOn(host, pressed->surah, pressed->ayah); });
     ASSERT_TRUE(trayOn(host, pressed->surah, pressed->ayah));
     EXPECT_EQ(controller.highlightedAyah.value(), pressed);
     // The page lights the selected ayah.
-    EXPECT_TRUE(page->highlightKey().startsWith(pressed->key() + QLatin1Char('-'))) << page->highlightKey().toStdString();
+    EXPECT_TRUE(page->highlightKey().startsWith(pressed->key() + QLatin1Char('-')))
+        << page->highlightKey().toStdString();
     EXPECT_TRUE(MushafTrayWalk::shared().selected.value());
     app.keep(QStringLiteral("page_selection"), QStringLiteral("long_press_480x860"));
 
@@ -119,8 +121,9 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     page->selectAyahByKey(last);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return trayOn(host, last->surah, last->ayah); }, 3000));
     host->tray()->config().onStep(1);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentPage() == 51 && host->tray() &&
-                                                   host->tray()->config().ayah != last->ayah; }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->currentPage() == 51 && host->tray() && host->tray()->config().ayah != last->ayah; },
+        15000));
     const AyahTrayConfig& onNext = host->tray()->config();
     EXPECT_TRUE(onNext.surah > last->surah || (onNext.surah == last->surah && onNext.ayah > last->ayah));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pageReady(screen, 51); }, 10000));
@@ -132,8 +135,8 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     EXPECT_TRUE(QRectF(screen->rect()).contains(onNext.anchor));
     app.keep(QStringLiteral("page_selection"), QStringLiteral("walked_to_page_51_480x860"));
     host->tray()->config().onStep(-1);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->currentPage() == 50 && trayOn(host, last->surah, last->ayah); },
-                                      15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->currentPage() == 50 && trayOn(host, last->surah, last->ayah); }, 15000));
 
     host->dismiss();
     EXPECT_FALSE(MushafTrayWalk::shared().selected.value());
@@ -188,12 +191,16 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
     right->selectAyahByKey(end49);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return trayOn(host, end49->surah, end49->ayah); }, 3000));
     host->tray()->config().onStep(1);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return host->tray() && !trayOn(host, end49->surah, end49->ayah) && !host->tray()->config().ayahRect.isEmpty();
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return host->tray() && !trayOn(host, end49->surah, end49->ayah) &&
+                   !host->tray()->config().ayahRect.isEmpty();
+        },
+        5000));
     const AyahTrayConfig& facing = host->tray()->config();
     bool onPage50 = false;
-    for (const MushafAyahRegionRef& a : page->pageAyahs()) onPage50 = onPage50 || (a->surah == facing.surah && a->ayah == facing.ayah);
+    for (const MushafAyahRegionRef& a : page->pageAyahs())
+        onPage50 = onPage50 || (a->surah == facing.surah && a->ayah == facing.ayah);
     EXPECT_TRUE(onPage50);
     EXPECT_TRUE(screen->currentPage() == 49 || screen->currentPage() == 50);
     // The tray points into the left page.
@@ -234,8 +241,8 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     MushafSurahCard* card = nullptr;
     longPress(page->body(), band.toPoint(),
               [&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); });
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); },
-                                      5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); }, 5000));
     EXPECT_TRUE(GuideTargets::instance().rectOf(QStringLiteral("reader.surahHeader")));
     EXPECT_EQ(card->data().surah.num, opens->surah);
     EXPECT_EQ(card->data().page, number);
@@ -250,12 +257,14 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafSurahCard*>(); }, 5000));
     // No tafsir book is installed: the chooser says so.
     QWidget* noBook = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoicesEmpty")))
-                if (w->isVisible()) noBook = w;
-        return noBook != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoicesEmpty")))
+                    if (w->isVisible()) noBook = w;
+            return noBook != nullptr;
+        },
+        4000));
     SmoothDraggableSheet::close(noBook);
     AssembledApp::pump(500);
 
@@ -271,8 +280,8 @@ TEST(MushafPageSelectionApp, ASurahsOpeningBandAndThePagesNamedActionsOpenItsCar
     EXPECT_TRUE(tools.startsWith(QStringLiteral("أدوات الآية ")));
     EXPECT_TRUE(tools.contains(QStringLiteral(" من سورة "))) << "the page holds two surahs";
     access->actionInterface()->doAction(tools);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return trayOn(screen->trayHost(), ordered.last()->surah,
-                                                           ordered.last()->ayah); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return trayOn(screen->trayHost(), ordered.last()->surah, ordered.last()->ayah); }, 3000));
     screen->trayHost()->dismiss();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000));
 }
@@ -289,8 +298,10 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 app.resize(size.width(), size.height());
                 MushafReaderScreen* screen = shownMushafScreen(app);
                 ASSERT_TRUE(screen);
-                const QString tag = QStringLiteral("%1_%2_%3x%4").arg(QLatin1String(language), QLatin1String(mode))
-                                        .arg(app.window().width()).arg(app.window().height());
+                const QString tag = QStringLiteral("%1_%2_%3x%4")
+                                        .arg(QLatin1String(language), QLatin1String(mode))
+                                        .arg(app.window().width())
+                                        .arg(app.window().height());
                 SCOPED_TRACE(tag.toStdString());
                 MushafPage* page = openPage(screen, 50);
                 ASSERT_TRUE(page);
@@ -304,7 +315,8 @@ TEST(MushafPageSelectionApp, TheCardAndTheSelectionRenderInBothLanguagesAndTheme
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->trayHost()->leaving(); }, 2000));
                 page->showSurahCardFor(ayah->surah);
                 MushafSurahCard* card = nullptr;
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
                 AssembledApp::settleForShot(400);
                 app.keep(QStringLiteral("page_selection"), QStringLiteral("surah_card_") + tag);
                 QTest::keyClick(card, Qt::Key_Escape);

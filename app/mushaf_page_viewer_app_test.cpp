@@ -29,7 +29,8 @@ namespace {
 
 MushafReaderScreen* shownScreen(AssembledApp& app) {
     MushafReaderScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
+    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); },
+                          5000);
     return screen;
 }
 
@@ -51,7 +52,8 @@ int inkIn(const QImage& image, const QRect& rect, QColor paper) {
         for (int x = rect.left(); x < rect.right(); x += 3) {
             const QColor c = image.pixelColor(x, y);
             inked += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
-                         std::abs(c.blue() - paper.blue()) > 150;
+                         std::abs(c.blue() - paper.blue()) >
+                     150;
         }
     return inked;
 }
@@ -123,7 +125,8 @@ TEST(MushafPageViewerApp, TheMushafRouteShowsTheShippedPagesAndTurnsThemByKeyBut
     // into its coloured border and ornaments.
     QImage bare = app.shot(QStringLiteral("mushaf_viewer"), QStringLiteral("page_003_bare"));
     ctrlWheel(page->viewer(), -120);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->fullPage().value() >= 1 && !screen->fullPage().isAnimating(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->fullPage().value() >= 1 && !screen->fullPage().isAnimating(); }, 5000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return page->frameLayer() && page->frameLayer()->picture(); }, 20000));
     AssembledApp::pump(100);
     const QImage framed = app.shot(QStringLiteral("mushaf_viewer"), QStringLiteral("page_003_framed"));
@@ -163,14 +166,15 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 EXPECT_EQ(page->mushafPalette().id, palette.id);
                 // The wide window shows the leaf of pages 49 and 50; page 50
                 // is its left half.
-                EXPECT_EQ(screen->layoutMode(), shown.width() >= 1440 ? ReaderLayoutMode::spread : ReaderLayoutMode::single);
+                EXPECT_EQ(screen->layoutMode(),
+                          shown.width() >= 1440 ? ReaderLayoutMode::spread : ReaderLayoutMode::single);
                 EXPECT_EQ(screen->currentPage(), 50);
                 EXPECT_EQ(page->inputs().isTablet, std::min(shown.width(), shown.height()) >= 600);
-                const QImage shot = app.shot(QStringLiteral("mushaf_viewer"),
-                                             QStringLiteral("page_050_%1_%2_%3x%4")
-                                                 .arg(QLatin1String(language), QLatin1String(mode))
-                                                 .arg(shown.width())
-                                                 .arg(shown.height()));
+                const QImage shot =
+                    app.shot(QStringLiteral("mushaf_viewer"), QStringLiteral("page_050_%1_%2_%3x%4")
+                                                                  .arg(QLatin1String(language), QLatin1String(mode))
+                                                                  .arg(shown.width())
+                                                                  .arg(shown.height()));
                 const QRect text = page->imageRect().toAlignedRect().intersected(shot.rect());
                 ASSERT_FALSE(text.isEmpty());
                 EXPECT_EQ(QColor(shot.pixel(text.left() + 3, text.top() + 3)), palette.background);
@@ -181,7 +185,9 @@ TEST(MushafPageViewerApp, PagesRenderInBothLanguagesBothThemesAndTwoWindowSizes)
                 const int margin = std::max(3, text.height() / 60);
                 EXPECT_GT(inkIn(shot, QRect(text.left(), text.top(), text.width(), margin), palette.background), 3)
                     << "running heads";
-                EXPECT_GT(inkIn(shot, QRect(text.left(), text.bottom() - margin, text.width(), margin), palette.background), 1)
+                EXPECT_GT(
+                    inkIn(shot, QRect(text.left(), text.bottom() - margin, text.width(), margin), palette.background),
+                    1)
                     << "page number";
                 // The page fits the window: its text block is inside it.
                 EXPECT_TRUE(QRectF(QPointF(), QSizeF(shown)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(page->imageRect()))

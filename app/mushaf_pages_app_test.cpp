@@ -21,26 +21,36 @@ namespace {
 // standing in for palettes until pages are recoloured for real.
 QRgb fileColours(QRgb c) {
     switch (c) {
-    case MushafInkSentinels::bg: return 0xFFFBF6E9;
-    case MushafInkSentinels::gold: return 0xFFB8912F;
-    case MushafInkSentinels::green: return 0xFF5A964D;
+    case MushafInkSentinels::bg:
+        return 0xFFFBF6E9;
+    case MushafInkSentinels::gold:
+        return 0xFFB8912F;
+    case MushafInkSentinels::green:
+        return 0xFF5A964D;
     case MushafInkSentinels::ink:
     case MushafInkSentinels::mark:
     case MushafInkSentinels::sajda:
-    case MushafInkSentinels::text: return 0xFF101010;
-    default: return c;
+    case MushafInkSentinels::text:
+        return 0xFF101010;
+    default:
+        return c;
     }
 }
 QRgb darkColours(QRgb c) {
     switch (c) {
-    case MushafInkSentinels::bg: return 0xFF15130F;
-    case MushafInkSentinels::gold: return 0xFFC9A650;
-    case MushafInkSentinels::green: return 0xFF79B86B;
+    case MushafInkSentinels::bg:
+        return 0xFF15130F;
+    case MushafInkSentinels::gold:
+        return 0xFFC9A650;
+    case MushafInkSentinels::green:
+        return 0xFF79B86B;
     case MushafInkSentinels::ink:
     case MushafInkSentinels::mark:
     case MushafInkSentinels::sajda:
-    case MushafInkSentinels::text: return 0xFFE8E2D4;
-    default: return c;
+    case MushafInkSentinels::text:
+        return 0xFFE8E2D4;
+    default:
+        return c;
     }
 }
 
@@ -102,9 +112,9 @@ TEST(MushafPagesApp, TheRegisteredServiceCompilesAnInstalledPageAndNamesMissingO
 
     const QImage light = render(compiled, &fileColours, QStringLiteral("page_fixture_light"));
     const QImage dark = render(compiled, &darkColours, QStringLiteral("page_fixture_dark"));
-    EXPECT_EQ(light.pixel(10, 10), 0xFFFBF6E9u);  // paper
+    EXPECT_EQ(light.pixel(10, 10), 0xFFFBF6E9u);    // paper
     EXPECT_EQ(light.pixel(240, 147), 0xFF101010u);  // a text line
-    EXPECT_EQ(light.pixel(25, 300), 0xFFB8912Fu);  // the frame
+    EXPECT_EQ(light.pixel(25, 300), 0xFFB8912Fu);   // the frame
     EXPECT_EQ(dark.pixel(10, 10), 0xFF15130Fu);
     EXPECT_EQ(dark.pixel(240, 147), 0xFFE8E2D4u);
     EXPECT_EQ(QColor(light.pixel(420, 620)).red(), 200);  // the embedded image
@@ -127,8 +137,8 @@ TEST(MushafPagesApp, TheInstalledSetCompilesAndItsRegionsAnswer) {
         const char* name;
     };
     // The opening pages, the third surah's first page, and the last page.
-    const std::vector<Shown> pages{{1, "set_page_001"}, {2, "set_page_002"}, {50, "set_page_050_surah_start"},
-                                   {604, "set_page_604_last"}};
+    const std::vector<Shown> pages{
+        {1, "set_page_001"}, {2, "set_page_002"}, {50, "set_page_050_surah_start"}, {604, "set_page_604_last"}};
     for (const Shown& s : pages) {
         SCOPED_TRACE(s.page);
         service.focusOn(s.page);
@@ -171,7 +181,8 @@ TEST(MushafPagesApp, TheInstalledSetCompilesAndItsRegionsAnswer) {
                 painter.setBrush(QColor::fromHsv(hue, 200, 255, marker ? 110 : 60));
                 painter.drawPolygon(polygon);
                 const QPointF centre = polygon.boundingRect().center();
-                const auto hit = awaitTask(regions.hitTest({centre.x() / image.width(), centre.y() / image.height()}, 50));
+                const auto hit =
+                    awaitTask(regions.hitTest({centre.x() / image.width(), centre.y() / image.height()}, 50));
                 EXPECT_EQ(hit, a) << a->key().toStdString();
             }
         }

@@ -33,7 +33,8 @@ int inkedPixels(const QImage& image, QColor paper) {
         for (int x = 0; x < image.width(); x += 2) {
             const QColor c = image.pixelColor(x, y);
             inked += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
-                         std::abs(c.blue() - paper.blue()) > 150;
+                         std::abs(c.blue() - paper.blue()) >
+                     150;
         }
     return inked;
 }

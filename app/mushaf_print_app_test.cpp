@@ -29,7 +29,8 @@ TEST(MushafPrintApp, StartUpOpensWhatIsInstalledAndThePaletteFollowsTheSettings)
     auto& labels = registry.find<MushafPrintLabels>();
     EXPECT_FALSE(labels.labelsLoaded());
     EXPECT_FALSE(labels.surah(1));
-    EXPECT_EQ(app.log().filter(QStringLiteral("mushaf print labels: ")).size(), 1) << app.log().join('\n').toStdString();
+    EXPECT_EQ(app.log().filter(QStringLiteral("mushaf print labels: ")).size(), 1)
+        << app.log().join('\n').toStdString();
     EXPECT_TRUE(app.logged(MushafPrintLabels::kLabelsAsset));
     PrintLabelView view;
     view.setLabel(labels.surah(1));

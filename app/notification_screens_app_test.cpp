@@ -49,23 +49,24 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     clickRow(asr->switchRow());
     EXPECT_FALSE(app.settings().notifAsr.value());
     // The coalesced re-planning drops the asr adhans.
-    EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return NotificationService::instance().adhanCopies().size() < planned; }, 20000));
+    EXPECT_TRUE(
+        AssembledApp::waitFor([&] { return NotificationService::instance().adhanCopies().size() < planned; }, 20000));
 
     // The fajr voice picker lists the voices that ship installed.
     auto* fajr = onAthan->findChild<PrayerTimingPanel*>(QStringLiteral("atAdhanPanel-fajr"));
     ASSERT_NE(fajr, nullptr);
     clickRow(fajr->soundRow());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.window().findChild<PrayerSoundPickerSheet*>() != nullptr; },
-                                      10000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.window().findChild<PrayerSoundPickerSheet*>() != nullptr; }, 10000));
     auto* picker = app.window().findChild<PrayerSoundPickerSheet*>();
     int shipped = 0;
     for (const auto& voice : AdhanVoiceStore::instance().shippedVoices()) {
         SettingsRow* row = picker->rowFor(voice.info.id);
         if (!row) continue;
         ++shipped;
-        EXPECT_TRUE(picker->canPreview(*std::find_if(picker->shownOptions().begin(), picker->shownOptions().end(),
-                                                     [&](const AdhanSoundOption& o) { return o.id == voice.info.id; })));
+        EXPECT_TRUE(
+            picker->canPreview(*std::find_if(picker->shownOptions().begin(), picker->shownOptions().end(),
+                                             [&](const AdhanSoundOption& o) { return o.id == voice.info.id; })));
     }
     EXPECT_GE(shipped, 1);
     app.keep(QStringLiteral("notification_settings"), QStringLiteral("assembled-fajr-voice-picker"));
@@ -74,8 +75,8 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
 
     // Esc goes back to the hub, whose summary already counts six of seven.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : onAthan, Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return router.currentPath() == QStringLiteral("/settings/notifications"); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QStringLiteral("/settings/notifications"); },
+                                      10000));
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return visibleRow(router.currentPage(), QStringLiteral("وقت الأذان")) != nullptr; }, 10000));
     auto* row = visibleRow(router.currentPage(), QStringLiteral("وقت الأذان"));

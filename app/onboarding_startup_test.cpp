@@ -36,7 +36,9 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
         ASSERT_NE(focused, nullptr) << "nothing has the keyboard on step " << flow.index();
         QTest::keyClick(focused, key);
     };
-    auto focusedName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    auto focusedName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
     auto settled = [&](int step) {
         return AppScope::waitFor([&] { return flow.index() == step && screen->visibleForward(); }, 3000);
     };
@@ -52,9 +54,7 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
 
     // Every step shows its screen as the build drew it from the program,
     // the Quran step the mushaf with an ayah's tray open.
-    auto showsPicture = [&](int step) {
-        return screen->page(step) && screen->page(step)->preview()->hasPicture();
-    };
+    auto showsPicture = [&](int step) { return screen->page(step) && screen->page(step)->preview()->hasPicture(); };
     EXPECT_TRUE(showsPicture(0));
     EXPECT_TRUE(showsPicture(1));
     EXPECT_TRUE(showsPicture(2));
@@ -74,15 +74,18 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     picker->intlField()->setFocus();
     QTest::keyClicks(picker->intlField(), QStringLiteral("Jakarta"));
     city_picker::PressableCard* jakarta = nullptr;
-    ASSERT_TRUE(AppScope::waitFor([&] {
-        jakarta = picker->findChild<city_picker::PressableCard*>(QStringLiteral("city:ID.JAKARTA"));
-        return jakarta != nullptr;
-    }, 8000));
+    ASSERT_TRUE(AppScope::waitFor(
+        [&] {
+            jakarta = picker->findChild<city_picker::PressableCard*>(QStringLiteral("city:ID.JAKARTA"));
+            return jakarta != nullptr;
+        },
+        8000));
     QTest::mouseClick(jakarta, Qt::LeftButton, {}, jakarta->rect().center());
 
     // Back on the flow: the step is answered with the picked city.
     ASSERT_TRUE(AppScope::waitFor([&] { return app->router().currentPage() == screen; }, 5000));
-    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::location) == PermissionState::granted; }, 5000));
+    ASSERT_TRUE(
+        AppScope::waitFor([&] { return flow.state(OnboardingAction::location) == PermissionState::granted; }, 5000));
     EXPECT_TRUE(flow.message(OnboardingAction::location).endsWith(QStringLiteral("جاكرتا")) ||
                 flow.message(OnboardingAction::location).endsWith(QStringLiteral("Jakarta")))
         << flow.message(OnboardingAction::location).toStdString();
@@ -97,7 +100,8 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
     EXPECT_FALSE(screen->skipButton()->isVisible());
     press(Qt::Key_Return);
-    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::notifications) == PermissionState::granted; }, 3000));
+    ASSERT_TRUE(AppScope::waitFor(
+        [&] { return flow.state(OnboardingAction::notifications) == PermissionState::granted; }, 3000));
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-forward"); }, 3000));
     press(Qt::Key_Return);
 

@@ -50,9 +50,8 @@ TEST(PrayerAlertsApp, TheAdhanNoticeNamesTheIqamahTheHomeCardCountsTo) {
     ASSERT_TRUE(dhuhr);
     // A copy: the next planning pass replaces the planner's own.
     const QMap<QDateTime, AdhanCopy> copies = NotificationService::instance().adhanCopies();
-    const auto copy = std::find_if(copies.begin(), copies.end(), [&](const AdhanCopy& c) {
-        return c.title.contains(QStringLiteral("الظهر"));
-    });
+    const auto copy = std::find_if(copies.begin(), copies.end(),
+                                   [&](const AdhanCopy& c) { return c.title.contains(QStringLiteral("الظهر")); });
     ASSERT_NE(copy, copies.end()) << "no dhuhr adhan notice was planned";
 
     // The card, a minute after the adhan, counts down to the iqamah.
@@ -78,8 +77,8 @@ TEST(PrayerAlertsApp, NoAdhanAndNoAlertBeforeTheFirstStartHasACity) {
     FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(0, 30), Qt::UTC));
     AssembledApp app({.onboardingDone = std::nullopt, .homeTourSeen = false});
     app.firstFrame();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/onboarding"); },
-                                      15000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/onboarding"); }, 15000));
     PrayerTimesController& prayers = prayersReady();
     untilPlanned(prayers);
     EXPECT_TRUE(prayers.alertsWaitForCity.value());

@@ -58,7 +58,8 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         ASSERT_TRUE(waitFor([&] {
             auto* g = home->findChild<PrayerGridCard*>();
             return g && g->cellText(PrayerName::fajr) && g->cellText(PrayerName::fajr)->time != fajrBefore;
-        })) << "fajr stayed " << fajrBefore.toStdString();
+        })) << "fajr stayed "
+            << fajrBefore.toStdString();
         EXPECT_EQ(prefs::readString(scope.prefs, QStringLiteral("selected_city_code")).value_or(QString()),
                   QStringLiteral("ID.JAKARTA"));
 

@@ -54,23 +54,27 @@ TEST(PublicRecitationApp, AQalunReciterIsListedByNameAndHeardFromTheServicesFold
     const QByteArray tone = mp3Tone(1.5);
     ASSERT_FALSE(tone.isEmpty()) << "ffmpeg made no clip";
     LocalHttpServer http;
-    QByteArray catalogue = fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/public_reciters_v3.json"));
-    catalogue.replace("https://server10.public.example/qalun/", http.url(QStringLiteral("/qalun/")).toString().toUtf8());
+    QByteArray catalogue =
+        fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/public_reciters_v3.json"));
+    catalogue.replace("https://server10.public.example/qalun/",
+                      http.url(QStringLiteral("/qalun/")).toString().toUtf8());
     catalogue.replace("https://server8.public.example/hafs/", http.url(QStringLiteral("/hafs/")).toString().toUtf8());
     http.on(QStringLiteral("/api/v3/reciters"), 200, catalogue);
     http.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, "[]");
     http.on(QStringLiteral("/qalun/001.mp3"), 200, tone, {{"Content-Type", "audio/mpeg"}});
     const QString host = http.url(QString()).toString();
     AssembledApp app({.windowSize = {1440, 900}, .preferences = [host](Preferences& prefs) {
-        prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), host);
-    }});
+                          prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), host);
+                      }});
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
     auto& downloads = registry.find<QuranAudioDownloadController>();
     auto& provider = registry.find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return provider.getRecitation(kQalun).server.startsWith(host) && !downloads.isRefreshingCatalog.value();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return provider.getRecitation(kQalun).server.startsWith(host) && !downloads.isRefreshingCatalog.value();
+        },
+        8000));
 
     // The reciters screen, as the Quran page opens it.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
@@ -81,10 +85,12 @@ TEST(PublicRecitationApp, AQalunReciterIsListedByNameAndHeardFromTheServicesFold
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     QuranRecitersScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())) && cellOf(screen, kQalun) &&
-               cellOf(screen, kHafs);
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())) &&
+                   cellOf(screen, kQalun) && cellOf(screen, kHafs);
+        },
+        4000));
     EXPECT_EQ(cellOf(screen, kQalun)->accessibleName(), QStringLiteral("قارئ برواية قالون"));
     EXPECT_EQ(cellOf(screen, kHafs)->accessibleName(), QStringLiteral("قارئ برواية حفص"));
     QStringList order;

@@ -26,8 +26,7 @@ bool onRoute(AssembledApp& app, const char* path) {
 
 QiblaScreen* qiblaOn(AssembledApp& app) {
     auto* screen = qobject_cast<QiblaScreen*>(app.router().currentPage());
-    if (screen)
-        AssembledApp::waitFor([screen] { return screen->state() != QiblaScreen::State::loading; }, 10000);
+    if (screen) AssembledApp::waitFor([screen] { return screen->state() != QiblaScreen::State::loading; }, 10000);
     AssembledApp::pump(400);
     return screen;
 }

@@ -23,8 +23,10 @@ QCoro::Task<void> quitProgram() {
     } catch (...) {
         // The voice stops with the process in any case.
     }
-    if (exitHook()) exitHook()();
-    else QCoreApplication::exit(0);
+    if (exitHook())
+        exitHook()();
+    else
+        QCoreApplication::exit(0);
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ TEST(QuranAudioAppTest, StartUpLoadsTheCatalogueFromTheRecitationServerItIsGiven
     ASSERT_TRUE(registry.isRegistered<QuranAudioSourceProvider>());
     ASSERT_TRUE(registry.isRegistered<QuranAudioCacheStore>());
     auto& provider = registry.find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return provider.recitationOrNull(QStringLiteral("self_e")).has_value(); }, 8000));
-    EXPECT_EQ(provider.getSurahAudioUrl(QStringLiteral("talvorin_qaloon"), 2), QStringLiteral("https://audio.example/q/002.mp3"));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return provider.recitationOrNull(QStringLiteral("self_e")).has_value(); }, 8000));
+    EXPECT_EQ(provider.getSurahAudioUrl(QStringLiteral("talvorin_qaloon"), 2),
+              QStringLiteral("https://audio.example/q/002.mp3"));
     EXPECT_EQ(provider.getRecitation(QStringLiteral("mesquell_qaloon")).timingReadId, 75);
     EXPECT_TRUE(registry.find<QuranAudioCatalogRefresh>().message.value().isEmpty());
     // The catalogue is kept in the documents folder for the next start.
@@ -81,7 +83,8 @@ TEST(QuranAudioAppTest, WithoutARecitationServerTheCatalogueSaysItIsOff) {
     auto& refresh = Registry::instance().find<QuranAudioCatalogRefresh>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !refresh.message.value().isEmpty(); }, 4000));
     EXPECT_EQ(refresh.message.value(), quranAudioCatalogOffMessage());
-    EXPECT_TRUE(app.logged(QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + quranAudioCatalogOffMessage()));
+    EXPECT_TRUE(
+        app.logged(QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + quranAudioCatalogOffMessage()));
     // The built-in recitations are kept but not offered: none has a name
     // to be chosen by until a catalogue gives one.
     const auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
@@ -132,10 +135,12 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
     EXPECT_EQ(service.resumeOffer(), (QuranResumeOffer{std::nullopt, std::chrono::milliseconds(40000), 2}));
 
     auto& provider = registry.find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
-        return r.server == folder && r.hasAyahTimings();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
+            return r.server == folder && r.hasAyahTimings();
+        },
+        8000));
 
     bool completed = false;
     QList<int> ayahsHeard;
@@ -151,14 +156,16 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
     EXPECT_EQ(service.nowPlaying()->description()->title, QStringLiteral("سورة الفاتحة"));
     EXPECT_TRUE(service.holds(QStringLiteral("talvorin_qaloon"), 1));
     // The point moves to the surah being heard and is written down.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const auto stored = QFile::exists(resumeFile) ? [&] {
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const auto stored = QFile::exists(resumeFile) ? [&] {
             QFile f(resumeFile);
             f.open(QIODevice::ReadOnly);
             return QuranResumePoint::fromJsonText(f.readAll());
         }() : std::nullopt;
-        return stored && stored->surah == 1;
-    }, 8000));
+            return stored && stored->surah == 1;
+        },
+        8000));
 
     ASSERT_TRUE(AssembledApp::waitFor([&] { return completed; }, 15000));
     // The published ayah followed the timings as the clip played.
@@ -219,10 +226,13 @@ TEST(QuranAudioAppTest, DownloadsLeftAtCloseComeBackHeldAndFinishWhenResumed) {
     EXPECT_TRUE(downloads.isPaused.value());
     EXPECT_EQ(downloads.pauseMessage.value(), QStringLiteral("تنزيلات لم تكتمل حين أُغلق التطبيق."));
     // The catalogue from the server names where the surahs are.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return registry.find<QuranAudioSourceProvider>().getRecitation(QStringLiteral("talvorin_qaloon")).server == folder &&
-               !downloads.isRefreshingCatalog.value();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return registry.find<QuranAudioSourceProvider>().getRecitation(QStringLiteral("talvorin_qaloon")).server ==
+                       folder &&
+                   !downloads.isRefreshingCatalog.value();
+        },
+        8000));
     EXPECT_FALSE(downloads.catalogUnavailable.value());
 
     downloads.resumeDownloads();
@@ -280,13 +290,16 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
             if (r.id == id) return true;
         return false;
     };
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return listed(QStringLiteral("self_e")) && !downloads.isRefreshingCatalog.value(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return listed(QStringLiteral("self_e")) && !downloads.isRefreshingCatalog.value(); }, 8000));
     EXPECT_FALSE(downloads.catalogUnavailable.value());
     // The catalogue client's own message names what the server answered.
     ASSERT_TRUE(downloads.catalogError.value());
-    EXPECT_TRUE(downloads.catalogError.value()->contains(QStringLiteral("HTTP 503"))) << downloads.catalogError.value()->toStdString();
+    EXPECT_TRUE(downloads.catalogError.value()->contains(QStringLiteral("HTTP 503")))
+        << downloads.catalogError.value()->toStdString();
     bool askedPublic = false;
-    for (const LocalHttpRequest& r : publicServer.requests()) askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
+    for (const LocalHttpRequest& r : publicServer.requests())
+        askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
     EXPECT_TRUE(askedPublic);
 }
 

@@ -72,18 +72,24 @@ TEST(QuranCardsApp, TheTraysSurahInformationCardSaysWhatIsMissingOnTheShippedCon
     MushafReaderScreen* reader = openReader(app);
     ASSERT_TRUE(reader);
     awaitTask(reader->jumpToPage(50));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()) && !reader->page()->pageAyahs().isEmpty(); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return mushafPageDrawn(reader->page()) && !reader->page()->pageAyahs().isEmpty(); }, 20000));
     const MushafAyahRegionRef ayah = mushafReadingOrder(reader->page()->pageAyahs()).at(2);
     QTest::mouseClick(reader->page()->body(), Qt::LeftButton, {}, mushafAyahPoint(reader->page(), ayah));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->trayHost()->tray() && reader->trayHost()->tray()->landed(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->trayHost()->tray() && reader->trayHost()->tray()->landed(); }, 5000));
     AyahActionCarouselOverlay* tray = reader->trayHost()->tray();
     tray->openTool(TrayTool::surahInfo);
     QLabel* nothing = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QLabel* label : tray->findChildren<QLabel*>(QStringLiteral("tray-card-empty-text")))
-            if (label->isVisible() && label->text() == QStringLiteral("معلومات السور غير مثبّتة على هذا الجهاز.")) nothing = label;
-        return nothing != nullptr;
-    }, 5000)) << "no study database is shipped";
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QLabel* label : tray->findChildren<QLabel*>(QStringLiteral("tray-card-empty-text")))
+                if (label->isVisible() && label->text() == QStringLiteral("معلومات السور غير مثبّتة على هذا الجهاز."))
+                    nothing = label;
+            return nothing != nullptr;
+        },
+        5000))
+        << "no study database is shipped";
     QWidget* card = nothing->parentWidget();
     while (card && !card->findChild<QWidget*>(QStringLiteral("tray-card-header"))) card = card->parentWidget();
     ASSERT_TRUE(card);
@@ -102,10 +108,12 @@ TEST(QuranCardsApp, TheSurahInformationOpensOnTheProgramsNavigatorAndARangeMoves
     // As the tray's card opens it: the ayah action closes the tray and
     // moves the reader.
     ASSERT_TRUE(SurahInfoScreen::open(reader, facts, [](int s, int a) {
-        startDetached([](int surah, int ayah) -> QCoro::Task<void> { co_await quran().navigateToAyah(surah, ayah); }(s, a));
+        startDetached(
+            [](int surah, int ayah) -> QCoro::Task<void> { co_await quran().navigateToAyah(surah, ayah); }(s, a));
     }));
     SurahInfoScreen* screen = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (screen = dynamic_cast<SurahInfoScreen*>(app.router().currentPage())); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (screen = dynamic_cast<SurahInfoScreen*>(app.router().currentPage())); }, 3000));
     EXPECT_EQ(screen->view()->sectionChips().size(), 3);
     ASSERT_EQ(screen->view()->rangeChips().size(), 2);
 
@@ -131,10 +139,11 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
     EXPECT_FALSE(AyahCardReaderScreen::open(reader, QStringLiteral("وقفات"), faSolid(0xF5DA), QString(), {}, {}))
         << "a card without sections is not opened";
     ASSERT_TRUE(AyahCardReaderScreen::open(reader, QStringLiteral("وقفات"), faSolid(0xF5DA),
-                                           QStringLiteral("نَصُّ الْآيَةِ فِي أَعْلَى الْقَارِئِ"),
-                                           QStringLiteral("الفاتحة ١"), {first, second}));
+                                           QStringLiteral("نَصُّ الْآيَةِ فِي أَعْلَى الْقَارِئِ"), QStringLiteral("الفاتحة ١"),
+                                           {first, second}));
     AyahCardReaderScreen* card = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = dynamic_cast<AyahCardReaderScreen*>(app.router().currentPage())); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (card = dynamic_cast<AyahCardReaderScreen*>(app.router().currentPage())); }, 3000));
     inEveryLook(app, [&](const QString& tag) { app.shot(kShots, QStringLiteral("card_reader_") + tag); });
     ASSERT_EQ(app.router().currentPage(), card);
     card->largerButton()->click();
@@ -171,7 +180,8 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
     inEveryLook(app, [&](const QString& tag) {
         showThumnCard(reader, data, actions);
         ThumnCardBody* shown = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return (shown = app.window().findChild<ThumnCardBody*>()) && shown->isVisible(); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (shown = app.window().findChild<ThumnCardBody*>()) && shown->isVisible(); }, 3000));
         AssembledApp::settleForShot(700);
         app.keep(kShots, QStringLiteral("thumn_card_") + tag);
         QTest::keyClick(shown, Qt::Key_Escape);
@@ -179,10 +189,12 @@ TEST(QuranCardsApp, ACardReadFullScreenAndTheThumnCardOverTheReader) {
     });
     showThumnCard(reader, data, actions);
     ThumnCardBody* body = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (body = app.window().findChild<ThumnCardBody*>()) && body->isVisible(); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (body = app.window().findChild<ThumnCardBody*>()) && body->isVisible(); }, 3000));
     QTest::mouseClick(body->findChild<QAbstractButton*>(QStringLiteral("thumnCardNext")), Qt::LeftButton);
     EXPECT_EQ(stepped, 95);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<ThumnCardBody*>(); }, 3000)) << "the sheet goes first";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<ThumnCardBody*>(); }, 3000))
+        << "the sheet goes first";
 }
 
 }  // namespace

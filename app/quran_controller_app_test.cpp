@@ -56,7 +56,8 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     EXPECT_EQ(quran.currentSurahName.value(), surahs[113].nameAr);
     EXPECT_EQ(prefs::readInt(Preferences::instance(), QStringLiteral("quran_last_page")), QuranController::kTotalPages);
     // No thumn list ships: the juz follows from where each juz begins.
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentJuz.value() == 30; }, 5000)) << quran.currentJuz.value();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.currentJuz.value() == 30; }, 5000))
+        << quran.currentJuz.value();
     EXPECT_EQ(awaitTask(quran.resolveChromeForLibyanPage(604), 5000), (MushafPageChrome{604, surahs[113].nameAr, 30}));
 
     // Only the page the position came to rest on counts as read.
@@ -89,7 +90,8 @@ TEST(QuranControllerAppTest, ThePositionMovesOverTheShippedPrintAndCountsWhatIsR
     ayahs.reload();
     const int revision = mushafPageBookmarksRevision().value();
     EXPECT_TRUE(ayahs.toggle(114, 1, QuranController::kTotalPages));
-    EXPECT_EQ(prefs::readStringList(Preferences::instance(), QString::fromLatin1(mushaf_bookmarks::kAyahsKey)), QStringList{"114:1"});
+    EXPECT_EQ(prefs::readStringList(Preferences::instance(), QString::fromLatin1(mushaf_bookmarks::kAyahsKey)),
+              QStringList{"114:1"});
     EXPECT_EQ(MushafPageBookmarks::sorted(), (QList<int>{3, 12, 604}));
     EXPECT_EQ(mushafPageBookmarksRevision().value(), revision + 2);
 }

@@ -30,7 +30,8 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
 
     const std::optional<VerseModel> first = awaitTask(quran.getVerse(1, 1));
     ASSERT_TRUE(first.has_value());
-    EXPECT_TRUE(first->textAr.endsWith(QString::fromUtf16(u"\u00A0\u0661"))) << "the print's ayah number closes the text";
+    EXPECT_TRUE(first->textAr.endsWith(QString::fromUtf16(u"\u00A0\u0661")))
+        << "the print's ayah number closes the text";
     EXPECT_EQ(first->kfgqpcPage, 1);
     EXPECT_EQ(awaitTask(quran.getAllVerses())->size(), 6214);
     const QList<SurahModel> surahs = awaitTask(quran.getAllSurahs());
@@ -41,8 +42,8 @@ TEST(QuranDataAppTest, TheRegistryReadsTheShippedText) {
     EXPECT_EQ(awaitTask(quran.pageCount()), 604);
     // The index captions as the text writes them; no ayah says "naqza".
     const FahrasTabLabels labels = awaitTask(quran.getFahrasTabLabels());
-    for (const auto& [caption, plain] : {std::pair{labels.surah, u"سورة"}, std::pair{labels.juz, u"جزء"},
-                                         std::pair{labels.hizb, u"حزب"}}) {
+    for (const auto& [caption, plain] :
+         {std::pair{labels.surah, u"سورة"}, std::pair{labels.juz, u"جزء"}, std::pair{labels.hizb, u"حزب"}}) {
         EXPECT_TRUE(FahrasText::hasTashkeel(caption)) << caption.toStdString();
         EXPECT_EQ(QuranRepository::normalizeThumnTextForMatch(caption),
                   QuranRepository::normalizeThumnTextForMatch(QString::fromUtf16(plain)))
@@ -105,7 +106,8 @@ TEST(QuranDataAppTest, TheShippedTextDrawsWithItsOwnFace) {
             line.setLineWidth(800);
             layout.endLayout();
             for (const QGlyphRun& run : layout.glyphRuns())
-                EXPECT_EQ(run.rawFont().familyName(), QuranTextFont::family) << "1:" << v.ayahNum << " fell back to another face";
+                EXPECT_EQ(run.rawFont().familyName(), QuranTextFont::family)
+                    << "1:" << v.ayahNum << " fell back to another face";
             layout.draw(&painter, QPointF(50, y));
             y += 80;
         }

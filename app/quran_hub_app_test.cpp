@@ -40,11 +40,13 @@ QuranHubScreen* shellHub(AssembledApp& app) {
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     if (!AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000)) return nullptr;
     QuranHubScreen* hub = nullptr;
-    AssembledApp::waitFor([&] {
-        for (auto* h : app.shell()->findChildren<QuranHubScreen*>())
-            if (h->isVisible()) hub = h;
-        return hub != nullptr;
-    }, 4000);
+    AssembledApp::waitFor(
+        [&] {
+            for (auto* h : app.shell()->findChildren<QuranHubScreen*>())
+                if (h->isVisible()) hub = h;
+            return hub != nullptr;
+        },
+        4000);
     return hub;
 }
 
@@ -66,9 +68,9 @@ QString statValue(QuranHubReadingStatsSection* stats, int i) {
 // follows the reader while the hub stays alive in the shell, and every way
 // on opens its screen, by mouse and by keyboard.
 TEST(QuranHubApp, TheBannerFollowsTheReaderAndEveryWayOnOpensItsScreen) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = {1440, 900},
-        .preferences = [](Preferences& prefs) { prefs.setInt(QStringLiteral("quran_last_page"), 700); }});
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
+                                               prefs.setInt(QStringLiteral("quran_last_page"), 700);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     Router& router = app.router();
@@ -142,7 +144,8 @@ TEST(QuranHubApp, TheBannerFollowsTheReaderAndEveryWayOnOpensItsScreen) {
     EXPECT_EQ(hub->lastPage(), 50);
     const MushafPageChrome chrome = awaitTask(quran.resolveChromeForLibyanPage(50));
     ASSERT_FALSE(chrome.surahName.isEmpty());
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return hub->bannerTitle() == QStringLiteral("سورة ") + chrome.surahName; }, 4000))
+    EXPECT_TRUE(
+        AssembledApp::waitFor([&] { return hub->bannerTitle() == QStringLiteral("سورة ") + chrome.surahName; }, 4000))
         << hub->bannerTitle().toStdString();
     router.pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
@@ -172,12 +175,13 @@ TEST(QuranHubApp, TodaysWardAndTheWeeksFiguresComeFromTheStores) {
         const QList<int> starts = planWards(index, 30, 0, index.size() - 1, KhatmaUnit::days, KhatmaSnap::surah);
         QList<KhatmaAyah> startAyahs;
         for (int s : starts) startAyahs.append(index[s]);
-        return awaitTask(store.createScopedKhatma(KhatmaNewPlan{.title = title,
-                                                                .unit = KhatmaUnit::days,
-                                                                .amount = 30,
-                                                                .snap = KhatmaSnap::surah,
-                                                                .wards = KhatmaWards(startAyahs, index[index.size() - 1]),
-                                                                .pagesLeft = 602}));
+        return awaitTask(
+            store.createScopedKhatma(KhatmaNewPlan{.title = title,
+                                                   .unit = KhatmaUnit::days,
+                                                   .amount = 30,
+                                                   .snap = KhatmaSnap::surah,
+                                                   .wards = KhatmaWards(startAyahs, index[index.size() - 1]),
+                                                   .pagesLeft = 602}));
     };
     makePlan(QStringLiteral("الختمة الأولى"));
     QTest::qWait(5);  // the newer plan is created later
@@ -215,7 +219,9 @@ TEST(QuranHubApp, TodaysWardAndTheWeeksFiguresComeFromTheStores) {
     clickCentre(visibleNamed(hub, QStringLiteral("readingStatsEntry")));
     ReadingStatsScreen* statsScreen = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (statsScreen = qobject_cast<ReadingStatsScreen*>(router.currentPage())) && !statsScreen->loading(); },
+        [&] {
+            return (statsScreen = qobject_cast<ReadingStatsScreen*>(router.currentPage())) && !statsScreen->loading();
+        },
         4000));
     EXPECT_EQ(statsScreen->allTimePages(), 3) << "the three pages read today";
     EXPECT_EQ(statsScreen->weekStarts().size(), 1);
@@ -256,22 +262,26 @@ TEST(QuranHubApp, RendersInBothLanguagesAndThemes) {
                 app.resize(size.width(), size.height());
                 hub = shellHub(app);
                 ASSERT_TRUE(hub);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return entered(hub) && !hub->statsSection()->isLoading(); }, 4000));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return entered(hub) && !hub->statsSection()->isLoading(); }, 4000));
                 AssembledApp::pump(150);
                 // Every block fills the column between the hub's margins.
                 // A resize settles through posted layout requests, on a busy
                 // machine later than the pump above.
                 const auto column = [&] { return viewportWidth(hub) - 2 * qRound(hub->sideInset()); };
-                AssembledApp::waitFor([&] {
-                    for (auto* block : hub->blocks())
-                        if (block->width() != column()) return false;
-                    return true;
-                }, 3000);
+                AssembledApp::waitFor(
+                    [&] {
+                        for (auto* block : hub->blocks())
+                            if (block->width() != column()) return false;
+                        return true;
+                    },
+                    3000);
                 for (auto* block : hub->blocks()) EXPECT_EQ(block->width(), column()) << size.width();
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("hub_%1_%2_%3x%4")
-                                                              .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
-                                                              .arg(size.width())
-                                                              .arg(size.height()));
+                app.keep(QString::fromLatin1(kShots),
+                         QStringLiteral("hub_%1_%2_%3x%4")
+                             .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
+                             .arg(size.width())
+                             .arg(size.height()));
             }
 }
 
@@ -295,17 +305,22 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
     ASSERT_TRUE(pill);
     pill->click();
     TodaySheetBody* opened = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (auto* b : app.window().findChildren<TodaySheetBody*>())
-            if (b->isVisible()) opened = b;
-        return opened != nullptr;
-    }, 4000)) << "a tap on the prayer pill opens the today sheet";
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* b : app.window().findChildren<TodaySheetBody*>())
+                if (b->isVisible()) opened = b;
+            return opened != nullptr;
+        },
+        4000))
+        << "a tap on the prayer pill opens the today sheet";
     SmoothDraggableSheet::close(opened);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (auto* b : app.window().findChildren<TodaySheetBody*>())
-            if (b->isVisible()) return false;
-        return true;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* b : app.window().findChildren<TodaySheetBody*>())
+                if (b->isVisible()) return false;
+            return true;
+        },
+        4000));
     for (const bool english : {false, true})
         for (const char* theme : {"light", "dark"})
             for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
@@ -315,11 +330,13 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
                 AssembledApp::pump(100);
                 auto sheet = std::make_shared<QCoro::Task<void>>(showTodaySheet(router.currentPage()));
                 TodaySheetBody* body = nullptr;
-                ASSERT_TRUE(AssembledApp::waitFor([&] {
-                    for (auto* b : app.window().findChildren<TodaySheetBody*>())
-                        if (b->isVisible()) body = b;
-                    return body != nullptr;
-                }, 4000));
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] {
+                        for (auto* b : app.window().findChildren<TodaySheetBody*>())
+                            if (b->isVisible()) body = b;
+                        return body != nullptr;
+                    },
+                    4000));
                 const TodaySheetContent& content = body->content();
                 ASSERT_EQ(content.rows.size(), 6);
                 EXPECT_FALSE(content.message);
@@ -332,14 +349,17 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
                 EXPECT_EQ(content.tomorrowLine.has_value(), nextAt && !today);
                 const QString before = prayer.countdown.value();
                 ASSERT_TRUE(AssembledApp::waitFor([&] { return prayer.countdown.value() != before; }, 2500));
-                const QString shown = today ? body->content().rows[int(*next)].countdown : *body->content().tomorrowLine;
+                const QString shown =
+                    today ? body->content().rows[int(*next)].countdown : *body->content().tomorrowLine;
                 EXPECT_TRUE(shown.endsWith(prayer.countdown.value())) << "the sheet follows the countdown";
-                app.keep(QString::fromLatin1(kShots), QStringLiteral("today_%1_%2_%3x%4")
-                                                          .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
-                                                          .arg(size.width())
-                                                          .arg(size.height()));
+                app.keep(QString::fromLatin1(kShots),
+                         QStringLiteral("today_%1_%2_%3x%4")
+                             .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))
+                             .arg(size.width())
+                             .arg(size.height()));
                 SmoothDraggableSheet::close(body);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet->isReady(); }, 4000)) << "the sheet answers when closed";
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return sheet->isReady(); }, 4000))
+                    << "the sheet answers when closed";
             }
 }
 

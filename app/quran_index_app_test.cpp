@@ -32,10 +32,12 @@ bool quranReady() {
 
 SurahListScreen* shownIndex(AssembledApp& app) {
     SurahListScreen* index = nullptr;
-    AssembledApp::waitFor([&] {
-        index = dynamic_cast<SurahListScreen*>(app.router().currentPage());
-        return index && !index->loading() && (!index->tiles().empty() || !index->emptyMessage().isEmpty());
-    }, 8000);
+    AssembledApp::waitFor(
+        [&] {
+            index = dynamic_cast<SurahListScreen*>(app.router().currentPage());
+            return index && !index->loading() && (!index->tiles().empty() || !index->emptyMessage().isEmpty());
+        },
+        8000);
     return index;
 }
 
@@ -56,8 +58,8 @@ int topOf(SurahListScreen* index, int row) { return index->tiles().at(row)->y();
 
 bool anchoredAt(SurahListScreen* index, int row) {
     QScrollBar* bar = index->scrollArea()->verticalScrollBar();
-    return AssembledApp::waitFor([&] { return bar->value() > 0 && std::abs(bar->value() - (topOf(index, row) - 8)) <= 1; },
-                                 3000);
+    return AssembledApp::waitFor(
+        [&] { return bar->value() > 0 && std::abs(bar->value() - (topOf(index, row) - 8)) <= 1; }, 3000);
 }
 
 // Keys carrying the text, one character at a time, as a keyboard in the
@@ -141,10 +143,12 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     ASSERT_TRUE(AssembledApp::waitFor([&] { return indexButton->isVisible(); }, 3000));
     QTest::mouseClick(indexButton, Qt::LeftButton, {}, indexButton->rect().center());
     SurahListScreen* sheet = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        sheet = sheetIndex(app);
-        return sheet && sheet->isVisible() && !sheet->loading() && !sheet->tiles().empty();
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            sheet = sheetIndex(app);
+            return sheet && sheet->isVisible() && !sheet->loading() && !sheet->tiles().empty();
+        },
+        5000));
     EXPECT_EQ(app.router().currentPage(), reader) << "the reader stays underneath";
     EXPECT_EQ(sheet->anchor(), 17);
     EXPECT_TRUE(anchoredAt(sheet, 17));
@@ -197,7 +201,8 @@ TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
         ASSERT_TRUE(tile) << c.query;
         tile->setFocus();
         QTest::keyClick(tile, Qt::Key_Return);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return dynamic_cast<MushafReaderScreen*>(app.router().currentPage()); }, 5000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return dynamic_cast<MushafReaderScreen*>(app.router().currentPage()); }, 5000));
         EXPECT_TRUE(AssembledApp::waitFor([] { return quran().currentSurahNumber.value() == 78; }, 3000))
             << quran().currentSurahNumber.value();
         EXPECT_EQ(quran().currentJuz.value(), 30);

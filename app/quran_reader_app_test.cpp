@@ -103,14 +103,15 @@ TEST(QuranReaderApp, TheQuranPageOpensTheReaderWhereTheUserLeftOffAndItFollowsTh
 }
 
 TEST(QuranReaderApp, AReturningUserStartsOnTheSavedPage) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = kNarrow,
-        .preferences = [](Preferences& p) { p.setInt(QString::fromLatin1(QuranRepository::kLastPageKey), 77); }});
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow, .preferences = [](Preferences& p) {
+                                               p.setInt(QString::fromLatin1(QuranRepository::kLastPageKey), 77);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     MushafReaderScreen* reader = openReader(app);
     ASSERT_TRUE(reader);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->view()->shownPage() == 77; }, 5000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()) && reader->page()->inputs().page == 77; }, 20000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return drawn(reader->page()) && reader->page()->inputs().page == 77; }, 20000));
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("page_077_ar_light_480x860"));
 }
 
@@ -176,7 +177,8 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     EXPECT_EQ(reader->view()->shownPage(), 99) << "the leaf of pages 99 and 100";
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_EQ(quran().currentPage.value(), 101) << "a turn moves a whole leaf";
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return drawn(reader->view()->pageShowing(101)) && drawn(reader->view()->pageShowing(102)); }, 20000));
     AssembledApp::pump(2000);
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("spread_101_ar_light_1440x900"));
 
@@ -273,8 +275,10 @@ TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     awaitTask(reader->jumpToPage(sajdaPage + 5));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
     awaitTask(reader->jumpToPage(sajdaPage));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->pageCue.value() && reader->pageCue.value()->page == sajdaPage; }, 5000));
-    EXPECT_EQ(reader->pageCue.value()->events.first(), (PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->pageCue.value() && reader->pageCue.value()->page == sajdaPage; }, 5000));
+    EXPECT_EQ(reader->pageCue.value()->events.first(),
+              (PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}));
     EXPECT_FALSE(reader->pageCue.value()->surahName.isEmpty());
     AssembledApp::pump(100);
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));

@@ -56,11 +56,10 @@ void closeSheet(PageBookmarksSheet* sheet) {
 }
 
 TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedPages) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = kNarrow, .preferences = [](Preferences& p) {
-            p.setStringList(pagesKey(), {QStringLiteral("12"), QStringLiteral("x"), QStringLiteral("3"),
-                                         QStringLiteral("12")});
-        }});
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow, .preferences = [](Preferences& p) {
+                                               p.setStringList(pagesKey(), {QStringLiteral("12"), QStringLiteral("x"),
+                                                                            QStringLiteral("3"), QStringLiteral("12")});
+                                           }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     MushafReaderScreen* reader = openMushafReader(app);
@@ -78,7 +77,9 @@ TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedP
     Preferences::instance().setStringList(pagesKey(), {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("12")});
     QTest::mouseClick(bookmark, Qt::LeftButton);
     EXPECT_EQ(MushafPageBookmarks::stored(), (QSet<int>{3, 5, 12}));
-    EXPECT_EQ(prefs::readStringList(Preferences::instance(), pagesKey()).value_or(QStringList{}).count(QStringLiteral("5")), 1);
+    EXPECT_EQ(
+        prefs::readStringList(Preferences::instance(), pagesKey()).value_or(QStringList{}).count(QStringLiteral("5")),
+        1);
     EXPECT_EQ(toastText(), QStringLiteral("تم حفظ الصفحة"));
     EXPECT_EQ(bookmark->accessibleName(), QStringLiteral("إزالة علامة الصفحة"));
     QTest::mouseClick(bookmark, Qt::LeftButton);
@@ -166,12 +167,12 @@ TEST(QuranReaderBookmarksApp, TheSheetSearchesByNumberInEitherDigitsOrBySurahAnd
 
 // The sheet in both languages and themes, wide and narrow, for looking at.
 TEST(QuranReaderBookmarksApp, RendersOfTheSavedPagesSheet) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = kWide, .preferences = [](Preferences& p) {
-            QStringList pages;
-            for (int page : {1, 50, 77, 106, 200, 255, 301, 404, 500, 604}) pages << QString::number(page);
-            p.setStringList(pagesKey(), pages);
-        }});
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide, .preferences = [](Preferences& p) {
+                                               QStringList pages;
+                                               for (int page : {1, 50, 77, 106, 200, 255, 301, 404, 500, 604})
+                                                   pages << QString::number(page);
+                                               p.setStringList(pagesKey(), pages);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {

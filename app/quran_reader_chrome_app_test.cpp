@@ -162,9 +162,9 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
 }
 
 TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = kNarrow,
-        .preferences = [](Preferences& p) { p.setBool(QStringLiteral("reader_return_card"), true); }});
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow, .preferences = [](Preferences& p) {
+                                               p.setBool(QStringLiteral("reader_return_card"), true);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     MushafReaderScreen* reader = openReader(app);
     ASSERT_TRUE(reader);
@@ -208,9 +208,9 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
 // The bars, the page chrome and the return card in both languages and both
 // themes, wide and narrow, for looking at.
 TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
-    AssembledApp app(AssembledApp::Options{
-        .windowSize = kWide,
-        .preferences = [](Preferences& p) { p.setBool(QStringLiteral("reader_return_card"), true); }});
+    AssembledApp app(AssembledApp::Options{.windowSize = kWide, .preferences = [](Preferences& p) {
+                                               p.setBool(QStringLiteral("reader_return_card"), true);
+                                           }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     for (const ReaderLook& look : readerLooks()) {
@@ -224,8 +224,7 @@ TEST(QuranReaderChromeApp, RendersOfTheBarsAndThePageChrome) {
         awaitTask(reader->jumpToPage(77));
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
-            ASSERT_TRUE(AssembledApp::waitFor(
-                [&] { return drawn(reader->page()) && reader->returnCard(); }, 20000));
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()) && reader->returnCard(); }, 20000));
             reader->chrome().showBars();
             ASSERT_TRUE(barsAtRest(reader));
             AssembledApp::settleForShot(300);

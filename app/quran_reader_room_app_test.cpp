@@ -71,7 +71,8 @@ TEST(QuranReaderRoomApp, WhileTheBarsAreUpThePageStandsBetweenThemAndTakesTheRea
 
     const QRect top = reader->topBar()->geometry();
     const QRect bottom = reader->bottomBar()->geometry();
-    EXPECT_EQ(reader->view()->geometry(), QRect(0, top.height(), reader->width(), reader->height() - top.height() - bottom.height()));
+    EXPECT_EQ(reader->view()->geometry(),
+              QRect(0, top.height(), reader->width(), reader->height() - top.height() - bottom.height()));
     QRectF paper = paperIn(reader, reader->page());
     EXPECT_GE(paper.top(), top.bottom()) << "the first line is not under the top bar";
     EXPECT_LE(paper.bottom(), bottom.top()) << "the last line is not under the bottom bar";
@@ -200,9 +201,10 @@ TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {
     // The surah's name comes with the page's data, which a busy machine
     // may still be reading; the title takes it when it comes.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran().currentSurahName.value().isEmpty(); }, 10000));
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        return player->bar()->config().title == QStringLiteral("سورة ") + quran().currentSurahName.value();
-    }, 2000)) << player->bar()->config().title.toStdString();
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return player->bar()->config().title == QStringLiteral("سورة ") + quran().currentSurahName.value(); },
+        2000))
+        << player->bar()->config().title.toStdString();
     EXPECT_EQ(player->bar()->progressRow()->totalText(), QStringLiteral("--:--"));
     EXPECT_FALSE(player->bar()->progressRow()->scrubbable());
     EXPECT_EQ(reader->view()->geometry().bottom() + 1, reader->bottomBar()->y());

@@ -47,10 +47,13 @@ QuranReaderSettingsPanel* openSettings(AssembledApp& app, MushafReaderScreen* re
     if (!gear) return nullptr;
     clickCentre(gear);
     QuranReaderSettingsPanel* panel = nullptr;
-    AssembledApp::waitFor([&] {
-        panel = dynamic_cast<QuranReaderSettingsPanel*>(app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
-        return panel && panel->isVisible() && panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir"));
-    }, 3000);
+    AssembledApp::waitFor(
+        [&] {
+            panel = dynamic_cast<QuranReaderSettingsPanel*>(
+                app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
+            return panel && panel->isVisible() && panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir"));
+        },
+        3000);
     // The sheet's way in.
     if (SheetRoute* route = panel ? SheetRoute::of(panel) : nullptr)
         AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
@@ -77,17 +80,22 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             ASSERT_TRUE(tile);
             tile->activate();
             QPointer<StudyTextSizeScreen> page;
-            ASSERT_TRUE(AssembledApp::waitFor([&] {
-                page = dynamic_cast<StudyTextSizeScreen*>(app.window().findChild<QWidget*>(QStringLiteral("studyTextSizeScreen")));
-                return page && page->isVisible();
-            }, 3000));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    page = dynamic_cast<StudyTextSizeScreen*>(
+                        app.window().findChild<QWidget*>(QStringLiteral("studyTextSizeScreen")));
+                    return page && page->isVisible();
+                },
+                3000));
             EXPECT_TRUE(reader->settingsOpen()) << "the sheet stays under the page";
             auto* larger = page->findChild<QAbstractButton*>(QStringLiteral("studyTextLarger"));
             ASSERT_TRUE(larger);
             clickCentre(larger);
             clickCentre(larger);
             EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.16);
-            EXPECT_DOUBLE_EQ(prefs::readDouble(Preferences::instance(), QString::fromLatin1(StudyTextScale::kScaleKey)).value_or(0), 1.16);
+            EXPECT_DOUBLE_EQ(
+                prefs::readDouble(Preferences::instance(), QString::fromLatin1(StudyTextScale::kScaleKey)).value_or(0),
+                1.16);
             AssembledApp::settleForShot(500);
             app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("page_") + name);
             // Back leaves the sheet where it was, its tile naming the new size.
@@ -100,7 +108,8 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             AssembledApp::pump(100);
             tile = panel->findChild<SettingsRow*>(QStringLiteral("studyTextScale"));
             ASSERT_TRUE(tile);
-            EXPECT_TRUE(tile->subtitleText()->text().startsWith(formatNumerals(QStringLiteral("116")) + QStringLiteral("٪")));
+            EXPECT_TRUE(
+                tile->subtitleText()->text().startsWith(formatNumerals(QStringLiteral("116")) + QStringLiteral("٪")));
             StudyTextScale::set(1.0);
             QTest::keyClick(panel, Qt::Key_Escape);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
@@ -126,10 +135,12 @@ TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSu
     ASSERT_TRUE(irab);
     irab->activate();
     FeatureBrowseScreen* browse = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        browse = dynamic_cast<FeatureBrowseScreen*>(app.router().currentPage());
-        return browse && !reader->settingsOpen();
-    }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            browse = dynamic_cast<FeatureBrowseScreen*>(app.router().currentPage());
+            return browse && !reader->settingsOpen();
+        },
+        5000));
     EXPECT_EQ(browse->selectedSurah(), std::optional<int>(3)) << "browsing starts at the surah being read";
     AssembledApp::settleForShot(300);
     app.keep(QStringLiteral("quran_study_text_size"), QStringLiteral("browse_from_reader_ar_light_1440x900"));
@@ -157,12 +168,14 @@ TEST(QuranReaderStudySizeApp, ASidewaysWindowCarriesTheSliderOverSettingsAndReci
         QWidget* controls = reader->findChild<QWidget*>(QStringLiteral("readerLandscapeControls"));
         ASSERT_TRUE(controls);
         EXPECT_TRUE(controls->isVisible());
-        for (const char* gone : {"readerListenButton", "readerSettingsButton", "mushafPreviousPage", "mushafNextPage"}) {
+        for (const char* gone :
+             {"readerListenButton", "readerSettingsButton", "mushafPreviousPage", "mushafNextPage"}) {
             QWidget* w = reader->findChild<QWidget*>(QString::fromLatin1(gone));
             EXPECT_TRUE(!w || !w->isVisible()) << gone;
         }
-        app.keep(QStringLiteral("quran_reader_sideways"), QStringLiteral("bars_") + look.suffix() +
-                                                             QStringLiteral("_%1x%2").arg(kSideways.width()).arg(kSideways.height()));
+        app.keep(QStringLiteral("quran_reader_sideways"),
+                 QStringLiteral("bars_") + look.suffix() +
+                     QStringLiteral("_%1x%2").arg(kSideways.width()).arg(kSideways.height()));
         // The chip row over a sideways page and the printed foot under it.
         const int shown = quran().currentPage.value();
         PersistentReaderChrome head(quran(), {}, reader);
@@ -242,11 +255,13 @@ TEST(QuranReaderStudySizeApp, TheIndexHeadersReaderButtonOpensTheReader) {
         for (const QSize size : {kWide, kNarrow}) {
             app.resize(size.width(), size.height());
             app.router().push(QStringLiteral("/quran/index"));
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage()->findChild<QWidget*>(
-                                                           QStringLiteral("quranIndexReader")); }, 5000));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] { return app.router().currentPage()->findChild<QWidget*>(QStringLiteral("quranIndexReader")); },
+                5000));
             AssembledApp::settleForShot(800);
             app.keep(QStringLiteral("quran_index_header"),
-                     QStringLiteral("index_") + look.suffix() + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
+                     QStringLiteral("index_") + look.suffix() +
+                         QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
             QWidget* button = app.router().currentPage()->findChild<QWidget*>(QStringLiteral("quranIndexReader"));
             AssembledApp::waitFor([&] { return button && button->isVisible(); }, 2000);
             ASSERT_TRUE(button && button->isVisible());

@@ -65,8 +65,13 @@ ReaderMenuPanel* openMenu(AssembledApp& app, MushafReaderScreen* reader) {
     AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000);
     clickCentre(reader->menuButton());
     ReaderMenuPanel* panel = nullptr;
-    AssembledApp::waitFor([&] { return (panel = dynamic_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) && panel->isVisible(); },
-                          2000);
+    AssembledApp::waitFor(
+        [&] {
+            return (panel = dynamic_cast<ReaderMenuPanel*>(
+                        app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) &&
+                   panel->isVisible();
+        },
+        2000);
     return panel;
 }
 
@@ -100,8 +105,8 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
     search->field()->insert(QStringLiteral("ليمان"));
     EXPECT_TRUE(search->pending());
     EXPECT_EQ(search->bodyKey(), QStringLiteral("search-loading"));
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return search->bodyKey() == QStringLiteral("search-results-سليمان"); }, 30000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return search->bodyKey() == QStringLiteral("search-results-سليمان"); }, 30000));
     const int results = int(quran().searchResults.value().size());
     ASSERT_GE(results, 2);
     const QList<QWidget*> tiles = search->findChildren<QWidget*>(QStringLiteral("searchResultTile"));
@@ -165,19 +170,19 @@ TEST(QuranReaderToolsApp, ASearchFromElsewhereReplacesItselfWithTheReaderAndEsca
     QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(search->width() / 2, search->height() - 20));
     EXPECT_FALSE(search->field()->hasFocus());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : search, Qt::Key_Escape);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() != QStringLiteral("/quran/search"); },
-                                      3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() != QStringLiteral("/quran/search"); }, 3000));
 
     app.router().push(QStringLiteral("/quran/search"));
     search = shown<QuranSearchScreen>(app);
     ASSERT_TRUE(search);
     search->field()->setText(QStringLiteral("سليمان"));
     search->submit();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); },
-                                      30000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return search->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
     search->openVerse(false, 0);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/mushaf"); },
-                                      5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/mushaf"); }, 5000));
     EXPECT_FALSE(app.router().stackPaths().contains(QStringLiteral("/quran/search"))) << "replaced, not stacked";
 }
 
@@ -191,12 +196,12 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     for (const char* id :
          {"overview", "khatma", "search", "about", "bookmarks", "notes", "content", "tafsir_under_ayahs", "stats"})
         EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
-    for (const char* id : {"audio"})
-        EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
+    for (const char* id : {"audio"}) EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
     const QRect card = panel->card()->geometry();
     EXPECT_GE(card.left(), 12);
     EXPECT_LE(card.right(), app.window().width() - 12);
-    EXPECT_EQ(card.top(), reader->menuButton()->mapTo(&app.window(), QPoint(0, reader->menuButton()->height())).y() + 8);
+    EXPECT_EQ(card.top(),
+              reader->menuButton()->mapTo(&app.window(), QPoint(0, reader->menuButton()->height())).y() + 8);
     app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("menu_ar_light_480x860"));
     reader->openMenu();
     EXPECT_EQ(app.window().findChildren<QWidget*>(QStringLiteral("readerMenuPanel")).size(), 1) << "one menu at a time";
@@ -204,7 +209,8 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     clickCentre(row(panel, QStringLiteral("about")));
     app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("about_ar_light_480x860"));
     clickCentre(row(panel, QStringLiteral("help")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/settings/help"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/settings/help"); }, 3000));
     app.router().pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
 
@@ -214,14 +220,15 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     QWidget* search = row(panel, QStringLiteral("search"));
     search->setFocus(Qt::TabFocusReason);
     QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/search"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/search"); }, 3000));
     auto* screen = shown<QuranSearchScreen>(app);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->returnsToReader());
     screen->field()->setText(QStringLiteral("الكوثر"));
     screen->submit();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->bodyKey().startsWith(QStringLiteral("search-results-")); },
-                                      30000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return screen->bodyKey().startsWith(QStringLiteral("search-results-")); }, 30000));
     const int depth = int(app.router().stackPaths().size());
     screen->openVerse(false, 0);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 5000))
@@ -238,9 +245,11 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     panel = openMenu(app, reader);
     clickCentre(row(panel, QStringLiteral("content")));
     QWidget* irab = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (irab = row(panel, QStringLiteral("irab"))) && irab->isVisible(); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (irab = row(panel, QStringLiteral("irab"))) && irab->isVisible(); }, 3000));
     clickCentre(irab);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/browse"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QStringLiteral("/quran/browse"); }, 3000));
     auto* browse = shown<FeatureBrowseScreen>(app);
     ASSERT_TRUE(browse);
     EXPECT_EQ(browse->feature(), BrowseFeature::irab);
@@ -265,10 +274,13 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     ASSERT_TRUE(gear && gear->isVisible());
     clickCentre(gear);
     QuranReaderSettingsPanel* panel = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        panel = dynamic_cast<QuranReaderSettingsPanel*>(app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
-        return panel && panel->isVisible();
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            panel = dynamic_cast<QuranReaderSettingsPanel*>(
+                app.window().findChild<QWidget*>(QStringLiteral("quranReaderSettings")));
+            return panel && panel->isVisible();
+        },
+        3000));
     EXPECT_TRUE(reader->settingsOpen());
     EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside for the sheet";
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("sheetDragHandle")));
@@ -276,7 +288,8 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     AssembledApp::pump(500);
     app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("sheet_ar_light_1440x900"));
 
-    auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    auto* picker =
+        dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
     ASSERT_TRUE(picker);
     QWidget* sepia = picker->findChild<QWidget*>(QStringLiteral("paletteChip-sepia"));
     ASSERT_TRUE(sepia);

@@ -15,7 +15,8 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     AssembledApp app({.windowSize = {1280, 860}});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.home()->shownSections().contains(HomeFeedSection::ramadan); }, 5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.home()->shownSections().contains(HomeFeedSection::ramadan); }, 5000));
     auto* card = qobject_cast<RamadanCard*>(app.home()->sectionWidget(HomeFeedSection::ramadan));
     ASSERT_TRUE(card && card->hasContent());
     auto& controller = Registry::instance().find<PrayerTimesController>();
@@ -32,7 +33,8 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_ar_light"));
 
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
     AssembledApp::pump(400);
     auto* screen = qobject_cast<RamadanDetailScreen*>(app.router().currentPage());
     ASSERT_NE(screen, nullptr);
@@ -52,7 +54,8 @@ TEST(RamadanCardApp, ShowsInRamadanAndOpensTheDaysTimes) {
     AssembledApp::pump(200);
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_card_en_dark"));
     ASSERT_TRUE(app.click(QStringLiteral("home.ramadan")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/ramadan"); }, 3000));
     AssembledApp::pump(400);
     app.keep(QStringLiteral("ramadan"), QStringLiteral("ramadan_screen_en_dark"));
 }

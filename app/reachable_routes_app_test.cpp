@@ -102,9 +102,12 @@ const OnPurpose kOnPurpose[] = {
     {"/quran/reciter", "a reciter's page, opened with the reciter's id from the reciters list"},
     {"/study/word-quiz", "the word quiz, opened from the reader's menu"},
     {"/home/ramadan", "the Ramadan page, from the Ramadan card, which shows in Ramadan only"},
-    {"/settings/notifications/timing-wheel", "the minutes wheel, opened with a prayer and its minutes by the timing pages"},
-    {"/settings/notifications/adhkar/frequency", "a reminder's frequency, opened with the reminder from its row once it is on"},
-    {"/support", "the support chat; «تواصل معنا» opens it only where a support server is configured (none is built in)"},
+    {"/settings/notifications/timing-wheel",
+     "the minutes wheel, opened with a prayer and its minutes by the timing pages"},
+    {"/settings/notifications/adhkar/frequency",
+     "a reminder's frequency, opened with the reminder from its row once it is on"},
+    {"/support",
+     "the support chat; «تواصل معنا» opens it only where a support server is configured (none is built in)"},
     {"/settings/widgets", "the look of phone widgets that do nothing on the desktop"},
     {"/settings/alarms", "phone alarms, which this desktop build does not have"},
     {"/settings/prayer-silence", "silencing a phone's ringer, which a desktop has not"},
@@ -145,7 +148,8 @@ QWidget* standOn(AssembledApp& app, const WayIn& way) {
     if (!AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000)) return nullptr;
     if (std::strcmp(way.from, "/home") == 0 || std::strcmp(way.from, "sidebar") == 0) {
         QTest::keyClick(&app.window(), Qt::Key(Qt::Key_1 + way.tab), Qt::ControlModifier);
-        if (!AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == way.tab; }, 4000)) return nullptr;
+        if (!AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == way.tab; }, 4000))
+            return nullptr;
         AssembledApp::pump(50);
         if (std::strcmp(way.from, "sidebar") == 0) return app.shell()->findChild<DesktopSidebar*>();
         return app.shell()->page(way.tab);
@@ -169,8 +173,8 @@ TEST(ReachableRoutesApp, EveryRouteHasAnEntryAUserCanPress) {
         const QByteArray path = route.path.toUtf8();
         const auto purpose = std::find_if(std::begin(kOnPurpose), std::end(kOnPurpose),
                                           [&](const OnPurpose& o) { return path == o.route; });
-        const auto way = std::find_if(std::begin(kWaysIn), std::end(kWaysIn),
-                                      [&](const WayIn& w) { return path == w.route; });
+        const auto way =
+            std::find_if(std::begin(kWaysIn), std::end(kWaysIn), [&](const WayIn& w) { return path == w.route; });
         if (purpose != std::end(kOnPurpose)) {
             EXPECT_EQ(way, std::end(kWaysIn)) << path.constData() << " is listed both ways";
             continue;
@@ -194,8 +198,8 @@ TEST(ReachableRoutesApp, EveryRouteHasAnEntryAUserCanPress) {
         if (under) at = under->mapFrom(entry, at);
         QTest::mouseClick(under ? under : entry, Qt::LeftButton, {}, at);
         EXPECT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == route.path; }, 4000))
-            << "\"" << way->press << "\" on " << way->from << " led to "
-            << app.router().currentPath().toStdString() << ", not " << path.constData();
+            << "\"" << way->press << "\" on " << way->from << " led to " << app.router().currentPath().toStdString()
+            << ", not " << path.constData();
     }
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }
@@ -245,8 +249,8 @@ TEST(ReachableRoutesApp, TheClassicAdhkarAndTheNotificationHubOpenByKeyboard) {
     AssembledApp::pump(100);
     app.keep(QStringLiteral("h127"), QStringLiteral("settings_hub"));
     ASSERT_TRUE(tabToAndPress(app.window(), QStringLiteral("إعدادات الإشعارات")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/settings/notifications"); },
-                                      4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/settings/notifications"); }, 4000));
     AssembledApp::settleForShot(400);
     app.keep(QStringLiteral("h127"), QStringLiteral("notification_hub"));
 }

@@ -61,7 +61,9 @@ QRectF placedMarkOnWindow(AssembledApp& app, MushafPage* page) {
 // green edge, which the middle third of the panel stays clear of.
 std::vector<int> labelRuns(const QImage& image, const QRectF& mark) {
     const QRect inner = QRectF(mark.left() + mark.width() / 3, mark.top() + mark.height() * 0.12, mark.width() / 3,
-                               mark.height() * 0.76).toAlignedRect().intersected(image.rect());
+                               mark.height() * 0.76)
+                            .toAlignedRect()
+                            .intersected(image.rect());
     std::vector<int> runs;
     int run = 0;
     for (int y = inner.top(); y <= inner.bottom() + 1; ++y) {
@@ -70,14 +72,17 @@ std::vector<int> labelRuns(const QImage& image, const QRectF& mark) {
             const QColor c = image.pixelColor(x, y);
             ink = std::max({c.red(), c.green(), c.blue()}) < 110;
         }
-        if (ink) ++run;
-        else if (run > 0) runs.push_back(std::exchange(run, 0));
+        if (ink)
+            ++run;
+        else if (run > 0)
+            runs.push_back(std::exchange(run, 0));
     }
     return runs;
 }
 
 bool near(QRgb a, QRgb b, int by) {
-    return std::abs(qRed(a) - qRed(b)) <= by && std::abs(qGreen(a) - qGreen(b)) <= by && std::abs(qBlue(a) - qBlue(b)) <= by;
+    return std::abs(qRed(a) - qRed(b)) <= by && std::abs(qGreen(a) - qGreen(b)) <= by &&
+           std::abs(qBlue(a) - qBlue(b)) <= by;
 }
 
 }  // namespace
@@ -90,8 +95,8 @@ bool near(QRgb a, QRgb b, int by) {
 // right-hand one.
 TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
     struct Case {
-        int page;  // the leaf that holds the mark
-        int words;  // of its label
+        int page;     // the leaf that holds the mark
+        int words;    // of its label
         bool framed;  // looked at under the printed frame too
     };
     for (const QSize size : {QSize(1600, 1000), kSmall}) {
@@ -106,18 +111,22 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
             SCOPED_TRACE(c.page);
             awaitTask(reader->jumpToPage(c.page));
             MushafPage* shown = nullptr;
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(c.page)); }, 20000));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] { return mushafPageDrawn(shown = reader->view()->pageShowing(c.page)); }, 20000));
             ASSERT_TRUE(shown->fullGeometry());
             AssembledApp::pump(300);
-            const QImage window =
-                app.shot(QStringLiteral("reader_furniture"), QStringLiteral("marks_%1_%2").arg(c.page).arg(size.width()));
+            const QImage window = app.shot(QStringLiteral("reader_furniture"),
+                                           QStringLiteral("marks_%1_%2").arg(c.page).arg(size.width()));
             const QRectF image = imageOnWindow(app, shown);
             ASSERT_EQ(shown->movedMarginMarks().size(), 1u);
-            const QRectF mark = shown->movedMarginMarks().front().box.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const QRectF mark =
+                shown->movedMarginMarks().front().box.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
             // Outside the leaf's outer edge (the right one of an odd page),
             // inside the window.
-            if (c.page % 2) EXPECT_GT(mark.left(), image.right() + 4);
-            else EXPECT_LT(mark.right(), image.left() - 4);
+            if (c.page % 2)
+                EXPECT_GT(mark.left(), image.right() + 4);
+            else
+                EXPECT_LT(mark.right(), image.left() - 4);
             EXPECT_TRUE(QRectF(window.rect()).contains(mark));
             // Each word of the label on a line of its own, the tallest at
             // least 8 pixels of ink.
@@ -140,23 +149,28 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
             QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_Minus,
                             Qt::ControlModifier);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->inputs().fullPage->value() >= 1; }, 4000));
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->frameLayer() && shown->frameLayer()->picture(); }, 20000));
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return shown->frameLayer() && shown->frameLayer()->picture(); }, 20000));
             AssembledApp::pump(300);
-            const QImage framed =
-                app.shot(QStringLiteral("reader_furniture"), QStringLiteral("framed_%1_%2").arg(c.page).arg(size.width()));
+            const QImage framed = app.shot(QStringLiteral("reader_furniture"),
+                                           QStringLiteral("framed_%1_%2").arg(c.page).arg(size.width()));
             ASSERT_EQ(shown->movedMarginMarks().size(), 1u);
             const MushafFurnitureLift::MovedMark moved = shown->movedMarginMarks().front();
             const QRectF inFrame = moved.box.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
             const PrintFullPageGeometry& g = *shown->fullGeometry();
-            const QRectF body(g.fromBody(shown->imageRect().topLeft(), 1), g.fromBody(shown->imageRect().bottomRight(), 1));
+            const QRectF body(g.fromBody(shown->imageRect().topLeft(), 1),
+                              g.fromBody(shown->imageRect().bottomRight(), 1));
             const double band = mushaf_frame_geometry::kBandFar * body.height() / 5504;
             const QRectF bodyOnWindow = body.translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
-            if (c.page % 2) EXPECT_GT(inFrame.left(), bodyOnWindow.right() + band);
-            else EXPECT_LT(inFrame.right(), bodyOnWindow.left() - band);
+            if (c.page % 2)
+                EXPECT_GT(inFrame.left(), bodyOnWindow.right() + band);
+            else
+                EXPECT_LT(inFrame.right(), bodyOnWindow.left() - band);
             const std::vector<int> framedRuns = labelRuns(framed, inFrame);
             EXPECT_EQ(std::count_if(framedRuns.begin(), framedRuns.end(), [](int rows) { return rows >= 5; }), c.words);
             EXPECT_EQ(shown->medallionAt(moved.box.center()), moved.index);
-            QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_0, Qt::ControlModifier);
+            QTest::keyClick(focus && focus->window() == &app.window() ? focus : &app.window(), Qt::Key_0,
+                            Qt::ControlModifier);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return shown->inputs().fullPage->value() <= 0; }, 4000));
         }
     }
@@ -169,72 +183,81 @@ TEST(ReaderFurnitureApp, MarginMarksStandReadableBesideThePage) {
 // has (the bar's edge while the bars are up, the window's at rest), so
 // that on page 604 the ٦ keeps the arm that tells it from ١.
 TEST(ReaderFurnitureApp, HeadsAndPageNumberReadAtTheSmallWindows) {
-  // The smallest window the program allows, too: there the heads reach
-  // past the drawing's top into the paper-coloured room above it.
-  for (const QSize size : {kSmall, QSize(680, 620)}) {
-    SCOPED_TRACE(size.width());
-    AssembledApp app(AssembledApp::Options{.windowSize = size});
-    ASSERT_TRUE(app.untilHome());
-    MushafReaderScreen* reader = openMushafReader(app);
-    ASSERT_TRUE(reader);
-    for (const bool bars : {true, false}) {
-      SCOPED_TRACE(bars ? "bars up" : "at rest");
-      if (bars) reader->chrome().showBars();
-      else reader->chrome().hideBars();
-      ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000));
-      for (const int page : size == kSmall ? QList<int>{5, 604} : QList<int>{604}) {
-        SCOPED_TRACE(page);
-        awaitTask(reader->jumpToPage(page));
-        MushafPage* shown = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(shown = reader->view()->pageShowing(page)); }, 20000));
-        AssembledApp::pump(300);
-        const QImage window = app.shot(QStringLiteral("reader_furniture"),
-                                       QStringLiteral("page_%1_%2%3").arg(page).arg(size.width()).arg(bars ? "" : "_rest"));
-        // The drawing's box on the window, and one unit of the drawing in pixels.
-        const QRectF image = shown->imageRect().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
-        const QRect body(shown->body()->mapTo(&app.window(), QPoint(0, 0)), shown->body()->size());
-        const double unit = image.height() / 5504;
-        ASSERT_GT(unit, 0);
-        // Above the first line (and the room above the page): the surah at
-        // the right end, the juz at the left; the number in the middle of
-        // the foot, from the last line's foot down to the page view's.
-        const int top = qRound(image.top() - 0.6 * (image.top() - body.top()));
-        const int headBottom = qRound(image.top() + 100 * unit), w = qRound(image.width());
-        const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, headBottom - top);
-        const QRect juzHead(qRound(image.left()), top, w / 2, headBottom - top);
-        EXPECT_GE(inkRows(window, surahHead), 8) << "the surah's running head";
-        EXPECT_GE(inkRows(window, juzHead), 8) << "the juz's running head";
-        EXPECT_EQ(shown->liftedFurniture(), 3);
-        // From inside the last line down to the page view's foot, the runs
-        // of rows holding ink: the last one is the number, with paper
-        // between it and the line above.
-        const int lineTop = qRound(image.bottom() - 200 * unit);
-        const QRect foot(qRound(image.center().x() - 500 * unit), lineTop, qRound(1000 * unit), body.bottom() - lineTop);
-        std::vector<std::pair<int, int>> runs;  // first row, rows
-        for (int y = foot.top(); y <= foot.bottom(); ++y) {
-            if (inkRows(window, QRect(foot.left(), y, foot.width(), 1)) == 0) continue;
-            if (!runs.empty() && runs.back().first + runs.back().second == y) ++runs.back().second;
-            else runs.push_back({y, 1});
+    // The smallest window the program allows, too: there the heads reach
+    // past the drawing's top into the paper-coloured room above it.
+    for (const QSize size : {kSmall, QSize(680, 620)}) {
+        SCOPED_TRACE(size.width());
+        AssembledApp app(AssembledApp::Options{.windowSize = size});
+        ASSERT_TRUE(app.untilHome());
+        MushafReaderScreen* reader = openMushafReader(app);
+        ASSERT_TRUE(reader);
+        for (const bool bars : {true, false}) {
+            SCOPED_TRACE(bars ? "bars up" : "at rest");
+            if (bars)
+                reader->chrome().showBars();
+            else
+                reader->chrome().hideBars();
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000));
+            for (const int page : size == kSmall ? QList<int>{5, 604} : QList<int>{604}) {
+                SCOPED_TRACE(page);
+                awaitTask(reader->jumpToPage(page));
+                MushafPage* shown = nullptr;
+                ASSERT_TRUE(AssembledApp::waitFor(
+                    [&] { return mushafPageDrawn(shown = reader->view()->pageShowing(page)); }, 20000));
+                AssembledApp::pump(300);
+                const QImage window =
+                    app.shot(QStringLiteral("reader_furniture"),
+                             QStringLiteral("page_%1_%2%3").arg(page).arg(size.width()).arg(bars ? "" : "_rest"));
+                // The drawing's box on the window, and one unit of the drawing in pixels.
+                const QRectF image = shown->imageRect().translated(shown->body()->mapTo(&app.window(), QPoint(0, 0)));
+                const QRect body(shown->body()->mapTo(&app.window(), QPoint(0, 0)), shown->body()->size());
+                const double unit = image.height() / 5504;
+                ASSERT_GT(unit, 0);
+                // Above the first line (and the room above the page): the surah at
+                // the right end, the juz at the left; the number in the middle of
+                // the foot, from the last line's foot down to the page view's.
+                const int top = qRound(image.top() - 0.6 * (image.top() - body.top()));
+                const int headBottom = qRound(image.top() + 100 * unit), w = qRound(image.width());
+                const QRect surahHead(qRound(image.left() + w / 2.0), top, w / 2, headBottom - top);
+                const QRect juzHead(qRound(image.left()), top, w / 2, headBottom - top);
+                EXPECT_GE(inkRows(window, surahHead), 8) << "the surah's running head";
+                EXPECT_GE(inkRows(window, juzHead), 8) << "the juz's running head";
+                EXPECT_EQ(shown->liftedFurniture(), 3);
+                // From inside the last line down to the page view's foot, the runs
+                // of rows holding ink: the last one is the number, with paper
+                // between it and the line above.
+                const int lineTop = qRound(image.bottom() - 200 * unit);
+                const QRect foot(qRound(image.center().x() - 500 * unit), lineTop, qRound(1000 * unit),
+                                 body.bottom() - lineTop);
+                std::vector<std::pair<int, int>> runs;  // first row, rows
+                for (int y = foot.top(); y <= foot.bottom(); ++y) {
+                    if (inkRows(window, QRect(foot.left(), y, foot.width(), 1)) == 0) continue;
+                    if (!runs.empty() && runs.back().first + runs.back().second == y)
+                        ++runs.back().second;
+                    else
+                        runs.push_back({y, 1});
+                }
+                ASSERT_GE(runs.size(), 2u) << "the number runs into the last line";
+                EXPECT_GE(runs.back().second, 12) << "the page number";
+                const QRect number(foot.left(), runs.back().first, foot.width(), runs.back().second);
+                if (page != 604) continue;
+                // The digits' columns of ink, left to right: ٦, ٠, ٤. The ٦'s arm
+                // makes it about as wide as the ٤; a ١ is a bare stem.
+                std::vector<std::pair<int, int>> digits;
+                for (int x = number.left(); x <= number.right(); ++x) {
+                    if (inkRows(window, QRect(x, number.top(), 1, number.height())) == 0) continue;
+                    if (!digits.empty() && digits.back().second == x - 1)
+                        digits.back().second = x;
+                    else
+                        digits.push_back({x, x});
+                }
+                ASSERT_EQ(digits.size(), 3u);
+                const int six = digits[0].second - digits[0].first + 1, four = digits[2].second - digits[2].first + 1;
+                EXPECT_GE(six, 6) << "the ٦ reads as ١";
+                EXPECT_GE(six, four);
+            }
         }
-        ASSERT_GE(runs.size(), 2u) << "the number runs into the last line";
-        EXPECT_GE(runs.back().second, 12) << "the page number";
-        const QRect number(foot.left(), runs.back().first, foot.width(), runs.back().second);
-        if (page != 604) continue;
-        // The digits' columns of ink, left to right: ٦, ٠, ٤. The ٦'s arm
-        // makes it about as wide as the ٤; a ١ is a bare stem.
-        std::vector<std::pair<int, int>> digits;
-        for (int x = number.left(); x <= number.right(); ++x) {
-            if (inkRows(window, QRect(x, number.top(), 1, number.height())) == 0) continue;
-            if (!digits.empty() && digits.back().second == x - 1) digits.back().second = x;
-            else digits.push_back({x, x});
-        }
-        ASSERT_EQ(digits.size(), 3u);
-        const int six = digits[0].second - digits[0].first + 1, four = digits[2].second - digits[2].first + 1;
-        EXPECT_GE(six, 6) << "the ٦ reads as ١";
-        EXPECT_GE(six, four);
-      }
     }
-  }
 }
 
 // Each name of the index is written whole: its ink lies inside the name's
@@ -244,7 +267,8 @@ TEST(ReaderFurnitureApp, IndexNamesKeepTheirLastLetters) {
     AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
     ASSERT_TRUE(app.untilHome());
     app.router().push(QStringLiteral("/quran/index"));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
     AssembledApp::pump(400);
     // يونس، إبراهيم، النحل، النمل، مريم، الفيل، قريش: each ends in a letter
     // whose tail sweeps left.
@@ -288,26 +312,33 @@ TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalett
     ASSERT_TRUE(reader);
     awaitTask(reader->jumpToPage(5));
     MushafPage *right = nullptr, *left = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return mushafPageDrawn(right = reader->view()->pageShowing(5)) && mushafPageDrawn(left = reader->view()->pageShowing(6));
-    }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return mushafPageDrawn(right = reader->view()->pageShowing(5)) &&
+                   mushafPageDrawn(left = reader->view()->pageShowing(6));
+        },
+        20000));
     for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         app.chooseTheme(mode);
         for (const MushafThemeFamily& family : MushafThemes::all()) {
             SCOPED_TRACE((family.id + QLatin1Char(' ') + mode).toStdString());
             const MushafPalette& palette = mode == QLatin1String("dark") ? *family.dark : *family.light;
             app.settings().setMushafPalette(family.id);
-            ASSERT_TRUE(AssembledApp::waitFor([&] {
-                return right->mushafPalette() == palette && left->mushafPalette() == palette && mushafPageDrawn(right) &&
-                       mushafPageDrawn(left);
-            }, 10000));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    return right->mushafPalette() == palette && left->mushafPalette() == palette &&
+                           mushafPageDrawn(right) && mushafPageDrawn(left);
+                },
+                10000));
             AssembledApp::pump(200);
-            const QImage window = app.shot(QStringLiteral("reader_furniture"), QStringLiteral("palette_%1_%2").arg(family.id, mode));
+            const QImage window =
+                app.shot(QStringLiteral("reader_furniture"), QStringLiteral("palette_%1_%2").arg(family.id, mode));
             const QRgb paper = palette.background.rgb();
             ASSERT_EQ(right->liftedFurniture(), 3);
             ASSERT_EQ(right->movedMarginMarks().size(), 1u);
             const QRectF image = imageOnWindow(app, right);
-            const QRectF mark = right->movedMarginMarks().front().box.translated(right->body()->mapTo(&app.window(), QPoint(0, 0)));
+            const QRectF mark =
+                right->movedMarginMarks().front().box.translated(right->body()->mapTo(&app.window(), QPoint(0, 0)));
             const QRectF other = imageOnWindow(app, left);
             struct Spot {
                 const char* what;

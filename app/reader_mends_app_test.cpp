@@ -60,10 +60,12 @@ Fit fitOf(MushafReaderScreen* reader, int page) {
 }
 
 bool atRest(MushafReaderScreen* reader) {
-    return AssembledApp::waitFor([&] {
-        const double t = reader->overviewT();
-        return !reader->fullPage().isAnimating() && (t == 0 || t == 1);
-    }, 4000);
+    return AssembledApp::waitFor(
+        [&] {
+            const double t = reader->overviewT();
+            return !reader->fullPage().isAnimating() && (t == 0 || t == 1);
+        },
+        4000);
 }
 
 bool sheetOpen(AssembledApp& app) {
@@ -95,8 +97,8 @@ TEST(ReaderMendsApp, ZoomingOutAndResettingComeBackToThePageAtFit) {
     const QList<Row> rows = {
         {"frame, overview, reset", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0}},
         {"below the overview, reset", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0}},
-        {"in twice, out past fit, reset", {Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus,
-                                          Qt::Key_0}},
+        {"in twice, out past fit, reset",
+         {Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0}},
         {"frame and overview, Esc twice", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Escape, Qt::Key_Escape}},
         {"in, Esc", {Qt::Key_Equal, Qt::Key_Escape}},
     };
@@ -111,7 +113,6 @@ TEST(ReaderMendsApp, ZoomingOutAndResettingComeBackToThePageAtFit) {
         EXPECT_TRUE(onReader(app)) << "Esc undid a layer, it did not leave";
         EXPECT_EQ(reader->currentPage(), 5);
     }
-
 }
 
 // The continuous list has no printed frame: zooming out at fit leaves its
@@ -299,10 +300,12 @@ TEST(ReaderMendsApp, TheHubCountsBothPagesOfASpreadOnceTheReaderCloses) {
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
     QuranHubReadingStatsSection* stats = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        stats = app.shell()->findChild<QuranHubReadingStatsSection*>();
-        return stats && !stats->isLoading();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            stats = app.shell()->findChild<QuranHubReadingStatsSection*>();
+            return stats && !stats->isLoading();
+        },
+        4000));
     EXPECT_EQ(stats->todayPages(), 0);
 
     MushafReaderScreen* reader = openMushafReader(app);
@@ -311,9 +314,10 @@ TEST(ReaderMendsApp, TheHubCountsBothPagesOfASpreadOnceTheReaderCloses) {
     awaitTask(reader->jumpToPage(101));
     // Pages 101 and 102 lie open; each counts once it stayed in view.
     const QDate today = QDate::currentDate();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return awaitTask(ReadingStatsRepository::instance().getTotalPagesForDateRange(today, today)) == 2;
-    }, 5000)) << "a spread is two pages read";
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return awaitTask(ReadingStatsRepository::instance().getTotalPagesForDateRange(today, today)) == 2; },
+        5000))
+        << "a spread is two pages read";
     escape(app);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !onReader(app); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return stats->todayPages() == 2; }, 3000))
@@ -341,12 +345,14 @@ TEST(ReaderMendsApp, RendersOfThePagesAndTheIndexAtTwoWindowSizes) {
         const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         for (int page : {1, 5, 81, 293, 604}) {
             awaitTask(reader->jumpToPage(page));
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->view()->pageShowing(page)); }, 20000));
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return mushafPageDrawn(reader->view()->pageShowing(page)); }, 20000));
             AssembledApp::pump(400);
             app.keep(QStringLiteral("reader_mends"), QStringLiteral("page_%1").arg(page) + suffix);
         }
         app.router().push(QStringLiteral("/quran/index"));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/index"); }, 4000));
         AssembledApp::pump(800);
         app.keep(QStringLiteral("reader_mends"), QStringLiteral("index") + suffix);
         // Scrolled to its end, the last row stands whole above the window's

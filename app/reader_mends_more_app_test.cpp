@@ -75,9 +75,11 @@ TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {
             awaitTask(reader->jumpToPage(300));
             reader->openMenu();
             ReaderMenuPanel* panel = nullptr;
-            if (!AssembledApp::waitFor([&] {
-                    return (panel = app.window().findChild<ReaderMenuPanel*>(QStringLiteral("readerMenuPanel")));
-                }, 3000))
+            if (!AssembledApp::waitFor(
+                    [&] {
+                        return (panel = app.window().findChild<ReaderMenuPanel*>(QStringLiteral("readerMenuPanel")));
+                    },
+                    3000))
                 return false;
             panel->choose(QStringLiteral("notes"));
             return true;
@@ -92,8 +94,8 @@ TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {
          [&] {
              QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
              QWidget* entry = nullptr;
-             if (!AssembledApp::waitFor([&] { return (entry = shownNamed(app.shell(), QStringLiteral("hubNotesEntry"))); },
-                                        4000))
+             if (!AssembledApp::waitFor(
+                     [&] { return (entry = shownNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 4000))
                  return false;
              clickCentre(entry);
              return true;
@@ -109,9 +111,11 @@ TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {
         ASSERT_TRUE(row.openList());
         NotesScreen* notes = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return (notes = qobject_cast<NotesScreen*>(app.router().currentPage())) && !notes->isLoading(); }, 4000));
+            [&] { return (notes = qobject_cast<NotesScreen*>(app.router().currentPage())) && !notes->isLoading(); },
+            4000));
         QWidget* card = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = shownNamed(notes, QStringLiteral("noteCard"))); }, 3000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return (card = shownNamed(notes, QStringLiteral("noteCard"))); }, 3000));
         clickCentre(card);
         EXPECT_TRUE(AssembledApp::waitFor([&] { return markedOnPage(app, 3, 92); }, 8000));
         AssembledApp::settleForShot(500);
@@ -194,7 +198,9 @@ TEST(ReaderMendsMoreApp, ShareSaysWhatItDidAndTheStudioClosesOnceSaved) {
         if (!tray) return false;
         tray->config().onShare();
         share_menu::GlassMenuRoute* menu = nullptr;
-        if (!AssembledApp::waitFor([&] { return (menu = app.window().findChild<share_menu::GlassMenuRoute*>()); }, 3000)) return false;
+        if (!AssembledApp::waitFor([&] { return (menu = app.window().findChild<share_menu::GlassMenuRoute*>()); },
+                                   3000))
+            return false;
         const QList<share_menu::GlassMenuAction<ShareChoice>> rows = ayahShareActions();
         for (int i = 0; i < rows.size(); ++i)
             if (rows[i].value == choice) menu->close(i);
@@ -210,11 +216,12 @@ TEST(ReaderMendsMoreApp, ShareSaysWhatItDidAndTheStudioClosesOnceSaved) {
         AssembledApp::waitFor([&] { return !app.window().findChild<share_menu::GlassMenuRoute*>(); }, 3000);
         ASSERT_TRUE(share(ShareChoice::studio));
         QPointer<MushafCardStudio> studio;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 5000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 5000));
         startDetached(studio->share(false));
         ASSERT_TRUE(AssembledApp::waitFor([&] { return offered.size() == round; }, 20000));
-        EXPECT_TRUE(AssembledApp::waitFor([&] { return !studio || !SheetRoute::of(studio) || SheetRoute::of(studio)->isClosing(); },
-                                          3000))
+        EXPECT_TRUE(AssembledApp::waitFor(
+            [&] { return !studio || !SheetRoute::of(studio) || SheetRoute::of(studio)->isClosing(); }, 3000))
             << "the studio stays open after the save";
         EXPECT_TRUE(QFileInfo::exists(QDir(chosen).filePath(QStringLiteral("card-%1.png").arg(round))));
         AssembledApp::waitFor([&] { return !studio; }, 3000);
@@ -241,15 +248,20 @@ TEST(ReaderMendsMoreApp, AClickOnASideCardOfTheTrayBringsItToTheMiddle) {
         AyahActionCarouselOverlay* tray = openTrayOn(reader, page, page ? ayahOnPage(page, 1) : nullptr);
         ASSERT_TRUE(tray);
         TrayCarousel* carousel = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            carousel = tray->carousel();
-            return carousel && carousel->pageCount() > 1;
-        }, 5000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                carousel = tray->carousel();
+                return carousel && carousel->pageCount() > 1;
+            },
+            5000));
         const int from = static_cast<int>(std::lround(carousel->position()));
         // The middle of the part of the next card that shows in the window.
         const int next = from + 1 < carousel->pageCount() ? from + 1 : from - 1;
-        const QRect shown = carousel->pageWidget(next)->geometry().intersected(carousel->rect()).intersected(
-            QRect(carousel->mapFrom(&app.window(), QPoint(0, 0)), app.window().size()));
+        const QRect shown =
+            carousel->pageWidget(next)
+                ->geometry()
+                .intersected(carousel->rect())
+                .intersected(QRect(carousel->mapFrom(&app.window(), QPoint(0, 0)), app.window().size()));
         ASSERT_FALSE(shown.isEmpty()) << "the next card shows beside the current one";
         const QPoint at = carousel->mapTo(tray, shown.center());
         ASSERT_TRUE(tray->mask().contains(at)) << "the pointer reaches the side card";

@@ -33,11 +33,13 @@ QuranController& quran() { return Registry::instance().find<QuranController>(); 
 // off its first page within seconds.
 bool offerBaqarah(RecitationServer& server) {
     int ayahs = 0;
-    AssembledApp::waitFor([&] {
-        for (const SurahModel& s : quran().surahs.value())
-            if (s.num == 2) ayahs = s.ayahCount;
-        return ayahs > 0;
-    }, 8000);
+    AssembledApp::waitFor(
+        [&] {
+            for (const SurahModel& s : quran().surahs.value())
+                if (s.num == 2) ayahs = s.ayahCount;
+            return ayahs > 0;
+        },
+        8000);
     if (ayahs < 1) return false;
     server.offerSurah(2, QList<int>(ayahs, 250));
     return true;
@@ -195,27 +197,29 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
         app.router().push(QString::fromLatin1(ReciterDetailScreen::kRoute),
                           QVariantMap{{QStringLiteral("id"), QStringLiteral("talvorin_qaloon")}});
         ReciterTransportBar* transport = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            QWidget* page = app.router().currentPage();
-            transport = nullptr;
-            // The bar is a plain widget class: found by its type, not by the
-            // meta-object.
-            if (page)
-                for (QWidget* w : page->findChildren<QWidget*>())
-                    if (auto* t = dynamic_cast<ReciterTransportBar*>(w)) transport = t;
-            return transport && transport->band()->heightFactor() >= 1.0 && transport->isVisible();
-        }, 6000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                QWidget* page = app.router().currentPage();
+                transport = nullptr;
+                // The bar is a plain widget class: found by its type, not by the
+                // meta-object.
+                if (page)
+                    for (QWidget* w : page->findChildren<QWidget*>())
+                        if (auto* t = dynamic_cast<ReciterTransportBar*>(w)) transport = t;
+                return transport && transport->band()->heightFactor() >= 1.0 && transport->isVisible();
+            },
+            6000));
         AssembledApp::settleForShot(400);
-        AssembledApp::waitFor([&] { return transport->bar()->config().title.startsWith(QStringLiteral("سورة ")); }, 3000);
+        AssembledApp::waitFor([&] { return transport->bar()->config().title.startsWith(QStringLiteral("سورة ")); },
+                              3000);
         EXPECT_TRUE(transport->bar()->config().title.startsWith(QStringLiteral("سورة ")));
         EXPECT_EQ(transport->bar()->trailingCorner()->toolTip(), QStringLiteral("التكرار: متوقّف"));
         EXPECT_LE(transport->band()->width(), ReciterTransportBar::kMaxWidth);
         app.keep(QStringLiteral("reader_recitation"), QStringLiteral("transport_%1_1440x900").arg(look.suffix()));
         // Its repeat corner walks off → all → one.
         click(transport->bar()->trailingCorner());
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            return transport->bar()->trailingCorner()->toolTip() == QStringLiteral("تكرار القائمة");
-        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return transport->bar()->trailingCorner()->toolTip() == QStringLiteral("تكرار القائمة"); }, 3000));
         awaitTask(service.stop(), 8000);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return transport->band()->shown() == nullptr; }, 3000));
         // The next look starts as this one did, with no repeat.

@@ -56,10 +56,12 @@ bool settledAt(const AssembledApp& app, int index) {
 
 share_menu::GlassMenuRoute* menuOf(const AssembledApp& app) {
     share_menu::GlassMenuRoute* route = nullptr;
-    AssembledApp::waitFor([&] {
-        route = app.window().findChild<share_menu::GlassMenuRoute*>();
-        return route && route->card()->isVisible() && !route->motion().isAnimating();
-    }, 3000);
+    AssembledApp::waitFor(
+        [&] {
+            route = app.window().findChild<share_menu::GlassMenuRoute*>();
+            return route && route->card()->isVisible() && !route->motion().isAnimating();
+        },
+        3000);
     return route;
 }
 
@@ -74,10 +76,12 @@ void clickRow(share_menu::GlassMenuRoute* route, int row) {
 }
 
 bool menuGone(const AssembledApp& app) {
-    return AssembledApp::waitFor([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !app.window().findChild<share_menu::GlassMenuRoute*>();
-    }, 3000);
+    return AssembledApp::waitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !app.window().findChild<share_menu::GlassMenuRoute*>();
+        },
+        3000);
 }
 
 void longPress(QWidget* body, QPoint at) {
@@ -139,19 +143,24 @@ TEST(ReaderSideApp, TheReaderMenuOpensTheReadingStatistics) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last menu
         reader->openMenu();
         ReaderMenuPanel* panel = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            panel = static_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")));
-            return panel != nullptr;
-        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                panel =
+                    static_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")));
+                return panel != nullptr;
+            },
+            3000));
         QStringList rows;
         for (QWidget* w : panel->findChildren<QWidget*>()) rows << w->objectName();
         ASSERT_TRUE(rows.contains(QStringLiteral("readerMenu-stats"))) << rows.join(u' ').toStdString();
         panel->choose(QStringLiteral("stats"));
         ReadingStatsScreen* screen = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            screen = qobject_cast<ReadingStatsScreen*>(router.currentPage());
-            return screen && !screen->loading() && screen->weekCached(1);
-        }, 5000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                screen = qobject_cast<ReadingStatsScreen*>(router.currentPage());
+                return screen && !screen->loading() && screen->weekCached(1);
+            },
+            5000));
         ASSERT_EQ(screen->weekStarts(), (QList<QDate>{ReadingStatsRepository::saturdayOf(today), lastWeek}));
         EXPECT_EQ(screen->allTimePages(), 10);
         EXPECT_EQ(screen->bestDayPages(), 6);
@@ -193,8 +202,10 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
         int index;
         const char* target;
         const char* shot;
-    } stops[] = {{6, "reader.surahChip", "tour_surah_chip"}, {11, "reader.search", "tour_search"},
-                 {12, "reader.menu", "tour_menu"},          {14, "reader.slider", "tour_slider"}};
+    } stops[] = {{6, "reader.surahChip", "tour_surah_chip"},
+                 {11, "reader.search", "tour_search"},
+                 {12, "reader.menu", "tour_menu"},
+                 {14, "reader.slider", "tour_slider"}};
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.target);
         while (overlay->currentIndex() < stop.index) {
@@ -202,17 +213,20 @@ TEST(ReaderSideApp, TheReaderTourPlaysOnceHoldsTheBarsAndReturnsOnRequest) {
             overlay->goNext();
             // A step waits for its target to hold still (up to twenty polls),
             // which a busy machine stretches.
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return !overlay->isBusy() && overlay->currentIndex() >= next; }, 15000))
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return !overlay->isBusy() && overlay->currentIndex() >= next; }, 15000))
                 << "at step " << overlay->currentIndex() << " of " << next << (overlay->isBusy() ? ", busy" : "");
         }
         ASSERT_TRUE(settledAt(app, stop.index));
         EXPECT_EQ(overlay->tour().steps[stop.index].targetId, QString::fromLatin1(stop.target));
         const auto target = GuideTargets::instance().rectOf(QString::fromLatin1(stop.target));
         ASSERT_TRUE(target) << "the reader provides it";
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            const auto spot = overlay->shownSpotlight();
-            return spot && spot->contains(target->center());
-        }, 2000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                const auto spot = overlay->shownSpotlight();
+                return spot && spot->contains(target->center());
+            },
+            2000));
         EXPECT_FALSE(reader->chrome().autoHidePending());
         AssembledApp::settleForShot(200);
         app.keep(kShots, QString::fromLatin1(stop.shot) + QStringLiteral("_ar_light"));
@@ -309,24 +323,28 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     EXPECT_FALSE(QImage(app.scope.dir.file(QStringLiteral("shared-1"))).isNull());
     ASSERT_TRUE(loadMushafCardOptions(Preferences::instance())) << "the studio stored the look";
     SheetRoute::of(studio)->close();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !app.window().findChild<MushafCardStudio*>();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !app.window().findChild<MushafCardStudio*>();
+        },
+        4000));
 
     // Now a picture goes at once, with the progress card while it is made.
     menu = openShare();
     ASSERT_TRUE(menu);
     clickRow(menu, 0);
     bool progressSeen = false;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("exportProgressOverlay")))
-            if (w->isVisible()) {
-                if (!progressSeen) app.shot(kShots, QStringLiteral("ayah_progress_ar_light"));
-                progressSeen = true;
-            }
-        return offered.size() == 2;
-    }, 30000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("exportProgressOverlay")))
+                if (w->isVisible()) {
+                    if (!progressSeen) app.shot(kShots, QStringLiteral("ayah_progress_ar_light"));
+                    progressSeen = true;
+                }
+            return offered.size() == 2;
+        },
+        30000));
     EXPECT_TRUE(progressSeen);
     EXPECT_EQ(offered[1], offered[0]);
     EXPECT_FALSE(app.window().findChild<MushafCardStudio*>()) << "no studio the second time";
@@ -337,7 +355,8 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     quran.rangeSelection.begin({2, 255});
     ASSERT_TRUE(quran.rangeSelection.complete({2, 257}));
     AyahRangeBar* bar = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (bar = reader->trayHost()->rangeBar()) && bar->isVisible(); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (bar = reader->trayHost()->rangeBar()) && bar->isVisible(); }, 3000));
     QTest::mouseClick(bar->findChild<TrayFaButton*>(QStringLiteral("ayahRangeShare")), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return menuOf(app) != nullptr; }, 3000));
     menu = menuOf(app);
@@ -368,8 +387,8 @@ TEST(ReaderSideApp, AyahsShareAsTextOrPictureAndASurahExportsAsPdf) {
     const QList<QRectF> above = mergedInkLineRectsForMushafAyah(*ordered[at - 1], page->imageRect(), number);
     const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*ordered[at], page->imageRect(), number);
     ASSERT_FALSE(above.isEmpty() || lines.isEmpty());
-    longPress(page->body(), QPointF(page->imageRect().center().x(), (above.last().bottom() + lines.first().top()) / 2)
-                                .toPoint());
+    longPress(page->body(),
+              QPointF(page->imageRect().center().x(), (above.last().bottom() + lines.first().top()) / 2).toPoint());
     MushafSurahCard* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (card = app.window().findChild<MushafSurahCard*>()) && card->isVisible(); }, 5000));

@@ -94,7 +94,8 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
             EXPECT_TRUE(scrollPage(page, 3));
             EXPECT_DOUBLE_EQ(page->landscapeOffset(), 180);
             AssembledApp::pump(150);
-            const QString tag = QStringLiteral("_1000x560") + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+            const QString tag = QStringLiteral("_1000x560") +
+                                (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                 (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
             app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_scrolled") + tag);
             page->setLandscapeOffset(0);
@@ -192,13 +193,15 @@ TEST(ReaderTraysApp, OpeningsAreCountedAndAWalkStopsAtTheEndsOfTheMushaf) {
     EXPECT_EQ(host->trayPage(), 1);
     // A step along the page moves the open tray: the same opening.
     tray->config().onStep(1);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray() && host->tray()->config().ayah == ordered[1]->ayah; }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return host->tray() && host->tray()->config().ayah == ordered[1]->ayah; }, 3000));
     EXPECT_EQ(host->trayOpenSerial(), serial + 1);
 
     // Back from the first ayah of the first page: nothing moves, and the
     // next tray opens on its first card.
     page->selectAyahByKey(ordered.first());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray() && host->tray()->config().ayah == ordered.first()->ayah; }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return host->tray() && host->tray()->config().ayah == ordered.first()->ayah; }, 3000));
     host->tray()->jumpToCard(2);
     AssembledApp::pump(300);
     host->tray()->config().onStep(-1);
@@ -261,14 +264,17 @@ void moreAndChooserIn(QSize size) {
             // The chooser opens from the tools; a held handle raises its row.
             startDetached(TrayToolChooser::choose(tray));
             QPointer<TrayToolChooserRow> row;
-            ASSERT_TRUE(AssembledApp::waitFor([&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
-                        if ((row = c->findChild<TrayToolChooserRow*>(QStringLiteral("tray-tools-row-translation"))) &&
-                            row->isVisible())
-                            return true;
-                return false;
-            }, 3000));
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        for (TrayToolChooser* c : top->findChildren<TrayToolChooser*>())
+                            if ((row =
+                                     c->findChild<TrayToolChooserRow*>(QStringLiteral("tray-tools-row-translation"))) &&
+                                row->isVisible())
+                                return true;
+                    return false;
+                },
+                3000));
             // The sheet's way in, before its row is held.
             if (SheetRoute* route = SheetRoute::of(row))
                 AssembledApp::waitFor([&] { return route->progress() >= 1.0; }, 3000);
@@ -313,8 +319,8 @@ TEST(ReaderTraysApp, OverTheReflowedTextTheTrayIsVeiledAndSaysNoPassageCanBePick
     ReflowPrefs::instance().set(1.5);
     ReflowReaderView* view = reader->reflow() ? reader->reflow()->view() : nullptr;
     ASSERT_TRUE(view);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return view->centreSurah() && !view->forward().empty() && !view->opening(); },
-                                      60000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return view->centreSurah() && !view->forward().empty() && !view->opening(); }, 60000));
     const QPoint at = view->rect().center();
     ASSERT_TRUE(view->wordAt(view->mapToGlobal(QPointF(at))));
     QTest::mouseClick(view, Qt::RightButton, {}, at);
@@ -327,11 +333,13 @@ TEST(ReaderTraysApp, OverTheReflowedTextTheTrayIsVeiledAndSaysNoPassageCanBePick
     host->tray()->config().onBeginRange();
     EXPECT_FALSE(host->tray());
     EXPECT_FALSE(Registry::instance().find<QuranController>().rangeSelection.isActive());
-    ASSERT_TRUE(AssembledApp::waitFor([] {
-        const OverlayEntryRef toast = AppToast::current();
-        return toast && toast->isMounted() &&
-               toast->widget()->accessibleName() == QStringLiteral("تحديد عدة آيات في الخط الكبير غير متاح حالياً");
-    }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [] {
+            const OverlayEntryRef toast = AppToast::current();
+            return toast && toast->isMounted() &&
+                   toast->widget()->accessibleName() == QStringLiteral("تحديد عدة آيات في الخط الكبير غير متاح حالياً");
+        },
+        2000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !view->selected(); }, 3000));
     ReflowPrefs::instance().set(1.0);
     ReflowPrefs::instance().resetForTesting();

@@ -103,12 +103,14 @@ void chooseSegment(const QString& control, int index) {
 
 QDialog* nameDialog() {
     QDialog* found = nullptr;
-    AssembledApp::waitFor([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("playlistNameDialog") && top->isVisible())
-                found = qobject_cast<QDialog*>(top);
-        return found != nullptr;
-    }, 4000);
+    AssembledApp::waitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("playlistNameDialog") && top->isVisible())
+                    found = qobject_cast<QDialog*>(top);
+            return found != nullptr;
+        },
+        4000);
     return found;
 }
 
@@ -150,7 +152,8 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
                 AssembledApp::settleForShot(350);
-                app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                app.keep(QString::fromLatin1(kShots), state + suffix +
+                                                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
@@ -169,9 +172,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     app.firstFrame();
     app.chooseTheme(QStringLiteral("light"));
     auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://"));
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
     auto& service = Registry::instance().find<QuranAudioService>();
     Router& router = app.router();
 
@@ -186,7 +188,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
 
     // The reciters screen's playlists row opens the empty shelf.
     QWidget* playlistsRow = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (playlistsRow = shown(QStringLiteral("playlistsRow"))) != nullptr; }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (playlistsRow = shown(QStringLiteral("playlistsRow"))) != nullptr; }, 4000));
     playlistsRow->setFocus(Qt::TabFocusReason);
     QTest::keyClick(playlistsRow, Qt::Key_Return);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
@@ -218,7 +221,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     QList<QuranQueueItem> items;
     for (int s = 1; s <= 35; ++s) items << QuranQueueItem{kReciter, s};
     awaitTask(service.playQueue(items, 0), 20000);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return allShown(QStringLiteral("queueRow")).size() == 30; }, 4000));
     EXPECT_EQ(textOf(QStringLiteral("queueMore")), QStringLiteral("و4 بعدها"));
     EXPECT_EQ(textOf(QStringLiteral("queueWaiting")), QStringLiteral("34 في الانتظار"));
@@ -232,20 +236,26 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(shuffle);
     clickCentre(shuffle);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.queueSnapshot().value().shuffle; }, 2000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QWidget* pill = shown(QStringLiteral("queueShuffle"));
-        return pill && pill->property("active").toBool();
-    }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* pill = shown(QStringLiteral("queueShuffle"));
+            return pill && pill->property("active").toBool();
+        },
+        2000));
     EXPECT_EQ(allShown(QStringLiteral("queueRow")).size(), 30) << "shuffle keeps the items; only the play order mixes";
     clickShown(QStringLiteral("queueShuffle"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !service.queueSnapshot().value().shuffle; }, 2000));
-    const QStringList cycle{QStringLiteral("تكرار القائمة"), QStringLiteral("تكرار السورة"), QStringLiteral("بلا تكرار")};
+    const QStringList cycle{QStringLiteral("تكرار القائمة"), QStringLiteral("تكرار السورة"),
+                            QStringLiteral("بلا تكرار")};
     for (const QString& label : cycle) {
         clickShown(QStringLiteral("queueRepeat"));
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            QWidget* repeat = shown(QStringLiteral("queueRepeat"));
-            return repeat && labelText(repeat->findChild<QLabel*>(QStringLiteral("modeLabel"))) == label;
-        }, 2000)) << label.toStdString();
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                QWidget* repeat = shown(QStringLiteral("queueRepeat"));
+                return repeat && labelText(repeat->findChild<QLabel*>(QStringLiteral("modeLabel"))) == label;
+            },
+            2000))
+            << label.toStdString();
     }
     EXPECT_EQ(service.queueSnapshot().value().repeatMode, QuranRepeatMode::off);
 
@@ -256,7 +266,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().size() == 1; }, 2000));
     EXPECT_EQ(store.playlists.value().front().name, QStringLiteral("ورد المساء"));
     EXPECT_EQ(store.playlists.value().front().items, items);
-    const QString savedText = prefs::readString(app.scope.prefs, QStringLiteral("quran_playlists_v1")).value_or(QString());
+    const QString savedText =
+        prefs::readString(app.scope.prefs, QStringLiteral("quran_playlists_v1")).value_or(QString());
     EXPECT_TRUE(savedText.startsWith(QStringLiteral(R"([{"id":"pl-)"))) << savedText.left(40).toStdString();
 
     // A row's plus files that one surah in a playlist: none yet besides the
@@ -283,7 +294,8 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     clickCentre(older);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !store.playlists.value().at(1).contains({kReciter, 2}); }, 2000));
     for (QWidget* row : allShown(QStringLiteral("playlistPickRow")))
-        if (row->property("playlistId") == store.playlists.value().at(1).id) EXPECT_FALSE(row->property("marked").toBool());
+        if (row->property("playlistId") == store.playlists.value().at(1).id)
+            EXPECT_FALSE(row->property("marked").toBool());
     QTest::keyClick(shown(QStringLiteral("addToPlaylistBody")), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("addToPlaylistBody")); }, 4000));
 
@@ -292,10 +304,13 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranPlaylistsScreen*>(router.currentPage()); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranQueueBody")); }, 4000));
     ASSERT_EQ(allShown(QStringLiteral("playlistCard")).size(), 2);
-    EXPECT_EQ(labelText(allShown(QStringLiteral("playlistCard")).at(0)->findChild<QLabel*>(QStringLiteral("playlistSummary"))),
-              QStringLiteral("سورة واحدة · ") + provider.getRecitation(kReciter).arabicName.value_or(kReciter));
-    EXPECT_TRUE(labelText(allShown(QStringLiteral("playlistCard")).at(1)->findChild<QLabel*>(QStringLiteral("playlistSummary")))
-                    .startsWith(QStringLiteral("34 سورة · ")));
+    EXPECT_EQ(
+        labelText(
+            allShown(QStringLiteral("playlistCard")).at(0)->findChild<QLabel*>(QStringLiteral("playlistSummary"))),
+        QStringLiteral("سورة واحدة · ") + provider.getRecitation(kReciter).arabicName.value_or(kReciter));
+    EXPECT_TRUE(
+        labelText(allShown(QStringLiteral("playlistCard")).at(1)->findChild<QLabel*>(QStringLiteral("playlistSummary")))
+            .startsWith(QStringLiteral("34 سورة · ")));
     shots(app, QStringLiteral("playlists"));
 
     // Open the saved queue by keyboard; a tap on its third row plays from
@@ -314,10 +329,13 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     rows = allShown(QStringLiteral("playlistItemRow"));
     // The first item: surah 1 again, the one the server serves.
     clickCentre(rows.first());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return service.queueSnapshot().value().items.size() == 34 && service.queueSnapshot().value().currentIndex == 0 &&
-               service.currentState().status == QuranPlaybackStatus::playing;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return service.queueSnapshot().value().items.size() == 34 &&
+                   service.queueSnapshot().value().currentIndex == 0 &&
+                   service.currentState().status == QuranPlaybackStatus::playing;
+        },
+        15000));
 
     // A cross drops the item at once.
     clickCentre(allShown(QStringLiteral("playlistItemRemove")).first());
@@ -330,15 +348,18 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("playlistNameField"))->text(), QStringLiteral("ورد المساء"));
     ASSERT_TRUE(answerName(QStringLiteral("ورد الليل")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return store.playlists.value().at(1).name == QStringLiteral("ورد الليل"); }, 2000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return store.playlists.value().at(1).name == QStringLiteral("ورد الليل"); }, 2000));
     const QString gone = store.playlists.value().at(1).id;
     clickShown(QStringLiteral("playlistDelete"));
     QMessageBox* question = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) question = box;
-        return question != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) question = box;
+            return question != nullptr;
+        },
+        4000));
     EXPECT_EQ(question->text(), QStringLiteral("حذف «ورد الليل»؟"));
     for (QAbstractButton* b : question->buttons())
         if (b->text() == QStringLiteral("حذف")) b->click();
@@ -364,10 +385,12 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     app.firstFrame();
     app.chooseTheme(QStringLiteral("light"));
     auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const Recitation r = provider.getRecitation(kReciter);
-        return r.server.startsWith(QStringLiteral("http://")) && r.hasAyahTimings();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const Recitation r = provider.getRecitation(kReciter);
+            return r.server.startsWith(QStringLiteral("http://")) && r.hasAyahTimings();
+        },
+        8000));
     auto& service = Registry::instance().find<QuranAudioService>();
     auto& quran = Registry::instance().find<QuranController>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran.surahs.value().isEmpty(); }, 8000));
@@ -381,7 +404,8 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     QPointer<QWidget> page(router.currentPage());
     startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
     QuranAudioDownloadsSheet* sheet = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000));
     AssembledApp::pump(600);
 
     // Opened as saved: the surah in the reader, its whole range, each ayah
@@ -409,7 +433,8 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     to->insert(QStringLiteral("۹"));
     QTest::keyClick(to, Qt::Key_Return);
     AssembledApp::pump(60);
-    EXPECT_EQ(toastText(), QStringLiteral("سورة ") + sheet->surahName(1) + QStringLiteral(" 7 آية، فاكتب رقمًا من 1 إلى 7."));
+    EXPECT_EQ(toastText(),
+              QStringLiteral("سورة ") + sheet->surahName(1) + QStringLiteral(" 7 آية، فاكتب رقمًا من 1 إلى 7."));
     EXPECT_EQ(sheet->passage().toAyah, 7);
     EXPECT_EQ(shown<QLineEdit>(QStringLiteral("toAyahField"))->text(), QStringLiteral("7"));
 
@@ -458,10 +483,12 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     EXPECT_EQ(sheet->passage().fromAyah, 2);
     clickShown(QStringLiteral("startRecitation"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 20000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const QuranAudioPlaybackState& s = service.currentState();
-        return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber == 2;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QuranAudioPlaybackState& s = service.currentState();
+            return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber == 2;
+        },
+        15000));
     EXPECT_EQ(service.currentState().repeatCount, 3);
     EXPECT_EQ(service.currentState().playbackSpeed, 1.25);
     awaitTask(service.stop(), 10000);
@@ -485,9 +512,11 @@ struct CommandCentre {
                 return false;
         }
         QPointer<QWidget> page(router.currentPage());
-        startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
+        startDetached(
+            showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
         if (!AssembledApp::waitFor(
-                [&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); }, 4000))
+                [&] { return (sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"))); },
+                4000))
             return false;
         // The sheet takes taps once it has risen.
         AssembledApp::pump(600);
@@ -499,11 +528,13 @@ struct CommandCentre {
         chooseSegment(QStringLiteral("segmentModes"), mode);
         if (!clickShown(QStringLiteral("rangeHeader"))) return false;
         QWidget* row = nullptr;
-        AssembledApp::waitFor([&] {
-            for (QWidget* r : allShown(QStringLiteral("pickerRow")))
-                if (r->property("value").toInt() == n) row = r;
-            return row != nullptr;
-        }, 4000);
+        AssembledApp::waitFor(
+            [&] {
+                for (QWidget* r : allShown(QStringLiteral("pickerRow")))
+                    if (r->property("value").toInt() == n) row = r;
+                return row != nullptr;
+            },
+            4000);
         if (!row) return false;
         clickCentre(row);
         return AssembledApp::waitFor([&] { return sheet && !sheet->passage().segmentRanges.isEmpty(); }, 6000);
@@ -540,7 +571,8 @@ TEST(RecitationLibraryApp, PassagesByThumnHizbAndJuzPlayFromTheirFirstAyah) {
     app.firstFrame();
     ASSERT_TRUE(recitationCatalogueArrived());
     auto& quran = Registry::instance().find<QuranController>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran.surahs.value().size() == 114 && !quran.allThumuns().isEmpty(); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return quran.surahs.value().size() == 114 && !quran.allThumuns().isEmpty(); }, 10000));
     // Surahs 1 and 2 are served, each ayah 0.6 s.
     for (int surah : {1, 2}) server.offerSurah(surah, QList<int>(quran.surahs.value().at(surah - 1).ayahCount, 600));
     auto& service = Registry::instance().find<QuranAudioService>();
@@ -558,8 +590,7 @@ TEST(RecitationLibraryApp, PassagesByThumnHizbAndJuzPlayFromTheirFirstAyah) {
     const QList<JuzStartRow> juzStarts = awaitTask(quran.getJuzStarts(), 8000);
     ASSERT_GE(juzStarts.size(), 2);
     const auto before = [&](std::pair<int, int> next) {
-        return previousAyah(next.first, next.second,
-                            [&](int s) { return quran.surahs.value().at(s - 1).ayahCount; });
+        return previousAyah(next.first, next.second, [&](int s) { return quran.surahs.value().at(s - 1).ayahCount; });
     };
     const struct {
         const char* what;
@@ -589,7 +620,8 @@ TEST(RecitationLibraryApp, PassagesByThumnHizbAndJuzPlayFromTheirFirstAyah) {
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 20000))
             << toastText().toStdString();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return firstHeard.has_value(); }, 15000))
-            << toastText().toStdString() << "\n" << playbackSays(app, service);
+            << toastText().toStdString() << "\n"
+            << playbackSays(app, service);
         EXPECT_EQ(*firstHeard, c.first) << playbackSays(app, service);
         EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::streamUrl);
         awaitTask(service.stop(), 10000);
@@ -627,13 +659,18 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
         // on the listener's patience.
         service.retryDelays = {200ms, 400ms, 800ms};
         bool reconnecting = false;
-        auto watch = service.state().subscribe([&](const QuranAudioPlaybackState& s) { reconnecting = reconnecting || s.reconnecting; });
+        auto watch = service.state().subscribe(
+            [&](const QuranAudioPlaybackState& s) { reconnecting = reconnecting || s.reconnecting; });
         awaitTask(service.playSurah(1), 20000);
         // Ayah 3 begins at 3.6 s, well past the cut.
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            const QuranAudioPlaybackState& s = service.currentState();
-            return s.status == QuranPlaybackStatus::playing && !s.reconnecting && s.ayahNumber.value_or(0) >= 3;
-        }, 12000)) << "asked " << asked << "\n" << playbackSays(app, service);
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                const QuranAudioPlaybackState& s = service.currentState();
+                return s.status == QuranPlaybackStatus::playing && !s.reconnecting && s.ayahNumber.value_or(0) >= 3;
+            },
+            12000))
+            << "asked " << asked << "\n"
+            << playbackSays(app, service);
         EXPECT_GE(asked, 2);
         EXPECT_EQ(service.currentState().surahNumber, 1);
         EXPECT_FALSE(service.currentState().errorMessage);
@@ -650,7 +687,8 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
 // announcement of 2.9 s), cut into three ayahs.
 TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     auto server = std::make_unique<RecitationServer>();
-    QFile mp3(qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets/audio/notification/on_prayer_jumaa.mp3"));
+    QFile mp3(qEnvironmentVariable("SABELUNE_DATA_DIR") +
+              QStringLiteral("/assets/audio/notification/on_prayer_jumaa.mp3"));
     ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
     const QByteArray clip = mp3.readAll();
     server->offerSurahClip(1, {700, 700, 700}, clip);
@@ -663,13 +701,16 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
     EXPECT_EQ(downloads.stateFor(1).status, SurahDownloadStatus::notDownloaded);
     ASSERT_TRUE(clickShown(QStringLiteral("panelAction")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const SurahDownloadState d = downloads.stateFor(1);
-        return d.status == SurahDownloadStatus::downloaded && d.timingStatus != TimingDownloadStatus::downloading;
-    }, 20000))
-        << int(downloads.stateFor(1).status) << " " << downloads.stateFor(1).message.value_or(QString()).toStdString() << " "
-        << toastText().toStdString() << " pending " << downloads.pendingCount.value() << " paused " << downloads.isPaused.value()
-        << " " << downloads.pauseMessage.value().value_or(QString()).toStdString() << "\n" << [&] {
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const SurahDownloadState d = downloads.stateFor(1);
+            return d.status == SurahDownloadStatus::downloaded && d.timingStatus != TimingDownloadStatus::downloading;
+        },
+        20000))
+        << int(downloads.stateFor(1).status) << " " << downloads.stateFor(1).message.value_or(QString()).toStdString()
+        << " " << toastText().toStdString() << " pending " << downloads.pendingCount.value() << " paused "
+        << downloads.isPaused.value() << " " << downloads.pauseMessage.value().value_or(QString()).toStdString() << "\n"
+        << [&] {
                QStringList asked;
                for (const LocalHttpRequest& r : server->http.requests())
                    asked << QString::fromLatin1(r.method + ' ' + r.target + ' ' + r.header("Range"));
@@ -685,10 +726,13 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     server.reset();
     auto& service = Registry::instance().find<QuranAudioService>();
     awaitTask(service.playSurah(1), 20000);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const QuranAudioPlaybackState& s = service.currentState();
-        return s.status == QuranPlaybackStatus::playing && s.ayahNumber.value_or(0) >= 2;
-    }, 10000)) << playbackSays(app, service);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QuranAudioPlaybackState& s = service.currentState();
+            return s.status == QuranPlaybackStatus::playing && s.ayahNumber.value_or(0) >= 2;
+        },
+        10000))
+        << playbackSays(app, service);
     EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::localFile);
     EXPECT_FALSE(service.currentState().errorMessage);
     awaitTask(service.stop(), 10000);

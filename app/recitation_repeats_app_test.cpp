@@ -100,10 +100,12 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);
     if (screen->currentPage() != 50) awaitTask(screen->jumpToPage(50));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        MushafPage* page = screen->page();
-        return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
-    }, 20000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            MushafPage* page = screen->page();
+            return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
+        },
+        20000));
     AssembledApp::pump(50);
     MushafPage* page = screen->page();
     const MushafAyahRegionRef target = wholeAyahOf(page);
@@ -131,12 +133,16 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     QTest::mouseClick(railPlay, Qt::LeftButton);
 
     auto& service = Registry::instance().find<QuranAudioService>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const auto& s = service.currentState();
-        return s.status == S::playing && s.ayahNumber == target->ayah;
-    }, 20000)) << service.currentState().errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const auto& s = service.currentState();
+            return s.status == S::playing && s.ayahNumber == target->ayah;
+        },
+        20000))
+        << service.currentState().errorMessage.value_or(QString()).toStdString();
     const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 5000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 5000));
     QWidget* card = tray->carousel()->pageWidget(audioPage);
     auto* forward = card->findChild<TrayFaButton*>(QStringLiteral("tray-audio-forward"));
     auto* back = card->findChild<TrayFaButton*>(QStringLiteral("tray-audio-back"));
@@ -151,16 +157,19 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     // anew there, still on the recitation card, which says that the ayah it
     // shows is the one recited.
     QPointer<QLabel> status;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        tray = screen->trayHost()->tray();
-        if (!tray || tray->config().ayah != target->ayah + 1 || tray->carousel()->scrolling()) return false;
-        QWidget* shown = tray->carousel()->pageWidget(audioPage);
-        status = shown ? shown->findChild<QLabel*>(QStringLiteral("tray-audio-status")) : nullptr;
-        return status && status->isVisible() && tray->currentPage() == audioPage &&
-               status->text() == QStringLiteral("قيد التشغيل");
-    }, 5000)) << "tray on " << (tray ? tray->config().ayah : -1) << " card " << (tray ? tray->currentPage() : -1)
-              << " of " << target->ayah << ", recited " << service.currentState().ayahNumber.value_or(0) << ": "
-              << (status ? status->text().toStdString() : std::string());
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            tray = screen->trayHost()->tray();
+            if (!tray || tray->config().ayah != target->ayah + 1 || tray->carousel()->scrolling()) return false;
+            QWidget* shown = tray->carousel()->pageWidget(audioPage);
+            status = shown ? shown->findChild<QLabel*>(QStringLiteral("tray-audio-status")) : nullptr;
+            return status && status->isVisible() && tray->currentPage() == audioPage &&
+                   status->text() == QStringLiteral("قيد التشغيل");
+        },
+        5000))
+        << "tray on " << (tray ? tray->config().ayah : -1) << " card " << (tray ? tray->currentPage() : -1) << " of "
+        << target->ayah << ", recited " << service.currentState().ayahNumber.value_or(0) << ": "
+        << (status ? status->text().toStdString() : std::string());
 
     // Paused where it stands, the card keeps both steps.
     awaitTask(service.pause(), 5000);
@@ -184,15 +193,18 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     }
 
     // Paused, a step back moves to the ayah before and stays paused.
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        tray = screen->trayHost()->tray();
-        back = nullptr;
-        if (tray)
-            for (TrayFaButton* b : tray->findChildren<TrayFaButton*>(QStringLiteral("tray-audio-back")))
-                if (b->isVisible()) back = b;
-        return back && back->isEnabled();
-    }, 5000)) << "tray " << bool(screen->trayHost()->tray()) << " back " << bool(back)
-              << " ayah " << service.currentState().ayahNumber.value_or(0) << " status " << int(service.currentState().status);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            tray = screen->trayHost()->tray();
+            back = nullptr;
+            if (tray)
+                for (TrayFaButton* b : tray->findChildren<TrayFaButton*>(QStringLiteral("tray-audio-back")))
+                    if (b->isVisible()) back = b;
+            return back && back->isEnabled();
+        },
+        5000))
+        << "tray " << bool(screen->trayHost()->tray()) << " back " << bool(back) << " ayah "
+        << service.currentState().ayahNumber.value_or(0) << " status " << int(service.currentState().status);
     QTest::mouseClick(back, Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().ayahNumber == pausedAt - 1; }, 5000));
     EXPECT_EQ(service.currentState().status, S::paused);

@@ -48,11 +48,13 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();
     auto& downloads = registry.find<QuranAudioDownloadController>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (const Recitation& r : downloads.recitations.value())
-            if (r.id == kReciter && r.server == folder) return !downloads.isRefreshingCatalog.value();
-        return false;
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (const Recitation& r : downloads.recitations.value())
+                if (r.id == kReciter && r.server == folder) return !downloads.isRefreshingCatalog.value();
+            return false;
+        },
+        8000));
 
     // Ctrl+2, the reciters entry, then the reciter's cell by keyboard.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
@@ -60,18 +62,22 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     QWidget* entry = visibleChild(app.shell(), QStringLiteral("recitersEntry"));
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciters"); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciters"); }, 4000));
     QWidget* row = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        row = visibleChild(app.router().currentPage(), QStringLiteral("reciterGridCell"), "recitationId", kReciter);
-        return row != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            row = visibleChild(app.router().currentPage(), QStringLiteral("reciterGridCell"), "recitationId", kReciter);
+            return row != nullptr;
+        },
+        4000));
     AssembledApp::pump(400);
     app.resize(1440, 900);
     app.keep(QStringLiteral("reciter_detail"), QStringLiteral("reciters_ar_light_1440"));
     row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(row, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciter"); }, 6000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/quran/reciter"); }, 6000));
     auto* screen = qobject_cast<ReciterDetailScreen*>(app.router().currentPage());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->recitationId(), kReciter);
@@ -86,9 +92,11 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     EXPECT_EQ(control->toolTip(), QStringLiteral("تحميل"));
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
     const QString file = registry.find<LocalQuranAudioCacheStore>().surahFile(kReciter, 2);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.stateFor(2).status == SurahDownloadStatus::downloaded; }, 10000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return downloads.stateFor(2).status == SurahDownloadStatus::downloaded; }, 10000));
     EXPECT_EQ(QFileInfo(file).size(), 9003);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->rowFor(2)->statusText().startsWith(QStringLiteral("محملة")); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->rowFor(2)->statusText().startsWith(QStringLiteral("محملة")); }, 4000));
     EXPECT_EQ(screen->watcher().stats.value().onDevice, 1);
 
     // Play all starts the recitation's first surah; its row shows it playing,
@@ -97,12 +105,12 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     QWidget* playAll = visibleChild(screen, QStringLiteral("reciterPlayAll"));
     ASSERT_TRUE(playAll);
     QTest::mouseClick(playAll, Qt::LeftButton, {}, playAll->rect().center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return screen->rowFor(1) && screen->rowFor(1)->playback() == SurahPlayback::playing;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->rowFor(1) && screen->rowFor(1)->playback() == SurahPlayback::playing; }, 15000));
     EXPECT_EQ(service.currentState().reciterId, kReciter);
     EXPECT_EQ(service.queueSnapshot().value().items.size(), 2);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 10000));
     QTest::mouseClick(screen->rowFor(1), Qt::LeftButton, {}, QPoint(60, screen->rowFor(1)->height() / 2));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->rowFor(1)->playback() == SurahPlayback::paused; }, 6000));
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::paused);
@@ -117,11 +125,13 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     EXPECT_EQ(control->toolTip(), QStringLiteral("محملة · اضغط للحذف"));
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
     QMessageBox* ask = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (auto* box : app.window().findChildren<QMessageBox*>())
-            if (box->isVisible()) ask = box;
-        return ask != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* box : app.window().findChildren<QMessageBox*>())
+                if (box->isVisible()) ask = box;
+            return ask != nullptr;
+        },
+        4000));
     EXPECT_EQ(ask->informativeText(), QStringLiteral("هل تريد حذف تنزيل «سورة البَقَرَة»؟ يمكنك تنزيلها مرة أخرى لاحقًا."));
     QAbstractButton* remove = nullptr;
     for (QAbstractButton* b : ask->buttons())
@@ -129,9 +139,8 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     ASSERT_TRUE(remove);
     QTest::mouseClick(remove, Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !QFileInfo::exists(file); }, 6000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return screen->rowFor(2)->statusText() == QStringLiteral("غير محملة · يمكن التشغيل بالبث");
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return screen->rowFor(2)->statusText() == QStringLiteral("غير محملة · يمكن التشغيل بالبث"); }, 4000));
 
     // Held down, a row offers to file its surah in a playlist.
     SurahDownloadRow* held = screen->rowFor(2);
@@ -140,11 +149,13 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     AssembledApp::pump(700);
     QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(60, held->height() / 2));
     QPointer<QWidget> addBody;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("addToPlaylistBody")))
-            if (w->isVisible()) addBody = w;
-        return addBody != nullptr;
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("addToPlaylistBody")))
+                if (w->isVisible()) addBody = w;
+            return addBody != nullptr;
+        },
+        4000));
     EXPECT_TRUE(visibleChild(addBody, QStringLiteral("newPlaylistRow")));
     EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::paused) << "the hold does not play the row";
     SmoothDraggableSheet::close(addBody);
@@ -158,8 +169,10 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
             for (const QSize size : {QSize(1440, 900), QSize(480, 860)}) {
                 app.resize(size.width(), size.height());
                 AssembledApp::pump(150);
-                const QImage shot = app.shot(QStringLiteral("reciter_detail"),
-                                             QStringLiteral("detail_%1_%2_%3").arg(QLatin1String(language), QLatin1String(theme)).arg(size.width()));
+                const QImage shot =
+                    app.shot(QStringLiteral("reciter_detail"), QStringLiteral("detail_%1_%2_%3")
+                                                                   .arg(QLatin1String(language), QLatin1String(theme))
+                                                                   .arg(size.width()));
                 EXPECT_EQ(shot.size(), size * shot.devicePixelRatio());
             }
         }

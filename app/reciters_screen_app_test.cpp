@@ -73,7 +73,8 @@ QuranRecitersScreen* openReciters(AssembledApp& app) {
     if (!entry) return nullptr;
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     QuranRecitersScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())); }, 4000);
+    AssembledApp::waitFor([&] { return (screen = qobject_cast<QuranRecitersScreen*>(app.router().currentPage())); },
+                          4000);
     return screen;
 }
 
@@ -88,20 +89,21 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     auto& registry = Registry::instance();
     auto& downloads = registry.find<QuranAudioDownloadController>();
     auto& service = registry.find<QuranAudioService>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return downloads.recitations.value().size() >= 4 && !downloads.isRefreshingCatalog.value();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return downloads.recitations.value().size() >= 4 && !downloads.isRefreshingCatalog.value(); }, 8000));
     Router& router = app.router();
 
     QuranRecitersScreen* screen = openReciters(app);
     ASSERT_TRUE(screen);
     ReorderableReciterGrid* grid = screen->grid();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return grid->cellsInOrder().size() == downloads.recitations.value().size(); }, 4000));
     EXPECT_EQ(ids(grid->items()), ids(downloads.recitations.value()));
     EXPECT_EQ(grid->slotGeometry().columns, 5) << "the lane of a 1440 window, from the first showing";
     EXPECT_TRUE(shownIn(screen, QStringLiteral("selectedReciterCard")));
     EXPECT_TRUE(shownIn(screen, QStringLiteral("playlistsRow")));
-    QWidget* selected = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", downloads.selectedReciterId.value());
+    QWidget* selected =
+        shownIn(screen, QStringLiteral("reciterCell"), "recitationId", downloads.selectedReciterId.value());
     ASSERT_TRUE(selected);
     EXPECT_TRUE(selected->property("selected").toBool());
     shots(app, QStringLiteral("grid"));
@@ -116,19 +118,25 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
                    {2, ReciterLayout::list, "list", "reciterRow"},
                    {3, ReciterLayout::names, "names", "reciterRow"}};
     for (const auto& l : layouts) {
-        auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+        auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))
+                            ->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
         ASSERT_EQ(segments.size(), 4);
         QTest::mouseClick(segments.at(l.segment), Qt::LeftButton);
-        AssembledApp::waitFor([&] {
-            return ReciterArrangement::instance().layout.value() == l.layout && shownIn(screen, QString::fromLatin1(l.cell));
-        }, 3000);
+        AssembledApp::waitFor(
+            [&] {
+                return ReciterArrangement::instance().layout.value() == l.layout &&
+                       shownIn(screen, QString::fromLatin1(l.cell));
+            },
+            3000);
         EXPECT_EQ(ReciterArrangement::instance().layout.value(), l.layout) << l.name;
         EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("reciters_layout")).value_or(QString()),
-                  reciterLayoutWire(l.layout)) << l.name;
+                  reciterLayoutWire(l.layout))
+            << l.name;
         EXPECT_TRUE(shownIn(screen, QString::fromLatin1(l.cell))) << l.name;
         shots(app, QString::fromLatin1(l.name));
     }
-    auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+    auto segments = shownIn(screen, QStringLiteral("reciterLayoutSwitch"))
+                        ->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
     QTest::mouseClick(segments.at(0), Qt::LeftButton);
     AssembledApp::waitFor([&] { return grid->isVisible() && grid->slotGeometry().columns == 5; }, 3000);
     ASSERT_EQ(grid->slotGeometry().columns, 5);
@@ -171,7 +179,8 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     // "الافتراضي" brings the catalogue's order back; the toast's undo
     // stores the removed order again.
     QWidget* reset = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reset = shownIn(screen, QStringLiteral("reciterResetPill"))); }, 2000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (reset = shownIn(screen, QStringLiteral("reciterResetPill"))); }, 2000));
     QTest::mouseClick(reset, Qt::LeftButton, {}, reset->rect().center());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == before; }, 2000));
     EXPECT_FALSE(app.scope.prefs.contains(QStringLiteral("reciters_order")));
@@ -186,22 +195,27 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     ASSERT_TRUE(AssembledApp::waitFor([&] { return ids(downloads.recitations.value()) == moved; }, 2000));
     // The header is made anew for the restored order and shows a moment later.
     QWidget* done = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (done = shownIn(screen, QStringLiteral("reciterDonePill"))); }, 2000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (done = shownIn(screen, QStringLiteral("reciterDonePill"))); }, 2000));
     QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
     EXPECT_FALSE(screen->arranging());
 
     // What plays is marked on its cell.
     awaitTask(service.playQueue({QuranQueueItem{kReciter, 1}}, 0), 20000);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
-        return cell && cell->property("playing").toBool();
-    }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
+            return cell && cell->property("playing").toBool();
+        },
+        10000));
     app.keep(kShots, QStringLiteral("playing_light_ar"));
     awaitTask(service.stop(), 10000);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
-        return cell && !cell->property("playing").toBool();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", kReciter);
+            return cell && !cell->property("playing").toBool();
+        },
+        4000));
 
     // A click on another reciter selects it and opens its page.
     const QString other = moved.at(1);
@@ -214,11 +228,14 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     EXPECT_EQ(detail->recitationId(), other);
     EXPECT_EQ(downloads.selectedReciterId.value(), other);
     router.pop();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()) == screen; }, 4000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", other);
-        return cell && cell->property("selected").toBool();
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()) == screen; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* cell = shownIn(screen, QStringLiteral("reciterCell"), "recitationId", other);
+            return cell && cell->property("selected").toBool();
+        },
+        4000));
     QGuiApplication::styleHints()->setMousePressAndHoldInterval(800);
 }
 
@@ -257,16 +274,20 @@ TEST(RecitersScreenApp, PlayAllOnAReciterPageThenBackTwiceClosesBothPagesCleanly
     bool recitersGone = false;
     QObject::connect(reciters, &QObject::destroyed, [&recitersGone] { recitersGone = true; });
     ReorderableReciterCell* cell = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (cell = reciters->grid()->cellFor(kReciter)) && cell->isVisible(); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (cell = reciters->grid()->cellFor(kReciter)) && cell->isVisible(); }, 4000));
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
     QPointer<ReciterDetailScreen> detail;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = qobject_cast<ReciterDetailScreen*>(router.currentPage())); }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (detail = qobject_cast<ReciterDetailScreen*>(router.currentPage())); }, 6000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->listed().contains(1); }, 6000));
 
     QWidget* playAll = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (playAll = shownIn(detail, QStringLiteral("reciterPlayAll"))); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (playAll = shownIn(detail, QStringLiteral("reciterPlayAll"))); }, 4000));
     QTest::mouseClick(playAll, Qt::LeftButton, {}, playAll->rect().center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 15000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::playing; }, 15000));
     EXPECT_EQ(service.currentState().reciterId, kReciter);
     // The page's player band shows what plays.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return shownIn(detail, QStringLiteral("reciterTransportBar")); }, 4000));
@@ -281,7 +302,8 @@ TEST(RecitersScreenApp, PlayAllOnAReciterPageThenBackTwiceClosesBothPagesCleanly
     AssembledApp::pump(300);
     awaitTask(service.stop(), 10000);
     for (const char* fault : {"shared QObject was deleted directly", "destroying locked mutex", "QObject::~QObject"})
-        EXPECT_FALSE(app.logged(QString::fromLatin1(fault))) << fault << "\n" << app.log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(app.logged(QString::fromLatin1(fault))) << fault << "\n"
+                                                             << app.log().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

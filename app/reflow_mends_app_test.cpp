@@ -104,11 +104,11 @@ TEST_F(ReflowMendsApp, ASearchResultOpenedInTheTextIsMarkedAndInView) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(awaitTask(quran().openSearchResult({row.hit}, 0, QStringLiteral("بحث"))));
         const std::pair<int, int> want(row.hit.surah, row.hit.ayah);
-        EXPECT_TRUE(AssembledApp::waitFor([&] { return view->markedAyah() == want && !view->opening() && view->markedInView(); },
-                                          20000));
+        EXPECT_TRUE(AssembledApp::waitFor(
+            [&] { return view->markedAyah() == want && !view->opening() && view->markedInView(); }, 20000));
         AssembledApp::settleForShot(300);
         app->keep(QStringLiteral("reflow_mends"),
-                 QStringLiteral("search_%1_%2_x18_1100x800").arg(row.hit.surah).arg(row.hit.ayah));
+                  QStringLiteral("search_%1_%2_x18_1100x800").arg(row.hit.surah).arg(row.hit.ayah));
     }
     // Dismissed, the mark goes.
     quran().dismissSearchCursor();

@@ -42,7 +42,9 @@ int inked(const QImage& image, const QColor& paper) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 120;
+            n += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
+                     std::abs(c.blue() - paper.blue()) >
+                 120;
         }
     return n;
 }
@@ -120,7 +122,8 @@ TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
     EXPECT_EQ(falaq[0].unit->kind, ReflowUnitKind::header);
     EXPECT_EQ(falaq[1].unit->kind, ReflowUnitKind::basmala);
     EXPECT_TRUE(std::all_of(falaq.begin() + 2, falaq.end(), [](const ReflowItem& i) {
-        return i.unit->surah == 113 && (i.unit->kind == ReflowUnitKind::word || i.unit->kind == ReflowUnitKind::roundel);
+        return i.unit->surah == 113 &&
+               (i.unit->kind == ReflowUnitKind::word || i.unit->kind == ReflowUnitKind::roundel);
     }));
 
     const MushafPalette& light = MushafPalettes::defaultLight();
@@ -150,8 +153,9 @@ TEST(ReflowPagesApp, SurahSequenceLaysOutAndPaintsInThePalettes) {
         for (const MushafPalette* palette : {&light, &dark}) {
             const QImage image = column(rows, params, shot.size, *palette);
             EXPECT_GT(inked(image, palette->background), shot.size.width() * 20) << shot.name;
-            kept_renders::keep(image, QStringLiteral("reflow_pages"),
-                               QStringLiteral("%1_%2").arg(QLatin1String(shot.name), palette->isDark ? "dark" : "light"));
+            kept_renders::keep(
+                image, QStringLiteral("reflow_pages"),
+                QStringLiteral("%1_%2").arg(QLatin1String(shot.name), palette->isDark ? "dark" : "light"));
         }
     }
 }
@@ -171,8 +175,9 @@ TEST(ReflowPagesApp, LongSurahOpensFromAPartAndLaysOutWhole) {
     // A word on page 20: the run starts at the boundary at or before it.
     const ReflowPageGeomRef twenty = awaitTask(source.page(20), 20000);
     ASSERT_TRUE(twenty);
-    const auto word = std::find_if(twenty->units.begin(), twenty->units.end(),
-                                   [](const ReflowUnitGeom& u) { return u.kind == ReflowUnitKind::word && u.surah == 2; });
+    const auto word = std::find_if(twenty->units.begin(), twenty->units.end(), [](const ReflowUnitGeom& u) {
+        return u.kind == ReflowUnitKind::word && u.surah == 2;
+    });
     ASSERT_NE(word, twenty->units.end());
     const ReflowPart part = awaitTask(source.part(2, 20, {word->ayah, word->wordNumber}), 30000);
     ASSERT_FALSE(part.items.empty());

@@ -56,7 +56,8 @@ TEST(ReflowReaderApp, PastTheThresholdTheReaderShowsTheReflowedTextAtItsPage) {
 
     // Scrolling down moves the reading position on.
     const int before = quran().currentPage.value();
-    for (int i = 0; i < 40 && quran().currentPage.value() == before; ++i) view->jumpToOffset(view->offset() + 300, true);
+    for (int i = 0; i < 40 && quran().currentPage.value() == before; ++i)
+        view->jumpToOffset(view->offset() + 300, true);
     EXPECT_GT(quran().currentPage.value(), before);
 
     // A click beside the words shows or hides the bars, as off the ayahs of
@@ -125,10 +126,8 @@ TEST_P(ReflowReaderLooks, RendersInBothLanguagesAndThemes) {
         EXPECT_EQ(view->recited()->surah, 1);
         EXPECT_TRUE(AssembledApp::waitFor([&] { return bool(view->glide().current); }, 3000));
         AssembledApp::settleForShot(400);
-        app.keep(QStringLiteral("reflow_reader"), QStringLiteral("fatiha_%1_%2x%3")
-                                                      .arg(look.suffix())
-                                                      .arg(size.width())
-                                                      .arg(size.height()));
+        app.keep(QStringLiteral("reflow_reader"),
+                 QStringLiteral("fatiha_%1_%2x%3").arg(look.suffix()).arg(size.width()).arg(size.height()));
     }
     ReflowPrefs::instance().resetForTesting();
 }

@@ -44,9 +44,7 @@ Router::~Router() {
     m_stack.clear();
 }
 
-Router* Router::of(const QWidget* context) {
-    return dynamic_cast<Router*>(RouteNavigator::of(context));
-}
+Router* Router::of(const QWidget* context) { return dynamic_cast<Router*>(RouteNavigator::of(context)); }
 
 const RouteDefinition* Router::route(const QString& path) const {
     for (const auto& route : m_routes) {
@@ -161,13 +159,9 @@ void Router::pop() {
     emit routeChanged(top.path);
 }
 
-QString Router::currentPath() const {
-    return m_stack.empty() ? QString() : m_stack.back().path;
-}
+QString Router::currentPath() const { return m_stack.empty() ? QString() : m_stack.back().path; }
 
-QWidget* Router::currentPage() const {
-    return m_stack.empty() ? nullptr : m_stack.back().page.data();
-}
+QWidget* Router::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
 
 QStringList Router::stackPaths() const {
     QStringList paths;

@@ -23,7 +23,8 @@ TEST(RouterTest, TheMinimumSizeIsThatOfThePageOnTop) {
     AppScope scope;
     std::vector<RouteDefinition> routes;
     routes.push_back(RouteDefinition{QStringLiteral("/wide"), [](const QVariant&) { return pageOfMinimumWidth(900); }});
-    routes.push_back(RouteDefinition{QStringLiteral("/narrow"), [](const QVariant&) { return pageOfMinimumWidth(300); }});
+    routes.push_back(
+        RouteDefinition{QStringLiteral("/narrow"), [](const QVariant&) { return pageOfMinimumWidth(300); }});
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

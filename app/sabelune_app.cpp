@@ -72,9 +72,7 @@ SabeluneApp::~SabeluneApp() {
     if (registry.tryFind<SettingsAppearanceHost>() == this) registry.remove<SettingsAppearanceHost>(true);
 }
 
-double SabeluneApp::cappedTextScale(double systemScale) {
-    return std::min(systemScale, kMaxTextScale);
-}
+double SabeluneApp::cappedTextScale(double systemScale) { return std::min(systemScale, kMaxTextScale); }
 
 void SabeluneApp::setSystemTextScale(double scale) {
     m_systemTextScale = scale;
@@ -122,8 +120,10 @@ void SabeluneApp::rebuild() {
 
     // Text larger than the cap would break the fixed layouts.
     QFont font = this->font();
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * textScale());
-    else if (font.pixelSize() > 0) font.setPixelSize(qRound(font.pixelSize() * textScale()));
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * textScale());
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * textScale()));
     setFont(font);
     setProperty("textScale", textScale());
 

@@ -50,7 +50,8 @@ private:
 
 QString savedCityNotFoundNotice(const QString& cityName) {
     return AppLanguage::isArabic()
-               ? QStringLiteral("لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.")
+               ? QStringLiteral(
+                     "لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.")
                      .arg(cityName)
                : QStringLiteral("Your city “%1” is no longer in the city list; the times shown are for a stand-in. "
                                 "Choose your city again.")

@@ -90,8 +90,8 @@ struct RootApp {
     SettingsController& settings() const { return Registry::instance().find<SettingsController>(); }
     Router& router() const { return app->router(); }
     bool untilHome() const {
-        return AppScope::waitFor([this] { return settings().isReady() && router().currentPath() == QLatin1String("/home"); },
-                                 8000);
+        return AppScope::waitFor(
+            [this] { return settings().isReady() && router().currentPath() == QLatin1String("/home"); }, 8000);
     }
     QImage shot(const QString& name) const {
         const QImage image = app->grab().toImage();
@@ -204,9 +204,15 @@ void everySettingsScreenIn(bool english, bool dark) {
     RootApp app({900, 1500});
     ASSERT_TRUE(app.untilHome());
     Router& router = app.router();
-    const char* routes[] = {"/settings",          "/settings/appearance",   "/settings/language",
-                            "/settings/date",     "/settings/home-layout",  "/settings/widgets",
-                            "/settings/prayer-times", "/settings/prayer-times/manual", "/settings/about",
+    const char* routes[] = {"/settings",
+                            "/settings/appearance",
+                            "/settings/language",
+                            "/settings/date",
+                            "/settings/home-layout",
+                            "/settings/widgets",
+                            "/settings/prayer-times",
+                            "/settings/prayer-times/manual",
+                            "/settings/about",
                             "/settings/help"};
     int rowsPlaced = 0;
     AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));

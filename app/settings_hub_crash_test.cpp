@@ -70,7 +70,8 @@ TEST(SettingsHubInTheProgram, LeavingAndClosingAfterTheHostAnswered) {
             EXPECT_GT(readLikeAScreenReader(program), 20);
             if (round == 0) {
                 router.pop();
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
+                ASSERT_TRUE(
+                    AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
                 AssembledApp::pump(600);
             }
         }

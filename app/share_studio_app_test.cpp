@@ -93,7 +93,8 @@ TEST(ShareStudioApp, TheExportServiceCutsShippedAyahsAndPlansSurahs) {
     ASSERT_TRUE(across);
     EXPECT_TRUE(across->isSet());
     ASSERT_TRUE(across->text);
-    EXPECT_FALSE(across->text->contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))));
+    EXPECT_FALSE(
+        across->text->contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))));
     // An ayah of the opening pages is typeset too, and has no heading.
     const auto fatiha = awaitTask(service.ayahSubject(1, 2, ayahCardCaption(QStringLiteral("الفاتحة"), 2)), 30000);
     ASSERT_TRUE(fatiha);
@@ -109,8 +110,8 @@ TEST(ShareStudioApp, TheExportServiceCutsShippedAyahsAndPlansSurahs) {
         MushafCardShape shape;
     } looks[] = {{"ayah_heading_light", &*card, "default_light", std::nullopt, true, suggestedMushafCardShape(*card)},
                  {"ayah_heading_dark", &*card, "midnight", std::nullopt, true, suggestedMushafCardShape(*card)},
-                 {"ayah_heading_photo_portrait", &*card, "default_light", QStringLiteral("islamic-architecture_02"), true,
-                  MushafCardShape::portrait},
+                 {"ayah_heading_photo_portrait", &*card, "default_light", QStringLiteral("islamic-architecture_02"),
+                  true, MushafCardShape::portrait},
                  {"passage_typeset_photo", &*across, "default_light", QStringLiteral("desert-dunes_01"), false,
                   MushafCardShape::square},
                  {"fatiha_typeset_story", &*fatiha, "default_light", QStringLiteral("night-sky_05"), false,
@@ -142,17 +143,18 @@ TEST(ShareStudioApp, TheExportServiceCutsShippedAyahsAndPlansSurahs) {
     EXPECT_LE(plan->pages.front().top, 0.92);
     EXPECT_EQ(awaitTask(service.surahPageCount(97), 20000), int(plan->pages.size()));
     QList<int> progress;
-    const auto images = awaitTask(service.surahImages([&](int done, int) { progress << done; },
-                                                      reflowInks(MushafPalettes::defaultLight()), 97,
-                                                      QStringLiteral("القدر")),
-                                  60000);
+    const auto images =
+        awaitTask(service.surahImages([&](int done, int) { progress << done; },
+                                      reflowInks(MushafPalettes::defaultLight()), 97, QStringLiteral("القدر")),
+                  60000);
     ASSERT_EQ(images.size(), plan->pages.size());
     EXPECT_EQ(progress.size(), int(images.size()));
     const QImage slice = QImage::fromData(images.front());
     EXPECT_EQ(slice.width(), 1200);
     EXPECT_LT(slice.height(), 1200 * 1.7) << "a slice, not the whole page";
     kept_renders::keep(slice, kShots, QStringLiteral("surah_97_first_page_slice"));
-    const auto pdf = awaitTask(service.surahPdf(reflowInks(MushafPalettes::defaultLight()), 97, QStringLiteral("القدر")), 60000);
+    const auto pdf =
+        awaitTask(service.surahPdf(reflowInks(MushafPalettes::defaultLight()), 97, QStringLiteral("القدر")), 60000);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->count("/Type /Page "), qsizetype(plan->pages.size()));
 }
@@ -163,8 +165,8 @@ TEST(ShareStudioApp, TheExportServiceCutsShippedAyahsAndPlansSurahs) {
 // stores the look. The collections reader opens the same studio.
 TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
     AssembledApp app({.windowSize = {1440, 900}, .preferences = [](Preferences& prefs) {
-        prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
-    }});
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
@@ -183,7 +185,7 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         bool dark;
         QSize size;
     } looks[] = {{false, false, {1440, 900}}, {false, true, {1440, 900}}, {true, false, {1440, 900}},
-                 {true, true, {1440, 900}}, {false, false, {420, 860}}, {true, true, {420, 860}}};
+                 {true, true, {1440, 900}},   {false, false, {420, 860}}, {true, true, {420, 860}}};
     bool exported = false;
     for (const auto& look : looks) {
         app.chooseLanguage(look.english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
@@ -204,15 +206,18 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         ASSERT_NE(morning, nullptr);
         QTest::mouseClick(morning, Qt::LeftButton, {}, morning->rect().center());
         AdhkarDetailScreen* screen = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            screen = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
-            return screen && screen->shownState() == QLatin1String("card");
-        }, 8000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                screen = qobject_cast<AdhkarDetailScreen*>(router.currentPage());
+                return screen && screen->shownState() == QLatin1String("card");
+            },
+            8000));
 
         // The share button's menu, then its picture row. The first card can
         // still be rebuilt just after the reader opens.
         QAbstractButton* share = nullptr;
-        AssembledApp::waitFor([&] { return (share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"))); }, 3000);
+        AssembledApp::waitFor(
+            [&] { return (share = visibleNamed<QAbstractButton>(screen, QStringLiteral("adhkarShareButton"))); }, 3000);
         ASSERT_NE(share, nullptr);
         QTest::mouseClick(share, Qt::LeftButton, {}, share->rect().center());
         GlassMenuOverlay* menu = nullptr;
@@ -221,7 +226,8 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         ASSERT_EQ(menu->rows().size(), 4);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
         MushafCardStudio* studio = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 4000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 4000));
         EXPECT_FALSE(studio->subject().text.value_or(QString()).isEmpty());
         EXPECT_EQ(studio->options().shape, MushafCardShape::square);
         EXPECT_TRUE(studio->findChildren<QAbstractButton*>(QStringLiteral("lookChip")).isEmpty());
@@ -247,10 +253,12 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
             exported = true;
         }
         SheetRoute::of(studio)->close();
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return !app.window().findChild<SheetRoute*>() && !app.window().findChild<GlassMenuOverlay*>();
-        }, 4000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !app.window().findChild<SheetRoute*>() && !app.window().findChild<GlassMenuOverlay*>();
+            },
+            4000));
         router.pop();
         AssembledApp::flush();
     }
@@ -263,11 +271,13 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
                                   QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_sabah")},
                                               {QStringLiteral("title"), QStringLiteral("أذكار الصباح")}}));
     AdhkarV2ReaderScreen* deck = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
-        deck = page ? page->reader() : nullptr;
-        return deck && deck->isVisible() && deck->count() > 0;
-    }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            deck = page ? page->reader() : nullptr;
+            return deck && deck->isVisible() && deck->count() > 0;
+        },
+        15000));
     AssembledApp::pump(400);
     deck->handleMenuAction(QStringLiteral("share:photo"));
     MushafCardStudio* studio = nullptr;
@@ -292,7 +302,8 @@ TEST(ShareStudioApp, TheGlassMenuShowsOverTheProgram) {
         bool dark;
         QSize size;
         const char* name;
-    } looks[] = {{false, {1440, 900}, "glass_menu_ar_light"}, {true, {1440, 900}, "glass_menu_ar_dark"},
+    } looks[] = {{false, {1440, 900}, "glass_menu_ar_light"},
+                 {true, {1440, 900}, "glass_menu_ar_dark"},
                  {false, {360, 700}, "glass_menu_ar_light_narrow"}};
     for (const auto& look : looks) {
         SCOPED_TRACE(look.name);
@@ -307,16 +318,20 @@ TEST(ShareStudioApp, TheGlassMenuShowsOverTheProgram) {
         testing_support::Running<std::optional<Choice>> menu(share_menu::showGlassMenu<Choice>(
             app.root(), rows, theme, QStringLiteral("تصدير سورة البقرة"),
             QRectF(look.size.width() - 80.0, 40.0, 40.0, 40.0),
-            QStringLiteral("من أول صفحة في السورة إلى آخر آية فيها: ٤٨ صفحات\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة")));
+            QStringLiteral(
+                "من أول صفحة في السورة إلى آخر آية فيها: ٤٨ صفحات\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة")));
         share_menu::GlassMenuRoute* route = nullptr;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            return (route = app.window().findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible();
-        }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                return (route = app.window().findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible();
+            },
+            3000));
         EXPECT_LE(route->cardRect().width(), 300);
         AssembledApp::settleForShot(100);
         app.keep(kShots, QString::fromLatin1(look.name));
         QTest::mouseClick(route->rowWidgets()[0], Qt::LeftButton, {}, route->rowWidgets()[0]->rect().center());
         EXPECT_EQ(menu.wait(3000), Choice::pdf);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<share_menu::GlassMenuRoute*>(); }, 3000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return !app.window().findChild<share_menu::GlassMenuRoute*>(); }, 3000));
     }
 }

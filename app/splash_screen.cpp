@@ -89,8 +89,7 @@ QCoro::Task<void> OnboardingMarker::write() {
             file.write("1");
             file.flush();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     co_return;
 }
 
@@ -197,7 +196,8 @@ SplashScreen::SplashScreen(SplashServices services, QWidget* parent)
     m_entrance->setDuration(kEntranceMs);
     m_entrance->setStartValue(0.0);
     m_entrance->setEndValue(1.0);
-    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyProgress(v.toDouble()); });
+    connect(m_entrance, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { applyProgress(v.toDouble()); });
     applyProgress(0.0);
 
     QPointer<SplashScreen> self(this);
@@ -218,7 +218,8 @@ void SplashScreen::applyProgress(double t) {
     const double scale = 0.86 + (1.0 - 0.86) * cubic;
     const int side = qRound(108 * scale);
     const qreal dpr = devicePixelRatioF();
-    m_icon->setPixmap(roundedIcon(AssetBundle::root().filePath(QStringLiteral("assets/images/splash_app_icon.png")), side, 24.1596 * scale, dpr));
+    m_icon->setPixmap(roundedIcon(AssetBundle::root().filePath(QStringLiteral("assets/images/splash_app_icon.png")),
+                                  side, 24.1596 * scale, dpr));
     const double rise = 12.0 * (1.0 - cubic);
     m_block->setContentsMargins(0, qRound(rise), 0, 0);
 }
@@ -233,9 +234,12 @@ void SplashScreen::showEvent(QShowEvent* event) {
     m_name->setPalette(namePal);
     if (m_entrance->state() != QAbstractAnimation::Running && m_entrance->currentTime() == 0) {
         QPointer<SplashScreen> self(this);
-        QMetaObject::invokeMethod(this, [self] {
-            if (self) self->m_entrance->start();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self) self->m_entrance->start();
+            },
+            Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
 }

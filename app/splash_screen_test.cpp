@@ -77,8 +77,9 @@ struct SplashRun {
 
 // readyAfterMs: when the prayer-times controller completes its first load;
 // -1 never, nullopt no controller registered.
-SplashRun runSplash(FakeTimeline& timeline, bool onboardingDone, std::optional<int> readyAfterMs,
-                    std::function<bool()> alive = [] { return true; }) {
+SplashRun runSplash(
+    FakeTimeline& timeline, bool onboardingDone, std::optional<int> readyAfterMs,
+    std::function<bool()> alive = [] { return true; }) {
     SplashRun run;
     SplashServices services;
     services.onboardingDone = [onboardingDone]() -> QCoro::Task<bool> { co_return onboardingDone; };
@@ -152,8 +153,8 @@ TEST(SplashDecisionTest, AGoneSplashNavigatesNowhere) {
     services.delay = timeline.delay();
     services.homeReady = []() -> std::optional<QCoro::Task<void>> { return std::nullopt; };
     bool navigated = false;
-    auto task = splashNavigate(services, [&alive] { return alive; },
-                               [&navigated](const QString&, const QVariant&) { navigated = true; });
+    auto task = splashNavigate(
+        services, [&alive] { return alive; }, [&navigated](const QString&, const QVariant&) { navigated = true; });
     timeline.runUntil([] { return false; }, 500);
     alive = false;
     timeline.runUntil([] { return false; }, 2000);

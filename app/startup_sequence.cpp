@@ -18,14 +18,18 @@ void noteMissing(const char* what) {
 }
 
 void run(const StartupSteps::Action& action, const char* what) {
-    if (action) action();
-    else noteMissing(what);
+    if (action)
+        action();
+    else
+        noteMissing(what);
     StartMarks::note(what);
 }
 
 QCoro::Task<void> await(const StartupSteps::Async& step, const char* what) {
-    if (step) co_await step();
-    else noteMissing(what);
+    if (step)
+        co_await step();
+    else
+        noteMissing(what);
     StartMarks::note(what);
 }
 
@@ -43,8 +47,10 @@ std::optional<QCoro::Task<void>> begin(const StartupSteps::Async& step, const ch
 QCoro::Task<void> holding(StartupSteps::Async step) { co_await step(); }
 
 void start(const StartupSteps::Async& step, const char* what) {
-    if (step) startDetached(holding(step));
-    else noteMissing(what);
+    if (step)
+        startDetached(holding(step));
+    else
+        noteMissing(what);
 }
 
 // Steps whose failure start-up lives with.
@@ -52,7 +58,8 @@ QCoro::Task<void> awaitIgnoringFailure(const StartupSteps::Async& step, const ch
     try {
         co_await await(step, what);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("[startup] %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(e.what()));
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[startup] %1 failed").arg(QLatin1String(what));
     }

@@ -20,31 +20,31 @@ struct StartupSteps {
     Async setDatabasesPath;
     Action initializeAudio;
     Action installDesktopBridge;
-    Async loadPrintLabels;       // started, waited for later
-    Async loadCitySupplement;    // started, waited for later
+    Async loadPrintLabels;     // started, waited for later
+    Async loadCitySupplement;  // started, waited for later
     Async loadDateFormatting;
-    Async loadLanguage;          // also registers the language effect
-    Async setUpTimeZone;         // never stops start-up
-    Async initNotifications;     // never stops start-up
-    Async loadDailyContent;      // stored copy, then the pool; starts the update
-    Async loadVoiceStore;        // never stops start-up
-    Async createSettings;        // registers the store and waits until it is ready
+    Async loadLanguage;       // also registers the language effect
+    Async setUpTimeZone;      // never stops start-up
+    Async initNotifications;  // never stops start-up
+    Async loadDailyContent;   // stored copy, then the pool; starts the update
+    Async loadVoiceStore;     // never stops start-up
+    Async createSettings;     // registers the store and waits until it is ready
     Action addLifecycleObserver;
     Action registerRecitationServices;
     Action runRootApplication;
-    Async sweepExportedFiles;    // started
+    Async sweepExportedFiles;  // started
     // Runs a function once after the first frame.
     std::function<void(Action)> addPostFrameCallback;
 
     // After the first frame.
-    Async worshipLogCleanup;     // started
-    Async startAccountSync;      // started
-    Async supportWarmUp;         // started
-    Action scheduleNoteImagePrefetch;   // in 20 seconds
-    Action scheduleSearchPreparation;   // once the window is idle, a few seconds on
-    Async routeLaunchTap;        // started
-    Async initializeAlarms;      // started
-    Async pushCompanionSnapshot;        // waited for
+    Async worshipLogCleanup;               // started
+    Async startAccountSync;                // started
+    Async supportWarmUp;                   // started
+    Action scheduleNoteImagePrefetch;      // in 20 seconds
+    Action scheduleSearchPreparation;      // once the window is idle, a few seconds on
+    Async routeLaunchTap;                  // started
+    Async initializeAlarms;                // started
+    Async pushCompanionSnapshot;           // waited for
     Action schedulePushCompanionSnapshot;  // again in 3 seconds
 };
 

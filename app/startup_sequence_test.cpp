@@ -124,10 +124,11 @@ TEST(StartupSequenceTest, RunsTheStepsInOrderWaitingOnlyWhereItMust) {
     running.wait();
 
     const QStringList expected = {
-        "uncaught", "errorLog", "crash", "files>", "files<", "paths", "sqlite", "dbPath>", "dbPath<", "audio",
-        "bridge", "labels>", "cities>", "dates>", "dates<", "language>", "language<", "zone>", "zone<",
-        "notifications>", "notifications<", "daily>", "daily<", "cities<", "voices>", "voices<", "settings>",
-        "settings<", "labels<", "lifecycle", "recitation", "root", "sweep>", "postFrame",
+        "uncaught", "errorLog",  "crash",      "files>",  "files<",  "paths",          "sqlite",
+        "dbPath>",  "dbPath<",   "audio",      "bridge",  "labels>", "cities>",        "dates>",
+        "dates<",   "language>", "language<",  "zone>",   "zone<",   "notifications>", "notifications<",
+        "daily>",   "daily<",    "cities<",    "voices>", "voices<", "settings>",      "settings<",
+        "labels<",  "lifecycle", "recitation", "root",    "sweep>",  "postFrame",
     };
     EXPECT_EQ(r.log, expected);
 
@@ -139,8 +140,8 @@ TEST(StartupSequenceTest, RunsTheStepsInOrderWaitingOnlyWhereItMust) {
     t.restart();
     while (!r.log.contains(QStringLiteral("snapshotAgain")) && t.elapsed() < 2000) drain();
     const QStringList started = r.log.mid(0, 7);
-    EXPECT_EQ(started, (QStringList{"cleanup>", "sync>", "support>", "noteImages", "launchTap>", "alarms>",
-                                    "snapshot>"}));
+    EXPECT_EQ(started,
+              (QStringList{"cleanup>", "sync>", "support>", "noteImages", "launchTap>", "alarms>", "snapshot>"}));
     EXPECT_LT(r.log.indexOf(QStringLiteral("snapshot<")), r.log.indexOf(QStringLiteral("snapshotAgain")));
 }
 
@@ -150,8 +151,8 @@ TEST(StartupSequenceTest, OnlyZoneNotificationsAndVoicesMayFail) {
         bool rootRuns;
     };
     const Case cases[] = {
-        {"zone", true},     {"notifications", true}, {"voices", true},  {"files", false},
-        {"language", false}, {"daily", false},       {"settings", false}, {"cities", false},
+        {"zone", true},      {"notifications", true}, {"voices", true},    {"files", false},
+        {"language", false}, {"daily", false},        {"settings", false}, {"cities", false},
     };
     for (const auto& c : cases) {
         Recorder r;
@@ -220,10 +221,8 @@ TEST(TimeZoneSetupTest, FallsBackToTripoliWhenThePlatformAnswerIsUnusable) {
         {"known zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Europe/Berlin"); }, "Europe/Berlin"},
         {"alias of a zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Asia/Calcutta"); },
          "Asia/Calcutta"},
-        {"zone of the Etc area", []() -> QCoro::Task<QString> { co_return QStringLiteral(" Etc/UTC\n"); },
-         "Etc/UTC"},
-        {"unknown zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Mars/Olympus"); },
-         "Africa/Tripoli"},
+        {"zone of the Etc area", []() -> QCoro::Task<QString> { co_return QStringLiteral(" Etc/UTC\n"); }, "Etc/UTC"},
+        {"unknown zone", []() -> QCoro::Task<QString> { co_return QStringLiteral("Mars/Olympus"); }, "Africa/Tripoli"},
         {"empty answer", []() -> QCoro::Task<QString> { co_return QString(); }, "Africa/Tripoli"},
         {"provider fails",
          []() -> QCoro::Task<QString> {

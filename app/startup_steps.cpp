@@ -173,17 +173,23 @@ QString preferencesNotice(Preferences::LoadProblem problem) {
     case Preferences::LoadProblem::none:
         return {};
     case Preferences::LoadProblem::cannotSave:
-        return ar ? QStringLiteral("تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.")
-                  : QStringLiteral("The settings file cannot be read, so settings cannot be saved. Running on default settings.");
+        return ar ? QStringLiteral(
+                        "تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.")
+                  : QStringLiteral(
+                        "The settings file cannot be read, so settings cannot be saved. Running on default settings.");
     case Preferences::LoadProblem::restoredFromBackup:
         return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.")
                   : QStringLiteral("The settings file was damaged; the last good copy was restored.");
     case Preferences::LoadProblem::partlyRecovered:
-        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.")
-                  : QStringLiteral("The settings file was damaged; what could still be read was kept, the rest is back to its defaults.");
+        return ar ? QStringLiteral(
+                        "كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.")
+                  : QStringLiteral("The settings file was damaged; what could still be read was kept, the rest is back "
+                                   "to its defaults.");
     case Preferences::LoadProblem::resetToDefaults:
-        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.")
-                  : QStringLiteral("The settings file was damaged and no good copy was found; settings are back to their defaults.");
+        return ar ? QStringLiteral(
+                        "كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.")
+                  : QStringLiteral("The settings file was damaged and no good copy was found; settings are back to "
+                                   "their defaults.");
     }
     return {};
 }
@@ -263,8 +269,8 @@ void registerQuranAudioServices() {
     if (auto* settings = registry.tryFind<SettingsController>()) settings->applyAudioPreferencesTo(*service);
     // The portrait cache is one per process; the registry hands out that one.
     registry.put(std::shared_ptr<ReciterPortraits>(&ReciterPortraits::instance(), [](ReciterPortraits*) {}));
-    auto refresh =
-        std::make_shared<QuranAudioCatalogRefresh>(provider, store, QuranAudioCatalogRefresh::HostLookup{}, &ReciterPortraits::instance());
+    auto refresh = std::make_shared<QuranAudioCatalogRefresh>(provider, store, QuranAudioCatalogRefresh::HostLookup{},
+                                                              &ReciterPortraits::instance());
     registry.put(refresh);
     auto downloads = std::make_shared<QuranAudioDownloadController>(
         store, chain, provider, words, QuranAudioDownloadController::Options{.catalog = refresh});

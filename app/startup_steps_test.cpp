@@ -29,7 +29,8 @@ TEST(DesktopStartupTest, RealStepsReachTheShellWithTheDesktopChannelAnswered) {
     EXPECT_EQ(AdhanForegroundBanner::rootWindow(), &window);
     EXPECT_NE(OverlayHost::of(app), nullptr);
 
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ShellScreen*>(app->router().currentPage()) != nullptr; }, 10000))
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return qobject_cast<ShellScreen*>(app->router().currentPage()) != nullptr; }, 10000))
         << app->router().currentPath().toStdString();
 
     // The host's stop reaches the application's handler on the desktop channel.

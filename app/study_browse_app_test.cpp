@@ -42,17 +42,19 @@ StudyTapCard* cellOf(FeatureBrowseScreen* screen, int surah) {
 // have loaded.
 AyahContentCard* firstWithMaterial(AyahListView* list) {
     AyahContentCard* found = nullptr;
-    AssembledApp::waitFor([&] {
-        for (AyahContentCard* card : list->shownCards()) {
-            if (!card->loadStarted()) break;
-            if (card->isLoading()) return false;
-            if (card->hasContent()) {
-                found = card;
-                return true;
+    AssembledApp::waitFor(
+        [&] {
+            for (AyahContentCard* card : list->shownCards()) {
+                if (!card->loadStarted()) break;
+                if (card->isLoading()) return false;
+                if (card->hasContent()) {
+                    found = card;
+                    return true;
+                }
             }
-        }
-        return false;
-    }, 10000);
+            return false;
+        },
+        10000);
     return found;
 }
 
@@ -89,11 +91,13 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     router.push(QStringLiteral("/study-tools"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
     StudyTapCard* tool = nullptr;
-    AssembledApp::waitFor([&] {
-        for (auto* card : router.currentPage()->findChildren<StudyTapCard*>(QStringLiteral("studyToolCard")))
-            if (card->accessibleName() == QStringLiteral("المتشابهات")) tool = card;
-        return tool != nullptr;
-    }, 3000);
+    AssembledApp::waitFor(
+        [&] {
+            for (auto* card : router.currentPage()->findChildren<StudyTapCard*>(QStringLiteral("studyToolCard")))
+                if (card->accessibleName() == QStringLiteral("المتشابهات")) tool = card;
+            return tool != nullptr;
+        },
+        3000);
     ASSERT_TRUE(tool);
     tool->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tool, Qt::Key_Return);
@@ -135,7 +139,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return marks.lastIn(QStringLiteral("mutashabihat"))->key == QStringLiteral("2:%1").arg(ayah); }, 3000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return card->findChild<QWidget*>(QStringLiteral("similarGroup")); }, 2000));
-    EXPECT_EQ(marks.lastIn(QStringLiteral("mutashabihat"))->title, list->surah().nameAr + QStringLiteral(" · الآية %1").arg(ayah));
+    EXPECT_EQ(marks.lastIn(QStringLiteral("mutashabihat"))->title,
+              list->surah().nameAr + QStringLiteral(" · الآية %1").arg(ayah));
     auto* save = card->findChild<StudySaveButton*>(QStringLiteral("ayahSaveButton"));
     ASSERT_TRUE(save);
     clickCentre(save);
@@ -175,7 +180,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
     QTest::keyClick(list, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !screen->selectedSurah(); }, 2000));
     QWidget* back = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (back = visibleNamed(screen, QStringLiteral("browseBack"))); }, 2000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (back = visibleNamed(screen, QStringLiteral("browseBack"))); }, 2000));
     clickCentre(back);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
 
@@ -187,7 +193,8 @@ TEST(StudyBrowseApp, AFeatureIsBrowsedSavedAndReopenedInTheAssembledProgram) {
         [&] { return (row = visibleNamed(router.currentPage(), QStringLiteral("studyPlaceRow"))) != nullptr; }, 4000));
     clickCentre(row);
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage())) && screen->ayahList(); }, 6000));
+        [&] { return (screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage())) && screen->ayahList(); },
+        6000));
     EXPECT_EQ(screen->selectedSurah(), 2);
     list = screen->ayahList();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->card(ayah) && list->card(ayah)->hasContent(); }, 8000));
@@ -204,8 +211,9 @@ TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
     AssembledApp app;
     ASSERT_TRUE(startWideAndLight(app));
     Router& router = app.router();
-    router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
-                                                             {QStringLiteral("surah"), 67}});
+    router.push(
+        QStringLiteral("/quran/browse"),
+        QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")}, {QStringLiteral("surah"), 67}});
     auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
     ASSERT_TRUE(screen);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
@@ -246,8 +254,8 @@ TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
     EXPECT_EQ(value->text(), QStringLiteral("86٪"));
     StudyTextScale::set(1.0);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000));
-
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return !visibleNamed(&app.window(), QStringLiteral("browseTextSizeSheet")); }, 3000));
 }
 
 QString toastText() {
@@ -271,22 +279,26 @@ TEST(StudyBrowseApp, AFeatureWhoseContentIsNotInstalledSaysSoOnEveryAyah) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.feature);
-        router.push(QStringLiteral("/quran/browse"),
-                    QVariantMap{{QStringLiteral("feature"), QString::fromLatin1(c.feature)}, {QStringLiteral("surah"), 2}});
+        router.push(
+            QStringLiteral("/quran/browse"),
+            QVariantMap{{QStringLiteral("feature"), QString::fromLatin1(c.feature)}, {QStringLiteral("surah"), 2}});
         auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
         AyahListView* list = screen->ayahList();
         QList<AyahContentCard*> loaded;
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            loaded.clear();
-            for (AyahContentCard* card : list->shownCards()) {
-                if (!card->loadStarted()) break;
-                if (card->isLoading()) return false;
-                loaded << card;
-            }
-            return loaded.size() >= 3;
-        }, 10000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                loaded.clear();
+                for (AyahContentCard* card : list->shownCards()) {
+                    if (!card->loadStarted()) break;
+                    if (card->isLoading()) return false;
+                    loaded << card;
+                }
+                return loaded.size() >= 3;
+            },
+            10000));
         for (AyahContentCard* card : loaded) {
             EXPECT_TRUE(card->notInstalled()) << card->ayah();
             EXPECT_TRUE(visibleNamed(card, QStringLiteral("ayahNotInstalled"))) << card->ayah();
@@ -297,7 +309,8 @@ TEST(StudyBrowseApp, AFeatureWhoseContentIsNotInstalledSaysSoOnEveryAyah) {
             << toastText().toStdString();
         EXPECT_FALSE(loaded.first()->isExpanded());
         AssembledApp::settleForShot(300);
-        app.keep(QString::fromLatin1(kShots), QStringLiteral("not_installed_%1_light_ar_1440").arg(QString::fromLatin1(c.feature)));
+        app.keep(QString::fromLatin1(kShots),
+                 QStringLiteral("not_installed_%1_light_ar_1440").arg(QString::fromLatin1(c.feature)));
         popPage(router);
     }
 }
@@ -326,10 +339,12 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     ASSERT_TRUE(entry);
     clickCentre(entry);
     BookmarksScreen* pages = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (pages = qobject_cast<BookmarksScreen*>(router.currentPage())); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (pages = qobject_cast<BookmarksScreen*>(router.currentPage())); }, 4000));
     EXPECT_EQ(pages->pages(), (QList<int>{3, 12, 50, 60, 70, 80, 90, 100, 412}));
     AssembledApp::settleForShot(400);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return pages->searchField()->isVisible(); }, 2000)) << "nine pages bring the search";
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return pages->searchField()->isVisible(); }, 2000))
+        << "nine pages bring the search";
     app.keep(QString::fromLatin1(kShots), QStringLiteral("pages_light_ar_1440"));
     // Typed as the Arabic keyboard gives it.
     pages->searchField()->insert(QStringLiteral("١٢"));
@@ -346,14 +361,16 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     const QPoint start(face->width() - 20, face->height() / 2);
     QTest::mousePress(face, Qt::LeftButton, {}, start);
     for (int dx = 20; dx <= face->width() / 2; dx += 20) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(dx, 0)), face->mapToGlobal(QPointF(start - QPoint(dx, 0))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(dx, 0)),
+                         face->mapToGlobal(QPointF(start - QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(face, &move);
     }
     QTest::mouseRelease(face, Qt::LeftButton, {}, start - QPoint(face->width() / 2, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !pages->pages().contains(3); }, 2000));
     EXPECT_EQ(router.currentPage(), pages) << "a swipe is not a tap";
-    const QStringList stored = prefs::readStringList(app.scope.prefs, QString::fromLatin1(mushaf_bookmarks::kPagesKey)).value_or(QStringList());
+    const QStringList stored = prefs::readStringList(app.scope.prefs, QString::fromLatin1(mushaf_bookmarks::kPagesKey))
+                                   .value_or(QStringList());
     EXPECT_FALSE(stored.contains(QStringLiteral("3")));
     EXPECT_TRUE(stored.contains(QStringLiteral("x")));
     EXPECT_GT(mushafPageBookmarksRevision().value(), revision);
@@ -370,7 +387,8 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 4000));
 
     // The note is listed and leads to the reader.
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
     clickCentre(entry);
     NotesScreen* notes = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
@@ -392,13 +410,15 @@ TEST(StudyBrowseApp, SavedPagesAndNotesOpenFromTheQuranPage) {
 void rendersIn(bool english, QSize size) {
     AssembledApp::Options options;
     options.preferences = [](Preferences& prefs) {
-        prefs.setStringList(QString::fromLatin1(mushaf_bookmarks::kPagesKey), {QStringLiteral("3"), QStringLiteral("50")});
+        prefs.setStringList(QString::fromLatin1(mushaf_bookmarks::kPagesKey),
+                            {QStringLiteral("3"), QStringLiteral("50")});
     };
     AssembledApp app(options);
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     awaitTask(QuranNotesRepository::instance().saveNote(2, 255, QStringLiteral("آية الكرسي")));
-    awaitTask(StudyMarks::instance().visit(StudyPlaces::browse(BrowseFeature::translation, 2, QStringLiteral("البقرة"), 3)));
+    awaitTask(
+        StudyMarks::instance().visit(StudyPlaces::browse(BrowseFeature::translation, 2, QStringLiteral("البقرة"), 3)));
     Router& router = app.router();
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
@@ -408,7 +428,8 @@ void rendersIn(bool english, QSize size) {
         app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QString suffix = QString::fromLatin1(dark ? "_dark" : "_light") +
                                QString::fromLatin1(english ? "_en_" : "_ar_") + QString::number(size.width());
-        router.push(QStringLiteral("/quran/browse"), QVariantMap{{QStringLiteral("feature"), QStringLiteral("translation")}});
+        router.push(QStringLiteral("/quran/browse"),
+                    QVariantMap{{QStringLiteral("feature"), QStringLiteral("translation")}});
         auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
         ASSERT_TRUE(screen);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
@@ -417,9 +438,11 @@ void rendersIn(bool english, QSize size) {
         popPage(router);
         router.push(QStringLiteral("/quran/browse"),
                     QVariantMap{{QStringLiteral("feature"), QStringLiteral("mutashabihat")},
-                                {QStringLiteral("surah"), 2}, {QStringLiteral("ayah"), 25}});
+                                {QStringLiteral("surah"), 2},
+                                {QStringLiteral("ayah"), 25}});
         screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
         AyahListView* list = screen->ayahList();
         EXPECT_TRUE(AssembledApp::waitFor(
             [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));

@@ -9,16 +9,16 @@
 #include "data/study_json/study_content_repository.h"
 #include "features/home/daily_content/daily_content_update.h"
 
-
 void registerStudyContent(Registry& registry) {
     if (!registry.isRegistered<StudyContentRepository>())
         registry.lazyPut<StudyContentRepository>([] { return std::make_shared<StudyContentRepository>(); });
     // The extras (study database and readings in one) are bound with the
     // other study database stores.
-    if (!registry.isRegistered<QiraatRepository>()) registry.lazyPut<QiraatRepository>([] {
-        return std::make_shared<QiraatRepository>(Registry::instance().find<StudyExtrasRepository>(),
-                                                  &cleanStudyText);
-    });
+    if (!registry.isRegistered<QiraatRepository>())
+        registry.lazyPut<QiraatRepository>([] {
+            return std::make_shared<QiraatRepository>(Registry::instance().find<StudyExtrasRepository>(),
+                                                      &cleanStudyText);
+        });
     if (!registry.isRegistered<AsbabAlNuzoolRepository>())
         registry.lazyPut<AsbabAlNuzoolRepository>(
             [] { return std::make_shared<AsbabAlNuzoolRepository>(&cleanStudyText); });
@@ -28,7 +28,7 @@ void registerStudyContent(Registry& registry) {
         registry.lazyPut<NuzhaRepository>([] { return std::make_shared<NuzhaRepository>(); });
     if (!registry.isRegistered<SayingsPack>())
         registry.lazyPut<SayingsPack>([] { return std::make_shared<SayingsPack>(contentServerBaseUrl()); });
-    if (!registry.isRegistered<SayingsRepository>()) registry.lazyPut<SayingsRepository>([] {
-        return std::make_shared<SayingsRepository>(Registry::instance().find<SayingsPack>());
-    });
+    if (!registry.isRegistered<SayingsRepository>())
+        registry.lazyPut<SayingsRepository>(
+            [] { return std::make_shared<SayingsRepository>(Registry::instance().find<SayingsPack>()); });
 }

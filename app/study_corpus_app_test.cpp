@@ -95,7 +95,8 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
         EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(page) == QString::fromUtf8(tool.missing); }, 4000))
             << tool.route << " shows " << missingTitle(page).toStdString();
         AssembledApp::pump(200);
-        app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_%1_light_ar").arg(QString::fromLatin1(tool.route).section('/', -1)));
+        app.keep(QString::fromLatin1(kShots),
+                 QStringLiteral("empty_%1_light_ar").arg(QString::fromLatin1(tool.route).section('/', -1)));
         QTest::keyClick(page, Qt::Key_Escape);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
     }
@@ -108,20 +109,26 @@ TEST(StudyCorpusApp, EachToolSaysWhatIsNotInstalled) {
     AssembledApp::pump(250);
     clickCentre(reader->menuButton());
     ReaderMenuPanel* panel = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (panel = dynamic_cast<ReaderMenuPanel*>(app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) &&
-               panel->isVisible();
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (panel = dynamic_cast<ReaderMenuPanel*>(
+                        app.window().findChild<QWidget*>(QStringLiteral("readerMenuPanel")))) &&
+                   panel->isVisible();
+        },
+        3000));
     clickCentre(panel->findChild<QWidget*>(QStringLiteral("readerMenu-content")));
     QWidget* quiz = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return (quiz = panel->findChild<QWidget*>(QStringLiteral("readerMenu-word_quiz"))) && quiz->isVisible();
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return (quiz = panel->findChild<QWidget*>(QStringLiteral("readerMenu-word_quiz"))) && quiz->isVisible();
+        },
+        3000));
     clickCentre(quiz);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study/word-quiz"); }, 4000));
     auto* surahs = shown<WordQuizSurahsScreen>(app);
     ASSERT_TRUE(surahs);
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return missingTitle(surahs) == QStringLiteral("أسئلة الاختبار غير مثبّتة على هذا الجهاز"); }, 4000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return missingTitle(surahs) == QStringLiteral("أسئلة الاختبار غير مثبّتة على هذا الجهاز"); }, 4000));
     AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("empty_word-quiz_light_ar"));
 }
@@ -174,8 +181,9 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     ASSERT_TRUE(awaitTask(openStudyPlace(StudyPlaces::name(3, QStringLiteral("مَكَّة")))));
     auto* byId = shown<CorpusNameByIdScreen>(app);
     ASSERT_TRUE(byId);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return byId->found() && byId->found()->places() &&
-                                                   byId->found()->places()->cards().size() == 1; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return byId->found() && byId->found()->places() && byId->found()->places()->cards().size() == 1; },
+        4000));
     const int depth = int(router.stackPaths().size());
     byId->found()->places()->cards().first()->open();
     AssembledApp::pump(500);
@@ -184,11 +192,13 @@ TEST(StudyCorpusApp, InstalledCorpusLeadsToTheReader) {
     ASSERT_TRUE(awaitTask(openStudyPlace(StudyPlaces::nahw(3, QStringLiteral("المبتدأ والخبر")))));
     auto* chapter = shown<NahwChapterScreen>(app);
     ASSERT_TRUE(chapter);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return chapter->chapter().has_value() && chapter->placesHeld() == 60; }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return chapter->chapter().has_value() && chapter->placesHeld() == 60; }, 4000));
     AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("chapter_light_ar"));
 
-    ASSERT_TRUE(awaitTask(openStudyPlace(StudyPlaces::qaItem(1, QStringLiteral("مجموعة ب"), 2, 11, QStringLiteral("سؤال")))));
+    ASSERT_TRUE(
+        awaitTask(openStudyPlace(StudyPlaces::qaItem(1, QStringLiteral("مجموعة ب"), 2, 11, QStringLiteral("سؤال")))));
     auto* qa = shown<QaListScreen>(app);
     ASSERT_TRUE(qa);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return qa->items().size() == 2; }, 4000));
@@ -205,10 +215,14 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
     // The quiz questions as installed assets: a folder of the test's own
     // holds the file the repository reads.
     TempDir quizAssets;
-    const QJsonObject quiz{{QStringLiteral("q"), QJsonArray{
-        QJsonArray{2, 1, 3, 2, 2, QStringLiteral("عبارة"), QStringLiteral("المعنى الصحيح"), QStringLiteral("معنى آخر"), QStringLiteral("معنى ثالث")},
-        QJsonArray{2, 1, 4, 1, 1, QStringLiteral("كلمة"), QStringLiteral("الصواب"), QStringLiteral("الخطأ"), QStringLiteral("خطأ آخر")},
-        QJsonArray{2, 2, 5, 1, 1, QStringLiteral("كلمة"), QStringLiteral("الصواب"), QStringLiteral("الخطأ"), QStringLiteral("خطأ آخر")}}}};
+    const QJsonObject quiz{
+        {QStringLiteral("q"),
+         QJsonArray{QJsonArray{2, 1, 3, 2, 2, QStringLiteral("عبارة"), QStringLiteral("المعنى الصحيح"),
+                               QStringLiteral("معنى آخر"), QStringLiteral("معنى ثالث")},
+                    QJsonArray{2, 1, 4, 1, 1, QStringLiteral("كلمة"), QStringLiteral("الصواب"), QStringLiteral("الخطأ"),
+                               QStringLiteral("خطأ آخر")},
+                    QJsonArray{2, 2, 5, 1, 1, QStringLiteral("كلمة"), QStringLiteral("الصواب"), QStringLiteral("الخطأ"),
+                               QStringLiteral("خطأ آخر")}}}};
     quizAssets.write(QLatin1String(StudyContentRepository::kQuizAsset),
                      Compression::gzip(QJsonDocument(quiz).toJson(QJsonDocument::Compact)));
     auto bundle = std::make_shared<AssetBundle>(quizAssets.path());
@@ -256,7 +270,8 @@ TEST(StudyCorpusApp, RendersInBothLanguagesAndThemes) {
         AssembledApp::waitFor([&] { return !surahs->surahs().isEmpty(); }, 4000);
         AssembledApp::settleForShot(300);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("quiz_surahs") + suffix);
-        auto* stages = new WordQuizStagesScreen(2, QStringLiteral("البقرة"), surahs->surahs().first().questions, navigation);
+        auto* stages =
+            new WordQuizStagesScreen(2, QStringLiteral("البقرة"), surahs->surahs().first().questions, navigation);
         router.pushPage(stages);
         AssembledApp::flush();
         stages->openStage(1);

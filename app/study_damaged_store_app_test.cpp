@@ -52,12 +52,13 @@ TEST(StudyDamagedStoreApp, TheTrayNamesWhatDoesNotReadInsteadOfSpeakingOfTheAyah
     // not a database; and a tafsir pack of this computer whose surah files
     // are noise, chosen as the book to read.
     writeDamagedFile(QDir(Sqlite::databasesPath()).filePath(QString::fromLatin1(StudyExtrasDb::kFileName)),
-              QByteArray(64 * 1024, 'x'));
+                     QByteArray(64 * 1024, 'x'));
     const QString kind = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("library_packs/tafsir"));
     for (int surah = 1; surah <= 114; ++surah)
-        writeDamagedFile(QDir(kind).filePath(QStringLiteral("trial/") + LibraryPacks::surahFileName(surah)), "noise, not brotli");
+        writeDamagedFile(QDir(kind).filePath(QStringLiteral("trial/") + LibraryPacks::surahFileName(surah)),
+                         "noise, not brotli");
     writeDamagedFile(QDir(kind).filePath(QStringLiteral("installed.json")),
-              R"([{"id": "trial", "title": "تفسير تجريبي", "author": "مؤلف تجريبي"}])");
+                     R"([{"id": "trial", "title": "تفسير تجريبي", "author": "مؤلف تجريبي"}])");
     LibraryPacks::instance().revision.set(LibraryPacks::instance().revision.value() + 1);
     TafsirBookMemory::save(QStringLiteral("qp_trial"));
 
@@ -87,15 +88,19 @@ TEST(StudyDamagedStoreApp, TheTrayNamesWhatDoesNotReadInsteadOfSpeakingOfTheAyah
         SCOPED_TRACE(trayToolName(c.tool).toStdString());
         tray->openTool(c.tool);
         QStringList said;
-        EXPECT_TRUE(AssembledApp::waitFor([&] {
-            said.clear();
-            for (TrayTool t : {c.tool, TrayTools::compactOf(c.tool)}) {
-                const qsizetype i = tray->cardTools().indexOf(t);
-                if (i >= 0)
-                    said << visibleCardTexts(tray->carousel()->pageWidget(int(i) + 1), QStringLiteral("tray-card-empty-text"));
-            }
-            return said.contains(QString::fromUtf8(c.message));
-        }, 6000)) << said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(AssembledApp::waitFor(
+            [&] {
+                said.clear();
+                for (TrayTool t : {c.tool, TrayTools::compactOf(c.tool)}) {
+                    const qsizetype i = tray->cardTools().indexOf(t);
+                    if (i >= 0)
+                        said << visibleCardTexts(tray->carousel()->pageWidget(int(i) + 1),
+                                                 QStringLiteral("tray-card-empty-text"));
+                }
+                return said.contains(QString::fromUtf8(c.message));
+            },
+            6000))
+            << said.join(QStringLiteral(" | ")).toStdString();
     }
     tray->openTool(TrayTool::waqafat);
     AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
@@ -110,12 +115,15 @@ TEST(StudyDamagedStoreApp, TheTrayNamesWhatDoesNotReadInsteadOfSpeakingOfTheAyah
     tray->openTool(TrayTool::tafsir);
     const QString bookMissing = QStringLiteral("«تفسير تجريبي» غير مثبّت على هذا الجهاز.");
     QStringList said;
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        said.clear();
-        for (QLabel* l : tray->findChildren<QLabel*>(QStringLiteral("tray-tafsir-none")))
-            if (l->isVisible()) said << l->text();
-        return said.contains(bookMissing);
-    }, 6000)) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            said.clear();
+            for (QLabel* l : tray->findChildren<QLabel*>(QStringLiteral("tray-tafsir-none")))
+                if (l->isVisible()) said << l->text();
+            return said.contains(bookMissing);
+        },
+        6000))
+        << said.join(QStringLiteral(" | ")).toStdString();
     AssembledApp::waitFor([&] { return !tray->carousel()->scrolling(); }, 3000);
     AssembledApp::settleForShot(200);
     app.keep(QString::fromLatin1(kDamagedStoreShots), QStringLiteral("tafsir_damaged_light_ar_1440"));

@@ -39,7 +39,8 @@ TEST(StudyStoresApp, TheProgramSaysWhichStudyDatabasesAreNotInstalled) {
     IrabClassicRepository& classic = IrabClassicRepository::instance();
     EXPECT_FALSE(awaitTask(classic.getIrab(2, 13)).has_value());
     EXPECT_TRUE(classic.isMissing());
-    EXPECT_EQ(classic.problem(), QStringLiteral("The classical i'rab database is not installed (assets/data/irab_full.db)"));
+    EXPECT_EQ(classic.problem(),
+              QStringLiteral("The classical i'rab database is not installed (assets/data/irab_full.db)"));
 
     const QString assets = qEnvironmentVariable("SABELUNE_DATA_DIR") + QStringLiteral("/assets/");
     EXPECT_TRUE(QFileInfo(assets + QStringLiteral("data/mutashabihat.json")).size() > 0);

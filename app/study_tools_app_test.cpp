@@ -97,7 +97,8 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     QTest::keyClick(savedEntry, Qt::Key_Return);
     ASSERT_TRUE(
         AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools/saved"); }, 4000));
-    EXPECT_EQ(prefs::readStringList(app.scope.prefs, NewBadges::kOpenedKey), QStringList{QStringLiteral("study.saved@1.0.14")});
+    EXPECT_EQ(prefs::readStringList(app.scope.prefs, NewBadges::kOpenedKey),
+              QStringList{QStringLiteral("study.saved@1.0.14")});
     auto* saved = qobject_cast<StudySavedScreen*>(router.currentPage());
     ASSERT_TRUE(saved);
     AssembledApp::pump(400);
@@ -116,7 +117,8 @@ TEST(StudyToolsApp, TheHubAndTheSavedPlacesWorkInTheAssembledProgram) {
     AssembledApp::pump(300);
     AppToastOverlay* undo = toast();
     QTest::mouseClick(undo, Qt::LeftButton, {}, undo->actionRect().center().toPoint());
-    ASSERT_TRUE(AssembledApp::waitFor([] { return StudyMarks::instance().isSaved(QStringLiteral("roots|علم")); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([] { return StudyMarks::instance().isSaved(QStringLiteral("roots|علم")); }, 3000));
     EXPECT_TRUE(AssembledApp::waitFor(
         [&] { return saved->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")).size() == 1; }, 2000));
 
@@ -161,9 +163,11 @@ TEST(StudyToolsApp, RendersInBothLanguagesAndThemes) {
             app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             Router& router = app.router();
             router.push(QStringLiteral("/study-tools"));
-            ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/study-tools"); }, 4000));
             AssembledApp::pump(500);
-            const QString suffix = QString::fromLatin1(dark ? "_dark" : "_light") + QString::fromLatin1(english ? "_en" : "_ar");
+            const QString suffix =
+                QString::fromLatin1(dark ? "_dark" : "_light") + QString::fromLatin1(english ? "_en" : "_ar");
             auto* pill = router.currentPage()->findChild<NewBadge*>();
             ASSERT_TRUE(pill);
             EXPECT_TRUE(pill->isVisible()) << suffix.toStdString();

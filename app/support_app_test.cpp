@@ -42,7 +42,8 @@ TEST(SupportInTheProgram, WithoutAHostSupportSaysItIsNotConfigured) {
         app.settings().setThemeMode(english ? QStringLiteral("dark") : QStringLiteral("light"));
         AssembledApp::pump(80);
         app.router().push(QStringLiteral("/settings/about"));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
         auto* about = qobject_cast<AppAboutScreen*>(app.router().currentPage());
         ASSERT_NE(about, nullptr);
         ASSERT_TRUE(about->contactCard()->isPressable());
@@ -77,14 +78,15 @@ TEST(SupportInTheProgram, TheWarmUpSendsAStoredOutboxMessage) {
     }});
     EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
     app.firstFrame();
-    ASSERT_TRUE(AssembledApp::waitFor([] { return AppSupport::current() && AppSupport::current()->pending().isEmpty(); },
-                                      8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [] { return AppSupport::current() && AppSupport::current()->pending().isEmpty(); }, 8000));
     EXPECT_TRUE(AppSupport::current()->isStarted());
     EXPECT_EQ(AppSupport::current(), Registry::instance().tryFind<SupportController>());
     QStringList paths;
     for (const LocalHttpRequest& r : server.requests()) paths << QString::fromLatin1(r.method) + u' ' + r.path;
     EXPECT_TRUE(paths.contains(QStringLiteral("POST /sync/v1/support/threads")));
-    ASSERT_TRUE(paths.contains(QStringLiteral("POST /sync/v1/support/threads/t9/messages"))) << paths.join(u',').toStdString();
+    ASSERT_TRUE(paths.contains(QStringLiteral("POST /sync/v1/support/threads/t9/messages")))
+        << paths.join(u',').toStdString();
     for (const LocalHttpRequest& r : server.requests())
         if (r.path.endsWith(QStringLiteral("/messages"))) {
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
@@ -93,10 +95,12 @@ TEST(SupportInTheProgram, TheWarmUpSendsAStoredOutboxMessage) {
             EXPECT_EQ(r.header("x-support-token"), QByteArray("tok-app"));
             EXPECT_EQ(r.header("x-support-install").size(), 32);
         }
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        QFile f(QDir(AppSupport::supportFolder()).filePath(QStringLiteral("state.json")));
-        return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"threadId\":\"t9\"");
-    }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QFile f(QDir(AppSupport::supportFolder()).filePath(QStringLiteral("state.json")));
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"threadId\":\"t9\"");
+        },
+        4000));
     QFile saved(QDir(AppSupport::supportFolder()).filePath(QStringLiteral("state.json")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_FALSE(saved.readAll().contains("tok-app"));

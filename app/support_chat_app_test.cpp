@@ -76,9 +76,8 @@ void shoot(AssembledApp& app, const QString& what) {
             app.router().push(QStringLiteral("/support"));
             AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000);
             AssembledApp::pump(400);
-            app.keep(QString::fromLatin1(kShots),
-                     what + (english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
-                         (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+            app.keep(QString::fromLatin1(kShots), what + (english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
+                                                      (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
     AppLanguage::adopt(QLocale(QLocale::Arabic));
     app.settings().setThemeMode(QStringLiteral("light"));
@@ -102,11 +101,15 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
         if (r.method == "POST" && r.path == base + QStringLiteral("/t7/read")) return answer(200, "{}");
         if (r.method == "POST" && r.path == base + QStringLiteral("/t7/messages")) {
             const QJsonObject in = QJsonDocument::fromJson(r.body).object();
-            QJsonObject mine{{"seq", thread.size() + 1}, {"id", "u1"}, {"clientId", in.value("clientId")},
-                             {"from", "user"}, {"text", in.value("text")}, {"at", 1'767'261'600'000LL}};
+            QJsonObject mine{{"seq", thread.size() + 1},         {"id", "u1"},
+                             {"clientId", in.value("clientId")}, {"from", "user"},
+                             {"text", in.value("text")},         {"at", 1'767'261'600'000LL}};
             thread << mine;
-            thread << QJsonObject{{"seq", thread.size() + 1}, {"id", "s1"}, {"from", "staff"},
-                                  {"text", QStringLiteral("وعليكم السلام، <i>شكرًا</i> لك.")}, {"at", 1'767'262'000'000LL}};
+            thread << QJsonObject{{"seq", thread.size() + 1},
+                                  {"id", "s1"},
+                                  {"from", "staff"},
+                                  {"text", QStringLiteral("وعليكم السلام، <i>شكرًا</i> لك.")},
+                                  {"at", 1'767'262'000'000LL}};
             return answer(200, QJsonDocument(QJsonObject{{"message", mine}}).toJson());
         }
         return std::nullopt;
@@ -126,7 +129,8 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
     EXPECT_EQ(app.router().currentPath(), QStringLiteral("/support"));
     SupportScreen* chat = chatPage(app)->chat();
-    ASSERT_TRUE(AssembledApp::waitFor([] { return AppSupport::current() && AppSupport::current()->isWatching(); }, 5000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([] { return AppSupport::current() && AppSupport::current()->isWatching(); }, 5000));
     EXPECT_TRUE(chat->showsIntro());
     EXPECT_EQ(chat->action(), SupportScreen::Action::mic);
 
@@ -171,10 +175,12 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     QTest::keyClick(chat, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
     // The page goes when the event loop deletes it, as the program's own loop does.
-    EXPECT_TRUE(AssembledApp::waitFor([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !AppSupport::current()->isWatching();
-    }, 3000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !AppSupport::current()->isWatching();
+        },
+        3000));
 }
 
 TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereItStands) {
@@ -194,7 +200,8 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
     ASSERT_TRUE(app.untilHome());
 
     app.router().push(QStringLiteral("/settings/about"));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
     auto* about = qobject_cast<AppAboutScreen*>(app.router().currentPage());
     ASSERT_NE(about, nullptr);
     QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
@@ -207,12 +214,15 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
     app.router().pop();
     app.router().pop();
     // The chat page goes once its way out has played.
-    ASSERT_TRUE(AssembledApp::waitFor([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !AppSupportScreen::isShown();
-    }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !AppSupportScreen::isShown();
+        },
+        3000));
     app.router().push(QStringLiteral("/settings/help"));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/help"); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/settings/help"); }, 3000));
     auto* help = qobject_cast<AppHelpScreen*>(app.router().currentPage());
     ASSERT_NE(help, nullptr);
     ASSERT_FALSE(help->cards().isEmpty());
@@ -266,8 +276,8 @@ TEST(SupportChatInTheProgram, AFreshChatShowsItsIntroduction) {
         app.resize(width, 800);
         auto* text = chatPage(app)->chat()->findChild<QLabel*>(QStringLiteral("supportIntroText"));
         ASSERT_NE(text, nullptr);
-        AssembledApp::waitFor([&] { return text->width() <= 420 && text->height() >= text->heightForWidth(text->width()); },
-                              3000);
+        AssembledApp::waitFor(
+            [&] { return text->width() <= 420 && text->height() >= text->heightForWidth(text->width()); }, 3000);
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width << " px wide";
         if (width == 900) app.shot(QString::fromLatin1(kShots), QStringLiteral("intro_900_ar_light"));
     }

@@ -47,7 +47,9 @@ T* shown(const QString& name) {
 TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) {
     LocalHttpServer server;
     const QJsonObject surahs = fixtures::loadJson(QStringLiteral("features/tafsir/tafsir_books_fixture.json"))
-                                   .object().value(QLatin1String("pack_surahs")).toObject();
+                                   .object()
+                                   .value(QLatin1String("pack_surahs"))
+                                   .toObject();
     for (const QString& key : surahs.keys())
         server.on(QStringLiteral("/divuvaveza/tafsir/sample/%1").arg(LibraryPacks::surahFileName(key.toInt())), 200,
                   Compression::brotliEncode(QJsonDocument(surahs.value(key).toArray()).toJson()));
@@ -71,12 +73,14 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
             app.resize(size.width(), size.height());
             const QString suffix = size.width() < 600 ? QStringLiteral("_narrow") : QString();
             for (const bool english : languages) {
-                if (languages.size() > 1) app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
+                if (languages.size() > 1)
+                    app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
                 for (const bool dark : {false, true}) {
                     app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
                     AssembledApp::settleForShot(250);
-                    app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
-                                                               (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+                    app.keep(QString::fromLatin1(kShots),
+                             state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                 (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
                 }
             }
         }
@@ -95,14 +99,16 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_TRUE(tafsirCard);
     tafsirCard->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tafsirCard, Qt::Key_Return);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/tafsir-books"); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/tafsir-books"); }, 4000));
     auto* books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
     ASSERT_TRUE(books) << "the chooser replaces the plain page";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return books->isLoaded(); }, 6000));
     // The two built-in books, then the downloaded one.
     QStringList listed;
     for (const LibraryBook& b : books->shownBooks()) listed << b.id;
-    ASSERT_EQ(listed, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_sample")}));
+    ASSERT_EQ(listed, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"),
+                                   QStringLiteral("qp_sample")}));
     shots(QStringLiteral("books"));
     // A change of language or theme builds the page anew.
     books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
@@ -120,12 +126,15 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_TRUE(tile);
     clickCentre(tile);
     TafsirReaderScreen* entry = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
-        return entry && entry->isLoaded();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && entry->isLoaded();
+        },
+        8000));
     const auto data = entry->data();
-    ASSERT_EQ(data->entries.size(), 4) << "ayahs 1 and 2 of the first surah share one passage; a blank entry is dropped";
+    ASSERT_EQ(data->entries.size(), 4)
+        << "ayahs 1 and 2 of the first surah share one passage; a blank entry is dropped";
     EXPECT_EQ(data->entries.at(0).ayahIds.size(), 2);
     const QList<SurahModel> names = awaitTask(Registry::instance().find<QuranRepository>().getAllSurahs());
     ASSERT_GE(names.size(), 2);
@@ -138,35 +147,43 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     ASSERT_TRUE(surahTile);
     clickCentre(surahTile);
     TafsirAyahReader* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
     AssembledApp::pump(300);
     TafsirBlockText* first = shown<TafsirBlockText>(QStringLiteral("tafsirBlockText"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->params().text, data->entries.at(0).ayah.textAr.trimmed());
     shots(QStringLiteral("reader"));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
 
     // The index sheet by mouse: the second surah's row opens its first passage.
     clickCentre(reader->findChild<QWidget*>(QStringLiteral("tafsirReaderPosition")));
     QListWidget* surahList = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"))); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"))); }, 4000));
     ASSERT_EQ(surahList->count(), 2);
     AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("index_sheet"));
     surahList = shown<QListWidget>(QStringLiteral("tafsirIndexSurahs"));
     ASSERT_TRUE(surahList);
-    QTest::mouseClick(surahList->viewport(), Qt::LeftButton, {}, surahList->visualItemRect(surahList->item(1)).center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        const auto last = awaitTask(Registry::instance().find<LibraryRepository>().getLastReadBlockId(QStringLiteral("qp_sample")));
-        return last == data->entries.at(2).ayah.id && reader->currentIndex() == 2;
-    }, 4000));
+    QTest::mouseClick(surahList->viewport(), Qt::LeftButton, {},
+                      surahList->visualItemRect(surahList->item(1)).center());
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const auto last = awaitTask(
+                Registry::instance().find<LibraryRepository>().getLastReadBlockId(QStringLiteral("qp_sample")));
+            return last == data->entries.at(2).ayah.id && reader->currentIndex() == 2;
+        },
+        4000));
 
     // Ctrl+F: the search sheet, exact matches with their excerpt.
     AssembledApp::pump(500);
     reader->setFocus();
     QTest::keyClick(reader, Qt::Key_F, Qt::ControlModifier);
     QLineEdit* field = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (field = shown<QLineEdit>(QStringLiteral("tafsirSearchField"))); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (field = shown<QLineEdit>(QStringLiteral("tafsirSearchField"))); }, 4000));
     field->insert(QStringLiteral("كلمة البحث"));
     QListWidget* results = shown<QListWidget>(QStringLiteral("tafsirSearchResults"));
     ASSERT_TRUE(results);
@@ -191,7 +208,8 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
     sheetShots(QStringLiteral("settings_sheet"));
     QLabel* value = shown<QLabel>(QStringLiteral("tafsirFontScaleValue"));
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->text(), tafsirFontScaleText(StudyTextScale::stepped(1, before))) << "the size chosen outlasts a change of theme";
+    EXPECT_EQ(value->text(), tafsirFontScaleText(StudyTextScale::stepped(1, before)))
+        << "the size chosen outlasts a change of theme";
     SmoothDraggableSheet::close(shown(QStringLiteral("tafsirFontScaleUp")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 3000));
 
@@ -221,14 +239,16 @@ TEST(TafsirBooksApp, AnInstalledTafsirPackIsChosenAndReadInTheAssembledProgram) 
                 rows << w->property("bookId").toString();
                 if (w->property("current").toBool()) current << w->property("bookId").toString();
             }
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"), QStringLiteral("qp_sample")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"),
+                                 QStringLiteral("qp_sample")}));
     EXPECT_EQ(current, QStringList{QStringLiteral("qp_sample")});
     AssembledApp::settleForShot(400);
     sheetShots(QStringLiteral("switcher"));
     auto* more = shown<QPushButton>(QStringLiteral("tafsirMoreBooks"));
     ASSERT_TRUE(more);
     more->click();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<LibraryPacksScreen*>(router.currentPage()) != nullptr; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return qobject_cast<LibraryPacksScreen*>(router.currentPage()) != nullptr; }, 4000));
     router.currentPage()->setFocus();
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == entry; }, 4000));

@@ -67,8 +67,9 @@ void shots(AssembledApp& app, const QString& state, bool languages = true) {
             for (const bool dark : {false, true}) {
                 app.chooseTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
                 AssembledApp::settleForShot(300);
-                app.keep(QString::fromLatin1(kShots), state + suffix + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
-                                                           (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
+                app.keep(QString::fromLatin1(kShots), state + suffix +
+                                                          (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
+                                                          (english ? QStringLiteral("_en") : QStringLiteral("_ar")));
             }
         }
     }
@@ -88,7 +89,9 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     const ShippedDataWithout noBuiltInTafsir({QStringLiteral("assets/data/library/tafsir")});
     LocalHttpServer server;
     const QJsonObject surahs = fixtures::loadJson(QStringLiteral("features/tafsir/tafsir_books_fixture.json"))
-                                   .object().value(QLatin1String("pack_surahs")).toObject();
+                                   .object()
+                                   .value(QLatin1String("pack_surahs"))
+                                   .toObject();
     for (const QString& key : surahs.keys())
         server.on(QStringLiteral("/divuvaveza/tafsir/sample/%1").arg(LibraryPacks::surahFileName(key.toInt())), 200,
                   Compression::brotliEncode(QJsonDocument(surahs.value(key).toArray()).toJson()));
@@ -105,13 +108,16 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     AssembledApp::waitFor([&] { return !mushaf->chrome().fadeRunning(); }, 2000);
     clickCentre(mushaf->menuButton());
     QWidget* menuRow = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (menuRow = shown(QStringLiteral("readerMenu-tafsir_under_ayahs"))); }, 3000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (menuRow = shown(QStringLiteral("readerMenu-tafsir_under_ayahs"))); }, 3000));
     clickCentre(menuRow);
     TafsirUnderAyahsScreen* under = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
-        return under && !under->isStarting();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
+            return under && !under->isStarting();
+        },
+        8000));
     EXPECT_TRUE(shown(QStringLiteral("tafsirUnderEmpty")));
     EXPECT_TRUE(shown(QStringLiteral("tafsirUnderPacks")));
     shots(app, QStringLiteral("under_empty"), false);
@@ -134,18 +140,22 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     ASSERT_TRUE(tafsirCard);
     clickCentre(tafsirCard);
     TafsirBooksScreen* books = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
-        return books && books->isLoaded();
-    }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
+            return books && books->isLoaded();
+        },
+        6000));
     QWidget* tile = shown(QStringLiteral("tafsirBookTile"));
     ASSERT_TRUE(tile);
     clickCentre(tile);
     TafsirReaderScreen* entry = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
-        return entry && entry->isLoaded();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && entry->isLoaded();
+        },
+        8000));
     ASSERT_EQ(entry->data()->entries.size(), 4);
     AssembledApp::pump(200);
     EXPECT_FALSE(entry->embeddedReader()) << "opened without an ayah: the index";
@@ -159,7 +169,8 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     QLabel* count = shown<QLabel>(QStringLiteral("tafsirIndexCount"));
     ASSERT_TRUE(count);
     EXPECT_EQ(count->text(), formatNumerals(QStringLiteral("2")) + QStringLiteral(" سورة · ") +
-                                 formatNumerals(QString::number(entry->data()->totalMushafAyahs())) + QStringLiteral(" آية"));
+                                 formatNumerals(QString::number(entry->data()->totalMushafAyahs())) +
+                                 QStringLiteral(" آية"));
     EXPECT_EQ(entry->data()->totalMushafAyahs(), 6214) << "the whole mushaf, whatever the book covers";
     EXPECT_TRUE(shown(QStringLiteral("tafsirResume")));
     shots(app, QStringLiteral("index"));
@@ -173,11 +184,12 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     ASSERT_TRUE(second);
     clickCentre(second);
     TafsirAyahReader* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
     EXPECT_EQ(reader->currentIndex(), 2);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return reader->currentPage() && reader->currentPage()->shownQuranText() != QStringLiteral("...");
-    }, 6000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return reader->currentPage() && reader->currentPage()->shownQuranText() != QStringLiteral("..."); },
+        6000));
     const VerseList verses = awaitTask(Registry::instance().find<QuranRepository>().getVersesBySurah(2));
     ASSERT_TRUE(verses && !verses->isEmpty());
     EXPECT_TRUE(reader->currentPage()->shownQuranText().contains(verses->first().textAr.trimmed()))
@@ -190,13 +202,16 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     // The left arrow reads on; past the end a toast says so.
     reader->setFocus();
     QTest::keyClick(reader, Qt::Key_Left);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->currentIndex() == 3 && !reader->pager()->isScrolling(); }, 3000));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return reader->currentIndex() == 3 && !reader->pager()->isScrolling(); }, 3000));
     QTest::keyClick(reader, Qt::Key_Left);
     EXPECT_TRUE(AssembledApp::waitFor([] { return toastText() == QStringLiteral("هذه آخر آية"); }, 2000));
-    EXPECT_TRUE(AssembledApp::waitFor([&] {
-        return awaitTask(Registry::instance().find<LibraryRepository>().getLastReadBlockId(QStringLiteral("qp_sample"))) ==
-               reader->data()->entries.at(3).ayah.id;
-    }, 3000));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return awaitTask(Registry::instance().find<LibraryRepository>().getLastReadBlockId(
+                       QStringLiteral("qp_sample"))) == reader->data()->entries.at(3).ayah.id;
+        },
+        3000));
 
     // The bookmark segment by mouse: kept under the book and in the study tools.
     auto* actions = reader->findChild<AdaptiveSegmentedIconActionGroup*>(QStringLiteral("tafsirReaderActions"));
@@ -205,7 +220,8 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     const QString bookmarked = reader->data()->entries.at(3).ayah.id;
     EXPECT_EQ(prefs::readStringList(app.scope.prefs, QStringLiteral("tafsir_reader_bookmarks_qp_sample")),
               QStringList{bookmarked});
-    const QString placeId = QStringLiteral("tafsir|qp_sample:2:") + QString::number(reader->data()->entries.at(3).displayAyahNumber());
+    const QString placeId =
+        QStringLiteral("tafsir|qp_sample:2:") + QString::number(reader->data()->entries.at(3).displayAyahNumber());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return StudyMarks::instance().isSaved(placeId); }, 3000));
 
     // Back to the index, back to the books.
@@ -220,10 +236,12 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
         if (p.id() == placeId) saved = p;
     ASSERT_TRUE(saved);
     ASSERT_TRUE(awaitTask(openStudyPlace(*saved)));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
-        return entry && entry->embeddedReader();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && entry->embeddedReader();
+        },
+        8000));
     EXPECT_EQ(entry->embeddedReader()->currentIndex(), 3);
     EXPECT_EQ(entry->embeddedReader()->bookmarks(), (QSet<QString>{bookmarked}));
     router.pop();
@@ -234,17 +252,20 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     ASSERT_TRUE(mushaf);
     mushaf_ayah_actions::openTafsirChoices(mushaf);
     TafsirChoiceTile* choice = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (choice = shown<TafsirChoiceTile>(QStringLiteral("tafsirChoiceTile"))); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (choice = shown<TafsirChoiceTile>(QStringLiteral("tafsirChoiceTile"))); }, 4000));
     EXPECT_EQ(choice->accessibleName(), QStringLiteral("تفسير التجربة"));
     AssembledApp::settleForShot(400);
     shots(app, QStringLiteral("choices"), false);
     choice = shown<TafsirChoiceTile>(QStringLiteral("tafsirChoiceTile"));
     ASSERT_TRUE(choice);
     clickCentre(choice);
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
-        return entry && entry->isLoaded();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && entry->isLoaded();
+        },
+        8000));
     router.pop();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == mushaf; }, 3000));
 
@@ -253,10 +274,12 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     app.scope.prefs.setString(QStringLiteral("tafsir_under_ayahs_place"), QStringLiteral("2:1"));
     const int pageBefore = Registry::instance().find<QuranController>().currentPage.value();
     startDetached(openTafsirUnderAyahs(mushaf, 2, 1));
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
-        return under && !under->isStarting();
-    }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
+            return under && !under->isStarting();
+        },
+        8000));
     ASSERT_TRUE(under->currentBook());
     EXPECT_EQ(under->currentBook()->id, QStringLiteral("qp_sample"));
     EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 1}));
@@ -281,7 +304,8 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 1}));
     // Scrolling moves the place; it is stored 600 ms after the last move.
     AssembledApp::pump(700);
-    const std::optional<QString> settled = prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place"));
+    const std::optional<QString> settled =
+        prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place"));
     EXPECT_EQ(settled, QStringLiteral("2:1"));
     under->list()->scrollToIndex(under->index().indexOf({2, 5}), 0, 0);
     AssembledApp::pump(100);
@@ -289,23 +313,30 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 5}));
     const TafsirUnderPlace moved = under->place();
     EXPECT_EQ(prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")), settled) << "not yet";
-    ASSERT_TRUE(AssembledApp::waitFor([&] {
-        return prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")) == QStringLiteral("2:5");
-    }, 3000));
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("tafsirUnderAyah"))->text(), QStringLiteral("الآية ") + formatNumerals(QStringLiteral("5")));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return prefs::readString(app.scope.prefs, QStringLiteral("tafsir_under_ayahs_place")) ==
+                   QStringLiteral("2:5");
+        },
+        3000));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("tafsirUnderAyah"))->text(),
+              QStringLiteral("الآية ") + formatNumerals(QStringLiteral("5")));
     EXPECT_EQ(under->generation(), 1);
     QTest::keyClick(under, Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == mushaf; }, 3000));
     // The mushaf follows to the page of the place reached.
     const auto region = awaitTask(Registry::instance().find<QuranController>().ayahRegion(moved.surah, moved.ayah));
     if (region) {
-        ASSERT_TRUE(AssembledApp::waitFor([&] {
-            const int now = Registry::instance().find<QuranController>().currentPage.value();
-            if (now == region->startPage()) return true;
-            for (const MushafPageRegion& part : region->regions)
-                if (part.page == now) return true;
-            return false;
-        }, 3000)) << "from page " << pageBefore;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                const int now = Registry::instance().find<QuranController>().currentPage.value();
+                if (now == region->startPage()) return true;
+                for (const MushafPageRegion& part : region->regions)
+                    if (part.page == now) return true;
+                return false;
+            },
+            3000))
+            << "from page " << pageBefore;
     }
     awaitTask(Registry::instance().find<LibraryPacks>().remove(LibraryPackKind::tafsir, QStringLiteral("sample")));
 }

@@ -97,8 +97,7 @@ QByteArray systemZoneSetting() {
 class ZoneFollower : public QObject {
 public:
     ZoneFollower(TimeZoneSetup::ZoneNameProvider provider, int intervalMs, int timeoutMs)
-        : QObject(QCoreApplication::instance()),
-          m_provider(std::move(provider)), m_timeoutMs(timeoutMs) {
+        : QObject(QCoreApplication::instance()), m_provider(std::move(provider)), m_timeoutMs(timeoutMs) {
         m_timer.setInterval(intervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (!m_asking) startDetached(check(QPointer<ZoneFollower>(this)));

@@ -67,7 +67,8 @@ TEST(TimeZoneSetupTest, EveryZoneOfTheZoneDatabaseIsTakenAndGivesItsOwnLocalTime
                                   QDateTime(QDate(2026, 7, 15), QTime(12, 0), QTimeZone::utc())};
     QByteArrayList rejected, wrongTime;
     for (const QByteArray& name : names) {
-        const QByteArray resolved = awaitTask(TimeZoneSetup::resolve([name] { return answer(QString::fromUtf8(name)); }));
+        const QByteArray resolved =
+            awaitTask(TimeZoneSetup::resolve([name] { return answer(QString::fromUtf8(name)); }));
         if (resolved != name) {
             rejected.append(name);
             continue;
@@ -81,8 +82,8 @@ TEST(TimeZoneSetupTest, EveryZoneOfTheZoneDatabaseIsTakenAndGivesItsOwnLocalTime
             }
         }
     }
-    EXPECT_TRUE(rejected.isEmpty()) << rejected.size() << " of " << names.size()
-                                    << " rejected, e.g. " << rejected.mid(0, 10).join(' ').toStdString();
+    EXPECT_TRUE(rejected.isEmpty()) << rejected.size() << " of " << names.size() << " rejected, e.g. "
+                                    << rejected.mid(0, 10).join(' ').toStdString();
     EXPECT_TRUE(wrongTime.isEmpty()) << wrongTime.join(' ').toStdString();
     for (const char* id : {"Etc/UTC", "Asia/Istanbul", "Asia/Calcutta"}) EXPECT_TRUE(names.contains(id)) << id;
 }
@@ -104,8 +105,7 @@ TEST(TimeZoneSetupTest, FollowsTheComputersZoneWhileRunning) {
     const auto waitFor = [](const QByteArray& zone) {
         QElapsedTimer t;
         t.start();
-        while (TimeZoneSetup::appliedZone() != zone && t.elapsed() < 1000)
-            testing_support::processEventsFor(10);
+        while (TimeZoneSetup::appliedZone() != zone && t.elapsed() < 1000) testing_support::processEventsFor(10);
         return TimeZoneSetup::appliedZone();
     };
     const QDateTime noon(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());

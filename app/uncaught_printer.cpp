@@ -9,6 +9,4 @@ bool printUncaught(const QString& error, const QString& stack) {
     return true;
 }
 
-void installUncaughtPrinter() {
-    ErrorHooks::setUncaughtHandler(printUncaught);
-}
+void installUncaughtPrinter() { ErrorHooks::setUncaughtHandler(printUncaught); }

@@ -7,7 +7,8 @@
 #include <QPointer>
 
 WatchSyncLifecycleObserver::WatchSyncLifecycleObserver(QObject* parent) : QObject(parent) {
-    if (qGuiApp) connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &WatchSyncLifecycleObserver::noteLifecycle);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &WatchSyncLifecycleObserver::noteLifecycle);
 }
 
 void WatchSyncLifecycleObserver::install() {

@@ -35,9 +35,7 @@ bool sheetSettled(const AssembledApp& app) {
     return true;
 }
 
-bool noSheet(const AssembledApp& app) {
-    return app.window().findChildren<SheetRoute*>().isEmpty();
-}
+bool noSheet(const AssembledApp& app) { return app.window().findChildren<SheetRoute*>().isEmpty(); }
 
 void escape(AssembledApp& app) {
     QWidget* target = QApplication::focusWidget();

@@ -47,7 +47,8 @@ struct AdhkarFixture {
             columns.append(QJsonObject{{"name", QString::fromLatin1(c)}});
         write(dir.filePath("hisn.json"), QJsonDocument(QJsonObject{{"columns", columns}, {"rows", rows}}).toJson());
         write(dir.filePath("me.json"),
-              QJsonDocument(QJsonArray{QJsonObject{{"order", 1}, {"content", "نص"}, {"count", 1}, {"type", 0}}}).toJson());
+              QJsonDocument(QJsonArray{QJsonObject{{"order", 1}, {"content", "نص"}, {"count", 1}, {"type", 0}}})
+                  .toJson());
         buildAdhkarDatabase({dir.filePath("hisn.json"), dir.filePath("me.json"), assets + "/assets/data/adhkar_v2.db"});
 
         AssetBundle::setRootFolder(assets);

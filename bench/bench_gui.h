@@ -16,7 +16,8 @@ inline bool benchGuiReady(benchmark::State& state, const char* filter) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError(QByteArray("needs a GUI application: run with --benchmark_filter=").append(filter).constData());
+        state.SkipWithError(
+            QByteArray("needs a GUI application: run with --benchmark_filter=").append(filter).constData());
         return false;
     }
     return true;
@@ -32,7 +33,8 @@ inline bool benchWidgetsReady(benchmark::State& state, const char* filter) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError(QByteArray("needs a widget application: run with --benchmark_filter=").append(filter).constData());
+        state.SkipWithError(
+            QByteArray("needs a widget application: run with --benchmark_filter=").append(filter).constData());
         return false;
     }
     return true;

@@ -48,7 +48,8 @@ struct CopyFixture {
                     };
                     d.execute("INSERT INTO prayer_times VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                               {i, i / 366, (i / 31) % 12 + 1, i % 31 + 1, t(300), t(400), t(740), t(930), t(1100),
-                               t(1180), QString("city %1 row %2 checksum %3").arg(i / 366).arg(i).arg(i * 2654435761u)});
+                               t(1180),
+                               QString("city %1 row %2 checksum %3").arg(i / 366).arg(i).arg(i * 2654435761u)});
                 }
             });
             db->close();

@@ -34,7 +34,8 @@ QString syntheticCollection() {
         books.append(QJsonObject{{QStringLiteral("title"), QStringLiteral("كتاب %1").arg(b)},
                                  {QStringLiteral("chapters"), chapters}});
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("books"), books}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("books"), books}}).toJson(QJsonDocument::Compact));
 }
 
 // Decoding and walking a whole collection file on the worker the JSON

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-using bench_home::HomeBenchWorld;
 using bench_home::ensureHomeApp;
+using bench_home::HomeBenchWorld;
 
 // The home screen as the shell builds it (the date, Hijri and moon cards
 // among its sections) over a ready controller, laid out at the dashboard

@@ -48,11 +48,11 @@ public:
         settings->onInit();
         testing_support::awaitTask(settings->ready());
         auto source = std::make_shared<FakePrayerTimesSource>();
-        source->everyDay = makeDay(QDate(2026, 3, 10), QStringLiteral("05:10"), QStringLiteral("06:35"),
-                                   QStringLiteral("12:30"), QStringLiteral("15:45"), QStringLiteral("18:20"),
-                                   QStringLiteral("19:40"));
-        source->saved = makeCity(7, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"),
-                                 32.9, 13.18);
+        source->everyDay =
+            makeDay(QDate(2026, 3, 10), QStringLiteral("05:10"), QStringLiteral("06:35"), QStringLiteral("12:30"),
+                    QStringLiteral("15:45"), QStringLiteral("18:20"), QStringLiteral("19:40"));
+        source->saved =
+            makeCity(7, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"), 32.9, 13.18);
         controller = std::make_shared<PrayerTimesController>(source, prefs.get());
         PrayerTimesController::registerController(controller);
         testing_support::awaitTask(controller->ready());
@@ -76,6 +76,5 @@ public:
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<PrayerTimesController> controller;
 };
-
 
 }  // namespace bench_home

@@ -58,8 +58,8 @@ SyntheticPage syntheticPage() {
                 const int y = int(centre - 60 + rng.bounded(0, 40));
                 text += QStringLiteral("M%1 %2").arg(x).arg(y);
                 for (int step = 0; step < 8; ++step)
-                    text += QStringLiteral("q") + n(-4, 4) + QLatin1Char(' ') + n(-6, 14) + QLatin1Char(' ') + n(-4, 4) +
-                            QLatin1Char(' ') + n(-4, 16);
+                    text += QStringLiteral("q") + n(-4, 4) + QLatin1Char(' ') + n(-6, 14) + QLatin1Char(' ') +
+                            n(-4, 4) + QLatin1Char(' ') + n(-4, 16);
                 text += QLatin1Char('z');
             }
             text += QStringLiteral("\"/>");
@@ -115,12 +115,13 @@ void BM_InkMapOnThePool(benchmark::State& state) {
     // every numeral found, every line fitted.
     if (contours != kLines * kWordsPerLine * kContoursPerWord + size_t(page.keys.size()) || lines != kLines ||
         numerals != size_t(page.keys.size()))
-        state.SkipWithError(QStringLiteral("the synthetic page did not classify as built: %1 contours, %2 numerals, %3 lines")
-                                .arg(contours)
-                                .arg(numerals)
-                                .arg(lines)
-                                .toUtf8()
-                                .constData());
+        state.SkipWithError(
+            QStringLiteral("the synthetic page did not classify as built: %1 contours, %2 numerals, %3 lines")
+                .arg(contours)
+                .arg(numerals)
+                .arg(lines)
+                .toUtf8()
+                .constData());
     state.counters["contours"] = double(contours);
     state.counters["lines"] = double(lines);
     state.counters["stored_kib"] = double(page.stored.size()) / 1024;

@@ -58,7 +58,8 @@ struct TafsirFixture {
                 text += QLatin1Char(' ');
             }
             entries.append(QJsonArray{ayah, text});
-            if (ayah % 20 == 0) compressed = Compression::brotliEncode(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+            if (ayah % 20 == 0)
+                compressed = Compression::brotliEncode(QJsonDocument(entries).toJson(QJsonDocument::Compact));
         }
         QFile file(QDir(folder).filePath(LibraryPacks::surahFileName(2)));
         file.open(QIODevice::WriteOnly);
@@ -66,7 +67,8 @@ struct TafsirFixture {
         bytes = compressed;
         fileBytes = compressed.size();
         source = std::make_unique<LibraryJsonDataSource>(
-            packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
+            packs, std::make_shared<HadithRepository>(
+                       std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
         book.titleAr = QStringLiteral("حزمة");
         book.sourceKind = LibrarySourceKind::download;
         book.asset = folder;
@@ -149,7 +151,8 @@ struct BuiltInTafsir {
         options.server = [] { return QUrl(); };
         source = std::make_unique<LibraryJsonDataSource>(
             std::make_shared<LibraryPacks>(options),
-            std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
+            std::make_shared<HadithRepository>(
+                std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()}));
         ready = true;
     }
 };

@@ -15,8 +15,9 @@ namespace {
 bool guiReady(benchmark::State& state) { return benchGuiReady(state, "MushafPages"); }
 
 const MushafSetter& setter() {
-    static const auto s = std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
-                                                         readMushafPrintLayout(SABELUNE_QALUN_LAYOUT), SABELUNE_NUMBER_FONT);
+    static const auto s =
+        std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
+                                       readMushafPrintLayout(SABELUNE_QALUN_LAYOUT), SABELUNE_NUMBER_FONT);
     return *s;
 }
 

@@ -15,9 +15,7 @@ namespace {
 // two decimals as the pages write them) in role groups, 15 lines of text.
 QString syntheticPage() {
     QRandomGenerator rng(31);
-    auto num = [&rng](double lo, double hi) {
-        return QString::number(lo + (hi - lo) * rng.generateDouble(), 'f', 2);
-    };
+    auto num = [&rng](double lo, double hi) { return QString::number(lo + (hi - lo) * rng.generateDouble(), 'f', 2); };
     static const char* const fills[] = {"var(--mushaf-text,#101010)", "var(--mushaf-ink,var(--mushaf-text,#101010))",
                                         "var(--mushaf-gold,#B8912F)", "var(--mushaf-mark,var(--mushaf-text,#101010))"};
     QString svg;

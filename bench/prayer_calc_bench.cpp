@@ -35,7 +35,8 @@ void BM_PrayerTimesCityDaySharedEphemeris(benchmark::State& state) {
     const SolarEphemeris year(2025, 1, 1, 365);
     for (auto _ : state) {
         for (const GeoCoordinates& place : places)
-            for (int day = 0; day < 365; ++day) benchmark::DoNotOptimize(PrayerCalculator::compute(place, year, day, p));
+            for (int day = 0; day < 365; ++day)
+                benchmark::DoNotOptimize(PrayerCalculator::compute(place, year, day, p));
     }
     state.SetItemsProcessed(state.iterations() * qint64(places.size()) * 365);
 }

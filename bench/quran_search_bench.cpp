@@ -38,11 +38,10 @@ T answerOf(QCoro::Task<T> task) {
 // Queries of 2 to 12 letters as users type them: without marks, in everyday
 // spelling, single words and phrases, common and rare.
 const char16_t* const kQueries[] = {
-    u"قل",          u"من",           u"نور",          u"الله",          u"الفيل",
-    u"الرحمن",      u"الصلاة",       u"سليمان",       u"ابراهيم",       u"مستقيم",
-    u"الكتب",       u"يا أيها",      u"والذين",       u"يستطيعون",      u"الحمد لله",
-    u"السماوات",    u"المستقيم",     u"فسبح باسم",    u"الصالحات",      u"يوم القيامة",
-    u"لا إله إلا",  u"رب العالمين",  u"موسى",         u"رحمة",          u"رحمة الله",
+    u"قل",          u"من",       u"نور",      u"الله",      u"الفيل",    u"الرحمن",      u"الصلاة",
+    u"سليمان",      u"ابراهيم",  u"مستقيم",   u"الكتب",     u"يا أيها",  u"والذين",      u"يستطيعون",
+    u"الحمد لله",   u"السماوات", u"المستقيم", u"فسبح باسم", u"الصالحات", u"يوم القيامة", u"لا إله إلا",
+    u"رب العالمين", u"موسى",     u"رحمة",     u"رحمة الله",
 };
 
 struct ShippedSearch {
@@ -120,7 +119,8 @@ public:
         exec("CREATE TABLE plain(text TEXT)");
         exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
-        for (const char* sql : {"INSERT INTO verses(rowid, text) VALUES (?, ?)", "INSERT INTO plain(rowid, text) VALUES (?, ?)"}) {
+        for (const char* sql :
+             {"INSERT INTO verses(rowid, text) VALUES (?, ?)", "INSERT INTO plain(rowid, text) VALUES (?, ?)"}) {
             sqlite3_prepare_v2(m_db, sql, -1, &insert, nullptr);
             for (qsizetype i = 0; i < canonical.size(); ++i) {
                 const QByteArray text = canonical.at(i).toUtf8();

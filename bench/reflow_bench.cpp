@@ -115,7 +115,8 @@ void BM_ReflowCutShippedPage(benchmark::State& state) {
         state.SkipWithError("the shipped pages are not installed: build the program first");
         return;
     }
-    const MushafWordChoice words = chooseMushafWords(bundle.load(QString::fromLatin1(MushafWordRepository::kAssetName)));
+    const MushafWordChoice words =
+        chooseMushafWords(bundle.load(QString::fromLatin1(MushafWordRepository::kAssetName)));
     const MushafPageWordsRef page = MushafWordAsset::parse(words.bytes)->page(300);
     const MushafRegionMapRef regions =
         parseMushafRegionMap(bundle.load(QString::fromLatin1(MushafGeometryRepository::kAssetName)));

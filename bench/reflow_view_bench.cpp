@@ -33,9 +33,9 @@ void BM_ReflowScrollFrameWithGlow(benchmark::State& state) {
         return;
     }
     Registry::instance().clear();
-    Registry::instance().put<ReflowSource>(std::make_shared<ReflowSource>(std::make_shared<MushafGeometryRepository>(&bundle),
-                                                                          std::make_shared<MushafWordRepository>(&bundle),
-                                                                          &bundle, false));
+    Registry::instance().put<ReflowSource>(
+        std::make_shared<ReflowSource>(std::make_shared<MushafGeometryRepository>(&bundle),
+                                       std::make_shared<MushafWordRepository>(&bundle), &bundle, false));
     ReflowReaderView::Inputs in;
     in.page = 300;
     in.zoom = 1.5;
@@ -52,7 +52,8 @@ void BM_ReflowScrollFrameWithGlow(benchmark::State& state) {
         return;
     }
     std::optional<ReflowReaderView::WordHit> word;
-    for (int y = 200; y < 600 && !word && state.range(0); y += 10) word = view.wordAt(view.mapToGlobal(QPointF(700, y)));
+    for (int y = 200; y < 600 && !word && state.range(0); y += 10)
+        word = view.wordAt(view.mapToGlobal(QPointF(700, y)));
     if (word) view.setRecitedWord(word->key);
     // Let the frame fade in, then paint only what a frame paints.
     const QDeadlineTimer settle(1000);
@@ -61,7 +62,8 @@ void BM_ReflowScrollFrameWithGlow(benchmark::State& state) {
     QImage frame(1400, 900, QImage::Format_ARGB32_Premultiplied);
     double direction = 2;
     for (auto _ : state) {
-        if (view.offset() + direction > view.maxOffset() || view.offset() + direction < view.minOffset()) direction = -direction;
+        if (view.offset() + direction > view.maxOffset() || view.offset() + direction < view.minOffset())
+            direction = -direction;
         view.jumpToOffset(view.offset() + direction);
         QPainter painter(&frame);
         view.render(&painter);

@@ -23,8 +23,7 @@ bool cardGuiReady(benchmark::State& state) {
 MushafCardSubject sixLines() {
     std::vector<share_fixture::InkBox> boxes;
     for (int line = 0; line < 6; ++line)
-        for (int word = 0; word < 9; ++word)
-            boxes.push_back({line, 0, 80.0 + word * 95, 80.0 + word * 95 + 70});
+        for (int word = 0; word < 9; ++word) boxes.push_back({line, 0, 80.0 + word * 95, 80.0 + word * 95 + 70});
     boxes.push_back({5, 0, 940, 975, MushafInkKind::numeral});
     MushafCardSubject subject;
     subject.map = share_fixture::inkMap(boxes);
@@ -48,9 +47,9 @@ static void BM_ShareCardPaintAndEncodePortrait(benchmark::State& state) {
     const MushafInks inks = share_fixture::inks();
     for (auto _ : state) {
         const QImage card = renderMushafCard(&photo, options, inks, subject).convertToFormat(QImage::Format_RGBA8888);
-        const QByteArray jpeg = encodeCardJpeg(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(card.constBits()), card.sizeInBytes()), card.width(),
-            card.height());
+        const QByteArray jpeg =
+            encodeCardJpeg(QByteArray::fromRawData(reinterpret_cast<const char*>(card.constBits()), card.sizeInBytes()),
+                           card.width(), card.height());
         benchmark::DoNotOptimize(jpeg.size());
     }
 }

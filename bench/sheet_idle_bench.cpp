@@ -63,8 +63,10 @@ Switches threadSwitches() {
     if (!status.open(QIODevice::ReadOnly)) return s;
     for (const QByteArray& line : status.readAll().split('\n')) {
         const auto value = [&line] { return line.mid(line.indexOf(':') + 1).trimmed().toLongLong(); };
-        if (line.startsWith("voluntary_ctxt_switches")) s.voluntary = value();
-        else if (line.startsWith("nonvoluntary_ctxt_switches")) s.involuntary = value();
+        if (line.startsWith("voluntary_ctxt_switches"))
+            s.voluntary = value();
+        else if (line.startsWith("nonvoluntary_ctxt_switches"))
+            s.involuntary = value();
     }
     return s;
 }
@@ -110,7 +112,8 @@ public:
         QString name = QString::fromLatin1(o->metaObject()->className());
         if (!o->objectName().isEmpty()) name += QLatin1Char('#') + o->objectName();
         if (auto* timer = qobject_cast<const QTimer*>(o)) name += QStringLiteral(" every %1 ms").arg(timer->interval());
-        if (const QObject* p = o->parent()) name += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
+        if (const QObject* p = o->parent())
+            name += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
         return name;
     }
     // A timer held as a member has no parent: the object it lies in is the
@@ -126,16 +129,18 @@ public:
         for (const QObject* o : all)
             if (o < timer && (!owner || o > owner)) owner = o;
         if (owner)
-            std::fprintf(stderr, "    a busy timer lies %lld bytes into %s\n",
-                         static_cast<long long>(reinterpret_cast<const char*>(timer) - reinterpret_cast<const char*>(owner)),
-                         qPrintable(nameOf(owner)));
+            std::fprintf(
+                stderr, "    a busy timer lies %lld bytes into %s\n",
+                static_cast<long long>(reinterpret_cast<const char*>(timer) - reinterpret_cast<const char*>(owner)),
+                qPrintable(nameOf(owner)));
     }
     static void write(const char* what, const QHash<QString, qint64>& counts) {
         std::vector<std::pair<qint64, QString>> rows;
         for (auto it = counts.begin(); it != counts.end(); ++it) rows.emplace_back(it.value(), it.key());
         std::sort(rows.rbegin(), rows.rend());
         for (size_t i = 0; i < std::min<size_t>(rows.size(), 8); ++i)
-            std::fprintf(stderr, "    %s %6lld  %s\n", what, static_cast<long long>(rows[i].first), qPrintable(rows[i].second));
+            std::fprintf(stderr, "    %s %6lld  %s\n", what, static_cast<long long>(rows[i].first),
+                         qPrintable(rows[i].second));
     }
 
     bool trace = qEnvironmentVariableIntValue("SABELUNE_IDLE_TRACE") == 1;
@@ -250,9 +255,9 @@ const std::vector<SheetCase>& sheetCases() {
         {"pre_fajr_minutes", [](QWidget* home, HomeBenchWorld&) { openPreFajrMinutesSheet(home, 20); }},
         {"reminder_minutes",
          [](QWidget* home, HomeBenchWorld&) {
-             startDetached(dropResult(notification_kit::pickMinutesSheet(
-                 home, 0.58, QStringLiteral("قبل الأذان"), {5, 10, 15, 20, 30}, 10,
-                 [](int m) { return QString::number(m); })));
+             startDetached(dropResult(notification_kit::pickMinutesSheet(home, 0.58, QStringLiteral("قبل الأذان"),
+                                                                         {5, 10, 15, 20, 30}, 10,
+                                                                         [](int m) { return QString::number(m); })));
          }},
         {"accent_colour",
          [](QWidget* home, HomeBenchWorld&) {
@@ -314,8 +319,8 @@ void BM_IdleWithSheet(benchmark::State& state, const SheetCase& sheetCase) {
     EventTally tally;
     qApp->installEventFilter(&tally);
     qint64 awake = 0;
-    const auto counting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                                           [&awake] { ++awake; });
+    const auto counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&awake] { ++awake; });
     double seconds = 0;
     Switches before, after;
     double cpu = 0;

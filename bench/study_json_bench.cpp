@@ -68,9 +68,10 @@ struct ReadingsFixture {
             for (int ayah = 1; ayah <= 60 && group < groups; ++ayah) {
                 QJsonArray entries;
                 for (int word = 1; word <= 4 && group < groups; ++word, ++group) {
-                    entries.append(QJsonArray{word, int(random.bounded(1, 5)), 0, 0, group, word == 4 ? -1 : group,
-                                              group % 4 == 0 ? group / 4 : -1, 0,
-                                              QJsonArray{QJsonArray{2, 0, QJsonArray{int(random.bounded(200))}, group, -1}}});
+                    entries.append(
+                        QJsonArray{word, int(random.bounded(1, 5)), 0, 0, group, word == 4 ? -1 : group,
+                                   group % 4 == 0 ? group / 4 : -1, 0,
+                                   QJsonArray{QJsonArray{2, 0, QJsonArray{int(random.bounded(200))}, group, -1}}});
                 }
                 ayahs.insert(QStringLiteral("%1:%2").arg(surah).arg(ayah), entries);
             }

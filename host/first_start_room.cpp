@@ -15,10 +15,11 @@ QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 *
 
 QString noRoomText(const QString& folder, std::optional<qint64> available) {
     const QString need = megabytes(first_start_room::kNeededBytes);
-    const QString freeAr = available ? QStringLiteral(" (المتاح %1 م.ب، ويلزم %2 م.ب على الأقل)").arg(megabytes(*available), need)
-                                     : QString();
-    const QString freeEn = available ? QStringLiteral(" (%1 MB free, at least %2 MB needed)").arg(megabytes(*available), need)
-                                     : QString();
+    const QString freeAr =
+        available ? QStringLiteral(" (المتاح %1 م.ب، ويلزم %2 م.ب على الأقل)").arg(megabytes(*available), need)
+                  : QString();
+    const QString freeEn =
+        available ? QStringLiteral(" (%1 MB free, at least %2 MB needed)").arg(megabytes(*available), need) : QString();
     return QStringLiteral("تعذّر بدء البرنامج: القرص الذي يحفظ فيه بياناته ممتلئ%1. حرّر بعض المساحة ثم شغّله من جديد.\n"
                           "The program cannot start: the disk that holds its data is full%2. "
                           "Free some space and start it again.\n%3")

@@ -21,11 +21,11 @@ enum class IconEvent {
 
 // How the window is to be shown.
 enum class ShowMode {
-    normal,     // restored, at its normal position
+    normal,  // restored, at its normal position
     maximized,
     minimized,
-    restore,    // out of the minimised state, back to what it was before
-    previous,   // visible again in the state it had when hidden
+    restore,   // out of the minimised state, back to what it was before
+    previous,  // visible again in the state it had when hidden
 };
 
 // One entry of the icon menu; a separator has id 0 and no text.

@@ -56,12 +56,13 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
     TerminationSignals endSignals;
     bool endAsked = false;
     QTimer endWhenStarted;
-    QObject::connect(&endSignals, &TerminationSignals::requested, &endSignals, [&window, &endAsked, &endWhenStarted](int) {
-        if (window)
-            endWhenStarted.start();
-        else
-            endAsked = true;
-    });
+    QObject::connect(&endSignals, &TerminationSignals::requested, &endSignals,
+                     [&window, &endAsked, &endWhenStarted](int) {
+                         if (window)
+                             endWhenStarted.start();
+                         else
+                             endAsked = true;
+                     });
     // The library is torn down only once it has handed over its root widget:
     // halfway through its start-up, what it set up so far would outlive the
     // engine it belongs to. One that never gets there is ended anyway.

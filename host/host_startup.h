@@ -17,8 +17,7 @@ EngineProject hostProject(const QString& executableFolder, const QStringList& ar
 // restores the stored placement. Empty when the window or the library could
 // not be started; the program then ends with code 1.
 std::unique_ptr<HostWindow> startHost(HostPlatform& platform, const QString& executableFolder,
-                                      const QStringList& arguments,
-                                      HostWindow::ViewControllerFactory viewFactory = {});
+                                      const QStringList& arguments, HostWindow::ViewControllerFactory viewFactory = {});
 
 // The whole program once its QApplication exists: one instance per user at
 // `instanceName` (a later start hands its arguments over and ends with 0),

@@ -93,9 +93,9 @@ TEST(HostStartupTest, RealHostStartedInTheBackgroundKeepsItsWindowHidden) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        PanelPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"autostart/Sabelune.desktop"_qs),
-                                dir.file(u"Sabelune"_qs)},
-                               c.panel);
+        PanelPlatform platform(
+            {dir.file(u"registry.ini"_qs), dir.file(u"autostart/Sabelune.desktop"_qs), dir.file(u"Sabelune"_qs)},
+            c.panel);
         auto window = startHost(platform, installFolder(), c.arguments);
         ASSERT_TRUE(window) << c.name << ": the application library did not start";
         ASSERT_NE(platform.window(), nullptr);
@@ -149,9 +149,8 @@ public:
 TEST(HostStartupTest, ASavedPlacementOpensFittedToASmallerScreen) {
     StandardPathsTestMode testMode;
     TempDir dir;
-    SmallScreenPlatform platform({dir.file(u"registry.ini"_qs), dir.file(u"autostart/Sabelune.desktop"_qs),
-                                  dir.file(u"Sabelune"_qs)},
-                                 true);
+    SmallScreenPlatform platform(
+        {dir.file(u"registry.ini"_qs), dir.file(u"autostart/Sabelune.desktop"_qs), dir.file(u"Sabelune"_qs)}, true);
     WindowPlacement saved;
     saved.length = WindowPlacement::byteSize;
     saved.showCommand = WindowPlacement::showNormal;
@@ -196,22 +195,23 @@ TEST(HostStartupTest, MissingLibraryEndsTheStart) {
 TEST(HostStartupTest, OnlyAFirstStartIsHeldUpForWantOfRoom) {
     struct Case {
         const char* name;
-        bool started;               // settings from an earlier start
+        bool started;  // settings from an earlier start
         bool writesFail;
         std::optional<qint64> free;
         bool heldUp;
     };
     const qint64 mb = 1024 * 1024;
-    for (const Case c : {Case{"first, little free", false, false, 1 * mb, true},
-                         Case{"first, room enough", false, false, 200 * mb, false},
-                         Case{"first, writes fail", false, true, 200 * mb, true},
-                         Case{"later, little free", true, false, 1 * mb, false},
-                         Case{"later, writes fail", true, true, 0, false}}) {
+    for (const Case c :
+         {Case{"first, little free", false, false, 1 * mb, true},
+          Case{"first, room enough", false, false, 200 * mb, false},
+          Case{"first, writes fail", false, true, 200 * mb, true},
+          Case{"later, little free", true, false, 1 * mb, false}, Case{"later, writes fail", true, true, 0, false}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         AppPaths::setRoot(dir.path());
-        if (c.started) ASSERT_TRUE(QFile(QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json")))
-                                       .open(QIODevice::WriteOnly));
+        if (c.started)
+            ASSERT_TRUE(QFile(QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json")))
+                            .open(QIODevice::WriteOnly));
         const write_faults::FullDiskScope full(c.writesFail ? AppPaths::applicationSupport() : QString());
         const std::optional<QString> why = first_start_room::problem(c.free);
         EXPECT_EQ(why.has_value(), c.heldUp);
@@ -243,7 +243,8 @@ TEST(HostStartupTest, AFirstStartWithoutRoomSaysWhyAndEndsWithAnError) {
     DebugCapture capture;
     const int code = runHost(platform, dir.path(), {}, dir.file(QStringLiteral("instance")));
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("ممتلئ")) && shown.contains(QStringLiteral("full"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ممتلئ")) && shown.contains(QStringLiteral("full")))
+        << shown.toStdString();
     EXPECT_TRUE(capture.contains(QStringLiteral("The program cannot start")));
     EXPECT_EQ(platform.window(), nullptr);
     AppPaths::reset();
@@ -295,7 +296,9 @@ public:
     }
     QProcess& process() { return m_process; }
     bool running() const { return m_process.state() == QProcess::Running; }
-    bool finishesWithin(int ms) { return waitUntil([this] { return !running(); }, ms); }
+    bool finishesWithin(int ms) {
+        return waitUntil([this] { return !running(); }, ms);
+    }
     QString output() {
         m_log += QString::fromUtf8(m_process.readAll());
         return m_log;
@@ -333,7 +336,8 @@ testing::AssertionResult endedInOrder(const TempDir& home) {
     const QByteArray bytes = file.readAll();
     const QJsonObject values = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("values")).toObject();
     if (values.isEmpty()) return testing::AssertionFailure() << "preferences hold nothing: " << bytes.toStdString();
-    if (backup.readAll() != bytes) return testing::AssertionFailure() << "the preferences differ from their last good copy";
+    if (backup.readAll() != bytes)
+        return testing::AssertionFailure() << "the preferences differ from their last good copy";
     const QSettings registry(home.file(QStringLiteral("config/Sabelune/registry.ini")), QSettings::IniFormat);
     if (registry.value(QStringLiteral("WindowPlacement")).toByteArray().isEmpty())
         return testing::AssertionFailure() << "no window placement stored on the way out";
@@ -382,7 +386,8 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
     Program after(env, {});
     ASSERT_TRUE(after.finishesWithin(10000));
     EXPECT_EQ(after.process().exitCode(), 0);
-    EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 20000)) << next.output().toStdString();
+    EXPECT_TRUE(next.prints(QStringLiteral("another start, the window is shown"), 20000))
+        << next.output().toStdString();
 }
 
 // Without a runtime folder the instance lives under the temporary folder,
@@ -396,9 +401,9 @@ TEST(HostProcessTest, WithoutARuntimeFolderAPlantedFolderIsPassedOverAndStartsSt
     env.insert(QStringLiteral("TMPDIR"), temp);
     const QString planted = QDir(temp).filePath(QStringLiteral("sabelune-%1").arg(uint(getuid())));
     ASSERT_TRUE(QDir().mkpath(planted));
-    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                   QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                                   QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther));
     const QString address = planted + QStringLiteral("-1/sabelune.socket");
 
     Program first(env, {QStringLiteral("--background")});
@@ -407,7 +412,8 @@ TEST(HostProcessTest, WithoutARuntimeFolderAPlantedFolderIsPassedOverAndStartsSt
     Program second(env, {});
     ASSERT_TRUE(second.finishesWithin(10000)) << "the second start did not find the first";
     EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
-    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000)) << first.output().toStdString();
+    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000))
+        << first.output().toStdString();
 }
 
 // Ending signals end the real program as Exit does: a normal exit with code
@@ -436,7 +442,8 @@ TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
         ASSERT_TRUE(program.finishesWithin(15000)) << program.output().toStdString();
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
         EXPECT_EQ(program.process().exitCode(), 0) << program.output().toStdString();
-        EXPECT_TRUE(program.output().contains(QStringLiteral("received, ending as Exit does"))) << program.output().toStdString();
+        EXPECT_TRUE(program.output().contains(QStringLiteral("received, ending as Exit does")))
+            << program.output().toStdString();
         EXPECT_TRUE(endedInOrder(home));
     }
 }
@@ -454,7 +461,8 @@ TEST(HostProcessTest, ASecondStartWhileTheFirstStartsHandsOverAndLeavesTheFirstR
     ASSERT_TRUE(second.finishesWithin(60000)) << "a second program kept running";
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
-    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000)) << first.output().toStdString();
+    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000))
+        << first.output().toStdString();
     ASSERT_TRUE(first.running()) << first.output().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(first.process().processId()), SIGTERM), 0);
     ASSERT_TRUE(first.finishesWithin(15000)) << first.output().toStdString();
@@ -474,7 +482,8 @@ int runChildHost(PanelPlatform& platform) {
 PanelPlatform::Locations childLocations() {
     const QDir home = QDir::home();
     return {home.filePath(QStringLiteral("config/Sabelune/registry.ini")),
-            home.filePath(QStringLiteral("config/autostart/Sabelune.desktop")), home.filePath(QStringLiteral("Sabelune"))};
+            home.filePath(QStringLiteral("config/autostart/Sabelune.desktop")),
+            home.filePath(QStringLiteral("Sabelune"))};
 }
 
 // Ended by the icon menu's Exit.

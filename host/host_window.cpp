@@ -53,9 +53,7 @@ QString signInCommand(const QString& executablePath) {
 
 HostWindow::HostWindow(HostPlatform& platform, EngineProject project, bool startHidden,
                        ViewControllerFactory viewFactory)
-    : m_platform(platform),
-      m_project(std::move(project)),
-      m_viewFactory(std::move(viewFactory)),
+    : m_platform(platform), m_project(std::move(project)), m_viewFactory(std::move(viewFactory)),
       m_startHidden(startHidden) {
     if (!m_viewFactory) m_viewFactory = &ViewController::load;
 }
@@ -194,8 +192,8 @@ void HostWindow::menuCommand(int id) {
 // that does not answer cannot hold the icon menu or the window up.
 void HostWindow::sendStopAdhan() {
     if (!m_desktopChannel || !m_viewController || !m_viewController->engine()) return;
-    m_viewController->messenger().send(desktopChannelName,
-                                       StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}));
+    m_viewController->messenger().send(
+        desktopChannelName, StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}));
 }
 
 // Exit ends the program: a playing adhan is stopped first (the voice must
@@ -217,9 +215,9 @@ void HostWindow::exitProgram() {
     };
     // A library that does not answer cannot hold the exit up.
     QTimer::singleShot(kStopOnExitMs, m_viewController.get(), finish);
-    m_viewController->messenger().send(desktopChannelName,
-                                       StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}),
-                                       [finish](const QByteArray&) { finish(); });
+    m_viewController->messenger().send(
+        desktopChannelName, StandardMethodCodec::encodeMethodCall({QLatin1String(desktop_channel::kStopAdhan), {}}),
+        [finish](const QByteArray&) { finish(); });
 }
 
 void HostWindow::finishExit() {

@@ -31,8 +31,7 @@ public:
         std::function<std::unique_ptr<ViewController>(const EngineProject& project, QSize size)>;
 
     // Without a factory the application library named by the project is loaded.
-    HostWindow(HostPlatform& platform, EngineProject project, bool startHidden,
-               ViewControllerFactory viewFactory = {});
+    HostWindow(HostPlatform& platform, EngineProject project, bool startHidden, ViewControllerFactory viewFactory = {});
     ~HostWindow() override;
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

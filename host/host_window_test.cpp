@@ -188,9 +188,9 @@ TEST_F(HostWindowTest, FirstCloseHidesThenExplainsOnceAndLaterClosesOnlyHide) {
     platform.log.clear();
 
     EXPECT_FALSE(platform.events->closeRequested());
-    EXPECT_EQ(platform.log, QStringList({u"write WindowPlacement"_qs, u"hide"_qs,
-                                         u"balloon Sabelune|"_qs + closeText + u"|quiet"_qs,
-                                         u"write TrayExplained=1"_qs}));
+    EXPECT_EQ(platform.log,
+              QStringList({u"write WindowPlacement"_qs, u"hide"_qs, u"balloon Sabelune|"_qs + closeText + u"|quiet"_qs,
+                           u"write TrayExplained=1"_qs}));
     EXPECT_TRUE(platform.exists);
 
     platform.visible = true;
@@ -242,8 +242,14 @@ TEST_F(HostWindowTest, MenuOffersTheStopItemFirstOnlyWhileAnAdhanPlaysWithALabel
     const QList<Case> cases{
         {"idle", [] {}, plain},
         {"started without label",
-         [&] { call(u"duvizStarted"_qs, QVariantMap{{u"title"_qs, u"t"_qs}, {u"stopLabel"_qs, u""_qs}}); }, plain},
-        {"started with label", [&] { call(u"duvizStarted"_qs, QVariantMap{{u"stopLabel"_qs, stopText}}); },
+         [&] {
+             call(u"duvizStarted"_qs, QVariantMap{{u"title"_qs, u"t"_qs}, {u"stopLabel"_qs, u""_qs}});
+         },
+         plain},
+        {"started with label",
+         [&] {
+             call(u"duvizStarted"_qs, QVariantMap{{u"stopLabel"_qs, stopText}});
+         },
          withStop},
         {"started again without a map keeps the label", [&] { call(u"duvizStarted"_qs, u"x"_qs); }, withStop},
         {"stopped", [&] { call(u"duvizStopped"_qs); }, plain},
@@ -340,13 +346,12 @@ TEST_F(HostWindowTest, SavedPlacementIsNeverMinimised) {
         quint32 flags;
         quint32 stored;
     };
-    for (const Case& c : {Case{WindowPlacement::showMinimized, WindowPlacement::restoreToMaximized,
-                               WindowPlacement::showMaximized},
-                          Case{WindowPlacement::minimize, WindowPlacement::restoreToMaximized,
-                               WindowPlacement::showMaximized},
-                          Case{WindowPlacement::showMinimized, 0, WindowPlacement::showNormal},
-                          Case{WindowPlacement::showMaximized, 0, WindowPlacement::showMaximized},
-                          Case{WindowPlacement::showNormal, 0, WindowPlacement::showNormal}}) {
+    for (const Case& c :
+         {Case{WindowPlacement::showMinimized, WindowPlacement::restoreToMaximized, WindowPlacement::showMaximized},
+          Case{WindowPlacement::minimize, WindowPlacement::restoreToMaximized, WindowPlacement::showMaximized},
+          Case{WindowPlacement::showMinimized, 0, WindowPlacement::showNormal},
+          Case{WindowPlacement::showMaximized, 0, WindowPlacement::showMaximized},
+          Case{WindowPlacement::showNormal, 0, WindowPlacement::showNormal}}) {
         platform.placement.showCommand = c.showCommand;
         platform.placement.flags = c.flags;
         window->savePlacement();
@@ -407,8 +412,8 @@ TEST_F(HostWindowTest, BackgroundStartStaysHiddenThenOpensAtTheStoredMaximisedPl
     platform.minimized = false;
     platform.events->iconEvent(IconEvent::select);
     platform.events->iconEvent(IconEvent::other);
-    EXPECT_EQ(platform.log, QStringList({u"show previous"_qs, u"foreground"_qs, u"show restore"_qs,
-                                         u"foreground"_qs, u"foreground"_qs}));
+    EXPECT_EQ(platform.log, QStringList({u"show previous"_qs, u"foreground"_qs, u"show restore"_qs, u"foreground"_qs,
+                                         u"foreground"_qs}));
 }
 
 TEST_F(HostWindowTest, FirstFrameShowsTheWindowWhenNotStartedHidden) {
@@ -447,7 +452,8 @@ TEST_F(HostWindowTest, AdhanBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
     const QList<Case> cases{
         {"hidden", false, false, longTitle,
          u"balloon "_qs + QString(63, QLatin1Char('t')) + u"|"_qs + QString(255, QLatin1Char('b')) + u"|loud"_qs},
-        {"minimised", true, true, u"أذان الفجر"_qs, u"balloon أذان الفجر|"_qs + QString(255, QLatin1Char('b')) + u"|loud"_qs},
+        {"minimised", true, true, u"أذان الفجر"_qs,
+         u"balloon أذان الفجر|"_qs + QString(255, QLatin1Char('b')) + u"|loud"_qs},
         {"split pair", false, false, pairTitle,
          u"balloon "_qs + QString(62, QLatin1Char('p')) + u"|"_qs + QString(255, QLatin1Char('b')) + u"|loud"_qs},
         {"visible", true, false, longTitle, {}},
@@ -456,8 +462,9 @@ TEST_F(HostWindowTest, AdhanBalloonOnlyWhileHiddenOrMinimisedWithCutTexts) {
         platform.visible = c.visible;
         platform.minimized = c.minimized;
         platform.log.clear();
-        const MethodResult r = call(u"duvizStarted"_qs, QVariantMap{{u"title"_qs, c.title}, {u"body"_qs, longBody},
-                                                                    {u"stopLabel"_qs, stopText}});
+        const MethodResult r =
+            call(u"duvizStarted"_qs,
+                 QVariantMap{{u"title"_qs, c.title}, {u"body"_qs, longBody}, {u"stopLabel"_qs, stopText}});
         EXPECT_TRUE(r.isSuccess()) << c.name;
         EXPECT_TRUE(r.value.isNull()) << c.name;
         EXPECT_EQ(platform.log, c.expected.isEmpty() ? QStringList() : QStringList{c.expected}) << c.name;
@@ -504,25 +511,53 @@ TEST_F(HostWindowTest, ChannelAnswersEachMethodAsAgreed) {
     const QList<Case> cases{
         {"no entry", [&] { platform.signIn.reset(); }, u"getLaunchAtSignIn"_qs, {}, success(false), std::nullopt},
         {"current entry", [&] { platform.signIn = current; }, u"getLaunchAtSignIn"_qs, {}, success(true), current},
-        {"entry of another copy", [&] { platform.signIn = u"\"/old/place/Sabelune\" --background"_qs; },
-         u"getLaunchAtSignIn"_qs, {}, success(false), u"\"/old/place/Sabelune\" --background"_qs},
+        {"entry of another copy",
+         [&] { platform.signIn = u"\"/old/place/Sabelune\" --background"_qs; },
+         u"getLaunchAtSignIn"_qs,
+         {},
+         success(false),
+         u"\"/old/place/Sabelune\" --background"_qs},
         {"switch on replaces another copy's entry", [] {}, u"setLaunchAtSignIn"_qs, true, success(true), current},
-        {"switch on, write fails", [&] { platform.signInWritesFail = true; platform.signIn.reset(); },
+        {"switch on, write fails",
+         [&] {
+             platform.signInWritesFail = true;
+             platform.signIn.reset();
+         },
          u"setLaunchAtSignIn"_qs, true, success(false), std::nullopt},
-        {"switch off", [&] { platform.signInWritesFail = false; platform.signIn = current; },
+        {"switch off",
+         [&] {
+             platform.signInWritesFail = false;
+             platform.signIn = current;
+         },
          u"setLaunchAtSignIn"_qs, false, success(true), std::nullopt},
         {"switch off when absent", [] {}, u"setLaunchAtSignIn"_qs, false, success(true), std::nullopt},
-        {"switch off, delete fails", [&] { platform.signIn = current; platform.signInWritesFail = true; },
+        {"switch off, delete fails",
+         [&] {
+             platform.signIn = current;
+             platform.signInWritesFail = true;
+         },
          u"setLaunchAtSignIn"_qs, false, success(false), current},
         {"integer 1", [&] { platform.signInWritesFail = false; }, u"setLaunchAtSignIn"_qs, 1,
          error("bad_args", "setLaunchAtSignIn expects a bool"), current},
-        {"no argument", [] {}, u"setLaunchAtSignIn"_qs, {}, error("bad_args", "setLaunchAtSignIn expects a bool"),
+        {"no argument",
+         [] {},
+         u"setLaunchAtSignIn"_qs,
+         {},
+         error("bad_args", "setLaunchAtSignIn expects a bool"),
          current},
-        {"no path", [&] { platform.exePath.clear(); platform.signIn.reset(); }, u"setLaunchAtSignIn"_qs, true,
-         error("no_path", "could not read the executable's path"), std::nullopt},
-        {"no path off still works", [&] { platform.signIn = current; }, u"setLaunchAtSignIn"_qs, false,
-         success(true), std::nullopt},
-        {"no path reads as off", [&] { platform.signIn = current; }, u"getLaunchAtSignIn"_qs, {}, success(false),
+        {"no path",
+         [&] {
+             platform.exePath.clear();
+             platform.signIn.reset();
+         },
+         u"setLaunchAtSignIn"_qs, true, error("no_path", "could not read the executable's path"), std::nullopt},
+        {"no path off still works", [&] { platform.signIn = current; }, u"setLaunchAtSignIn"_qs, false, success(true),
+         std::nullopt},
+        {"no path reads as off",
+         [&] { platform.signIn = current; },
+         u"getLaunchAtSignIn"_qs,
+         {},
+         success(false),
          current},
         {"unknown method", [] {}, u"ping"_qs, {}, MethodResult::notImplemented(), current},
         {"method names are exact", [] {}, u"DuvizStopped"_qs, {}, MethodResult::notImplemented(), current},

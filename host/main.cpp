@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         if (!arguments.isEmpty()) arguments.removeFirst();
 
         auto platform = createNativeHostPlatform();
-        result = runHost(*platform, QCoreApplication::applicationDirPath(), arguments,
-                         SingleInstance::userServerName());
+        result =
+            runHost(*platform, QCoreApplication::applicationDirPath(), arguments, SingleInstance::userServerName());
     }
 #ifdef Q_OS_WIN
     if (SUCCEEDED(com)) CoUninitialize();

@@ -112,8 +112,7 @@ QRect QtHostPlatform::toPhysical(const QRect& logical) const {
 
 QRect QtHostPlatform::toLogical(const QRect& physical) const {
     const double s = scale();
-    return QRect(int(physical.x() / s), int(physical.y() / s), int(physical.width() / s),
-                 int(physical.height() / s));
+    return QRect(int(physical.x() / s), int(physical.y() / s), int(physical.width() / s), int(physical.height() / s));
 }
 
 QRect QtHostPlatform::primaryWorkArea() const {
@@ -140,10 +139,12 @@ int QtHostPlatform::dpiNearPoint(QPoint point) const {
     qint64 nearestDistance = -1;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect area = toPhysical(screen->geometry());
-        const qint64 dx = point.x() < area.left() ? area.left() - point.x()
-                          : point.x() > area.right() ? point.x() - area.right() : 0;
-        const qint64 dy = point.y() < area.top() ? area.top() - point.y()
-                          : point.y() > area.bottom() ? point.y() - area.bottom() : 0;
+        const qint64 dx = point.x() < area.left()    ? area.left() - point.x()
+                          : point.x() > area.right() ? point.x() - area.right()
+                                                     : 0;
+        const qint64 dy = point.y() < area.top()      ? area.top() - point.y()
+                          : point.y() > area.bottom() ? point.y() - area.bottom()
+                                                      : 0;
         const qint64 distance = dx * dx + dy * dy;
         if (nearestDistance < 0 || distance < nearestDistance) {
             nearest = screen;

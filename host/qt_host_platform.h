@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 // The host's system services over Qt: the main window is a top-level
 // widget, the icon a QSystemTrayIcon, monitors come from QScreen. The
 // program's registry values live in an INI file in the configuration folder,

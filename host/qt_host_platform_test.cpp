@@ -31,7 +31,8 @@ TEST(QtHostPlatformTest, RegistryValuesKeepTheirTypesInTheIniFile) {
     EXPECT_FALSE(reread.readBinary(u"TrayExplained"_qs));
     EXPECT_FALSE(reread.readDword(u"WindowPlacement"_qs));
 
-    QSettings(dir.file(u"config/Sabelune/registry.ini"_qs), QSettings::IniFormat).setValue(u"TrayExplained"_qs, u"yes"_qs);
+    QSettings(dir.file(u"config/Sabelune/registry.ini"_qs), QSettings::IniFormat)
+        .setValue(u"TrayExplained"_qs, u"yes"_qs);
     EXPECT_FALSE(reread.readDword(u"TrayExplained"_qs));
 }
 
@@ -73,8 +74,7 @@ TEST(SignInEntryTest, HiddenOrIncompleteFilesAreNoEntry) {
     EXPECT_FALSE(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nHidden=true\n"));
     EXPECT_FALSE(commandFromAutostartFile("[Other]\nExec=/bin/x\n"));
     EXPECT_FALSE(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=false\n"));
-    EXPECT_EQ(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=true\n"),
-              u"/bin/x"_qs);
+    EXPECT_EQ(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=true\n"), u"/bin/x"_qs);
     EXPECT_EQ(commandFromAutostartFile("# comment\n[Desktop Entry]\nHidden=false\nExec = \"/bin/x\" --background\n"),
               u"\"/bin/x\" --background"_qs);
 }

@@ -51,14 +51,16 @@ QString SingleInstance::userServerName() {
     QString folder;
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = privateFolder(QDir::tempPath(), QStringLiteral("sabelune-%1").arg(uint(getuid())));
+    if (folder.isEmpty()) folder = privateFolder(QDir::tempPath(), QStringLiteral("sabelune-%1").arg(uint(getuid())));
     if (folder.isEmpty()) {
         // Every name taken by someone else: a folder of a fresh name, so the
         // program still runs, though a later start cannot find this one.
-        QByteArray pattern = QFile::encodeName(QDir::temp().filePath(QStringLiteral("sabelune-%1-XXXXXX").arg(uint(getuid()))));
-        if (::mkdtemp(pattern.data())) folder = QFile::decodeName(pattern);
-        else folder = QDir::tempPath();
+        QByteArray pattern =
+            QFile::encodeName(QDir::temp().filePath(QStringLiteral("sabelune-%1-XXXXXX").arg(uint(getuid()))));
+        if (::mkdtemp(pattern.data()))
+            folder = QFile::decodeName(pattern);
+        else
+            folder = QDir::tempPath();
     }
     return QDir(folder).filePath(QStringLiteral("sabelune.socket"));
 #endif
@@ -89,8 +91,7 @@ QString SingleInstance::privateFolder(const QString& parent, const QString& stem
 #endif
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent),
-      m_name(std::move(serverName)),
+    : QObject(parent), m_name(std::move(serverName)),
 #ifdef Q_OS_WIN
       m_lock(QDir::temp().filePath(m_name + QStringLiteral(".lock")))
 #else

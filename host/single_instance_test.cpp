@@ -61,7 +61,9 @@ TEST(SingleInstanceFolder, OnlyAPrivateFolderOfThisUserIsTaken) {
          },
          "-1"},
         {"the first two taken",
-         [](const QString& first, const QString& second) { return makeFolder(first, 0777) && makeFolder(second, 0755); },
+         [](const QString& first, const QString& second) {
+             return makeFolder(first, 0777) && makeFolder(second, 0755);
+         },
          "-2"},
     };
     for (const Case& c : cases) {

@@ -55,8 +55,7 @@ std::optional<WindowPlacement> WinHostPlatform::windowPlacement() const {
     wp.length = sizeof(wp);
     if (!GetWindowPlacement(hwnd, &wp)) return std::nullopt;
     static_assert(sizeof(WINDOWPLACEMENT) == WindowPlacement::byteSize);
-    return WindowPlacement::fromBytes(
-        QByteArray(reinterpret_cast<const char*>(&wp), int(sizeof(wp))));
+    return WindowPlacement::fromBytes(QByteArray(reinterpret_cast<const char*>(&wp), int(sizeof(wp))));
 }
 
 bool WinHostPlatform::setWindowPlacement(const WindowPlacement& placement) {
@@ -86,8 +85,7 @@ std::optional<quint32> WinHostPlatform::readDword(const QString& name) const {
 
 bool WinHostPlatform::writeDword(const QString& name, quint32 value) {
     const DWORD data = value;
-    return RegSetKeyValueW(HKEY_CURRENT_USER, programKey, wide(name), REG_DWORD, &data, sizeof(data)) ==
-           ERROR_SUCCESS;
+    return RegSetKeyValueW(HKEY_CURRENT_USER, programKey, wide(name), REG_DWORD, &data, sizeof(data)) == ERROR_SUCCESS;
 }
 
 std::optional<QByteArray> WinHostPlatform::readBinary(const QString& name) const {
@@ -118,8 +116,7 @@ std::optional<QString> WinHostPlatform::signInEntry() const {
         return std::nullopt;
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     DWORD bytes = DWORD(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, runKey, runValue, RRF_RT_REG_SZ, nullptr, text.data(), &bytes) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, runKey, runValue, RRF_RT_REG_SZ, nullptr, text.data(), &bytes) != ERROR_SUCCESS)
         return std::nullopt;
     return QString::fromWCharArray(text.c_str());
 }

@@ -44,7 +44,8 @@ TEST(WindowGeometryTest, OnlyTheExactBackgroundArgumentStartsHidden) {
         {{u"/background"_qs}, false},
         {{u" --background"_qs}, false},
     };
-    for (const auto& [arguments, hidden] : cases) EXPECT_EQ(startsHidden(arguments), hidden) << arguments.join(u' ').toStdString();
+    for (const auto& [arguments, hidden] : cases)
+        EXPECT_EQ(startsHidden(arguments), hidden) << arguments.join(u' ').toStdString();
 }
 
 }  // namespace

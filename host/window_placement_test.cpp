@@ -14,13 +14,17 @@ TEST(WindowPlacementTest, RecordIsTheSystemsFortyFourLittleEndianBytes) {
     p.maxY = -31;
     p.setNormalRect(QRect(135, 0, 1650, 1039));
 
-    const QByteArray expected = QByteArray::fromHex(
-        "2c000000"   // length 44
-        "02000000"   // flags: restore to maximised
-        "03000000"   // show maximised
-        "ffffffff" "feffffff"   // minimised position
-        "f8ffffff" "e1ffffff"   // maximised position
-        "87000000" "00000000" "f9060000" "0f040000");  // 135, 0, 1785, 1039
+    const QByteArray expected = QByteArray::fromHex("2c000000"  // length 44
+                                                    "02000000"  // flags: restore to maximised
+                                                    "03000000"  // show maximised
+                                                    "ffffffff"
+                                                    "feffffff"  // minimised position
+                                                    "f8ffffff"
+                                                    "e1ffffff"  // maximised position
+                                                    "87000000"
+                                                    "00000000"
+                                                    "f9060000"
+                                                    "0f040000");  // 135, 0, 1785, 1039
     EXPECT_EQ(p.toBytes().toHex(), expected.toHex());
 
     const auto back = WindowPlacement::fromBytes(expected);

@@ -23,7 +23,9 @@ QString dataFolder() {
 }  // namespace
 
 void useTheme(bool dark) {
-    static const bool fonts = [] { return AppFonts::install(QDir(dataFolder()).filePath(QStringLiteral("assets"))) >= 0; }();
+    static const bool fonts = [] {
+        return AppFonts::install(QDir(dataFolder()).filePath(QStringLiteral("assets"))) >= 0;
+    }();
     Q_UNUSED(fonts);
     applyAppTheme(dark ? buildAppDarkTheme(true) : lightTheme());
 }

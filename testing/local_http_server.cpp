@@ -14,19 +14,32 @@ const char* kStalled = "sabeluneRequestStalled";
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 416: return "Range Not Satisfiable";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 416:
+        return "Range Not Satisfiable";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -123,9 +136,8 @@ void LocalHttpServer::onReadable(QTcpSocket* socket) {
     LocalHttpRequest request;
     request.method = requestLine[0];
     request.target = requestLine[1];
-    request.path = QUrl::fromPercentEncoding(request.target.left(request.target.indexOf('?') < 0
-                                                                      ? request.target.size()
-                                                                      : request.target.indexOf('?')));
+    request.path = QUrl::fromPercentEncoding(
+        request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?')));
     qsizetype contentLength = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
@@ -191,8 +203,8 @@ void LocalHttpServer::respond(QTcpSocket* socket, const LocalHttpResponse& respo
 }
 
 void LocalHttpServer::sendBody(QTcpSocket* socket, const LocalHttpResponse& response, qsizetype offset) {
-    qsizetype end = response.chunkSize > 0 ? qMin(response.body.size(), offset + response.chunkSize)
-                                           : response.body.size();
+    qsizetype end =
+        response.chunkSize > 0 ? qMin(response.body.size(), offset + response.chunkSize) : response.body.size();
     const bool drop = response.dropAfterBodyBytes >= 0 && end >= response.dropAfterBodyBytes;
     if (drop) end = qMax(offset, response.dropAfterBodyBytes);
     if (end > offset) socket->write(response.body.mid(offset, end - offset));

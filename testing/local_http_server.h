@@ -69,8 +69,7 @@ public:
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
     void on(const QString& path, LocalHttpResponse response);
-    void on(const QString& path, int status, const QByteArray& body,
-            QList<QPair<QByteArray, QByteArray>> headers = {});
+    void on(const QString& path, int status, const QByteArray& body, QList<QPair<QByteArray, QByteArray>> headers = {});
     // Answers from what the request asked (a range, a validator, the n-th
     // attempt); replaces a fixed answer on the same path.
     using Handler = std::function<LocalHttpResponse(const LocalHttpRequest&)>;

@@ -89,5 +89,4 @@ inline QByteArray inflate(const QByteArray& zlib, qsizetype expected) {
     return qUncompress(sized + zlib);
 }
 
-
 }  // namespace testing_pdf

@@ -39,12 +39,14 @@ inline AdhkarCategoryCard* adhkarCardNamed(QWidget* page, const QString& name) {
 inline AdhkarDetailScreen* shownAdhkarReader(AssembledApp& app) {
     AdhkarDetailScreen* screen = nullptr;
     AdhkarController& controller = Registry::instance().find<AdhkarController>();
-    AssembledApp::waitFor([&] {
-        screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
-        if (!screen || !screen->loadedCategoryId()) return false;
-        const QString state = screen->shownState();
-        return state != QLatin1String("loading") &&
-               (state != QLatin1String("empty") || controller.activeAdhkar().isEmpty());
-    }, 8000);
+    AssembledApp::waitFor(
+        [&] {
+            screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
+            if (!screen || !screen->loadedCategoryId()) return false;
+            const QString state = screen->shownState();
+            return state != QLatin1String("loading") &&
+                   (state != QLatin1String("empty") || controller.activeAdhkar().isEmpty());
+        },
+        8000);
     return screen;
 }

@@ -157,10 +157,12 @@ public:
         settings().setThemeMode(mode);
         if (mode == QLatin1String("dark") || mode == QLatin1String("light")) {
             const bool dark = mode == QLatin1String("dark");
-            waitFor([&] {
-                return root() && root()->darkInForce() == dark &&
-                       (m_window->palette().color(QPalette::Window).lightness() < 128) == dark;
-            }, 10000);
+            waitFor(
+                [&] {
+                    return root() && root()->darkInForce() == dark &&
+                           (m_window->palette().color(QPalette::Window).lightness() < 128) == dark;
+                },
+                10000);
         }
         settleForShot(80);
     }
@@ -175,11 +177,13 @@ public:
             // The effect ends by replanning the notifications, and the
             // planner first gathers requests for a while; no other request
             // is coming here, so its window is closed as soon as it opens.
-            waitFor([&] {
-                auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
-                if (prayer && prayer->rescheduleWindowOpen()) prayer->endRescheduleWindowForTesting();
-                return applying.done();
-            }, 10000);
+            waitFor(
+                [&] {
+                    auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
+                    if (prayer && prayer->rescheduleWindowOpen()) prayer->endRescheduleWindowForTesting();
+                    return applying.done();
+                },
+                10000);
             applying.wait(0);  // its failure, or the wait's when it never ended
         }
         settleForShot(80);
@@ -214,10 +218,12 @@ public:
     QImage shot(const QString& folder, const QString& name) const {
         // A page the router is still fading in is drawn see-through: wait
         // for the fade to end so the picture shows the page's own colours.
-        waitFor([this] {
-            QWidget* top = router().currentPage();
-            return !top || !qobject_cast<QGraphicsOpacityEffect*>(top->graphicsEffect());
-        }, 2000);
+        waitFor(
+            [this] {
+                QWidget* top = router().currentPage();
+                return !top || !qobject_cast<QGraphicsOpacityEffect*>(top->graphicsEffect());
+            },
+            2000);
         const QImage image = m_window->grab().toImage();
         kept_renders::keep(image, folder, name);
         return image;

@@ -24,10 +24,12 @@ inline MushafAyahRegionRef ayahOnPage(MushafPage* page, int n) {
 // The reader turned to a page once it is drawn; none when it never came.
 inline MushafPage* readyMushafPage(MushafReaderScreen* screen, int number) {
     if (screen->currentPage() != number) awaitTask(screen->jumpToPage(number));
-    const bool ready = AssembledApp::waitFor([&] {
-        MushafPage* page = screen->page();
-        return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
-    }, 20000);
+    const bool ready = AssembledApp::waitFor(
+        [&] {
+            MushafPage* page = screen->page();
+            return page && page->vectorPage()->baseSlot().verified() && !page->pageAyahs().isEmpty();
+        },
+        20000);
     AssembledApp::pump(50);
     return ready ? screen->page() : nullptr;
 }

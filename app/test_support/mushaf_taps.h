@@ -12,7 +12,8 @@
 
 inline MushafReaderScreen* shownMushafScreen(AssembledApp& app) {
     MushafReaderScreen* screen = nullptr;
-    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); }, 5000);
+    AssembledApp::waitFor([&] { return (screen = dynamic_cast<MushafReaderScreen*>(app.router().currentPage())); },
+                          5000);
     return screen;
 }
 
@@ -25,7 +26,8 @@ inline QPoint mushafAyahPoint(MushafPage* page, const MushafAyahRegionRef& regio
             for (const MushafRegionSegment& s : r.segments) {
                 const QPointF f = s.bounds().center();
                 if (s.isInk() && hitTestMushafAyahs(page->pageAyahs(), f, r.page) == region)
-                    return QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()).toPoint();
+                    return QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height())
+                        .toPoint();
             }
     return {};
 }

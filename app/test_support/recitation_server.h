@@ -59,7 +59,10 @@ struct RecitationServer {
         int at = 0;
         for (int i = 0; i < lengths.size(); ++i) {
             at += 200;
-            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})").arg(i + 1).arg(at).arg(at + lengths[i]);
+            rows << QStringLiteral(R"({"ayah": %1, "start_ms": %2, "end_ms": %3})")
+                        .arg(i + 1)
+                        .arg(at)
+                        .arg(at + lengths[i]);
             at += lengths[i];
         }
         const QString nnn = QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0'));
@@ -103,8 +106,10 @@ struct RecitationServer {
 // recording is served from it with its ayah timings.
 inline bool recitationCatalogueArrived() {
     auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    return AssembledApp::waitFor([&] {
-        const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
-        return !r.server.isEmpty() && r.hasAyahTimings() && r.server.startsWith(QStringLiteral("http://"));
-    }, 8000);
+    return AssembledApp::waitFor(
+        [&] {
+            const Recitation r = provider.getRecitation(QStringLiteral("talvorin_qaloon"));
+            return !r.server.isEmpty() && r.hasAyahTimings() && r.server.startsWith(QStringLiteral("http://"));
+        },
+        8000);
 }

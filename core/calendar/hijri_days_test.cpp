@@ -25,8 +25,7 @@ TEST(HijriDays, UpcomingWhiteDaysStartWithThisMonthsRemainingOnes) {
     };
     EXPECT_EQ(upcomingHijriDays(QDate(2026, 2, 2), {13, 14, 15}, 0, 9), expected);
     // Only the calendar day of `from` counts, and the default count is 3.
-    EXPECT_EQ(upcomingHijriDays(QDateTime(QDate(2026, 2, 2), QTime(23, 30)), {13, 14, 15}, 0),
-              expected.mid(0, 3));
+    EXPECT_EQ(upcomingHijriDays(QDateTime(QDate(2026, 2, 2), QTime(23, 30)), {13, 14, 15}, 0), expected.mid(0, 3));
 }
 
 TEST(HijriDays, CorrectionMovesTheMatchesAndAnEmptyListFindsNothing) {

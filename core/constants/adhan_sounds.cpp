@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-bool AdhanSoundOption::usesSystemNotificationSound() const {
-    return id == QLatin1String("system_notification");
-}
+bool AdhanSoundOption::usesSystemNotificationSound() const { return id == QLatin1String("system_notification"); }
 
 bool AdhanSoundOption::isSilent() const {
     if (usesSystemNotificationSound() || isDownloadableVoice) return false;
@@ -49,8 +47,7 @@ QList<AdhanSoundOption> fromRows(std::initializer_list<Row> rows) {
     QList<AdhanSoundOption> list;
     for (const Row& row : rows) {
         const QString id = QString::fromUtf8(row.id);
-        list.append(assetSound(id, QString::fromUtf8(row.label), id + QStringLiteral(".mp3"),
-                               row.seconds));
+        list.append(assetSound(id, QString::fromUtf8(row.label), id + QStringLiteral(".mp3"), row.seconds));
     }
     return list;
 }
@@ -60,8 +57,7 @@ QList<AdhanVoiceInfo>& catalogVoicesStorage() {
     return voices;
 }
 
-std::optional<AdhanSoundOption> findByResource(const QList<AdhanSoundOption>& list,
-                                               const QString& resource) {
+std::optional<AdhanSoundOption> findByResource(const QList<AdhanSoundOption>& list, const QString& resource) {
     for (const auto& option : list) {
         if (option.soundResource == resource) return option;
     }
@@ -84,8 +80,8 @@ AdhanSoundOption findById(const QList<AdhanSoundOption>& list, const QString& id
 
 }  // namespace
 
-AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
-                            double seconds, std::optional<QString> subtitle) {
+AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName, double seconds,
+                            std::optional<QString> subtitle) {
     AdhanSoundOption option;
     option.id = id;
     option.label = label;
@@ -121,9 +117,8 @@ const AdhanSoundOption& systemNotification() {
 }
 
 const AdhanSoundOption& fajrAlarm() {
-    static const AdhanSoundOption option =
-        assetSound(QStringLiteral("fajr_alarm"), QStringLiteral("تنبيه فجر قصير"),
-                   QStringLiteral("fajr_alarm.mp3"), 1.68);
+    static const AdhanSoundOption option = assetSound(QStringLiteral("fajr_alarm"), QStringLiteral("تنبيه فجر قصير"),
+                                                      QStringLiteral("fajr_alarm.mp3"), 1.68);
     return option;
 }
 
@@ -225,8 +220,8 @@ const QList<AdhanSoundOption>& shurouqReminderSounds() {
 }
 
 const QList<AdhanSoundOption>& iqamahReminderSounds() {
-    static const QList<AdhanSoundOption> list = QList<AdhanSoundOption>{silent()} + eqamaSounds() +
-                                                prayerSpecificAfterSounds() + toneReminderSounds();
+    static const QList<AdhanSoundOption> list =
+        QList<AdhanSoundOption>{silent()} + eqamaSounds() + prayerSpecificAfterSounds() + toneReminderSounds();
     return list;
 }
 
@@ -234,7 +229,10 @@ AdhanSoundOption announceAdhanSoundFor(PrayerName prayer, bool jumuah) {
     QString key;
     double seconds = 0;
     switch (prayer) {
-    case PrayerName::fajr: key = QStringLiteral("fajr"); seconds = 2.93; break;
+    case PrayerName::fajr:
+        key = QStringLiteral("fajr");
+        seconds = 2.93;
+        break;
     case PrayerName::dhuhr:
         if (jumuah) {
             key = QStringLiteral("jumaa");
@@ -244,10 +242,20 @@ AdhanSoundOption announceAdhanSoundFor(PrayerName prayer, bool jumuah) {
             seconds = 2.71;
         }
         break;
-    case PrayerName::asr: key = QStringLiteral("asr"); seconds = 2.64; break;
-    case PrayerName::maghrib: key = QStringLiteral("maghrib"); seconds = 2.93; break;
-    case PrayerName::isha: key = QStringLiteral("isha"); seconds = 2.71; break;
-    case PrayerName::shurouq: return systemNotification();
+    case PrayerName::asr:
+        key = QStringLiteral("asr");
+        seconds = 2.64;
+        break;
+    case PrayerName::maghrib:
+        key = QStringLiteral("maghrib");
+        seconds = 2.93;
+        break;
+    case PrayerName::isha:
+        key = QStringLiteral("isha");
+        seconds = 2.71;
+        break;
+    case PrayerName::shurouq:
+        return systemNotification();
     }
     return assetSound(QStringLiteral("on_prayer"), QStringLiteral("حان الآن موعد الأذان"),
                       QStringLiteral("on_prayer_") + key + QStringLiteral(".mp3"), seconds,
@@ -265,11 +273,11 @@ const QList<AdhanVoiceInfo>& builtInAdhanVoices() {
             double takbirEnd;
         };
         const Full full[] = {
-            {"adhan_1", "أذان ١", 172.09, 29.5},  {"adhan_2", "أذان ٢", 88.97, 14.0},
-            {"adhan_3", "أذان ٣", 132.36, 26.9},  {"adhan_4", "أذان ٤", 161.71, 21.2},
-            {"adhan_5", "أذان ٥", 188.4, 34.4},   {"adhan_6", "أذان ٦", 242.6, 39.0},
-            {"adhan_7", "أذان ٧", 114.86, 18.7},  {"adhan_8", "أذان ٨", 192.84, 32.3},
-            {"adhan_9", "أذان ٩", 165.83, 24.9},  {"adhan_10", "أذان ١٠", 91.25, 12.1},
+            {"adhan_1", "أذان ١", 172.09, 29.5}, {"adhan_2", "أذان ٢", 88.97, 14.0},
+            {"adhan_3", "أذان ٣", 132.36, 26.9}, {"adhan_4", "أذان ٤", 161.71, 21.2},
+            {"adhan_5", "أذان ٥", 188.4, 34.4},  {"adhan_6", "أذان ٦", 242.6, 39.0},
+            {"adhan_7", "أذان ٧", 114.86, 18.7}, {"adhan_8", "أذان ٨", 192.84, 32.3},
+            {"adhan_9", "أذان ٩", 165.83, 24.9}, {"adhan_10", "أذان ١٠", 91.25, 12.1},
         };
         QList<AdhanVoiceInfo> voices;
         for (const Full& f : full) {
@@ -314,9 +322,7 @@ const QList<AdhanVoiceInfo>& builtInAdhanVoices() {
 
 const QList<AdhanVoiceInfo>& catalogAdhanVoices() { return catalogVoicesStorage(); }
 
-void setCatalogAdhanVoices(QList<AdhanVoiceInfo> voices) {
-    catalogVoicesStorage() = std::move(voices);
-}
+void setCatalogAdhanVoices(QList<AdhanVoiceInfo> voices) { catalogVoicesStorage() = std::move(voices); }
 
 QList<AdhanVoiceInfo> adhanVoices() {
     QList<AdhanVoiceInfo> voices = catalogVoicesStorage();
@@ -360,9 +366,8 @@ const QList<AdhanSoundOption>& reminderSoundsForPrayer(PrayerName prayer) {
 }
 
 QList<AdhanSoundOption> adhanSoundsForPrayer(PrayerName prayer, bool fajrWithSubh) {
-    QList<AdhanSoundOption> base = (prayer == PrayerName::fajr && fajrWithSubh)
-                                       ? fajrAdhanSounds()
-                                       : normalAdhanSounds();
+    QList<AdhanSoundOption> base =
+        (prayer == PrayerName::fajr && fajrWithSubh) ? fajrAdhanSounds() : normalAdhanSounds();
     if (prayer == PrayerName::shurouq) return base;
     base.insert(1, announceAdhanSoundFor(prayer));
     return base;
@@ -390,16 +395,14 @@ AdhanSoundOption defaultAdhanSoundForPrayer(PrayerName prayer, bool fajrWithSubh
 AdhanSoundOption beforeDefaultForPrayer(PrayerName prayer) {
     if (prayer == PrayerName::shurouq) return systemNotification();
     const auto& list = beforeAthanReminderSounds();
-    if (auto found = findByResource(list, QStringLiteral("before_prayer_") + prayerNameKey(prayer)))
-        return *found;
+    if (auto found = findByResource(list, QStringLiteral("before_prayer_") + prayerNameKey(prayer))) return *found;
     return firstAudible(list);
 }
 
 AdhanSoundOption afterDefaultForPrayer(PrayerName prayer) {
     const auto& list = iqamahReminderSounds();
-    const QString resource = prayer == PrayerName::shurouq
-                                 ? QStringLiteral("short_sound")
-                                 : QStringLiteral("after_prayer_") + prayerNameKey(prayer);
+    const QString resource = prayer == PrayerName::shurouq ? QStringLiteral("short_sound")
+                                                           : QStringLiteral("after_prayer_") + prayerNameKey(prayer);
     if (auto found = findByResource(list, resource)) return *found;
     return firstAudible(list);
 }
@@ -430,8 +433,10 @@ AdhanSoundOption defaultSpecialReminderSound(const QString& kind) {
 
 AdhanSoundOption defaultFastingReminderSound(const QString& kind) {
     QString id = QStringLiteral("monday_fasting");
-    if (kind == QLatin1String("thursday")) id = QStringLiteral("thursday_fasting");
-    else if (kind == QLatin1String("white_days")) id = QStringLiteral("white_days");
+    if (kind == QLatin1String("thursday"))
+        id = QStringLiteral("thursday_fasting");
+    else if (kind == QLatin1String("white_days"))
+        id = QStringLiteral("white_days");
     return findById(fastingNotificationSounds(), id);
 }
 
@@ -440,15 +445,14 @@ AdhanSoundOption jumuahAdhanSound(const AdhanSoundOption& option) {
     return option;
 }
 
-AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date,
-                                            const AdhanSoundOption& option) {
+AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date, const AdhanSoundOption& option) {
     if (prayer == PrayerName::dhuhr && date.isValid() && date.dayOfWeek() == Qt::Friday)
         return jumuahAdhanSound(option);
     return option;
 }
 
-AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup,
-                                    PrayerName prayer, bool shortAdhan) {
+AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup, PrayerName prayer,
+                                    bool shortAdhan) {
     if (!option.isDownloadableVoice || option.filePath) return option;
     const std::optional<AdhanVoiceLocal> local = lookup ? lookup(option.id) : std::nullopt;
     if (!local) {

@@ -18,9 +18,9 @@ struct AdhanSoundOption {
     std::optional<QString> assetPath;      // "assets/audio/notification/<file>"
     std::optional<QString> soundResource;  // the file name without ".mp3"
     std::optional<double> durationSeconds;
-    std::optional<QString> cutSoundName;   // never set on the desktop
+    std::optional<QString> cutSoundName;  // never set on the desktop
     bool isDownloadableVoice = false;
-    std::optional<QString> filePath;       // local file of an installed voice
+    std::optional<QString> filePath;  // local file of an installed voice
     std::optional<double> takbirEndSeconds;
     std::optional<double> playUntilSeconds;
 
@@ -76,8 +76,8 @@ inline const QString kAssetFolder = QStringLiteral("assets/audio/notification");
 inline constexpr const char* kShippedAdhanVoiceId = "adhan_beautiful";
 inline constexpr const char* kShippedFajrVoiceId = "adhan_malmo_fajr";
 
-AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName,
-                            double seconds, std::optional<QString> subtitle = std::nullopt);
+AdhanSoundOption assetSound(const QString& id, const QString& label, const QString& fileName, double seconds,
+                            std::optional<QString> subtitle = std::nullopt);
 
 const AdhanSoundOption& silent();
 const AdhanSoundOption& systemNotification();
@@ -123,13 +123,12 @@ AdhanSoundOption defaultSpecialReminderSound(const QString& kind);
 AdhanSoundOption defaultFastingReminderSound(const QString& kind);
 
 AdhanSoundOption jumuahAdhanSound(const AdhanSoundOption& option);
-AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date,
-                                            const AdhanSoundOption& option);
+AdhanSoundOption adhanSoundForScheduledSlot(PrayerName prayer, const QDate& date, const AdhanSoundOption& option);
 // Resolves a chosen adhan sound to what can be played now: an installed
 // voice gets its file (cut at the end of the opening takbir with the short
 // adhan on); a missing voice falls back to the prayer's announcement.
-AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup,
-                                    PrayerName prayer, bool shortAdhan);
+AdhanSoundOption playableAdhanSound(const AdhanSoundOption& option, const AdhanVoiceLookup& lookup, PrayerName prayer,
+                                    bool shortAdhan);
 // -1 when the device volume is followed, else the percent within 0..100.
 int adhanVolumePayload(bool followDevice, qint64 percent);
 

@@ -128,7 +128,7 @@ TEST_F(AdhanSoundCatalog, FridayDhuhrAnnouncesTheFridayPrayer) {
 }
 
 TEST_F(AdhanSoundCatalog, PlayableSoundResolvesVoices) {
-    const AdhanSoundOption full = builtInAdhanVoices()[1].toOption();    // takbir ends at 14.0
+    const AdhanSoundOption full = builtInAdhanVoices()[1].toOption();        // takbir ends at 14.0
     const AdhanSoundOption shortCall = builtInAdhanVoices()[11].toOption();  // no takbir end
     QMap<QString, AdhanVoiceLocal> installed{
         {full.id, {"/v/full.mp3", QString("full_cut"), QString("full_takbir")}},

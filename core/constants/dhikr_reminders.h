@@ -8,11 +8,10 @@
 // Ids of the eight short dhikr reminders, in their fixed order. They form
 // the preference keys of each reminder's switch and frequency.
 inline const QStringList& dhikrReminderOptionIds() {
-    static const QStringList ids{
-        QStringLiteral("subhan_allah"),       QStringLiteral("alhamdulillah"),
-        QStringLiteral("la_ilaha_illa_allah"), QStringLiteral("allahu_akbar"),
-        QStringLiteral("astaghfirullah"),     QStringLiteral("la_hawla_wa_la_quwwata"),
-        QStringLiteral("salat_ala_muhammad"), QStringLiteral("subhan_allah_wabihamdihi")};
+    static const QStringList ids{QStringLiteral("subhan_allah"),        QStringLiteral("alhamdulillah"),
+                                 QStringLiteral("la_ilaha_illa_allah"), QStringLiteral("allahu_akbar"),
+                                 QStringLiteral("astaghfirullah"),      QStringLiteral("la_hawla_wa_la_quwwata"),
+                                 QStringLiteral("salat_ala_muhammad"),  QStringLiteral("subhan_allah_wabihamdihi")};
     return ids;
 }
 
@@ -30,24 +29,33 @@ enum class DhikrReminderFrequency {
 };
 
 inline constexpr std::array<DhikrReminderFrequency, 9> kDhikrReminderFrequencies{
-    DhikrReminderFrequency::every5Minutes,  DhikrReminderFrequency::every10Minutes,
-    DhikrReminderFrequency::every15Minutes, DhikrReminderFrequency::every20Minutes,
-    DhikrReminderFrequency::every30Minutes, DhikrReminderFrequency::hourly,
+    DhikrReminderFrequency::every5Minutes,   DhikrReminderFrequency::every10Minutes,
+    DhikrReminderFrequency::every15Minutes,  DhikrReminderFrequency::every20Minutes,
+    DhikrReminderFrequency::every30Minutes,  DhikrReminderFrequency::hourly,
     DhikrReminderFrequency::threeTimesDaily, DhikrReminderFrequency::twiceDaily,
     DhikrReminderFrequency::onceDaily};
 
 // The stored text of a frequency.
 inline QString dhikrReminderFrequencyKey(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DhikrReminderFrequency::every5Minutes: return QStringLiteral("every_5_minutes");
-    case DhikrReminderFrequency::every10Minutes: return QStringLiteral("every_10_minutes");
-    case DhikrReminderFrequency::every15Minutes: return QStringLiteral("every_15_minutes");
-    case DhikrReminderFrequency::every20Minutes: return QStringLiteral("every_20_minutes");
-    case DhikrReminderFrequency::every30Minutes: return QStringLiteral("every_30_minutes");
-    case DhikrReminderFrequency::hourly: return QStringLiteral("hourly");
-    case DhikrReminderFrequency::threeTimesDaily: return QStringLiteral("three_times_daily");
-    case DhikrReminderFrequency::twiceDaily: return QStringLiteral("twice_daily");
-    case DhikrReminderFrequency::onceDaily: return QStringLiteral("once_daily");
+    case DhikrReminderFrequency::every5Minutes:
+        return QStringLiteral("every_5_minutes");
+    case DhikrReminderFrequency::every10Minutes:
+        return QStringLiteral("every_10_minutes");
+    case DhikrReminderFrequency::every15Minutes:
+        return QStringLiteral("every_15_minutes");
+    case DhikrReminderFrequency::every20Minutes:
+        return QStringLiteral("every_20_minutes");
+    case DhikrReminderFrequency::every30Minutes:
+        return QStringLiteral("every_30_minutes");
+    case DhikrReminderFrequency::hourly:
+        return QStringLiteral("hourly");
+    case DhikrReminderFrequency::threeTimesDaily:
+        return QStringLiteral("three_times_daily");
+    case DhikrReminderFrequency::twiceDaily:
+        return QStringLiteral("twice_daily");
+    case DhikrReminderFrequency::onceDaily:
+        return QStringLiteral("once_daily");
     }
     return QStringLiteral("hourly");
 }

@@ -6,12 +6,10 @@
 // preference "occasion_enabled_" + id that holds the user's switch.
 inline const QStringList& islamicOccasionIds() {
     static const QStringList ids{
-        QStringLiteral("muharram"),      QStringLiteral("tasua"),
-        QStringLiteral("ashura"),        QStringLiteral("shaban_fasting"),
-        QStringLiteral("ramadan"),       QStringLiteral("last_ten"),
-        QStringLiteral("zakat_fitr"),    QStringLiteral("eid_fitr"),
-        QStringLiteral("shawwal_six"),   QStringLiteral("dhul_hijjah_ten"),
-        QStringLiteral("arafah"),        QStringLiteral("eid_adha"),
+        QStringLiteral("muharram"),        QStringLiteral("tasua"),    QStringLiteral("ashura"),
+        QStringLiteral("shaban_fasting"),  QStringLiteral("ramadan"),  QStringLiteral("last_ten"),
+        QStringLiteral("zakat_fitr"),      QStringLiteral("eid_fitr"), QStringLiteral("shawwal_six"),
+        QStringLiteral("dhul_hijjah_ten"), QStringLiteral("arafah"),   QStringLiteral("eid_adha"),
         QStringLiteral("tashreeq")};
     return ids;
 }

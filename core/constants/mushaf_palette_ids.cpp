@@ -8,14 +8,11 @@ bool isPalette(const QString& id) {
     // Family members that are reachable only through their family
     // ("awqaf_khaki", "sepia_night", ...) are deliberately absent.
     static const QStringList ids{
-        QStringLiteral("default_light"),  QStringLiteral("default_dark"),
-        QStringLiteral("paper_white"),    QStringLiteral("sepia"),
-        QStringLiteral("sky_blue"),       QStringLiteral("green_rest"),
-        QStringLiteral("midnight"),       QStringLiteral("oled"),
-        QStringLiteral("plain_night"),    QStringLiteral("burgundy"),
-        QStringLiteral("burgundy_night"), QStringLiteral("lavender"),
-        QStringLiteral("lavender_night"), QStringLiteral("turquoise"),
-        QStringLiteral("turquoise_night")};
+        QStringLiteral("default_light"),  QStringLiteral("default_dark"),   QStringLiteral("paper_white"),
+        QStringLiteral("sepia"),          QStringLiteral("sky_blue"),       QStringLiteral("green_rest"),
+        QStringLiteral("midnight"),       QStringLiteral("oled"),           QStringLiteral("plain_night"),
+        QStringLiteral("burgundy"),       QStringLiteral("burgundy_night"), QStringLiteral("lavender"),
+        QStringLiteral("lavender_night"), QStringLiteral("turquoise"),      QStringLiteral("turquoise_night")};
     return ids.contains(id);
 }
 

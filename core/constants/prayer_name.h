@@ -8,23 +8,28 @@
 // everywhere. Shurouq (sunrise) is a time of the day, not a prayer.
 enum class PrayerName { fajr, shurouq, dhuhr, asr, maghrib, isha };
 
-inline constexpr std::array<PrayerName, 6> kAllPrayerNames{
-    PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
-    PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
+inline constexpr std::array<PrayerName, 6> kAllPrayerNames{PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
+                                                           PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
 
 // "The five prayers": every slot but shurouq, in order.
-inline constexpr std::array<PrayerName, 5> kFivePrayerNames{
-    PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib, PrayerName::isha};
+inline constexpr std::array<PrayerName, 5> kFivePrayerNames{PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr,
+                                                            PrayerName::maghrib, PrayerName::isha};
 
 // The name used in preference keys and asset names ("fajr", "shurouq", ...).
 inline QString prayerNameKey(PrayerName prayer) {
     switch (prayer) {
-    case PrayerName::fajr: return QStringLiteral("fajr");
-    case PrayerName::shurouq: return QStringLiteral("shurouq");
-    case PrayerName::dhuhr: return QStringLiteral("dhuhr");
-    case PrayerName::asr: return QStringLiteral("asr");
-    case PrayerName::maghrib: return QStringLiteral("maghrib");
-    case PrayerName::isha: return QStringLiteral("isha");
+    case PrayerName::fajr:
+        return QStringLiteral("fajr");
+    case PrayerName::shurouq:
+        return QStringLiteral("shurouq");
+    case PrayerName::dhuhr:
+        return QStringLiteral("dhuhr");
+    case PrayerName::asr:
+        return QStringLiteral("asr");
+    case PrayerName::maghrib:
+        return QStringLiteral("maghrib");
+    case PrayerName::isha:
+        return QStringLiteral("isha");
     }
     return {};
 }

@@ -30,8 +30,8 @@ QByteArray readContentBytes(const QString& name, const AssetBundle& bundle) {
 namespace content {
 
 QString decodeUtf8Strict(const QByteArray& bytes, const QString& what) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) throw ContentFormatError(QStringLiteral("malformed UTF-8 in ") + what);
     return text;

@@ -22,9 +22,7 @@ protected:
     }
 
     void plain(const QString& name, const QByteArray& content) { m_dir.write(name, content); }
-    void gz(const QString& name, const QByteArray& content) {
-        m_dir.write(name + ".gz", Compression::gzip(content));
-    }
+    void gz(const QString& name, const QByteArray& content) { m_dir.write(name + ".gz", Compression::gzip(content)); }
     void br(const QString& name, const QByteArray& content) {
         m_dir.write(name + ".br", Compression::brotliEncode(content));
     }
@@ -45,12 +43,9 @@ TEST_F(ContentLoader, BytesPreferTheGzipSiblingOnlyForDatabasesAndJson) {
     br("assets/data/br_only.json", "brotli");
 
     const std::pair<const char*, const char*> cases[] = {
-        {"assets/data/both.json", "gzip json"},
-        {"assets/data/gz_only.json", "[1,2]"},
-        {"assets/data/pages.db", "gzip db"},
-        {"assets/data/labels.txt", "plain text"},
-        {"assets/data/raw.db", "raw db"},
-        {"assets/data/br_only.json", "plain despite br"},
+        {"assets/data/both.json", "gzip json"}, {"assets/data/gz_only.json", "[1,2]"},
+        {"assets/data/pages.db", "gzip db"},    {"assets/data/labels.txt", "plain text"},
+        {"assets/data/raw.db", "raw db"},       {"assets/data/br_only.json", "plain despite br"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(awaitTask(loadContentBytes(name)), QByteArray(expected)) << name;
@@ -78,13 +73,13 @@ TEST_F(ContentLoader, MissingAndDamagedAssetsAreErrors) {
 TEST_F(ContentLoader, StringsAreStrictUtf8) {
     const std::pair<QByteArray, bool> cases[] = {
         {"\xD8\xB7\xD8\xB1\xD8\xA7\xD8\xA8\xD9\x84\xD8\xB3", true},  // طرابلس
-        {"\xF0\x9F\x93\x96 book", true},                               // outside the BMP
-        {"a\xC3\x28", false},                                          // bad continuation
-        {"\xA0", false},                                               // lone continuation
-        {"\xC0\xAF", false},                                           // overlong "/"
-        {"\xED\xA0\x80", false},                                       // encoded surrogate
-        {"\xF4\x90\x80\x80", false},                                   // past U+10FFFF
-        {"ok\xE2\x82", false},                                         // cut short
+        {"\xF0\x9F\x93\x96 book", true},                             // outside the BMP
+        {"a\xC3\x28", false},                                        // bad continuation
+        {"\xA0", false},                                             // lone continuation
+        {"\xC0\xAF", false},                                         // overlong "/"
+        {"\xED\xA0\x80", false},                                     // encoded surrogate
+        {"\xF4\x90\x80\x80", false},                                 // past U+10FFFF
+        {"ok\xE2\x82", false},                                       // cut short
     };
     for (const auto& [bytes, valid] : cases) {
         plain("assets/text.txt", bytes);
@@ -137,8 +132,8 @@ TEST_F(ContentLoader, JsonIsDecodedAndParsedOnANamedWorker) {
     EXPECT_FALSE(seen.onUi);
 
     // the path's own suffix chooses the decoder
-    const QJsonValue pool = awaitTask(
-        JsonAsset::load<QJsonValue>("assets/data/pool.json.br", [](const QJsonValue& v) { return v; }));
+    const QJsonValue pool =
+        awaitTask(JsonAsset::load<QJsonValue>("assets/data/pool.json.br", [](const QJsonValue& v) { return v; }));
     EXPECT_EQ(pool, QJsonValue(QJsonArray{"x"}));
 
     JsonAsset::setOffThread(false);
@@ -157,8 +152,7 @@ TEST_F(ContentLoader, JsonFailuresReachTheCallerWithTheirType) {
         EXPECT_THROW(awaitTask(JsonAsset::load<int>(
                          "assets/ok.json", [](const QJsonValue&) -> int { throw StateError("parse refused"); })),
                      StateError);
-        EXPECT_THROW(awaitTask(JsonAsset::decodeBytes<QJsonValue>("x.json", "\xC0\xAF", identity)),
-                     ContentFormatError);
+        EXPECT_THROW(awaitTask(JsonAsset::decodeBytes<QJsonValue>("x.json", "\xC0\xAF", identity)), ContentFormatError);
     }
 }
 
@@ -184,17 +178,19 @@ TEST(ContentUtf8Check, RefusesWhatTheStrictDecodeRefuses) {
     } cases[] = {
         {"", true},
         {"plain", true},
-        {"\xEF\xBB\xBF{}", true},                 // byte-order mark
-        {"\xD9\x86\xD8\xB5", true},               // two-byte letters
-        {"\xF0\x9F\x98\x80", true},               // four bytes
-        {"\xF4\x8F\xBF\xBF", true},               // U+10FFFF
-        {"\xC0\xAF", false},                       // overlong
-        {"\xE0\x80\xAF", false},                   // overlong, three bytes
-        {"\xED\xA0\x80", false},                   // encoded surrogate
-        {"\xF4\x90\x80\x80", false},              // past U+10FFFF
-        {"\xD9", false},                            // truncated at the end
-        {"\xD9" "a", false},                        // missing continuation
-        {"a\x80", false},                           // lone continuation
+        {"\xEF\xBB\xBF{}", true},     // byte-order mark
+        {"\xD9\x86\xD8\xB5", true},   // two-byte letters
+        {"\xF0\x9F\x98\x80", true},   // four bytes
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong, three bytes
+        {"\xED\xA0\x80", false},      // encoded surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xD9", false},              // truncated at the end
+        {"\xD9"
+         "a",
+         false},           // missing continuation
+        {"a\x80", false},  // lone continuation
         {"\xFF", false},
     };
     for (const auto& c : cases) {

@@ -28,8 +28,8 @@ QJsonValue parseJson(const QString& path, const QByteArray& utf8) {
     // other value is parsed as the one element of an array.
     const bool container = startsWithContainer(utf8);
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        container ? utf8 : QByteArray("[") + utf8 + QByteArray("]"), &error);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(container ? utf8 : QByteArray("[") + utf8 + QByteArray("]"), &error);
     if (error.error != QJsonParseError::NoError)
         throw ContentFormatError(QStringLiteral("invalid JSON in ") + path + QStringLiteral(": ") +
                                  error.errorString());
@@ -69,6 +69,4 @@ QByteArray JsonAsset::inflateChecked(const QString& path, const QByteArray& byte
     return raw;
 }
 
-QJsonValue JsonAsset::decodeText(const QString& path, const QString& text) {
-    return parseJson(path, text.toUtf8());
-}
+QJsonValue JsonAsset::decodeText(const QString& path, const QString& text) { return parseJson(path, text.toUtf8()); }

@@ -38,7 +38,9 @@ using namespace std::chrono_literals;
 namespace {
 
 qreal span(qreal x, qreal a, qreal b) { return std::clamp((x - a) / (b - a), 0.0, 1.0); }
-qreal easeInOutCubic(qreal t) { return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(std::clamp(t, 0.0, 1.0)); }
+qreal easeInOutCubic(qreal t) {
+    return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(std::clamp(t, 0.0, 1.0));
+}
 qreal easeOutCubic(qreal t) { return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 QPointF atAlignment(const QRectF& r, QPointF alignment) {
@@ -82,8 +84,10 @@ QCoro::Task<void> runTo(AnimationController* controller, bool forward) {
     const auto done = [forward](AnimationController::Status s) {
         return forward ? s == AnimationController::Status::completed : s == AnimationController::Status::dismissed;
     };
-    if (forward) controller->forward();
-    else controller->reverse();
+    if (forward)
+        controller->forward();
+    else
+        controller->reverse();
     while (guard && !done(guard->status())) co_await nextStatusOrGone(guard.data());
 }
 
@@ -340,17 +344,11 @@ QCoro::Task<void> GuideOverlay::settle() {
     }
 }
 
-void GuideOverlay::goNext() {
-    startDetached(go(m_index + 1));
-}
+void GuideOverlay::goNext() { startDetached(go(m_index + 1)); }
 
-void GuideOverlay::goBack() {
-    startDetached(go(m_index - 1));
-}
+void GuideOverlay::goBack() { startDetached(go(m_index - 1)); }
 
-void GuideOverlay::closeTour() {
-    startDetached(close());
-}
+void GuideOverlay::closeTour() { startDetached(close()); }
 
 QCoro::Task<void> GuideOverlay::go(int n) {
     if (m_busy || m_closing || n < 0) co_return;
@@ -450,9 +448,7 @@ qreal GuideOverlay::hintPhase() const {
 
 qint64 GuideOverlay::nowMs() const { return m_now ? m_now() : m_clock.elapsed(); }
 
-qint64 GuideOverlay::tourMs() const {
-    return m_restingSince.value_or(nowMs()) - m_restedMs;
-}
+qint64 GuideOverlay::tourMs() const { return m_restingSince.value_or(nowMs()) - m_restedMs; }
 
 void GuideOverlay::restUnder(QWidget* sheet) {
     m_sheetsAbove.append(sheet);
@@ -493,10 +489,14 @@ void GuideOverlay::onFrame() {
     }
     const std::optional<QRectF> to = m_frozen ? m_frozen : m_tracked;
     const qreal t = easeInOutCubic(m_morph->value());
-    if (!to && !m_from) m_shown.reset();
-    else if (!to) m_shown = scaledAbout(*m_from, 1 - t);
-    else if (m_from) m_shown = lerp(*m_from, *to, t);
-    else m_shown = scaledAbout(*to, t);
+    if (!to && !m_from)
+        m_shown.reset();
+    else if (!to)
+        m_shown = scaledAbout(*m_from, 1 - t);
+    else if (m_from)
+        m_shown = lerp(*m_from, *to, t);
+    else
+        m_shown = scaledAbout(*to, t);
     placeCard();
     updateHole();
     if (m_hintLayer) {
@@ -538,8 +538,7 @@ void GuideOverlay::repaintWhatMoves() {
     // Gliding and fading take every frame; the pulse and the hint of a
     // resting step move by less than a pixel in a frame of the slower rate.
     // Setting the interval restarts the timer: only when it changes.
-    if (const int interval = still ? kRestingFrameMs : kFrameMs;
-        m_frame.interval() != interval)
+    if (const int interval = still ? kRestingFrameMs : kFrameMs; m_frame.interval() != interval)
         m_frame.setInterval(interval);
     if (!still) {
         dropStill();
@@ -548,8 +547,10 @@ void GuideOverlay::repaintWhatMoves() {
     }
     // A card alone over a still scrim: nothing moves.
     if (!m_shown || m_shown->isEmpty()) return;
-    if (!stillAllowed()) dropStill();
-    else if (!m_stillShown || nowMs() - m_stillTakenMs >= kStillRefreshMs) showStill();
+    if (!stillAllowed())
+        dropStill();
+    else if (!m_stillShown || nowMs() - m_stillTakenMs >= kStillRefreshMs)
+        showStill();
     QRegion moving;
     // The pieces, painted whole each frame, draw the hint where it crosses
     // them.
@@ -606,7 +607,8 @@ void GuideOverlay::rebuildCard() {
     if (s.icon) {
         auto* disc = new QLabel;
         disc->setFixedSize(30, 30);
-        disc->setStyleSheet(QStringLiteral("background:%1;border-radius:15px;").arg(guideGold(0.16).name(QColor::HexArgb)));
+        disc->setStyleSheet(
+            QStringLiteral("background:%1;border-radius:15px;").arg(guideGold(0.16).name(QColor::HexArgb)));
         auto* icon = new FaIcon(*s.icon, 13, guideGold(), disc);
         icon->setGeometry(0, 0, 30, 30);
         header->addWidget(disc);
@@ -636,7 +638,7 @@ void GuideOverlay::rebuildCard() {
     column->addSpacing(18);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const QString label = last                           ? QStringLiteral("تم")
+    const QString label = last                            ? QStringLiteral("تم")
                           : (m_index == 0 && !s.targetId) ? QStringLiteral("ابدأ الجولة")
                                                           : QStringLiteral("التالي");
     auto* primary = new QPushButton(label, card);
@@ -754,8 +756,10 @@ void GuideOverlay::watchTick() {
         }
         return;
     }
-    if (m_lastSignature && now == *m_lastSignature) ++m_stableTicks;
-    else m_stableTicks = 0;
+    if (m_lastSignature && now == *m_lastSignature)
+        ++m_stableTicks;
+    else
+        m_stableTicks = 0;
     m_lastSignature = now;
     if (m_stableTicks >= 3) {
         m_watch.stop();

@@ -252,9 +252,10 @@ void playPastAbsentTargets(const AbsentTargetsRow& row) {
     TourFixture f;
     for (const QString& id : row.present) f.target(id, QRectF(100, 100, 120, 40));
     for (const char* id : {"a", "b", "c"}) f.after(QStringLiteral("after.") + QString::fromLatin1(id));
-    GuideTour tour{QStringLiteral("t"), 1,
-                   {TourFixture::step(nullptr), TourFixture::step("a"), TourFixture::step("b"),
-                    TourFixture::step("c"), TourFixture::step(nullptr)}};
+    GuideTour tour{QStringLiteral("t"),
+                   1,
+                   {TourFixture::step(nullptr), TourFixture::step("a"), TourFixture::step("b"), TourFixture::step("c"),
+                    TourFixture::step(nullptr)}};
     int done = 0;
     auto* overlay = new GuideOverlay(tour, [&] { ++done; });
     QList<int> shown;
@@ -290,8 +291,11 @@ TEST(GuideOverlayTest, AbsentTargetsArePassedOverBothWays) {
 
 TEST(GuideOverlayTest, AbsentTargetsArePassedOverBeforeTheLastCardAndNothingComesBeforeTheFirst) {
     const AbsentTargetsRow rows[] = {
-        {"missing before the last card", {"a", "b"}, {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Right},
-         {0, 1, 2, 4, 2}, false},
+        {"missing before the last card",
+         {"a", "b"},
+         {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Right},
+         {0, 1, 2, 4, 2},
+         false},
         {"back from the first does nothing", {"a"}, {Qt::Key_Right, Qt::Key_Space}, {0, 1}, false},
     };
     for (const AbsentTargetsRow& row : rows) playPastAbsentTargets(row);
@@ -341,7 +345,8 @@ TEST(GuideOverlayTest, EscapeClosesOnceAfterTheStepsAfterAction) {
 // does in a right-to-left one, and each row starts at the right.
 TEST(GuideOverlayTest, TheCardReadsFromTheRightInALeftToRightApplication) {
     TourFixture f;
-    GuideTour tour{QStringLiteral("t"), 1, {TourFixture::step(nullptr), TourFixture::step(nullptr), TourFixture::step(nullptr)}};
+    GuideTour tour{
+        QStringLiteral("t"), 1, {TourFixture::step(nullptr), TourFixture::step(nullptr), TourFixture::step(nullptr)}};
     auto* overlay = new GuideOverlay(tour, [] {});
     int shown = 0;
     QObject::connect(overlay, &GuideOverlay::stepShown, [&] { ++shown; });
@@ -598,8 +603,8 @@ TEST(GuideOverlayTest, UnderASheetTheTourRestsUntilTheSheetHasGone) {
     ASSERT_TRUE(hint->isVisible());
     ASSERT_TRUE(f.overlay->isAnimating());
 
-    QPointer<SheetRoute> sheet = AppModalBottomSheet::open([](QWidget*) { return new QWidget; }, &f.window,
-                                                           [](const QWidget*) { return 0.5; });
+    QPointer<SheetRoute> sheet =
+        AppModalBottomSheet::open([](QWidget*) { return new QWidget; }, &f.window, [](const QWidget*) { return 0.5; });
     EXPECT_FALSE(f.overlay->isAnimating());
     EXPECT_FALSE(hint->isVisible());
     const QImage before = f.overlay->grab().toImage();

@@ -145,14 +145,15 @@ KhatmaDoneSet::KhatmaDoneSet(int n) : m_n(std::max(n, 0)), m_bytes((m_n + 7) / 8
 KhatmaDoneSet KhatmaDoneSet::decode(const std::optional<QString>& text, int n) {
     KhatmaDoneSet set(n);
     if (!text || text->isEmpty()) return set;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        text->toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::Base64UrlEncoding |
+                                                                              QByteArray::AbortOnBase64DecodingErrors);
     // Text outside Latin-1 turns into "?" above, which the strict decoder refuses.
     if (!decoded) return set;
     const QByteArray& bytes = *decoded;
     for (qsizetype i = 0; i < set.m_bytes.size() && i < bytes.size(); ++i) set.m_bytes[i] = bytes.at(i);
     if (set.m_n % 8 != 0 && !set.m_bytes.isEmpty())
-        set.m_bytes.back() = static_cast<char>(static_cast<unsigned char>(set.m_bytes.back()) & ((1u << (set.m_n % 8)) - 1));
+        set.m_bytes.back() =
+            static_cast<char>(static_cast<unsigned char>(set.m_bytes.back()) & ((1u << (set.m_n % 8)) - 1));
     return set;
 }
 
@@ -181,6 +182,4 @@ int KhatmaDoneSet::count() const {
     return done;
 }
 
-QString KhatmaDoneSet::encode() const {
-    return QString::fromLatin1(m_bytes.toBase64(QByteArray::Base64UrlEncoding));
-}
+QString KhatmaDoneSet::encode() const { return QString::fromLatin1(m_bytes.toBase64(QByteArray::Base64UrlEncoding)); }

@@ -39,10 +39,15 @@ KhatmaSnap khatmaSnapFromKey(const QString& key) {
 
 std::optional<int> khatmaSnapSize(KhatmaSnap snap) {
     switch (snap) {
-    case KhatmaSnap::thumn: return 1;
-    case KhatmaSnap::rub: return 2;
-    case KhatmaSnap::hizb: return 8;
-    case KhatmaSnap::juz: return 16;
-    default: return std::nullopt;
+    case KhatmaSnap::thumn:
+        return 1;
+    case KhatmaSnap::rub:
+        return 2;
+    case KhatmaSnap::hizb:
+        return 8;
+    case KhatmaSnap::juz:
+        return 16;
+    default:
+        return std::nullopt;
     }
 }

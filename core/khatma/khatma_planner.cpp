@@ -242,13 +242,20 @@ QList<int> planWards(const KhatmaAyahIndex& index, int amount, int from, int to,
         for (qint64 k = from; k <= to; k += amount) starts.append(int(k));
         return starts;
     }
-    case KhatmaUnit::page: return byPages(index, amount, from, to);
-    case KhatmaUnit::halfThumn: return everyNthCut(halfThumnCuts(index, from, to), amount, from);
-    case KhatmaUnit::thumn: return everyNthCut(divisionCuts(index, 1, from, to), amount, from);
-    case KhatmaUnit::rub: return everyNthCut(divisionCuts(index, 2, from, to), amount, from);
-    case KhatmaUnit::hizb: return everyNthCut(divisionCuts(index, 8, from, to), amount, from);
-    case KhatmaUnit::juz: return everyNthCut(divisionCuts(index, 16, from, to), amount, from);
-    case KhatmaUnit::days: break;
+    case KhatmaUnit::page:
+        return byPages(index, amount, from, to);
+    case KhatmaUnit::halfThumn:
+        return everyNthCut(halfThumnCuts(index, from, to), amount, from);
+    case KhatmaUnit::thumn:
+        return everyNthCut(divisionCuts(index, 1, from, to), amount, from);
+    case KhatmaUnit::rub:
+        return everyNthCut(divisionCuts(index, 2, from, to), amount, from);
+    case KhatmaUnit::hizb:
+        return everyNthCut(divisionCuts(index, 8, from, to), amount, from);
+    case KhatmaUnit::juz:
+        return everyNthCut(divisionCuts(index, 16, from, to), amount, from);
+    case KhatmaUnit::days:
+        break;
     }
     const int count = std::min(amount, to - from + 1);
     if (snap == KhatmaSnap::sahaba)

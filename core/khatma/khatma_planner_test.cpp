@@ -59,16 +59,17 @@ TEST(KhatmaAyahIndex, LetterWeightCountsArabicLettersOnly) {
         int weight;
     };
     const Case cases[] = {
-        {u"123 ()", 1},          // no letters at all
-        {u"\u064E\u0651", 1},    // marks only
-        {u"الله", 4},            // alef, lam, lam, heh
-        {u"بـب", 3},             // the tatweel is a letter
-        {u"بَب", 2},             // a fatha is not
+        {u"123 ()", 1},              // no letters at all
+        {u"\u064E\u0651", 1},        // marks only
+        {u"الله", 4},                // alef, lam, lam, heh
+        {u"بـب", 3},                 // the tatweel is a letter
+        {u"بَب", 2},                  // a fatha is not
         {u"\u0671\u06CC\u06D2", 3},  // alef wasla, farsi yeh, yeh barree
-        {u"\u0620\u064B", 1},    // just outside the letter range on both sides
+        {u"\u0620\u064B", 1},        // just outside the letter range on both sides
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KhatmaAyahIndex::letterWeight(QString::fromUtf16(c.text)), c.weight) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(KhatmaAyahIndex::letterWeight(QString::fromUtf16(c.text)), c.weight)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(KhatmaAyahIndex, ConstructorChecksListsAndKeepsIncreasingThumnStarts) {
@@ -175,10 +176,8 @@ TEST(KhatmaPlanner, RejectsBadRangesAndAmounts) {
         const char* message;
     };
     const Case cases[] = {
-        {1, -1, 5, "the range is not in the mushaf: -1..5"},
-        {1, 0, 10, "the range is not in the mushaf: 0..10"},
-        {1, 6, 5, "the range is not in the mushaf: 6..5"},
-        {0, 0, 9, "amount must be at least 1"},
+        {1, -1, 5, "the range is not in the mushaf: -1..5"}, {1, 0, 10, "the range is not in the mushaf: 0..10"},
+        {1, 6, 5, "the range is not in the mushaf: 6..5"},   {0, 0, 9, "amount must be at least 1"},
         {0, 0, 10, "the range is not in the mushaf: 0..10"},  // the range is checked first
     };
     for (const Case& c : cases) {

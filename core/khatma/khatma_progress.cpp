@@ -45,8 +45,7 @@ int markKhatmaWard(KhatmaDoneSet& done, int ward, int readThrough, const QList<K
     done.mark(ward);
     if (ward < 0 || ward >= wardPages.size()) return readThrough;
     const int last = wardPages.at(ward).lastPage;
-    if (ward + 1 < wardPages.size() && last >= wardPages.at(ward + 1).firstPage)
-        return std::max(readThrough, last - 1);
+    if (ward + 1 < wardPages.size() && last >= wardPages.at(ward + 1).firstPage) return std::max(readThrough, last - 1);
     return std::max(readThrough, last);
 }
 

@@ -90,10 +90,10 @@ TEST(KhatmaCrediting, MarkingAWardMovesTheReadThroughPage) {
         std::optional<int> expectedAfter;
     };
     const Case cases[] = {
-        {{}, 0, 0, 4, 5},        // the shared page 5 is left for ward 1
-        {{}, 2, 3, 14, 15},      // no next ward: its last page
-        {{}, 1, 12, 12, 13},     // never moves back
-        {{}, 5, 3, 3, 4},        // outside the plan: nothing changes
+        {{}, 0, 0, 4, 5},     // the shared page 5 is left for ward 1
+        {{}, 2, 3, 14, 15},   // no next ward: its last page
+        {{}, 1, 12, 12, 13},  // never moves back
+        {{}, 5, 3, 3, 4},     // outside the plan: nothing changes
     };
     for (const Case& c : cases) {
         KhatmaDoneSet done = doneSet(c.doneBefore);
@@ -109,14 +109,10 @@ TEST(KhatmaCrediting, ResumePageOfAWard) {
         int ward, readThrough, page;
     };
     const Case cases[] = {
-        {1, 5, 5},   // page 5 went to ward 0; ward 1's text begins on it
-        {1, 6, 7},
-        {1, 2, 5},   // not reached yet
-        {1, 9, 5},   // read past its end
-        {0, 0, 1},
-        {0, 3, 4},
-        {2, 9, 10},
-        {2, 12, 13},
+        {1, 5, 5},             // page 5 went to ward 0; ward 1's text begins on it
+        {1, 6, 7}, {1, 2, 5},  // not reached yet
+        {1, 9, 5},             // read past its end
+        {0, 0, 1}, {0, 3, 4}, {2, 9, 10}, {2, 12, 13},
     };
     for (const Case& c : cases)
         EXPECT_EQ(khatmaWardResumePage(kPages, c.ward, c.readThrough), c.page) << c.ward << " at " << c.readThrough;

@@ -10,11 +10,20 @@ TEST(KhatmaAyah, ParsesOnlyWellFormedText) {
         std::optional<KhatmaAyah> ayah;
     };
     const Case cases[] = {
-        {"2:255", KhatmaAyah{2, 255}}, {"114:6", KhatmaAyah{114, 6}}, {"1:1", KhatmaAyah{1, 1}},
-        {"115:1", std::nullopt},       {"0:1", std::nullopt},         {"2:0", std::nullopt},
-        {":5", std::nullopt},          {"25", std::nullopt},          {"2:x", std::nullopt},
-        {"2:3:4", std::nullopt},       {"2: 3", std::nullopt},        {"2.0:3", std::nullopt},
-        {"", std::nullopt},            {"\u0662:3", std::nullopt},
+        {"2:255", KhatmaAyah{2, 255}},
+        {"114:6", KhatmaAyah{114, 6}},
+        {"1:1", KhatmaAyah{1, 1}},
+        {"115:1", std::nullopt},
+        {"0:1", std::nullopt},
+        {"2:0", std::nullopt},
+        {":5", std::nullopt},
+        {"25", std::nullopt},
+        {"2:x", std::nullopt},
+        {"2:3:4", std::nullopt},
+        {"2: 3", std::nullopt},
+        {"2.0:3", std::nullopt},
+        {"", std::nullopt},
+        {"\u0662:3", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(KhatmaAyah::parse(QString::fromUtf8(c.text)), c.ayah) << c.text;
     EXPECT_EQ(KhatmaAyah::parse(std::optional<QString>()), std::nullopt);
@@ -30,8 +39,8 @@ TEST(KhatmaWards, RoundTripAndRangesInTheIndex) {
     EXPECT_EQ(wards->encodeStarts(), QStringLiteral("1:1,2:142,2:253"));
     EXPECT_EQ(wards->end(), (KhatmaAyah{3, 2}));
 
-    const KhatmaAyahIndex index({{1, 1}, {1, 2}, {2, 142}, {2, 200}, {2, 253}, {3, 1}, {3, 2}}, {1, 1, 1, 1, 1, 1, 1}, {},
-                                {1, 1, 1, 1, 1, 1, 1});
+    const KhatmaAyahIndex index({{1, 1}, {1, 2}, {2, 142}, {2, 200}, {2, 253}, {3, 1}, {3, 2}}, {1, 1, 1, 1, 1, 1, 1},
+                                {}, {1, 1, 1, 1, 1, 1, 1});
     EXPECT_EQ(wards->rangeIn(index, 0), (KhatmaIndexRange{0, 1}));
     EXPECT_EQ(wards->rangeIn(index, 1), (KhatmaIndexRange{2, 3}));
     EXPECT_EQ(wards->rangeIn(index, 2), (KhatmaIndexRange{4, 6}));
@@ -47,11 +56,11 @@ TEST(KhatmaWards, DecodeRefusesMalformedText) {
     const Case cases[] = {
         {std::nullopt, QStringLiteral("1:7")},
         {QString(), QStringLiteral("1:7")},
-        {QStringLiteral("1:1,1:1"), QStringLiteral("1:7")},   // second repeats the first
-        {QStringLiteral("1:5,1:2"), QStringLiteral("1:7")},   // goes backwards
-        {QStringLiteral("1:1,two"), QStringLiteral("1:7")},   // not s:a
+        {QStringLiteral("1:1,1:1"), QStringLiteral("1:7")},  // second repeats the first
+        {QStringLiteral("1:5,1:2"), QStringLiteral("1:7")},  // goes backwards
+        {QStringLiteral("1:1,two"), QStringLiteral("1:7")},  // not s:a
         {QStringLiteral("1:1,115:1"), QStringLiteral("115:2")},
-        {QStringLiteral("1:1,2:5"), QStringLiteral("2:4")},   // end before the last start
+        {QStringLiteral("1:1,2:5"), QStringLiteral("2:4")},  // end before the last start
         {QStringLiteral("1:1,"), QStringLiteral("1:7")},
         {QStringLiteral("1:1"), std::nullopt},
     };

@@ -36,8 +36,8 @@ protected:
 
 TEST_F(AppLanguageTest, Normalize) {
     const std::pair<QString, QString> cases[] = {
-        {u"EN-gb"_s, u"en"_s}, {u"en-GB"_s, u"en"_s}, {u"en"_s, u"en"_s},  {u"EN"_s, u"en"_s},
-        {u"en_US"_s, u"en"_s}, {u"ar"_s, u"ar"_s},    {u"fr"_s, u"ar"_s},  {u"de"_s, u"ar"_s},
+        {u"EN-gb"_s, u"en"_s}, {u"en-GB"_s, u"en"_s}, {u"en"_s, u"en"_s},   {u"EN"_s, u"en"_s},
+        {u"en_US"_s, u"en"_s}, {u"ar"_s, u"ar"_s},    {u"fr"_s, u"ar"_s},   {u"de"_s, u"ar"_s},
         {u" en"_s, u"ar"_s},   {u"e"_s, u"ar"_s},     {QString(), u"ar"_s}, {u""_s, u"ar"_s},
     };
     for (const auto& [code, expected] : cases) {

@@ -64,6 +64,7 @@ const AppLocalizations& lookupAppLocalizations(const QString& languageCode) {
     static const AppLocalizationsEn english;
     if (languageCode == QLatin1String("ar")) return arabic;
     if (languageCode == QLatin1String("en")) return english;
-    throw StateError(QStringLiteral("Unsupported interface locale \"%1\"; the interface has Arabic (ar) and English (en).")
-                         .arg(languageCode));
+    throw StateError(
+        QStringLiteral("Unsupported interface locale \"%1\"; the interface has Arabic (ar) and English (en).")
+            .arg(languageCode));
 }

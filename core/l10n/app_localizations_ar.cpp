@@ -29,14 +29,13 @@ QString AppLocalizationsAr::notifMinutes(qint64 count, const QString& countText)
 
 QString AppLocalizationsAr::notifRenewBody(const QString& dayWord, const QString& time) const {
     const QString when = dayWord == u"tonight" ? QStringLiteral(" الليلة.") : QStringLiteral(" غدًا.");
-    return QStringLiteral("تتوقف تنبيهات الصلاة بعد الساعة ") + time + when +
-           QStringLiteral(" افتح التطبيق لتستمر.");
+    return QStringLiteral("تتوقف تنبيهات الصلاة بعد الساعة ") + time + when + QStringLiteral(" افتح التطبيق لتستمر.");
 }
 
 QString AppLocalizationsAr::notifHijriMonth(const QString& key) const {
     static const char16_t* const names[] = {
-        u"محرم",        u"صفر",          u"ربيع الأول", u"ربيع الآخر", u"جمادى الأولى", u"جمادى الآخرة",
-        u"رجب",         u"شعبان",        u"رمضان",      u"شوال",       u"ذي القعدة",    u"ذي الحجة",
+        u"محرم", u"صفر",   u"ربيع الأول", u"ربيع الآخر", u"جمادى الأولى", u"جمادى الآخرة",
+        u"رجب",  u"شعبان", u"رمضان",      u"شوال",       u"ذي القعدة",    u"ذي الحجة",
     };
     for (int i = 0; i < 12; ++i) {
         if (key == QStringLiteral("m") + QString::number(i + 1)) return QString::fromUtf16(names[i]);

@@ -25,10 +25,9 @@ TEST(AppLocalizationsTest, LookupByLanguageCode) {
 // forms take it and which are fixed words.
 TEST(AppLocalizationsTest, NotifMinutesArabicFollowsArabicPluralRules) {
     const std::pair<qint64, QString> cases[] = {
-        {0, u"٠ دقيقة"_s},    {1, u"دقيقة واحدة"_s}, {2, u"دقيقتان"_s},
-        {3, u"٣ دقائق"_s},     {5, u"٥ دقائق"_s},      {10, u"١٠ دقائق"_s},
-        {11, u"١١ دقيقة"_s},   {99, u"٩٩ دقيقة"_s},    {100, u"١٠٠ دقيقة"_s},
-        {101, u"١٠١ دقيقة"_s}, {102, u"١٠٢ دقيقة"_s},  {103, u"١٠٣ دقائق"_s},
+        {0, u"٠ دقيقة"_s},     {1, u"دقيقة واحدة"_s},   {2, u"دقيقتان"_s},     {3, u"٣ دقائق"_s},
+        {5, u"٥ دقائق"_s},     {10, u"١٠ دقائق"_s},     {11, u"١١ دقيقة"_s},   {99, u"٩٩ دقيقة"_s},
+        {100, u"١٠٠ دقيقة"_s}, {101, u"١٠١ دقيقة"_s},   {102, u"١٠٢ دقيقة"_s}, {103, u"١٠٣ دقائق"_s},
         {111, u"١١١ دقيقة"_s}, {1005, u"١٠٠٥ دقائق"_s},
     };
     for (const auto& [count, expected] : cases) {
@@ -48,11 +47,11 @@ TEST(AppLocalizationsTest, NotifPrayerName) {
         QString key, arabic, english;
     };
     const Case cases[] = {
-        {u"fajr"_s, u"الفجر"_s, u"Fajr"_s},         {u"shurouq"_s, u"الشروق"_s, u"Sunrise"_s},
-        {u"dhuhr"_s, u"الظهر"_s, u"Dhuhr"_s},       {u"asr"_s, u"العصر"_s, u"Asr"_s},
-        {u"maghrib"_s, u"المغرب"_s, u"Maghrib"_s},  {u"isha"_s, u"العشاء"_s, u"Isha"_s},
-        {u"jumuah"_s, u"الجمعة"_s, u"Jumuah"_s},    {u"Fajr"_s, u"الصلاة"_s, u"prayer"_s},
-        {u"witr"_s, u"الصلاة"_s, u"prayer"_s},      {QString(), u"الصلاة"_s, u"prayer"_s},
+        {u"fajr"_s, u"الفجر"_s, u"Fajr"_s},        {u"shurouq"_s, u"الشروق"_s, u"Sunrise"_s},
+        {u"dhuhr"_s, u"الظهر"_s, u"Dhuhr"_s},      {u"asr"_s, u"العصر"_s, u"Asr"_s},
+        {u"maghrib"_s, u"المغرب"_s, u"Maghrib"_s}, {u"isha"_s, u"العشاء"_s, u"Isha"_s},
+        {u"jumuah"_s, u"الجمعة"_s, u"Jumuah"_s},   {u"Fajr"_s, u"الصلاة"_s, u"prayer"_s},
+        {u"witr"_s, u"الصلاة"_s, u"prayer"_s},     {QString(), u"الصلاة"_s, u"prayer"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ar().notifPrayerName(c.key), c.arabic) << c.key.toStdString();
@@ -74,11 +73,13 @@ TEST(AppLocalizationsTest, NotifRenewBody) {
 }
 
 TEST(AppLocalizationsTest, NotifHijriMonth) {
-    const QString arabic[] = {u"محرم"_s,  u"صفر"_s,   u"ربيع الأول"_s, u"ربيع الآخر"_s, u"جمادى الأولى"_s, u"جمادى الآخرة"_s,
-                              u"رجب"_s,   u"شعبان"_s, u"رمضان"_s,      u"شوال"_s,       u"ذي القعدة"_s,    u"ذي الحجة"_s};
-    const QString english[] = {u"Muharram"_s, u"Safar"_s,   u"Rabi' al-Awwal"_s, u"Rabi' al-Akhir"_s,
-                               u"Jumada al-Ula"_s, u"Jumada al-Akhirah"_s, u"Rajab"_s, u"Sha'ban"_s,
-                               u"Ramadan"_s, u"Shawwal"_s, u"Dhu al-Qa'dah"_s, u"Dhu al-Hijjah"_s};
+    const QString arabic[] = {u"محرم"_s,         u"صفر"_s,          u"ربيع الأول"_s, u"ربيع الآخر"_s,
+                              u"جمادى الأولى"_s, u"جمادى الآخرة"_s, u"رجب"_s,        u"شعبان"_s,
+                              u"رمضان"_s,        u"شوال"_s,         u"ذي القعدة"_s,  u"ذي الحجة"_s};
+    const QString english[] = {u"Muharram"_s,       u"Safar"_s,         u"Rabi' al-Awwal"_s,
+                               u"Rabi' al-Akhir"_s, u"Jumada al-Ula"_s, u"Jumada al-Akhirah"_s,
+                               u"Rajab"_s,          u"Sha'ban"_s,       u"Ramadan"_s,
+                               u"Shawwal"_s,        u"Dhu al-Qa'dah"_s, u"Dhu al-Hijjah"_s};
     for (int m = 1; m <= 12; ++m) {
         const QString key = u"m"_s + QString::number(m);
         EXPECT_EQ(ar().notifHijriMonth(key), arabic[m - 1]) << m;

@@ -31,16 +31,15 @@ TEST(BidiTextTest, OnlyAnArabicSentenceThatStartsWithALatinWordIsWrapped) {
 }
 
 TEST(ArabicCountTest, EachCountTakesItsPluralFormAndTheChosenDigits) {
-    const ArabicCounted results{QStringLiteral("لا نتائج"),     QStringLiteral("نتيجة واحدة"),
-                                QStringLiteral("نتيجتان"),      QStringLiteral("%1 نتائج"),
-                                QStringLiteral("%1 نتيجة"),     QStringLiteral("%1 نتيجة*")};
+    const ArabicCounted results{QStringLiteral("لا نتائج"), QStringLiteral("نتيجة واحدة"), QStringLiteral("نتيجتان"),
+                                QStringLiteral("%1 نتائج"), QStringLiteral("%1 نتيجة"),    QStringLiteral("%1 نتيجة*")};
     const struct {
         qint64 count;
         const char* text;
     } cases[] = {
-        {0, "لا نتائج"}, {1, "نتيجة واحدة"}, {2, "نتيجتان"},   {3, "3 نتائج"},    {6, "6 نتائج"},
-        {10, "10 نتائج"}, {11, "11 نتيجة"},  {99, "99 نتيجة"}, {100, "100 نتيجة*"}, {102, "102 نتيجة*"},
-        {103, "103 نتائج"}, {111, "111 نتيجة"},
+        {0, "لا نتائج"},     {1, "نتيجة واحدة"},  {2, "نتيجتان"},     {3, "3 نتائج"},
+        {6, "6 نتائج"},      {10, "10 نتائج"},    {11, "11 نتيجة"},   {99, "99 نتيجة"},
+        {100, "100 نتيجة*"}, {102, "102 نتيجة*"}, {103, "103 نتائج"}, {111, "111 نتيجة"},
     };
     Registry::instance().clear();
     for (const auto& c : cases) EXPECT_EQ(arabicCount(c.count, results), QString::fromUtf8(c.text)) << c.count;

@@ -33,9 +33,8 @@ QString mapCodePoints(const QString& text, Map map) {
 }
 
 QString toEastern(const QString& text) {
-    return mapCodePoints(text, [](char32_t c) -> char32_t {
-        return inDigitRange(c, westernZero) ? c - westernZero + easternZero : c;
-    });
+    return mapCodePoints(
+        text, [](char32_t c) -> char32_t { return inDigitRange(c, westernZero) ? c - westernZero + easternZero : c; });
 }
 
 }  // namespace

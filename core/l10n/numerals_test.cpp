@@ -27,9 +27,12 @@ protected:
 
 const char* name(Digits d) {
     switch (d) {
-    case Digits::noStore: return "no store";
-    case Digits::western: return "western";
-    case Digits::eastern: return "eastern";
+    case Digits::noStore:
+        return "no store";
+    case Digits::western:
+        return "western";
+    case Digits::eastern:
+        return "eastern";
     }
     return "";
 }
@@ -98,11 +101,11 @@ TEST_F(NumeralsTest, FormatArabicMinutes) {
         QString expected;
     };
     const Case cases[] = {
-        {0, Digits::western, u"0 دقيقة"_s},   {0, Digits::eastern, u"٠ دقيقة"_s},
+        {0, Digits::western, u"0 دقيقة"_s},     {0, Digits::eastern, u"٠ دقيقة"_s},
         {1, Digits::eastern, u"دقيقة واحدة"_s}, {2, Digits::eastern, u"دقيقتان"_s},
-        {3, Digits::western, u"3 دقائق"_s},   {10, Digits::western, u"10 دقائق"_s},
-        {10, Digits::eastern, u"١٠ دقائق"_s}, {11, Digits::western, u"11 دقيقة"_s},
-        {11, Digits::eastern, u"١١ دقيقة"_s}, {103, Digits::western, u"103 دقيقة"_s},
+        {3, Digits::western, u"3 دقائق"_s},     {10, Digits::western, u"10 دقائق"_s},
+        {10, Digits::eastern, u"١٠ دقائق"_s},   {11, Digits::western, u"11 دقيقة"_s},
+        {11, Digits::eastern, u"١١ دقيقة"_s},   {103, Digits::western, u"103 دقيقة"_s},
         {-5, Digits::western, u"-5 دقيقة"_s},
     };
     for (const auto& c : cases) {

@@ -9,9 +9,7 @@
 
 bool AppBreakpoints::isTablet(const QSizeF& screen) { return qMin(screen.width(), screen.height()) >= 600; }
 bool AppBreakpoints::isLandscape(const QSizeF& screen) { return screen.width() > screen.height(); }
-bool AppBreakpoints::isTablet(const QWidget* context) {
-    return context && isTablet(QSizeF(context->window()->size()));
-}
+bool AppBreakpoints::isTablet(const QWidget* context) { return context && isTablet(QSizeF(context->window()->size())); }
 bool AppBreakpoints::isLandscape(const QWidget* context) {
     return context && isLandscape(QSizeF(context->window()->size()));
 }

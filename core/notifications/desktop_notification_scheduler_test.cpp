@@ -35,7 +35,8 @@ protected:
         client = std::make_unique<DesktopNotifications>(bus.connect());
         service = std::make_unique<FakeNotificationService>(bus.connect());
         scheduler = std::make_unique<DesktopNotificationScheduler>(client.get(), &prefs);
-        scheduler->setSoundPlayer([this](const NotificationRequest& r) { sounds << r.soundResource.value_or(u"-"_qs); });
+        scheduler->setSoundPlayer(
+            [this](const NotificationRequest& r) { sounds << r.soundResource.value_or(u"-"_qs); });
     }
 
     // Runs the scheduler's ticks at `at`, and lets the bus answer.

@@ -80,26 +80,24 @@ NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, Pray
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
         if (english()) {
-            return texts(QStringLiteral("Sunrise soon"),
-                         minutes(n) + QStringLiteral(" to sunrise, at ") + clock(t) + w +
-                             QStringLiteral(". Fajr time ends at sunrise."));
+            return texts(QStringLiteral("Sunrise soon"), minutes(n) + QStringLiteral(" to sunrise, at ") + clock(t) +
+                                                             w + QStringLiteral(". Fajr time ends at sunrise."));
         }
         return texts(QStringLiteral("اقترب الشروق"), QStringLiteral("بقيت ") + minutes(n) +
-                                                        QStringLiteral(" على شروق الشمس، الساعة ") + clock(t) + w +
-                                                        QStringLiteral(". وبالشروق ينتهي وقت الفجر."));
+                                                         QStringLiteral(" على شروق الشمس، الساعة ") + clock(t) + w +
+                                                         QStringLiteral(". وبالشروق ينتهي وقت الفجر."));
     }
     const QString name = prayerName(slot, t.date());
     if (english()) {
         return texts(name + QStringLiteral(" adhan soon"),
                      minutes(n) + QStringLiteral(" to the adhan, at ") + clock(t) + w + QLatin1Char('.'));
     }
-    return texts(QStringLiteral("اقترب أذان ") + name,
-                 QStringLiteral("بقيت ") + minutes(n) + QStringLiteral(" على الأذان، الساعة ") + clock(t) + w +
-                     QLatin1Char('.'));
+    return texts(QStringLiteral("اقترب أذان ") + name, QStringLiteral("بقيت ") + minutes(n) +
+                                                           QStringLiteral(" على الأذان، الساعة ") + clock(t) + w +
+                                                           QLatin1Char('.'));
 }
 
-NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah,
-                       PrayerName slot) {
+NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot) {
     const QString name = prayerName(slot, date);
     const QString l = whereLocalTime(label);
     if (english()) {
@@ -117,14 +115,16 @@ NotificationText sunrise(const QDateTime& t, const Label& label) {
         return texts(QStringLiteral("Sunrise"), QStringLiteral("The sun rose at ") + clock(t) + whereIn(label) +
                                                     QStringLiteral(". Fajr time has ended."));
     }
-    return texts(QStringLiteral("الشروق"),
-                 QStringLiteral("أشرقت الشمس الساعة ") + clock(t) + whereIn(label) + QStringLiteral("، وانتهى وقت الفجر."));
+    return texts(QStringLiteral("الشروق"), QStringLiteral("أشرقت الشمس الساعة ") + clock(t) + whereIn(label) +
+                                               QStringLiteral("، وانتهى وقت الفجر."));
 }
 
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
-        if (english()) return texts(QStringLiteral("After sunrise"), minutes(n) + QStringLiteral(" since sunrise") + w + QLatin1Char('.'));
+        if (english())
+            return texts(QStringLiteral("After sunrise"),
+                         minutes(n) + QStringLiteral(" since sunrise") + w + QLatin1Char('.'));
         return texts(QStringLiteral("بعد الشروق"),
                      QStringLiteral("مضت ") + minutes(n) + QStringLiteral(" على شروق الشمس") + w + QLatin1Char('.'));
     }
@@ -134,20 +134,22 @@ NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerNa
                                                           QStringLiteral(" adhan") + w +
                                                           QStringLiteral(". Time for the iqama."));
     }
-    return texts(QStringLiteral("إقامة صلاة ") + name, QStringLiteral("مضت ") + minutes(n) + QStringLiteral(" على أذان ") +
-                                                         name + w + QStringLiteral("، وحان وقت الإقامة."));
+    return texts(QStringLiteral("إقامة صلاة ") + name, QStringLiteral("مضت ") + minutes(n) +
+                                                           QStringLiteral(" على أذان ") + name + w +
+                                                           QStringLiteral("، وحان وقت الإقامة."));
 }
 
 NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds) {
     const QString m = minutes(leadSeconds / 60);
     const QString l = whereLocalTime(label);
     if (english()) {
-        return texts(QStringLiteral("First Fajr adhan"),
-                     QStringLiteral("Fajr begins in ") + m + QStringLiteral(", at ") + clock(fajr) + l + QLatin1Char('.'));
+        return texts(QStringLiteral("First Fajr adhan"), QStringLiteral("Fajr begins in ") + m +
+                                                             QStringLiteral(", at ") + clock(fajr) + l +
+                                                             QLatin1Char('.'));
     }
     return texts(QStringLiteral("الأذان الأول للفجر"), QStringLiteral("بقيت ") + m +
-                                                          QStringLiteral(" على دخول وقت الفجر، الساعة ") + clock(fajr) +
-                                                          l + QLatin1Char('.'));
+                                                           QStringLiteral(" على دخول وقت الفجر، الساعة ") +
+                                                           clock(fajr) + l + QLatin1Char('.'));
 }
 
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {
@@ -165,40 +167,45 @@ NotificationText lastThird(const Label& label) {
                      QStringLiteral("The last third of the night has begun") + w +
                          QStringLiteral(", a time when du'a is answered and night prayer is recommended."));
     }
-    return texts(QStringLiteral("الثلث الأخير من الليل"), QStringLiteral("دخل الثلث الأخير من الليل") + w +
-                                                             QStringLiteral("، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام."));
+    return texts(QStringLiteral("الثلث الأخير من الليل"),
+                 QStringLiteral("دخل الثلث الأخير من الليل") + w +
+                     QStringLiteral("، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام."));
 }
 
 NotificationText midnight(const Label& label, const QDateTime& at) {
     const QString w = whereIn(label);
     if (english()) {
-        return texts(QStringLiteral("Middle of the night"), QStringLiteral("The night reaches its middle at ") + clock(at) +
-                                                                w + QStringLiteral(". There is still time for night prayer and witr."));
+        return texts(QStringLiteral("Middle of the night"),
+                     QStringLiteral("The night reaches its middle at ") + clock(at) + w +
+                         QStringLiteral(". There is still time for night prayer and witr."));
     }
     return texts(QStringLiteral("منتصف الليل"), QStringLiteral("ينتصف الليل الساعة ") + clock(at) + w +
-                                                   QStringLiteral("، وفي الليل بعدُ متسع للقيام والوتر."));
+                                                    QStringLiteral("، وفي الليل بعدُ متسع للقيام والوتر."));
 }
 
 NotificationText duha(const QDateTime& dhuhr, const Label& label) {
     const QString w = whereIn(label);
     if (english()) {
-        return texts(QStringLiteral("Duha prayer"),
-                     QStringLiteral("Dhuhr is at ") + clock(dhuhr) + w +
-                         QStringLiteral("; pray Duha before it. Two rak'ahs of it stand for a charity for every joint."));
+        return texts(
+            QStringLiteral("Duha prayer"),
+            QStringLiteral("Dhuhr is at ") + clock(dhuhr) + w +
+                QStringLiteral("; pray Duha before it. Two rak'ahs of it stand for a charity for every joint."));
     }
-    return texts(QStringLiteral("صلاة الضحى"), QStringLiteral("الظهر الساعة ") + clock(dhuhr) + w +
-                                                  QStringLiteral("، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل."));
+    return texts(QStringLiteral("صلاة الضحى"),
+                 QStringLiteral("الظهر الساعة ") + clock(dhuhr) + w +
+                     QStringLiteral("، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل."));
 }
 
 NotificationText fridayHour(qint64 n, const QDateTime& maghrib, const Label& label) {
     const QString w = whereIn(label);
     if (english()) {
-        return texts(QStringLiteral("Friday's last hour"), minutes(n) + QStringLiteral(" to Maghrib, at ") + clock(maghrib) + w +
-                                                               QStringLiteral(". Make plenty of du'a in Friday's last hour."));
+        return texts(QStringLiteral("Friday's last hour"),
+                     minutes(n) + QStringLiteral(" to Maghrib, at ") + clock(maghrib) + w +
+                         QStringLiteral(". Make plenty of du'a in Friday's last hour."));
     }
-    return texts(QStringLiteral("آخر ساعة من الجمعة"), QStringLiteral("بقيت ") + minutes(n) + QStringLiteral(" على المغرب، الساعة ") +
-                                                          clock(maghrib) + w +
-                                                          QStringLiteral(". أكثِر من الدعاء في آخر ساعة من الجمعة."));
+    return texts(QStringLiteral("آخر ساعة من الجمعة"), QStringLiteral("بقيت ") + minutes(n) +
+                                                           QStringLiteral(" على المغرب، الساعة ") + clock(maghrib) + w +
+                                                           QStringLiteral(". أكثِر من الدعاء في آخر ساعة من الجمعة."));
 }
 
 NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr) {
@@ -215,15 +222,17 @@ NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr) {
 NotificationText morningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
     return texts(pick(u"أذكار الصباح", u"Morning adhkar"),
-                 !trimmed.isEmpty() ? trimmed
-                                    : pick(u"حان وقت أذكار الصباح، اضغط لتقرأها.", u"Time for the morning adhkar. Tap to read them."));
+                 !trimmed.isEmpty()
+                     ? trimmed
+                     : pick(u"حان وقت أذكار الصباح، اضغط لتقرأها.", u"Time for the morning adhkar. Tap to read them."));
 }
 
 NotificationText eveningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
     return texts(pick(u"أذكار المساء", u"Evening adhkar"),
-                 !trimmed.isEmpty() ? trimmed
-                                    : pick(u"حان وقت أذكار المساء، اضغط لتقرأها.", u"Time for the evening adhkar. Tap to read them."));
+                 !trimmed.isEmpty()
+                     ? trimmed
+                     : pick(u"حان وقت أذكار المساء، اضغط لتقرأها.", u"Time for the evening adhkar. Tap to read them."));
 }
 
 namespace {
@@ -241,24 +250,31 @@ QString hijriDate(int hijriDay, int hijriMonth) {
 
 }  // namespace
 
-NotificationText fastMonday() { return texts(pick(u"صيام الإثنين غدًا", u"Monday fast tomorrow"), mondayThursdayBody()); }
+NotificationText fastMonday() {
+    return texts(pick(u"صيام الإثنين غدًا", u"Monday fast tomorrow"), mondayThursdayBody());
+}
 
-NotificationText fastThursday() { return texts(pick(u"صيام الخميس غدًا", u"Thursday fast tomorrow"), mondayThursdayBody()); }
+NotificationText fastThursday() {
+    return texts(pick(u"صيام الخميس غدًا", u"Thursday fast tomorrow"), mondayThursdayBody());
+}
 
 NotificationText hijama(int hijriDay, int hijriMonth) {
     const QString date = hijriDate(hijriDay, hijriMonth);
     if (english()) {
         return texts(QStringLiteral("Hijama tomorrow"),
-                     QStringLiteral("Tomorrow is ") + date + QStringLiteral(", one of the days recommended for hijama."));
+                     QStringLiteral("Tomorrow is ") + date +
+                         QStringLiteral(", one of the days recommended for hijama."));
     }
-    return texts(QStringLiteral("الحجامة غدًا"), QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام التي تُستحب فيها الحجامة."));
+    return texts(QStringLiteral("الحجامة غدًا"),
+                 QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام التي تُستحب فيها الحجامة."));
 }
 
 NotificationText whiteDays(int hijriDay, int hijriMonth) {
     const QString date = hijriDate(hijriDay, hijriMonth);
     if (english()) {
         return texts(QStringLiteral("The White Days"),
-                     QStringLiteral("Tomorrow is ") + date + QStringLiteral(", one of the White Days it is recommended to fast."));
+                     QStringLiteral("Tomorrow is ") + date +
+                         QStringLiteral(", one of the White Days it is recommended to fast."));
     }
     return texts(QStringLiteral("الأيام البيض"),
                  QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام البيض التي يُستحب صيامها."));
@@ -284,19 +300,24 @@ NotificationText rawatib(const QString& key) {
         {u"maghribAfter", u"سنة المغرب", u"Maghrib sunnah",
          u"ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
          u"Two rak'ahs after the Maghrib prayer, among the twelve for which a house is built in Paradise."},
-        {u"ishaAfter", u"سنة العشاء", u"Isha sunnah", u"ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
+        {u"ishaAfter", u"سنة العشاء", u"Isha sunnah",
+         u"ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
          u"Two rak'ahs after the Isha prayer, among the twelve for which a house is built in Paradise."},
     };
     for (const Row& row : rows) {
-        if (key == QString::fromUtf16(row.key)) return texts(pick(row.titleAr, row.titleEn), pick(row.bodyAr, row.bodyEn));
+        if (key == QString::fromUtf16(row.key))
+            return texts(pick(row.titleAr, row.titleEn), pick(row.bodyAr, row.bodyEn));
     }
     return texts(pick(u"السنن الرواتب", u"Sunnah prayers"),
-                 pick(u"من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.", u"Among the twelve rak'ahs for which a house is built in Paradise."));
+                 pick(u"من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
+                      u"Among the twelve rak'ahs for which a house is built in Paradise."));
 }
 
 // ----- the desktop adhan notice
 
-QString desktopAdhanBody() { return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan."); }
+QString desktopAdhanBody() {
+    return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan.");
+}
 QString desktopStopAdhan() { return pick(u"إيقاف الأذان", u"Stop the adhan"); }
 
 // ----- channels
@@ -317,10 +338,14 @@ QString channelFriday() { return pick(u"تذكيرات الجمعة", u"Friday r
 QString channelNawafil() { return pick(u"تذكيرات النوافل", u"Voluntary prayer reminders"); }
 QString channelOccasions() { return pick(u"المناسبات الإسلامية", u"Islamic occasions"); }
 QString channelSilent(const QString& name) { return name + pick(u" (صامت)", u" (silent)"); }
-QString channelAdhanDescription() { return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city."); }
+QString channelAdhanDescription() {
+    return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city.");
+}
 QString channelPreAdhanDescription() {
     return pick(u"تنبيه قبل الأذان وقبل الشروق بدقائق.", u"A few minutes before the adhan and before sunrise.");
 }
-QString channelIqamaDescription() { return pick(u"تنبيه عند الإقامة وبعد الشروق.", u"At the iqama, and after sunrise."); }
+QString channelIqamaDescription() {
+    return pick(u"تنبيه عند الإقامة وبعد الشروق.", u"At the iqama, and after sunrise.");
+}
 
 }  // namespace NotificationCopy

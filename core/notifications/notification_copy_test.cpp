@@ -44,7 +44,8 @@ TEST_F(NotificationCopyTest, PlaceTidiesAndIsolatesNonArabicLabels) {
         QString whereLocal;
     };
     const QList<Case> cases = {
-        {u"  New   York "_s, u"en"_s, u" in "_s + kFsi + u"New York"_s + kPdi, u" by local time in "_s + kFsi + u"New York"_s + kPdi},
+        {u"  New   York "_s, u"en"_s, u" in "_s + kFsi + u"New York"_s + kPdi,
+         u" by local time in "_s + kFsi + u"New York"_s + kPdi},
         {u"  New   York "_s, u"ar"_s, u" في "_s + kFsi + u"New York"_s + kPdi,
          u" حسب التوقيت المحلي في "_s + kFsi + u"New York"_s + kPdi},
         {u"طرابلس"_s, u"ar"_s, u" في طرابلس"_s, u" حسب التوقيت المحلي في طرابلس"_s},
@@ -55,7 +56,8 @@ TEST_F(NotificationCopyTest, PlaceTidiesAndIsolatesNonArabicLabels) {
     for (const Case& c : cases) {
         language(c.lang);
         EXPECT_EQ(NotificationCopy::whereIn(c.label), c.whereIn) << c.label.value_or(u"<none>"_s).toStdString();
-        EXPECT_EQ(NotificationCopy::whereLocalTime(c.label), c.whereLocal) << c.label.value_or(u"<none>"_s).toStdString();
+        EXPECT_EQ(NotificationCopy::whereLocalTime(c.label), c.whereLocal)
+            << c.label.value_or(u"<none>"_s).toStdString();
     }
 }
 
@@ -68,12 +70,9 @@ TEST_F(NotificationCopyTest, ClockFollowsFormatLanguageAndDigits) {
         QString expected;
     };
     const QList<Case> cases = {
-        {false, false, u"en"_s, QTime(0, 5), u"12:05 AM"_s},
-        {false, false, u"ar"_s, QTime(0, 5), u"12:05 ص"_s},
-        {false, false, u"en"_s, QTime(13, 40), u"01:40 PM"_s},
-        {false, false, u"ar"_s, QTime(13, 40), u"01:40 م"_s},
-        {false, false, u"en"_s, QTime(12, 0), u"12:00 PM"_s},
-        {true, false, u"en"_s, QTime(13, 40), u"13:40"_s},
+        {false, false, u"en"_s, QTime(0, 5), u"12:05 AM"_s},   {false, false, u"ar"_s, QTime(0, 5), u"12:05 ص"_s},
+        {false, false, u"en"_s, QTime(13, 40), u"01:40 PM"_s}, {false, false, u"ar"_s, QTime(13, 40), u"01:40 م"_s},
+        {false, false, u"en"_s, QTime(12, 0), u"12:00 PM"_s},  {true, false, u"en"_s, QTime(13, 40), u"13:40"_s},
         {true, true, u"ar"_s, QTime(4, 7), u"٠٤:٠٧"_s},
     };
     for (const Case& c : cases) {
@@ -107,10 +106,10 @@ TEST_F(NotificationCopyTest, PrayerAlertTexts) {
         language(u"ar"_s);
         all.append({u"ar"_s, NotificationCopy::preAdhan(asr, city, 5, PrayerName::asr), u"اقترب أذان العصر"_s,
                     u"بقيت 5 دقائق على الأذان، الساعة 15:20 في طرابلس."_s});
-        all.append({u"ar"_s, NotificationCopy::adhan(city, kSaturday, asr.addSecs(600), PrayerName::asr), u"أذان العصر"_s,
-                    u"حان الآن وقت صلاة العصر حسب التوقيت المحلي في طرابلس. الإقامة الساعة 15:30."_s});
-        all.append({u"ar"_s, NotificationCopy::iqama(std::nullopt, kFriday, 10, PrayerName::dhuhr), u"إقامة صلاة الجمعة"_s,
-                    u"مضت 10 دقائق على أذان الجمعة، وحان وقت الإقامة."_s});
+        all.append({u"ar"_s, NotificationCopy::adhan(city, kSaturday, asr.addSecs(600), PrayerName::asr),
+                    u"أذان العصر"_s, u"حان الآن وقت صلاة العصر حسب التوقيت المحلي في طرابلس. الإقامة الساعة 15:30."_s});
+        all.append({u"ar"_s, NotificationCopy::iqama(std::nullopt, kFriday, 10, PrayerName::dhuhr),
+                    u"إقامة صلاة الجمعة"_s, u"مضت 10 دقائق على أذان الجمعة، وحان وقت الإقامة."_s});
         all.append({u"ar"_s, NotificationCopy::sunrise(QDateTime(kSaturday, QTime(7, 1)), city), u"الشروق"_s,
                     u"أشرقت الشمس الساعة 07:01 في طرابلس، وانتهى وقت الفجر."_s});
         language(u"en"_s);

@@ -87,12 +87,17 @@ QString NotificationService::iosAdhanShortSoundFor(PrayerName slot, bool friday,
     if (sound.cutSoundName && !sound.cutSoundName->isEmpty()) return *sound.cutSoundName;
     if (friday) return QStringLiteral("on_prayer_jumaa");
     switch (slot) {
-    case PrayerName::fajr: return QStringLiteral("on_prayer_fajr");
-    case PrayerName::asr: return QStringLiteral("on_prayer_asr");
-    case PrayerName::maghrib: return QStringLiteral("on_prayer_maghrib");
-    case PrayerName::isha: return QStringLiteral("on_prayer_isha");
+    case PrayerName::fajr:
+        return QStringLiteral("on_prayer_fajr");
+    case PrayerName::asr:
+        return QStringLiteral("on_prayer_asr");
+    case PrayerName::maghrib:
+        return QStringLiteral("on_prayer_maghrib");
+    case PrayerName::isha:
+        return QStringLiteral("on_prayer_isha");
     case PrayerName::shurouq:
-    case PrayerName::dhuhr: return QStringLiteral("on_prayer_dhuhr");
+    case PrayerName::dhuhr:
+        return QStringLiteral("on_prayer_dhuhr");
     }
     return QStringLiteral("on_prayer_dhuhr");
 }
@@ -128,7 +133,8 @@ NotificationRequest NotificationService::notificationDetails(const AlertPlan& al
     const QString& prefix = alert.channelPrefix;
     if (!alert.playSound) {
         r.channelId = prefix + QStringLiteral("silent");
-        r.channelName = NotificationCopy::channelSilent(alert.channelName.value_or(NotificationCopy::channelPrayerTimes()));
+        r.channelName =
+            NotificationCopy::channelSilent(alert.channelName.value_or(NotificationCopy::channelPrayerTimes()));
     } else if (!alert.soundResource) {
         r.channelId = prefix;
         r.channelName = NotificationCopy::channelPrayerTimes();
@@ -136,13 +142,18 @@ NotificationRequest NotificationService::notificationDetails(const AlertPlan& al
         r.channelId = prefix + *alert.soundResource;
         r.channelName = alert.channelName.value_or(NotificationCopy::channelAdhkar());
     }
-    if (prefix == kAdhanPrefix) r.channelDescription = NotificationCopy::channelAdhanDescription();
-    else if (prefix == kPreAdhanPrefix) r.channelDescription = NotificationCopy::channelPreAdhanDescription();
-    else if (prefix == kIqamahPrefix) r.channelDescription = NotificationCopy::channelIqamaDescription();
+    if (prefix == kAdhanPrefix)
+        r.channelDescription = NotificationCopy::channelAdhanDescription();
+    else if (prefix == kPreAdhanPrefix)
+        r.channelDescription = NotificationCopy::channelPreAdhanDescription();
+    else if (prefix == kIqamahPrefix)
+        r.channelDescription = NotificationCopy::channelIqamaDescription();
     r.soundResource = alert.soundResource;
     if (alert.soundResource) r.androidSound = *alert.soundResource + QStringLiteral(".mp3");
-    if (alert.iosAdhanShortSound) r.iosSound = *alert.iosAdhanShortSound + QStringLiteral(".caf");
-    else if (alert.playSound && alert.soundResource) r.iosSound = *alert.soundResource + QStringLiteral(".caf");
+    if (alert.iosAdhanShortSound)
+        r.iosSound = *alert.iosAdhanShortSound + QStringLiteral(".caf");
+    else if (alert.playSound && alert.soundResource)
+        r.iosSound = *alert.soundResource + QStringLiteral(".caf");
     r.playSound = alert.playSound;
     r.alarmClass = alert.alarmClass;
     r.interruption = alert.interruption;
@@ -370,10 +381,9 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     alert.setSound(sound);
                     add(t, adhanId(d, PrayerName::shurouq), false, alert, false);
                 } else if (adhanPlanned) {
-                    const std::optional<QDateTime> iqamahAt =
-                        input.iqamahFor ? input.iqamahFor(slot, t)
-                        : iq >= 1       ? std::optional<QDateTime>(t.addSecs(60LL * iq))
-                                        : std::nullopt;
+                    const std::optional<QDateTime> iqamahAt = input.iqamahFor ? input.iqamahFor(slot, t)
+                                                              : iq >= 1 ? std::optional<QDateTime>(t.addSecs(60LL * iq))
+                                                                        : std::nullopt;
                     const NotificationText text = NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot);
                     std::optional<AdhanSoundOption> sound;
                     if (input.adhanSounds.contains(slot)) {

@@ -41,10 +41,10 @@ struct PrayerDaysInput {
     bool muteByButtons = true;
     QMap<PrayerName, AdhanSoundOption> adhanSounds;  // already playable
     int volumePayload = -1;
-    QSet<int> alarmedDays;              // day indexes that got native alarms
-    QList<PrayerName> alarmPrayers;     // prayers with native alarms
+    QSet<int> alarmedDays;           // day indexes that got native alarms
+    QList<PrayerName> alarmPrayers;  // prayers with native alarms
     std::optional<QString> cityLabel;
-    QMap<PrayerName, bool> atAdhan;     // the five prayers' at-adhan switches
+    QMap<PrayerName, bool> atAdhan;  // the five prayers' at-adhan switches
     // The first fajr of a day, or none; absent while first fajr is off.
     std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;
     QMap<PrayerName, int> iqamahMinutes;  // the alerts after the adhan

@@ -49,8 +49,8 @@ PrayerDaysInput everythingOn(int dayCount, const QDateTime& now) {
     in.days = planningDays(dayCount, now);
     in.cityLabel = u"Tripoli"_s;
     for (PrayerName p : kFivePrayerNames) in.atAdhan.insert(p, true);
-    in.preMinutes = {{PrayerName::fajr, 5},  {PrayerName::shurouq, 5}, {PrayerName::dhuhr, 5},
-                     {PrayerName::asr, 5},   {PrayerName::maghrib, 10}, {PrayerName::isha, 10}};
+    in.preMinutes = {{PrayerName::fajr, 5}, {PrayerName::shurouq, 5},  {PrayerName::dhuhr, 5},
+                     {PrayerName::asr, 5},  {PrayerName::maghrib, 10}, {PrayerName::isha, 10}};
     in.iqamahMinutes = {{PrayerName::fajr, 10}, {PrayerName::shurouq, 20}, {PrayerName::dhuhr, 10},
                         {PrayerName::asr, 10},  {PrayerName::maghrib, 5},  {PrayerName::isha, 10}};
     in.jumuahEnabled = true;
@@ -97,13 +97,16 @@ TEST_F(NotificationServiceTest, AWeekOfAlertsWithIdsInstantsAndTexts) {
         QString body;
     };
     const QList<Row> rows = {
-        {100102, at(0, 12, 25), u"pre_duviz_v3_"_s, u"Dhuhr adhan soon"_s, u"5 minutes to the adhan, at 12:30 in "_s + city + u"."_s},
+        {100102, at(0, 12, 25), u"pre_duviz_v3_"_s, u"Dhuhr adhan soon"_s,
+         u"5 minutes to the adhan, at 12:30 in "_s + city + u"."_s},
         {100002, at(0, 12, 30), u"duviz_v3_"_s, u"Dhuhr adhan"_s,
          u"It is time for Dhuhr by local time in "_s + city + u". Iqama at 12:40."_s},
         {100202, at(0, 12, 40), u"iqamah_v3_"_s, u"Dhuhr iqama"_s,
          u"10 minutes since the Dhuhr adhan in "_s + city + u". Time for the iqama."_s},
-        {100105, at(0, 19, 20), u"pre_duviz_v3_"_s, u"Isha adhan soon"_s, u"10 minutes to the adhan, at 19:30 in "_s + city + u"."_s},
-        {101100, at(1, 4, 55), u"pre_duviz_v3_"_s, u"Fajr adhan soon"_s, u"5 minutes to the adhan, at 05:00 in "_s + city + u"."_s},
+        {100105, at(0, 19, 20), u"pre_duviz_v3_"_s, u"Isha adhan soon"_s,
+         u"10 minutes to the adhan, at 19:30 in "_s + city + u"."_s},
+        {101100, at(1, 4, 55), u"pre_duviz_v3_"_s, u"Fajr adhan soon"_s,
+         u"5 minutes to the adhan, at 05:00 in "_s + city + u"."_s},
         {101101, at(1, 6, 25), u"pre_duviz_v3_"_s, u"Sunrise soon"_s,
          u"5 minutes to sunrise, at 06:30 in "_s + city + u". Fajr time ends at sunrise."_s},
         {101001, at(1, 6, 30), u"pre_duviz_v3_"_s, u"Sunrise"_s,
@@ -224,7 +227,8 @@ TEST_F(NotificationServiceTest, PlanPrayerAlertsRanksByClaim) {
     const PlannedAlert reminder{now.addSecs(2 * 3600 + 60), 2, false};
     const PlannedAlert soon{now.addSecs(600), 3, false};
     EXPECT_EQ(NotificationService::planPrayerAlerts({reminder, adhan}, 1, now), QList<PlannedAlert>{adhan});
-    EXPECT_EQ(NotificationService::planPrayerAlerts({reminder, adhan, soon}, 2, now), (QList<PlannedAlert>{adhan, soon}));
+    EXPECT_EQ(NotificationService::planPrayerAlerts({reminder, adhan, soon}, 2, now),
+              (QList<PlannedAlert>{adhan, soon}));
     EXPECT_TRUE(NotificationService::planPrayerAlerts({adhan}, 0, now).isEmpty());
 }
 
@@ -368,7 +372,8 @@ TEST_F(NotificationServiceTest, InertAnswers) {
     EXPECT_FALSE(awaitTask(desktop.osNotificationsEnabled()).has_value());
     EXPECT_EQ(awaitTask(desktop.deleteSupersededChannels()), 0);
     EXPECT_TRUE(awaitTask(desktop.canScheduleExactNotifications()));
-    for (const auto& [id, inBlock] : QList<std::pair<int, bool>>{{99999, false}, {100000, true}, {113999, true}, {114000, false}})
+    for (const auto& [id, inBlock] :
+         QList<std::pair<int, bool>>{{99999, false}, {100000, true}, {113999, true}, {114000, false}})
         EXPECT_EQ(NotificationService::isPrayerBlockId(id), inBlock) << id;
     EXPECT_EQ(NotificationService::allPrayerBlockIds().size(), 266);
 }

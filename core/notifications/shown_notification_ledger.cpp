@@ -40,8 +40,8 @@ QString ShownNotificationLedger::keyOf(const NotificationRequest& request, const
         const int kind = (request.id - NotificationService::kPrayerBlockFirst) % 1000;
         return QStringLiteral("prayer%1").arg(kind) + kSeparator + date;
     }
-    const QString when = byInstant ? u'@' + instant.toUTC().toString(Qt::ISODate)
-                                   : local.time().toString(QStringLiteral("HH:mm"));
+    const QString when =
+        byInstant ? u'@' + instant.toUTC().toString(Qt::ISODate) : local.time().toString(QStringLiteral("HH:mm"));
     return QString::number(request.id) + kSeparator + date + kSeparator + when;
 }
 

@@ -102,8 +102,7 @@ QString resolvedMethodId(const QString& methodId, const QString& countryCode) {
 
 bool isHanafiCountry(const QString& countryCode) {
     const QString c = countryCode.toUpper();
-    return c == QLatin1String("PK") || c == QLatin1String("IN") || c == QLatin1String("BD") ||
-           c == QLatin1String("AF");
+    return c == QLatin1String("PK") || c == QLatin1String("IN") || c == QLatin1String("BD") || c == QLatin1String("AF");
 }
 
 CalculationParameters adhanParametersForMethod(const QString& id) {
@@ -129,8 +128,7 @@ CalculationParameters adhanParametersForMethod(const QString& id) {
     return withAdjustments(angles(18, 17), {0, 0, 1, 0, 0, 0});
 }
 
-CalculationParameters parametersForCoordinates(const QString& methodId, const QString& countryCode,
-                                               double latitude) {
+CalculationParameters parametersForCoordinates(const QString& methodId, const QString& countryCode, double latitude) {
     Q_UNUSED(latitude);  // the same rule holds at every latitude
     CalculationParameters p = adhanParametersForMethod(resolvedMethodId(methodId, countryCode));
     p.madhab = isHanafiCountry(countryCode) ? Madhab::hanafi : Madhab::shafi;

@@ -36,5 +36,4 @@ CalculationParameters adhanParametersForMethod(const QString& methodId);
 
 // The parameters for a city: its resolved method, Hanafi asr for the Hanafi
 // countries, the middle-of-the-night rule at every latitude.
-CalculationParameters parametersForCoordinates(const QString& methodId, const QString& countryCode,
-                                               double latitude);
+CalculationParameters parametersForCoordinates(const QString& methodId, const QString& countryCode, double latitude);

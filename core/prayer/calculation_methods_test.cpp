@@ -29,12 +29,13 @@ TEST(CalculationMethodsTest, ListAndLookUp) {
     ASSERT_EQ(all.size(), 21);
     QStringList ids;
     for (const auto& o : all) ids << o.id;
-    EXPECT_EQ(ids, (QStringList{"auto", "MWL", "Egypt", "Tunisia", "Algeria", "Morocco", "Makkah", "Dubai", "Qatar",
-                                "Kuwait", "Gulf", "Jordan", "Turkey", "Karachi", "JAKIM", "Kemenag", "Singapore",
-                                "Russia", "France", "Portugal", "ISNA"}));
+    EXPECT_EQ(ids, (QStringList{"auto",  "MWL",     "Egypt",     "Tunisia", "Algeria", "Morocco",  "Makkah",
+                                "Dubai", "Qatar",   "Kuwait",    "Gulf",    "Jordan",  "Turkey",   "Karachi",
+                                "JAKIM", "Kemenag", "Singapore", "Russia",  "France",  "Portugal", "ISNA"}));
     EXPECT_EQ(all[6].label, QString::fromUtf8("أم القرى"));
     EXPECT_EQ(all[12].description, "Diyanet.");
-    for (const char* id : {"", "Tehran", "Jafari", "xyz", "mwl"}) EXPECT_EQ(CalculationMethods::byId(id).id, "auto") << id;
+    for (const char* id : {"", "Tehran", "Jafari", "xyz", "mwl"})
+        EXPECT_EQ(CalculationMethods::byId(id).id, "auto") << id;
     EXPECT_EQ(CalculationMethods::byId(" Kuwait ").id, "Kuwait");
 
     EXPECT_EQ(CalculationMethods::labelFor("auto", "EG"), QString::fromUtf8("تلقائي · الهيئة المصرية العامة للمساحة"));
@@ -65,17 +66,28 @@ TEST(CalculationMethodsTest, ParametersOfEachMethod) {
         PrayerAdjustments adjust;
     };
     const Row rows[] = {
-        {"MWL", 18, 17, 0, {0, 0, 1, 0, 0, 0}},      {"Egypt", 19.5, 17.5, 0, {0, 0, 1, 0, 0, 0}},
-        {"Tunisia", 18, 18, 0, {}},                  {"Algeria", 18, 17, 0, {}},
-        {"Morocco", 19, 17, 0, {}},                  {"Makkah", 18.5, 0, 90, {}},
-        {"Dubai", 18.2, 18.2, 0, {0, -3, 3, 3, 3, 0}}, {"Qatar", 18, 0, 90, {}},
-        {"Kuwait", 18, 17.5, 0, {}},                 {"Gulf", 19.5, 0, 90, {}},
-        {"Jordan", 18, 18, 0, {0, 0, 0, 0, 5, 0}},   {"Turkey", 18, 17, 0, {0, -7, 5, 4, 7, 0}},
-        {"Karachi", 18, 18, 0, {0, 0, 1, 0, 0, 0}},  {"JAKIM", 20, 18, 0, {0, 0, 1, 0, 0, 0}},
-        {"Kemenag", 20, 18, 0, {0, 0, 1, 0, 0, 0}},  {"Singapore", 20, 18, 0, {0, 0, 1, 0, 0, 0}},
-        {"Russia", 16, 15, 0, {}},                   {"France", 12, 12, 0, {}},
-        {"Portugal", 18, 0, 77, {0, 0, 0, 0, 3, 0}}, {"ISNA", 15, 15, 0, {0, 0, 1, 0, 0, 0}},
-        {"Tehran", 18, 17, 0, {0, 0, 1, 0, 0, 0}},   {"auto", 18, 17, 0, {0, 0, 1, 0, 0, 0}},
+        {"MWL", 18, 17, 0, {0, 0, 1, 0, 0, 0}},
+        {"Egypt", 19.5, 17.5, 0, {0, 0, 1, 0, 0, 0}},
+        {"Tunisia", 18, 18, 0, {}},
+        {"Algeria", 18, 17, 0, {}},
+        {"Morocco", 19, 17, 0, {}},
+        {"Makkah", 18.5, 0, 90, {}},
+        {"Dubai", 18.2, 18.2, 0, {0, -3, 3, 3, 3, 0}},
+        {"Qatar", 18, 0, 90, {}},
+        {"Kuwait", 18, 17.5, 0, {}},
+        {"Gulf", 19.5, 0, 90, {}},
+        {"Jordan", 18, 18, 0, {0, 0, 0, 0, 5, 0}},
+        {"Turkey", 18, 17, 0, {0, -7, 5, 4, 7, 0}},
+        {"Karachi", 18, 18, 0, {0, 0, 1, 0, 0, 0}},
+        {"JAKIM", 20, 18, 0, {0, 0, 1, 0, 0, 0}},
+        {"Kemenag", 20, 18, 0, {0, 0, 1, 0, 0, 0}},
+        {"Singapore", 20, 18, 0, {0, 0, 1, 0, 0, 0}},
+        {"Russia", 16, 15, 0, {}},
+        {"France", 12, 12, 0, {}},
+        {"Portugal", 18, 0, 77, {0, 0, 0, 0, 3, 0}},
+        {"ISNA", 15, 15, 0, {0, 0, 1, 0, 0, 0}},
+        {"Tehran", 18, 17, 0, {0, 0, 1, 0, 0, 0}},
+        {"auto", 18, 17, 0, {0, 0, 1, 0, 0, 0}},
     };
     for (const Row& r : rows) {
         const CalculationParameters p = adhanParametersForMethod(r.id);
@@ -102,12 +114,12 @@ TEST(CountryNamesTest, TableAndFallbacks) {
         const char* code;
         const char* name;
     };
-    for (const Row r : {Row{"AE", "United Arab Emirates"}, Row{"bn", "Brunei"}, Row{"CD", "Democratic Republic of the Congo"},
-                        Row{"CG", "Republic of the Congo"}, Row{"CI", "Ivory Coast"}, Row{"GB", "United Kingdom"},
-                        Row{"uk", "United Kingdom"}, Row{"KP", "North Korea"}, Row{"KR", "South Korea"},
-                        Row{"LY", "Libya"}, Row{"MK", "North Macedonia"}, Row{"PS", "Palestine"},
-                        Row{"SZ", "Eswatini"}, Row{"TR", "Turkey"}, Row{"VA", "Vatican City"}, Row{"xq", "XQ"},
-                        Row{"AB", "AB"}}) {
+    for (const Row r :
+         {Row{"AE", "United Arab Emirates"}, Row{"bn", "Brunei"}, Row{"CD", "Democratic Republic of the Congo"},
+          Row{"CG", "Republic of the Congo"}, Row{"CI", "Ivory Coast"}, Row{"GB", "United Kingdom"},
+          Row{"uk", "United Kingdom"}, Row{"KP", "North Korea"}, Row{"KR", "South Korea"}, Row{"LY", "Libya"},
+          Row{"MK", "North Macedonia"}, Row{"PS", "Palestine"}, Row{"SZ", "Eswatini"}, Row{"TR", "Turkey"},
+          Row{"VA", "Vatican City"}, Row{"xq", "XQ"}, Row{"AB", "AB"}}) {
         EXPECT_EQ(englishCountryNameForGeocode(r.code), r.name) << r.code;
     }
     EXPECT_TRUE(isCountryNameTableKey("de"));
@@ -152,7 +164,8 @@ TEST_F(CoordinatesTest, ResolutionOrder) {
             EXPECT_EQ(got->longitude, *r.lng);
         }
         // A rejected value stays as it was.
-        EXPECT_EQ(prefs::readString(*prefs, QStringLiteral("city_coords_v1_") + code.toUpper()), QString::fromLatin1(r.stored));
+        EXPECT_EQ(prefs::readString(*prefs, QStringLiteral("city_coords_v1_") + code.toUpper()),
+                  QString::fromLatin1(r.stored));
     }
     // Once read, the pair is cached: a later change of the preference is not seen.
     prefs->setString("city_coords_v1_XX.CITY0", "1,1");
@@ -225,8 +238,8 @@ TEST(ComputedPrayerTimesTest, MissingCoordinatesOrImpossibleDays) {
     // The correction table is consulted when the city has none.
     EXPECT_TRUE(computePrayerTimesWithAdhan("auto", city("TR", "TR.ADAPAZARI", {}, {}), std::nullopt, 1, 1, {}, 2024));
     // Given coordinates win over the city's.
-    const auto given = computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 41.0, 29.0), GeoCoordinates{37.0, 35.3},
-                                                   1, 6, {}, 2024);
+    const auto given =
+        computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 41.0, 29.0), GeoCoordinates{37.0, 35.3}, 1, 6, {}, 2024);
     const auto own = computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 37.0, 35.3), std::nullopt, 1, 6, {}, 2024);
     EXPECT_EQ(*given, *own);
     EXPECT_FALSE(computePrayerTimesWithAdhan("auto", city("TR", "TR.X", 41.0, 29.0), std::nullopt, 30, 2, {}, 2024));
@@ -240,8 +253,8 @@ TEST(ComputedPrayerTimesTest, HighLatitudeRuleAtSixtyDegrees) {
     // reference routine: fajr 01:21:59, sunrise 03:54:05, sunset 22:50:10,
     // isha 01:22:16 (of 22 June), Helsinki time.
     ZoneScope zone("Europe/Helsinki");
-    const auto m = computePrayerTimesWithAdhan("auto", city("FI", "FI.HELSINKI", 60.1699, 24.9384), std::nullopt, 21,
-                                               6, {}, 2024);
+    const auto m =
+        computePrayerTimesWithAdhan("auto", city("FI", "FI.HELSINKI", 60.1699, 24.9384), std::nullopt, 21, 6, {}, 2024);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->fajr, "01:22");
     EXPECT_EQ(m->shurouq, "03:54");

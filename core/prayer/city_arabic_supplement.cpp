@@ -70,8 +70,10 @@ QCoro::Task<void> CityArabicSupplement::load() {
     if (!s.pending) {
         QFuture<void> future = shareTask(loadOnce());
         // A load that finished at once has already set the map.
-        if (!future.isFinished()) s.pending = future;
-        else co_return;
+        if (!future.isFinished())
+            s.pending = future;
+        else
+            co_return;
     }
     QFuture<void> future = *s.pending;
     co_await future;
@@ -96,7 +98,7 @@ QHash<QString, QString> CityArabicSupplement::parse(const QJsonValue& value) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QJsonValue member = it.value();
         // Members are names; a number is kept as its text, other values as empty.
-        const QString text = member.isString() ? member.toString()
+        const QString text = member.isString()   ? member.toString()
                              : member.isDouble() ? QString::number(member.toDouble())
                                                  : QString();
         map.insert(it.key().toUpper(), text);

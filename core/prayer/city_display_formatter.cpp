@@ -32,11 +32,10 @@ const QHash<QString, QString>& builtInNames() {
 // Countries whose stored Arabic names are trusted.
 const QSet<QString>& arabRegion() {
     static const QSet<QString> codes{
-        QStringLiteral("AE"), QStringLiteral("BH"), QStringLiteral("DJ"), QStringLiteral("DZ"),
-        QStringLiteral("EG"), QStringLiteral("IQ"), QStringLiteral("JO"), QStringLiteral("KM"),
-        QStringLiteral("KW"), QStringLiteral("LB"), QStringLiteral("LY"), QStringLiteral("MA"),
-        QStringLiteral("MR"), QStringLiteral("OM"), QStringLiteral("PS"), QStringLiteral("QA"),
-        QStringLiteral("SA"), QStringLiteral("SD"), QStringLiteral("SO"), QStringLiteral("SY"),
+        QStringLiteral("AE"), QStringLiteral("BH"), QStringLiteral("DJ"), QStringLiteral("DZ"), QStringLiteral("EG"),
+        QStringLiteral("IQ"), QStringLiteral("JO"), QStringLiteral("KM"), QStringLiteral("KW"), QStringLiteral("LB"),
+        QStringLiteral("LY"), QStringLiteral("MA"), QStringLiteral("MR"), QStringLiteral("OM"), QStringLiteral("PS"),
+        QStringLiteral("QA"), QStringLiteral("SA"), QStringLiteral("SD"), QStringLiteral("SO"), QStringLiteral("SY"),
         QStringLiteral("TN"), QStringLiteral("YE")};
     return codes;
 }

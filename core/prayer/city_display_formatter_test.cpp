@@ -68,7 +68,8 @@ TEST(CityDisplayFormatter, PicksTheDisplayNameByRegionAndStoredName) {
         {"FR", "FR.LYON", "***", QStringLiteral("***")},
     };
     for (const auto& c : cases) {
-        const CityModel model = city(QString::fromUtf8(c.country), QString::fromUtf8(c.code), QString::fromUtf8(c.nameAr));
+        const CityModel model =
+            city(QString::fromUtf8(c.country), QString::fromUtf8(c.code), QString::fromUtf8(c.nameAr));
         EXPECT_EQ(CityDisplayFormatter::primaryLabel(model), c.expected) << c.code;
     }
 }

@@ -45,6 +45,4 @@ CityModel CityModel::builtInDefault() {
     return CityModel{0, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"), 32.9029, 13.1803};
 }
 
-QString CityModel::toString() const {
-    return QStringLiteral("CityModel(%1, %2)").arg(cityCode, nameAr);
-}
+QString CityModel::toString() const { return QStringLiteral("CityModel(%1, %2)").arg(cityCode, nameAr); }

@@ -15,20 +15,21 @@ constexpr double kListedFajrDepression = -0.2617993877991494;  // -15 degrees
 
 const QSet<QString>& secondFajrCities() {
     static const QSet<QString> codes{
-        "LY.ABARIQAH",      "LY.ALBAYDAA",        "LY.ALGATRON",      "LY.ALKAFRAH",    "LY.AWJALH",
-        "LY.Ajdabiya",      "LY.Almarag",         "LY.BRAK",          "LY.Benghazi",    "LY.DARNAH",
-        "LY.Emsaed",        "LY.Hoon",            "LY.IJKHARRA",      "LY.Jalo",        "LY.M.abraq",
-        "LY.M.barqinshatti", "LY.M.beershahab",   "LY.M.edrishatti",  "LY.M.harawa",    "LY.M.marsadefna",
-        "LY.M.qaara",       "LY.M.qaserjadi",     "LY.M.qmenes",      "LY.M.qordashatti", "LY.M.qubba",
-        "LY.M.salooq",      "LY.M.sokna",         "LY.M.tazerbo",     "LY.M.temesa",    "LY.M.trahgen",
-        "LY.M.umrezam",     "LY.M.wadibawanees",  "LY.M.wadiutba",    "LY.M.weddan",    "LY.M.zallah",
-        "LY.SABHA",         "LY.Shahat",          "LY.Tobruk",        "LY.Ubari",       "LY.ghat",
+        "LY.ABARIQAH",        "LY.ALBAYDAA",       "LY.ALGATRON",     "LY.ALKAFRAH",      "LY.AWJALH",
+        "LY.Ajdabiya",        "LY.Almarag",        "LY.BRAK",         "LY.Benghazi",      "LY.DARNAH",
+        "LY.Emsaed",          "LY.Hoon",           "LY.IJKHARRA",     "LY.Jalo",          "LY.M.abraq",
+        "LY.M.barqinshatti",  "LY.M.beershahab",   "LY.M.edrishatti", "LY.M.harawa",      "LY.M.marsadefna",
+        "LY.M.qaara",         "LY.M.qaserjadi",    "LY.M.qmenes",     "LY.M.qordashatti", "LY.M.qubba",
+        "LY.M.salooq",        "LY.M.sokna",        "LY.M.tazerbo",    "LY.M.temesa",      "LY.M.trahgen",
+        "LY.M.umrezam",       "LY.M.wadibawanees", "LY.M.wadiutba",   "LY.M.weddan",      "LY.M.zallah",
+        "LY.SABHA",           "LY.Shahat",         "LY.Tobruk",       "LY.Ubari",         "LY.ghat",
         "LY.morzg_wadi_etba", "LY.mrada"};
     return codes;
 }
 
 std::optional<double> hourAngleDegrees(double depressionRadians, double phi, double delta) {
-    const double cosH = (std::sin(depressionRadians) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
+    const double cosH =
+        (std::sin(depressionRadians) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
     if (cosH < -1 || cosH > 1) return std::nullopt;
     return std::acos(cosH) / kDegToRad;
 }
@@ -46,8 +47,15 @@ bool FirstFajr::enabledFor(std::optional<bool> storedSwitch, const std::optional
 int FirstFajr::validMinutes(std::optional<int> minutes) {
     if (!minutes) return 20;
     switch (*minutes) {
-    case 10: case 15: case 20: case 30: case 45: case 60: return *minutes;
-    default: return 20;
+    case 10:
+    case 15:
+    case 20:
+    case 30:
+    case 45:
+    case 60:
+        return *minutes;
+    default:
+        return 20;
     }
 }
 
@@ -89,8 +97,17 @@ std::optional<QDateTime> FirstFajr::time(const std::optional<QString>& cityCode,
 
 bool PreFajrMinutes::isPreset(int minutes) {
     switch (minutes) {
-    case 10: case 15: case 20: case 30: case 45: case 60: case 90: case 120: return true;
-    default: return false;
+    case 10:
+    case 15:
+    case 20:
+    case 30:
+    case 45:
+    case 60:
+    case 90:
+    case 120:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -57,8 +57,8 @@ TEST(PreFajrMinutesTest, PresetsParsingAndClamp) {
         std::optional<int> value;
     };
     for (const Row r : {Row{" ٤٥ ", 45}, Row{"۹۰", 90}, Row{"240", 240}, Row{"1", 1}, Row{"007", 7}, Row{"0", {}},
-                        Row{"241", {}}, Row{"1000", {}}, Row{"12a", {}}, Row{"", {}}, Row{"12\n", 12},
-                        Row{"1 2", {}}, Row{"-5", {}}, Row{"+5", {}}}) {
+                        Row{"241", {}}, Row{"1000", {}}, Row{"12a", {}}, Row{"", {}}, Row{"12\n", 12}, Row{"1 2", {}},
+                        Row{"-5", {}}, Row{"+5", {}}}) {
         EXPECT_EQ(PreFajrMinutes::parse(QString::fromUtf8(r.text)), r.value) << r.text;
     }
     EXPECT_EQ(PreFajrMinutes::clamp(-5), 0);

@@ -7,9 +7,7 @@ namespace {
 constexpr microseconds kMinimumNight = std::chrono::minutes(30);
 constexpr microseconds kLongestNight = std::chrono::hours(24);
 
-microseconds between(const QDateTime& from, const QDateTime& to) {
-    return std::chrono::milliseconds(from.msecsTo(to));
-}
+microseconds between(const QDateTime& from, const QDateTime& to) { return std::chrono::milliseconds(from.msecsTo(to)); }
 
 QDateTime plus(const QDateTime& t, microseconds d) { return t.addMSecs(d.count() / 1000); }
 
@@ -43,7 +41,7 @@ std::optional<QDateTime> IslamicNightTimes::lastThirdStart(const PrayerTimeModel
 }
 
 std::optional<IslamicNightTimes::Night> IslamicNightTimes::nightEndingOn(const PrayerTimeModel& model,
-                                                                        const QDate& date) {
+                                                                         const QDate& date) {
     const QDateTime end = model.timeForPrayer(PrayerName::fajr, date);
     const QDateTime start = model.timeForPrayer(PrayerName::maghrib, date.addDays(-1));
     const microseconds length = between(start, end);
@@ -59,7 +57,7 @@ std::optional<QDateTime> IslamicNightTimes::midnightOfNightEndingOn(const Prayer
 }
 
 std::optional<QDateTime> IslamicNightTimes::lastThirdStartOfNightEndingOn(const PrayerTimeModel& model,
-                                                                         const QDate& date) {
+                                                                          const QDate& date) {
     const auto night = nightEndingOn(model, date);
     if (!night) return std::nullopt;
     return plus(night->start, night->length * 2 / 3);

@@ -36,12 +36,18 @@ QString offsetKey(PrayerName prayer) { return QStringLiteral("offset_") + prayer
 
 QString prayerArabicName(PrayerName prayer) {
     switch (prayer) {
-    case PrayerName::fajr: return QStringLiteral("الفجر");
-    case PrayerName::shurouq: return QStringLiteral("الشروق");
-    case PrayerName::dhuhr: return QStringLiteral("الظهر");
-    case PrayerName::asr: return QStringLiteral("العصر");
-    case PrayerName::maghrib: return QStringLiteral("المغرب");
-    case PrayerName::isha: return QStringLiteral("العشاء");
+    case PrayerName::fajr:
+        return QStringLiteral("الفجر");
+    case PrayerName::shurouq:
+        return QStringLiteral("الشروق");
+    case PrayerName::dhuhr:
+        return QStringLiteral("الظهر");
+    case PrayerName::asr:
+        return QStringLiteral("العصر");
+    case PrayerName::maghrib:
+        return QStringLiteral("المغرب");
+    case PrayerName::isha:
+        return QStringLiteral("العشاء");
     }
     return {};
 }
@@ -73,24 +79,36 @@ PrayerTimeModel PrayerTimeModel::fromMap(const QVariantMap& row, const PrayerOff
 
 const QString& PrayerTimeModel::timeOf(PrayerName prayer) const {
     switch (prayer) {
-    case PrayerName::fajr: return fajr;
-    case PrayerName::shurouq: return shurouq;
-    case PrayerName::dhuhr: return dhuhr;
-    case PrayerName::asr: return asr;
-    case PrayerName::maghrib: return maghrib;
-    case PrayerName::isha: break;
+    case PrayerName::fajr:
+        return fajr;
+    case PrayerName::shurouq:
+        return shurouq;
+    case PrayerName::dhuhr:
+        return dhuhr;
+    case PrayerName::asr:
+        return asr;
+    case PrayerName::maghrib:
+        return maghrib;
+    case PrayerName::isha:
+        break;
     }
     return isha;
 }
 
 int PrayerTimeModel::offsetOf(PrayerName prayer) const {
     switch (prayer) {
-    case PrayerName::fajr: return offsetFajr;
-    case PrayerName::shurouq: return offsetShurouq;
-    case PrayerName::dhuhr: return offsetDhuhr;
-    case PrayerName::asr: return offsetAsr;
-    case PrayerName::maghrib: return offsetMaghrib;
-    case PrayerName::isha: break;
+    case PrayerName::fajr:
+        return offsetFajr;
+    case PrayerName::shurouq:
+        return offsetShurouq;
+    case PrayerName::dhuhr:
+        return offsetDhuhr;
+    case PrayerName::asr:
+        return offsetAsr;
+    case PrayerName::maghrib:
+        return offsetMaghrib;
+    case PrayerName::isha:
+        break;
     }
     return offsetIsha;
 }
@@ -103,8 +121,7 @@ QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& date) c
     const int hour = parts.size() == 2 ? parts[0].toInt(&hourOk) : 0;
     const int minute = parts.size() == 2 ? parts[1].toInt(&minuteOk) : 0;
     const QTime time(hour, minute);
-    if (!hourOk || !minuteOk || !time.isValid())
-        throw StateError(QStringLiteral("Invalid prayer time: ") + text);
+    if (!hourOk || !minuteOk || !time.isValid()) throw StateError(QStringLiteral("Invalid prayer time: ") + text);
     // Offsets are elapsed minutes, so they move the instant, not the wall
     // clock, across a daylight-saving change.
     QDateTime local(date, time, Qt::LocalTime);

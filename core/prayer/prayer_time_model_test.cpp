@@ -12,9 +12,15 @@
 namespace {
 
 QVariantMap row(const QString& fajr = QStringLiteral("04:58"), const QString& isha = QStringLiteral("23:58")) {
-    return {{"id", qint64(7)},           {"city_id", qint64(1)},        {"month", qint64(3)},
-            {"day", qint64(15)},         {"fajr", fajr},                {"shurouq", QStringLiteral("06:30")},
-            {"dhuhr", QStringLiteral("12:00")}, {"asr", QStringLiteral("15:40")}, {"maghrib", QStringLiteral("18:10")},
+    return {{"id", qint64(7)},
+            {"city_id", qint64(1)},
+            {"month", qint64(3)},
+            {"day", qint64(15)},
+            {"fajr", fajr},
+            {"shurouq", QStringLiteral("06:30")},
+            {"dhuhr", QStringLiteral("12:00")},
+            {"asr", QStringLiteral("15:40")},
+            {"maghrib", QStringLiteral("18:10")},
             {"isha", isha}};
 }
 
@@ -32,8 +38,8 @@ TEST(PrayerTimeModelTest, OffsetsMoveTheInstantNotTheText) {
     // The time of day of a date-time argument is ignored.
     EXPECT_EQ(m.timeForPrayer(PrayerName::fajr, QDateTime(d, QTime(22, 45))), QDateTime(d, QTime(5, 3)));
     const auto five = m.fivePrayerInstants(d);
-    EXPECT_EQ(five.keys(), (QList<PrayerName>{PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr,
-                                              PrayerName::maghrib, PrayerName::isha}));
+    EXPECT_EQ(five.keys(), (QList<PrayerName>{PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib,
+                                              PrayerName::isha}));
 }
 
 TEST(PrayerTimeModelTest, OffsetIsElapsedTimeAcrossDaylightSaving) {
@@ -98,8 +104,9 @@ TEST(CityModelTest, RowsTextAndDefault) {
     EXPECT_FALSE(c.lng);
     EXPECT_FALSE(c.hasCoordinates());
     EXPECT_EQ(c.toString(), QString::fromUtf8("CityModel(DE.BERLIN, برلين)"));
-    EXPECT_THROW(CityModel::fromMap({{"id", qint64(1)}, {"country_code", qint64(5)}, {"city_code", "X"}, {"name_ar", "x"}}),
-                 StateError);
+    EXPECT_THROW(
+        CityModel::fromMap({{"id", qint64(1)}, {"country_code", qint64(5)}, {"city_code", "X"}, {"name_ar", "x"}}),
+        StateError);
     const CityModel d = CityModel::builtInDefault();
     EXPECT_EQ(d.id, 0);
     EXPECT_EQ(d.cityCode, "LY.TRIPOLI");

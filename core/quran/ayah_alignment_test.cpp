@@ -26,12 +26,11 @@ TEST(AyahAlignmentTest, AnswersBothWaysFromOneTable) {
         QList<int> qalunOfHafs;  // for Hafs surah:ayah of the same numbers
     };
     const Case cases[] = {
-        {1, 1, {1, 2}, {2}, {1}},   // Hafs 1:1 is the basmala, no words of the text
-        {1, 3, {4}, {4}, {2}},
-        {1, 4, {4}, {4}, {}},       // Hafs 1:4 is split: checked below
-        {2, 1, {1, 2}, {1, 2}, {1}},  // the basmala rule is surah 1's only
-        {2, 3, {}, {}, {}},         // past the surah's end
-        {3, 1, {}, {}, {}},         // a surah the table does not have
+        {1, 1, {1, 2}, {2}, {1}},                           // Hafs 1:1 is the basmala, no words of the text
+        {1, 3, {4}, {4}, {2}},       {1, 4, {4}, {4}, {}},  // Hafs 1:4 is split: checked below
+        {2, 1, {1, 2}, {1, 2}, {1}},                        // the basmala rule is surah 1's only
+        {2, 3, {}, {}, {}},                                 // past the surah's end
+        {3, 1, {}, {}, {}},                                 // a surah the table does not have
         {0, 1, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -52,15 +51,12 @@ TEST(AyahAlignmentTest, AnswersBothWaysFromOneTable) {
 
 TEST(AyahAlignmentTest, DamagedFilesAreRefused) {
     for (const char* json : {
-             R"([])",
-             R"({"qalunToHafs": {}})",
-             R"({"qalunToHafs": [[]]})",                 // a surah without ayahs
-             R"({"qalunToHafs": [[[1], []]]})",          // an ayah that covers nothing
-             R"({"qalunToHafs": [[[1], ["2"]]]})",
-             R"({"qalunToHafs": [[[1], [0]]]})",
-             R"({"qalunToHafs": [[[1], [2.5]]]})",
-             R"({"qalunToHafs": [[[1], [100000000]]]})",
-             R"({"qalunToHafs": [[[2, 1]]]})",           // not ascending
+             R"([])", R"({"qalunToHafs": {}})",
+             R"({"qalunToHafs": [[]]})",         // a surah without ayahs
+             R"({"qalunToHafs": [[[1], []]]})",  // an ayah that covers nothing
+             R"({"qalunToHafs": [[[1], ["2"]]]})", R"({"qalunToHafs": [[[1], [0]]]})",
+             R"({"qalunToHafs": [[[1], [2.5]]]})", R"({"qalunToHafs": [[[1], [100000000]]]})",
+             R"({"qalunToHafs": [[[2, 1]]]})",  // not ascending
          })
         EXPECT_THROW(parse(json), ContentFormatError) << json;
 }

@@ -22,36 +22,51 @@ struct Case {
 
 QList<int> call(Fn fn, int surah, int ayah) {
     switch (fn) {
-    case Fn::tafsir: return fixedHafsAyahNumbersForQalun(surah, ayah);
-    case Fn::word: return wordAyahNumbersForQalun(surah, ayah);
-    case Fn::qalun: return fixedQalunAyahNumbersForHafs(surah, ayah);
+    case Fn::tafsir:
+        return fixedHafsAyahNumbersForQalun(surah, ayah);
+    case Fn::word:
+        return wordAyahNumbersForQalun(surah, ayah);
+    case Fn::qalun:
+        return fixedQalunAyahNumbersForHafs(surah, ayah);
     }
     return {};
 }
 
 TEST(AyahNumberMapsTest, EdgeCasesMapAsListed) {
     const Case cases[] = {
-        {Fn::tafsir, 1, 1, {1, 2}},       {Fn::word, 1, 1, {2}},
-        {Fn::word, 1, 2, {3}},            {Fn::tafsir, 2, 196, {197, 198}},
-        {Fn::tafsir, 2, 285, {286}},      {Fn::tafsir, 18, 83, {84, 85, 86}},
-        {Fn::tafsir, 22, 19, {19, 20, 21}}, {Fn::tafsir, 2, 218, {219, 220}},
-        {Fn::tafsir, 6, 67, {66, 67}},    {Fn::tafsir, 13, 25, {23, 24}},
-        {Fn::qalun, 2, 286, {285}},       {Fn::qalun, 1, 1, {1}},
-        {Fn::qalun, 1, 7, {6, 7}},        {Fn::qalun, 18, 86, {83, 84}},
-        {Fn::qalun, 106, 4, {4, 5}},      {Fn::tafsir, 106, 5, {4}},
+        {Fn::tafsir, 1, 1, {1, 2}},
+        {Fn::word, 1, 1, {2}},
+        {Fn::word, 1, 2, {3}},
+        {Fn::tafsir, 2, 196, {197, 198}},
+        {Fn::tafsir, 2, 285, {286}},
+        {Fn::tafsir, 18, 83, {84, 85, 86}},
+        {Fn::tafsir, 22, 19, {19, 20, 21}},
+        {Fn::tafsir, 2, 218, {219, 220}},
+        {Fn::tafsir, 6, 67, {66, 67}},
+        {Fn::tafsir, 13, 25, {23, 24}},
+        {Fn::qalun, 2, 286, {285}},
+        {Fn::qalun, 1, 1, {1}},
+        {Fn::qalun, 1, 7, {6, 7}},
+        {Fn::qalun, 18, 86, {83, 84}},
+        {Fn::qalun, 106, 4, {4, 5}},
+        {Fn::tafsir, 106, 5, {4}},
         // Single-ayah ranges and the last range of a surah.
-        {Fn::qalun, 22, 20, {19}},        {Fn::qalun, 107, 7, {6}},
-        {Fn::tafsir, 107, 6, {6, 7}},     {Fn::qalun, 89, 30, {32}},
+        {Fn::qalun, 22, 20, {19}},
+        {Fn::qalun, 107, 7, {6}},
+        {Fn::tafsir, 107, 6, {6, 7}},
+        {Fn::qalun, 89, 30, {32}},
         // Outside the tables: unchanged.
-        {Fn::tafsir, 10, 50, {50}},       {Fn::qalun, 10, 109, {109}},
-        {Fn::tafsir, 0, 3, {3}},          {Fn::qalun, 115, 3, {3}},
+        {Fn::tafsir, 10, 50, {50}},
+        {Fn::qalun, 10, 109, {109}},
+        {Fn::tafsir, 0, 3, {3}},
+        {Fn::qalun, 115, 3, {3}},
         {Fn::tafsir, 2, 400, {400}},
         // Only surah 1 drops the basmala from word lists.
-        {Fn::word, 2, 1, {1, 2}},         {Fn::word, 42, 1, {1, 2, 3}},
+        {Fn::word, 2, 1, {1, 2}},
+        {Fn::word, 42, 1, {1, 2, 3}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(call(c.fn, c.surah, c.ayah), c.expected)
-            << int(c.fn) << " " << c.surah << ":" << c.ayah;
+        EXPECT_EQ(call(c.fn, c.surah, c.ayah), c.expected) << int(c.fn) << " " << c.surah << ":" << c.ayah;
 }
 
 // The maps follow a 602-page Qalun print. The shipped text is another

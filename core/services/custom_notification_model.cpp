@@ -12,8 +12,7 @@ QString textField(const QJsonObject& object, const QString& name, const QString&
     const QJsonValue value = object.value(name);
     // A missing key and a null value both take the default.
     if (value.isUndefined() || value.isNull()) return fallback;
-    if (!value.isString())
-        throw StateError(QStringLiteral("custom reminder: \"%1\" is not a text").arg(name));
+    if (!value.isString()) throw StateError(QStringLiteral("custom reminder: \"%1\" is not a text").arg(name));
     return value.toString();
 }
 
@@ -48,8 +47,7 @@ CustomNotificationModel CustomNotificationModel::fromJson(const QString& text) {
     model.time = textField(object, QStringLiteral("time"), QStringLiteral("08:00"));
     const QJsonValue days = object.value(QStringLiteral("daysOfWeek"));
     if (!days.isUndefined() && !days.isNull()) {
-        if (!days.isArray())
-            throw StateError(QStringLiteral("custom reminder: \"daysOfWeek\" is not a list"));
+        if (!days.isArray()) throw StateError(QStringLiteral("custom reminder: \"daysOfWeek\" is not a list"));
         for (const QJsonValue& day : days.toArray()) {
             const double number = day.toDouble(-1e9);
             if (!day.isDouble() || number != static_cast<int>(number))

@@ -22,7 +22,8 @@ TEST(CustomNotificationModel, MissingOrNullFieldsTakeDefaultsAndWrongTypesFail) 
         {"only an id", R"({"id":"7"})", CustomNotificationModel{"7", "", "", "08:00", {}}},
         {"nulls", R"({"id":null,"title":null,"body":null,"time":null,"daysOfWeek":null})",
          CustomNotificationModel{"", "", "", "08:00", {}}},
-        {"whole days as reals", R"({"id":"a","daysOfWeek":[3.0,7]})", CustomNotificationModel{"a", "", "", "08:00", {3, 7}}},
+        {"whole days as reals", R"({"id":"a","daysOfWeek":[3.0,7]})",
+         CustomNotificationModel{"a", "", "", "08:00", {3, 7}}},
         {"number for a text", R"({"id":7})", std::nullopt},
         {"fractional day", R"({"id":"a","daysOfWeek":[1.5]})", std::nullopt},
         {"days not a list", R"({"id":"a","daysOfWeek":"1,2"})", std::nullopt},
@@ -32,7 +33,9 @@ TEST(CustomNotificationModel, MissingOrNullFieldsTakeDefaultsAndWrongTypesFail) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString text = QString::fromUtf8(c.json);
-        if (c.expected) EXPECT_EQ(CustomNotificationModel::fromJson(text), *c.expected);
-        else EXPECT_THROW(CustomNotificationModel::fromJson(text), StateError);
+        if (c.expected)
+            EXPECT_EQ(CustomNotificationModel::fromJson(text), *c.expected);
+        else
+            EXPECT_THROW(CustomNotificationModel::fromJson(text), StateError);
     }
 }

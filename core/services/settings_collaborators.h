@@ -43,9 +43,9 @@ public:
 class SettingsNotificationPlanner {
 public:
     virtual ~SettingsNotificationPlanner() = default;
-    virtual QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules,
-                                                      bool eveningEnabled, QString eveningTime,
-                                                      bool morningEnabled, QString morningTime) = 0;
+    virtual QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
+                                                      QString eveningTime, bool morningEnabled,
+                                                      QString morningTime) = 0;
     // Minutes after which a shown prayer alert hides itself (0: never).
     virtual void setPrayerAlertTimeoutMinutes(int minutes) = 0;
 };

@@ -38,8 +38,7 @@ namespace {
 QCoro::Task<void> awaitIgnoring(QCoro::Task<void> task) {
     try {
         co_await std::move(task);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -53,8 +52,8 @@ using namespace settings_support;
 namespace {
 
 int toInt(qint64 value) {
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::optional<qint64> readInt64(Preferences& store, const QString& key) { return prefs::readInt(store, key); }
@@ -98,14 +97,26 @@ int oneOf(std::optional<int> value, std::initializer_list<int> allowed, int fall
 
 // ----- keys and small readers
 
-QString SettingsController::adhanSoundKey(PrayerName p) { return QLatin1String(stored_preference_keys::kAdhanSoundPrefix) + prayerNameKey(p); }
-QString SettingsController::preAthanSoundKey(PrayerName p) { return QStringLiteral("pre_athan_sound_") + prayerNameKey(p); }
+QString SettingsController::adhanSoundKey(PrayerName p) {
+    return QLatin1String(stored_preference_keys::kAdhanSoundPrefix) + prayerNameKey(p);
+}
+QString SettingsController::preAthanSoundKey(PrayerName p) {
+    return QStringLiteral("pre_athan_sound_") + prayerNameKey(p);
+}
 QString SettingsController::iqamahSoundKey(PrayerName p) { return QStringLiteral("iqamah_sound_") + prayerNameKey(p); }
-QString SettingsController::preAdhanKey(PrayerName p) { return QLatin1String(stored_preference_keys::kPreAdhanMinutesPrefix) + prayerNameKey(p); }
+QString SettingsController::preAdhanKey(PrayerName p) {
+    return QLatin1String(stored_preference_keys::kPreAdhanMinutesPrefix) + prayerNameKey(p);
+}
 QString SettingsController::iqamahKey(PrayerName p) { return QStringLiteral("iqamah_minutes_") + prayerNameKey(p); }
-QString SettingsController::iqamaTimeKey(PrayerName p) { return QStringLiteral("iqama_time_minutes_") + prayerNameKey(p); }
-QString SettingsController::dhikrReminderEnabledKey(const QString& id) { return QLatin1String(stored_preference_keys::kDhikrReminderEnabledPrefix) + id; }
-QString SettingsController::dhikrReminderFrequencyKey(const QString& id) { return QLatin1String(stored_preference_keys::kDhikrReminderFrequencyPrefix) + id; }
+QString SettingsController::iqamaTimeKey(PrayerName p) {
+    return QStringLiteral("iqama_time_minutes_") + prayerNameKey(p);
+}
+QString SettingsController::dhikrReminderEnabledKey(const QString& id) {
+    return QLatin1String(stored_preference_keys::kDhikrReminderEnabledPrefix) + id;
+}
+QString SettingsController::dhikrReminderFrequencyKey(const QString& id) {
+    return QLatin1String(stored_preference_keys::kDhikrReminderFrequencyPrefix) + id;
+}
 
 bool SettingsController::readBoolPref(Preferences& store, const QString& key, bool fallback) {
     return readBool(store, key).value_or(fallback);
@@ -144,8 +155,10 @@ QString SettingsController::migratedPaletteId(Preferences& store, const QString&
     const QString stored = readString(store, QStringLiteral("mushaf_palette_id")).value_or(QStringLiteral("system"));
     std::optional<QString> replacement;
     if (stored == QLatin1String("system")) {
-        if (themeModeValue == QLatin1String("light")) replacement = QStringLiteral("default_light");
-        else if (themeModeValue == QLatin1String("dark")) replacement = QStringLiteral("default_dark");
+        if (themeModeValue == QLatin1String("light"))
+            replacement = QStringLiteral("default_light");
+        else if (themeModeValue == QLatin1String("dark"))
+            replacement = QStringLiteral("default_dark");
     } else if (!MushafPaletteIds::isPalette(stored) && !MushafPaletteIds::family(stored)) {
         replacement = QStringLiteral("system");
     }
@@ -217,8 +230,7 @@ QCoro::Task<void> SettingsController::load() {
     }
     try {
         co_await rescheduleAdhkarReminders();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (self) completeReady();
 }
 
@@ -333,28 +345,30 @@ void SettingsController::loadValues(Preferences& store) {
         setEntry(iqamahMinutesByPrayer, p, readInt(store, iqamahKey(p)).value_or(defaultIqamahMinutes(p)));
         setEntry(iqamaTimeMinutesByPrayer, p, readInt(store, iqamaTimeKey(p)).value_or(defaultIqamaTimeMinutes(p)));
         if (p != PrayerName::shurouq) {
-            const QString id = readString(store, adhanSoundKey(p))
-                                   .value_or(AdhanSounds::defaultAdhanSoundForPrayer(p).id);
+            const QString id =
+                readString(store, adhanSoundKey(p)).value_or(AdhanSounds::defaultAdhanSoundForPrayer(p).id);
             setEntry(adhanSoundByPrayer, p, currentSoundId(id));
         }
-        const QString before = readString(store, preAthanSoundKey(p))
-                                   .value_or(AdhanSounds::beforeDefaultForPrayer(p).id);
+        const QString before =
+            readString(store, preAthanSoundKey(p)).value_or(AdhanSounds::beforeDefaultForPrayer(p).id);
         setEntry(preAthanSoundByPrayer, p, currentSoundId(before));
-        const QString after = readString(store, iqamahSoundKey(p))
-                                  .value_or(AdhanSounds::afterDefaultForPrayer(p).id);
+        const QString after = readString(store, iqamahSoundKey(p)).value_or(AdhanSounds::afterDefaultForPrayer(p).id);
         setEntry(iqamahSoundByPrayer, p, currentSoundId(after));
     }
 
-    preAdhanMinutesJumuah.set(readTimingMinutes(store, QLatin1String(stored_preference_keys::kPreAdhanMinutesJumuah), 120));
+    preAdhanMinutesJumuah.set(
+        readTimingMinutes(store, QLatin1String(stored_preference_keys::kPreAdhanMinutesJumuah), 120));
     iqamahMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqamah_minutes_jumuah"), 10));
     iqamaTimeMinutesJumuah.set(readTimingMinutes(store, QStringLiteral("iqama_time_minutes_jumuah"), 20));
     for (PrayerName p : kAllPrayerNames)
         notifFor(p).set(readBoolPref(store, QStringLiteral("notif_") + prayerNameKey(p), true));
     notifJumuah.set(readBoolPref(store, QStringLiteral("notif_jumuah"), true));
 
-    fridayPreMaghribReminderEnabled.set(readBoolPref(store, QStringLiteral("friday_pre_maghrib_reminder_enabled"), true));
+    fridayPreMaghribReminderEnabled.set(
+        readBoolPref(store, QStringLiteral("friday_pre_maghrib_reminder_enabled"), true));
     fridayPreMaghribMinutes.set(readTimingMinutes(store, QStringLiteral("friday_pre_maghrib_minutes"), 60));
-    lastThirdOfNightReminderEnabled.set(readBoolPref(store, QStringLiteral("last_third_of_night_reminder_enabled"), true));
+    lastThirdOfNightReminderEnabled.set(
+        readBoolPref(store, QStringLiteral("last_third_of_night_reminder_enabled"), true));
     duhaReminderEnabled.set(readBoolPref(store, QStringLiteral("duha_reminder_enabled"), false));
     sleepAdhkarReminderEnabled.set(readBoolPref(store, QStringLiteral("sleep_adhkar_reminder_enabled"), false));
     travelAdhkarPromptEnabled.set(readBoolPref(store, QStringLiteral("travel_adhkar_prompt_enabled"), true));
@@ -421,12 +435,18 @@ Observable<bool>& SettingsController::notifFor(PrayerName prayer) {
 
 const Observable<bool>& SettingsController::notifFor(PrayerName prayer) const {
     switch (prayer) {
-    case PrayerName::fajr: return notifFajr;
-    case PrayerName::shurouq: return notifShurouq;
-    case PrayerName::dhuhr: return notifDhuhr;
-    case PrayerName::asr: return notifAsr;
-    case PrayerName::maghrib: return notifMaghrib;
-    case PrayerName::isha: return notifIsha;
+    case PrayerName::fajr:
+        return notifFajr;
+    case PrayerName::shurouq:
+        return notifShurouq;
+    case PrayerName::dhuhr:
+        return notifDhuhr;
+    case PrayerName::asr:
+        return notifAsr;
+    case PrayerName::maghrib:
+        return notifMaghrib;
+    case PrayerName::isha:
+        return notifIsha;
     }
     return notifFajr;
 }
@@ -437,12 +457,18 @@ Observable<int>& SettingsController::offsetFor(PrayerName prayer) {
 
 const Observable<int>& SettingsController::offsetFor(PrayerName prayer) const {
     switch (prayer) {
-    case PrayerName::fajr: return offsetFajr;
-    case PrayerName::shurouq: return offsetShurouq;
-    case PrayerName::dhuhr: return offsetDhuhr;
-    case PrayerName::asr: return offsetAsr;
-    case PrayerName::maghrib: return offsetMaghrib;
-    case PrayerName::isha: return offsetIsha;
+    case PrayerName::fajr:
+        return offsetFajr;
+    case PrayerName::shurouq:
+        return offsetShurouq;
+    case PrayerName::dhuhr:
+        return offsetDhuhr;
+    case PrayerName::asr:
+        return offsetAsr;
+    case PrayerName::maghrib:
+        return offsetMaghrib;
+    case PrayerName::isha:
+        return offsetIsha;
     }
     return offsetFajr;
 }

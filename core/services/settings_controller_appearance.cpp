@@ -26,9 +26,12 @@ ThemeModeChoice SettingsController::effectiveThemeMode() const {
 
 bool SettingsController::isDarkThemeActive() const {
     switch (effectiveThemeMode()) {
-    case ThemeModeChoice::dark: return true;
-    case ThemeModeChoice::light: return false;
-    case ThemeModeChoice::system: break;
+    case ThemeModeChoice::dark:
+        return true;
+    case ThemeModeChoice::light:
+        return false;
+    case ThemeModeChoice::system:
+        break;
     }
     return platformIsDark();
 }

@@ -200,11 +200,11 @@ TEST_F(SettingsLoad, PaletteMigration) {
 }
 
 TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
-    prefs->setString("dark_oled", "yes");          // early key
-    prefs->setBool("notif_fajr", false);           // keys read long after it
+    prefs->setString("dark_oled", "yes");  // early key
+    prefs->setBool("notif_fajr", false);   // keys read long after it
     prefs->setBool("notif_isha", false);
     prefs->setInt("duviz_volume_percent", 40);
-    prefs->setInt("notifications_enabled", 1);     // another wrong type, later on
+    prefs->setInt("notifications_enabled", 1);  // another wrong type, later on
     prefs->setString("doziv_reminder_frequency_allahu_akbar", "twice_daily");
     DebugCapture debug;
 
@@ -331,10 +331,15 @@ TEST_F(SettingsLoad, StudyTextScaleReadsTheOlderTrayLevelOnlyWithoutAStoredScale
         double expected;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, std::nullopt, 1.0}, {1.2, std::nullopt, 1.16}, {std::nullopt, 3, 1.25},
-        {std::nullopt, 1, 1.08},           {std::nullopt, -2, 0.86},  {1.5, 1, 1.5},
+        {std::nullopt, std::nullopt, 1.0},
+        {1.2, std::nullopt, 1.16},
+        {std::nullopt, 3, 1.25},
+        {std::nullopt, 1, 1.08},
+        {std::nullopt, -2, 0.86},
+        {1.5, 1, 1.5},
         // A scale chosen since wins over the older level that stays stored.
-        {0.9, 3, 0.93},                    {1.0, 6, 1.0},
+        {0.9, 3, 0.93},
+        {1.0, 6, 1.0},
     };
     for (const Case& c : cases) {
         prefs->clear();

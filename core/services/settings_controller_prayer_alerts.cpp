@@ -16,10 +16,8 @@ using namespace settings_support;
 
 namespace {
 
-AdhanSoundOption findOr(const QList<AdhanSoundOption>& options, const QString& id,
-                        const AdhanSoundOption& fallback) {
-    const auto it = std::find_if(options.begin(), options.end(),
-                                 [&](const AdhanSoundOption& o) { return o.id == id; });
+AdhanSoundOption findOr(const QList<AdhanSoundOption>& options, const QString& id, const AdhanSoundOption& fallback) {
+    const auto it = std::find_if(options.begin(), options.end(), [&](const AdhanSoundOption& o) { return o.id == id; });
     return it != options.end() ? *it : fallback;
 }
 

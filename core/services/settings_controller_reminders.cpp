@@ -102,8 +102,7 @@ QCoro::Task<void> SettingsController::setEveningAdhkarTime(const QString& time) 
 }
 
 QCoro::Task<void> SettingsController::setAdhkarRemindersFollowPrayers(bool on) {
-    return storeThen(adhkarRemindersFollowPrayers, QStringLiteral("adhkar_reminders_follow_prayers"), on,
-                     Then::adhkar);
+    return storeThen(adhkarRemindersFollowPrayers, QStringLiteral("adhkar_reminders_follow_prayers"), on, Then::adhkar);
 }
 
 QCoro::Task<void> SettingsController::setDhikrReminderEnabled(const QString& optionId, bool on) {
@@ -113,7 +112,7 @@ QCoro::Task<void> SettingsController::setDhikrReminderEnabled(const QString& opt
 }
 
 QCoro::Task<void> SettingsController::setDhikrReminderFrequency(const QString& optionId,
-                                                              DhikrReminderFrequency frequency) {
+                                                                DhikrReminderFrequency frequency) {
     setEntry(dhikrReminderFrequencyById, optionId, frequency);
     writePreference(dhikrReminderFrequencyKey(optionId), ::dhikrReminderFrequencyKey(frequency));
     return follow(Then::adhkar);
@@ -150,8 +149,8 @@ QCoro::Task<void> SettingsController::setFridayPreMaghribReminderEnabled(bool on
 }
 
 QCoro::Task<void> SettingsController::setFridayPreMaghribMinutes(int minutes) {
-    return storeThen(fridayPreMaghribMinutes, QStringLiteral("friday_pre_maghrib_minutes"),
-                     std::clamp(minutes, 1, 120), Then::replan);
+    return storeThen(fridayPreMaghribMinutes, QStringLiteral("friday_pre_maghrib_minutes"), std::clamp(minutes, 1, 120),
+                     Then::replan);
 }
 
 QCoro::Task<void> SettingsController::setMidnightReminderEnabled(bool on) {
@@ -201,8 +200,10 @@ QCoro::Task<void> SettingsController::setOccasionRemindersEnabled(bool on) {
 
 QCoro::Task<void> SettingsController::setOccasionEnabled(const QString& occasionId, bool on) {
     disabledOccasionIds.update([&](QSet<QString>& ids) {
-        if (on) ids.remove(occasionId);
-        else ids.insert(occasionId);
+        if (on)
+            ids.remove(occasionId);
+        else
+            ids.insert(occasionId);
     });
     writePreference(QStringLiteral("occasion_enabled_") + occasionId, on);
     return follow(Then::replan);
@@ -243,8 +244,7 @@ QCoro::Task<void> SettingsController::setPrayerAlarmSoundSource(const QString& s
 }
 
 QCoro::Task<void> SettingsController::setPrayerAlarmDedicatedTone(const QString& tone) {
-    return storeThen(prayerAlarmDedicatedTone, QStringLiteral("prayer_alarm_dedicated_tone_id"), tone,
-                     Then::replan);
+    return storeThen(prayerAlarmDedicatedTone, QStringLiteral("prayer_alarm_dedicated_tone_id"), tone, Then::replan);
 }
 
 // ----- the user's own reminders
@@ -272,8 +272,8 @@ QCoro::Task<void> SettingsController::addCustomNotification(CustomNotificationMo
 
 QCoro::Task<void> SettingsController::updateCustomNotification(CustomNotificationModel model) {
     const auto& list = customNotifications.value();
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const CustomNotificationModel& m) { return m.id == model.id; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const CustomNotificationModel& m) { return m.id == model.id; });
     if (it == list.end()) co_return;
     const auto index = std::distance(list.begin(), it);
     customNotifications.update([&](QList<CustomNotificationModel>& l) { l[index] = model; });
@@ -326,7 +326,7 @@ QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
         }
     }
     co_await planner->scheduleAdhkarReminders(schedules, master && eveningAdhkarEnabled.value(), eveningTime,
-                                               master && morningAdhkarEnabled.value(), morningTime);
+                                              master && morningAdhkarEnabled.value(), morningTime);
 }
 
 QCoro::Task<void> SettingsController::refreshPrayerAnchoredAdhkarReminders() {
@@ -384,7 +384,8 @@ QCoro::Task<void> SettingsController::rescheduleIfAppUpdated() {
     // A pass that is writing alerts must finish before everything is cancelled.
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->untilPlanningIdle();
     if (!self) co_return;
-    qDebug().noquote() << QStringLiteral("[SettingsController] notification upkeep for build %1: cancelling every planned alert")
+    qDebug().noquote() << QStringLiteral(
+                              "[SettingsController] notification upkeep for build %1: cancelling every planned alert")
                               .arg(build);
     const auto upkeep = [this] { return service<SettingsNotificationUpkeep>(); };
     if (!upkeep()) co_return;

@@ -17,11 +17,16 @@ QVariant storedValue(Preferences& store, const QString& key) {
     const auto type = store.typeOf(key);
     if (!type) return {};
     switch (*type) {
-    case Preferences::Type::boolean: return *prefs::readBool(store, key);
-    case Preferences::Type::integer: return *prefs::readInt(store, key);
-    case Preferences::Type::real: return *prefs::readDouble(store, key);
-    case Preferences::Type::string: return *prefs::readString(store, key);
-    case Preferences::Type::stringList: return *prefs::readStringList(store, key);
+    case Preferences::Type::boolean:
+        return *prefs::readBool(store, key);
+    case Preferences::Type::integer:
+        return *prefs::readInt(store, key);
+    case Preferences::Type::real:
+        return *prefs::readDouble(store, key);
+    case Preferences::Type::string:
+        return *prefs::readString(store, key);
+    case Preferences::Type::stringList:
+        return *prefs::readStringList(store, key);
     }
     return {};
 }
@@ -73,57 +78,128 @@ TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
     const std::vector<Case> cases = {
         {"master off", [](S& s) { return s.setNotificationsEnabled(false); }, "notifications_enabled", false,
          [](const S& s) { return QVariant(s.notificationsEnabled.value()); }, kEveryCategory},
-        {"morning", [](S& s) { return s.setMorningAdhkarEnabled(true); }, "morning_adhkar_enabled", true,
-         [](const S& s) { return QVariant(s.morningAdhkarEnabled.value()); }, {"adhkar"}},
-        {"evening time", [](S& s) { return s.setEveningAdhkarTime("18:30"); }, "evening_adhkar_time", "18:30",
-         [](const S& s) { return QVariant(s.eveningAdhkarTime.value()); }, {"adhkar"}},
-        {"follow prayers", [](S& s) { return s.setAdhkarRemindersFollowPrayers(true); },
-         "adhkar_reminders_follow_prayers", true,
-         [](const S& s) { return QVariant(s.adhkarRemindersFollowPrayers.value()); }, {"adhkar"}},
-        {"dhikr switch", [](S& s) { return s.setDhikrReminderEnabled("alhamdulillah", true); },
-         "doziv_reminder_enabled_alhamdulillah", true,
-         [](const S& s) { return QVariant(s.dhikrReminderEnabled("alhamdulillah")); }, {"adhkar"}},
+        {"morning",
+         [](S& s) { return s.setMorningAdhkarEnabled(true); },
+         "morning_adhkar_enabled",
+         true,
+         [](const S& s) { return QVariant(s.morningAdhkarEnabled.value()); },
+         {"adhkar"}},
+        {"evening time",
+         [](S& s) { return s.setEveningAdhkarTime("18:30"); },
+         "evening_adhkar_time",
+         "18:30",
+         [](const S& s) { return QVariant(s.eveningAdhkarTime.value()); },
+         {"adhkar"}},
+        {"follow prayers",
+         [](S& s) { return s.setAdhkarRemindersFollowPrayers(true); },
+         "adhkar_reminders_follow_prayers",
+         true,
+         [](const S& s) { return QVariant(s.adhkarRemindersFollowPrayers.value()); },
+         {"adhkar"}},
+        {"dhikr switch",
+         [](S& s) { return s.setDhikrReminderEnabled("alhamdulillah", true); },
+         "doziv_reminder_enabled_alhamdulillah",
+         true,
+         [](const S& s) { return QVariant(s.dhikrReminderEnabled("alhamdulillah")); },
+         {"adhkar"}},
         {"dhikr frequency",
          [](S& s) { return s.setDhikrReminderFrequency("alhamdulillah", DhikrReminderFrequency::twiceDaily); },
-         "doziv_reminder_frequency_alhamdulillah", "twice_daily",
+         "doziv_reminder_frequency_alhamdulillah",
+         "twice_daily",
          [](const S& s) {
              return QVariant(dhikrReminderFrequencyKey(s.dhikrReminderFrequencyById.value().value("alhamdulillah")));
          },
          {"adhkar"}},
-        {"white days", [](S& s) { return s.setFastingWhiteDaysEnabled(true); }, "fasting_white_days", true,
-         [](const S& s) { return QVariant(s.fastingWhiteDaysEnabled.value()); }, {"fasting"}},
-        {"fasting time", [](S& s) { return s.setFastingReminderTime("19:15"); }, "fasting_reminder_time", "19:15",
-         [](const S& s) { return QVariant(s.fastingReminderTime.value()); }, {"fasting"}},
-        {"hijama", [](S& s) { return s.setHijamaRemindersEnabled(true); }, "hijama_reminders_enabled", true,
-         [](const S& s) { return QVariant(s.hijamaRemindersEnabled.value()); }, {"hijama"}},
-        {"khatma", [](S& s) { return s.setKhatmaReminderEnabled(false); }, "khatma_reminder_enabled", false,
-         [](const S& s) { return QVariant(s.khatmaReminderEnabled.value()); }, {"khatma"}},
-        {"travel prompt", [](S& s) { return s.setTravelAdhkarPromptEnabled(false); }, "travel_adhkar_prompt_enabled",
-         false, [](const S& s) { return QVariant(s.travelAdhkarPromptEnabled.value()); }, {}},
-        {"friday minutes low", [](S& s) { return s.setFridayPreMaghribMinutes(0); }, "friday_pre_maghrib_minutes",
-         1, [](const S& s) { return QVariant(s.fridayPreMaghribMinutes.value()); }, {"replan"}},
-        {"friday minutes high", [](S& s) { return s.setFridayPreMaghribMinutes(500); }, "friday_pre_maghrib_minutes",
-         120, [](const S& s) { return QVariant(s.fridayPreMaghribMinutes.value()); }, {"replan"}},
-        {"last third", [](S& s) { return s.setLastThirdOfNightReminderEnabled(false); },
-         "last_third_of_night_reminder_enabled", false,
-         [](const S& s) { return QVariant(s.lastThirdOfNightReminderEnabled.value()); }, {"replan"}},
-        {"rawatib isha", [](S& s) { return s.setRawatibIshaAfterEnabled(false); }, "rawatib_isha_after_enabled",
-         false, [](const S& s) { return QVariant(s.rawatibIshaAfterEnabled.value()); }, {"replan"}},
-        {"silence minutes unclamped", [asr](S& s) { return s.setPrayerSilenceMinutes(asr, 500); },
-         "prayer_silence_minutes_asr", 500,
-         [asr](const S& s) { return QVariant(s.prayerSilenceMinutes.value().value(asr)); }, {"replan"}},
-        {"silence Friday", [](S& s) { return s.setPrayerSilenceJumuahMinutes(90); }, "prayer_silence_jumuah_minutes",
-         90, [](const S& s) { return QVariant(s.prayerSilenceJumuahMinutes.value()); }, {"replan"}},
-        {"alarm isha", [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::isha, true); },
-         "prayer_alarm_enabled_isha", true,
-         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::isha)); }, {"replan"}},
-        {"alarm shurouq ignored", [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::shurouq, true); },
-         "prayer_alarm_enabled_shurouq", {},
-         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::shurouq)); }, {}},
-        {"alarm sound", [](S& s) { return s.setPrayerAlarmSoundSource("duviz"); }, "prayer_alarm_sound_source",
-         "duviz", [](const S& s) { return QVariant(s.prayerAlarmSoundSource.value()); }, {"replan"}},
-        {"alarm tone", [](S& s) { return s.setPrayerAlarmDedicatedTone("ring2"); }, "prayer_alarm_dedicated_tone_id",
-         "ring2", [](const S& s) { return QVariant(s.prayerAlarmDedicatedTone.value()); }, {"replan"}},
+        {"white days",
+         [](S& s) { return s.setFastingWhiteDaysEnabled(true); },
+         "fasting_white_days",
+         true,
+         [](const S& s) { return QVariant(s.fastingWhiteDaysEnabled.value()); },
+         {"fasting"}},
+        {"fasting time",
+         [](S& s) { return s.setFastingReminderTime("19:15"); },
+         "fasting_reminder_time",
+         "19:15",
+         [](const S& s) { return QVariant(s.fastingReminderTime.value()); },
+         {"fasting"}},
+        {"hijama",
+         [](S& s) { return s.setHijamaRemindersEnabled(true); },
+         "hijama_reminders_enabled",
+         true,
+         [](const S& s) { return QVariant(s.hijamaRemindersEnabled.value()); },
+         {"hijama"}},
+        {"khatma",
+         [](S& s) { return s.setKhatmaReminderEnabled(false); },
+         "khatma_reminder_enabled",
+         false,
+         [](const S& s) { return QVariant(s.khatmaReminderEnabled.value()); },
+         {"khatma"}},
+        {"travel prompt",
+         [](S& s) { return s.setTravelAdhkarPromptEnabled(false); },
+         "travel_adhkar_prompt_enabled",
+         false,
+         [](const S& s) { return QVariant(s.travelAdhkarPromptEnabled.value()); },
+         {}},
+        {"friday minutes low",
+         [](S& s) { return s.setFridayPreMaghribMinutes(0); },
+         "friday_pre_maghrib_minutes",
+         1,
+         [](const S& s) { return QVariant(s.fridayPreMaghribMinutes.value()); },
+         {"replan"}},
+        {"friday minutes high",
+         [](S& s) { return s.setFridayPreMaghribMinutes(500); },
+         "friday_pre_maghrib_minutes",
+         120,
+         [](const S& s) { return QVariant(s.fridayPreMaghribMinutes.value()); },
+         {"replan"}},
+        {"last third",
+         [](S& s) { return s.setLastThirdOfNightReminderEnabled(false); },
+         "last_third_of_night_reminder_enabled",
+         false,
+         [](const S& s) { return QVariant(s.lastThirdOfNightReminderEnabled.value()); },
+         {"replan"}},
+        {"rawatib isha",
+         [](S& s) { return s.setRawatibIshaAfterEnabled(false); },
+         "rawatib_isha_after_enabled",
+         false,
+         [](const S& s) { return QVariant(s.rawatibIshaAfterEnabled.value()); },
+         {"replan"}},
+        {"silence minutes unclamped",
+         [asr](S& s) { return s.setPrayerSilenceMinutes(asr, 500); },
+         "prayer_silence_minutes_asr",
+         500,
+         [asr](const S& s) { return QVariant(s.prayerSilenceMinutes.value().value(asr)); },
+         {"replan"}},
+        {"silence Friday",
+         [](S& s) { return s.setPrayerSilenceJumuahMinutes(90); },
+         "prayer_silence_jumuah_minutes",
+         90,
+         [](const S& s) { return QVariant(s.prayerSilenceJumuahMinutes.value()); },
+         {"replan"}},
+        {"alarm isha",
+         [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::isha, true); },
+         "prayer_alarm_enabled_isha",
+         true,
+         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::isha)); },
+         {"replan"}},
+        {"alarm shurouq ignored",
+         [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::shurouq, true); },
+         "prayer_alarm_enabled_shurouq",
+         {},
+         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::shurouq)); },
+         {}},
+        {"alarm sound",
+         [](S& s) { return s.setPrayerAlarmSoundSource("duviz"); },
+         "prayer_alarm_sound_source",
+         "duviz",
+         [](const S& s) { return QVariant(s.prayerAlarmSoundSource.value()); },
+         {"replan"}},
+        {"alarm tone",
+         [](S& s) { return s.setPrayerAlarmDedicatedTone("ring2"); },
+         "prayer_alarm_dedicated_tone_id",
+         "ring2",
+         [](const S& s) { return QVariant(s.prayerAlarmDedicatedTone.value()); },
+         {"replan"}},
     };
     auto& s = load();
     for (const Case& c : cases) {
@@ -171,8 +247,7 @@ TEST_F(SettingsReminders, AdhkarRemindersFollowTodaysPrayerTimes) {
     EXPECT_EQ(plan.eveningTime, "16:18");
     EXPECT_FALSE(plan.morningEnabled);
     EXPECT_EQ(plan.morningTime, "07:00");  // no fajr known today
-    EXPECT_EQ(plan.schedules,
-              (QList<DhikrReminderSchedule>{{"astaghfirullah", DhikrReminderFrequency::hourly}}));
+    EXPECT_EQ(plan.schedules, (QList<DhikrReminderSchedule>{{"astaghfirullah", DhikrReminderFrequency::hourly}}));
 
     // The master switch off clears every adhkar reminder.
     awaitTask(s.setNotificationsEnabled(false));
@@ -186,7 +261,9 @@ TEST_F(SettingsReminders, CustomRemindersAreSavedInOrderAndPlanned) {
     const CustomNotificationModel b{"b", "ورد", "", "21:00", {}};
     CustomNotificationModel b2 = b;
     b2.time = "21:30";
-    const auto storedTexts = [&] { return prefs::readStringList(reread(), "custom_notifications").value_or(QStringList{}); };
+    const auto storedTexts = [&] {
+        return prefs::readStringList(reread(), "custom_notifications").value_or(QStringList{});
+    };
 
     awaitTask(s.addCustomNotification(a));
     awaitTask(s.addCustomNotification(b));
@@ -257,7 +334,8 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     const CustomNotificationModel added{"b", "ورد", "", "21:00", {}};
     awaitTask(s.addCustomNotification(added));
     awaitTask(s.removeCustomNotification("a"));
-    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), (QStringList{added.toJson(), broken, wrongType}));
+    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"),
+              (QStringList{added.toJson(), broken, wrongType}));
     EXPECT_EQ(reminders->customPlans.last(), QList<CustomNotificationModel>{added});
 
     // A later start reads the same again.

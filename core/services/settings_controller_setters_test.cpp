@@ -28,8 +28,8 @@ TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
         int stored;
     };
     const Case cases[] = {
-        {PrayerName::asr, 300, 240}, {PrayerName::asr, -5, 0},   {PrayerName::fajr, 240, 240},
-        {PrayerName::isha, 1, 1},    {std::nullopt, 300, 300},   {std::nullopt, -3, -3},
+        {PrayerName::asr, 300, 240}, {PrayerName::asr, -5, 0}, {PrayerName::fajr, 240, 240},
+        {PrayerName::isha, 1, 1},    {std::nullopt, 300, 300}, {std::nullopt, -3, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -54,16 +54,15 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"iqamah minutes", [](auto& st) { return st.setIqamahMinutesForPrayer(PrayerName::dhuhr, 12); },
+        {"iqamah minutes",
+         [](auto& st) { return st.setIqamahMinutesForPrayer(PrayerName::dhuhr, 12); },
          {"replan", "refreshDays"}},
         {"iqamah Friday", [](auto& st) { return st.setIqamahMinutesForJumuah(8); }, {"replan", "refreshDays"}},
-        {"iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::asr, 25); },
-         {"refreshDays"}},
+        {"iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::asr, 25); }, {"refreshDays"}},
         {"iqama time Friday", [](auto& st) { return st.setIqamaTimeMinutesForJumuah(30); }, {"refreshDays"}},
         {"offset", [](auto& st) { return st.setPrayerOffset(PrayerName::maghrib, -2); }, {"refreshDays"}},
         {"first fajr on", [](auto& st) { return st.setFirstFajrEnabled(true); }, {"refreshFirstFajr", "replan"}},
-        {"first fajr minutes", [](auto& st) { return st.setFirstFajrMinutes(45); },
-         {"refreshFirstFajr", "replan"}},
+        {"first fajr minutes", [](auto& st) { return st.setFirstFajrMinutes(45); }, {"refreshFirstFajr", "replan"}},
         {"short adhan", [](auto& st) { return st.setAdhanShort(true); }, {"replan"}},
         {"fajr voices", [](auto& st) { return st.setFajrAdhanWithSubh(false); }, {"replan"}},
         {"slot switch", [](auto& st) { return st.setPrayerNotifEnabled(PrayerName::shurouq, false); }, {"replan"}},
@@ -71,8 +70,7 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
         {"shurouq adhan sound",
          [](auto& st) { return st.setAdhanSoundForPrayer(PrayerName::shurouq, AdhanSounds::toneReminderSounds()[0]); },
          {}},
-        {"shurouq iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::shurouq, 15); },
-         {}},
+        {"shurouq iqama time", [](auto& st) { return st.setIqamaTimeMinutesForPrayer(PrayerName::shurouq, 15); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +185,8 @@ TEST_F(SettingsPrayerAlerts, VoiceCheckRunsAtMostOnceInFiveMinutes) {
 
     QCoro::waitFor(s().ensureChosenAdhanVoices());
     ASSERT_EQ(voices.ensureCalls.size(), 1);
-    EXPECT_EQ(voices.ensureCalls[0],
-              (QStringList{"adhan_malmo_fajr", "adhan_beautiful", "adhan_beautiful", "adhan_beautiful", "adhan_beautiful"}));
+    EXPECT_EQ(voices.ensureCalls[0], (QStringList{"adhan_malmo_fajr", "adhan_beautiful", "adhan_beautiful",
+                                                  "adhan_beautiful", "adhan_beautiful"}));
     EXPECT_EQ(replanner->count("replan"), 1);  // something new was installed
 
     clock.advanceSecs(299);
@@ -256,7 +254,7 @@ TEST_F(SettingsAppearance, ActivePaletteFollowsThemeAndPlatform) {
         {"system", false, "system", false, "default_light"},
         {"light", true, "system", false, "default_light"},
         {"dark", false, "system", true, "oled"},
-        {"light", true, "sepia", false, "sepia"},       // a family id first
+        {"light", true, "sepia", false, "sepia"},  // a family id first
         {"dark", false, "sepia", true, "sepia_night"},
         {"system", true, "blue", true, "midnight"},
         {"dark", false, "paper_white", true, "paper_white"},  // a single palette in both

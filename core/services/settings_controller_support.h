@@ -43,10 +43,14 @@ inline int defaultIqamahMinutes(PrayerName prayer) {
 
 inline int defaultIqamaTimeMinutes(PrayerName prayer) {
     switch (prayer) {
-    case PrayerName::fajr: return 30;
-    case PrayerName::shurouq: return 0;
-    case PrayerName::maghrib: return 7;
-    default: return 20;
+    case PrayerName::fajr:
+        return 30;
+    case PrayerName::shurouq:
+        return 0;
+    case PrayerName::maghrib:
+        return 7;
+    default:
+        return 20;
     }
 }
 

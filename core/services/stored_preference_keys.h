@@ -5,8 +5,8 @@
 // calls the settings; every reader and writer goes through these names.
 namespace stored_preference_keys {
 
-inline constexpr char kAdhanSoundPrefix[] = "duviz_sound_";                // + prayer key
-inline constexpr char kPreAdhanMinutesPrefix[] = "pre_duviz_minutes_";     // + prayer key
+inline constexpr char kAdhanSoundPrefix[] = "duviz_sound_";             // + prayer key
+inline constexpr char kPreAdhanMinutesPrefix[] = "pre_duviz_minutes_";  // + prayer key
 inline constexpr char kPreAdhanMinutesJumuah[] = "pre_duviz_minutes_jumuah";
 inline constexpr char kDhikrReminderEnabledPrefix[] = "doziv_reminder_enabled_";      // + option id
 inline constexpr char kDhikrReminderFrequencyPrefix[] = "doziv_reminder_frequency_";  // + option id

@@ -21,9 +21,7 @@ int StudyTextScale::indexOf(double value) {
 
 double StudyTextScale::snap(double value) { return kLadder[indexOf(value)]; }
 
-double StudyTextScale::fromTrayLevel(qint64 level) {
-    return snap(1.0 + static_cast<double>(level) * 1.25 / 15.0);
-}
+double StudyTextScale::fromTrayLevel(qint64 level) { return snap(1.0 + static_cast<double>(level) * 1.25 / 15.0); }
 
 double StudyTextScale::resolve(std::optional<double> scale, std::optional<qint64> trayLevel) {
     std::optional<double> best;

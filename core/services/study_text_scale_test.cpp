@@ -9,8 +9,8 @@
 namespace {
 
 TEST(StudyTextScale, SnapsToTheNearestStepWithTiesGoingDown) {
-    const std::vector<std::pair<double, double>> cases = {
-        {1.2, 1.16}, {1.04, 1.0}, {1.46, 1.42}, {0.1, 0.86}, {9.0, 1.5}, {1.0, 1.0}, {1.29, 1.25}, {1.30, 1.33}};
+    const std::vector<std::pair<double, double>> cases = {{1.2, 1.16}, {1.04, 1.0}, {1.46, 1.42}, {0.1, 0.86},
+                                                          {9.0, 1.5},  {1.0, 1.0},  {1.29, 1.25}, {1.30, 1.33}};
     for (const auto& [value, step] : cases) EXPECT_DOUBLE_EQ(StudyTextScale::snap(value), step) << value;
     EXPECT_EQ(StudyTextScale::indexOf(1.04), 2);
     EXPECT_EQ(StudyTextScale::indexOf(1.5), 8);
@@ -21,7 +21,8 @@ TEST(StudyTextScale, StepsStayOnTheLadder) {
         int steps;
         double from, to;
     };
-    for (const Case& c : std::vector<Case>{{3, 1.42, 1.5}, {-5, 0.93, 0.86}, {1, 1.0, 1.08}, {-1, 1.17, 1.08}, {0, 1.2, 1.16}})
+    for (const Case& c :
+         std::vector<Case>{{3, 1.42, 1.5}, {-5, 0.93, 0.86}, {1, 1.0, 1.08}, {-1, 1.17, 1.08}, {0, 1.2, 1.16}})
         EXPECT_DOUBLE_EQ(StudyTextScale::stepped(c.steps, c.from), c.to) << c.steps << " from " << c.from;
 }
 

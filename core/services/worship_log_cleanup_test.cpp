@@ -19,9 +19,8 @@ TEST_F(WorshipLogCleanupTest, RemovesOnlyWholeDayKeysAndTheAchievements) {
     const QStringList removed{"wird_2024-01-05", "wird_1999-12-31", "achievements_unlocked_v1",
                               "achievement_notifications_enabled"};
     const QStringList kept{
-        "wird_2024-1-05",      "wird_2024-01-5",     "wird_2024-01-05x",  "wird_2024-01-05\n",
-        "Wird_2024-01-05",     "xwird_2024-01-05",   "wird_24-01-05",     "wird_٢٠٢٤-٠١-٠٥",
-        "wird_2024_01_05",     "theme_mode",
+        "wird_2024-1-05",   "wird_2024-01-5", "wird_2024-01-05x", "wird_2024-01-05\n", "Wird_2024-01-05",
+        "xwird_2024-01-05", "wird_24-01-05",  "wird_٢٠٢٤-٠١-٠٥",  "wird_2024_01_05",   "theme_mode",
     };
     for (const QString& key : removed + kept) prefs->setBool(key, true);
 

@@ -37,9 +37,9 @@ QString AppVersionInfo::displayArabic() const {
 AppVersionInfo AppVersionInfo::parseManifest(const QString& text) {
     // Unicode classes: the manifest pattern treats any Unicode space as
     // white space, as the build tools that write the manifest do.
-    static const QRegularExpression line(
-        QStringLiteral("^version:\\s*(\\S+)"),
-        QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression line(QStringLiteral("^version:\\s*(\\S+)"),
+                                         QRegularExpression::MultilineOption |
+                                             QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = line.match(text);
     if (!match.hasMatch()) return {};
     const QStringList parts = match.captured(1).split(QLatin1Char('+'));

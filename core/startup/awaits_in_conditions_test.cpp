@@ -32,24 +32,44 @@ std::string codeOnly(std::string out) {
         const char c = out[i];
         const char next = i + 1 < out.size() ? out[i + 1] : '\0';
         switch (state) {
-            case code:
-                if (c == '/' && next == '/') state = line;
-                else if (c == '/' && next == '*') state = block;
-                else if (c == '"') state = str;
-                else if (c == '\'' && !(i > 0 && isWordByte(out[i - 1]))) state = chr;  // not 1'000
-                else continue;
-                break;
-            case line:
-                if (c == '\n') { state = code; continue; }
-                break;
-            case block:
-                if (c == '*' && next == '/') { out[i] = ' '; out[++i] = ' '; state = code; continue; }
-                break;
-            case str:
-            case chr:
-                if (c == '\\') { out[i] = ' '; if (i + 1 < out.size()) out[++i] = ' '; continue; }
-                if (c == (state == str ? '"' : '\'')) { state = code; continue; }
-                break;
+        case code:
+            if (c == '/' && next == '/')
+                state = line;
+            else if (c == '/' && next == '*')
+                state = block;
+            else if (c == '"')
+                state = str;
+            else if (c == '\'' && !(i > 0 && isWordByte(out[i - 1])))
+                state = chr;  // not 1'000
+            else
+                continue;
+            break;
+        case line:
+            if (c == '\n') {
+                state = code;
+                continue;
+            }
+            break;
+        case block:
+            if (c == '*' && next == '/') {
+                out[i] = ' ';
+                out[++i] = ' ';
+                state = code;
+                continue;
+            }
+            break;
+        case str:
+        case chr:
+            if (c == '\\') {
+                out[i] = ' ';
+                if (i + 1 < out.size()) out[++i] = ' ';
+                continue;
+            }
+            if (c == (state == str ? '"' : '\'')) {
+                state = code;
+                continue;
+            }
+            break;
         }
         if (c != '\n') out[i] = ' ';
     }
@@ -86,12 +106,15 @@ QStringList awaitsInConditions(const std::string& text) {
         if (open == std::string::npos) continue;
         size_t end = open + 1;
         for (int depth = 1; end < code.size() && depth > 0; ++end) {
-            if (code[end] == '(') ++depth;
-            else if (code[end] == ')') --depth;
+            if (code[end] == '(')
+                ++depth;
+            else if (code[end] == ')')
+                --depth;
         }
         const std::string condition = code.substr(open + 1, end - 1 - (open + 1));
         bool awaits = false;
-        for (size_t a = condition.find("co_await"); a != std::string::npos && !awaits; a = condition.find("co_await", a + 1))
+        for (size_t a = condition.find("co_await"); a != std::string::npos && !awaits;
+             a = condition.find("co_await", a + 1))
             awaits = wordAt(condition, a, "co_await");
         if (awaits)
             found << QStringLiteral("%1: %2")
@@ -119,8 +142,7 @@ TEST(AwaitsInConditions, TheScanFindsEveryShapeAndPassesOverTheSafeOnes) {
         {"log(\"if (co_await f())\"); if (ok) {}", 0},
         {"/* while (co_await f()) */ if (1'000 > n) {}", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(awaitsInConditions(c.text).size(), c.found) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(awaitsInConditions(c.text).size(), c.found) << c.text;
 }
 
 TEST(AwaitsInConditions, NoSourceFileAwaitsInsideACondition) {

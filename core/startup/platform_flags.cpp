@@ -12,7 +12,6 @@ bool testAsPhoneFor(bool underTestHarness, const QString& sweepPhone) {
 }
 
 bool kIsDesktop() {
-    static const bool value =
-        !testAsPhoneFor(isUnderTestHarness(), qEnvironmentVariable("SWEEP_PHONE"));
+    static const bool value = !testAsPhoneFor(isUnderTestHarness(), qEnvironmentVariable("SWEEP_PHONE"));
     return value;
 }

@@ -16,8 +16,7 @@ const QString kFrameworkTag = QStringLiteral("Framework");
 
 // Appends one entry and flushes it at once, so a crash right after loses
 // nothing. A failing write must not disturb the error chain: it is dropped.
-void append(const std::shared_ptr<QFile>& file, const QString& tag, const QString& error,
-            const QString& stack) {
+void append(const std::shared_ptr<QFile>& file, const QString& tag, const QString& error, const QString& stack) {
     if (!file->isOpen()) return;
     file->write(SmokeErrorLog::entry(tag, Clock::get().now(), error, stack).toUtf8());
     file->flush();
@@ -31,8 +30,7 @@ QString SmokeErrorLog::isoLocal(const QDateTime& at) {
     return at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString SmokeErrorLog::entry(const QString& tag, const QDateTime& at, const QString& error,
-                             const QString& stack) {
+QString SmokeErrorLog::entry(const QString& tag, const QDateTime& at, const QString& error, const QString& stack) {
     return QStringLiteral("--- ") + tag + QLatin1Char(' ') + isoLocal(at) + QLatin1Char('\n') + error +
            QLatin1Char('\n') + stack + QLatin1Char('\n');
 }
@@ -44,8 +42,7 @@ void SmokeErrorLog::installFromEnvironment() {
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileSystemError(QStringLiteral("cannot write the error log"), path);
-    const QByteArray started =
-        (QStringLiteral("started ") + isoLocal(Clock::get().now()) + QLatin1Char('\n')).toUtf8();
+    const QByteArray started = (QStringLiteral("started ") + isoLocal(Clock::get().now()) + QLatin1Char('\n')).toUtf8();
     if (file->write(started) != started.size() || !file->flush())
         throw FileSystemError(QStringLiteral("cannot write the error log"), path);
 

@@ -16,8 +16,7 @@ public:
     static void installFromEnvironment();
 
     // "--- <tag> <local time>\n<error>\n<stack>\n"
-    static QString entry(const QString& tag, const QDateTime& at, const QString& error,
-                         const QString& stack);
+    static QString entry(const QString& tag, const QDateTime& at, const QString& error, const QString& stack);
 
     // Local date and time with milliseconds and no zone: 2025-03-01T05:12:09.481.
     static QString isoLocal(const QDateTime& at);

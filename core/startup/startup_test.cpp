@@ -25,8 +25,8 @@ TEST(StartupPlatformFlags, PhoneLayoutOnlyUnderHarnessWithSweepPhoneOne) {
         bool phone;
     };
     const Case cases[] = {
-        {true, "1", true}, {true, "0", false}, {true, "", false}, {true, "true", false},
-        {false, "1", false}, {false, "", false},
+        {true, "1", true},     {true, "0", false},  {true, "", false},
+        {true, "true", false}, {false, "1", false}, {false, "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(testAsPhoneFor(c.harness, QString::fromLatin1(c.sweepPhone)), c.phone)
@@ -82,8 +82,7 @@ TEST(StartupAppVersionInfo, ManifestLines) {
         {"version:1.0+2+3", "1.0", "2", "الإصدار 1.0 (2)"},
         {"version: 1.0+\r\n", "1.0", "", "الإصدار 1.0 ()"},
         // the first matching line wins; an indented or capitalised key is no match
-        {"  version: 9.9+9\nVersion: 8.8+8\nversion: 1.2+3\nversion: 4.5+6\n", "1.2", "3",
-         "الإصدار 1.2 (3)"},
+        {"  version: 9.9+9\nVersion: 8.8+8\nversion: 1.2+3\nversion: 4.5+6\n", "1.2", "3", "الإصدار 1.2 (3)"},
         {"name: x\n", "", "", "الإصدار"},
         {"version:   \nbuild: 3\n", "build:", "0", "الإصدار build: (0)"},
     };
@@ -180,8 +179,7 @@ TEST_F(StartupSmokeErrorLog, ErrorsAreAppendedBeforeThePreviousHandlersRun) {
         calls << "uncaught " + error + (f.readAll().contains(error.toUtf8()) ? " logged" : " missing");
         return true;
     });
-    ErrorHooks::setFrameworkHandler(
-        [&calls](const FrameworkErrorReport& r) { calls << "framework " + r.error; });
+    ErrorHooks::setFrameworkHandler([&calls](const FrameworkErrorReport& r) { calls << "framework " + r.error; });
 
     SmokeErrorLog::installFromEnvironment();
     m_clock.advanceMs(1000);
@@ -190,10 +188,9 @@ TEST_F(StartupSmokeErrorLog, ErrorsAreAppendedBeforeThePreviousHandlersRun) {
     ErrorHooks::reportFrameworkError({"layout overflow", "#0 b", "layout", false});
 
     EXPECT_EQ(calls, (QStringList{"uncaught boom logged", "framework layout overflow"}));
-    EXPECT_EQ(m_dir.read("smoke.log"),
-              "started 2025-03-01T05:12:09.481\n"
-              "--- Uncaught 2025-03-01T05:12:10.481\nboom\n#0 a\n"
-              "--- Framework 2025-03-01T05:12:10.500\nlayout overflow\n#0 b\n");
+    EXPECT_EQ(m_dir.read("smoke.log"), "started 2025-03-01T05:12:09.481\n"
+                                       "--- Uncaught 2025-03-01T05:12:10.481\nboom\n#0 a\n"
+                                       "--- Framework 2025-03-01T05:12:10.500\nlayout overflow\n#0 b\n");
 }
 
 TEST_F(StartupSmokeErrorLog, WithoutAPreviousHandlerTheErrorIsNotHandled) {

@@ -7,7 +7,18 @@
 
 // The per-ayah study features that can be browsed surah by surah. Their
 // names are stored as the tool of the places that browsing records.
-enum class BrowseFeature { translation, irab, wordMeanings, sarf, balagha, topics, waqafat, qiraat, asbab, mutashabihat };
+enum class BrowseFeature {
+    translation,
+    irab,
+    wordMeanings,
+    sarf,
+    balagha,
+    topics,
+    waqafat,
+    qiraat,
+    asbab,
+    mutashabihat
+};
 
 const QList<BrowseFeature>& allBrowseFeatures();
 QString browseFeatureName(BrowseFeature feature);

@@ -7,11 +7,15 @@ namespace {
 
 class PreferencesBackend : public KeyValueBackend {
 public:
-    std::optional<QString> readString(const QString& key) override { return prefs::readString(Preferences::instance(), key); }
+    std::optional<QString> readString(const QString& key) override {
+        return prefs::readString(Preferences::instance(), key);
+    }
     std::optional<QStringList> readStringList(const QString& key) override {
         return prefs::readStringList(Preferences::instance(), key);
     }
-    void writeString(const QString& key, const QString& value) override { Preferences::instance().setString(key, value); }
+    void writeString(const QString& key, const QString& value) override {
+        Preferences::instance().setString(key, value);
+    }
     void writeStringList(const QString& key, const QStringList& value) override {
         Preferences::instance().setStringList(key, value);
     }

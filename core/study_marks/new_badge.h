@@ -16,8 +16,8 @@ class NewBadge : public QWidget {
     Q_OBJECT
 
 public:
-    explicit NewBadge(const QString& featureId, QColor background = QColor::fromRgb(0xC5A059),
-                      QColor text = Qt::white, bool compact = false, QWidget* parent = nullptr);
+    explicit NewBadge(const QString& featureId, QColor background = QColor::fromRgb(0xC5A059), QColor text = Qt::white,
+                      bool compact = false, QWidget* parent = nullptr);
     ~NewBadge() override;
     // The tag form: the application's features registered first, then the
     // gold pill for the id.

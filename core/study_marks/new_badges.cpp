@@ -19,10 +19,14 @@ const QList<NewFeature>& appNewFeatures() {
     static const QList<NewFeature> features = [] {
         const QDateTime until = newFeaturesUntil();
         const std::pair<const char*, const char*> rows[] = {
-            {"study.saved", "1.0.14"},          {"reader.returnCard", "1.0.16"},
-            {"prayer.statusNotification", "1.0.16"}, {"prayer.firstFajr", "1.0.18"},
-            {"prayer.preFajrMinutes", "1.0.18"}, {"reader.talqeen", "1.0.18"},
-            {"reader.pageRepeat", "1.0.18"},    {"reader.fullPageFrame", "1.0.18"},
+            {"study.saved", "1.0.14"},
+            {"reader.returnCard", "1.0.16"},
+            {"prayer.statusNotification", "1.0.16"},
+            {"prayer.firstFajr", "1.0.18"},
+            {"prayer.preFajrMinutes", "1.0.18"},
+            {"reader.talqeen", "1.0.18"},
+            {"reader.pageRepeat", "1.0.18"},
+            {"reader.fullPageFrame", "1.0.18"},
         };
         QList<NewFeature> out;
         for (const auto& [id, version] : rows)

@@ -22,9 +22,7 @@ QStringList ids(const QList<StudyPlace>& places) {
 }
 
 QJsonValue stored(RecordingBackend& backend, const QString& key) {
-    return QJsonDocument::fromJson(QByteArray("[") + backend.values.value(key).toString().toUtf8() + "]")
-        .array()
-        .at(0);
+    return QJsonDocument::fromJson(QByteArray("[") + backend.values.value(key).toString().toUtf8() + "]").array().at(0);
 }
 
 class StudyMarksTest : public ::testing::Test {
@@ -68,9 +66,9 @@ TEST_F(StudyMarksTest, ListenersHearOfAChangeBeforeAnythingIsWritten) {
     Subscription s = marks.subscribe([&] { writesSeen.append(backend->writes.size()); });
     awaitTask(marks.visit(root(QStringLiteral("علم"))));
     EXPECT_EQ(writesSeen, QList<int>{0});
-    EXPECT_EQ(backend->writes, (QStringList{QStringLiteral("set study_marks.last.v1"),
-                                            QStringLiteral("set study_marks.by_tool.v1"),
-                                            QStringLiteral("set study_marks.recent.v1")}));
+    EXPECT_EQ(backend->writes,
+              (QStringList{QStringLiteral("set study_marks.last.v1"), QStringLiteral("set study_marks.by_tool.v1"),
+                           QStringLiteral("set study_marks.recent.v1")}));
     backend->writes.clear();
     EXPECT_TRUE(awaitTask(marks.toggle(root(QStringLiteral("علم")))));
     EXPECT_EQ(writesSeen, (QList<int>{0, 0}));
@@ -80,8 +78,8 @@ TEST_F(StudyMarksTest, ListenersHearOfAChangeBeforeAnythingIsWritten) {
 TEST_F(StudyMarksTest, AFailedWriteEndsTheWriteAndKeepsMemory) {
     backend->failWriteOf = StudyMarks::kByToolKey;
     awaitTask(marks.visit(root(QStringLiteral("علم"))));
-    EXPECT_EQ(backend->writes, (QStringList{QStringLiteral("set study_marks.last.v1"),
-                                            QStringLiteral("set study_marks.by_tool.v1")}));
+    EXPECT_EQ(backend->writes,
+              (QStringList{QStringLiteral("set study_marks.last.v1"), QStringLiteral("set study_marks.by_tool.v1")}));
     EXPECT_FALSE(backend->values.contains(StudyMarks::kRecentKey));
     EXPECT_EQ(marks.recent().size(), 1);
     // The next write that succeeds stores the whole state.
@@ -150,8 +148,8 @@ TEST_F(StudyMarksTest, ReadsStoredValuesSkippingWhatIsNotAPlace) {
     backend->values.insert(StudyMarks::kByToolKey,
                            QStringLiteral("{\"roots\":") + good + QStringLiteral(",\"qa\":{\"t\":\"qa\"},\"nahw\":7}"));
     backend->values.insert(StudyMarks::kRecentKey, QStringLiteral("{\"0\":") + good + QLatin1Char('}'));
-    backend->values.insert(StudyMarks::kSavedKey, QStringLiteral("[") + good + QStringLiteral(",5,{},") + other +
-                                                      QStringLiteral("]"));
+    backend->values.insert(StudyMarks::kSavedKey,
+                           QStringLiteral("[") + good + QStringLiteral(",5,{},") + other + QStringLiteral("]"));
     EXPECT_FALSE(marks.isLoaded());
     EXPECT_FALSE(marks.isSaved(QStringLiteral("roots|علم")));
     int heard = 0;
@@ -169,8 +167,8 @@ TEST_F(StudyMarksTest, ReadsStoredValuesSkippingWhatIsNotAPlace) {
 }
 
 TEST_F(StudyMarksTest, AChangeBeforeTheReadNeverOverwritesWhatWasStored) {
-    backend->values.insert(StudyMarks::kSavedKey, QStringLiteral("[") + root(QStringLiteral("علم")).toJsonText() +
-                                                      QStringLiteral("]"));
+    backend->values.insert(StudyMarks::kSavedKey,
+                           QStringLiteral("[") + root(QStringLiteral("علم")).toJsonText() + QStringLiteral("]"));
     EXPECT_TRUE(awaitTask(marks.toggle(root(QStringLiteral("كتب")))));
     EXPECT_EQ(stored(*backend, StudyMarks::kSavedKey).toArray().size(), 2);
 }
@@ -178,8 +176,8 @@ TEST_F(StudyMarksTest, AChangeBeforeTheReadNeverOverwritesWhatWasStored) {
 TEST_F(StudyMarksTest, AnUnreadableStoreStillEndsLoaded) {
     backend->values.insert(StudyMarks::kLastKey, root(QStringLiteral("علم")).toJsonText());
     backend->values.insert(StudyMarks::kByToolKey, 7);  // wrong kind: the read stops here
-    backend->values.insert(StudyMarks::kSavedKey, QStringLiteral("[") + root(QStringLiteral("كتب")).toJsonText() +
-                                                      QStringLiteral("]"));
+    backend->values.insert(StudyMarks::kSavedKey,
+                           QStringLiteral("[") + root(QStringLiteral("كتب")).toJsonText() + QStringLiteral("]"));
     int heard = 0;
     Subscription s = marks.subscribe([&] { ++heard; });
     awaitTask(marks.load());

@@ -36,8 +36,8 @@ QDateTime stamp() {
 
 // A place visited now, with no note yet.
 StudyPlace placeNow(QString tool, QString key, QString title, QString subtitle, QJsonObject args) {
-    return StudyPlace{std::move(tool), std::move(key), std::move(title), std::move(subtitle), std::move(args), stamp(),
-                      std::nullopt};
+    return StudyPlace{std::move(tool), std::move(key), std::move(title), std::move(subtitle),
+                      std::move(args), stamp(),        std::nullopt};
 }
 
 QString ayahLine(const QString& surahName, int ayah) {
@@ -55,9 +55,7 @@ QString countWords(qint64 n, const char* one, const char* two, const char* plura
 
 }  // namespace
 
-QJsonObject StudyPlace::toJson() const {
-    return QJsonDocument::fromJson(toJsonText().toUtf8()).object();
-}
+QJsonObject StudyPlace::toJson() const { return QJsonDocument::fromJson(toJsonText().toUtf8()).object(); }
 
 QString StudyPlace::toJsonText() const {
     QString out = QStringLiteral("{");
@@ -161,11 +159,11 @@ StudyPlace nahw(int id, const QString& title) {
 }
 
 StudyPlace qaSet(int setId, const QString& setTitle, int count) {
-    return placeNow(
-        QStringLiteral("qa"), QStringLiteral("set:") + QString::number(setId), setTitle,
-        QStringLiteral("القرآن سؤال وجواب"),
-        QJsonObject{
-            {QStringLiteral("set"), setId}, {QStringLiteral("title"), setTitle}, {QStringLiteral("count"), count}});
+    return placeNow(QStringLiteral("qa"), QStringLiteral("set:") + QString::number(setId), setTitle,
+                    QStringLiteral("القرآن سؤال وجواب"),
+                    QJsonObject{{QStringLiteral("set"), setId},
+                                {QStringLiteral("title"), setTitle},
+                                {QStringLiteral("count"), count}});
 }
 
 StudyPlace qaItem(int setId, const QString& setTitle, int count, int itemId, const QString& question) {

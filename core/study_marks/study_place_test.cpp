@@ -21,9 +21,7 @@ StudyPlace rootPlace() {
     return p;
 }
 
-QJsonValue parsed(const char* text) {
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0);
-}
+QJsonValue parsed(const char* text) { return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0); }
 
 TEST(StudyPlaceJson, WritesKeysInOrderAndLeavesOutWhatIsEmpty) {
     struct Case {
@@ -106,8 +104,8 @@ TEST(StudyPlaces, BuildersDescribeEachToolsPlace) {
                              QStringLiteral("2:255")),
          QStringLiteral("tafsir|tabari:2:255"), QStringLiteral("جامع البيان"), QStringLiteral("البقرة · الآية 255"),
          QStringLiteral(R"({"ayah":255,"ayahId":"2:255","book":"tabari","surah":2})")},
-        {StudyPlaces::browse(BrowseFeature::topics, 18, QStringLiteral("الكهف"), 10),
-         QStringLiteral("topics|18:10"), QStringLiteral("الكهف · الآية 10"), QStringLiteral("موضوع الآية"),
+        {StudyPlaces::browse(BrowseFeature::topics, 18, QStringLiteral("الكهف"), 10), QStringLiteral("topics|18:10"),
+         QStringLiteral("الكهف · الآية 10"), QStringLiteral("موضوع الآية"),
          QStringLiteral(R"({"ayah":10,"surah":18})")},
         {StudyPlaces::root(QStringLiteral("علم")), QStringLiteral("roots|علم"), QStringLiteral("جذر «علم»"),
          QStringLiteral("جذور القرآن"), QStringLiteral(R"({"root":"علم"})")},

@@ -5,9 +5,8 @@
 namespace {
 
 bool isSearchMark(char16_t c) {
-    return (c >= 0x0610 && c <= 0x061A) || c == 0x061C || c == 0x0640 || (c >= 0x064B && c <= 0x065F) ||
-           c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || c == 0x200E || c == 0x200F || c == 0x2060 ||
-           c == 0xFEFF;
+    return (c >= 0x0610 && c <= 0x061A) || c == 0x061C || c == 0x0640 || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+           (c >= 0x06D6 && c <= 0x06ED) || c == 0x200E || c == 0x200F || c == 0x2060 || c == 0xFEFF;
 }
 
 QString foldArabicSearchLetters(const QString& text) {
@@ -17,14 +16,33 @@ QString foldArabicSearchLetters(const QString& text) {
     for (QChar qc : western) {
         char16_t c = qc.unicode();
         switch (c) {
-        case 0x00A0: c = 0x0020; break;
-        case 0x0649: case 0x06D2: case 0x06D3: case 0x06CC: case 0x0626: c = 0x064A; break;
-        case 0x0624: c = 0x0648; break;
-        case 0x0629: c = 0x0647; break;
+        case 0x00A0:
+            c = 0x0020;
+            break;
+        case 0x0649:
+        case 0x06D2:
+        case 0x06D3:
+        case 0x06CC:
+        case 0x0626:
+            c = 0x064A;
+            break;
+        case 0x0624:
+            c = 0x0648;
+            break;
+        case 0x0629:
+            c = 0x0647;
+            break;
         // Every alif form folds to bare alif, and bare alif then goes, as
         // does hamza on the line.
-        case 0x0671: case 0x0623: case 0x0625: case 0x0622: case 0x0627: case 0x0621: continue;
-        default: break;
+        case 0x0671:
+        case 0x0623:
+        case 0x0625:
+        case 0x0622:
+        case 0x0627:
+        case 0x0621:
+            continue;
+        default:
+            break;
         }
         out.append(QChar(c));
     }

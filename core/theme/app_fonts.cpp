@@ -28,9 +28,7 @@ const QHash<QString, QStringList>& substitutionTable() {
 
 }  // namespace
 
-QStringList AppFonts::substitutesOf(const QString& family) {
-    return substitutionTable().value(family);
-}
+QStringList AppFonts::substitutesOf(const QString& family) { return substitutionTable().value(family); }
 
 int AppFonts::install(const QString& assetsFolder) {
     int added = 0;

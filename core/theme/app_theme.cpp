@@ -10,8 +10,7 @@
 
 namespace {
 
-AppTextStyle interfaceStyle(qreal size, int weight, qreal height, QStringList features = {},
-                            qreal spacing = 0) {
+AppTextStyle interfaceStyle(qreal size, int weight, qreal height, QStringList features = {}, qreal spacing = 0) {
     AppTextStyle s;
     s.families = {AppFonts::interface, AppFonts::interfaceLatin};
     s.size = size;
@@ -34,8 +33,8 @@ AppTextTheme textTheme(const QColor& body) {
     t.bodySmall = interfaceStyle(13, 500, 1.5);
     t.labelLarge = interfaceStyle(13, 500, 1.4, {}, 0.2);
     t.labelSmall = interfaceStyle(12, 500, 1.4);
-    for (AppTextStyle* s : {&t.displayLarge, &t.headlineLarge, &t.headlineMedium, &t.headlineSmall,
-                            &t.bodyLarge, &t.bodyMedium, &t.bodySmall, &t.labelLarge, &t.labelSmall})
+    for (AppTextStyle* s : {&t.displayLarge, &t.headlineLarge, &t.headlineMedium, &t.headlineSmall, &t.bodyLarge,
+                            &t.bodyMedium, &t.bodySmall, &t.labelLarge, &t.labelSmall})
         s->color = body;
     return t;
 }

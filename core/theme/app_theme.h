@@ -42,8 +42,8 @@ struct AppTheme {
     qreal cardBorderWidth = 1;
 
     AppTextTheme text;
-    AppTextStyle appBarTitle;          // centred top-bar title
-    AppTextStyle bottomBarLabel;       // unselected tab label
+    AppTextStyle appBarTitle;     // centred top-bar title
+    AppTextStyle bottomBarLabel;  // unselected tab label
     AppTextStyle bottomBarLabelSelected;
 
     // The widget palette of this theme. Window is the page background, so a

@@ -112,8 +112,8 @@ TEST(ColorContrast, RatiosAndInk) {
         quint32 background;
         quint32 ink;
     };
-    for (const Case& c : {Case{0xFFC5A059, 0xFF000000}, Case{0xFF0D4F5C, 0xFFFFFFFF},
-                          Case{0xFFFFFFFF, 0xFF000000}, Case{0xFF121212, 0xFFFFFFFF}}) {
+    for (const Case& c : {Case{0xFFC5A059, 0xFF000000}, Case{0xFF0D4F5C, 0xFFFFFFFF}, Case{0xFFFFFFFF, 0xFF000000},
+                          Case{0xFF121212, 0xFFFFFFFF}}) {
         EXPECT_EQ(inkOn(argb(c.background)).rgba(), c.ink) << std::hex << c.background;
     }
 }

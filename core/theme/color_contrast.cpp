@@ -4,9 +4,7 @@
 
 namespace {
 
-qreal linearChannel(qreal c) {
-    return c <= 0.03928 ? c / 12.92 : qPow((c + 0.055) / 1.055, 2.4);
-}
+qreal linearChannel(qreal c) { return c <= 0.03928 ? c / 12.92 : qPow((c + 0.055) / 1.055, 2.4); }
 
 }  // namespace
 

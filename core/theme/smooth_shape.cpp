@@ -18,14 +18,11 @@ QPainterPath roundedSuperellipsePath(const QRectF& r, qreal tl, qreal tr, qreal 
     QPainterPath p;
     p.moveTo(r.left() + a, r.top());
     p.lineTo(r.right() - b, r.top());
-    p.cubicTo(r.right() - b * kNear, r.top(), r.right(), r.top() + b * kNear,
-              r.right(), r.top() + b);
+    p.cubicTo(r.right() - b * kNear, r.top(), r.right(), r.top() + b * kNear, r.right(), r.top() + b);
     p.lineTo(r.right(), r.bottom() - c);
-    p.cubicTo(r.right(), r.bottom() - c * kNear, r.right() - c * kNear, r.bottom(), r.right() - c,
-              r.bottom());
+    p.cubicTo(r.right(), r.bottom() - c * kNear, r.right() - c * kNear, r.bottom(), r.right() - c, r.bottom());
     p.lineTo(r.left() + d, r.bottom());
-    p.cubicTo(r.left() + d * kNear, r.bottom(), r.left(), r.bottom() - d * kNear, r.left(),
-              r.bottom() - d);
+    p.cubicTo(r.left() + d * kNear, r.bottom(), r.left(), r.bottom() - d * kNear, r.left(), r.bottom() - d);
     p.lineTo(r.left(), r.top() + a);
     p.cubicTo(r.left(), r.top() + a * kNear, r.left() + a * kNear, r.top(), r.left() + a, r.top());
     p.closeSubpath();
@@ -52,9 +49,7 @@ QPainterPath roundedRectPath(const QRectF& r, qreal tl, qreal tr, qreal br, qrea
     return p;
 }
 
-QPainterPath SmoothShape::path(const QRectF& rect) const {
-    return roundedSuperellipsePath(rect, radius);
-}
+QPainterPath SmoothShape::path(const QRectF& rect) const { return roundedSuperellipsePath(rect, radius); }
 
 void SmoothShape::paint(QPainter& painter, const QRectF& rect, const QBrush& fill) const {
     painter.save();

@@ -21,11 +21,10 @@ SmoothShape smoothShape(const QPen& side = QPen(Qt::NoPen));
 
 // The superellipse path for a rectangle and per-corner radii (top-left,
 // top-right, bottom-right, bottom-left); radii are capped to half the side.
-QPainterPath roundedSuperellipsePath(const QRectF& rect, qreal topLeft, qreal topRight,
-                                     qreal bottomRight, qreal bottomLeft);
+QPainterPath roundedSuperellipsePath(const QRectF& rect, qreal topLeft, qreal topRight, qreal bottomRight,
+                                     qreal bottomLeft);
 inline QPainterPath roundedSuperellipsePath(const QRectF& rect, qreal radius) {
     return roundedSuperellipsePath(rect, radius, radius, radius, radius);
 }
 // The circular rounded-rectangle path with per-corner radii.
-QPainterPath roundedRectPath(const QRectF& rect, qreal topLeft, qreal topRight, qreal bottomRight,
-                             qreal bottomLeft);
+QPainterPath roundedRectPath(const QRectF& rect, qreal topLeft, qreal topRight, qreal bottomRight, qreal bottomLeft);

@@ -102,7 +102,8 @@ TEST_F(NoticeSheetsTest, WhenClearEndsWhenTheGateSettlesAndEverySheetHasClosed) 
     OneShot<bool> second;
     std::optional<Running<int>> sheetTwo;
     Subscription opener = NoticeSheets::openCount().subscribe([&](int count) {
-        if (count == 0 && !sheetTwo) sheetTwo.emplace(NoticeSheets::hold<int>([&second] { return answering(&second); }));
+        if (count == 0 && !sheetTwo)
+            sheetTwo.emplace(NoticeSheets::hold<int>([&second] { return answering(&second); }));
     });
     first.settle(true);
     sheetOne.wait();
@@ -140,8 +141,9 @@ TEST(NoticeScreenQuiet, OnlyTheTopPageOfAShownWindowIsQuiet) {
     stack->setCurrentWidget(shell);
     EXPECT_TRUE(noticeScreenQuiet(shell, yes)) << "back on the shell";
 
-    SheetRoute* sheet = openAdaptiveSheet(shell, 0.5, AdaptiveSheetOptions{
-        .builder = [](QWidget*) -> QWidget* { return new QLabel(QStringLiteral("sheet")); }});
+    SheetRoute* sheet = openAdaptiveSheet(shell, 0.5, AdaptiveSheetOptions{.builder = [](QWidget*) -> QWidget* {
+                                              return new QLabel(QStringLiteral("sheet"));
+                                          }});
     EXPECT_FALSE(noticeScreenQuiet(shell, yes)) << "a sheet over the page";
     sheet->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return noticeScreenQuiet(shell, yes); }, 5000)) << "closed";
@@ -181,6 +183,5 @@ TEST_F(NoticeSheetsTest, TheProgramsEndEndsTheGateTheDelayAndAnOpenSheetsWait) {
     // Ended either way: cleared, or cancelled on the sheet it still saw.
     try {
         clear.wait(0);
-    } catch (const WaitCancelled&) {
-    }
+    } catch (const WaitCancelled&) {}
 }

@@ -40,14 +40,14 @@ TEST(WhatsNewVersions, CompareTable) {
     };
     const Case cases[] = {
         {"1.2", "1.2.0", 0},
-        {"1.2.0+31", "1.2.0", 0},        // one side without a build
+        {"1.2.0+31", "1.2.0", 0},  // one side without a build
         {"1.2.0+31", "1.2.0+30", 1},
         {"1.2.0+30", "1.2.0+31", -1},
-        {"1.10", "1.9", 1},              // numbers, not text
+        {"1.10", "1.9", 1},  // numbers, not text
         {"1.9.9", "1.10", -1},
-        {" 2.0.0 ", "2", 0},             // trimmed
-        {"1.x.3", "1.0.3", 0},           // a piece that is not a number counts as 0
-        {"1.4.0+abc", "1.4.0+2", 0},     // a build that is not a number is none
+        {" 2.0.0 ", "2", 0},          // trimmed
+        {"1.x.3", "1.0.3", 0},        // a piece that is not a number counts as 0
+        {"1.4.0+abc", "1.4.0+2", 0},  // a build that is not a number is none
         {"0.9", "1", -1},
         {"", "0", 0},
     };
@@ -91,7 +91,7 @@ TEST(WhatsNewCatalogue, LatestForAndBefore) {
     const Case cases[] = {
         {"1.4.0+27", "1.4.0+27", {"1.3.1"}},  // 1.5.0 is never shown early
         {"1.4.0+28", "1.4.0+27", {"1.3.1"}},
-        {"1.4.0+26", "1.3.1", {}},            // both builds: 1.4.0+27 is not covered yet
+        {"1.4.0+26", "1.3.1", {}},  // both builds: 1.4.0+27 is not covered yet
         {"1.4.0", "1.4.0+27", {"1.3.1"}},
         {"9.0", "1.5.0", {"1.4.0+27", "1.3.1"}},
         {"1.3.0", nullptr, {}},
@@ -120,8 +120,10 @@ TEST(WhatsNewCatalogue, AnyWrongTypeEmptiesTheWholeCatalogue) {
         {"items not an array", "{\"releases\": [" + good + R"(, {"version": "0.9", "items": "x"}]})"},
         {"item not an object", "{\"releases\": [" + good + R"(, {"version": "0.9", "items": ["x"]}]})"},
         {"title a number", "{\"releases\": [" + good + R"(, {"version": "0.9", "items": [{"title": 5}]}]})"},
-        {"date not a string", "{\"releases\": [" + good + R"(, {"version": "0.9", "date": 20260101, "items": [{"title": "a"}]}]})"},
-        {"label not a string", "{\"releases\": [" + good + R"(, {"version": "0.9", "label": true, "items": [{"title": "a"}]}]})"},
+        {"date not a string",
+         "{\"releases\": [" + good + R"(, {"version": "0.9", "date": 20260101, "items": [{"title": "a"}]}]})"},
+        {"label not a string",
+         "{\"releases\": [" + good + R"(, {"version": "0.9", "label": true, "items": [{"title": "a"}]}]})"},
         {"version not a string", "{\"releases\": [" + good + R"(, {"version": 1.0, "items": [{"title": "a"}]}]})"},
         {"top level not an object", "[" + good + "]"},
         {"not JSON", "{\"releases\": ["},
@@ -150,5 +152,6 @@ TEST(WhatsNewCatalogue, ShippedNotesCoverTheShippedVersion) {
     ASSERT_FALSE(installed.isEmpty());
     EXPECT_TRUE(catalogue.latestFor(installed).has_value()) << installed.toStdString();
     for (const WhatsNewRelease& release : catalogue.releases)
-        for (const WhatsNewItem& item : release.items) EXPECT_FALSE(item.title.isEmpty()) << release.version.toStdString();
+        for (const WhatsNewItem& item : release.items)
+            EXPECT_FALSE(item.title.isEmpty()) << release.version.toStdString();
 }

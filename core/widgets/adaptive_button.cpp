@@ -53,8 +53,7 @@ QSize AdaptiveButton::sizeHint() const {
     return {qCeil(w) + p.left() + p.right(), qCeil(h) + p.top() + p.bottom()};
 }
 
-AdaptiveButton::Colors AdaptiveButton::colorsFor(bool dark, bool prominent, bool subtle,
-                                                           const QColor& onSurface) {
+AdaptiveButton::Colors AdaptiveButton::colorsFor(bool dark, bool prominent, bool subtle, const QColor& onSurface) {
     const QColor accent = argb(AppColors::kAccentGold);
     Colors c;
     c.content = prominent ? QColor(Qt::white) : subtle ? withOpacity(onSurface, 0.66) : accent;

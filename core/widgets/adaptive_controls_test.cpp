@@ -83,7 +83,8 @@ TEST(AdaptiveControls, IconGroupSegmentsAreReachedByKeyboard) {
     QStringList ran;
     QList<AdaptiveIconButtonGroupItem> items;
     items.append({.glyph = faSolid(0xF002), .onPressed = [&] { ran << "search"; }, .label = QStringLiteral("بحث")});
-    items.append({.glyph = faRegular(0xF02E), .onPressed = [&] { ran << "saved"; }, .label = QStringLiteral("المحفوظات")});
+    items.append(
+        {.glyph = faRegular(0xF02E), .onPressed = [&] { ran << "saved"; }, .label = QStringLiteral("المحفوظات")});
     QWidget host;
     host.setLayoutDirection(Qt::RightToLeft);
     auto* before = new QPushButton(&host);
@@ -138,7 +139,8 @@ TEST(AdaptiveControls, ButtonSizingAndColours) {
     EXPECT_NEAR(subtleLight.content.alphaF(), 0.66, 0.01);
 
     int presses = 0;
-    AdaptiveIconButton icon(faSolid(0xF013), [&] { ++presses; }, QStringLiteral("الإعدادات"), 22, 42);
+    AdaptiveIconButton icon(
+        faSolid(0xF013), [&] { ++presses; }, QStringLiteral("الإعدادات"), 22, 42);
     EXPECT_EQ(icon.toolTip(), QStringLiteral("الإعدادات"));
     icon.click();
     EXPECT_EQ(presses, 1);
@@ -151,16 +153,16 @@ TEST(AdaptiveControls, SwitchFormsAndDisabledState) {
     auto* layout = new QHBoxLayout(&page);
     QList<bool> changes;
     auto* plain = new AdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; }});
-    auto* native = new AdaptiveSwitch({.value = false, .onChanged = [&](bool v) { changes << v; },
-                                            .nativePreferred = true});
-    auto* disabled = new AdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; },
-                                              .enabled = false});
+    auto* native =
+        new AdaptiveSwitch({.value = false, .onChanged = [&](bool v) { changes << v; }, .nativePreferred = true});
+    auto* disabled = new AdaptiveSwitch({.value = true, .onChanged = [&](bool v) { changes << v; }, .enabled = false});
     auto* sheet = new QWidget;
     ScopeMarkers::mark(sheet, ScopeMarkers::kSheetGuard);
     auto* sheetLayout = new QVBoxLayout(sheet);
     auto* inSheet = new AdaptiveSwitch({.value = false, .onChanged = [](bool) {}, .nativePreferred = true});
     sheetLayout->addWidget(inSheet);
-    for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(native), static_cast<QWidget*>(disabled), sheet})
+    for (QWidget* w :
+         {static_cast<QWidget*>(plain), static_cast<QWidget*>(native), static_cast<QWidget*>(disabled), sheet})
         layout->addWidget(w);
     page.show();
 
@@ -244,16 +246,20 @@ TEST(AdaptiveControls, RenderInBothThemes) {
         col->addWidget(new AdaptiveSegmentedControl(
             {.labels = {QStringLiteral("البوصلة"), QStringLiteral("الخريطة")}, .selectedIndex = 0, .height = 44}));
         auto* row = new QHBoxLayout;
-        row->addWidget(new AdaptiveButton({.label = QStringLiteral("ابدأ الجولة"), .onPressed = [] {}, .prominent = true}));
-        row->addWidget(new AdaptiveButton({.label = QStringLiteral("تراجع"), .glyph = faSolid(0xF2EA), .onPressed = [] {}}));
+        row->addWidget(
+            new AdaptiveButton({.label = QStringLiteral("ابدأ الجولة"), .onPressed = [] {}, .prominent = true}));
+        row->addWidget(
+            new AdaptiveButton({.label = QStringLiteral("تراجع"), .glyph = faSolid(0xF2EA), .onPressed = [] {}}));
         row->addWidget(new AdaptiveButton({.label = QStringLiteral("إلغاء"), .onPressed = [] {}, .subtle = true}));
         col->addLayout(row);
         auto* row2 = new QHBoxLayout;
         row2->addWidget(new GlassBackButton([] {}, 42));
         row2->addWidget(new GlassCloseButton([] {}));
-        row2->addWidget(new AdaptiveIconButton(faRegular(0xF073), [] {}, {}, 20, 42));
+        row2->addWidget(new AdaptiveIconButton(
+            faRegular(0xF073), [] {}, {}, 20, 42));
         row2->addWidget(new AdaptiveSegmentedIconActionGroup(
-            {{.glyph = faSolid(0xF054), .onPressed = [] {}}, {.glyph = faSolid(0xF053), .onPressed = [] {}}}, 88, 42, 20));
+            {{.glyph = faSolid(0xF054), .onPressed = [] {}}, {.glyph = faSolid(0xF053), .onPressed = [] {}}}, 88, 42,
+            20));
         row2->addWidget(new AdaptiveSwitch({.value = true, .onChanged = [](bool) {}}));
         row2->addWidget(new AdaptiveSwitch({.value = false, .onChanged = [](bool) {}}));
         row2->addWidget(new AdaptiveCheckbox(true, [](bool) {}));
@@ -279,8 +285,8 @@ TEST(AdaptiveControls, ACustomIconWithoutSizeHintIsCentredInItsSegment) {
     auto* drawing = new QWidget;  // a fixed-size drawing, no size hint
     drawing->setFixedSize(24, 24);
     AdaptiveSegmentedIconActionGroup group({{.glyph = faSolid(0xF02E), .label = QStringLiteral("a")},
-                                                 {.customIcon = drawing, .label = QStringLiteral("b")}},
-                                                88, 42, 20);
+                                            {.customIcon = drawing, .label = QStringLiteral("b")}},
+                                           88, 42, 20);
     group.show();
     EXPECT_EQ(drawing->size(), QSize(24, 24));
     EXPECT_EQ(drawing->geometry().center(), group.segmentRect(1).toRect().center());

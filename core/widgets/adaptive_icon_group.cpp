@@ -11,8 +11,9 @@
 #include <QPainterPath>
 #include <QtMath>
 
-AdaptiveSegmentedIconActionGroup::AdaptiveSegmentedIconActionGroup(
-    QList<AdaptiveIconButtonGroupItem> items, qreal width, qreal height, qreal glyphSize, QWidget* parent)
+AdaptiveSegmentedIconActionGroup::AdaptiveSegmentedIconActionGroup(QList<AdaptiveIconButtonGroupItem> items,
+                                                                   qreal width, qreal height, qreal glyphSize,
+                                                                   QWidget* parent)
     : QWidget(parent), m_items(std::move(items)), m_glyphSize(glyphSize), m_ink(this) {
     setAttribute(Qt::WA_TranslucentBackground);
     setLayoutDirection(Qt::LeftToRight);

@@ -13,7 +13,7 @@
 // One icon action of a group.
 struct AdaptiveIconButtonGroupItem {
     std::optional<FaGlyph> glyph{};
-    QString systemSymbol{};  // for a platform's glass form only
+    QString systemSymbol{};         // for a platform's glass form only
     QWidget* customIcon = nullptr;  // replaces the glyph
     std::function<void()> onPressed{};
     QString label{};  // feeds the group's tooltip
@@ -30,7 +30,7 @@ class AdaptiveSegmentedIconActionGroup : public QWidget {
 
 public:
     AdaptiveSegmentedIconActionGroup(QList<AdaptiveIconButtonGroupItem> items, qreal width, qreal height,
-                                          qreal glyphSize = 20, QWidget* parent = nullptr);
+                                     qreal glyphSize = 20, QWidget* parent = nullptr);
 
     QRectF segmentRect(int index) const;
     // The segment the keyboard has picked, or -1 while the group has no focus.

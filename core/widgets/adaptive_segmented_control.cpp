@@ -36,9 +36,7 @@ void AdaptiveSegmentedControl::setSelectedIndex(int index) {
     m_fill.forward();
 }
 
-QSize AdaptiveSegmentedControl::sizeHint() const {
-    return {qMax(1, count()) * 80, qCeil(m_options.height)};
-}
+QSize AdaptiveSegmentedControl::sizeHint() const { return {qMax(1, count()) * 80, qCeil(m_options.height)}; }
 
 QRectF AdaptiveSegmentedControl::segmentRect(int index) const {
     const int n = qMax(1, count());
@@ -106,8 +104,7 @@ void AdaptiveSegmentedControl::paintEvent(QPaintEvent*) {
         const QRectF box = segmentRect(i).adjusted(6, 0, -6, 0);
         QFont font = base;
         const qreal natural = QFontMetricsF(font).horizontalAdvance(m_options.labels[i]);
-        if (natural > box.width() && natural > 0)
-            setLogicalPixelSize(font, style.size * box.width() / natural);
+        if (natural > box.width() && natural > 0) setLogicalPixelSize(font, style.size * box.width() / natural);
         p.setFont(font);
         p.setPen(labelColor(i));
         p.drawText(box, m_options.labels[i], option);

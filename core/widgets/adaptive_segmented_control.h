@@ -27,7 +27,7 @@ public:
         QColor selectedFill{};  // default the accent
         qreal height = 40;
         QColor selectedLabelColor = Qt::white;
-        QColor unselectedLabelColor{};  // default per theme
+        QColor unselectedLabelColor{};    // default per theme
         std::optional<qreal> fontSize{};  // default 13
         int fontWeight = 600;
     };

@@ -75,8 +75,7 @@ void PaintedSwitch::paintEvent(QPaintEvent*) {
     }
 }
 
-AdaptiveSwitch::AdaptiveSwitch(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)) {
+AdaptiveSwitch::AdaptiveSwitch(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options)) {
     setFixedSize(sizeHint());
     if (parent) build();
 }

@@ -16,8 +16,7 @@ double& timeScale() {
 void AnimationController::setTimeScaleForTesting(double scale) { timeScale() = scale > 0 ? scale : 1.0; }
 
 AnimationController::AnimationController(int durationMs, int reverseDurationMs, QObject* parent)
-    : QObject(parent),
-      m_duration(durationMs),
+    : QObject(parent), m_duration(durationMs),
       m_reverseDuration(reverseDurationMs < 0 ? durationMs : reverseDurationMs) {
     m_anim.setEasingCurve(QEasingCurve::Linear);
     connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

@@ -62,8 +62,7 @@ void AppToast::show(const QWidget* context, const QString& message, FaGlyph icon
     currentEntry() = entry;
 }
 
-AppToastOverlay::AppToastOverlay(QString message, FaGlyph icon, AppToastOptions options,
-                                 std::function<void()> done)
+AppToastOverlay::AppToastOverlay(QString message, FaGlyph icon, AppToastOptions options, std::function<void()> done)
     : m_message(std::move(message)), m_icon(icon), m_options(std::move(options)), m_done(std::move(done)) {
     setObjectName(QStringLiteral("AppToast"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -85,8 +84,7 @@ AppToastOverlay::AppToastOverlay(QString message, FaGlyph icon, AppToastOptions 
     connect(&m_controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_controller, &AnimationController::statusChanged, this, [this](AnimationController::Status s) {
         if (s == AnimationController::Status::completed && !m_closing && !m_acted) m_hold.start();
-        if (s == AnimationController::Status::dismissed && (m_closing || m_acted) && mounted() && m_done)
-            m_done();
+        if (s == AnimationController::Status::dismissed && (m_closing || m_acted) && mounted() && m_done) m_done();
     });
     if (m_options.dismissOnTouch) qApp->installEventFilter(this);
 }
@@ -123,14 +121,12 @@ QRect AppToastOverlay::geometryFor(const QSize& windowSize) {
     const qreal left = kSideMargin + (span - m_pill.width()) / 2;
     const qreal bottom = windowSize.height() - kBottomGap - m_options.additionalBottomInset;
     const QRectF pill(left, bottom - m_pill.height(), m_pill.width(), m_pill.height());
-    return pill.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin,
-                         kShadowMargin + kSlideFraction * m_pill.height())
+    return pill
+        .adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin + kSlideFraction * m_pill.height())
         .toAlignedRect();
 }
 
-QRectF AppToastOverlay::pillRect() const {
-    return QRectF(QPointF(kShadowMargin, kShadowMargin), m_pill);
-}
+QRectF AppToastOverlay::pillRect() const { return QRectF(QPointF(kShadowMargin, kShadowMargin), m_pill); }
 
 QRectF AppToastOverlay::actionRect() const {
     if (!hasAction()) return {};

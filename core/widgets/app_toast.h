@@ -31,8 +31,7 @@ class AppToast {
 public:
     // Returns at once; the toast lives on by itself. Without an overlay on
     // the context's window nothing is shown.
-    static void show(const QWidget* context, const QString& message, FaGlyph icon,
-                     AppToastOptions options = {});
+    static void show(const QWidget* context, const QString& message, FaGlyph icon, AppToastOptions options = {});
 
     // The entry of the toast now shown, if any.
     static OverlayEntryRef current();

@@ -102,8 +102,10 @@ TEST_F(ToastTest, ANewToastReplacesTheShownOneAtOnce) {
 TEST_F(ToastTest, TheActionRunsOnceAndClosesTheToast) {
     int calls = 0;
     AppToast::show(page, QStringLiteral("صُفّر العدّ"), faSolid(0xF2EA),
-                   {.actionLabel = QStringLiteral("تراجع"), .onAction = [&] { ++calls; },
-                    .additionalBottomInset = 64, .duration = 5s});
+                   {.actionLabel = QStringLiteral("تراجع"),
+                    .onAction = [&] { ++calls; },
+                    .additionalBottomInset = 64,
+                    .duration = 5s});
     AppToastOverlay* toast = shown();
     ASSERT_TRUE(toast);
     OverlayEntryRef entry = AppToast::current();

@@ -39,8 +39,7 @@ QImage transposed(const QImage& img) {
     QImage out(img.height(), img.width(), img.format());
     for (int y = 0; y < img.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            reinterpret_cast<quint32*>(out.scanLine(x))[y] = row[x];
+        for (int x = 0; x < img.width(); ++x) reinterpret_cast<quint32*>(out.scanLine(x))[y] = row[x];
     }
     return out;
 }

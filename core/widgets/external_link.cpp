@@ -11,7 +11,8 @@ QString noProgramText() { return QStringLiteral("لا يوجد على هذا ا�
 
 bool open(QWidget* context, const QUrl& url, const QString& failureText) {
     const bool opened = url.isValid() && QDesktopServices::openUrl(url);
-    if (!opened && context) AppToast::show(context, failureText.isEmpty() ? noProgramText() : failureText, faSolid(0xF0C1));
+    if (!opened && context)
+        AppToast::show(context, failureText.isEmpty() ? noProgramText() : failureText, faSolid(0xF0C1));
     return opened;
 }
 

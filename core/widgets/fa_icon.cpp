@@ -100,15 +100,14 @@ FaFace FaIcon::drawnFace(const FaGlyph& glyph) {
     return it.value() ? FaFace::regular : FaFace::solid;
 }
 
-void FaIcon::paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size,
-                   const QColor& color, const QList<FaShadow>& shadows) {
+void FaIcon::paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size, const QColor& color,
+                   const QList<FaShadow>& shadows) {
     if (glyph.isNull() || size <= 0) return;
     const QFont font = fontFor(drawnFace(glyph), size);
     const QFontMetricsF fm(font);
     const QString text = glyph.text();
     const qreal advance = fm.horizontalAdvance(text);
-    const QPointF baseline(box.center().x() - advance / 2,
-                           box.center().y() + (fm.ascent() - fm.descent()) / 2);
+    const QPointF baseline(box.center().x() - advance / 2, box.center().y() + (fm.ascent() - fm.descent()) / 2);
     QPainterPath path;
     path.addText(baseline, font, text);
 

@@ -52,8 +52,8 @@ public:
     // free regular face is drawn from the solid face rather than as a box.
     static FaFace drawnFace(const FaGlyph& glyph);
     // Draws a glyph centred in `box` at `size` logical pixels.
-    static void paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size,
-                      const QColor& color, const QList<FaShadow>& shadows = {});
+    static void paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size, const QColor& color,
+                      const QList<FaShadow>& shadows = {});
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -31,8 +31,8 @@ NamedGlyphs namedGlyphs() {
     static const QRegularExpression literal(QStringLiteral("\\b0x([EeFf][0-9A-Fa-f]{3})\\b"));
     static const QRegularExpression regular(QStringLiteral("faRegular\\(\\s*0x([0-9A-Fa-f]{4})\\s*\\)"));
     for (const char* folder : {"app", "core", "features"}) {
-        QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String("_test.cpp"))) continue;
@@ -52,7 +52,9 @@ NamedGlyphs namedGlyphs() {
 
 class FaIconTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(widget_test::ensureFonts()) << "icon font missing in " << widget_test::assetsFolder().toStdString(); }
+    void SetUp() override {
+        ASSERT_TRUE(widget_test::ensureFonts()) << "icon font missing in " << widget_test::assetsFolder().toStdString();
+    }
 };
 
 }  // namespace
@@ -72,7 +74,8 @@ TEST_F(FaIconTest, EveryCodePointTheSourcesNameIsDrawnFromTheIconFont) {
     // A regular glyph is drawn from the face that has it.
     for (char32_t cp : named.regular) {
         const FaFace face = FaIcon::drawnFace(faRegular(cp));
-        EXPECT_TRUE(QFontMetrics(FaIcon::fontFor(face, 20)).inFontUcs4(uint(cp))) << "regular U+" << std::hex << uint(cp);
+        EXPECT_TRUE(QFontMetrics(FaIcon::fontFor(face, 20)).inFontUcs4(uint(cp)))
+            << "regular U+" << std::hex << uint(cp);
     }
     // The regular face is not a superset: a glyph outside it is drawn solid.
     const QFontMetrics regularMetrics(regular);

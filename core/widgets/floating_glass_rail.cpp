@@ -113,8 +113,10 @@ protected:
         p.scale(m_currentScale, m_currentScale);
         p.translate(-iconBox.center());
         const RailIcon icon = m_rail->m_options.icons.value(m_index);
-        if (icon.glyph) FaIcon::paint(p, iconBox, *icon.glyph, iconSize, color);
-        else if (!icon.icon.isNull()) icon.icon.paint(&p, iconBox.toAlignedRect());
+        if (icon.glyph)
+            FaIcon::paint(p, iconBox, *icon.glyph, iconSize, color);
+        else if (!icon.icon.isNull())
+            icon.icon.paint(&p, iconBox.toAlignedRect());
         p.restore();
 
         p.save();
@@ -207,14 +209,14 @@ void FloatingGlassRail::layoutCapsule() {
     m_panel->setGeometry(capsule.toRect());
     m_highlight->setGeometry(m_panel->rect());
     const qreal h = slotHeightFor(laneRect().height());
-    for (int i = 0; i < kSlots; ++i)
-        m_slots[i]->setGeometry(QRectF(0, 8 + i * h, kCapsuleWidth, h).toRect());
+    for (int i = 0; i < kSlots; ++i) m_slots[i]->setGeometry(QRectF(0, 8 + i * h, kCapsuleWidth, h).toRect());
 }
 
 void FloatingGlassRail::resizeEvent(QResizeEvent*) { layoutCapsule(); }
 
 void FloatingGlassRail::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::PaletteChange) m_panel->setTint(railColor(AppTheme::of(this).dark, AppColors::trueBlack()));
+    if (e->type() == QEvent::PaletteChange)
+        m_panel->setTint(railColor(AppTheme::of(this).dark, AppColors::trueBlack()));
     QWidget::changeEvent(e);
 }
 
@@ -231,8 +233,11 @@ void FloatingGlassRail::paintEvent(QPaintEvent*) {
     clip.addRect(capsule.adjusted(-80, -80, 80, 80));
     clip.addPath(outline);
     p.setClipPath(clip);
-    struct Layer { qreal opacity, blur, dy; };
-    const Layer layers[2] = {dark ? Layer{0.30, 4, 1} : Layer{0.07, 4, 1}, dark ? Layer{0.45, 30, 10} : Layer{0.13, 30, 10}};
+    struct Layer {
+        qreal opacity, blur, dy;
+    };
+    const Layer layers[2] = {dark ? Layer{0.30, 4, 1} : Layer{0.07, 4, 1},
+                             dark ? Layer{0.45, 30, 10} : Layer{0.13, 30, 10}};
     for (const Layer& l : layers) {
         const qreal sigma = l.blur * 0.57735 + 0.5;
         const int pad = qCeil(3 * sigma);

@@ -29,10 +29,10 @@ class FloatingGlassRail : public QWidget {
 
 public:
     struct Options {
-        QList<RailIcon> icons;        // five, top to bottom
-        QStringList labels;           // five
-        QStringList symbolNames;      // five; read only by a native rail
-        int selectedIndex = 0;        // rail position 0..4
+        QList<RailIcon> icons;    // five, top to bottom
+        QStringList labels;       // five
+        QStringList symbolNames;  // five; read only by a native rail
+        int selectedIndex = 0;    // rail position 0..4
         std::function<void(int railIndex)> onSelect;
         qreal topInset = 0, bottomInset = 0, endInset = 0;
     };

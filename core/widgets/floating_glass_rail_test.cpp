@@ -10,7 +10,10 @@ namespace {
 // rail position i asks for page 4 − i.
 FloatingGlassRail::Options shellOptions(QList<int>* pages) {
     FloatingGlassRail::Options o;
-    o.icons = {{faSolid(0xF518), {}}, {faRegular(0xF073), {}}, {faRegular(0xF186), {}}, {faSolid(0xF687), {}},
+    o.icons = {{faSolid(0xF518), {}},
+               {faRegular(0xF073), {}},
+               {faRegular(0xF186), {}},
+               {faSolid(0xF687), {}},
                {faSolid(0xF015), {}}};
     o.labels = {QStringLiteral("المكتبة"), QStringLiteral("التقويم"), QStringLiteral("الأذكار"),
                 QStringLiteral("القرآن"), QStringLiteral("الرئيسية")};
@@ -73,8 +76,7 @@ TEST(FloatingGlassRail, SelectionGlidesAndTapsAskForPages) {
     EXPECT_NEAR(rail.iconScale(4), 1.0, 1e-9);
 
     const QRectF capsule = rail.capsuleRect();
-    widget_test::click(rail.childAt(capsule.center().toPoint().x(), qRound(capsule.top() + 8 + 20)),
-                       QPoint(30, 20));
+    widget_test::click(rail.childAt(capsule.center().toPoint().x(), qRound(capsule.top() + 8 + 20)), QPoint(30, 20));
     EXPECT_EQ(pages, QList<int>{4}) << "the top slot is the library";
     widget_test::saveRender(&rail, QStringLiteral("floating_glass_rail_light"));
 }

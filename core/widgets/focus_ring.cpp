@@ -39,8 +39,10 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !m_scope || widget == m_scope || !m_scope->isAncestorOf(widget)) break;
-        if (m_keyboardInUse && byKeyboard(static_cast<QFocusEvent*>(event)->reason())) follow(widget);
-        else drop();
+        if (m_keyboardInUse && byKeyboard(static_cast<QFocusEvent*>(event)->reason()))
+            follow(widget);
+        else
+            drop();
         break;
     }
     case QEvent::FocusOut:

@@ -36,15 +36,10 @@ QPointF glassMenuPanelTopLeft(const QSizeF& window, const QPointF& anchor, const
 }
 
 GlassMenuOverlay::GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row> rows,
-                                   GlassPopupMenuPlacement placement, QImage backdrop,
-                                   std::function<void()> onDismiss, std::function<void(int)> onSelect)
-    : m_anchor(anchor),
-      m_anchorSize(anchorSize),
-      m_rows(std::move(rows)),
-      m_placement(placement),
-      m_backdrop(std::move(backdrop)),
-      m_onDismiss(std::move(onDismiss)),
-      m_onSelect(std::move(onSelect)) {
+                                   GlassPopupMenuPlacement placement, QImage backdrop, std::function<void()> onDismiss,
+                                   std::function<void(int)> onSelect)
+    : m_anchor(anchor), m_anchorSize(anchorSize), m_rows(std::move(rows)), m_placement(placement),
+      m_backdrop(std::move(backdrop)), m_onDismiss(std::move(onDismiss)), m_onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("GlassMenu"));
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -58,8 +53,8 @@ GlassMenuOverlay::GlassMenuOverlay(QPointF anchor, QSizeF anchorSize, QList<Row>
 QColor GlassMenuOverlay::destructiveColor() { return QColor(0xE5, 0x39, 0x35); }
 
 QRectF GlassMenuOverlay::panelRect() const {
-    const QPointF tl = glassMenuPanelTopLeft(size(), mapFromGlobal(m_anchor.toPoint()), m_anchorSize,
-                                             int(m_rows.size()), m_placement);
+    const QPointF tl =
+        glassMenuPanelTopLeft(size(), mapFromGlobal(m_anchor.toPoint()), m_anchorSize, int(m_rows.size()), m_placement);
     return QRectF(tl, QSizeF(kPanelWidth, kRowHeight * m_rows.size() + 2 * kPanelPad));
 }
 

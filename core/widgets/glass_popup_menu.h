@@ -113,10 +113,11 @@ public:
                                            GlassPopupMenuPlacement placement = GlassPopupMenuPlacement::above) {
         QList<GlassMenuAction<T>> actions;
         for (const auto& item : items) actions.append({item.label, item.icon, item.value, true, false});
-        return show<T>(context, anchor, anchorSize, std::move(actions),
-                       [onSelected](const GlassMenuAction<T>& a) {
-                           if (onSelected) onSelected(a.value);
-                       },
-                       placement);
+        return show<T>(
+            context, anchor, anchorSize, std::move(actions),
+            [onSelected](const GlassMenuAction<T>& a) {
+                if (onSelected) onSelected(a.value);
+            },
+            placement);
     }
 };

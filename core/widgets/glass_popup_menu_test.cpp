@@ -29,8 +29,8 @@ TEST(GlassPopupMenu, Placement) {
         {{600, 500}, {40, 40}, 4, P::above, {380, 500 - 212}},  // 46·4 + 20 for the panel, 8 of gap
         {{600, 100}, {40, 40}, 4, P::above, {380, 8}},          // never higher than 8 from the top
         {{600, 100}, {40, 40}, 4, P::below, {380, 148}},
-        {{0, 300}, {40, 40}, 2, P::below, {12, 348}},           // far left: 12 from the edge
-        {{980, 300}, {20, 40}, 2, P::below, {728, 348}},        // far right: still 12 from the edge
+        {{0, 300}, {40, 40}, 2, P::below, {12, 348}},     // far left: 12 from the edge
+        {{980, 300}, {20, 40}, 2, P::below, {728, 348}},  // far right: still 12 from the edge
     };
     for (const Case& c : cases)
         EXPECT_EQ(glassMenuPanelTopLeft(window, c.anchor, c.size, c.n, c.placement), c.expected)
@@ -69,8 +69,8 @@ protected:
 TEST_F(MenuTest, SelectingRemovesTheMenuBeforeTheCallback) {
     QString chosen;
     bool menuGoneFirst = false;
-    testing_support::Running<void> opening(GlassPopupMenu::showFromItems<QString>(
-        &window, anchor, QSizeF(40, 40), shareItems(), [&](const QString& v) {
+    testing_support::Running<void> opening(
+        GlassPopupMenu::showFromItems<QString>(&window, anchor, QSizeF(40, 40), shareItems(), [&](const QString& v) {
             chosen = v;
             menuGoneFirst = OverlayHost::of(&window)->entries().empty();
         }));
@@ -141,7 +141,8 @@ TEST(DeleteConfirmations, AnswersAndMessages) {
         seen = static_cast<QMessageBox*>(box)->informativeText();
         buttonLabelled(box, QStringLiteral("حذف"))->click();
     });
-    EXPECT_TRUE(testing_support::Running<bool>(showConfirmDeleteDownload(&window, QStringLiteral("\"البقرة\" 2"))).wait());
+    EXPECT_TRUE(
+        testing_support::Running<bool>(showConfirmDeleteDownload(&window, QStringLiteral("\"البقرة\" 2"))).wait());
     EXPECT_EQ(seen, QStringLiteral("هل تريد حذف تنزيل «\"البقرة\" 2»؟ يمكنك تنزيلها مرة أخرى لاحقًا."));
 
     whenModal([](QWidget* box) { buttonLabelled(box, QStringLiteral("إلغاء"))->click(); });

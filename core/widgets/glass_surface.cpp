@@ -117,10 +117,9 @@ QImage GlassSurface::backdropUnder(QWidget* widget, const QRect& rect) {
 void GlassSurface::paintEvent(QPaintEvent*) {
     const QRectF r = rect();
     const QPainterPath shape =
-        m_superellipse ? roundedSuperellipsePath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight,
-                                                 m_radius.bottomLeft)
-                       : roundedRectPath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight,
-                                         m_radius.bottomLeft);
+        m_superellipse
+            ? roundedSuperellipsePath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight, m_radius.bottomLeft)
+            : roundedRectPath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight, m_radius.bottomLeft);
     const GlassColors c = colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

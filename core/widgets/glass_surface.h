@@ -28,8 +28,8 @@ class GlassSurface : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GlassSurface(QWidget* child = nullptr, CornerRadii radius = {}, qreal blur = 20,
-                          bool superellipse = false, QColor tint = {}, QWidget* parent = nullptr);
+    explicit GlassSurface(QWidget* child = nullptr, CornerRadii radius = {}, qreal blur = 20, bool superellipse = false,
+                          QColor tint = {}, QWidget* parent = nullptr);
 
     void setChild(QWidget* child);
     void setTint(const QColor& tint);

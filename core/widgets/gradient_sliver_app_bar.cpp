@@ -64,7 +64,8 @@ void GradientSliverAppBar::place() {
     const int leadW = m_leading ? qRound(m_options.leadingWidth.value_or(56)) : 0;
     if (m_leading) {
         const QSize s = m_leading->sizeHint();
-        m_leading->setGeometry(mirrored(this, QRect((leadW - s.width()) / 2, (bar - s.height()) / 2, s.width(), s.height())));
+        m_leading->setGeometry(
+            mirrored(this, QRect((leadW - s.width()) / 2, (bar - s.height()) / 2, s.width(), s.height())));
     }
     int end = width() - m_options.actionsPadding.right();
     for (auto it = m_options.actions.rbegin(); it != m_options.actions.rend(); ++it) {
@@ -128,9 +129,7 @@ QWidget* buildGlassAppBar(const QString& title, QWidget* parent) {
         using GradientSliverAppBar::GradientSliverAppBar;
 
     protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter(this).fillRect(rect(), AppTheme::of(this).appBarBackground);
-        }
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appBarBackground); }
     };
     auto* bar = new PlainBar(std::move(o), parent);
     bar->setLayoutDirection(Qt::RightToLeft);

@@ -25,7 +25,7 @@ public:
         bool centerTitle = true;
         // Without a leading view, put a back button when the navigator can go back.
         bool implyLeading = false;
-        std::optional<qreal> leadingWidth{};  // default 56
+        std::optional<qreal> leadingWidth{};   // default 56
         QMargins actionsPadding{0, 0, 16, 0};  // start, top, end, bottom
         qreal bottomHeight = 0;
         // The toolbar itself solid, the fade only over the bottom strip:

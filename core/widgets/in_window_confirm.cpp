@@ -21,8 +21,9 @@ namespace {
 constexpr int kCardWidth = 420;
 
 QString buttonStyle(const QColor& fill, const QColor& ink, const QColor& ring) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 10px 18px;"
-                          " font-weight: 600; } QPushButton:focus { border: 2px solid %3; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 10px 18px;"
+               " font-weight: 600; } QPushButton:focus { border: 2px solid %3; }")
         .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb), ring.name(QColor::HexArgb));
 }
 
@@ -73,7 +74,8 @@ InWindowConfirm::InWindowConfirm(QWidget* window, const QString& title, const QS
     auto* confirm = new QPushButton(confirmLabel, m_card);
     confirm->setObjectName(QStringLiteral("confirmYes"));
     const QColor danger(0xE0, 0x56, 0x3F);
-    confirm->setStyleSheet(buttonStyle(destructive ? danger : gold, destructive ? QColor(Qt::white) : QColor(Qt::black), ink));
+    confirm->setStyleSheet(
+        buttonStyle(destructive ? danger : gold, destructive ? QColor(Qt::white) : QColor(Qt::black), ink));
     auto* cancel = new QPushButton(cancelLabel, m_card);
     cancel->setObjectName(QStringLiteral("confirmNo"));
     cancel->setStyleSheet(buttonStyle(dark ? QColor(0x3A, 0x3A, 0x3F) : QColor(0xEE, 0xEE, 0xF0), ink, gold));
@@ -102,7 +104,8 @@ QCoro::Task<bool> InWindowConfirm::ask(QWidget* context, QString title, QString 
     QWidget* window = context ? context->window() : nullptr;
     if (!window) co_return false;
     if (InWindowConfirm* open = openOver(window)) open->answer(false);
-    QPointer<InWindowConfirm> dialog = new InWindowConfirm(window, title, message, confirmLabel, cancelLabel, destructive);
+    QPointer<InWindowConfirm> dialog =
+        new InWindowConfirm(window, title, message, confirmLabel, cancelLabel, destructive);
     const bool confirmed = co_await qCoro(dialog.data(), &InWindowConfirm::answered);
     if (dialog) dialog->deleteLater();
     co_return confirmed;

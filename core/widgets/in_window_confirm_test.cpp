@@ -27,9 +27,9 @@ TEST(InWindowConfirmTest, AsksInsideTheWindowAndEachWayOfAnsweringCounts) {
         bool expected;
     } cases[] = {{"yes", true}, {"no", false}, {"escape", false}, {"outside", false}};
     for (const auto& c : cases) {
-        testing_support::Running<bool> asked(InWindowConfirm::ask(page, QStringLiteral("إعادة التخطيط الافتراضي؟"),
-                                                                  QStringLiteral("سيُعاد ترتيب البطاقات."),
-                                                                  QStringLiteral("إعادة"), QStringLiteral("إلغاء"), true));
+        testing_support::Running<bool> asked(InWindowConfirm::ask(
+            page, QStringLiteral("إعادة التخطيط الافتراضي؟"), QStringLiteral("سيُعاد ترتيب البطاقات."),
+            QStringLiteral("إعادة"), QStringLiteral("إلغاء"), true));
         widget_test::pump(5);
         InWindowConfirm* dialog = InWindowConfirm::openOver(&window);
         ASSERT_NE(dialog, nullptr) << c.how;

@@ -66,7 +66,7 @@ private:
 
     qreal m_estimate;
     Builder m_builder;
-    QVector<int> m_heights;    // measured height, or -1
+    QVector<int> m_heights;  // measured height, or -1
     QMap<int, QPointer<QWidget>> m_built;
     int m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
     bool m_inLayout = false;

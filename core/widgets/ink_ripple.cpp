@@ -36,9 +36,9 @@ void InkRipple::release() {
 void InkRipple::paint(QPainter& painter, const QPainterPath& clip, const QColor& ink) const {
     if (m_opacity <= 0) return;
     const QRectF box = clip.boundingRect();
-    const qreal reach = qMax(qMax(QLineF(m_center, box.topLeft()).length(), QLineF(m_center, box.topRight()).length()),
-                             qMax(QLineF(m_center, box.bottomLeft()).length(),
-                                  QLineF(m_center, box.bottomRight()).length()));
+    const qreal reach =
+        qMax(qMax(QLineF(m_center, box.topLeft()).length(), QLineF(m_center, box.topRight()).length()),
+             qMax(QLineF(m_center, box.bottomLeft()).length(), QLineF(m_center, box.bottomRight()).length()));
     QColor c = ink;
     c.setAlphaF(float(ink.alphaF() * m_opacity));
     painter.save();

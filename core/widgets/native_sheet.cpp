@@ -92,8 +92,10 @@ NativeSheetScaffold::NativeSheetScaffold(const NativeSheetTheme& theme, QWidget*
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f = font();
-    if (f.pixelSize() > 0) f.setPixelSize(qRound(f.pixelSize() * theme.textScale));
-    else f.setPointSizeF(f.pointSizeF() * theme.textScale);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * theme.textScale));
+    else
+        f.setPointSizeF(f.pointSizeF() * theme.textScale);
     setFont(f);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +107,8 @@ NativeSheetScaffold::NativeSheetScaffold(const NativeSheetTheme& theme, QWidget*
 }
 
 NativeSheetApp::NativeSheetApp(BinaryMessenger& messenger, QWidget* parent)
-    : QWidget(parent), m_channel(std::make_unique<MethodChannel>(messenger, QString::fromLatin1(kNativeSheetChannel))) {}
+    : QWidget(parent), m_channel(std::make_unique<MethodChannel>(messenger, QString::fromLatin1(kNativeSheetChannel))) {
+}
 
 NativeSheetApp::~NativeSheetApp() = default;
 
@@ -116,7 +119,8 @@ void NativeSheetApp::start() {
 
 MethodResult NativeSheetApp::handle(const MethodCall& call) {
     if (call.method == QLatin1String("render")) {
-        if (!call.arguments.isNull() && !isMap(call.arguments)) throw StateError(QStringLiteral("native sheet: bad render arguments"));
+        if (!call.arguments.isNull() && !isMap(call.arguments))
+            throw StateError(QStringLiteral("native sheet: bad render arguments"));
         const QVariantMap args = call.arguments.toMap();
         // Read every entry before changing anything, so a bad one leaves the
         // current sheet as it was.

@@ -55,8 +55,11 @@ TEST(NativeSheet, ThemeFromMap) {
     EXPECT_FALSE(d.isDark);
     EXPECT_EQ(d.textScale, 1.0);
     EXPECT_TRUE(d.rtl);
-    const NativeSheetTheme t = NativeSheetTheme::fromMap(
-        {{"surface", qint64(0x80102030)}, {"accent", 0xFFC5A059}, {"isDark", true}, {"textScale", 1.25}, {"rtl", false}});
+    const NativeSheetTheme t = NativeSheetTheme::fromMap({{"surface", qint64(0x80102030)},
+                                                          {"accent", 0xFFC5A059},
+                                                          {"isDark", true},
+                                                          {"textScale", 1.25},
+                                                          {"rtl", false}});
     EXPECT_EQ(t.surface(), QColor(0x10, 0x20, 0x30, 0x80));
     EXPECT_EQ(t.accent(), QColor(0xC5, 0xA0, 0x59));
     EXPECT_TRUE(t.isDark);

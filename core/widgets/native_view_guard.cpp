@@ -133,6 +133,7 @@ QWidget* guardNativeView(const QWidget* context, QWidget* native, QWidget* fallb
         delete fallback;
         return native;
     }
-    if (ScopeMarkers::encloses(context, ScopeMarkers::kSheetGuard)) return new SheetPlatformViewFadeIn(native, fallback);
+    if (ScopeMarkers::encloses(context, ScopeMarkers::kSheetGuard))
+        return new SheetPlatformViewFadeIn(native, fallback);
     return new DeferredNativeView(native, fallback);
 }

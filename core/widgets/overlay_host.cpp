@@ -22,8 +22,7 @@ OverlayHost::OverlayHost(QWidget* window) : QObject(window), m_window(window) {
 OverlayHost* OverlayHost::attach(QWidget* topLevel) {
     if (!topLevel) return nullptr;
     QWidget* window = topLevel->window();
-    if (auto* existing = window->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly))
-        return existing;
+    if (auto* existing = window->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
     return new OverlayHost(window);
 }
 

@@ -339,16 +339,17 @@ void RollingNumber::paintLayer(QPainter& p, const Digit& d, const QString& c, bo
         // whole pixels and the fraction is drawn into it.
         const QPointF at = p.transform().map(slot.topLeft());
         const QPointF fraction(at.x() - std::floor(at.x()), at.y() - std::floor(at.y()));
-        const QString key = c + u'|' + font.key() + u'|' + QString::number(color.rgba()) + u'|' +
-                            QString::number(dpr) + u'|' + QString::number(slot.width()) + u'x' +
-                            QString::number(slot.height()) + u'|' + QString::number(qRound(fraction.x() * 4)) +
-                            u',' + QString::number(qRound(fraction.y() * 4));
+        const QString key = c + u'|' + font.key() + u'|' + QString::number(color.rgba()) + u'|' + QString::number(dpr) +
+                            u'|' + QString::number(slot.width()) + u'x' + QString::number(slot.height()) + u'|' +
+                            QString::number(qRound(fraction.x() * 4)) + u',' +
+                            QString::number(qRound(fraction.y() * 4));
         auto found = m_glyphs.constFind(key);
         if (found == m_glyphs.constEnd()) {
             // A countdown shows ten digits in a few colours; a bound keeps a
             // theme or size change from piling up pictures.
             if (m_glyphs.size() >= 96) m_glyphs.clear();
-            const QSize size(static_cast<int>(std::ceil(slot.width())) + 2, static_cast<int>(std::ceil(slot.height())) + 2);
+            const QSize size(static_cast<int>(std::ceil(slot.width())) + 2,
+                             static_cast<int>(std::ceil(slot.height())) + 2);
             QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::transparent);

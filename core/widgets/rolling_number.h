@@ -16,15 +16,15 @@
 
 // The tuning of one use of a rolling number.
 struct RollingNumberMotion {
-    qreal edgeBlur = 0;          // blur (sigma) a digit gets near the edge of its slot
-    qreal motionBlur = 0;        // extra blur mid-roll, weighted by sin(π × progress)
-    qreal boxHeightFactor = 1;   // visible box = slot height × this
-    qreal scaleIntensity = 0;    // strength of the scale wobble; 0 disables it
+    qreal edgeBlur = 0;         // blur (sigma) a digit gets near the edge of its slot
+    qreal motionBlur = 0;       // extra blur mid-roll, weighted by sin(π × progress)
+    qreal boxHeightFactor = 1;  // visible box = slot height × this
+    qreal scaleIntensity = 0;   // strength of the scale wobble; 0 disables it
     std::chrono::milliseconds duration{160};
-    qreal minHeightFactor = 1;   // slot height ≥ font size × this
-    qreal travelFactor = 0.45;   // a digit travels slot height × this
-    qreal overlap = 0;           // each character shifts towards the start by this × its index
-    bool proportional = false;   // measured widths instead of one slot width
+    qreal minHeightFactor = 1;  // slot height ≥ font size × this
+    qreal travelFactor = 0.45;  // a digit travels slot height × this
+    qreal overlap = 0;          // each character shifts towards the start by this × its index
+    bool proportional = false;  // measured widths instead of one slot width
     // Zero: the roll is drawn on every frame of the animation clock. Above
     // zero: one step every so often, for a number that rolls every second on
     // a screen left open all day, where each frame wakes the process.

@@ -64,7 +64,9 @@ TEST(RollingNumber, RollCurves) {
     EXPECT_EQ(trackOffset(true, 1, 45), 0);
     EXPECT_EQ(trackOffset(false, 0.5, 45), -22.5);
     // Full opacity while more than 0.46 h of room is left; ease-in beyond.
-    struct Op { qreal y, opacity; };
+    struct Op {
+        qreal y, opacity;
+    };
     const Op ops[] = {{0, 1}, {4, 1}, {50, 0}, {60, 0}};
     for (const auto& o : ops) EXPECT_NEAR(edgeOpacity(o.y, h), o.opacity, 1e-9) << "y=" << o.y;
     const qreal room = 50 - 27, fade = 46;
@@ -224,8 +226,7 @@ TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
 // there what a paint of the whole row shows, mid-roll too.
 TEST(RollingNumber, APartialPaintShowsWhatTheWholeOneDoes) {
     widget_test::ensureFonts();
-    RollingNumber clock(QStringLiteral("12:59"), counterStyle(), Qt::LeftToRight,
-                        RollingNumberMotion::heroCountdown());
+    RollingNumber clock(QStringLiteral("12:59"), counterStyle(), Qt::LeftToRight, RollingNumberMotion::heroCountdown());
     clock.resize(clock.sizeHint() + QSize(40, 20));
     const auto shot = [&](const QRegion& region) {
         QImage image(clock.size(), QImage::Format_ARGB32_Premultiplied);
@@ -243,7 +244,8 @@ TEST(RollingNumber, APartialPaintShowsWhatTheWholeOneDoes) {
         }
         const QImage whole = shot(QRegion(clock.rect()));
         const int w = clock.width(), h = clock.height();
-        for (const QRect part : {QRect(w / 2 - 6, h / 2, 12, 6), QRect(0, 0, w / 5, h), QRect(w - w / 3, 0, w / 3, h)}) {
+        for (const QRect part :
+             {QRect(w / 2 - 6, h / 2, 12, 6), QRect(0, 0, w / 5, h), QRect(w - w / 3, 0, w / 3, h)}) {
             const QImage partial = shot(QRegion(part));
             for (int y = part.top(); y <= part.bottom(); ++y)
                 for (int x = part.left(); x <= part.right(); ++x)

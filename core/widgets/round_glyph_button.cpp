@@ -43,13 +43,9 @@ QSize SolidChromeIconButton::sizeHint() const {
     return {d, d};
 }
 
-QColor SolidChromeIconButton::neutralFill(bool dark) {
-    return dark ? withOpacity(Qt::white, 0.08) : argb(0xFFF2ECE0);
-}
+QColor SolidChromeIconButton::neutralFill(bool dark) { return dark ? withOpacity(Qt::white, 0.08) : argb(0xFFF2ECE0); }
 
-QColor SolidChromeIconButton::neutralGlyph(bool dark) {
-    return dark ? withOpacity(Qt::white, 0.86) : argb(0xFF4E4538);
-}
+QColor SolidChromeIconButton::neutralGlyph(bool dark) { return dark ? withOpacity(Qt::white, 0.86) : argb(0xFF4E4538); }
 
 void SolidChromeIconButton::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
@@ -80,8 +76,8 @@ void SolidChromeIconButton::mouseReleaseEvent(QMouseEvent* e) {
     QAbstractButton::mouseReleaseEvent(e);
 }
 
-AdaptiveIconButton::AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip,
-                                                 qreal glyphSize, qreal diameter, QColor glyphColor, QWidget* parent)
+AdaptiveIconButton::AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip, qreal glyphSize,
+                                       qreal diameter, QColor glyphColor, QWidget* parent)
     : SolidChromeIconButton(glyph, std::move(onPressed), diameter, glyphSize, parent) {
     if (!tooltip.isEmpty()) {
         setToolTip(tooltip);
@@ -110,5 +106,4 @@ void GlassBackButton::changeEvent(QEvent* e) {
 }
 
 GlassCloseButton::GlassCloseButton(std::function<void()> onPressed, qreal diameter, QWidget* parent)
-    : SolidChromeIconButton(faSolid(0xF00D), std::move(onPressed), diameter, 15.2, parent) {
-}
+    : SolidChromeIconButton(faSolid(0xF00D), std::move(onPressed), diameter, 15.2, parent) {}

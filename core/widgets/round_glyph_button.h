@@ -53,9 +53,8 @@ class AdaptiveIconButton : public SolidChromeIconButton {
     Q_OBJECT
 
 public:
-    AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip = {},
-                            qreal glyphSize = 18, qreal diameter = 42, QColor glyphColor = {},
-                            QWidget* parent = nullptr);
+    AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPressed, QString tooltip = {}, qreal glyphSize = 18,
+                       qreal diameter = 42, QColor glyphColor = {}, QWidget* parent = nullptr);
 };
 
 // The round back button: a chevron pointing back in the reading direction

@@ -15,13 +15,8 @@
 
 CenteredScreenHeader::CenteredScreenHeader(QWidget* title, GlassBackButton* back, AdaptiveIconButton* trailing,
                                            qreal minHeight, qreal sideReserve, QMargins padding, QWidget* parent)
-    : QWidget(parent),
-      m_title(title),
-      m_back(back),
-      m_trailing(trailing),
-      m_minHeight(minHeight),
-      m_reserve(sideReserve),
-      m_padding(padding) {
+    : QWidget(parent), m_title(title), m_back(back), m_trailing(trailing), m_minHeight(minHeight),
+      m_reserve(sideReserve), m_padding(padding) {
     for (QWidget* w : {m_title, m_back, m_trailing})
         if (w) w->setParent(this);
 }

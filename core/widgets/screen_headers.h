@@ -20,7 +20,8 @@ class CenteredScreenHeader : public QWidget {
 
 public:
     CenteredScreenHeader(QWidget* title, GlassBackButton* back = nullptr, AdaptiveIconButton* trailing = nullptr,
-                         qreal minHeight = 56, qreal sideReserve = 52, QMargins padding = {}, QWidget* parent = nullptr);
+                         qreal minHeight = 56, qreal sideReserve = 52, QMargins padding = {},
+                         QWidget* parent = nullptr);
 
     QWidget* title() const { return m_title; }
     QSize sizeHint() const override;
@@ -45,7 +46,8 @@ class AppSheetHeader : public QWidget {
     Q_OBJECT
 
 public:
-    AppSheetHeader(const QString& title, std::function<void()> onClose, qreal titleSize = 21, QWidget* parent = nullptr);
+    AppSheetHeader(const QString& title, std::function<void()> onClose, qreal titleSize = 21,
+                   QWidget* parent = nullptr);
 
     GlassCloseButton* closeButton() const { return m_close; }
     QLabel* titleLabel() const { return m_title; }

@@ -46,13 +46,13 @@ TEST(ShellLargeTitle, ExtentsAndFrames) {
         qreal minExtent, maxExtent, t, padStart, padEnd, bar;
     };
     const Case cases[] = {
-        {false, 0, 56, 0, 44, 56, 0, 16, 16, 56},      // can still shrink by 12
-        {false, 0, 56, 12, 44, 56, 1, 16, 16, 44},     // fully collapsed: 44 high bar
-        {true, 0, 56, 0, 58, 58, 1, 56, 56, 58},       // cannot shrink: always collapsed
-        {true, 0, 76, 0, 58, 76, 0, 56, 16, 56},       // expanded: clear of the back button only
-        {false, 3, 76, 18, 58, 76, 1, 154, 154, 58},   // three actions: 154 both sides collapsed
+        {false, 0, 56, 0, 44, 56, 0, 16, 16, 56},     // can still shrink by 12
+        {false, 0, 56, 12, 44, 56, 1, 16, 16, 44},    // fully collapsed: 44 high bar
+        {true, 0, 56, 0, 58, 58, 1, 56, 56, 58},      // cannot shrink: always collapsed
+        {true, 0, 76, 0, 58, 76, 0, 56, 16, 56},      // expanded: clear of the back button only
+        {false, 3, 76, 18, 58, 76, 1, 154, 154, 58},  // three actions: 154 both sides collapsed
         {false, 3, 76, 9, 58, 76, 0.5, 85, 154, 57},
-        {false, 0, 40, 30, 44, 44, 1, 16, 16, 44},     // below the collapsed bar
+        {false, 0, 40, 30, 44, 44, 1, 16, 16, 44},  // below the collapsed bar
     };
     for (const Case& c : cases) {
         ShellLargeTitleMetrics m{0, c.expanded, c.back, c.actions};
@@ -215,7 +215,8 @@ TEST(ScreenHeaders, ScrollingShrinksTheHeader) {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* page = new SliverScrollPage;
         layout->addWidget(page);
-        QList<QWidget*> actions{new AdaptiveIconButton(faSolid(0xF013), [] {}, QStringLiteral("الإعدادات"), 18, 42)};
+        QList<QWidget*> actions{new AdaptiveIconButton(
+            faSolid(0xF013), [] {}, QStringLiteral("الإعدادات"), 18, 42)};
         auto* header = new ShellTabSliverHeader(QStringLiteral("الأذكار والأدعية"), actions, false, 20);
         page->setHeader(header);
         for (int i = 0; i < 12; ++i) {

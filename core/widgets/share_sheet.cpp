@@ -25,9 +25,8 @@ ShareSheet::SaveLocationChooser& chooserSlot() {
 }
 
 QString chooseWithDialog(QWidget* parent, const QString& suggestedPath, const QString& title) {
-    const QString filter = suggestedPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                               ? QStringLiteral("PDF (*.pdf)")
-                               : QString();
+    const QString filter =
+        suggestedPath.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? QStringLiteral("PDF (*.pdf)") : QString();
     return QFileDialog::getSaveFileName(parent ? parent->window() : nullptr, title, suggestedPath, filter);
 }
 
@@ -54,13 +53,16 @@ QString startFolder(const QString& mimeType) {
 
 void ShareSheet::setSaveLocationChooser(SaveLocationChooser chooser) { chooserSlot() = std::move(chooser); }
 
-QString ShareSheet::savedMessage() { return AppLanguage::isArabic() ? QStringLiteral("تم حفظ الملف") : QStringLiteral("File saved"); }
+QString ShareSheet::savedMessage() {
+    return AppLanguage::isArabic() ? QStringLiteral("تم حفظ الملف") : QStringLiteral("File saved");
+}
 
 QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString mimeType, QString title) {
     QPointer<QWidget> guard(context);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("the file to share cannot be read"), path, FileSystemError::Kind::notFound);
+        throw FileSystemError(QStringLiteral("the file to share cannot be read"), path,
+                              FileSystemError::Kind::notFound);
     const QByteArray bytes = source.readAll();
     source.close();
 
@@ -86,7 +88,9 @@ std::optional<QRect> ShareSheet::anchorRect(const QWidget* view) {
     return rect;
 }
 
-QString ShareSheet::copiedMessage() { return AppLanguage::isArabic() ? QStringLiteral("تم النسخ") : QStringLiteral("Copied"); }
+QString ShareSheet::copiedMessage() {
+    return AppLanguage::isArabic() ? QStringLiteral("تم النسخ") : QStringLiteral("Copied");
+}
 
 bool ShareSheet::copyText(const QWidget* context, const QString& text) {
     if (text.isEmpty()) return false;

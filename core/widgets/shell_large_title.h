@@ -26,12 +26,12 @@ struct ShellLargeTitleMetrics {
     qreal maxExtent() const { return topInset + qMax(expandedHeight, collapsedBar()); }
 
     struct Frame {
-        qreal t = 0;             // collapse fraction
-        qreal fade = 0;          // ease-out of t: opacity of the background fill
-        qreal barHeight = 56;    // the bar, topInset from the top
-        qreal paddingStart = 16; // title padding at the reading start
+        qreal t = 0;              // collapse fraction
+        qreal fade = 0;           // ease-out of t: opacity of the background fill
+        qreal barHeight = 56;     // the bar, topInset from the top
+        qreal paddingStart = 16;  // title padding at the reading start
         qreal paddingEnd = 16;
-        qreal centring = 0;      // 0: title at the reading start, 1: centred
+        qreal centring = 0;  // 0: title at the reading start, 1: centred
         qreal lead = 0, trail = 0;
     };
     Frame frameAt(qreal shrinkOffset) const;
@@ -47,8 +47,8 @@ class ShellTabSliverHeader : public PinnedHeader {
     Q_OBJECT
 
 public:
-    ShellTabSliverHeader(QString title, QList<QWidget*> actions = {}, bool showBack = false,
-                         qreal extraHeight = 0, qreal topInset = 0, QWidget* parent = nullptr);
+    ShellTabSliverHeader(QString title, QList<QWidget*> actions = {}, bool showBack = false, qreal extraHeight = 0,
+                         qreal topInset = 0, QWidget* parent = nullptr);
     ~ShellTabSliverHeader() override;
 
     const ShellLargeTitleMetrics& metrics() const { return m_metrics; }

@@ -9,12 +9,8 @@
 #include <cmath>
 
 SnappingPager::SnappingPager(int count, double viewportFraction, Leaves leaves, int initialIndex, QWidget* parent)
-    : QWidget(parent),
-      m_count(std::max(1, count)),
-      m_fraction(std::clamp(viewportFraction, 0.05, 1.0)),
-      m_leaves(std::move(leaves)),
-      m_initial(std::clamp(initialIndex, 0, m_count - 1)),
-      m_position(m_initial),
+    : QWidget(parent), m_count(std::max(1, count)), m_fraction(std::clamp(viewportFraction, 0.05, 1.0)),
+      m_leaves(std::move(leaves)), m_initial(std::clamp(initialIndex, 0, m_count - 1)), m_position(m_initial),
       m_reported(m_initial) {
     setAttribute(Qt::WA_NoSystemBackground);
     for (int i = 0; i < std::min(3, m_count); ++i) m_slots.push_back({m_leaves.create(this), -1});

@@ -3,8 +3,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
-TextLines breakTextLines(const QString& text, const QFont& font, qreal maxWidth,
-                         std::optional<int> maxLines) {
+TextLines breakTextLines(const QString& text, const QFont& font, qreal maxWidth, std::optional<int> maxLines) {
     TextLines out;
     const QFontMetricsF fm(font);
     QTextLayout layout(text, font);

@@ -15,5 +15,4 @@ struct TextLines {
     bool elided = false;
 };
 
-TextLines breakTextLines(const QString& text, const QFont& font, qreal maxWidth,
-                         std::optional<int> maxLines);
+TextLines breakTextLines(const QString& text, const QFont& font, qreal maxWidth, std::optional<int> maxLines);

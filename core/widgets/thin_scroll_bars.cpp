@@ -14,14 +14,13 @@ QString rgba(QColor c, double alpha) {
 
 QString styleFor(const QColor& ink) {
     const QString idle = rgba(ink, 0.22), active = rgba(ink, 0.42);
-    return QStringLiteral(
-               "QScrollBar:vertical{background:transparent;width:8px;margin:4px 1px;}"
-               "QScrollBar:horizontal{background:transparent;height:8px;margin:1px 4px;}"
-               "QScrollBar::handle:vertical{background:%1;border-radius:3px;min-height:36px;margin:0 1px;}"
-               "QScrollBar::handle:horizontal{background:%1;border-radius:3px;min-width:36px;margin:1px 0;}"
-               "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:%2;}"
-               "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
-               "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
+    return QStringLiteral("QScrollBar:vertical{background:transparent;width:8px;margin:4px 1px;}"
+                          "QScrollBar:horizontal{background:transparent;height:8px;margin:1px 4px;}"
+                          "QScrollBar::handle:vertical{background:%1;border-radius:3px;min-height:36px;margin:0 1px;}"
+                          "QScrollBar::handle:horizontal{background:%1;border-radius:3px;min-width:36px;margin:1px 0;}"
+                          "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:%2;}"
+                          "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
+                          "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
         .arg(idle, active);
 }
 

@@ -91,9 +91,9 @@ void renameFile(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
     if (ec)
-        throw FileSystemError(QStringLiteral("cannot move the adhkar database aside (%1)")
-                                  .arg(QString::fromStdString(ec.message())),
-                              from);
+        throw FileSystemError(
+            QStringLiteral("cannot move the adhkar database aside (%1)").arg(QString::fromStdString(ec.message())),
+            from);
 }
 
 // Moves a database file with its companions, so SQLite still finds its
@@ -131,8 +131,9 @@ UserSnapshot snapshotFrom(const QString& path) {
         const auto slug = slugOf.constFind(intOr0(row.value(QStringLiteral("category_id"))));
         if (slug == slugOf.cend()) continue;
         // A file from before text_norm names the text itself.
-        const QString text = row.contains(QStringLiteral("text_norm")) ? row.value(QStringLiteral("text_norm")).toString()
-                                                                       : row.value(QStringLiteral("text_ar")).toString();
+        const QString text = row.contains(QStringLiteral("text_norm"))
+                                 ? row.value(QStringLiteral("text_norm")).toString()
+                                 : row.value(QStringLiteral("text_ar")).toString();
         const QVariant count = row.value(QStringLiteral("count"));
         keyOf.insert(intOr0(row.value(QStringLiteral("id"))),
                      ItemKey{*slug, text, count.isValid() && !count.isNull() ? count.toLongLong() : 1});
@@ -148,10 +149,9 @@ UserSnapshot snapshotFrom(const QString& path) {
         snapshot.bookmarks << BookmarkSnapshot{refOf(row.value(QStringLiteral("item_id"))),
                                                intOr0(row.value(QStringLiteral("created_at")))};
     for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar_completion")))
-        snapshot.completions << CompletionSnapshot{refOf(row.value(QStringLiteral("item_id"))),
-                                                   row.value(QStringLiteral("day_key")).toString(),
-                                                   intOr0(row.value(QStringLiteral("done_count"))),
-                                                   intOr0(row.value(QStringLiteral("updated_at")))};
+        snapshot.completions << CompletionSnapshot{
+            refOf(row.value(QStringLiteral("item_id"))), row.value(QStringLiteral("day_key")).toString(),
+            intOr0(row.value(QStringLiteral("done_count"))), intOr0(row.value(QStringLiteral("updated_at")))};
     for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar_state"))) {
         const QVariant k = row.value(QStringLiteral("k"));
         if (!k.isValid() || k.isNull()) continue;
@@ -162,7 +162,8 @@ UserSnapshot snapshotFrom(const QString& path) {
         if (ok) snapshot.lastOpenedItem = refOf(id);
     }
     if (salvage.skipped() > 0)
-        qDebug().noquote() << QStringLiteral("adhkar migration: %1 unreadable stretches skipped").arg(salvage.skipped());
+        qDebug().noquote()
+            << QStringLiteral("adhkar migration: %1 unreadable stretches skipped").arg(salvage.skipped());
     return snapshot;
 }
 
@@ -413,10 +414,9 @@ QCoro::Task<QHash<qint64, bool>> AdhkarRepository::getBookmarksByItemIds(QList<q
         out.insert(id, false);
         args << id;
     }
-    for (const SqlRow& row :
-         db->rawQuery(QStringLiteral("SELECT item_id FROM adhkar_bookmarks WHERE item_id IN (%1)")
-                          .arg(placeholders(args.size())),
-                      args))
+    for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT item_id FROM adhkar_bookmarks WHERE item_id IN (%1)")
+                                              .arg(placeholders(args.size())),
+                                          args))
         out.insert(row.value(QStringLiteral("item_id")).toLongLong(), true);
     co_return out;
 }
@@ -424,10 +424,10 @@ QCoro::Task<QHash<qint64, bool>> AdhkarRepository::getBookmarksByItemIds(QList<q
 QCoro::Task<QHash<qint64, int>> AdhkarRepository::getCompletionForDay(QString dayKey, qint64 categoryId) {
     DatabasePtr db = co_await database();
     QHash<qint64, int> out;
-    for (const SqlRow& row : db->rawQuery(
-             QStringLiteral("SELECT c.item_id AS item_id, c.done_count AS done_count FROM adhkar_completion c "
-                            "JOIN adhkar a ON a.id = c.item_id WHERE c.day_key = ? AND a.category_id = ?"),
-             {dayKey, categoryId}))
+    for (const SqlRow& row :
+         db->rawQuery(QStringLiteral("SELECT c.item_id AS item_id, c.done_count AS done_count FROM adhkar_completion c "
+                                     "JOIN adhkar a ON a.id = c.item_id WHERE c.day_key = ? AND a.category_id = ?"),
+                      {dayKey, categoryId}))
         out.insert(row.value(QStringLiteral("item_id")).toLongLong(),
                    static_cast<int>(intOr0(row.value(QStringLiteral("done_count")))));
     co_return out;
@@ -457,10 +457,10 @@ QCoro::Task<void> AdhkarRepository::setBookmarked(qint64 itemId, bool on) {
 
 namespace {
 
-const QString kProgressSelect = QStringLiteral(
-    "SELECT a.category_id AS category_id, COUNT(*) AS total, "
-    "SUM(CASE WHEN COALESCE(c.done_count, 0) >= COALESCE(a.count, 1) THEN 1 ELSE 0 END) AS done "
-    "FROM adhkar a LEFT JOIN adhkar_completion c ON c.item_id = a.id AND c.day_key = ? ");
+const QString kProgressSelect =
+    QStringLiteral("SELECT a.category_id AS category_id, COUNT(*) AS total, "
+                   "SUM(CASE WHEN COALESCE(c.done_count, 0) >= COALESCE(a.count, 1) THEN 1 ELSE 0 END) AS done "
+                   "FROM adhkar a LEFT JOIN adhkar_completion c ON c.item_id = a.id AND c.day_key = ? ");
 
 double fraction(const SqlRow& row) {
     const qint64 total = intOr0(row.value(QStringLiteral("total")));

@@ -109,8 +109,9 @@ TEST_F(AdhkarRepositoryTest, AForcedRecopyCarriesUserRowsOverByContentKey) {
         auto repo = repository();
         // 101 -> 1 and 104 -> 4 by slug, text and count; 103's wording
         // changed, so its bookmark and count are gone.
-        EXPECT_EQ(rows(*repo, "SELECT item_id, created_at FROM adhkar_bookmarks ORDER BY item_id", {"item_id", "created_at"}),
-                  (QStringList{"1|1000", "4|3000"}));
+        EXPECT_EQ(
+            rows(*repo, "SELECT item_id, created_at FROM adhkar_bookmarks ORDER BY item_id", {"item_id", "created_at"}),
+            (QStringList{"1|1000", "4|3000"}));
         EXPECT_EQ(rows(*repo, "SELECT * FROM adhkar_completion ORDER BY item_id",
                        {"day_key", "item_id", "done_count", "updated_at"}),
                   (QStringList{"2026-12-14|1|10|5000", "2026-12-15|4|34|5002"}));
@@ -137,7 +138,8 @@ TEST_F(AdhkarRepositoryTest, AnOpeningThatFailsInTheMiddleLosesNothing) {
     ship();
     {
         auto repo = repository();
-        EXPECT_EQ(rows(*repo, "SELECT item_id FROM adhkar_bookmarks ORDER BY item_id", {"item_id"}), (QStringList{"1", "4"}));
+        EXPECT_EQ(rows(*repo, "SELECT item_id FROM adhkar_bookmarks ORDER BY item_id", {"item_id"}),
+                  (QStringList{"1", "4"}));
     }
     EXPECT_FALSE(QFileInfo::exists(previous()));
 
@@ -149,7 +151,8 @@ TEST_F(AdhkarRepositoryTest, AnOpeningThatFailsInTheMiddleLosesNothing) {
     fixtures::buildDatabase(target(), fixtures::readSource(kContent));
     m_prefs->setInt(QString::fromLatin1(AdhkarRepository::kAssetVersionKey), 14);
     auto repo = repository();
-    EXPECT_EQ(rows(*repo, "SELECT item_id FROM adhkar_bookmarks ORDER BY item_id", {"item_id"}), (QStringList{"1", "4"}));
+    EXPECT_EQ(rows(*repo, "SELECT item_id FROM adhkar_bookmarks ORDER BY item_id", {"item_id"}),
+              (QStringList{"1", "4"}));
     EXPECT_EQ(awaitTask(repo->getStateValue("tasbih_count")), QStringLiteral("17"));
     EXPECT_FALSE(QFileInfo::exists(previous()));
 }
@@ -195,8 +198,7 @@ TEST_F(AdhkarRepositoryTest, ADamagedCurrentCopyIsSetAsideAndRebuilt) {
     }
     user_notice::setPresenter(nullptr);
     // Nothing of random bytes reads, and the notice says so.
-    EXPECT_EQ(told, (QList<user_notice::Notice>{
-                        {user_notice::Kind::storeRebuilt, user_notice::Store::adhkar, 0}}));
+    EXPECT_EQ(told, (QList<user_notice::Notice>{{user_notice::Kind::storeRebuilt, user_notice::Store::adhkar, 0}}));
     const QStringList copies = damagedCopiesOf(target());
     ASSERT_EQ(copies.size(), 1);
     QFile aside(m_databases.file(copies.first()));

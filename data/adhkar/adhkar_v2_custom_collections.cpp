@@ -54,8 +54,8 @@ AdhkarV2UserCustomItem AdhkarV2UserCustomItem::fromMap(const SqlRow& row) {
 }
 
 QVariantMap AdhkarV2UserCustomItem::toMap() const {
-    return {{QStringLiteral("item_key"), itemKey},       {QStringLiteral("title_ar"), titleAr},
-            {QStringLiteral("text_ar"), textAr},         {QStringLiteral("show_title"), showTitle ? 1 : 0},
+    return {{QStringLiteral("item_key"), itemKey},         {QStringLiteral("title_ar"), titleAr},
+            {QStringLiteral("text_ar"), textAr},           {QStringLiteral("show_title"), showTitle ? 1 : 0},
             {QStringLiteral("repeat_count"), repeatCount}, {QStringLiteral("created_at"), createdAt},
             {QStringLiteral("updated_at"), updatedAt}};
 }
@@ -91,13 +91,9 @@ AdhkarV2FocusPreferences AdhkarV2FocusPreferences::fromPersistenceMap(const SqlR
     return prefs;
 }
 
-QString adhkarV2NewCollectionId(qint64 nowMs) {
-    return QStringLiteral("cc_%1_%2").arg(nowMs).arg(sixRandomDigits());
-}
+QString adhkarV2NewCollectionId(qint64 nowMs) { return QStringLiteral("cc_%1_%2").arg(nowMs).arg(sixRandomDigits()); }
 
-QString adhkarV2NewCustomItemKey(qint64 nowMs) {
-    return QStringLiteral("cu_%1_%2").arg(nowMs).arg(sixRandomDigits());
-}
+QString adhkarV2NewCustomItemKey(qint64 nowMs) { return QStringLiteral("cu_%1_%2").arg(nowMs).arg(sixRandomDigits()); }
 
 bool adhkarV2IsUserCustomItemKey(const QString& key) { return key.startsWith(QLatin1String("cu_")); }
 bool adhkarV2IsOfficialItemKey(const QString& key) { return key.startsWith(QLatin1String("re_")); }

@@ -95,8 +95,8 @@ QCoro::Task<void> AdhkarV2DayCounts::setDoneCountForEntry(AdhkarV2CategoryEntry 
         auto& cache = m_session.routineProgressFor(*routine);
         cache.noteEntryProgress(count, entry, position, adhkarV2EntryTarget(entry));
         cache.recomputeRoutineDone(entries);
-        AdhkarV2RoutineProgressSnapshot snapshot{*routine,           day, cache.lastPosition, cache.completedEntryKeys,
-                                                 cache.routineDone, Clock::get().nowMs()};
+        AdhkarV2RoutineProgressSnapshot snapshot{
+            *routine, day, cache.lastPosition, cache.completedEntryKeys, cache.routineDone, Clock::get().nowMs()};
         co_await m_store->saveRoutineProgress(std::move(snapshot));
     }
     m_session.refreshCategoryProgress(*categoryId, entries);

@@ -47,12 +47,16 @@ TEST_F(AdhkarV2DayCountsTest, RoutineOfAReader) {
         const char* reader;
         std::optional<QString> routine;
     } cases[] = {
-        {"cat_book_quran", "cat_quran_duas"},   {"cat_after_salah_prayer", "cat_after_salah_daily"},
-        {"cat_sabah", "cat_sabah"},             {"cat_after_salah_daily", "cat_after_salah_daily"},
-        {"cat_quran_duas", std::nullopt},       {"cat_hisn_040", std::nullopt},
+        {"cat_book_quran", "cat_quran_duas"},
+        {"cat_after_salah_prayer", "cat_after_salah_daily"},
+        {"cat_sabah", "cat_sabah"},
+        {"cat_after_salah_daily", "cat_after_salah_daily"},
+        {"cat_quran_duas", std::nullopt},
+        {"cat_hisn_040", std::nullopt},
         {"custom_collection:cat_sabah", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(AdhkarV2DayCounts::routineCategoryIdForReader(c.reader), c.routine) << c.reader;
+    for (const auto& c : cases)
+        EXPECT_EQ(AdhkarV2DayCounts::routineCategoryIdForReader(c.reader), c.routine) << c.reader;
 }
 
 TEST_F(AdhkarV2DayCountsTest, CountsWriteTheDayTheRoutineAndTheCategoryProgress) {
@@ -96,7 +100,8 @@ TEST_F(AdhkarV2DayCountsTest, RestartClearsTheRoutineAndAnEmptyReaderIsNeverDone
     for (int i = 0; i < 3; ++i) awaitTask(counts->incrementDoneForEntry(reader[0], 0, "cat_sabah", reader));
     awaitTask(counts->incrementDoneForEntry(reader[1], 1, "cat_sabah", reader));
     ASSERT_TRUE(routine("cat_sabah", "2026-03-01")->routineDone);
-    for (int i = 0; i < reader.size(); ++i) awaitTask(counts->setDoneCountForEntry(reader[i], 0, 0, "cat_sabah", reader));
+    for (int i = 0; i < reader.size(); ++i)
+        awaitTask(counts->setDoneCountForEntry(reader[i], 0, 0, "cat_sabah", reader));
     const auto after = routine("cat_sabah", "2026-03-01");
     EXPECT_TRUE(after->completedEntryKeys.isEmpty());
     EXPECT_EQ(after->lastPosition, 0);

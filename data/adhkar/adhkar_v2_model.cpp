@@ -155,7 +155,7 @@ QStringList parseAdhkarV2ConflictFlags(const QVariant& value) {
 
 QStringList AdhkarV2HarvelloResolver::titlesForChapter(const QString& chapterTitle) {
     if (chapterTitle == QStringLiteral("الدعاء للوالدين والأهل والذرية"))
-        return {QStringLiteral("نوح 28"),     QStringLiteral("الإسراء 24"),   QStringLiteral("الفرقان 74"),
+        return {QStringLiteral("نوح 28"),     QStringLiteral("الإسراء 24"),  QStringLiteral("الفرقان 74"),
                 QStringLiteral("الفرقان 65"), QStringLiteral("آل عمران 38"), QStringLiteral("إبراهيم 40"),
                 QStringLiteral("الأحقاف 15")};
     return {};

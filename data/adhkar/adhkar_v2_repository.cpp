@@ -24,8 +24,8 @@ qint64 scalar(SqliteDatabase& db, const QString& sql, const QVariantList& args =
 
 void configure(SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
 
-const QString kCategoryColumns = QStringLiteral(
-    "c.*, (SELECT COUNT(*) FROM entry_categories ec WHERE ec.category_id = c.id) AS item_count");
+const QString kCategoryColumns =
+    QStringLiteral("c.*, (SELECT COUNT(*) FROM entry_categories ec WHERE ec.category_id = c.id) AS item_count");
 
 }  // namespace
 
@@ -41,9 +41,9 @@ bool adhkarV2HasBundledContent(SqliteDatabase& db) {
 
 bool adhkarV2HasExpectedContentVersion(SqliteDatabase& db) {
     try {
-        const SqlRows rows = db.rawQuery(
-            QStringLiteral("SELECT CAST(value AS TEXT) AS v FROM content_meta WHERE key = ? LIMIT 1"),
-            {QStringLiteral("content_version")});
+        const SqlRows rows =
+            db.rawQuery(QStringLiteral("SELECT CAST(value AS TEXT) AS v FROM content_meta WHERE key = ? LIMIT 1"),
+                        {QStringLiteral("content_version")});
         const QVariant version = rows.isEmpty() ? QVariant() : rows.first().value(QStringLiteral("v"));
         const qint64 sabah = scalar(db, QStringLiteral("SELECT COUNT(*) FROM entry_categories WHERE category_id = ?"),
                                     {QStringLiteral("cat_sabah")});
@@ -73,9 +73,7 @@ QString AdhkarV2Repository::joinedEntrySelect() {
         "LEFT JOIN entry_sources es ON es.id = re.preferred_source_attestation_id ");
 }
 
-Preferences& AdhkarV2Repository::preferences() {
-    return m_preferences ? *m_preferences : Preferences::instance();
-}
+Preferences& AdhkarV2Repository::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
 QCoro::Task<DatabasePtr> AdhkarV2Repository::database() {
     co_return co_await m_opening.get([this] { return openDatabase(); });
@@ -158,7 +156,8 @@ QCoro::Task<QList<AdhkarV2CategoryEntry>> AdhkarV2Repository::getEntriesForColle
     DatabasePtr db = co_await database();
     const SqlRows chapter = db->rawQuery(
         QStringLiteral("SELECT collection_id, title_ar FROM collection_chapters WHERE id = ? LIMIT 1"), {chapterId});
-    if (chapter.isEmpty() || chapter.first().value(QStringLiteral("collection_id")).toString() != kHarvello) co_return {};
+    if (chapter.isEmpty() || chapter.first().value(QStringLiteral("collection_id")).toString() != kHarvello)
+        co_return {};
     const QStringList titles =
         AdhkarV2HarvelloResolver::titlesForChapter(chapter.first().value(QStringLiteral("title_ar")).toString());
     if (titles.isEmpty()) co_return {};
@@ -200,9 +199,11 @@ QCoro::Task<QList<AdhkarV2CategoryEntry>> AdhkarV2Repository::getEntriesForColle
 
 QCoro::Task<int> AdhkarV2Repository::countCollectionEntries(QString collectionId) {
     DatabasePtr db = co_await database();
-    co_return static_cast<int>(scalar(
-        *db, QStringLiteral("SELECT COUNT(DISTINCT es.recitation_entry_id) FROM entry_sources es WHERE es.collection_id = ?"),
-        {collectionId}));
+    co_return static_cast<int>(
+        scalar(*db,
+               QStringLiteral(
+                   "SELECT COUNT(DISTINCT es.recitation_entry_id) FROM entry_sources es WHERE es.collection_id = ?"),
+               {collectionId}));
 }
 
 QCoro::Task<QList<AdhkarV2Collection>> AdhkarV2Repository::getCollections() {
@@ -249,8 +250,8 @@ QCoro::Task<QList<AdhkarV2Category>> AdhkarV2Repository::getCategoriesForSection
 
 QCoro::Task<QList<AdhkarV2Category>> AdhkarV2Repository::getChildCategories() {
     QVariantList args{QStringLiteral("cat_salah_parent")};
-    co_return co_await categories(QStringLiteral("c.is_discoverable = 1 AND c.parent_category_id = ?"),
-                                  std::move(args), QStringLiteral("c.sort_order, c.title_ar"));
+    co_return co_await categories(QStringLiteral("c.is_discoverable = 1 AND c.parent_category_id = ?"), std::move(args),
+                                  QStringLiteral("c.sort_order, c.title_ar"));
 }
 
 QCoro::Task<QList<AdhkarV2Category>> AdhkarV2Repository::getCategoriesByIds(QStringList ids) {
@@ -286,11 +287,12 @@ QCoro::Task<QList<AdhkarV2SearchRow>> AdhkarV2Repository::getSearchableEntries()
 QCoro::Task<AdhkarV2IdentityMaps> AdhkarV2Repository::getIdentityMaps() {
     DatabasePtr db = co_await database();
     AdhkarV2IdentityMaps maps;
-    for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT entry_key, entry_fingerprint FROM recitation_entries")))
+    for (const SqlRow& row :
+         db->rawQuery(QStringLiteral("SELECT entry_key, entry_fingerprint FROM recitation_entries")))
         maps.fingerprintToKey.insert(row.value(QStringLiteral("entry_fingerprint")).toString(),
                                      row.value(QStringLiteral("entry_key")).toString());
-    for (const SqlRow& row : db->rawQuery(
-             QStringLiteral("SELECT old_entry_key, new_entry_key FROM recitation_entry_identity_aliases")))
+    for (const SqlRow& row :
+         db->rawQuery(QStringLiteral("SELECT old_entry_key, new_entry_key FROM recitation_entry_identity_aliases")))
         maps.aliases.insert(row.value(QStringLiteral("old_entry_key")).toString(),
                             row.value(QStringLiteral("new_entry_key")).toString());
     co_return maps;

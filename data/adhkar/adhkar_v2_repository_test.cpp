@@ -81,8 +81,8 @@ TEST_F(AdhkarV2RepositoryTest, FirstOpeningCopiesAndRecordsTheVersionThenKeepsAG
 
 struct CheckCase {
     const char* name;
-    QByteArray sql;     // applied to the copy on disk and, for the second half, to the asset
-    const char* line;   // the debug line of the failed version check, or empty
+    QByteArray sql;    // applied to the copy on disk and, for the second half, to the asset
+    const char* line;  // the debug line of the failed version check, or empty
 };
 
 TEST_F(AdhkarV2RepositoryTest, ContentCheckFailureTextsAndRecopy) {
@@ -165,7 +165,8 @@ TEST_F(AdhkarV2RepositoryTest, JoinedRowBuildsTheEntryAndItsPreferredSource) {
 }
 
 TEST_F(AdhkarV2RepositoryTest, EntryWithoutTextUnitIsNeverReturnedAndNullRequiredColumnFailsTheQuery) {
-    ship("DELETE FROM text_units WHERE id = 2; UPDATE recitation_entries SET verification_status = NULL WHERE id = 34;");
+    ship(
+        "DELETE FROM text_units WHERE id = 2; UPDATE recitation_entries SET verification_status = NULL WHERE id = 34;");
     auto repo = repository();
     const auto morning = keys(awaitTask(repo->getEntriesForCategory("cat_sabah")));
     EXPECT_EQ(morning.size(), 27);
@@ -249,12 +250,12 @@ TEST_F(AdhkarV2RepositoryTest, IdentityMapsResolveWithOneLookUp) {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"re_old1", "re_e1"},    // stable key through the aliases
-        {"re_e5", "re_e5"},      // current key
-        {"re/f7", "re_e7"},      // fingerprint first
-        {"re/f2", "re_e2"},      // a fingerprint wins over an alias of the same key
-        {"re/zz", "re/zz"},      // unknown fingerprint
-        {"legacy9", "re_e9"},    // other keys through the aliases
+        {"re_old1", "re_e1"},  // stable key through the aliases
+        {"re_e5", "re_e5"},    // current key
+        {"re/f7", "re_e7"},    // fingerprint first
+        {"re/f2", "re_e2"},    // a fingerprint wins over an alias of the same key
+        {"re/zz", "re/zz"},    // unknown fingerprint
+        {"legacy9", "re_e9"},  // other keys through the aliases
         {"legacy10", "legacy10"},
     };
     for (const auto& c : cases) EXPECT_EQ(maps.resolve(c.key), c.expected) << c.key;

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -93,7 +92,8 @@ void renumber(SqliteDatabase& db, const QString& collectionId) {
     const SqlRows rows = db.rawQuery(
         QStringLiteral("SELECT entry_key FROM %1 WHERE collection_id = ? ORDER BY position ASC").arg(kItems),
         {collectionId});
-    const QString sql = QStringLiteral("UPDATE %1 SET position = ? WHERE collection_id = ? AND entry_key = ?").arg(kItems);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET position = ? WHERE collection_id = ? AND entry_key = ?").arg(kItems);
     for (int i = 0; i < rows.size(); ++i) db.rawUpdate(sql, {-(i + 1), collectionId, text(rows[i], "entry_key")});
     for (int i = 0; i < rows.size(); ++i) db.rawUpdate(sql, {i, collectionId, text(rows[i], "entry_key")});
 }
@@ -198,7 +198,8 @@ UserStoreLayout userStateLayout() {
 }  // namespace
 
 QCoro::Task<UserStateDatabasePtr> AdhkarV2UserStateRepository::openDatabase() {
-    const QString path = m_path.isEmpty() ? QDir(AppPaths::documents()).filePath(QString::fromLatin1(kFileName)) : m_path;
+    const QString path =
+        m_path.isEmpty() ? QDir(AppPaths::documents()).filePath(QString::fromLatin1(kFileName)) : m_path;
     SqliteOpenOptions options;
     options.onConfigure = [](SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA foreign_keys = ON")); };
     co_return openUserStore(path, userStateLayout(), options, prepareTables);
@@ -299,10 +300,10 @@ QCoro::Task<void> AdhkarV2UserStateRepository::migrateToStableIdentityKeys(Adhka
         const QString newKey = maps.resolve(oldKey);
         if (newKey == oldKey) continue;
         const QString collection = text(row, "collection_id");
-        const bool held = !db->rawQuery(QStringLiteral("SELECT 1 FROM %1 WHERE collection_id = ? AND entry_key = ?")
-                                            .arg(kItems),
-                                        {collection, newKey})
-                               .isEmpty();
+        const bool held =
+            !db->rawQuery(QStringLiteral("SELECT 1 FROM %1 WHERE collection_id = ? AND entry_key = ?").arg(kItems),
+                          {collection, newKey})
+                 .isEmpty();
         // The new row replaces the old one through the collection's unique
         // position, in one statement, so no step leaves the entry out.
         if (!held)
@@ -316,8 +317,8 @@ QCoro::Task<void> AdhkarV2UserStateRepository::migrateToStableIdentityKeys(Adhka
     co_await setStateValue();
 }
 
-QCoro::Task<void> AdhkarV2UserStateRepository::migrateCompletionToScopes(
-    std::function<QString(const QString&)> scopeForRoutine) {
+QCoro::Task<void>
+AdhkarV2UserStateRepository::migrateCompletionToScopes(std::function<QString(const QString&)> scopeForRoutine) {
     const std::optional<QString> scopeFlag = co_await getStateValue(QString::fromLatin1(kScopeFlag));
     if (scopeFlag == QStringLiteral("complete")) co_return;
     auto db = co_await database();
@@ -346,7 +347,8 @@ QCoro::Task<void> AdhkarV2UserStateRepository::migrateCompletionToScopes(
     });
 }
 
-QCoro::Task<void> AdhkarV2UserStateRepository::setDoneCount(QString dayKey, QString entryKey, int count, QString scope) {
+QCoro::Task<void> AdhkarV2UserStateRepository::setDoneCount(QString dayKey, QString entryKey, int count,
+                                                            QString scope) {
     auto db = co_await database();
     if (count > 0) {
         db->rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion_v3 (day_key, scope_key, entry_key, "
@@ -367,8 +369,8 @@ QCoro::Task<void> AdhkarV2UserStateRepository::saveRoutineProgress(AdhkarV2Routi
 QCoro::Task<QList<AdhkarV2CustomCollection>> AdhkarV2UserStateRepository::loadCustomCollections() {
     auto db = co_await database();
     QHash<QString, int> counts;
-    for (const SqlRow& row : db->rawQuery(
-             QStringLiteral("SELECT collection_id, COUNT(*) AS n FROM %1 GROUP BY collection_id").arg(kItems)))
+    for (const SqlRow& row :
+         db->rawQuery(QStringLiteral("SELECT collection_id, COUNT(*) AS n FROM %1 GROUP BY collection_id").arg(kItems)))
         counts.insert(text(row, "collection_id"), static_cast<int>(integer(row, "n")));
     QList<AdhkarV2CustomCollection> out;
     for (const SqlRow& row :
@@ -384,7 +386,8 @@ QCoro::Task<AdhkarV2CustomCollection> AdhkarV2UserStateRepository::createCustomC
     c.collectionId = adhkarV2NewCollectionId(now);
     c.name = name.trimmed();
     c.sortIndex = integer(
-        db->rawQuery(QStringLiteral("SELECT COALESCE(MAX(sort_index), -1) + 1 AS next FROM %1").arg(kCollections)).first(),
+        db->rawQuery(QStringLiteral("SELECT COALESCE(MAX(sort_index), -1) + 1 AS next FROM %1").arg(kCollections))
+            .first(),
         "next");
     c.createdAt = now;
     c.updatedAt = now;
@@ -393,7 +396,7 @@ QCoro::Task<AdhkarV2CustomCollection> AdhkarV2UserStateRepository::createCustomC
 }
 
 QCoro::Task<bool> AdhkarV2UserStateRepository::customCollectionNameExists(QString name,
-                                                                         std::optional<QString> excludeCollectionId) {
+                                                                          std::optional<QString> excludeCollectionId) {
     auto db = co_await database();
     const QString wanted = name.trimmed();
     for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT collection_id, name FROM %1").arg(kCollections))) {
@@ -412,8 +415,8 @@ QCoro::Task<void> AdhkarV2UserStateRepository::renameCustomCollection(QString co
 QCoro::Task<void> AdhkarV2UserStateRepository::deleteCustomCollection(QString collectionId) {
     auto db = co_await database();
     db->transaction([&](SqliteDatabase& d) {
-        const SqlRows held = d.rawQuery(
-            QStringLiteral("SELECT entry_key FROM %1 WHERE collection_id = ?").arg(kItems), {collectionId});
+        const SqlRows held =
+            d.rawQuery(QStringLiteral("SELECT entry_key FROM %1 WHERE collection_id = ?").arg(kItems), {collectionId});
         d.rawUpdate(QStringLiteral("DELETE FROM %1 WHERE collection_id = ?").arg(kItems), {collectionId});
         d.rawUpdate(QStringLiteral("DELETE FROM %1 WHERE collection_id = ?").arg(kCollections), {collectionId});
         // A written dua that only this collection held would be left where
@@ -443,7 +446,7 @@ QCoro::Task<QSet<QString>> AdhkarV2UserStateRepository::loadAllOfficialKeysInCol
 }
 
 QCoro::Task<void> AdhkarV2UserStateRepository::addEntriesToCustomCollection(QString collectionId,
-                                                                           QStringList entryKeys) {
+                                                                            QStringList entryKeys) {
     if (entryKeys.isEmpty()) co_return;
     auto db = co_await database();
     QSet<QString> held;
@@ -455,9 +458,10 @@ QCoro::Task<void> AdhkarV2UserStateRepository::addEntriesToCustomCollection(QStr
     db->transaction([&](SqliteDatabase& d) {
         for (const QString& key : entryKeys) {
             if (held.contains(key)) continue;
-            d.rawInsert(QStringLiteral("INSERT INTO %1 (collection_id, entry_key, position, added_at) VALUES (?, ?, ?, ?)")
-                            .arg(kItems),
-                        {collectionId, key, position++, now});
+            d.rawInsert(
+                QStringLiteral("INSERT INTO %1 (collection_id, entry_key, position, added_at) VALUES (?, ?, ?, ?)")
+                    .arg(kItems),
+                {collectionId, key, position++, now});
             held.insert(key);
         }
         touchCollection(d, collectionId, now);
@@ -483,7 +487,7 @@ QCoro::Task<void> AdhkarV2UserStateRepository::deleteUserCustomItemIfOrphaned(QS
 }
 
 QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::createUserCustomItem(bool showTitle, QString textAr,
-                                                                                     QString title) {
+                                                                                      QString title) {
     auto db = co_await database();
     const qint64 now = nowMs();
     const AdhkarV2UserCustomItem item = newCustomItem(showTitle, textAr, title, now);
@@ -492,9 +496,9 @@ QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::createUserCusto
 }
 
 QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::addUserCustomItemToCollection(QString collectionId,
-                                                                                              bool showTitle,
-                                                                                              QString textAr,
-                                                                                              QString title) {
+                                                                                               bool showTitle,
+                                                                                               QString textAr,
+                                                                                               QString title) {
     auto db = co_await database();
     const qint64 now = nowMs();
     const AdhkarV2UserCustomItem item = newCustomItem(showTitle, textAr, title, now);
@@ -511,8 +515,8 @@ QCoro::Task<AdhkarV2UserCustomItem> AdhkarV2UserStateRepository::addUserCustomIt
     co_return item;
 }
 
-QCoro::Task<QHash<QString, AdhkarV2UserCustomItem>> AdhkarV2UserStateRepository::loadUserCustomItemsByKeys(
-    QStringList keys) {
+QCoro::Task<QHash<QString, AdhkarV2UserCustomItem>>
+AdhkarV2UserStateRepository::loadUserCustomItemsByKeys(QStringList keys) {
     if (keys.isEmpty()) co_return {};
     auto db = co_await database();
     QVariantList args;
@@ -527,7 +531,7 @@ QCoro::Task<QHash<QString, AdhkarV2UserCustomItem>> AdhkarV2UserStateRepository:
 }
 
 QCoro::Task<void> AdhkarV2UserStateRepository::syncOfficialEntryInCollections(QString entryKey,
-                                                                             QStringList selectedCollectionIds) {
+                                                                              QStringList selectedCollectionIds) {
     auto db = co_await database();
     const qint64 now = nowMs();
     db->transaction([&](SqliteDatabase& d) {
@@ -540,9 +544,10 @@ QCoro::Task<void> AdhkarV2UserStateRepository::syncOfficialEntryInCollections(QS
             if (!selected.contains(id)) selected << id;
         for (const QString& id : selected) {
             if (holding.contains(id)) continue;
-            d.rawInsert(QStringLiteral("INSERT INTO %1 (collection_id, entry_key, position, added_at) VALUES (?, ?, ?, ?)")
-                            .arg(kItems),
-                        {id, entryKey, nextPosition(d, id), now});
+            d.rawInsert(
+                QStringLiteral("INSERT INTO %1 (collection_id, entry_key, position, added_at) VALUES (?, ?, ?, ?)")
+                    .arg(kItems),
+                {id, entryKey, nextPosition(d, id), now});
             touchCollection(d, id, now);
         }
         for (const QString& id : holding) {

@@ -91,8 +91,8 @@ public:
     // Writes a new dua and appends it to the collection in one transaction,
     // so a failure leaves neither the dua nor the item. A collection that
     // does not exist fails with StateError and writes nothing.
-    QCoro::Task<AdhkarV2UserCustomItem> addUserCustomItemToCollection(QString collectionId, bool showTitle, QString text,
-                                                                      QString title);
+    QCoro::Task<AdhkarV2UserCustomItem> addUserCustomItemToCollection(QString collectionId, bool showTitle,
+                                                                      QString text, QString title);
     QCoro::Task<QHash<QString, AdhkarV2UserCustomItem>> loadUserCustomItemsByKeys(QStringList keys);
     QCoro::Task<void> syncOfficialEntryInCollections(QString entryKey, QStringList selectedCollectionIds);
 

@@ -74,8 +74,8 @@ TEST_F(AdhkarV2UserStateTest, ADamagedFileIsSetAsideAndANewOneSaves) {
     repo = std::make_unique<AdhkarV2UserStateRepository>(dir.file("state.db"));
     awaitTask(repo->setDoneCount("2026-03-01", "morning_1", 3));
     user_notice::setPresenter(nullptr);
-    EXPECT_EQ(told, (QList<user_notice::Notice>{
-                        {user_notice::Kind::storeRebuilt, user_notice::Store::adhkarProgress, 0}}));
+    EXPECT_EQ(told,
+              (QList<user_notice::Notice>{{user_notice::Kind::storeRebuilt, user_notice::Store::adhkarProgress, 0}}));
     EXPECT_EQ(dir.read("state.db.damaged-20260301-090000"), garbage);
     reopen();
     EXPECT_EQ(awaitTask(repo->loadCompletionForDay("2026-03-01")).value("morning_1"), 3);
@@ -164,14 +164,16 @@ TEST_F(AdhkarV2UserStateTest, CountsByDayAndScopeAndRoutineSnapshots) {
 
 TEST_F(AdhkarV2UserStateTest, CollectionsCreateNameAndSortIndex) {
     const auto first = awaitTask(repo->createCustomCollection("  ورد  "));
-    EXPECT_TRUE(QRegularExpression("^cc_\\d+_\\d{6}$").match(first.collectionId).hasMatch()) << first.collectionId.toStdString();
+    EXPECT_TRUE(QRegularExpression("^cc_\\d+_\\d{6}$").match(first.collectionId).hasMatch())
+        << first.collectionId.toStdString();
     EXPECT_EQ(first.name, QStringLiteral("ورد"));
     EXPECT_EQ(first.sortIndex, 0);
     EXPECT_EQ(awaitTask(repo->createCustomCollection("ثان")).sortIndex, 1);
     EXPECT_TRUE(awaitTask(repo->customCollectionNameExists(QStringLiteral(" ورد "))));
     EXPECT_FALSE(awaitTask(repo->customCollectionNameExists(QStringLiteral("ورد"), first.collectionId)));
     EXPECT_FALSE(awaitTask(repo->customCollectionNameExists(QStringLiteral("وِرد"))));
-    for (const auto& c : awaitTask(repo->loadCustomCollections())) awaitTask(repo->deleteCustomCollection(c.collectionId));
+    for (const auto& c : awaitTask(repo->loadCustomCollections()))
+        awaitTask(repo->deleteCustomCollection(c.collectionId));
     EXPECT_EQ(awaitTask(repo->createCustomCollection("بعد")).sortIndex, 0);
 }
 
@@ -231,18 +233,21 @@ TEST_F(AdhkarV2UserStateTest, WrittenDuasGoWithTheLastCollectionThatHoldsThem) {
     const auto found = awaitTask(repo->loadUserCustomItemsByKeys({shared.itemKey, own.itemKey, other.itemKey}));
     EXPECT_EQ(found.keys(), (QList<QString>{shared.itemKey}));
     EXPECT_FALSE(found.value(shared.itemKey).showTitle);
-    EXPECT_TRUE(rows("SELECT * FROM adhkar_custom_collection_items_v2 WHERE collection_id = ?", {a.collectionId}).isEmpty());
+    EXPECT_TRUE(
+        rows("SELECT * FROM adhkar_custom_collection_items_v2 WHERE collection_id = ?", {a.collectionId}).isEmpty());
     EXPECT_TRUE(awaitTask(repo->loadUserCustomItemsByKeys({})).isEmpty());
 
     // A failure part way leaves the collection whole.
-    db().execute("CREATE TRIGGER refuse BEFORE DELETE ON adhkar_custom_collections_v2 BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db().execute(
+        "CREATE TRIGGER refuse BEFORE DELETE ON adhkar_custom_collections_v2 BEGIN SELECT RAISE(ABORT, 'no'); END");
     EXPECT_THROW(awaitTask(repo->deleteCustomCollection(b.collectionId)), SqliteError);
     EXPECT_EQ(items(b.collectionId), (QStringList{shared.itemKey + "@0"}));
     EXPECT_EQ(awaitTask(repo->loadUserCustomItemsByKeys({shared.itemKey})).size(), 1);
 }
 
 TEST_F(AdhkarV2UserStateTest, FocusPreferencesFromTheRow) {
-    EXPECT_EQ(awaitTask(repo->loadFocusPreferences()).trackedRoutineIds, AdhkarV2FocusPreferences::defaultTrackedRoutineIds());
+    EXPECT_EQ(awaitTask(repo->loadFocusPreferences()).trackedRoutineIds,
+              AdhkarV2FocusPreferences::defaultTrackedRoutineIds());
     const struct {
         const char* mode;
         const char* tracked;
@@ -270,8 +275,9 @@ TEST(AdhkarV2CustomCollections, CountLabelAndKeyTests) {
     const struct {
         int n;
         QString label;
-    } cases[] = {{-1, "أنشئ مجموعتك الأولى"}, {0, "أنشئ مجموعتك الأولى"}, {1, "مجموعة واحدة"}, {2, "مجموعتان"},
-                 {3, "3 مجموعات"},           {10, "10 مجموعات"},         {11, "11 مجموعة"},   {250, "250 مجموعة"}};
+    } cases[] = {
+        {-1, "أنشئ مجموعتك الأولى"}, {0, "أنشئ مجموعتك الأولى"}, {1, "مجموعة واحدة"}, {2, "مجموعتان"}, {3, "3 مجموعات"},
+        {10, "10 مجموعات"},          {11, "11 مجموعة"},          {250, "250 مجموعة"}};
     for (const auto& c : cases) EXPECT_EQ(adhkarV2CustomCollectionCountLabel(c.n), c.label) << c.n;
     EXPECT_TRUE(adhkarV2IsUserCustomItemKey("cu_1_000001"));
     EXPECT_FALSE(adhkarV2IsUserCustomItemKey("re_1"));
@@ -289,12 +295,14 @@ TEST_F(AdhkarV2UserStateTest, AWrittenDuaAndItsPlaceInTheCollectionAreOneWrite) 
     const auto dua = awaitTask(repo->addUserCustomItemToCollection(a.collectionId, true, " نص ", " عنوان "));
     EXPECT_TRUE(adhkarV2IsUserCustomItemKey(dua.itemKey));
     EXPECT_EQ(items(a.collectionId), (QStringList{"re_x@0", dua.itemKey + "@1"}));
-    EXPECT_EQ(awaitTask(repo->loadUserCustomItemsByKeys({dua.itemKey})).value(dua.itemKey).titleAr, QStringLiteral("عنوان"));
+    EXPECT_EQ(awaitTask(repo->loadUserCustomItemsByKeys({dua.itemKey})).value(dua.itemKey).titleAr,
+              QStringLiteral("عنوان"));
 
     const auto duas = [&] { return column("SELECT item_key FROM adhkar_user_custom_items_v2"); };
     // No collection, or an append that fails, leaves no dua behind.
     EXPECT_THROW(awaitTask(repo->addUserCustomItemToCollection("cc_missing", true, "نص", "")), StateError);
-    db().execute("CREATE TRIGGER refuse BEFORE INSERT ON adhkar_custom_collection_items_v2 BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db().execute("CREATE TRIGGER refuse BEFORE INSERT ON adhkar_custom_collection_items_v2 BEGIN SELECT RAISE(ABORT, "
+                 "'no'); END");
     EXPECT_THROW(awaitTask(repo->addUserCustomItemToCollection(a.collectionId, true, "نص آخر", "")), SqliteError);
     EXPECT_EQ(duas(), (QStringList{dua.itemKey}));
     EXPECT_EQ(items(a.collectionId).size(), 2);

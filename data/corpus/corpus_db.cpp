@@ -10,12 +10,14 @@
 #include <QDebug>
 
 CorpusDb::CorpusDb(Opener open) : m_open(std::move(open)) {
-    if (!m_open) m_open = []() -> QCoro::Task<DatabasePtr> {
-        BundledDatabaseOptions options;
-        options.readOnly = true;
-        options.store = user_notice::Store::studyMaterial;
-        co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName), options);
-    };
+    if (!m_open)
+        m_open = []() -> QCoro::Task<DatabasePtr> {
+            BundledDatabaseOptions options;
+            options.readOnly = true;
+            options.store = user_notice::Store::studyMaterial;
+            co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName),
+                                                   options);
+        };
 }
 
 CorpusDb& CorpusDb::instance() {
@@ -42,8 +44,7 @@ QCoro::Task<DatabasePtr> CorpusDb::openOnce() {
             std::rethrow_exception(error);
         } catch (const FileSystemError& e) {
             missing = e.kind() == FileSystemError::Kind::notFound;
-        } catch (...) {
-        }
+        } catch (...) {}
         const QString text = errorText(error);
         qDebug().noquote() << QStringLiteral("[CorpusDb] failed: ") + text;
         if (!*alive) co_return DatabasePtr();

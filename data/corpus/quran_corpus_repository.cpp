@@ -125,14 +125,14 @@ QCoro::Task<QList<CorpusWord>> QuranCorpusRepository::words(int surah, int ayah)
     try {
         const QString where = QStringLiteral(" WHERE surah = ? AND ayah IN (%1)").arg(placeholders(hafs.size()));
         const QVariantList args = ayahArgs(surah, hafs);
-        const SqlRows rows = database->rawQuery(QStringLiteral("SELECT * FROM words") + where +
-                                                    QStringLiteral(" ORDER BY ayah, word"),
-                                                args);
+        const SqlRows rows = database->rawQuery(
+            QStringLiteral("SELECT * FROM words") + where + QStringLiteral(" ORDER BY ayah, word"), args);
         const SqlRows relationRows = database->rawQuery(
             QStringLiteral("SELECT ayah, word, relation_ar, chapter_id, part FROM word_relations") + where, args);
         QHash<QString, QList<CorpusRelation>> relations;
         for (const SqlRow& row : relationRows) {
-            const QString key = QStringLiteral("%1:%2").arg(requiredInt(row, QStringLiteral("ayah")))
+            const QString key = QStringLiteral("%1:%2")
+                                    .arg(requiredInt(row, QStringLiteral("ayah")))
                                     .arg(requiredInt(row, QStringLiteral("word")));
             QString text = requiredText(row, QStringLiteral("relation_ar"));
             if (const auto part = optionalText(row, QStringLiteral("part"))) text += QStringLiteral(": ") + *part;
@@ -143,7 +143,8 @@ QCoro::Task<QList<CorpusWord>> QuranCorpusRepository::words(int surah, int ayah)
         }
         QList<CorpusWord> out;
         for (const SqlRow& row : rows) {
-            const QString key = QStringLiteral("%1:%2").arg(requiredInt(row, QStringLiteral("ayah")))
+            const QString key = QStringLiteral("%1:%2")
+                                    .arg(requiredInt(row, QStringLiteral("ayah")))
                                     .arg(requiredInt(row, QStringLiteral("word")));
             CorpusWord word;
             word.text = cleanText(requiredText(row, QStringLiteral("text")));
@@ -184,8 +185,9 @@ QCoro::Task<QList<CorpusRoot>> QuranCorpusRepository::roots(QString letter) {
 QCoro::Task<std::optional<CorpusRoot>> QuranCorpusRepository::root(QString key) {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return std::nullopt;
-    const SqlRows rows = database->rawQuery(
-        QStringLiteral("SELECT root, occurrences, ayahs, surahs FROM roots WHERE root = ? LIMIT 1"), QVariantList{QVariant(key)});
+    const SqlRows rows =
+        database->rawQuery(QStringLiteral("SELECT root, occurrences, ayahs, surahs FROM roots WHERE root = ? LIMIT 1"),
+                           QVariantList{QVariant(key)});
     if (rows.isEmpty()) co_return std::nullopt;
     co_return rootOf(rows.first());
 }
@@ -197,7 +199,8 @@ QCoro::Task<QList<CorpusRootForm>> QuranCorpusRepository::rootForms(QString root
     for (const SqlRow& row : database->rawQuery(
              QStringLiteral("SELECT form, occurrences FROM root_forms WHERE root = ? ORDER BY occurrences DESC"),
              QVariantList{QVariant(root)}))
-        out.append({cleanText(requiredText(row, QStringLiteral("form"))), requiredInt(row, QStringLiteral("occurrences"))});
+        out.append(
+            {cleanText(requiredText(row, QStringLiteral("form"))), requiredInt(row, QStringLiteral("occurrences"))});
     co_return out;
 }
 
@@ -246,8 +249,8 @@ QCoro::Task<QList<NahwChapter>> QuranCorpusRepository::nahwChapters() {
     const DatabasePtr database = co_await db().database();
     if (!database) co_return QList<NahwChapter>();
     QList<NahwChapter> out;
-    for (const SqlRow& row : database->rawQuery(QStringLiteral(
-             "SELECT id, title, definition, explanation, occurrences FROM nahw_chapters ORDER BY sort, occurrences DESC")))
+    for (const SqlRow& row : database->rawQuery(QStringLiteral("SELECT id, title, definition, explanation, occurrences "
+                                                               "FROM nahw_chapters ORDER BY sort, occurrences DESC")))
         out.append(chapterOf(row));
     co_return out;
 }
@@ -256,7 +259,8 @@ QCoro::Task<std::optional<NahwChapter>> QuranCorpusRepository::nahwChapter(qint6
     const DatabasePtr database = co_await db().database();
     if (!database) co_return std::nullopt;
     const SqlRows rows = database->rawQuery(
-        QStringLiteral("SELECT id, title, definition, explanation, occurrences FROM nahw_chapters WHERE id = ? LIMIT 1"),
+        QStringLiteral(
+            "SELECT id, title, definition, explanation, occurrences FROM nahw_chapters WHERE id = ? LIMIT 1"),
         QVariantList{QVariant(id)});
     if (rows.isEmpty()) co_return std::nullopt;
     co_return chapterOf(rows.first());

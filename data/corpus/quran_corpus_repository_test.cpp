@@ -31,7 +31,8 @@ QStringList textsOf(const QList<CorpusWord>& words) {
 
 QStringList placeKeys(const QList<CorpusPlace>& places) {
     QStringList out;
-    for (const CorpusPlace& p : places) out.append(QStringLiteral("%1:%2>%3").arg(p.surah).arg(p.ayah).arg(p.mushafAyah()));
+    for (const CorpusPlace& p : places)
+        out.append(QStringLiteral("%1:%2>%3").arg(p.surah).arg(p.ayah).arg(p.mushafAyah()));
     return out;
 }
 
@@ -76,8 +77,9 @@ TEST_F(CorpusTest, WordsOfAMushafAyah) {
     EXPECT_EQ(first.root, QStringLiteral("حمد"));
     EXPECT_EQ(first.partOfSpeech, QStringLiteral("اسم"));
     EXPECT_EQ(first.features, QStringLiteral("مرفوع"));
-    EXPECT_EQ(first.segments, (QList<CorpusSegment>{{QStringLiteral("الْ"), QStringLiteral("أداة تعريف"), std::nullopt},
-                                                    {QStringLiteral("حَمْدُ"), QStringLiteral("اسم"), QStringLiteral("مرفوع")}}));
+    EXPECT_EQ(first.segments,
+              (QList<CorpusSegment>{{QStringLiteral("الْ"), QStringLiteral("أداة تعريف"), std::nullopt},
+                                    {QStringLiteral("حَمْدُ"), QStringLiteral("اسم"), QStringLiteral("مرفوع")}}));
     // Same text twice under two chapters: the first row's chapter wins.
     EXPECT_EQ(first.relations, (QList<CorpusRelation>{{3, QStringLiteral("مبتدأ")}}));
     EXPECT_EQ(fatiha[1].lemma, QStringLiteral("اللَّه"));
@@ -105,17 +107,19 @@ TEST_F(CorpusTest, WordsOfAMushafAyah) {
 TEST_F(CorpusTest, LettersRootsAndForms) {
     ship();
     // Alphabet order, the hamza on its own (outside the alphabet) last.
-    EXPECT_EQ(awaitTask(m_repo.rootLetters()), (QStringList{QStringLiteral("أ"), QStringLiteral("ح"), QStringLiteral("ر"),
-                                                          QStringLiteral("س"), QStringLiteral("ع"), QStringLiteral("ك"),
-                                                          QStringLiteral("ء")}));
+    EXPECT_EQ(awaitTask(m_repo.rootLetters()),
+              (QStringList{QStringLiteral("أ"), QStringLiteral("ح"), QStringLiteral("ر"), QStringLiteral("س"),
+                           QStringLiteral("ع"), QStringLiteral("ك"), QStringLiteral("ء")}));
     EXPECT_EQ(awaitTask(m_repo.roots(QStringLiteral("ع"))),
               (QList<CorpusRoot>{{QStringLiteral("عبد"), 275, 250, 70}, {QStringLiteral("علم"), 854, 750, 95}}));
     EXPECT_TRUE(awaitTask(m_repo.roots(QStringLiteral("ي"))).isEmpty());
     EXPECT_EQ(awaitTask(m_repo.root(QStringLiteral("كتب"))), (CorpusRoot{QStringLiteral("كتب"), 319, 290, 80}));
     EXPECT_FALSE(awaitTask(m_repo.root(QStringLiteral("زلزل"))).has_value());
-    EXPECT_EQ(awaitTask(m_repo.rootForms(QStringLiteral("علم"))),
-              (QList<CorpusRootForm>{{QStringLiteral("عِلْم"), 5}, {QStringLiteral("عَلِيم"), 3}, {QStringLiteral("عَٰلَمِين"), 2}}));
-    EXPECT_EQ(awaitTask(m_repo.rootForms(QStringLiteral("أله"))), (QList<CorpusRootForm>{{QStringLiteral("اللَّه"), 2699}}));
+    EXPECT_EQ(
+        awaitTask(m_repo.rootForms(QStringLiteral("علم"))),
+        (QList<CorpusRootForm>{{QStringLiteral("عِلْم"), 5}, {QStringLiteral("عَلِيم"), 3}, {QStringLiteral("عَٰلَمِين"), 2}}));
+    EXPECT_EQ(awaitTask(m_repo.rootForms(QStringLiteral("أله"))),
+              (QList<CorpusRootForm>{{QStringLiteral("اللَّه"), 2699}}));
 }
 
 // Places come in Quran order with the word's cleaned text (and lemma for
@@ -123,8 +127,9 @@ TEST_F(CorpusTest, LettersRootsAndForms) {
 TEST_F(CorpusTest, PlacesOfRootsAndNames) {
     ship();
     const QList<CorpusPlace> root = awaitTask(m_repo.rootPlaces(QStringLiteral("علم")));
-    EXPECT_EQ(placeKeys(root), (QStringList{QStringLiteral("1:2>1"), QStringLiteral("2:1>1"), QStringLiteral("2:2>1"),
-                                            QStringLiteral("2:3>2"), QStringLiteral("2:3>2"), QStringLiteral("2:3>2")}));
+    EXPECT_EQ(placeKeys(root),
+              (QStringList{QStringLiteral("1:2>1"), QStringLiteral("2:1>1"), QStringLiteral("2:2>1"),
+                           QStringLiteral("2:3>2"), QStringLiteral("2:3>2"), QStringLiteral("2:3>2")}));
     EXPECT_EQ(root[0].text, QStringLiteral("الْعَٰلَمِينَ"));
     EXPECT_EQ(root[0].lemma, QStringLiteral("عَٰلَمِين"));
     EXPECT_EQ(root[1].lemma, std::nullopt);
@@ -248,10 +253,12 @@ TEST_F(CorpusTest, DamagedRowsFailTheListsAndEmptyTheWordsAndPlaces) {
     shipSql(QByteArrayLiteral(
         "CREATE TABLE words (surah INTEGER, ayah INTEGER, word INTEGER, text TEXT, pos_ar TEXT, root TEXT, lemma TEXT,"
         " features_ar TEXT, segments TEXT);"
-        "CREATE TABLE word_relations (surah INTEGER, ayah INTEGER, word INTEGER, relation_ar TEXT, chapter_id INTEGER, part TEXT);"
+        "CREATE TABLE word_relations (surah INTEGER, ayah INTEGER, word INTEGER, relation_ar TEXT, chapter_id INTEGER, "
+        "part TEXT);"
         "CREATE TABLE roots (root TEXT, letter TEXT, occurrences INTEGER, ayahs INTEGER, surahs INTEGER);"
         "CREATE TABLE root_places (root TEXT, surah INTEGER, ayah INTEGER, word INTEGER);"
-        "CREATE TABLE nahw_chapters (id INTEGER, title TEXT, definition TEXT, explanation TEXT, occurrences INTEGER, sort REAL);"
+        "CREATE TABLE nahw_chapters (id INTEGER, title TEXT, definition TEXT, explanation TEXT, occurrences INTEGER, "
+        "sort REAL);"
         "INSERT INTO words VALUES (2, 3, 1, NULL, NULL, NULL, NULL, NULL, NULL);"
         "INSERT INTO roots VALUES ('x', NULL, 1, 1, 1);"
         "INSERT INTO root_places VALUES ('x', 2, 3, 1);"

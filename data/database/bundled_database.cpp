@@ -177,7 +177,8 @@ std::function<void()> copyJob(QString source, QString part) {
 }
 
 std::function<void()> plainInflateJob(QByteArray compressed, bool brotli, QString path) {
-    return [compressed = std::move(compressed), brotli, path = std::move(path)] { inflateTo(compressed, brotli, path); };
+    return
+        [compressed = std::move(compressed), brotli, path = std::move(path)] { inflateTo(compressed, brotli, path); };
 }
 
 // Runs `fn` on a worker named `name`, or in place under the test harness.
@@ -258,14 +259,14 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
     if (!options.forceCopy && QFileInfo::exists(target)) {
         if (options.copyAgainWhenDamaged) damagedCopy = co_await isDamagedDatabase(target, options.readOnly);
         if (!damagedCopy) co_return SqliteDatabase::open(target, openOptions);
-        qDebug().noquote() << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+        qDebug().noquote()
+            << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
     }
 
     // Awaited into a local, not inside the condition: GCC 12 leaks a task
     // awaited in a condition, and crashes when that task has to wait.
     const bool readable = co_await AppFilesGate::readable();
-    if (!readable)
-        throw FileSystemError(QStringLiteral("app files are locked until the first unlock"), target);
+    if (!readable) throw FileSystemError(QStringLiteral("app files are locked until the first unlock"), target);
 
     BeforeReplace closeReplaced = [replacedOpens, target]() -> QCoro::Task<void> {
         for (QFuture<DatabasePtr> pending : replacedOpens) {
@@ -367,8 +368,7 @@ void closeBundledDatabasesForTesting() {
         try {
             DatabasePtr db = entry.future.result();
             if (db) db->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     cache.clear();
 }

@@ -45,8 +45,7 @@ struct BundledDatabaseOptions {
 // "-wal", "-shm" and "-journal" files removed and the part file renamed over
 // the target. A failed copy removes its part file and leaves an existing
 // database untouched and usable.
-QCoro::Task<DatabasePtr> openBundledDatabase(QString assetName, QString fileName,
-                                             BundledDatabaseOptions options = {});
+QCoro::Task<DatabasePtr> openBundledDatabase(QString assetName, QString fileName, BundledDatabaseOptions options = {});
 
 // Writes a shipped database (".br", ".gz" or raw, in that order) to
 // `targetPath` through a checked part file and a rename.

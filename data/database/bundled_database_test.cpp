@@ -88,8 +88,8 @@ TEST_F(BundledDatabase, CompressedFormsArePreferredBrotliThenGzipThenRaw) {
         const char* forms;
         const char* expected;
     };
-    const Case cases[] = {{"raw", "raw"}, {"gz", "gz"}, {"br", "br"}, {"raw gz", "gz"}, {"raw br", "br"},
-                          {"gz br", "br"}, {"raw gz br", "br"}};
+    const Case cases[] = {{"raw", "raw"},   {"gz", "gz"},    {"br", "br"},       {"raw gz", "gz"},
+                          {"raw br", "br"}, {"gz br", "br"}, {"raw gz br", "br"}};
     int n = 0;
     for (const Case& c : cases) {
         const QString asset = QStringLiteral("assets/data/case%1.db").arg(n);
@@ -180,7 +180,8 @@ TEST_F(BundledDatabase, ARequestStaysInTheFolderItWasMadeIn) {
     m_assets.write(kAsset + ".gz", gz);
     EXPECT_THROW(awaitTask(std::move(first)), CompressionError);
     EXPECT_THROW(awaitTask(std::move(waiter)), FileSystemError);
-    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty()) << QDir(other.path()).entryList().join(' ').toStdString();
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty())
+        << QDir(other.path()).entryList().join(' ').toStdString();
 
     Sqlite::setDatabasesPath(m_databases.path());
     bool answered = false;
@@ -311,8 +312,8 @@ TEST_F(TawkitDatabase, ACopyWithoutPrayerRowsIsReplacedAtOnce) {
     m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion);
     ship(kAsset, "shipped");
     // the copy on disk has lost its rows
-    fixtures::buildDatabase(target("tawkit.db"), fixtures::readSource("data/database/tawkit_fixture.sql") +
-                                                     "DELETE FROM prayer_times;");
+    fixtures::buildDatabase(target("tawkit.db"),
+                            fixtures::readSource("data/database/tawkit_fixture.sql") + "DELETE FROM prayer_times;");
     DatabaseHelper helper(&m_prefs);
     DatabasePtr db = awaitTask(helper.database());
     EXPECT_EQ(marker(*db), "shipped");
@@ -370,14 +371,13 @@ TEST_F(TawkitDatabase, OpeningNeverWaitsOnTheVersionWrite) {
 // first opened, and the copy replaced then; damage that comes after the open
 // shows only when a query reaches the damaged page.
 TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
-    const QByteArray rows =
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31) "
-        "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
-        "SELECT 1, 12, i, '06:10', '07:40', '12:40', '15:20', '17:40', '19:00' FROM n;"
-        // filler for Berlin, so that the table ends on pages of its own
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-        "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
-        "SELECT 3, 6, 1 + i % 28, '03:00', '04:50', '13:10', '17:30', '21:30', '23:20' FROM n;";
+    const QByteArray rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31) "
+                            "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
+                            "SELECT 1, 12, i, '06:10', '07:40', '12:40', '15:20', '17:40', '19:00' FROM n;"
+                            // filler for Berlin, so that the table ends on pages of its own
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                            "INSERT INTO prayer_times (city_id, month, day, fajr, shurouq, dhuhr, asr, maghrib, isha) "
+                            "SELECT 3, 6, 1 + i % 28, '03:00', '04:50', '13:10', '17:30', '21:30', '23:20' FROM n;";
     const QByteArray bytes = databaseBytes("shipped", rows);
     m_assets.write(kAsset, bytes);
     m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion);
@@ -431,9 +431,8 @@ TEST_F(TawkitDatabase, ADamagedPageIsReplacedFromTheAssetAndTheQueryRetried) {
 }
 
 TEST(TawkitContentCheck, NeedsRowsForALibyanCity) {
-    const QByteArray kCityOnly =
-        "CREATE TABLE build_info (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-        "INSERT INTO build_info VALUES ('stored_tables', 'none');";
+    const QByteArray kCityOnly = "CREATE TABLE build_info (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                 "INSERT INTO build_info VALUES ('stored_tables', 'none');";
     const QByteArray schema = fixtures::readSource("data/database/tawkit_fixture.sql");
     const std::pair<QByteArray, bool> cases[] = {
         {schema, true},

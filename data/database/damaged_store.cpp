@@ -29,7 +29,8 @@ void moveFile(const QString& from, const QString& to) {
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
     if (ec)
         throw FileSystemError(
-            QStringLiteral("cannot set the damaged database aside (%1)").arg(QString::fromStdString(ec.message())), from);
+            QStringLiteral("cannot set the damaged database aside (%1)").arg(QString::fromStdString(ec.message())),
+            from);
 }
 
 void deleteStoreFiles(const QString& path) {
@@ -62,7 +63,8 @@ DatabaseState inspectDatabase(const QString& path, bool readOnly) {
     // A file with a log or a journal beside it may lag behind it, or hold a
     // change cut short that SQLite rolls back as it opens: its length is
     // then left for SQLite to judge.
-    const bool pending = QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
+    const bool pending =
+        QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
     if (info.isFile() && !pending && isWholeDatabaseFile(path) == false) return DatabaseState::damaged;
     try {
         SqliteOpenOptions options;
@@ -229,8 +231,8 @@ std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserSto
         return openPrepared();
     } catch (const SqliteError& e) {
         if (!isDamagedDatabaseError(e)) throw;
-        qDebug().noquote() << QStringLiteral("[store] %1 damaged while opening: %2")
-                                  .arg(QFileInfo(path).fileName(), e.message());
+        qDebug().noquote()
+            << QStringLiteral("[store] %1 damaged while opening: %2").arg(QFileInfo(path).fileName(), e.message());
     }
     rebuild();
     return openPrepared();

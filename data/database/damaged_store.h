@@ -64,10 +64,10 @@ struct UserStoreLayout {
 
 // What a rebuild kept.
 struct StoreRebuild {
-    QString aside;                 // where the damaged file now is
-    QHash<QString, qint64> rows;   // rows carried over, by table
-    qint64 counted = 0;            // rows of the counted tables
-    bool readable = false;         // whether anything of the damaged file read
+    QString aside;                // where the damaged file now is
+    QHash<QString, qint64> rows;  // rows carried over, by table
+    qint64 counted = 0;           // rows of the counted tables
+    bool readable = false;        // whether anything of the damaged file read
 };
 
 // Inserts the columns of `row` that `table` has; a row that clashes with

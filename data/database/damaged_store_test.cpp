@@ -38,9 +38,12 @@ enum class Damage { header, truncated, garbagePage };
 
 const char* damageName(Damage d) {
     switch (d) {
-    case Damage::header: return "header overwritten";
-    case Damage::truncated: return "cut short";
-    case Damage::garbagePage: return "a page of garbage";
+    case Damage::header:
+        return "header overwritten";
+    case Damage::truncated:
+        return "cut short";
+    case Damage::garbagePage:
+        return "a page of garbage";
     }
     return "";
 }
@@ -152,9 +155,14 @@ QStringList column(const QString& path, const QString& sql) {
 const QString kLong = QString(40, QChar(u'ذ'));
 
 const StoreCase kStores[] = {
-    {"quran_notes", "quran_notes.db", false, Store::quranNotes,
+    {"quran_notes",
+     "quran_notes.db",
+     false,
+     Store::quranNotes,
      [](Rig& rig) { awaitTask(QuranNotesRepository(rig.documents() + "/quran_notes.db").getAllNotes()); },
-     "INSERT INTO ayah_notes VALUES (2, 255, 'آية الكرسي', 1700000000000);", {"آية الكرسي"}, 1,
+     "INSERT INTO ayah_notes VALUES (2, 255, 'آية الكرسي', 1700000000000);",
+     {"آية الكرسي"},
+     1,
      [](int i) {
          return QStringLiteral("INSERT INTO ayah_notes VALUES (3, %1, '%1 %2', 1);").arg(i).arg(kLong).toUtf8();
      },
@@ -162,14 +170,21 @@ const StoreCase kStores[] = {
      [](Rig&, const QString& path) {
          Kept kept;
          for (const AyahNote& n : awaitTask(QuranNotesRepository(path).getAllNotes())) {
-             if (n.surah == 2) kept.key << n.note;
-             else if (n.note == QStringLiteral("%1 %2").arg(n.ayah).arg(kLong)) kept.filler << QString::number(n.ayah);
+             if (n.surah == 2)
+                 kept.key << n.note;
+             else if (n.note == QStringLiteral("%1 %2").arg(n.ayah).arg(kLong))
+                 kept.filler << QString::number(n.ayah);
          }
          return kept;
      }},
-    {"reading_stats", "reading_stats.db", false, Store::readingStats,
+    {"reading_stats",
+     "reading_stats.db",
+     false,
+     Store::readingStats,
      [](Rig& rig) { awaitTask(ReadingStatsRepository(rig.documents() + "/reading_stats.db").getAllTimeTotalPages()); },
-     "INSERT INTO reading_log VALUES ('2026-03-01', 15);", {"15"}, 1,
+     "INSERT INTO reading_log VALUES ('2026-03-01', 15);",
+     {"15"},
+     1,
      [](int i) {
          return QStringLiteral("INSERT INTO reading_log VALUES ('%1', 2);")
              .arg(QDate(2019, 1, 1).addDays(i).toString(Qt::ISODate))
@@ -182,12 +197,16 @@ const StoreCase kStores[] = {
          return Kept{{QString::number(awaitTask(repo.getTotalPagesForDateRange(day, day)))},
                      column(path, "SELECT date FROM reading_log WHERE pages_read = 2")};
      }},
-    {"khatma", "khatma.db", false, Store::khatmaPlans,
+    {"khatma",
+     "khatma.db",
+     false,
+     Store::khatmaPlans,
      [](Rig& rig) { awaitTask(KhatmaRepository(rig.documents() + "/khatma.db").getAllKhatmas()); },
      "INSERT INTO khatmas (id, title, plan_type, daily_pages, duration_days, start_date, created_at, uid, "
      "current_page) VALUES (1, 'ختمة رمضان', 'pages', 20, 30, '2026-02-18', '2026-02-18T08:00:00.000', "
      "'00aa11bb22cc33dd', 301);",
-     {"ختمة رمضان|301"}, 1,
+     {"ختمة رمضان|301"},
+     1,
      [](int i) {
          return QStringLiteral("INSERT INTO khatma_days (khatma_id, date, pages_read) VALUES (1, '%1', 20);")
              .arg(QDate(2019, 1, 1).addDays(i).toString(Qt::ISODate))
@@ -201,10 +220,14 @@ const StoreCase kStores[] = {
          kept.filler = column(path, "SELECT date FROM khatma_days WHERE pages_read = 20");
          return kept;
      }},
-    {"adhkar", "adhkar.db", true, Store::adhkar,
+    {"adhkar",
+     "adhkar.db",
+     true,
+     Store::adhkar,
      [](Rig& rig) { awaitTask(AdhkarRepository(&rig.prefs).getAllCategories()); },
      "INSERT INTO adhkar_state VALUES ('tasbih_count', '99'); INSERT INTO adhkar_bookmarks VALUES (2, 1000);",
-     {"99", "bookmarked"}, 2,
+     {"99", "bookmarked"},
+     2,
      [](int i) {
          return QStringLiteral("INSERT INTO adhkar_completion VALUES ('%1', 1, 33, 5000);")
              .arg(QDate(2019, 1, 1).addDays(i).toString(Qt::ISODate))
@@ -220,11 +243,15 @@ const StoreCase kStores[] = {
          kept.filler = column(path, "SELECT day_key FROM adhkar_completion WHERE done_count = 33");
          return kept;
      }},
-    {"adhkar_v2_user_state", "adhkar_v2_user_state.db", false, Store::adhkarProgress,
+    {"adhkar_v2_user_state",
+     "adhkar_v2_user_state.db",
+     false,
+     Store::adhkarProgress,
      [](Rig&) { awaitTask(AdhkarV2UserStateRepository().database()); },
      "INSERT INTO adhkar_routine_progress_v2 VALUES ('morning', '2026-03-01', 15, '[\"m1\"]', 0, 1000);"
      "INSERT INTO adhkar_completion_v3 VALUES ('2026-03-01', '', 'm1', 15, 1000);",
-     {"15", "15"}, 2,
+     {"15", "15"},
+     2,
      [](int i) {
          return QStringLiteral("INSERT INTO adhkar_completion_v3 VALUES ('%1', 'morning', 'm2', 33, 1);")
              .arg(QDate(2019, 1, 1).addDays(i).toString(Qt::ISODate))
@@ -234,7 +261,8 @@ const StoreCase kStores[] = {
      [](Rig&, const QString& path) {
          AdhkarV2UserStateRepository repo;
          Kept kept;
-         kept.key << QString::number(awaitTask(repo.loadAllRoutineProgressForDay("2026-03-01")).value("morning").lastPosition)
+         kept.key << QString::number(
+                         awaitTask(repo.loadAllRoutineProgressForDay("2026-03-01")).value("morning").lastPosition)
                   << QString::number(awaitTask(repo.loadCompletionForDay("2026-03-01")).value("m1"));
          repo.closeForTesting();
          kept.filler = column(path, "SELECT day_key FROM adhkar_completion_v3 WHERE scope_key = 'morning'");
@@ -334,7 +362,8 @@ TEST(DatabaseSalvageTest, ReadsPastAnUnreadablePage) {
     TempDir dir;
     const QString path = dir.file("rows.db");
     QByteArray sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT NOT NULL); BEGIN;";
-    for (int i = 1; i <= 200; ++i) sql += QStringLiteral("INSERT INTO t VALUES (%1, '%2');").arg(i).arg(QString(500, 'x')).toUtf8();
+    for (int i = 1; i <= 200; ++i)
+        sql += QStringLiteral("INSERT INTO t VALUES (%1, '%2');").arg(i).arg(QString(500, 'x')).toUtf8();
     sql += "COMMIT;";
     fixtures::buildDatabase(path, sql);
     QByteArray bytes = readAll(path);

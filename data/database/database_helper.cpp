@@ -22,16 +22,14 @@ BundledDatabaseOptions tawkitOptions(bool forceCopy) {
         try {
             // A journal mode the file system cannot offer leaves the default.
             db.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     return options;
 }
 
 QCoro::Task<DatabasePtr> openTawkit(bool forceCopy) {
     co_return co_await openBundledDatabase(QString::fromLatin1(DatabaseHelper::kAssetName),
-                                           QString::fromLatin1(DatabaseHelper::kFileName),
-                                           tawkitOptions(forceCopy));
+                                           QString::fromLatin1(DatabaseHelper::kFileName), tawkitOptions(forceCopy));
 }
 
 }  // namespace
@@ -47,10 +45,10 @@ Preferences& DatabaseHelper::preferences() { return m_preferences ? *m_preferenc
 
 bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) {
     try {
-        const SqlRows rows = db.rawQuery(QStringLiteral(
-            "SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
-            "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
-            "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"));
+        const SqlRows rows = db.rawQuery(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
+                           "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
+                           "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"));
         if (!rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1) return true;
     } catch (...) {
         return false;

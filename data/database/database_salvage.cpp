@@ -50,12 +50,12 @@ QByteArray freshHeader(int pageSize, qint64 fileSize, bool wal) {
     h[21] = 64;  // payload fractions, fixed by the file format
     h[22] = 32;
     h[23] = 32;
-    put32(h, 24, 1);                                    // change counter
+    put32(h, 24, 1);                                              // change counter
     put32(h, 28, quint32((fileSize + pageSize - 1) / pageSize));  // pages
-    put32(h, 40, 1);                                    // schema cookie
-    put32(h, 44, 4);                                    // schema format
-    put32(h, 56, 1);                                    // UTF-8
-    put32(h, 92, 1);                                    // valid for change 1
+    put32(h, 40, 1);                                              // schema cookie
+    put32(h, 44, 4);                                              // schema format
+    put32(h, 56, 1);                                              // UTF-8
+    put32(h, 92, 1);                                              // valid for change 1
     put32(h, 96, 3040001);
     return h;
 }
@@ -148,8 +148,7 @@ bool DatabaseSalvage::openWork() {
 }
 
 bool DatabaseSalvage::schemaReads() {
-    for (const SqlRow& row :
-         m_db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    for (const SqlRow& row : m_db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
         m_tables.insert(row.value(QStringLiteral("name")).toString());
     try {
         m_userVersion = m_db->userVersion();

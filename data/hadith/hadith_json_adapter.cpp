@@ -33,24 +33,29 @@ QString numberText(double d) {
 
 QString textForm(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
         if (v.toVariant().typeId() == QMetaType::LongLong) return QString::number(v.toInteger());
         return numberText(v.toDouble());
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default: return {};
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
     }
 }
 
 bool isNone(const std::optional<QJsonValue>& v) { return !v || v->isNull() || v->isUndefined(); }
 
 bool isSectionKey(const QString& key) {
-    static const QSet<QString> section{
-        QStringLiteral("chapters"), QStringLiteral("chapter"), QStringLiteral("abwab"), QStringLiteral("bab"),
-        QStringLiteral("books"),    QStringLiteral("book"),    QStringLiteral("sections"), QStringLiteral("section"),
-        QStringLiteral("topics"),   QStringLiteral("topic")};
+    static const QSet<QString> section{QStringLiteral("chapters"), QStringLiteral("chapter"), QStringLiteral("abwab"),
+                                       QStringLiteral("bab"),      QStringLiteral("books"),   QStringLiteral("book"),
+                                       QStringLiteral("sections"), QStringLiteral("section"), QStringLiteral("topics"),
+                                       QStringLiteral("topic")};
     return section.contains(key.toLower());
 }
 
@@ -153,11 +158,11 @@ std::optional<QString> chapterLabelFromMap(const QJsonObject& object) {
 }
 
 bool looksLikeHadithMap(const QJsonObject& object) {
-    static const QSet<QString> textKeys{QStringLiteral("text_ar"), QStringLiteral("textar"), QStringLiteral("text"),
-                                        QStringLiteral("arab"),    QStringLiteral("haditharabic"),
-                                        QStringLiteral("hadees"),  QStringLiteral("body")};
-    static const QSet<QString> numKeys{QStringLiteral("number"), QStringLiteral("hadith_number"),
-                                       QStringLiteral("num"), QStringLiteral("id")};
+    static const QSet<QString> textKeys{
+        QStringLiteral("text_ar"),      QStringLiteral("textar"), QStringLiteral("text"), QStringLiteral("arab"),
+        QStringLiteral("haditharabic"), QStringLiteral("hadees"), QStringLiteral("body")};
+    static const QSet<QString> numKeys{QStringLiteral("number"), QStringLiteral("hadith_number"), QStringLiteral("num"),
+                                       QStringLiteral("id")};
     bool text = false, number = false;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString key = it.key().toLower();

@@ -39,7 +39,8 @@ QList<HadithJsonDataSource::CollectionAssetMeta> HadithJsonDataSource::parseInde
         throw ContentFormatError(QStringLiteral("Hadith index: \"collections\" is not an array"));
     QList<CollectionAssetMeta> metas;
     for (const QJsonValue& element : list.toArray()) {
-        if (!element.isObject()) throw ContentFormatError(QStringLiteral("Hadith index: a collection is not an object"));
+        if (!element.isObject())
+            throw ContentFormatError(QStringLiteral("Hadith index: a collection is not an object"));
         const QJsonObject o = element.toObject();
         const QJsonValue asset = o.value(QStringLiteral("asset"));
         if (!asset.isUndefined() && !asset.isNull() && !asset.isString())

@@ -59,8 +59,7 @@ QCoro::Task<T> HadithRepository::runWithFallback(std::function<QCoro::Task<T>(Ha
 }
 
 QCoro::Task<QList<HadithCollection>> HadithRepository::getCollections() {
-    co_return co_await runWithFallback<QList<HadithCollection>>(
-        [](HadithDataSource& s) { return s.getCollections(); });
+    co_return co_await runWithFallback<QList<HadithCollection>>([](HadithDataSource& s) { return s.getCollections(); });
 }
 
 QCoro::Task<QList<HadithModel>> HadithRepository::getHadithsByCollection(qint64 collectionId) {

@@ -17,7 +17,8 @@ class Preferences;
 class HadithSourcesFailedError : public StateError {
 public:
     HadithSourcesFailedError(const QString& lastError, bool nothingInstalled)
-        : StateError(QStringLiteral("Hadith data sources failed: ") + lastError), m_nothingInstalled(nothingInstalled) {}
+        : StateError(QStringLiteral("Hadith data sources failed: ") + lastError), m_nothingInstalled(nothingInstalled) {
+    }
     bool nothingInstalled() const { return m_nothingInstalled; }
 
 private:

@@ -99,7 +99,8 @@ TEST_F(HadithRepositoryTest, TheDayPrefersRamadanThenCuratedThenTheCollections) 
     EXPECT_EQ(asked, (QList<QPair<qint64, int>>{{0, 2}}));
 
     pool = QList<QPair<QString, QString>>();
-    for (int i = 0; i < 7; ++i) pool->append({QStringLiteral("مختار %1").arg(i), i == 1 ? QString() : QStringLiteral("مصدر")});
+    for (int i = 0; i < 7; ++i)
+        pool->append({QStringLiteral("مختار %1").arg(i), i == 1 ? QString() : QStringLiteral("مصدر")});
     struct Case {
         qint64 day, id, number;
     };

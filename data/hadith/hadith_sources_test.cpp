@@ -39,8 +39,8 @@ TEST(HadithJsonAdapter, ReadsNumbersIdsAndTextsTolerantly) {
         const char* text;
     };
     const Case cases[] = {
-        {R"({"text":"t","id":77})", 4, 77, "t"},                      // fallback number, own id
-        {R"({"number":5,"text":"t"})", 5, 300005, "t"},               // derived id
+        {R"({"text":"t","id":77})", 4, 77, "t"},                              // fallback number, own id
+        {R"({"number":5,"text":"t"})", 5, 300005, "t"},                       // derived id
         {R"({"number":null,"hadith_number":9,"text":"t"})", 4, 300004, "t"},  // a null stops the pick
         {R"({"number":"12","text":"t"})", 12, 300012, "t"},
         {R"({"number":"  12 ","text":"t"})", 12, 300012, "t"},
@@ -71,9 +71,11 @@ TEST(HadithJsonAdapter, TrimsOptionalFieldsAndPrefersTheInheritedChapter) {
     EXPECT_EQ(plain.chapterAr, QStringLiteral("own"));
     EXPECT_EQ(hadithFromJson(o, 1, 1, QStringLiteral("inherited")).chapterAr, QStringLiteral("inherited"));
 
-    const HadithCollection c = collectionFromJson(object(R"({"collection_id":"4","title_ar":" ك ","hadithCount":2.5})"));
+    const HadithCollection c =
+        collectionFromJson(object(R"({"collection_id":"4","title_ar":" ك ","hadithCount":2.5})"));
     EXPECT_EQ(c, (HadithCollection{4, QStringLiteral("ك"), 2, QStringLiteral("collection_4")}));
-    EXPECT_EQ(collectionFromJson(object(R"({"name_en":"x"})")), (HadithCollection{0, {}, 0, QStringLiteral("collection_0")}));
+    EXPECT_EQ(collectionFromJson(object(R"({"name_en":"x"})")),
+              (HadithCollection{0, {}, 0, QStringLiteral("collection_0")}));
 }
 
 TEST(HadithJsonAdapter, WalkInheritsLabelsOnlyThroughSectionKeys) {
@@ -87,18 +89,24 @@ TEST(HadithJsonAdapter, WalkInheritsLabelsOnlyThroughSectionKeys) {
     const Case cases[] = {
         {"a chapter title does not pass through \"hadiths\"",
          R"({"chapters":[{"title":"C","hadiths":[{"number":1,"text":"a"},{"number":2,"text":"b","bab":"own"}]}]})",
-         {1, 2}, {none, QStringLiteral("own")}},
+         {1, 2},
+         {none, QStringLiteral("own")}},
         {"a root title passes through \"books\"",
          R"({"title":"R","books":[{"number":1,"text":"a","chapter":"own"},{"number":2,"text":"b"}]})",
-         {1, 2}, {QStringLiteral("R"), QStringLiteral("R")}},
+         {1, 2},
+         {QStringLiteral("R"), QStringLiteral("R")}},
         {"the nearest section object wins; the upper label stands in for one without",
          R"({"title":"R","sections":[{"name":"S","topics":[{"num":1,"body":"a"}]},{"topics":[{"num":2,"body":"b"}]}]})",
-         {1, 2}, {QStringLiteral("S"), QStringLiteral("R")}},
+         {1, 2},
+         {QStringLiteral("S"), QStringLiteral("R")}},
         {"a hadith holding hadiths yields itself and each of them, in walk order",
          R"({"list":[{"id":50,"text":"outer","sub":[{"text":"inner"}],"more":[{"TEXT":"x","ID":1}]}]})",
-         {1, 2}, {none, none}},
+         {1, 2},
+         {none, none}},
         {"keys of another case count as hadith-like but read as nothing",
-         R"({"hadiths":[{"Text":"x","Number":8}]})", {1}, {none}},
+         R"({"hadiths":[{"Text":"x","Number":8}]})",
+         {1},
+         {none}},
     };
     for (const Case& c : cases) {
         const QList<HadithModel> hadiths = hadithsFromTree(object(c.json), 3);
@@ -136,7 +144,8 @@ TEST_F(HadithSourceTest, JsonSourceReadsTheIndexAndBothShapesOfFile) {
     HadithJsonDataSource source;
     const QList<HadithCollection> collections = awaitTask(source.getCollections());
     ASSERT_EQ(collections.size(), 3);
-    EXPECT_EQ(collections[0], (HadithCollection{3, QStringLiteral("مجموعة متداخلة تجريبية"), 4, QStringLiteral("nested")}));
+    EXPECT_EQ(collections[0],
+              (HadithCollection{3, QStringLiteral("مجموعة متداخلة تجريبية"), 4, QStringLiteral("nested")}));
     EXPECT_EQ(collections[1].id, 5);
     EXPECT_EQ(collections[1].slug, QStringLiteral("collection_5"));
     EXPECT_EQ(collections[2].id, 8);
@@ -213,7 +222,8 @@ TEST_F(HadithSourceTest, SqliteSourceOrdersRowsAndPicksTheDayByStoredOrder) {
     HadithSqliteDataSource source;
     const QList<HadithCollection> collections = awaitTask(source.getCollections());
     ASSERT_EQ(collections.size(), 2);
-    EXPECT_EQ(collections[0], (HadithCollection{2, QStringLiteral("مجموعة الاختبار الأولى"), 6, QStringLiteral("first-test")}));
+    EXPECT_EQ(collections[0],
+              (HadithCollection{2, QStringLiteral("مجموعة الاختبار الأولى"), 6, QStringLiteral("first-test")}));
     EXPECT_EQ(collections[1].slug, QStringLiteral("collection_7"));
     const QList<HadithModel> first = awaitTask(source.getHadithsByCollection(2));
     EXPECT_EQ(numbersOf(first), (QList<qint64>{1, 2, 3, 4, 5, 6}));
@@ -229,7 +239,9 @@ TEST_F(HadithSourceTest, SqliteSourceOrdersRowsAndPicksTheDayByStoredOrder) {
 }
 
 TEST_F(HadithSourceTest, SqliteRowsWithMissingOrMistypedRequiredValuesFail) {
-    SqlRow good{{QStringLiteral("id"), 1LL}, {QStringLiteral("collection_id"), 2LL}, {QStringLiteral("number"), 3LL},
+    SqlRow good{{QStringLiteral("id"), 1LL},
+                {QStringLiteral("collection_id"), 2LL},
+                {QStringLiteral("number"), 3LL},
                 {QStringLiteral("text_ar"), QStringLiteral("t")}};
     EXPECT_EQ(HadithModel::fromMap(good).number, 3);
     for (const char* column : {"id", "collection_id", "number", "text_ar"}) {
@@ -243,7 +255,8 @@ TEST_F(HadithSourceTest, SqliteRowsWithMissingOrMistypedRequiredValuesFail) {
     SqlRow badOptional = good;
     badOptional.insert(QStringLiteral("grade_ar"), 4LL);
     EXPECT_THROW(HadithModel::fromMap(badOptional), HadithTypeError);
-    const SqlRow collection{{QStringLiteral("id"), 1LL}, {QStringLiteral("name_ar"), QStringLiteral("n")},
+    const SqlRow collection{{QStringLiteral("id"), 1LL},
+                            {QStringLiteral("name_ar"), QStringLiteral("n")},
                             {QStringLiteral("hadith_count"), 0LL}};
     EXPECT_THROW(HadithCollection::fromMap(collection), HadithTypeError) << "the English name is required";
 

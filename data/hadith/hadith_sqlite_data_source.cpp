@@ -37,8 +37,8 @@ QCoro::Task<std::optional<HadithModel>> HadithSqliteDataSource::getHadithOfDay(q
     const qint64 count = counted.isEmpty() || counted.first().isEmpty() ? 0 : counted.first().first().toLongLong();
     if (count <= 0) co_return std::nullopt;
     // No ordering: the pick follows the table's stored row order.
-    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT * FROM hadiths LIMIT 1 OFFSET ?"),
-                                      {wrappedIndex(dayIndex, count)});
+    const SqlRows rows =
+        db->rawQuery(QStringLiteral("SELECT * FROM hadiths LIMIT 1 OFFSET ?"), {wrappedIndex(dayIndex, count)});
     if (rows.isEmpty()) co_return std::nullopt;
     co_return HadithModel::fromMap(rows.first());
 }

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr std::array<const char*, 5> kPrayerKeys{"fajr", "dhuhr", "asr", "maghrib", "isha"};
-constexpr std::array<const char*, 8> kPlanTypeKeys{"thumn_per_day",        "quarter_per_day",   "two_quarters_per_day",
-                                                   "three_quarters_per_day", "hizb_per_day",    "hizb_and_half_per_day",
-                                                   "juz_per_day",          "custom"};
+constexpr std::array<const char*, 8> kPlanTypeKeys{
+    "thumn_per_day", "quarter_per_day",       "two_quarters_per_day", "three_quarters_per_day",
+    "hizb_per_day",  "hizb_and_half_per_day", "juz_per_day",          "custom"};
 constexpr std::array<int, 8> kPlanTypeThumns{1, 2, 4, 6, 8, 12, 16, 0};
 
 bool isInteger(const QVariant& v) {
@@ -54,9 +54,12 @@ QDate today() { return Clock::get().now().toLocalTime().date(); }
 
 QString khatmaKey(KhatmaReminderMode mode) {
     switch (mode) {
-    case KhatmaReminderMode::prayer: return QStringLiteral("prayer");
-    case KhatmaReminderMode::fixed: return QStringLiteral("fixed");
-    case KhatmaReminderMode::none: break;
+    case KhatmaReminderMode::prayer:
+        return QStringLiteral("prayer");
+    case KhatmaReminderMode::fixed:
+        return QStringLiteral("fixed");
+    case KhatmaReminderMode::none:
+        break;
     }
     return QStringLiteral("none");
 }
@@ -71,10 +74,10 @@ QString khatmaArabicName(KhatmaReminderPrayer prayer) {
 }
 
 QString khatmaArabicLabel(KhatmaPlanType type) {
-    static const std::array<QString, 8> labels{
-        QStringLiteral("ثمن يوميًا"),       QStringLiteral("ربع حزب يوميًا"), QStringLiteral("ربعان يوميًا"),
-        QStringLiteral("٣ أرباع حزب يوميًا"), QStringLiteral("حزب يوميًا"),     QStringLiteral("حزب ونصف يوميًا"),
-        QStringLiteral("جزء يوميًا"),       QStringLiteral("مخصص")};
+    static const std::array<QString, 8> labels{QStringLiteral("ثمن يوميًا"),   QStringLiteral("ربع حزب يوميًا"),
+                                               QStringLiteral("ربعان يوميًا"), QStringLiteral("٣ أرباع حزب يوميًا"),
+                                               QStringLiteral("حزب يوميًا"),   QStringLiteral("حزب ونصف يوميًا"),
+                                               QStringLiteral("جزء يوميًا"),   QStringLiteral("مخصص")};
     return labels[static_cast<int>(type)];
 }
 
@@ -135,7 +138,8 @@ KhatmaModel KhatmaModel::fromMap(const QVariantMap& row) {
     m.reminderMode = mode == QStringLiteral("prayer")  ? KhatmaReminderMode::prayer
                      : mode == QStringLiteral("fixed") ? KhatmaReminderMode::fixed
                                                        : KhatmaReminderMode::none;
-    if (const auto prayer = optionalText(row, "reminder_prayer")) m.reminderPrayer = khatmaReminderPrayerFromKey(*prayer);
+    if (const auto prayer = optionalText(row, "reminder_prayer"))
+        m.reminderPrayer = khatmaReminderPrayerFromKey(*prayer);
     m.reminderOffsetMinutes = intOr(row, "reminder_offset_minutes", -5);
     m.reminderTime = optionalText(row, "reminder_time");
     return m;
@@ -148,8 +152,7 @@ KhatmaModel KhatmaModel::copyWith(bool active) const {
 }
 
 const std::optional<KhatmaWards>& KhatmaModel::wards() const {
-    if (!m_cache.wards)
-        m_cache.wards.emplace(schema < 2 ? std::nullopt : KhatmaWards::decode(wardStarts, scopeTo));
+    if (!m_cache.wards) m_cache.wards.emplace(schema < 2 ? std::nullopt : KhatmaWards::decode(wardStarts, scopeTo));
     return *m_cache.wards;
 }
 

@@ -9,9 +9,15 @@
 namespace {
 
 QVariantMap legacyRow() {
-    return {{"id", qint64(1)},          {"title", QStringLiteral("t")},     {"plan_type", QStringLiteral("juz_per_day")},
-            {"daily_pages", qint64(20)}, {"duration_days", qint64(30)},      {"start_date", QStringLiteral("2026-01-01")},
-            {"current_page", qint64(1)}, {"is_active", qint64(1)},           {"created_at", QStringLiteral("2026-01-01T08:00:00.000")}};
+    return {{"id", qint64(1)},
+            {"title", QStringLiteral("t")},
+            {"plan_type", QStringLiteral("juz_per_day")},
+            {"daily_pages", qint64(20)},
+            {"duration_days", qint64(30)},
+            {"start_date", QStringLiteral("2026-01-01")},
+            {"current_page", qint64(1)},
+            {"is_active", qint64(1)},
+            {"created_at", QStringLiteral("2026-01-01T08:00:00.000")}};
 }
 
 // A ward plan of 30 one-ayah wards over surah 2 with the given wards done.
@@ -106,15 +112,20 @@ TEST_F(KhatmaModelTest, StoredKeysAndTheirFallbacks) {
     };
     const Case cases[] = {
         {"reminder_mode", QVariant(), [](const KhatmaModel& m) { return m.reminderMode == KhatmaReminderMode::none; }},
-        {"reminder_mode", QStringLiteral("Prayer"), [](const KhatmaModel& m) { return m.reminderMode == KhatmaReminderMode::none; }},
-        {"reminder_mode", QStringLiteral("fixed"), [](const KhatmaModel& m) { return m.reminderMode == KhatmaReminderMode::fixed; }},
-        {"reminder_prayer", QStringLiteral("jumua"), [](const KhatmaModel& m) { return m.reminderPrayer == KhatmaReminderPrayer::fajr; }},
-        {"reminder_prayer", QStringLiteral("isha"), [](const KhatmaModel& m) { return m.reminderPrayer == KhatmaReminderPrayer::isha; }},
+        {"reminder_mode", QStringLiteral("Prayer"),
+         [](const KhatmaModel& m) { return m.reminderMode == KhatmaReminderMode::none; }},
+        {"reminder_mode", QStringLiteral("fixed"),
+         [](const KhatmaModel& m) { return m.reminderMode == KhatmaReminderMode::fixed; }},
+        {"reminder_prayer", QStringLiteral("jumua"),
+         [](const KhatmaModel& m) { return m.reminderPrayer == KhatmaReminderPrayer::fajr; }},
+        {"reminder_prayer", QStringLiteral("isha"),
+         [](const KhatmaModel& m) { return m.reminderPrayer == KhatmaReminderPrayer::isha; }},
         {"reminder_prayer", QVariant(), [](const KhatmaModel& m) { return !m.reminderPrayer; }},
         {"unit", QStringLiteral("week"), [](const KhatmaModel& m) { return !m.unit; }},
         {"unit", QStringLiteral("half_thumn"), [](const KhatmaModel& m) { return m.unit == KhatmaUnit::halfThumn; }},
         {"scope_kind", QVariant(), [](const KhatmaModel& m) { return m.scopeKind == KhatmaScopeKind::quran; }},
-        {"scope_kind", QStringLiteral("ayahs"), [](const KhatmaModel& m) { return m.scopeKind == KhatmaScopeKind::ayahs; }},
+        {"scope_kind", QStringLiteral("ayahs"),
+         [](const KhatmaModel& m) { return m.scopeKind == KhatmaScopeKind::ayahs; }},
         {"snap", QStringLiteral("sahaba"), [](const KhatmaModel& m) { return m.snap == KhatmaSnap::sahaba; }},
         {"snap", QStringLiteral("weekly"), [](const KhatmaModel& m) { return m.snap == KhatmaSnap::none; }},
         {"plan_type", QStringLiteral("scoped"),
@@ -166,8 +177,8 @@ TEST(KhatmaPace, AheadAndBehind) {
         int wardCount, wardsDone, dayNumber, ahead, behind;
     };
     const Case cases[] = {
-        {30, 5, 5, 0, 0},  {30, 7, 5, 2, 0},  {30, 2, 5, 0, 2},  {30, 1, 0, 1, 0},
-        {30, 30, 40, 0, 0}, {30, 4, 5, 0, 0}, {30, 0, 1, 0, 0},  {30, 10, 40, 0, 20},
+        {30, 5, 5, 0, 0},   {30, 7, 5, 2, 0}, {30, 2, 5, 0, 2}, {30, 1, 0, 1, 0},
+        {30, 30, 40, 0, 0}, {30, 4, 5, 0, 0}, {30, 0, 1, 0, 0}, {30, 10, 40, 0, 20},
     };
     for (const Case& c : cases) {
         const KhatmaPace pace{c.wardCount, c.wardsDone, c.dayNumber};

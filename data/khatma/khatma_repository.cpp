@@ -14,14 +14,19 @@ namespace {
 // The columns every step after the first three versions added, in order; the
 // same text ends the create statement, so a new and an upgraded file agree.
 const QStringList& versionFiveColumns() {
-    static const QStringList columns{
-        QStringLiteral("schema INTEGER NOT NULL DEFAULT 1"), QStringLiteral("scope_kind TEXT"),
-        QStringLiteral("scope_from TEXT"),                   QStringLiteral("scope_to TEXT"),
-        QStringLiteral("unit TEXT"),                         QStringLiteral("amount INTEGER NOT NULL DEFAULT 0"),
-        QStringLiteral("snap TEXT"),                         QStringLiteral("ward_starts TEXT"),
-        QStringLiteral("done_wards TEXT"),                   QStringLiteral("read_through INTEGER NOT NULL DEFAULT 0"),
-        QStringLiteral("cycle INTEGER NOT NULL DEFAULT 0"),  QStringLiteral("mushaf_id TEXT"),
-        QStringLiteral("pages_left INTEGER")};
+    static const QStringList columns{QStringLiteral("schema INTEGER NOT NULL DEFAULT 1"),
+                                     QStringLiteral("scope_kind TEXT"),
+                                     QStringLiteral("scope_from TEXT"),
+                                     QStringLiteral("scope_to TEXT"),
+                                     QStringLiteral("unit TEXT"),
+                                     QStringLiteral("amount INTEGER NOT NULL DEFAULT 0"),
+                                     QStringLiteral("snap TEXT"),
+                                     QStringLiteral("ward_starts TEXT"),
+                                     QStringLiteral("done_wards TEXT"),
+                                     QStringLiteral("read_through INTEGER NOT NULL DEFAULT 0"),
+                                     QStringLiteral("cycle INTEGER NOT NULL DEFAULT 0"),
+                                     QStringLiteral("mushaf_id TEXT"),
+                                     QStringLiteral("pages_left INTEGER")};
     return columns;
 }
 
@@ -73,8 +78,8 @@ void backfillUids(SqliteDatabase& db) {
 void upgrade(SqliteDatabase& db, int from) {
     // A file that lost either table gets it back (the statements keep what
     // exists); without its day table no later step, and no plan, could be read.
-    const SqlRows tables = db.rawQuery(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('khatmas', 'khatma_days')"));
+    const SqlRows tables = db.rawQuery(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('khatmas', 'khatma_days')"));
     if (tables.size() < 2) createTables(db);
     const QString khatmas = QStringLiteral("khatmas");
     if (from < 2) addColumn(db, khatmas, QStringLiteral("daily_thumuns INTEGER NOT NULL DEFAULT 0"));
@@ -115,9 +120,7 @@ UserStoreLayout khatmaLayout() {
     return layout;
 }
 
-QString nowText() {
-    return Clock::get().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
+QString nowText() { return Clock::get().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
 QString todayKey() { return khatmaDateKey(Clock::get().now().toLocalTime().date()); }
 
@@ -173,10 +176,10 @@ namespace {
 
 void addToDay(SqliteDatabase& d, qint64 id, const QString& date, int wardsDone, int pages) {
     const int completed = wardsDone > 0 ? 1 : 0;
-    const int changed = d.rawUpdate(
-        QStringLiteral("UPDATE khatma_days SET pages_read = pages_read + ?, wards_done = wards_done + ?, "
-                       "is_completed = MAX(is_completed, ?) WHERE khatma_id = ? AND date = ?"),
-        {pages, wardsDone, completed, id, date});
+    const int changed =
+        d.rawUpdate(QStringLiteral("UPDATE khatma_days SET pages_read = pages_read + ?, wards_done = wards_done + ?, "
+                                   "is_completed = MAX(is_completed, ?) WHERE khatma_id = ? AND date = ?"),
+                    {pages, wardsDone, completed, id, date});
     if (changed < 1)
         d.rawInsert(QStringLiteral("INSERT INTO khatma_days (khatma_id, date, pages_read, is_completed, wards_done) "
                                    "VALUES (?, ?, ?, ?, ?)"),
@@ -245,7 +248,8 @@ QCoro::Task<KhatmaModel> KhatmaRepository::createScopedKhatma(KhatmaNewPlan plan
         {QStringLiteral("created_at"), nowText()},
         {QStringLiteral("is_continuous"), plan.isContinuous ? 1 : 0},
         {QStringLiteral("reminder_mode"), khatmaKey(plan.reminderMode)},
-        {QStringLiteral("reminder_prayer"), plan.reminderPrayer ? QVariant(khatmaKey(*plan.reminderPrayer)) : QVariant()},
+        {QStringLiteral("reminder_prayer"),
+         plan.reminderPrayer ? QVariant(khatmaKey(*plan.reminderPrayer)) : QVariant()},
         {QStringLiteral("reminder_offset_minutes"), plan.reminderOffsetMinutes},
         {QStringLiteral("reminder_time"), orNull(plan.reminderTime)},
         {QStringLiteral("uid"), newUid()},

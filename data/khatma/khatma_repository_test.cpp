@@ -12,12 +12,36 @@
 
 namespace {
 
-const QStringList kPlanColumns{
-    "id",           "title",         "plan_type",     "daily_pages",   "daily_thumuns", "duration_days",
-    "start_date",   "completed_date", "current_page", "is_active",     "created_at",    "is_continuous",
-    "reminder_mode", "reminder_prayer", "reminder_offset_minutes", "reminder_time", "uid", "schema",
-    "scope_kind",   "scope_from",    "scope_to",      "unit",          "amount",        "snap",
-    "ward_starts",  "done_wards",    "read_through",  "cycle",         "mushaf_id",     "pages_left"};
+const QStringList kPlanColumns{"id",
+                               "title",
+                               "plan_type",
+                               "daily_pages",
+                               "daily_thumuns",
+                               "duration_days",
+                               "start_date",
+                               "completed_date",
+                               "current_page",
+                               "is_active",
+                               "created_at",
+                               "is_continuous",
+                               "reminder_mode",
+                               "reminder_prayer",
+                               "reminder_offset_minutes",
+                               "reminder_time",
+                               "uid",
+                               "schema",
+                               "scope_kind",
+                               "scope_from",
+                               "scope_to",
+                               "unit",
+                               "amount",
+                               "snap",
+                               "ward_starts",
+                               "done_wards",
+                               "read_through",
+                               "cycle",
+                               "mushaf_id",
+                               "pages_left"};
 const QStringList kDayColumns{"khatma_id", "date", "pages_read", "is_completed", "wards_done"};
 
 class KhatmaRepositoryTest : public ::testing::Test {
@@ -35,7 +59,9 @@ protected:
         return names;
     }
     bool hasUidIndex() const {
-        return !raw()->rawQuery("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'khatmas_uid'").isEmpty();
+        return !raw()
+                    ->rawQuery("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'khatmas_uid'")
+                    .isEmpty();
     }
     KhatmaModel create(const QString& title, std::optional<QString> start = std::nullopt) {
         return awaitTask(store.createScopedKhatma(KhatmaNewPlan{
@@ -163,7 +189,8 @@ TEST_F(KhatmaRepositoryTest, AFileFromANewerVersionOpensAsItIs) {
     // Its version, its own column and table and their values stay.
     EXPECT_EQ(raw()->userVersion(), 6);
     EXPECT_EQ(columnsOf("khatmas"), before);
-    EXPECT_EQ(raw()->rawQuery("SELECT colour FROM khatmas WHERE id = 9").first().value("colour"), QStringLiteral("green"));
+    EXPECT_EQ(raw()->rawQuery("SELECT colour FROM khatmas WHERE id = 9").first().value("colour"),
+              QStringLiteral("green"));
     EXPECT_EQ(raw()->rawQuery("SELECT text FROM khatma_notes").first().value("text"), QStringLiteral("keep me"));
     EXPECT_EQ(day(9, "2025-06-01"), (KhatmaDayEntry{"2025-06-01", 1, true}));
     EXPECT_EQ(day(9, "2025-06-02"), (KhatmaDayEntry{"2025-06-02", 3, true}));
@@ -262,9 +289,11 @@ TEST_F(KhatmaRepositoryTest, ADayAndItsProgressAreWrittenTogether) {
     EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true}));
     EXPECT_EQ(awaitTask(store.getKhatma(id))->readThrough, 5);
 
-    EXPECT_ANY_THROW(awaitTask(store.recordDayAndUpdate(id, "2025-03-08", 1, 2, {{QStringLiteral("no_such_column"), 1}})));
+    EXPECT_ANY_THROW(
+        awaitTask(store.recordDayAndUpdate(id, "2025-03-08", 1, 2, {{QStringLiteral("no_such_column"), 1}})));
     EXPECT_EQ(day(id, "2025-03-08"), std::nullopt);
-    EXPECT_ANY_THROW(awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 0, 2, {{QStringLiteral("no_such_column"), 1}})));
+    EXPECT_ANY_THROW(
+        awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 0, 2, {{QStringLiteral("no_such_column"), 1}})));
     EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true})) << "the earlier record is untouched";
 }
 

@@ -74,8 +74,8 @@ QMap<QString, std::optional<int>>& downloadedTafsirDeaths() {
     return deaths;
 }
 
-LibraryJsonDataSource::LibraryJsonDataSource(std::shared_ptr<LibraryPacks> packs, std::shared_ptr<HadithRepository> hadith,
-                                             QString indexAsset)
+LibraryJsonDataSource::LibraryJsonDataSource(std::shared_ptr<LibraryPacks> packs,
+                                             std::shared_ptr<HadithRepository> hadith, QString indexAsset)
     : m_packs(std::move(packs)),
       m_hadith(hadith ? std::move(hadith) : std::make_shared<HadithRepository>(HadithRepository::buildSources())),
       m_indexAsset(std::move(indexAsset)) {}
@@ -110,8 +110,7 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::getIndex() {
 QCoro::Task<QString> LibraryJsonDataSource::loadIndexRaw() {
     try {
         co_return co_await loadContentString(m_indexAsset);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     co_return builtInIndexJson();
 }
 
@@ -121,7 +120,8 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
     const auto arrayOf = [&](const char* key) {
         const QJsonValue v = root.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull()) return QJsonArray();
-        if (!v.isArray()) throw StateError(QStringLiteral("library index \"%1\" is not an array").arg(QLatin1String(key)));
+        if (!v.isArray())
+            throw StateError(QStringLiteral("library index \"%1\" is not an array").arg(QLatin1String(key)));
         return v.toArray();
     };
     const auto objectOf = [](const QJsonValue& v) {
@@ -137,7 +137,8 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
         LibraryBook book = LibraryBook::fromJson(objectOf(v));
         // A tafsir book read surah by surah whose files are not on this
         // computer is not offered: every reader would open it empty.
-        if (book.type == LibraryBookType::tafsirBook && book.sourceKind == LibrarySourceKind::asset && isLazyTafsir(book)) {
+        if (book.type == LibraryBookType::tafsirBook && book.sourceKind == LibrarySourceKind::asset &&
+            isLazyTafsir(book)) {
             bool installed = false;
             try {
                 installed = !QDir(AssetBundle::root().filePath(*book.asset))

@@ -30,7 +30,8 @@ public:
     static constexpr int kSurahCacheSize = 12;
 
     // `hadith` defaults to a repository of its own over the shipped sources.
-    explicit LibraryJsonDataSource(std::shared_ptr<LibraryPacks> packs, std::shared_ptr<HadithRepository> hadith = nullptr,
+    explicit LibraryJsonDataSource(std::shared_ptr<LibraryPacks> packs,
+                                   std::shared_ptr<HadithRepository> hadith = nullptr,
                                    QString indexAsset = QString::fromLatin1(kIndexAsset));
     ~LibraryJsonDataSource();
 

@@ -123,7 +123,7 @@ LibraryBook LibraryBook::fromJson(const QJsonObject& o) {
 }
 
 std::optional<QString> hadithCoverAsset(const QString& slug) {
-    static const QStringList hadithCovers{QStringLiteral("qudsi_40"),     QStringLiteral("bulugh_maram"),
+    static const QStringList hadithCovers{QStringLiteral("qudsi_40"),      QStringLiteral("bulugh_maram"),
                                           QStringLiteral("riyad_salihin"), QStringLiteral("adab_mufrad"),
                                           QStringLiteral("bukhari"),       QStringLiteral("muslim")};
     if (slug == QLatin1String("lulu_marjan")) return QStringLiteral("assets/images/library/lulu_marjan_cover.webp");
@@ -177,7 +177,8 @@ BookContent BookContent::fromJson(const QJsonObject& book, const QString& bookId
     for (const QJsonValue& cv : optArray(book, "chapters")) {
         const QJsonObject c = objectAt(cv);
         const qint64 chapterNumber = optNumber(c, "number").value_or(0);
-        const QString chapterId = optText(c, "id").value_or(bookId + QStringLiteral("-chapter-") + QString::number(chapterNumber));
+        const QString chapterId =
+            optText(c, "id").value_or(bookId + QStringLiteral("-chapter-") + QString::number(chapterNumber));
         BookChapter chapter;
         chapter.titleAr = reqText(c, "title_ar");
         optText(c, "subtitle_ar");
@@ -187,7 +188,8 @@ BookContent BookContent::fromJson(const QJsonObject& book, const QString& bookId
             const QJsonObject s = objectAt(sv);
             const qint64 sectionNumber = optNumber(s, "number").value_or(0);
             BookSection section;
-            section.id = optText(s, "id").value_or(chapterId + QStringLiteral("-section-") + QString::number(sectionNumber));
+            section.id =
+                optText(s, "id").value_or(chapterId + QStringLiteral("-section-") + QString::number(sectionNumber));
             section.titleAr = reqText(s, "title_ar");
             section.tocTitleAr = optText(s, "toc_title_ar");
             optText(s, "parent_section_id");
@@ -258,7 +260,8 @@ TafsirSurah TafsirSurah::fromJson(const QJsonObject& o) {
         TafsirAyah a = TafsirAyah::fromJson(objectAt(v));
         if (!blank(a.textAr)) s.ayahs.append(std::move(a));
     }
-    std::stable_sort(s.ayahs.begin(), s.ayahs.end(), [](const TafsirAyah& a, const TafsirAyah& b) { return a.ayah < b.ayah; });
+    std::stable_sort(s.ayahs.begin(), s.ayahs.end(),
+                     [](const TafsirAyah& a, const TafsirAyah& b) { return a.ayah < b.ayah; });
     return s;
 }
 
@@ -433,14 +436,30 @@ private:
             const char c = m_p[1];
             m_p += 2;
             switch (c) {
-            case '"': out += QLatin1Char('"'); break;
-            case '\\': out += QLatin1Char('\\'); break;
-            case '/': out += QLatin1Char('/'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
+            case '"':
+                out += QLatin1Char('"');
+                break;
+            case '\\':
+                out += QLatin1Char('\\');
+                break;
+            case '/':
+                out += QLatin1Char('/');
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
             case 'u': {
                 if (m_end - m_p < 4) return Read::more;
                 int u = 0;
@@ -497,7 +516,8 @@ TafsirSurah TafsirSurah::fromSurahFile(const QByteArray& json, const LibraryBook
 
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) throw StateError(QStringLiteral("tafsir surah: ") + error.errorString());
+    if (error.error != QJsonParseError::NoError)
+        throw StateError(QStringLiteral("tafsir surah: ") + error.errorString());
     if (!doc.isArray()) throw StateError(QStringLiteral("tafsir surah is not an array"));
     const QJsonArray entries = doc.array();
     s.ayahs.reserve(entries.size());

@@ -24,7 +24,8 @@ QByteArray unpackSurah(const QByteArray& compressed) {
     QByteArray out;
     decoder.push(compressed, [&out](const char* data, qsizetype size) {
         if (out.size() + size > kLibraryPackMaxSurahTextBytes)
-            throw StateError(QStringLiteral("surah file unpacks to more than %1 bytes").arg(kLibraryPackMaxSurahTextBytes));
+            throw StateError(
+                QStringLiteral("surah file unpacks to more than %1 bytes").arg(kLibraryPackMaxSurahTextBytes));
         out.append(data, size);
     });
     decoder.finish();
@@ -84,7 +85,8 @@ LibraryPackContents readLibraryPackContents(LibraryPackKind kind, const QString&
             contents.entries += libraryPackSurahEntries(kind, bytes);
         } catch (const std::exception& e) {
             if (contents.damaged.isEmpty())
-                contents.problem = LibraryPacks::surahFileName(surah) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                contents.problem =
+                    LibraryPacks::surahFileName(surah) + QStringLiteral(": ") + QString::fromUtf8(e.what());
             contents.damaged.append(surah);
         }
     }

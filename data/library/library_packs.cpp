@@ -91,8 +91,10 @@ LibraryPackInfo LibraryPackInfo::fromJson(const QJsonValue& value, LibraryPackKi
     info.id = id.toString();
     const QString title = optionalText(o, "title").value_or(QString()).trimmed();
     info.title = optionalText(o, "title") ? title : info.id;
-    if (auto author = optionalText(o, "author")) info.author = author->trimmed();
-    else if (auto translator = optionalText(o, "translator")) info.author = translator->trimmed();
+    if (auto author = optionalText(o, "author"))
+        info.author = author->trimmed();
+    else if (auto translator = optionalText(o, "translator"))
+        info.author = translator->trimmed();
     if (auto year = optionalNumber(o, "death_year")) info.deathYear = int(*year);
     info.madhhab = optionalText(o, "madhhab");
     info.language = optionalText(o, "language");
@@ -218,8 +220,7 @@ QList<LibraryPackInfo> LibraryPacks::rebuildFromFolders(LibraryPackKind kind) {
     if (const std::optional<QByteArray> bytes = readFile(folder.filePath(kCatalog))) {
         try {
             for (const LibraryPackInfo& info : parseLibraryPackList(*bytes, kind)) known.insert(info.id, info);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     QList<LibraryPackInfo> list;
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
@@ -248,7 +249,8 @@ QCoro::Task<QList<LibraryPackInfo>> LibraryPacks::catalog(LibraryPackKind kind) 
         try {
             HttpClient client;
             HttpRequest request;
-            request.url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/catalog.json")).arg(libraryPackKindFolder(kind)));
+            request.url = joinUrl(base, (QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/%1/catalog.json"))
+                                            .arg(libraryPackKindFolder(kind)));
             const auto limit = m_options.catalogTimeout;
             request.timeouts = HttpTimeouts{limit, limit, limit, limit};
             request.maxBodyBytes = 8 * 1024 * 1024;
@@ -270,8 +272,7 @@ QCoro::Task<QList<LibraryPackInfo>> LibraryPacks::catalog(LibraryPackKind kind) 
     if (const std::optional<QByteArray> bytes = readFile(cached)) {
         try {
             co_return parseLibraryPackList(*bytes, kind);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     co_return QList<LibraryPackInfo>{};
 }
@@ -310,7 +311,8 @@ QCoro::Task<bool> LibraryPacks::download(LibraryPackInfo info) {
         qDebug().noquote() << "[LibraryPacks] download failed: " + id + QStringLiteral(": ") + e.message();
         failure = LibraryPackFailure::storage;
     } catch (const std::exception& e) {
-        qDebug().noquote() << "[LibraryPacks] download failed: " + id + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << "[LibraryPacks] download failed: " + id + QStringLiteral(": ") +
+                                  QString::fromUtf8(e.what());
         failure = LibraryPackFailure::connection;
     }
     if (failure != LibraryPackFailure::none) m_failures.insert(id, failure);
@@ -347,7 +349,10 @@ QCoro::Task<LibraryPackFailure> LibraryPacks::fetchAll(LibraryPackInfo info, QSt
         const QString file = QDir(partFolder).filePath(surahFileName(surah));
         if (!QFileInfo::exists(file)) {
             if (held >= limit) {
-                qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 passes %2 bytes at surah %3").arg(info.id).arg(limit).arg(surah);
+                qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 passes %2 bytes at surah %3")
+                                          .arg(info.id)
+                                          .arg(limit)
+                                          .arg(surah);
                 removeInside(kindFolder(info.kind), partFolder);
                 co_return LibraryPackFailure::tooLarge;
             }
@@ -375,13 +380,20 @@ QCoro::Task<LibraryPackFailure> LibraryPacks::fetchAll(LibraryPackInfo info, QSt
             }
             if (failure && failure->status() != 404) {  // a 404: the pack lacks this surah
                 qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 surah %2 not fetched: %3")
-                                          .arg(info.id).arg(surah).arg(failure->toString());
+                                          .arg(info.id)
+                                          .arg(surah)
+                                          .arg(failure->toString());
                 switch (failure->kind()) {
-                case DownloadFailureKind::network: co_return LibraryPackFailure::connection;
-                case DownloadFailureKind::server: co_return LibraryPackFailure::server;
-                case DownloadFailureKind::storage: co_return LibraryPackFailure::storage;
-                case DownloadFailureKind::invalid: co_return LibraryPackFailure::damaged;
-                case DownloadFailureKind::insecure: co_return LibraryPackFailure::insecure;
+                case DownloadFailureKind::network:
+                    co_return LibraryPackFailure::connection;
+                case DownloadFailureKind::server:
+                    co_return LibraryPackFailure::server;
+                case DownloadFailureKind::storage:
+                    co_return LibraryPackFailure::storage;
+                case DownloadFailureKind::invalid:
+                    co_return LibraryPackFailure::damaged;
+                case DownloadFailureKind::insecure:
+                    co_return LibraryPackFailure::insecure;
                 case DownloadFailureKind::tooLarge:
                     removeInside(kindFolder(info.kind), partFolder);
                     co_return LibraryPackFailure::tooLarge;
@@ -408,7 +420,9 @@ QCoro::Task<LibraryPackFailure> LibraryPacks::checkFetched(LibraryPackInfo info,
     }
     if (!libraryPackSizeMatches(info.bytes, contents.bytes)) {
         qDebug().noquote() << QStringLiteral("[LibraryPacks] %1 has %2 bytes, the catalogue says %3")
-                                  .arg(info.id).arg(contents.bytes).arg(info.bytes);
+                                  .arg(info.id)
+                                  .arg(contents.bytes)
+                                  .arg(info.bytes);
         removeInside(kinds, partFolder);
         co_return LibraryPackFailure::mismatch;
     }
@@ -437,14 +451,19 @@ void LibraryPacks::install(const LibraryPackInfo& info, const QString& partFolde
     removeInside(kind, aside);
     std::error_code error;
     const bool hadOld = QFileInfo(target).isDir() && !QFileInfo(target).isSymLink();
-    if (hadOld) std::filesystem::rename(target.toStdString(), aside.toStdString(), error);
-    else removeInside(kind, target);
-    if (error) throw FileSystemError(QStringLiteral("old pack not moved aside: ") + QString::fromStdString(error.message()), target);
+    if (hadOld)
+        std::filesystem::rename(target.toStdString(), aside.toStdString(), error);
+    else
+        removeInside(kind, target);
+    if (error)
+        throw FileSystemError(QStringLiteral("old pack not moved aside: ") + QString::fromStdString(error.message()),
+                              target);
     std::filesystem::rename(partFolder.toStdString(), target.toStdString(), error);
     if (error) {
         std::error_code back;
         if (hadOld) std::filesystem::rename(aside.toStdString(), target.toStdString(), back);
-        throw FileSystemError(QStringLiteral("pack not moved into place: ") + QString::fromStdString(error.message()), target);
+        throw FileSystemError(QStringLiteral("pack not moved into place: ") + QString::fromStdString(error.message()),
+                              target);
     }
     if (hadOld) removeInside(kind, aside);
     QList<LibraryPackInfo> list = installed(info.kind);

@@ -135,9 +135,7 @@ public:
     QCoro::Task<bool> download(LibraryPackInfo info);
     // Why the last download of `id` failed; none after a success, or before
     // any download.
-    LibraryPackFailure lastFailure(const QString& id) const {
-        return m_failures.value(id, LibraryPackFailure::none);
-    }
+    LibraryPackFailure lastFailure(const QString& id) const { return m_failures.value(id, LibraryPackFailure::none); }
     void cancel(const QString& id) { m_stops.insert(id); }
     bool isDownloading(const QString& id) const { return progress.value().contains(id); }
     QCoro::Task<void> remove(LibraryPackKind kind, QString id);

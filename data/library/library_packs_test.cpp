@@ -92,9 +92,9 @@ TEST(LibraryPackIdTest, OnlyPlainNamesAreTaken) {
     const struct {
         const char* id;
         bool valid;
-    } cases[] = {{"baghawi", true}, {"A1_b-2", true},   {"9", true},     {"", false},      {"..", false},
-                 {"../x", false},   {"a/b", false},     {"a\\b", false}, {"_x", false},    {"-x", false},
-                 {"x.part", false}, {"x\n", false},     {"ب", false},    {"a b", false},   {"%2e%2e", false}};
+    } cases[] = {{"baghawi", true}, {"A1_b-2", true}, {"9", true},     {"", false},    {"..", false},
+                 {"../x", false},   {"a/b", false},   {"a\\b", false}, {"_x", false},  {"-x", false},
+                 {"x.part", false}, {"x\n", false},   {"ب", false},    {"a b", false}, {"%2e%2e", false}};
     for (const auto& c : cases) EXPECT_EQ(isValidLibraryPackId(QString::fromUtf8(c.id)), c.valid) << c.id;
     EXPECT_TRUE(isValidLibraryPackId(QString(64, QLatin1Char('a'))));
     EXPECT_FALSE(isValidLibraryPackId(QString(65, QLatin1Char('a'))));
@@ -213,8 +213,8 @@ TEST_F(LibraryPacksTest, FailuresKeepThePartFolderAndTheNextDownloadResumes) {
         EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty()) << c.name;
         const QString part = dir.file(QStringLiteral("tafsir/p.part"));
         EXPECT_EQ(QDir(part).entryList(QDir::Files),
-                  (QStringList{QStringLiteral("001.json.br"), QStringLiteral("002.json.br"), QStringLiteral("003.json.br"),
-                               QStringLiteral("004.json.br")}))
+                  (QStringList{QStringLiteral("001.json.br"), QStringLiteral("002.json.br"),
+                               QStringLiteral("003.json.br"), QStringLiteral("004.json.br")}))
             << c.name;
 
         answer = nullptr;
@@ -259,25 +259,44 @@ TEST_F(LibraryPacksTest, EveryFaultyDownloadFailsWithItsReasonAndKeepsTheInstall
         int requests;  // of all surahs, when the failure ends the download early
     } cases[] = {
         // Announced at 10 bytes, the pack grows past its margin at surah 2.
-        {"larger than announced", at(2, {200, {}, Compression::brotliEncode(noise)}), 10, {}, LibraryPackFailure::tooLarge, 2},
+        {"larger than announced",
+         at(2, {200, {}, Compression::brotliEncode(noise)}),
+         10,
+         {},
+         LibraryPackFailure::tooLarge,
+         2},
         {"larger than announced, unannounced length", at(2, unannounced), 10, {}, LibraryPackFailure::tooLarge, 2},
         {"smaller than announced", nullptr, served * 3, {}, LibraryPackFailure::mismatch, 114},
         {"wrong digest", nullptr, served, QString(64, QLatin1Char('a')), LibraryPackFailure::mismatch, 114},
         {"random bytes", at(3, {200, {}, noise.left(5000)}), 0, {}, LibraryPackFailure::damaged, 3},
-        {"brotli that is not a surah", at(3, {200, {}, Compression::brotliEncode(R"({"not": "a surah"})")}), 0, {},
-         LibraryPackFailure::damaged, 3},
-        {"no entry at all", [](const LocalHttpRequest&) {
+        {"brotli that is not a surah",
+         at(3, {200, {}, Compression::brotliEncode(R"({"not": "a surah"})")}),
+         0,
+         {},
+         LibraryPackFailure::damaged,
+         3},
+        {"no entry at all",
+         [](const LocalHttpRequest&) {
              return std::optional<LocalHttpResponse>(LocalHttpResponse{200, {}, Compression::brotliEncode("[]")});
-         }, 0, {}, LibraryPackFailure::damaged, 114},
+         },
+         0,
+         {},
+         LibraryPackFailure::damaged,
+         114},
         {"cut three times", at(3, cut), 0, {}, LibraryPackFailure::connection, 2 + 3},
         {"a server error", at(3, {503, {}, "busy"}), 0, {}, LibraryPackFailure::server, 3},
-        {"sent to plain http elsewhere", at(3, {302, {{"Location", "http://packs.example/003.json.br"}}, {}}), 0, {},
-         LibraryPackFailure::insecure, 3},
+        {"sent to plain http elsewhere",
+         at(3, {302, {{"Location", "http://packs.example/003.json.br"}}, {}}),
+         0,
+         {},
+         LibraryPackFailure::insecure,
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder + QStringLiteral(".part")).removeRecursively();
-        for (int s = 1; s <= 114; ++s) server.on(surahPath(QStringLiteral("p"), s), 200, surahBody(s, QStringLiteral("جديد")));
+        for (int s = 1; s <= 114; ++s)
+            server.on(surahPath(QStringLiteral("p"), s), 200, surahBody(s, QStringLiteral("جديد")));
         answer = c.answer;
         hits.clear();
         attempts = 0;
@@ -307,7 +326,8 @@ TEST_F(LibraryPacksTest, EveryFaultyDownloadFailsWithItsReasonAndKeepsTheInstall
     QCryptographicHash digest(QCryptographicHash::Sha256);
     for (const QByteArray& f : files) digest.addData(f);
     info.sha256 = QString::fromLatin1(digest.result().toHex()).toUpper();  // the catalogue's case does not matter
-    info.sha256 = LibraryPackInfo::fromJson(QJsonObject{{"id", "p"}, {"sha256", info.sha256}}, LibraryPackKind::tafsir).sha256;
+    info.sha256 =
+        LibraryPackInfo::fromJson(QJsonObject{{"id", "p"}, {"sha256", info.sha256}}, LibraryPackKind::tafsir).sha256;
     EXPECT_TRUE(awaitTask(packs->download(info), 20000));
     EXPECT_EQ(packs->lastFailure(QStringLiteral("p")), LibraryPackFailure::none);
     EXPECT_EQ(packs->surahBytes(folder, 1), files[0]);
@@ -328,8 +348,11 @@ TEST_F(LibraryPacksTest, ACutFileResumesWhereTheServerAllowsIt) {
             if (r.path != surahPath(QStringLiteral("p"), 40)) return std::nullopt;
             asked.append(r.header("range"));
             if (ranges && r.header("range") == "bytes=" + QByteArray::number(half) + "-")
-                return LocalHttpResponse{206, {{"Content-Range", QStringLiteral("bytes %1-%2/%3").arg(half).arg(whole.size() - 1).arg(whole.size()).toLatin1()}},
-                                         whole.mid(half)};
+                return LocalHttpResponse{
+                    206,
+                    {{"Content-Range",
+                      QStringLiteral("bytes %1-%2/%3").arg(half).arg(whole.size() - 1).arg(whole.size()).toLatin1()}},
+                    whole.mid(half)};
             LocalHttpResponse r200{200, {{"ETag", "\"v1\""}}, whole};
             if (asked.size() == 1) r200.dropAfterBodyBytes = half;
             return r200;
@@ -349,15 +372,15 @@ TEST(LibraryPackCheckTest, SizeLimitsFollowTheAnnouncedSizeUnderTheCap) {
         qint64 total;
         bool matches;
     } cases[] = {
-        {0, 1, true},                        // nothing announced: any size under the cap
+        {0, 1, true},  // nothing announced: any size under the cap
         {0, kLibraryPackMaxBytes, true},
         {0, kLibraryPackMaxBytes + 1, false},
         {10, 10, true},
-        {10, 10 + 4096, true},               // the smallest margin
+        {10, 10 + 4096, true},  // the smallest margin
         {10, 10 + 4097, false},
-        {1'000'000, 1'010'000, true},        // 1%
+        {1'000'000, 1'010'000, true},  // 1%
         {1'000'000, 1'010'001, false},
-        {1'000'000, 989'999, false},         // short of it as well
+        {1'000'000, 989'999, false},                              // short of it as well
         {kLibraryPackMaxBytes, kLibraryPackMaxBytes + 1, false},  // never past the cap
     };
     for (const auto& c : cases) {
@@ -413,8 +436,7 @@ TEST_F(LibraryPacksTest, InstalledListKeepsOrderAndSurvivesDamage) {
     EXPECT_EQ(packs->revision.value(), 3);
 
     // A damaged list is rebuilt from the pack folders, titles from the kept catalogue.
-    server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 200,
-              R"([{"id": "a", "title": "من القائمة"}])");
+    server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 200, R"([{"id": "a", "title": "من القائمة"}])");
     awaitTask(packs->catalog(LibraryPackKind::tafsir));
     dir.write(QStringLiteral("tafsir/installed.json"), "[{\"id\": ");
     const QList<LibraryPackInfo> rebuilt = packs->installed(LibraryPackKind::tafsir);

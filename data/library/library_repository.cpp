@@ -34,14 +34,18 @@ LibraryRepository::LibraryRepository(std::shared_ptr<LibraryJsonDataSource> sour
 Preferences& LibraryRepository::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
 QCoro::Task<LibraryIndex> LibraryRepository::getIndex() { return m_source->getIndex(); }
-QCoro::Task<BookContent> LibraryRepository::getBookContent(LibraryBook book) { return m_source->getBookContent(std::move(book)); }
+QCoro::Task<BookContent> LibraryRepository::getBookContent(LibraryBook book) {
+    return m_source->getBookContent(std::move(book));
+}
 QCoro::Task<TafsirContent> LibraryRepository::getTafsirContent(LibraryBook book) {
     return m_source->getTafsirContent(std::move(book));
 }
 QCoro::Task<TafsirSurah> LibraryRepository::getTafsirSurah(LibraryBook book, int surah) {
     return m_source->getTafsirSurah(std::move(book), surah);
 }
-bool LibraryRepository::isLazyTafsir(const LibraryBook& book) const { return LibraryJsonDataSource::isLazyTafsir(book); }
+bool LibraryRepository::isLazyTafsir(const LibraryBook& book) const {
+    return LibraryJsonDataSource::isLazyTafsir(book);
+}
 
 LibraryRepository::Entries LibraryRepository::parseEntries(const QStringList& list) {
     Entries entries;
@@ -54,7 +58,8 @@ LibraryRepository::Entries LibraryRepository::parseEntries(const QStringList& li
 }
 
 LibraryRepository::Entries LibraryRepository::places() {
-    return parseEntries(prefs::readStringList(preferences(), QString::fromLatin1(kProgressKey)).value_or(QStringList()));
+    return parseEntries(
+        prefs::readStringList(preferences(), QString::fromLatin1(kProgressKey)).value_or(QStringList()));
 }
 
 LibraryRepository::Entries LibraryRepository::times() {

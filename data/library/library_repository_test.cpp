@@ -44,7 +44,8 @@ QJsonValue fixturePart(const char* key) {
 }
 
 QByteArray brotliOf(const QJsonValue& v) {
-    return Compression::brotliEncode(v.isArray() ? QJsonDocument(v.toArray()).toJson() : QJsonDocument(v.toObject()).toJson());
+    return Compression::brotliEncode(v.isArray() ? QJsonDocument(v.toArray()).toJson()
+                                                 : QJsonDocument(v.toObject()).toJson());
 }
 
 QStringList ids(const QList<LibraryBook>& books) {
@@ -65,7 +66,8 @@ protected:
                                {4, QStringLiteral("بيتا"), 50, QStringLiteral("beta")},
                                {7, QStringLiteral("اللؤلؤ"), 1906, QStringLiteral("lulu_marjan")}};
         source = std::make_shared<LibraryJsonDataSource>(
-            packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{hadith}, HadithRepository::DailyHooks{}, &prefs));
+            packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{hadith},
+                                                      HadithRepository::DailyHooks{}, &prefs));
         repo = std::make_unique<LibraryRepository>(source, &prefs, [this] { return now; });
     }
     ~LibraryRepositoryTest() override { AssetBundle::setRootFolder({}); }
@@ -76,11 +78,14 @@ protected:
     // An installed tafsir pack whose surahs hold the fixture's per-surah entries.
     void installPack(const QString& id, QList<int> surahs) {
         const QString folder = packs->folderOf(LibraryPackKind::tafsir, id);
-        for (int s : surahs) dir.write(QDir(dir.path()).relativeFilePath(folder) + QLatin1Char('/') + LibraryPacks::surahFileName(s),
-                                       brotliOf(fixturePart("per_surah")));
+        for (int s : surahs)
+            dir.write(QDir(dir.path()).relativeFilePath(folder) + QLatin1Char('/') + LibraryPacks::surahFileName(s),
+                      brotliOf(fixturePart("per_surah")));
         QJsonArray list = QJsonDocument::fromJson(dir.read(QStringLiteral("packs/tafsir/installed.json"))).array();
-        list.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("حزمة ") + id},
-                                {QStringLiteral("death_year"), 310}, {QStringLiteral("ayahs"), 6236}});
+        list.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("title"), QStringLiteral("حزمة ") + id},
+                                {QStringLiteral("death_year"), 310},
+                                {QStringLiteral("ayahs"), 6236}});
         dir.write(QStringLiteral("packs/tafsir/installed.json"), QJsonDocument(list).toJson());
         packs->revision.set(packs->revision.value() + 1);
     }
@@ -104,12 +109,14 @@ TEST_F(LibraryRepositoryTest, IndexMergesFileHadithAndPacks) {
     const LibraryIndex index = awaitTask(repo->getIndex());
     QStringList categories;
     for (const auto& c : index.categories) categories.append(c.id + QLatin1Char('/') + QString::number(c.sortOrder));
-    EXPECT_EQ(categories, (QStringList{QStringLiteral("hadith/0"), QStringLiteral("fiqh/1"), QStringLiteral("tafsir/2")}));
+    EXPECT_EQ(categories,
+              (QStringList{QStringLiteral("hadith/0"), QStringLiteral("fiqh/1"), QStringLiteral("tafsir/2")}));
     EXPECT_EQ(index.categories[0].icon, QStringLiteral("book"));
-    EXPECT_EQ(ids(index.books), (QStringList{QStringLiteral("prose"), QStringLiteral("odd"), QStringLiteral("hafs"),
-                                            QStringLiteral("hadith_alpha"), QStringLiteral("hadith_lulu_marjan"),
-                                            QStringLiteral("hadith_beta"), QStringLiteral("t_lazy"), QStringLiteral("qp_zeta"),
-                                            QStringLiteral("qp_alif"), QStringLiteral("t_whole")}));
+    EXPECT_EQ(ids(index.books),
+              (QStringList{QStringLiteral("prose"), QStringLiteral("odd"), QStringLiteral("hafs"),
+                           QStringLiteral("hadith_alpha"), QStringLiteral("hadith_lulu_marjan"),
+                           QStringLiteral("hadith_beta"), QStringLiteral("t_lazy"), QStringLiteral("qp_zeta"),
+                           QStringLiteral("qp_alif"), QStringLiteral("t_whole")}));
     // A coming-soon entry does not hide the collection; an available one replaces it.
     const LibraryBook alpha = *index.book(QStringLiteral("hadith_alpha"));
     EXPECT_EQ(alpha.type, LibraryBookType::hadithCollection);
@@ -167,7 +174,8 @@ TEST_F(LibraryRepositoryTest, BrokenIndexFailsEveryTimeAndMissingIndexUsesTheBui
     const LibraryIndex index = awaitTask(repo->getIndex());
     EXPECT_EQ(index.categories.size(), 6);
     EXPECT_EQ(index.categories[0].titleAr, QStringLiteral("كتب الحديث"));
-    EXPECT_EQ(index.book(QStringLiteral("hadith_lulu_marjan"))->titleAr, QStringLiteral("اللؤلؤ والمرجان فيما اتفق عليه الشيخان"));
+    EXPECT_EQ(index.book(QStringLiteral("hadith_lulu_marjan"))->titleAr,
+              QStringLiteral("اللؤلؤ والمرجان فيما اتفق عليه الشيخان"));
     EXPECT_EQ(LibraryJsonDataSource::builtInIndexJson().toUtf8(),
               fixtures::readSource(QStringLiteral("data/library/builtin_library_index.json")));
 
@@ -198,8 +206,10 @@ TEST_F(LibraryRepositoryTest, BookContentDerivesIdsAndFailsClearly) {
     EXPECT_EQ(first.id, QStringLiteral("b-chapter-0-section-0"));
     QStringList blockIds;
     for (const auto& block : first.blocks) blockIds.append(block.id);
-    EXPECT_EQ(blockIds, (QStringList{QStringLiteral("b-chapter-0-section-0-block-1"), QStringLiteral("b-chapter-0-section-0-block-2"),
-                                     QStringLiteral("b-chapter-0-section-0-block-3"), QStringLiteral("b-chapter-0-section-0-block-7")}));
+    EXPECT_EQ(blockIds, (QStringList{QStringLiteral("b-chapter-0-section-0-block-1"),
+                                     QStringLiteral("b-chapter-0-section-0-block-2"),
+                                     QStringLiteral("b-chapter-0-section-0-block-3"),
+                                     QStringLiteral("b-chapter-0-section-0-block-7")}));
     EXPECT_EQ(first.blocks[1].type, ContentBlockType::paragraph);  // "Heading" is not "heading"
     EXPECT_EQ(first.blocks[3].type, ContentBlockType::quote);
     EXPECT_EQ(first.blocks[3].page, 12);
@@ -214,7 +224,8 @@ TEST_F(LibraryRepositoryTest, BookContentDerivesIdsAndFailsClearly) {
         const char* name;
         QByteArray json;
     } broken[] = {{"chapter without title", R"({"chapters": [{"sections": []}]})"},
-                  {"toc title not text", R"({"chapters": [{"title_ar": "x", "sections": [{"title_ar": "s", "toc_title_ar": 3}]}]})"},
+                  {"toc title not text",
+                   R"({"chapters": [{"title_ar": "x", "sections": [{"title_ar": "s", "toc_title_ar": 3}]}]})"},
                   {"untitled not boolean", R"({"chapters": [{"title_ar": "x", "untitled": "yes"}]})"}};
     for (const auto& b : broken) {
         dir.write(QStringLiteral("assets/data/library/books/b.json"), b.json);
@@ -233,10 +244,12 @@ TEST_F(LibraryRepositoryTest, ProgressListsKeepOrderAndDropMalformedElements) {
     prefs.setStringList(QString::fromLatin1(LibraryRepository::kProgressKey),
                         {QStringLiteral("a:1"), QStringLiteral("nocolon"), QStringLiteral(":x"), QStringLiteral("e:"),
                          QStringLiteral("b:s:2:3"), QStringLiteral("a:9")});
-    prefs.setStringList(QString::fromLatin1(LibraryRepository::kTouchedKey),
-                        {QStringLiteral("a:10"), QStringLiteral("b:1.5"), QStringLiteral("c:x"), QStringLiteral("d:-4")});
+    prefs.setStringList(
+        QString::fromLatin1(LibraryRepository::kTouchedKey),
+        {QStringLiteral("a:10"), QStringLiteral("b:1.5"), QStringLiteral("c:x"), QStringLiteral("d:-4")});
     const QMap<QString, QString> places = awaitTask(repo->getProgress());
-    EXPECT_EQ(places, (QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("9")}, {QStringLiteral("b"), QStringLiteral("s:2:3")}}));
+    EXPECT_EQ(places, (QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("9")},
+                                              {QStringLiteral("b"), QStringLiteral("s:2:3")}}));
     EXPECT_EQ(awaitTask(repo->getProgressTimestamps()),
               (QMap<QString, qint64>{{QStringLiteral("a"), 10}, {QStringLiteral("d"), -4}}));
     EXPECT_EQ(awaitTask(repo->getLastReadBlockId(QStringLiteral("b"))), QStringLiteral("s:2:3"));
@@ -250,13 +263,15 @@ TEST_F(LibraryRepositoryTest, ProgressListsKeepOrderAndDropMalformedElements) {
     two.wait();
     EXPECT_EQ(prefs::readStringList(prefs, QString::fromLatin1(LibraryRepository::kProgressKey)),
               (QStringList{QStringLiteral("a:p2"), QStringLiteral("b:s:2:3"), QStringLiteral("new:p1")}));
-    EXPECT_EQ(prefs::readStringList(prefs, QString::fromLatin1(LibraryRepository::kTouchedKey)),
-              (QStringList{QStringLiteral("a:1700000000128"), QStringLiteral("d:-4"), QStringLiteral("new:1700000000123")}));
+    EXPECT_EQ(
+        prefs::readStringList(prefs, QString::fromLatin1(LibraryRepository::kTouchedKey)),
+        (QStringList{QStringLiteral("a:1700000000128"), QStringLiteral("d:-4"), QStringLiteral("new:1700000000123")}));
 }
 
 TEST_F(LibraryRepositoryTest, ShippedPerSurahTafsirAndItsCache) {
     for (int s = 1; s <= 13; ++s)
-        dir.write(QStringLiteral("assets/data/library/tafsir/lazy/%1").arg(LibraryPacks::surahFileName(s)), brotliOf(fixturePart("per_surah")));
+        dir.write(QStringLiteral("assets/data/library/tafsir/lazy/%1").arg(LibraryPacks::surahFileName(s)),
+                  brotliOf(fixturePart("per_surah")));
     LibraryBook book;
     book.id = QStringLiteral("lz");
     book.titleAr = QStringLiteral("التفسير");
@@ -267,7 +282,8 @@ TEST_F(LibraryRepositoryTest, ShippedPerSurahTafsirAndItsCache) {
     QStringList entries;
     for (const auto& a : two.ayahs) entries.append(QString::number(a.ayah) + QLatin1Char('=') + a.textAr);
     // File order kept, blank text left out, surrounding spaces kept.
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("3=الثالثة"), QStringLiteral("1=  الأولى  "), QStringLiteral("4=الرابعة")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("3=الثالثة"), QStringLiteral("1=  الأولى  "), QStringLiteral("4=الرابعة")}));
     EXPECT_EQ(two.ayahs[0].id, QStringLiteral("lz-surah-2-ayah-3"));
     book.asset = QStringLiteral("assets/data/library/tafsir/lazy/");
     book.id = QStringLiteral("lz2");
@@ -306,7 +322,8 @@ TEST_F(LibraryRepositoryTest, ShippedPerSurahTafsirAndItsCache) {
     const TafsirSurah escaped = awaitTask(repo->getTafsirSurah(book, 21));
     ASSERT_EQ(escaped.ayahs.size(), 2);
     EXPECT_EQ(escaped.ayahs[0].ayah, 2);
-    EXPECT_EQ(escaped.ayahs[0].textAr, QStringLiteral("\"ب") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\n\\"));
+    EXPECT_EQ(escaped.ayahs[0].textAr,
+              QStringLiteral("\"ب") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\n\\"));
     EXPECT_EQ(escaped.ayahs[1].ayah, -1);
     book.asset.reset();
     try {
@@ -331,7 +348,8 @@ TEST_F(LibraryRepositoryTest, WholeTafsirContentInEveryForm) {
     EXPECT_TRUE(awaitTask(repo->getTafsirSurah(pack, 9)).ayahs.isEmpty());
 
     // Shipped per-surah: the surahs the counts file lists for the folder, empty ones kept.
-    dir.write(QStringLiteral("assets/data/library/tafsir/_ayah_counts.json"), R"({"lazy": {"10": 3, "2": 3}, "other": {"1": 1}})");
+    dir.write(QStringLiteral("assets/data/library/tafsir/_ayah_counts.json"),
+              R"({"lazy": {"10": 3, "2": 3}, "other": {"1": 1}})");
     dir.write(QStringLiteral("assets/data/library/tafsir/lazy/002.json.br"), brotliOf(fixturePart("per_surah")));
     dir.write(QStringLiteral("assets/data/library/tafsir/lazy/010.json.br"), Compression::brotliEncode("[]"));
     LibraryBook lazy;
@@ -370,7 +388,8 @@ TEST_F(LibraryRepositoryTest, WholeTafsirContentInEveryForm) {
     EXPECT_EQ(legacy.surahs[1].ayahs[0].textAr, QStringLiteral("جديد"));  // the later section 3 wins
 
     dir.write(QStringLiteral("assets/data/library/tafsir/_ayah_counts.json"), R"({"lazy": {"two": 1}})");
-    LibraryJsonDataSource fresh(packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{hadith}));
+    LibraryJsonDataSource fresh(
+        packs, std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{hadith}));
     EXPECT_THROW(awaitTask(fresh.getTafsirContent(lazy)), StateError);
 }
 

@@ -81,26 +81,24 @@ QCoro::Task<SqlRows> PrayerTimesRepository::query(QString sql, QVariantList args
     co_return db->rawQuery(sql, args);
 }
 
-Preferences& PrayerTimesRepository::preferences() {
-    return m_preferences ? *m_preferences : Preferences::instance();
-}
+Preferences& PrayerTimesRepository::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
 PrayerOffsets PrayerTimesRepository::loadOffsets() {
     PrayerOffsets offsets;
     for (PrayerName p : kAllPrayerNames) {
         const QString key = offsetKey(p);
-        offsets.insert(key, static_cast<int>(prefs::readIntInRange(preferences(), key,
-                                                                   -stored_preference_keys::kPrayerOffsetLimit,
-                                                                   stored_preference_keys::kPrayerOffsetLimit)
-                                                 .value_or(0)));
+        offsets.insert(
+            key, static_cast<int>(prefs::readIntInRange(preferences(), key, -stored_preference_keys::kPrayerOffsetLimit,
+                                                        stored_preference_keys::kPrayerOffsetLimit)
+                                      .value_or(0)));
     }
     return offsets;
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityById(qint64 id) {
     const QVariantList args{id};
-    co_return firstCity(co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE c.id = ? LIMIT 1").arg(kCityColumns),
-                                       args));
+    co_return firstCity(
+        co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE c.id = ? LIMIT 1").arg(kCityColumns), args));
 }
 
 QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityByCode(QString code) {
@@ -110,7 +108,7 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::getCityByCode(QStri
 }
 
 QCoro::Task<std::optional<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForDate(qint64 cityId, int day,
-                                                                                          int month, int year) {
+                                                                                         int month, int year) {
     const auto city = co_await getCityById(cityId);
     if (!city) co_return std::nullopt;
     // Awaited into a local, not inside the condition: GCC 12 leaks a task
@@ -139,8 +137,7 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
     const PrayerOffsets offsets = loadOffsets();
     const QString method = co_await getCalculationMethod();
 
-    const auto computeDays = [&](const std::optional<GeoCoordinates>& coordinates,
-                                 const QHash<int, SqlRow>& stored) {
+    const auto computeDays = [&](const std::optional<GeoCoordinates>& coordinates, const QHash<int, SqlRow>& stored) {
         for (int d = 1; d <= length; ++d) {
             if (auto it = stored.find(d); it != stored.end()) {
                 out << PrayerTimeModel::fromMap(*it, offsets);
@@ -257,7 +254,8 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
     // Every piece of the text is bound, and its wildcard characters are
     // taken literally.
     const QString lt = likeLiteral(t);
-    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"), QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'")};
+    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"),
+                             QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'")};
     QVariantList args{lt + QLatin1Char('%'), QStringLiteral("% ") + lt + QLatin1Char('%')};
     // Most cities abroad carry an Arabic name; their Latin name lives on in
     // the code.
@@ -272,9 +270,9 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
         alternatives << QStringLiteral("c.country_code = ?");
         args << u;
     }
-    const QString rank = QStringLiteral(
-        "CASE WHEN c.country_code = ? THEN 0 WHEN c.city_code = ? THEN 1 WHEN c.name_ar = ? THEN 2 "
-        "WHEN c.name_ar LIKE ? ESCAPE '\\' THEN 3 ELSE 4 END");
+    const QString rank =
+        QStringLiteral("CASE WHEN c.country_code = ? THEN 0 WHEN c.city_code = ? THEN 1 WHEN c.name_ar = ? THEN 2 "
+                       "WHEN c.name_ar LIKE ? ESCAPE '\\' THEN 3 ELSE 4 END");
     args << u << u << t << lt + QLatin1Char('%') << kSearchLimit;
     const QString sql = base + QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
                         QStringLiteral(") ORDER BY ") + rank +
@@ -296,10 +294,9 @@ QCoro::Task<bool> PrayerTimesRepository::hasStoredTables() {
     co_return !(co_await query(QStringLiteral("SELECT 1 FROM prayer_times LIMIT 1"))).isEmpty();
 }
 
-QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std::optional<QString> countryCode,
-                                                                             bool requirePrayerRows, double latitude,
-                                                                             double longitude,
-                                                                             std::optional<QString> excludeCountryCode) {
+QCoro::Task<std::optional<CityModel>>
+PrayerTimesRepository::findNearestCity(std::optional<QString> countryCode, bool requirePrayerRows, double latitude,
+                                       double longitude, std::optional<QString> excludeCountryCode) {
     QString where = QStringLiteral("c.lat IS NOT NULL AND c.lng IS NOT NULL");
     QVariantList args;
     if (countryCode) {
@@ -313,7 +310,8 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesRepository::findNearestCity(std
     bool stored = false;
     if (requirePrayerRows) stored = co_await hasStoredTables();
     if (stored) where += QStringLiteral(" AND ") + kHasRows;
-    const SqlRows rows = co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
+    const SqlRows rows =
+        co_await query(QStringLiteral("SELECT %1 FROM cities c WHERE %2").arg(kCityColumns, where), args);
     std::optional<CityModel> best;
     double bestDistance = 0;
     for (const SqlRow& row : rows) {

@@ -109,11 +109,11 @@ TEST_F(PrayerTimesRepositoryTest, MonthFromStoredRowsFilledByComputing) {
     EXPECT_EQ(march[0].fajr, "04:01");
     EXPECT_EQ(march[9].fajr, "04:10");
     const CityModel benghazi{2, "LY", "LY.Benghazi", QString::fromUtf8("بنغازي"), 32.1167, 20.0667};
-    EXPECT_EQ(march[10], *computePrayerTimesWithAdhan("auto", benghazi, std::nullopt, 11, 3,
-                                                      {{"offset_asr", 2}}, 2024));
+    EXPECT_EQ(march[10],
+              *computePrayerTimesWithAdhan("auto", benghazi, std::nullopt, 11, 3, {{"offset_asr", 2}}, 2024));
     EXPECT_EQ(march[30].offsetAsr, 2);
 
-    EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(4, 3, 2024)).isEmpty());   // Libyan, no rows
+    EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(4, 3, 2024)).isEmpty());    // Libyan, no rows
     EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(999, 3, 2024)).isEmpty());  // unknown
     EXPECT_EQ(wait(repo->getPrayerTimesForMonth(10, 2, 2024)).size(), 29);    // computed leap February
     EXPECT_TRUE(wait(repo->getPrayerTimesForMonth(51, 2, 2024)).isEmpty());   // no coordinates
@@ -184,10 +184,11 @@ TEST_F(PrayerTimesRepositoryTest, WrongTypedKeysReadAsAbsent) {
     const auto asText = [](Preferences& p, const QString& k) { p.setString(k, "5"); };
     const auto asInt = [](Preferences& p, const QString& k) { p.setInt(k, 5); };
     const Case cases[] = {
-        {"offset_fajr", asText},     {"offset_shurouq", asText}, {"offset_dhuhr", asText},
-        {"offset_asr", asText},      {"offset_maghrib", asText}, {"offset_isha", asText},
-        {"selected_city_code", asInt}, {"is_location_auto", asText}, {"calculation_method", asInt},
-        {"calculation_method_auto_migrated", asText},
+        {"offset_fajr", asText},       {"offset_shurouq", asText},
+        {"offset_dhuhr", asText},      {"offset_asr", asText},
+        {"offset_maghrib", asText},    {"offset_isha", asText},
+        {"selected_city_code", asInt}, {"is_location_auto", asText},
+        {"calculation_method", asInt}, {"calculation_method_auto_migrated", asText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -221,7 +222,7 @@ TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {
     const Row rows[] = {
         {"", {}},
         {"   ", {}},
-        {"ly", {}},  // a country code, and Libyan cities are never listed
+        {"ly", {}},                                        // a country code, and Libyan cities are never listed
         {"de", {"DE.BERLIN", "DE.MUNICH", "DE.HAMBURG"}},  // by Arabic name
         {" De ", {"DE.BERLIN", "DE.MUNICH", "DE.HAMBURG"}},
         // Equal name first, then names that start with the text.
@@ -254,8 +255,10 @@ TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {
 }
 
 TEST_F(PrayerTimesRepositoryTest, TwoLetterCountryCodeQueries) {
-    for (const char* yes : {"de", "UK", "ab", "Ly"}) EXPECT_TRUE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(yes)) << yes;
-    for (const char* no : {"zz", "d", "deu", "بر"}) EXPECT_FALSE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(no)) << no;
+    for (const char* yes : {"de", "UK", "ab", "Ly"})
+        EXPECT_TRUE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(yes)) << yes;
+    for (const char* no : {"zz", "d", "deu", "بر"})
+        EXPECT_FALSE(PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(no)) << no;
     // Two characters that are no code: name start, word start and code, and
     // compared with the country code too (here "DU" matches no country).
     EXPECT_EQ(codes(wait(repo->searchCities(QString::fromUtf8("بر")))), QStringList{"DE.BERLIN"});
@@ -274,11 +277,13 @@ TEST_F(PrayerTimesRepositoryTest, NearestCityAndLibyanReplacement) {
     EXPECT_FALSE(wait(repo->findNearestCity(QStringLiteral("XX"), false, 0, 0)));
     EXPECT_FALSE(wait(repo->findNearestCity(QStringLiteral("DE"), true, 52.0, 10.0)));
 
-    const auto replaced = [this](qint64 id) { return wait(repo->normalizeMushafSelection(*wait(repo->getCityById(id)))).id; };
-    EXPECT_EQ(replaced(3), 1);   // Misrata: nearest with rows
-    EXPECT_EQ(replaced(4), 1);   // Zuwara has no coordinates: the default city
-    EXPECT_EQ(replaced(2), 2);   // has rows
-    EXPECT_EQ(replaced(10), 10); // not Libyan
+    const auto replaced = [this](qint64 id) {
+        return wait(repo->normalizeMushafSelection(*wait(repo->getCityById(id)))).id;
+    };
+    EXPECT_EQ(replaced(3), 1);    // Misrata: nearest with rows
+    EXPECT_EQ(replaced(4), 1);    // Zuwara has no coordinates: the default city
+    EXPECT_EQ(replaced(2), 2);    // has rows
+    EXPECT_EQ(replaced(10), 10);  // not Libyan
 }
 
 }  // namespace

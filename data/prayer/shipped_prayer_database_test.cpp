@@ -95,13 +95,15 @@ TEST_F(ShippedPrayerDatabaseTest, OpensThroughTheHelperAndFindsCitiesWorldwide) 
 // exactly as written, each with a real Libyan position and a first fajr.
 TEST_F(ShippedPrayerDatabaseTest, SecondFajrCitiesHaveTheirCodesAndAFirstFajr) {
     const char* codes[] = {
-        "LY.ABARIQAH", "LY.ALBAYDAA", "LY.ALGATRON", "LY.ALKAFRAH", "LY.AWJALH", "LY.Ajdabiya",
-        "LY.Almarag", "LY.BRAK", "LY.Benghazi", "LY.DARNAH", "LY.Emsaed", "LY.Hoon", "LY.IJKHARRA",
-        "LY.Jalo", "LY.M.abraq", "LY.M.barqinshatti", "LY.M.beershahab", "LY.M.edrishatti", "LY.M.harawa",
-        "LY.M.marsadefna", "LY.M.qaara", "LY.M.qaserjadi", "LY.M.qmenes", "LY.M.qordashatti", "LY.M.qubba",
-        "LY.M.salooq", "LY.M.sokna", "LY.M.tazerbo", "LY.M.temesa", "LY.M.trahgen", "LY.M.umrezam",
-        "LY.M.wadibawanees", "LY.M.wadiutba", "LY.M.weddan", "LY.M.zallah", "LY.SABHA", "LY.Shahat",
-        "LY.Tobruk", "LY.Ubari", "LY.ghat", "LY.morzg_wadi_etba", "LY.mrada"};
+        "LY.ABARIQAH",        "LY.ALBAYDAA",       "LY.ALGATRON",     "LY.ALKAFRAH",      "LY.AWJALH",
+        "LY.Ajdabiya",        "LY.Almarag",        "LY.BRAK",         "LY.Benghazi",      "LY.DARNAH",
+        "LY.Emsaed",          "LY.Hoon",           "LY.IJKHARRA",     "LY.Jalo",          "LY.M.abraq",
+        "LY.M.barqinshatti",  "LY.M.beershahab",   "LY.M.edrishatti", "LY.M.harawa",      "LY.M.marsadefna",
+        "LY.M.qaara",         "LY.M.qaserjadi",    "LY.M.qmenes",     "LY.M.qordashatti", "LY.M.qubba",
+        "LY.M.salooq",        "LY.M.sokna",        "LY.M.tazerbo",    "LY.M.temesa",      "LY.M.trahgen",
+        "LY.M.umrezam",       "LY.M.wadibawanees", "LY.M.wadiutba",   "LY.M.weddan",      "LY.M.zallah",
+        "LY.SABHA",           "LY.Shahat",         "LY.Tobruk",       "LY.Ubari",         "LY.ghat",
+        "LY.morzg_wadi_etba", "LY.mrada"};
     for (const char* c : codes) {
         const QString code = QString::fromUtf8(c);
         const auto city = awaitTask(m_repo->getCityByCode(code));
@@ -112,8 +114,7 @@ TEST_F(ShippedPrayerDatabaseTest, SecondFajrCitiesHaveTheirCodesAndAFirstFajr) {
         EXPECT_TRUE(city->nameAr.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]")))) << c;
         // Only the exact spelling is a second-fajr city.
         EXPECT_TRUE(FirstFajr::enabledFor(std::nullopt, code)) << c;
-        EXPECT_FALSE(awaitTask(m_repo->getCityByCode(code == code.toUpper() ? code.toLower() : code.toUpper())))
-            << c;
+        EXPECT_FALSE(awaitTask(m_repo->getCityByCode(code == code.toUpper() ? code.toLower() : code.toUpper()))) << c;
 
         for (const QDate date : {QDate(2026, 6, 21), QDate(2026, 12, 21)}) {
             const auto day = awaitTask(m_repo->getPrayerTimesForDate(city->id, date.day(), date.month(), date.year()));

@@ -135,7 +135,8 @@ FahrasTabLabels FahrasTabLabels::forUiTabs() const {
     const auto plain = [](const QString& caption, const char16_t* word) {
         return FahrasText::plainTabWord(caption, QString::fromUtf16(word));
     };
-    return {plain(surah, u"سورة"), plain(naqza, u"نقزة"), plain(juz, u"جزء"), plain(hizb, u"حزب"), plain(thumn, u"ثمن")};
+    return {plain(surah, u"سورة"), plain(naqza, u"نقزة"), plain(juz, u"جزء"), plain(hizb, u"حزب"),
+            plain(thumn, u"ثمن")};
 }
 
 QString FahrasText::openingWordsFromAyah(const QString& title, const QString& ayahText) {
@@ -150,7 +151,8 @@ QString FahrasText::displayThumnTitle(const QString& title, const std::optional<
     const QString trimmed = title.trimmed();
     if (hasTashkeel(trimmed)) return trimmed;
     if (ayahText) {
-        if (const auto phrase = extractVocalizedPhrase(trimmed, *ayahText); phrase && !phrase->isEmpty()) return *phrase;
+        if (const auto phrase = extractVocalizedPhrase(trimmed, *ayahText); phrase && !phrase->isEmpty())
+            return *phrase;
         if (hasTashkeel(*ayahText)) return openingWordsFromAyah(trimmed, *ayahText);
     }
     return trimmed;

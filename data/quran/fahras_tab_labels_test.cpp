@@ -39,8 +39,8 @@ TEST(FahrasTextTest, PhrasesAreFoundByTheirMatchingForm) {
 
 TEST(FahrasTextTest, TheFirstVocalisedFormInTextOrderIsTaken) {
     const QStringList verses{
-        u(u"سورة بلا تشكيل"),                 // unvocalised: passed over
-        u(u"۞ وَإِذَا مَا أُنزِلَتْ سُورَةٞ"),   // a lone rub-el-hizb is no word
+        u(u"سورة بلا تشكيل"),        // unvocalised: passed over
+        u(u"۞ وَإِذَا مَا أُنزِلَتْ سُورَةٞ"),  // a lone rub-el-hizb is no word
         u(u"فِي سُورَةِ اِ۬لنُّورِ"),
     };
     EXPECT_EQ(findVocalizedLexeme(verses, u(u"سورة")), u(u"سُورَةٞ"));
@@ -52,8 +52,7 @@ TEST(FahrasTextTest, TheFirstVocalisedFormInTextOrderIsTaken) {
         EXPECT_EQ(findVocalizedLexeme(others, u(word)), u(word)) << u(word).toStdString();
     EXPECT_EQ(findVocalizedLexeme({u(u"حِزْبُهُۥ"), u(u"أُوْلَٰٓئِكَ حِزْبُ اُ۬للَّهِ")}, u(u"حزب")), u(u"حِزْبُ"));
 
-    const FahrasTabLabels labels =
-        resolveTabLabels({u(u"أُنزِلَتْ سُورَةٞ"), u(u"جُزْءٞ مَّقْسُومٌ"), u(u"بِثَمَنٖ")});
+    const FahrasTabLabels labels = resolveTabLabels({u(u"أُنزِلَتْ سُورَةٞ"), u(u"جُزْءٞ مَّقْسُومٌ"), u(u"بِثَمَنٖ")});
     EXPECT_EQ(labels, (FahrasTabLabels{u(u"سُورَةٞ"), u(u"نقزة"), u(u"جُزْءٞ"), u(u"حزب"), u(u"ثمن")}));
     EXPECT_TRUE(hasTashkeel(labels.surah));
     EXPECT_FALSE(hasTashkeel(labels.naqza));

@@ -47,9 +47,7 @@ QString surahNameAsPrinted(int num, const QString& name) {
     return name;
 }
 
-QString SurahModel::revelationLabel() const {
-    return isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية");
-}
+QString SurahModel::revelationLabel() const { return isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية"); }
 
 SurahModel SurahModel::fromMap(const SqlRow& row) {
     SurahModel s;

@@ -21,18 +21,17 @@ struct Shift {
 // The first schema's count against the mushaf's, for the 26 surahs where
 // they differ; every other ayah keeps its number.
 constexpr Shift kShifts[] = {
-    {2, 179, 199, -1},  {2, 254, 256, -1},  {11, 82, 82, -1},   {11, 121, 121, +1}, {14, 23, 26, +1},
-    {18, 23, 24, -1},   {18, 33, 35, -1},   {18, 84, 84, -1},   {19, 41, 99, -1},   {20, 87, 87, +1},
-    {26, 211, 226, +1}, {30, 2, 2, +1},     {30, 55, 59, +1},   {35, 44, 46, -1},   {37, 168, 182, -1},
-    {39, 17, 19, -1},   {40, 54, 57, +1},   {40, 72, 72, -1},   {44, 42, 42, +1},   {56, 21, 25, -1},
-    {56, 28, 29, -1},   {58, 21, 21, +1},   {65, 3, 10, -1},    {67, 10, 31, -1},   {71, 25, 25, -1},
-    {73, 2, 16, +1},    {73, 17, 18, +2},   {74, 41, 55, +1},   {80, 25, 42, -1},   {81, 27, 29, -1},
-    {86, 16, 17, -1},   {91, 15, 15, +1},   {99, 7, 9, -1},     {103, 2, 2, +1},
+    {2, 179, 199, -1}, {2, 254, 256, -1}, {11, 82, 82, -1},   {11, 121, 121, +1}, {14, 23, 26, +1},   {18, 23, 24, -1},
+    {18, 33, 35, -1},  {18, 84, 84, -1},  {19, 41, 99, -1},   {20, 87, 87, +1},   {26, 211, 226, +1}, {30, 2, 2, +1},
+    {30, 55, 59, +1},  {35, 44, 46, -1},  {37, 168, 182, -1}, {39, 17, 19, -1},   {40, 54, 57, +1},   {40, 72, 72, -1},
+    {44, 42, 42, +1},  {56, 21, 25, -1},  {56, 28, 29, -1},   {58, 21, 21, +1},   {65, 3, 10, -1},    {67, 10, 31, -1},
+    {71, 25, 25, -1},  {73, 2, 16, +1},   {73, 17, 18, +2},   {74, 41, 55, +1},   {80, 25, 42, -1},   {81, 27, 29, -1},
+    {86, 16, 17, -1},  {91, 15, 15, +1},  {99, 7, 9, -1},     {103, 2, 2, +1},
 };
 
-const QString kCreate = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, "
-    "note TEXT NOT NULL DEFAULT '', updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah))");
+const QString kCreate =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, "
+                   "note TEXT NOT NULL DEFAULT '', updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah))");
 
 bool hasNotesTable(SqliteDatabase& db) {
     return !db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ayah_notes'"))
@@ -95,8 +94,10 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
             continue;
         }
         Merged& m = merged[at.value(key)];
-        if (m.note.isEmpty()) m.note = note;
-        else if (!note.isEmpty()) m.note = m.note + QStringLiteral("\n\n") + note;
+        if (m.note.isEmpty())
+            m.note = note;
+        else if (!note.isEmpty())
+            m.note = m.note + QStringLiteral("\n\n") + note;
         m.time = std::max(m.time, time);
     }
     db.remove(QStringLiteral("ayah_notes"));
@@ -114,8 +115,10 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
         db.transaction([](SqliteDatabase& d) {
             const int version = d.userVersion();
             if (version >= kSchemaVersion) return;
-            if (version == 0 && !hasNotesTable(d)) d.execute(kCreate);
-            else upgrade(d);
+            if (version == 0 && !hasNotesTable(d))
+                d.execute(kCreate);
+            else
+                upgrade(d);
             d.setUserVersion(kSchemaVersion);
         });
     });

@@ -39,18 +39,18 @@ TEST(QuranNotesRepositoryTest, AFirstSchemaFileIsRenumberedOnceAndMerged) {
     fixtures::buildDatabaseFromFile(path, QStringLiteral("data/quran/notes_v1_fixture.sql"));
     QuranNotesRepository store(path);
     EXPECT_EQ(awaitTask(store.getAllNotes()), (QList<AyahNote>{
-                                                   {1, 7, QStringLiteral("H")},
-                                                   {2, 178, QStringLiteral("A\n\nB")},
-                                                   {2, 285, QStringLiteral("G")},
-                                                   {19, 40, QStringLiteral("E")},
-                                                   {73, 19, QStringLiteral("F")},
-                                               }));
+                                                  {1, 7, QStringLiteral("H")},
+                                                  {2, 178, QStringLiteral("A\n\nB")},
+                                                  {2, 285, QStringLiteral("G")},
+                                                  {19, 40, QStringLiteral("E")},
+                                                  {73, 19, QStringLiteral("F")},
+                                              }));
     auto db = SqliteDatabase::open(path);
     EXPECT_EQ(db->userVersion(), 2);
     // Notes that met took the later time; at 19:40 the empty note gave way
     // to the other.
-    const SqlRows rows = db->rawQuery(QStringLiteral(
-        "SELECT updated_at FROM ayah_notes WHERE (surah = 2 AND ayah = 178) OR (surah = 19 AND ayah = 40) ORDER BY surah"));
+    const SqlRows rows = db->rawQuery(QStringLiteral("SELECT updated_at FROM ayah_notes WHERE (surah = 2 AND ayah = "
+                                                     "178) OR (surah = 19 AND ayah = 40) ORDER BY surah"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value(QStringLiteral("updated_at")).toLongLong(), 7);
     EXPECT_EQ(rows[1].value(QStringLiteral("updated_at")).toLongLong(), 9);
@@ -77,8 +77,8 @@ TEST(QuranNotesRepositoryTest, AFailedRenumberingLeavesTheFileAsItWas) {
 TEST(QuranNotesRepositoryTest, RenumbersByTheShiftTable) {
     const struct {
         int surah, ayah, expected;
-    } cases[] = {{19, 41, 40}, {73, 17, 19}, {2, 285, 285}, {1, 1, 1}, {2, 178, 178}, {2, 179, 178},
-                 {2, 199, 198}, {11, 121, 122}, {103, 2, 3}, {30, 2, 3}, {30, 3, 3}};
+    } cases[] = {{19, 41, 40},  {73, 17, 19},   {2, 285, 285}, {1, 1, 1},  {2, 178, 178}, {2, 179, 178},
+                 {2, 199, 198}, {11, 121, 122}, {103, 2, 3},   {30, 2, 3}, {30, 3, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(QuranNotesRepository::remapAkhirToPrint(c.surah, c.ayah), c.expected) << c.surah << ":" << c.ayah;
 }

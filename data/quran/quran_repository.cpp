@@ -249,14 +249,13 @@ QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {
         "[quran] the installed text stores no search text of these rules: the first search builds it");
     // It is never changed once built, so the interface may read it from
     // then on.
-    QFuture<SearchIndex> built =
-        runOnNamedWorker(QStringLiteral("search index"), [texts = textsOf(verses)] {
-            // The verses' search texts are independent of each other: where
-            // there are cores to spare, they take them.
-            const QStringList canonical = QtConcurrent::blockingMapped<QStringList>(
-                texts, [](const QString& text) { return QuranSearchText::canonicalOf(text); });
-            return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
-        });
+    QFuture<SearchIndex> built = runOnNamedWorker(QStringLiteral("search index"), [texts = textsOf(verses)] {
+        // The verses' search texts are independent of each other: where
+        // there are cores to spare, they take them.
+        const QStringList canonical = QtConcurrent::blockingMapped<QStringList>(
+            texts, [](const QString& text) { return QuranSearchText::canonicalOf(text); });
+        return SearchIndex(std::make_shared<const QuranVerseIndex>(QuranVerseIndex::buildUnnarrowed(canonical)));
+    });
     co_return co_await built;
 }
 
@@ -520,15 +519,31 @@ QString QuranRepository::normalizeThumnTextForMatch(const QString& text) {
         if (c == 0x00A0) c = 0x0020;
         if ((c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
             (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x08F0 && c <= 0x08FF) || c == 0x2060 ||
-            (c >= 0x200B && c <= 0x200F) || c == 0x061C || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF ||
-            c == 0x0640 || c == 0x0621)
+            (c >= 0x200B && c <= 0x200F) || c == 0x061C || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF || c == 0x0640 ||
+            c == 0x0621)
             continue;
         switch (c) {
-        case 0x0671: case 0x0623: case 0x0625: case 0x0622: c = 0x0627; break;
-        case 0x0649: case 0x06D2: case 0x06D3: case 0x06CC: case 0x0626: c = 0x064A; break;
-        case 0x0624: c = 0x0648; break;
-        case 0x0629: c = 0x0647; break;
-        default: break;
+        case 0x0671:
+        case 0x0623:
+        case 0x0625:
+        case 0x0622:
+            c = 0x0627;
+            break;
+        case 0x0649:
+        case 0x06D2:
+        case 0x06D3:
+        case 0x06CC:
+        case 0x0626:
+            c = 0x064A;
+            break;
+        case 0x0624:
+            c = 0x0648;
+            break;
+        case 0x0629:
+            c = 0x0647;
+            break;
+        default:
+            break;
         }
         const bool arabicLetter = c >= 0x0621 && c <= 0x06FF;  // never white space
         if (!arabicLetter && isEcmaScriptSpace(QChar(c))) continue;

@@ -65,8 +65,10 @@ TEST_F(QuranRepositoryTest, CopiesAfreshBelowTheShippedVersionOnly) {
     ASSERT_TRUE(awaitTask(repo->getSurah(1)).has_value()) << "a value of another type counts as absent";
     EXPECT_EQ(forced, QList<bool>{true});
     for (const Case c : {Case{std::nullopt, true}, Case{4, true}, Case{5, false}, Case{6, false}}) {
-        if (c.stored) prefs->setInt(QStringLiteral("quran_db_asset_version"), *c.stored);
-        else prefs->remove(QStringLiteral("quran_db_asset_version"));
+        if (c.stored)
+            prefs->setInt(QStringLiteral("quran_db_asset_version"), *c.stored);
+        else
+            prefs->remove(QStringLiteral("quran_db_asset_version"));
         forced.clear();
         repo = makeRepository();
         ASSERT_TRUE(awaitTask(repo->getSurah(1)).has_value());
@@ -106,8 +108,9 @@ TEST_F(QuranRepositoryTest, TabCaptionsAreReadFromTheText) {
     EXPECT_ANY_THROW(awaitTask(repo->getFahrasTabLabels()));
     const FahrasTabLabels labels = awaitTask(repo->getFahrasTabLabels());
     // The fixture spells none of the five words on its own.
-    EXPECT_EQ(labels, (FahrasTabLabels{QString::fromUtf16(u"سورة"), QString::fromUtf16(u"نقزة"), QString::fromUtf16(u"جزء"),
-                                       QString::fromUtf16(u"حزب"), QString::fromUtf16(u"ثمن")}));
+    EXPECT_EQ(labels,
+              (FahrasTabLabels{QString::fromUtf16(u"سورة"), QString::fromUtf16(u"نقزة"), QString::fromUtf16(u"جزء"),
+                               QString::fromUtf16(u"حزب"), QString::fromUtf16(u"ثمن")}));
 }
 
 TEST_F(QuranRepositoryTest, ConcurrentCallersShareOneOpenAndOneSurahQuery) {

@@ -29,10 +29,7 @@ QuranTranslationRepository& QuranTranslationRepository::instance() {
 
 QuranTranslationRepository::QuranTranslationRepository(std::shared_ptr<LibraryPacks> packs, Preferences* preferences,
                                                        AssetBundle* bundle, QString assetName, QString alignmentName)
-    : m_packs(std::move(packs)),
-      m_preferences(preferences),
-      m_bundle(bundle),
-      m_assetName(std::move(assetName)),
+    : m_packs(std::move(packs)), m_preferences(preferences), m_bundle(bundle), m_assetName(std::move(assetName)),
       m_alignmentName(std::move(alignmentName)) {}
 
 Observable<int>& QuranTranslationRepository::selection() {
@@ -85,7 +82,8 @@ QCoro::Task<void> QuranTranslationRepository::load() {
     // Both files or neither: a text without its alignment would be looked up
     // under the wrong numbers.
     AyahAlignment alignment = co_await JsonAsset::load<AyahAlignment>(m_alignmentName, &AyahAlignment::parse, m_bundle);
-    Shipped shipped = co_await JsonAsset::load<Shipped>(m_assetName, &QuranTranslationRepository::parseBundled, m_bundle);
+    Shipped shipped =
+        co_await JsonAsset::load<Shipped>(m_assetName, &QuranTranslationRepository::parseBundled, m_bundle);
     m_alignment = std::move(alignment);
     m_shipped = std::move(shipped);
 }
@@ -126,7 +124,8 @@ void QuranTranslationRepository::ensurePack() {
                 break;
             }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[translation] chosen pack not restored: %1").arg(QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("[translation] chosen pack not restored: %1").arg(QString::fromUtf8(e.what()));
         m_activePack.reset();
         m_packFolder.reset();
     }
@@ -155,7 +154,8 @@ QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslation(i
     co_return co_await getTranslationForHafsAyahs(surah, m_alignment.hafsAyahsForQalun(surah, ayah));
 }
 
-QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslationForHafsAyahs(int surah, QList<int> ayahs) {
+QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslationForHafsAyahs(int surah,
+                                                                                           QList<int> ayahs) {
     co_await ensureLoaded();
     ensurePack();
     std::optional<QMap<int, QString>> pack;
@@ -170,9 +170,12 @@ QCoro::Task<std::optional<QString>> QuranTranslationRepository::getTranslationFo
 }
 
 void QuranTranslationRepository::select(std::optional<LibraryPackInfo> pack) {
-    if (pack) preferences().setString(QString::fromLatin1(kPackKey), pack->id);
-    else preferences().remove(QString::fromLatin1(kPackKey));
-    m_packFolder = pack ? std::optional<QString>(m_packs->folderOf(LibraryPackKind::translation, pack->id)) : std::nullopt;
+    if (pack)
+        preferences().setString(QString::fromLatin1(kPackKey), pack->id);
+    else
+        preferences().remove(QString::fromLatin1(kPackKey));
+    m_packFolder =
+        pack ? std::optional<QString>(m_packs->folderOf(LibraryPackKind::translation, pack->id)) : std::nullopt;
     m_activePack = std::move(pack);
     m_packCache.clear();
     m_packOrder.clear();

@@ -37,7 +37,8 @@ public:
 
     static QuranTranslationRepository& instance();
     explicit QuranTranslationRepository(std::shared_ptr<LibraryPacks> packs, Preferences* preferences = nullptr,
-                                        AssetBundle* bundle = nullptr, QString assetName = QString::fromLatin1(kAssetName),
+                                        AssetBundle* bundle = nullptr,
+                                        QString assetName = QString::fromLatin1(kAssetName),
                                         QString alignmentName = QString::fromLatin1(AyahAlignment::kAssetName));
 
     // The translation of a mushaf ayah, none when it has no text.

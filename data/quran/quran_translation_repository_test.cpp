@@ -107,8 +107,9 @@ TEST_F(QuranTranslationRepositoryTest, ShippedShapesThatDoNotDecode) {
                                                                   : QJsonValue(QJsonDocument::fromJson(json).object())),
                      ContentFormatError)
             << json;
-    EXPECT_THROW(QuranTranslationRepository::parsePackSurah(QJsonArray{QJsonArray{QStringLiteral("1"), QStringLiteral("t")}}),
-                 ContentFormatError);
+    EXPECT_THROW(
+        QuranTranslationRepository::parsePackSurah(QJsonArray{QJsonArray{QStringLiteral("1"), QStringLiteral("t")}}),
+        ContentFormatError);
     EXPECT_EQ(QuranTranslationRepository::parsePackSurah(QJsonArray{QJsonArray{2.7, QStringLiteral("t")}}).value(2),
               QStringLiteral("t"));
 }
@@ -147,7 +148,8 @@ TEST_F(QuranTranslationRepositoryTest, TheStoredChoiceIsRestoredWhenInstalled) {
     EXPECT_FALSE(repo->activePack().has_value());
     EXPECT_EQ(repo->meta()->name, QStringLiteral("Test English"));
     EXPECT_FALSE(repo->isRtl());
-    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("translation_pack")), QStringLiteral("gone")) << "the choice itself stays";
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("translation_pack")), QStringLiteral("gone"))
+        << "the choice itself stays";
 
     prefs.setString(QStringLiteral("translation_pack"), QStringLiteral("fa1"));
     repo = make();

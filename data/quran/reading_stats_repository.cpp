@@ -12,9 +12,7 @@
 
 namespace {
 
-int totalOf(const SqlRows& rows) {
-    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("total")).toInt();
-}
+int totalOf(const SqlRows& rows) { return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("total")).toInt(); }
 
 QDate parseKey(const QString& key) {
     const QDate date = QDate::fromString(key, Qt::ISODate);
@@ -95,11 +93,13 @@ QCoro::Task<void> ReadingStatsRepository::logPageRead(int page) {
     try {
         auto db = co_await database();
         db->transaction([&key](SqliteDatabase& d) {
-            if (d.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = pages_read + 1 WHERE date = ?"), {key}) == 0)
+            if (d.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = pages_read + 1 WHERE date = ?"),
+                            {key}) == 0)
                 d.rawInsert(QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, 1)"), {key});
         });
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[reading stats] page %1 not logged: %2").arg(page).arg(QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("[reading stats] page %1 not logged: %2").arg(page).arg(QString::fromUtf8(e.what()));
     }
 }
 
@@ -142,7 +142,8 @@ QCoro::Task<std::optional<DayReading>> ReadingStatsRepository::getBestDay() {
 QCoro::Task<int> ReadingStatsRepository::getAllTimeTotalPages() {
     try {
         auto db = co_await database();
-        co_return totalOf(db->rawQuery(QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log")));
+        co_return totalOf(
+            db->rawQuery(QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log")));
     } catch (const std::exception&) {
         co_return 0;
     }
@@ -186,6 +187,7 @@ QCoro::Task<int> ReadingStatsRepository::getTotalPagesForDateRange(QDate from, Q
     auto db = co_await database();
     const QVariantList range{dayKey(from), dayKey(to)};
     const SqlRows rows = db->rawQuery(
-        QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log WHERE date >= ? AND date <= ?"), range);
+        QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log WHERE date >= ? AND date <= ?"),
+        range);
     co_return totalOf(rows);
 }

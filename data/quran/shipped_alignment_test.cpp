@@ -41,7 +41,8 @@ protected:
 // Ayahs whose Qalun and Hafs numbers part ways in the middle of a surah: the
 // English must be the Hafs ayah whose words the Qalun ayah holds.
 TEST_F(ShippedAlignmentTest, TheEnglishIsThatOfTheAyahShown) {
-    const QJsonObject pickthall = fixtures::loadJson(QStringLiteral("data/quran/pickthall_lines_fixture.json")).object();
+    const QJsonObject pickthall =
+        fixtures::loadJson(QStringLiteral("data/quran/pickthall_lines_fixture.json")).object();
     const auto lines = [&](int surah, QList<int> hafs) {
         QStringList texts;
         for (int h : hafs) {
@@ -55,17 +56,13 @@ TEST_F(ShippedAlignmentTest, TheEnglishIsThatOfTheAyahShown) {
         QList<int> hafs;
     };
     const Case cases[] = {
-        {1, 1, {1, 2}},     // the unnumbered basmala goes with the first ayah
-        {2, 196, {197}},
-        {11, 82, {82, 83}},
-        {19, 85, {84}},
-        {30, 2, {4}},
-        {56, 21, {18}},
-        {74, 53, {54}},
+        {1, 1, {1, 2}},  // the unnumbered basmala goes with the first ayah
+        {2, 196, {197}}, {11, 82, {82, 83}}, {19, 85, {84}}, {30, 2, {4}}, {56, 21, {18}}, {74, 53, {54}},
     };
     QuranTranslationRepository repo(std::make_shared<NoPacks>(), &prefs, &bundle);
     for (const Case& c : cases) {
-        EXPECT_EQ(awaitTask(repo.getTranslation(c.surah, c.qalun)), lines(c.surah, c.hafs)) << c.surah << ":" << c.qalun;
+        EXPECT_EQ(awaitTask(repo.getTranslation(c.surah, c.qalun)), lines(c.surah, c.hafs))
+            << c.surah << ":" << c.qalun;
     }
 }
 

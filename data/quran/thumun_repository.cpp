@@ -44,11 +44,16 @@ QString normalizeSurahName(const QString& text) {
     for (QChar qc : text) {
         char16_t c = qc.unicode();
         if ((c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670) continue;
-        if (c == 0x0671 || c == 0x0623 || c == 0x0625 || c == 0x0622) c = 0x0627;
-        else if (c == 0x0624) c = 0x0648;
-        else if (c == 0x0626) c = 0x064A;
-        else if (c == 0x0629) c = 0x0647;
-        else if (c == 0x0621) continue;
+        if (c == 0x0671 || c == 0x0623 || c == 0x0625 || c == 0x0622)
+            c = 0x0627;
+        else if (c == 0x0624)
+            c = 0x0648;
+        else if (c == 0x0626)
+            c = 0x064A;
+        else if (c == 0x0629)
+            c = 0x0647;
+        else if (c == 0x0621)
+            continue;
         if (isEcmaScriptSpace(QChar(c))) continue;
         out.append(QChar(c));
     }
@@ -143,7 +148,8 @@ QList<ThumunModel> ThumunRepository::firstPer(int ThumunModel::*key) const {
             seen.insert(t.*key);
             kept.append(t);
         }
-    std::stable_sort(kept.begin(), kept.end(), [key](const ThumunModel& a, const ThumunModel& b) { return a.*key < b.*key; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [key](const ThumunModel& a, const ThumunModel& b) { return a.*key < b.*key; });
     return kept;
 }
 

@@ -16,7 +16,8 @@ QList<int> ids(const QList<ThumunModel>& list) {
 }
 
 QList<ThumunModel> fixture() {
-    return ThumunRepository::parse(QString::fromUtf8(fixtures::readSource(QStringLiteral("data/quran/thumun_fixture.json"))));
+    return ThumunRepository::parse(
+        QString::fromUtf8(fixtures::readSource(QStringLiteral("data/quran/thumun_fixture.json"))));
 }
 
 TEST(ThumunRepositoryTest, FieldsAndSurahNumbersFromNames) {
@@ -41,7 +42,8 @@ TEST(ThumunRepositoryTest, MalformedRecordsFailTheLoad) {
         R"([1, 2])",
         R"({"thumuns": [)",
     };
-    for (const char* json : bad) EXPECT_THROW(ThumunRepository::parse(QString::fromUtf8(json)), ContentFormatError) << json;
+    for (const char* json : bad)
+        EXPECT_THROW(ThumunRepository::parse(QString::fromUtf8(json)), ContentFormatError) << json;
 }
 
 TEST(ThumunRepositoryTest, AnswersFromTheLoadedList) {

@@ -105,10 +105,11 @@ QCoro::Task<QList<WaqfaNote>> WaqafatRepository::getNotes(int surah, int ayah) {
 }
 
 QCoro::Task<QList<AyahTopic>> AyahTopicsRepository::getTopics(int surah, int ayah) {
-    co_return co_await perAyah<AyahTopic>(studyDb(m_db),
-                                          QStringLiteral("SELECT * FROM topics_by_ayah WHERE surah = ? AND ayah IN (%1) "
-                                                         "GROUP BY topic_id ORDER BY min(ayah), min(rowid)"),
-                                          surah, ayah, [](const SqlRow& row) { return std::optional(AyahTopic::fromMap(row)); });
+    co_return co_await perAyah<AyahTopic>(
+        studyDb(m_db),
+        QStringLiteral("SELECT * FROM topics_by_ayah WHERE surah = ? AND ayah IN (%1) "
+                       "GROUP BY topic_id ORDER BY min(ayah), min(rowid)"),
+        surah, ayah, [](const SqlRow& row) { return std::optional(AyahTopic::fromMap(row)); });
 }
 
 QCoro::Task<QList<QPair<int, int>>> AyahTopicsRepository::getAyahsForTopic(qint64 topicId) {
@@ -118,7 +119,8 @@ QCoro::Task<QList<QPair<int, int>>> AyahTopicsRepository::getAyahsForTopic(qint6
         QList<QPair<int, int>> ayahs;
         QSet<QPair<int, int>> seen;
         for (const SqlRow& row : db->rawQuery(
-                 QStringLiteral("SELECT surah, ayah FROM topics_by_ayah WHERE topic_id = ? ORDER BY surah, ayah"), {topicId})) {
+                 QStringLiteral("SELECT surah, ayah FROM topics_by_ayah WHERE topic_id = ? ORDER BY surah, ayah"),
+                 {topicId})) {
             const int surah = static_cast<int>(requiredInt(row, QStringLiteral("surah")));
             const int hafs = static_cast<int>(requiredInt(row, QStringLiteral("ayah")));
             // Hafs 1:1 is the basmala, which the mushaf does not count.
@@ -143,6 +145,6 @@ QCoro::Task<bool> WordMeaningsRepository::isAvailable() {
 
 QCoro::Task<QList<WordMeaning>> WordMeaningsRepository::getWords(int surah, int ayah) {
     co_return co_await perAyah<WordMeaning>(
-        studyDb(m_db), QStringLiteral("SELECT * FROM meanings WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, id"), surah,
-        ayah, [](const SqlRow& row) { return std::optional(WordMeaning::fromMap(row)); });
+        studyDb(m_db), QStringLiteral("SELECT * FROM meanings WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, id"),
+        surah, ayah, [](const SqlRow& row) { return std::optional(WordMeaning::fromMap(row)); });
 }

@@ -58,8 +58,7 @@ QCoro::Task<DatabasePtr> FinalOpening::openOnce(Open open) {
             std::rethrow_exception(error);
         } catch (const FileSystemError& e) {
             m_missing = e.kind() == FileSystemError::Kind::notFound;
-        } catch (...) {
-        }
+        } catch (...) {}
         const QString text = errorText(error);
         m_failed = true;
         m_problem = m_missing ? QStringLiteral("%1 is not installed (%2)").arg(m_what, m_asset)

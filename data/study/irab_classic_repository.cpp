@@ -27,9 +27,11 @@ const QRegularExpression& refPattern() {
 
 IrabClassicRepository::IrabClassicRepository(QString folder)
     : m_folder(std::move(folder)),
-      m_opening(QStringLiteral("The classical i'rab database"), QString::fromLatin1(kAsset), [](const QString& error) {
-          qDebug().noquote() << QStringLiteral("[IrabClassicRepository] FAILED to open: ") + error;
-      }, {QStringLiteral("irab")}) {}
+      m_opening(QStringLiteral("The classical i'rab database"), QString::fromLatin1(kAsset),
+                [](const QString& error) {
+                    qDebug().noquote() << QStringLiteral("[IrabClassicRepository] FAILED to open: ") + error;
+                },
+                {QStringLiteral("irab")}) {}
 
 IrabClassicRepository& IrabClassicRepository::instance() {
     auto& registry = Registry::instance();
@@ -81,7 +83,8 @@ std::optional<QString> IrabClassicRepository::irabOf(SqliteDatabase& db, int sur
     if (!referred || referred->isEmpty()) return raw;
     const QList<int> mushaf = qalunAyahNumbersForTafsir(surah, target);
     const int shown = mushaf.isEmpty() ? target : mushaf.first();
-    return QStringLiteral("⟵ إعراب هذه الآية مماثل للآية ") + QString::number(shown) + QStringLiteral(":\n\n") + *referred;
+    return QStringLiteral("⟵ إعراب هذه الآية مماثل للآية ") + QString::number(shown) + QStringLiteral(":\n\n") +
+           *referred;
 }
 
 QCoro::Task<std::optional<QString>> IrabClassicRepository::getIrab(int surah, int ayah) {

@@ -24,7 +24,8 @@ protected:
         const QString asset = m_assets.file(QLatin1String(IrabClassicRepository::kAsset));
         QFile::remove(asset);
         QDir().mkpath(QFileInfo(asset).path());
-        fixtures::buildDatabase(asset, fixtures::readSource(QStringLiteral("data/study/irab_full_fixture.sql")) + extraSql);
+        fixtures::buildDatabase(asset,
+                                fixtures::readSource(QStringLiteral("data/study/irab_full_fixture.sql")) + extraSql);
     }
     QString copied(const char* name) const { return m_documents.file(QLatin1String(name)); }
 

@@ -81,9 +81,10 @@ QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
     try {
         const QList<int> hafs = hafsNumbers(surah, ayah);
         const int smallest = *std::min_element(hafs.begin(), hafs.end());
-        const SqlRows rows = database->rawQuery(
-            QStringLiteral("SELECT * FROM sarf WHERE surah = ? AND ayah IN (%1) ORDER BY id").arg(placeholders(hafs.size())),
-            ayahArgs(surah, hafs));
+        const SqlRows rows =
+            database->rawQuery(QStringLiteral("SELECT * FROM sarf WHERE surah = ? AND ayah IN (%1) ORDER BY id")
+                                   .arg(placeholders(hafs.size())),
+                               ayahArgs(surah, hafs));
         QSet<QString> seen;
         QList<SarfEntry> entries;
         for (const SqlRow& row : rows) {
@@ -91,7 +92,8 @@ QCoro::Task<QList<SarfEntry>> IrabRepository::getEntries(int surah, int ayah) {
             if (seen.contains(content)) continue;
             seen.insert(content);
             const SqlRows span = database->rawQuery(
-                QStringLiteral("SELECT MIN(ayah) AS a, MAX(ayah) AS b FROM sarf WHERE surah = ? AND book_id = ? AND content = ?"),
+                QStringLiteral(
+                    "SELECT MIN(ayah) AS a, MAX(ayah) AS b FROM sarf WHERE surah = ? AND book_id = ? AND content = ?"),
                 {surah, row.value(QStringLiteral("book_id")), content});
             std::optional<qint64> low, high;
             if (!span.isEmpty()) {
@@ -135,13 +137,15 @@ QCoro::Task<std::optional<QString>> IrabRepository::getFullIrab(int surah, int a
         }
         QString head = entry.bookLabel();
         if (entry.fromAyah)
-            head += QStringLiteral(" · ") + formatNumerals(QStringLiteral("الآيات من %1 إلى %2").arg(*entry.fromAyah).arg(*entry.toAyah));
+            head += QStringLiteral(" · ") +
+                    formatNumerals(QStringLiteral("الآيات من %1 إلى %2").arg(*entry.fromAyah).arg(*entry.toAyah));
         blocks.append(head + QLatin1Char('\n') + entry.text);
     }
     if (!with.empty()) {
         QStringList numbers;
         for (int n : with) numbers.append(formatNumerals(QString::number(n)));
-        blocks.append(QStringLiteral("تُعرب مع الآية ") + numbers.join(QStringLiteral(" و")) + QStringLiteral(" أعلاه."));
+        blocks.append(QStringLiteral("تُعرب مع الآية ") + numbers.join(QStringLiteral(" و")) +
+                      QStringLiteral(" أعلاه."));
     }
     co_return blocks.join(QStringLiteral("\n\n"));
 }

@@ -60,7 +60,8 @@ TEST(ShippedMutashabihatTest, TheShippedListIsTheSourceListByPlace) {
         for (const QJsonValue& group : source.value(QString::number(part)).toArray()) {
             ++groups;
             QList<int> similar;
-            for (const QJsonValue& m : group[QLatin1String("muts")].toArray()) similar += ayahsOf(m[QLatin1String("ayah")]);
+            for (const QJsonValue& m : group[QLatin1String("muts")].toArray())
+                similar += ayahsOf(m[QLatin1String("ayah")]);
             for (int src : ayahsOf(group[QLatin1String("src")][QLatin1String("ayah")])) {
                 const QString key = place(src);
                 QJsonArray list = derived.value(key).toArray();

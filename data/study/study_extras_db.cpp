@@ -7,18 +7,24 @@
 
 StudyExtrasDb::StudyExtrasDb(Opener open)
     : m_open(std::move(open)),
-      m_opening(QStringLiteral("The study database"), QString::fromLatin1(kAsset), [](const QString& error) {
-          qDebug().noquote() << QStringLiteral("[StudyExtrasDb] FAILED to open: ") + error + QLatin1Char('\n') +
-                                    QStringLiteral("  while opening %1 from %2")
-                                        .arg(QLatin1String(kFileName), QLatin1String(kAsset));
-      }, {QStringLiteral("sarf"), QStringLiteral("balagha"), QStringLiteral("waqafat"), QStringLiteral("topics_by_ayah"),
-          QStringLiteral("meanings"), QStringLiteral("surah_info"), QStringLiteral("qa_sets"), QStringLiteral("nasekh")}) {
-    if (!m_open) m_open = []() -> QCoro::Task<DatabasePtr> {
-        BundledDatabaseOptions options;
-        options.readOnly = true;
-        options.store = user_notice::Store::studyMaterial;
-        co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName), options);
-    };
+      m_opening(QStringLiteral("The study database"), QString::fromLatin1(kAsset),
+                [](const QString& error) {
+                    qDebug().noquote() << QStringLiteral("[StudyExtrasDb] FAILED to open: ") + error +
+                                              QLatin1Char('\n') +
+                                              QStringLiteral("  while opening %1 from %2")
+                                                  .arg(QLatin1String(kFileName), QLatin1String(kAsset));
+                },
+                {QStringLiteral("sarf"), QStringLiteral("balagha"), QStringLiteral("waqafat"),
+                 QStringLiteral("topics_by_ayah"), QStringLiteral("meanings"), QStringLiteral("surah_info"),
+                 QStringLiteral("qa_sets"), QStringLiteral("nasekh")}) {
+    if (!m_open)
+        m_open = []() -> QCoro::Task<DatabasePtr> {
+            BundledDatabaseOptions options;
+            options.readOnly = true;
+            options.store = user_notice::Store::studyMaterial;
+            co_return co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName),
+                                                   options);
+        };
 }
 
 StudyExtrasDb& StudyExtrasDb::instance() {

@@ -18,7 +18,6 @@ using namespace study_rows;
 
 namespace {
 
-
 std::optional<QString> cleaned(const SqlRow& row, const QString& column) {
     optionalText(row, column);  // a column of another type is an error
     return cleanOptionalStudyText(row.value(column));
@@ -33,12 +32,18 @@ QStringList parseOptions(const QVariant& column) {
     if (error.error != QJsonParseError::NoError || !doc.isArray()) return {};
     QStringList options;
     for (const QJsonValue& v : doc.array()) {
-        if (v.isString()) options.append(v.toString());
-        else if (v.isDouble()) options.append(QVariant(v.toDouble()).toString());
-        else if (v.isBool()) options.append(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-        else if (v.isNull()) options.append(QStringLiteral("null"));
-        else if (v.isArray()) options.append(QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)));
-        else options.append(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)));
+        if (v.isString())
+            options.append(v.toString());
+        else if (v.isDouble())
+            options.append(QVariant(v.toDouble()).toString());
+        else if (v.isBool())
+            options.append(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        else if (v.isNull())
+            options.append(QStringLiteral("null"));
+        else if (v.isArray())
+            options.append(QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)));
+        else
+            options.append(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)));
     }
     return options;
 }
@@ -66,8 +71,7 @@ std::optional<StudyNote> readNote(const SqlRow& row) {
 
 }  // namespace
 
-StudyExtrasRepository::StudyExtrasRepository(StudyExtrasDb* db, StudyContentRepository* content,
-                                                       VerseTextSource verses)
+StudyExtrasRepository::StudyExtrasRepository(StudyExtrasDb* db, StudyContentRepository* content, VerseTextSource verses)
     : m_db(db), m_content(content), m_verses(verses ? std::move(verses) : registeredVerseText()) {}
 
 StudyExtrasRepository& StudyExtrasRepository::instance() {
@@ -114,10 +118,11 @@ QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaItems(qint64 setId) {
 }
 
 QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaForAyah(int surah, int ayah) {
-    co_return co_await perAyah<QaItem>(db(),
-                                       QStringLiteral("SELECT q.* FROM qa q JOIN qa_by_ayah l ON q.id = l.qa_id "
-                                                      "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY q.id ORDER BY q.id"),
-                                       surah, ayah, readQa);
+    co_return co_await perAyah<QaItem>(
+        db(),
+        QStringLiteral("SELECT q.* FROM qa q JOIN qa_by_ayah l ON q.id = l.qa_id "
+                       "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY q.id ORDER BY q.id"),
+        surah, ayah, readQa);
 }
 
 QCoro::Task<QList<StudyNote>> StudyExtrasRepository::notes(QString sql, int surah, int ayah) {
@@ -125,10 +130,11 @@ QCoro::Task<QList<StudyNote>> StudyExtrasRepository::notes(QString sql, int sura
 }
 
 QCoro::Task<QList<StudyNote>> StudyExtrasRepository::mutashabihatNotes(int surah, int ayah) {
-    co_return co_await notes(QStringLiteral("SELECT n.id, n.note_text, NULL AS source, n.media, n.ayahs_ref "
-                                            "FROM mutashabihat_notes n JOIN mutashabihat_by_ayah l ON n.id = l.note_id "
-                                            "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY n.id ORDER BY min(l.ayah), n.id"),
-                             surah, ayah);
+    co_return co_await notes(
+        QStringLiteral("SELECT n.id, n.note_text, NULL AS source, n.media, n.ayahs_ref "
+                       "FROM mutashabihat_notes n JOIN mutashabihat_by_ayah l ON n.id = l.note_id "
+                       "WHERE l.surah = ? AND l.ayah IN (%1) GROUP BY n.id ORDER BY min(l.ayah), n.id"),
+        surah, ayah);
 }
 
 QCoro::Task<QList<StudyNote>> StudyExtrasRepository::ahkam(int surah, int ayah) {
@@ -194,8 +200,8 @@ QCoro::Task<QList<StudyNote>> StudyExtrasRepository::fatwas(int surah, int ayah)
 
 QCoro::Task<QList<NasekhEntry>> StudyExtrasRepository::nasekh(int surah, int ayah) {
     co_return co_await perAyah<NasekhEntry>(
-        db(), QStringLiteral("SELECT * FROM nasekh WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, book_id"), surah, ayah,
-        [](const SqlRow& row) -> std::optional<NasekhEntry> {
+        db(), QStringLiteral("SELECT * FROM nasekh WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, book_id"), surah,
+        ayah, [](const SqlRow& row) -> std::optional<NasekhEntry> {
             const std::optional<QString> passage = cleaned(row, QStringLiteral("passage"));
             if (!passage) return std::nullopt;
             return NasekhEntry{*passage,
@@ -243,14 +249,11 @@ QCoro::Task<std::optional<SurahInfo>> StudyExtrasRepository::surahInfo(int surah
         const SqlRows rows = database->rawQuery(QStringLiteral("SELECT * FROM surah_info WHERE surah = ?"), {surah});
         if (rows.isEmpty()) co_return std::nullopt;
         const SqlRow& row = rows.first();
-        co_return SurahInfo{cleaned(row, QStringLiteral("revelation_type")),
-                            optionalInt(row, QStringLiteral("revelation_order")),
-                            cleaned(row, QStringLiteral("introduction")),
-                            cleaned(row, QStringLiteral("names")),
-                            cleaned(row, QStringLiteral("purposes")),
-                            cleaned(row, QStringLiteral("topics")),
-                            cleaned(row, QStringLiteral("virtues")),
-                            cleaned(row, QStringLiteral("prophet_guidance"))};
+        co_return SurahInfo{
+            cleaned(row, QStringLiteral("revelation_type")), optionalInt(row, QStringLiteral("revelation_order")),
+            cleaned(row, QStringLiteral("introduction")),    cleaned(row, QStringLiteral("names")),
+            cleaned(row, QStringLiteral("purposes")),        cleaned(row, QStringLiteral("topics")),
+            cleaned(row, QStringLiteral("virtues")),         cleaned(row, QStringLiteral("prophet_guidance"))};
     } catch (...) {
         db().noteFailure(std::current_exception());
         co_return std::nullopt;

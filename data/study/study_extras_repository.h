@@ -73,7 +73,7 @@ public:
     // `db` and `content` default to the registry's study database and study
     // files, `verses` to the registered Quran text.
     explicit StudyExtrasRepository(StudyExtrasDb* db = nullptr, StudyContentRepository* content = nullptr,
-                                        VerseTextSource verses = {});
+                                   VerseTextSource verses = {});
     static StudyExtrasRepository& instance();
 
     // The words an ayah text is spoken as: digits (the ayah-number marks)

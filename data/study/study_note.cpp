@@ -83,9 +83,11 @@ QString StudyNote::talkTitle(const QString& text, const QString& fallback) {
     static const RE separators(QStringLiteral("\\s*/\\s*|\\n"), kUnicode);
     static const RE bracketedAyah(QStringLiteral("\\[[^\\]]*[آأ]ي[^\\]]*\\]"), kUnicode);
     static const RE ayahNumber(
-        QStringLiteral("\\(?\\s*(أحكام\\s+)?(ال)?[آأ]ي(ة|تان|تين|ات)\\s*(رقم)?\\s*\\(?\\s*[0-9٠-٩][0-9٠-٩\\s\\-–*و]*\\)?"),
+        QStringLiteral(
+            "\\(?\\s*(أحكام\\s+)?(ال)?[آأ]ي(ة|تان|تين|ات)\\s*(رقم)?\\s*\\(?\\s*[0-9٠-٩][0-9٠-٩\\s\\-–*و]*\\)?"),
         kUnicode);
-    static const RE surahName(QStringLiteral("(?<![\\x{0621}-\\x{064A}])(ل?سور[ةه])\\s+([آا]ل\\s+)?[^\\s|]+"), kUnicode);
+    static const RE surahName(QStringLiteral("(?<![\\x{0621}-\\x{064A}])(ل?سور[ةه])\\s+([آا]ل\\s+)?[^\\s|]+"),
+                              kUnicode);
     static const RE wordColonNumber(QStringLiteral("\\S+\\s*:\\s*[0-9٠-٩]+"), kUnicode);
     static const RE digits(QStringLiteral("[0-9٠-٩]+"));
     static const RE emptyBrackets(QStringLiteral("\\(\\s*\\)|\\(\\s*\\z|\\(\\s*\\|"), kUnicode);

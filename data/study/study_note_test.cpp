@@ -26,7 +26,8 @@ TEST(StudyNoteTest, OpensOnlyWebLinksAndTurnsEmbedsIntoWatchPages) {
         std::optional<QString> opened;
     } cases[] = {
         {std::nullopt, std::nullopt},
-        {QStringLiteral("https://www.youtube.com/embed/abc_1-Z?rel=0"), QStringLiteral("https://www.youtube.com/watch?v=abc_1-Z")},
+        {QStringLiteral("https://www.youtube.com/embed/abc_1-Z?rel=0"),
+         QStringLiteral("https://www.youtube.com/watch?v=abc_1-Z")},
         {QStringLiteral("http://youtube.com/embed/xyz"), QStringLiteral("https://www.youtube.com/watch?v=xyz")},
         {QStringLiteral("https://www.youtube.com/watch?v=q"), QStringLiteral("https://www.youtube.com/watch?v=q")},
         {QStringLiteral("http://example.org/page"), QStringLiteral("http://example.org/page")},
@@ -71,7 +72,8 @@ TEST(StudyNoteTest, TalkTitlesLoseReferencesAndDigits) {
         {QStringLiteral("ـــ 12"), QStringLiteral("من أحكام القرآن")},
     };
     for (const auto& c : cases) EXPECT_EQ(StudyNote::talkTitle(c.caption), c.title) << c.caption.toStdString();
-    EXPECT_EQ(StudyNote::talkTitle(QStringLiteral("سورة البقرة ١"), QStringLiteral("مقطع مرئي")), QStringLiteral("مقطع مرئي"));
+    EXPECT_EQ(StudyNote::talkTitle(QStringLiteral("سورة البقرة ١"), QStringLiteral("مقطع مرئي")),
+              QStringLiteral("مقطع مرئي"));
 }
 
 }  // namespace

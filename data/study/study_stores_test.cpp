@@ -94,8 +94,9 @@ TEST_F(StudyStoresTest, FatwasNameTheirSourceAndLink) {
     EXPECT_EQ(fatwas[0].title, QStringLiteral("فتوى"));
     EXPECT_EQ(fatwas[0].text, QStringLiteral("السؤال: س\n\nالجواب: ج"));
     EXPECT_EQ(fatwas[0].source, QStringLiteral("المفتي · موقع الإسلام سؤال وجواب"));
-    EXPECT_EQ(fatwas[0].media, (QList<StudyNoteMedia>{{QStringLiteral("website"),
-                                                       QStringLiteral("https://www.islamqa.info/ar/answers/1"), std::nullopt}}));
+    EXPECT_EQ(fatwas[0].media,
+              (QList<StudyNoteMedia>{
+                  {QStringLiteral("website"), QStringLiteral("https://www.islamqa.info/ar/answers/1"), std::nullopt}}));
     EXPECT_EQ(fatwas[0].ayahs, (QList<HafsPlace>{{2, 6, 6}}));
     EXPECT_EQ(fatwas[1].text, QStringLiteral("السؤال: \n\nالجواب: ج٢"));
     EXPECT_EQ(fatwas[1].source, QStringLiteral("الموسوعة القرآنية"));
@@ -141,8 +142,7 @@ TEST_F(StudyStoresTest, SarfEntriesKnowTheirSharedSpans) {
     EXPECT_EQ(sixth[0].toAyah, 7);
     EXPECT_EQ(sixth[1].text, QStringLiteral("خاص\nبالسادسة"));
     EXPECT_FALSE(sixth[1].fromAyah.has_value()) << "one ayah has no range";
-    EXPECT_EQ(awaitTask(irab.getFullIrab(10, 6)),
-              QStringLiteral("كتاب آخر\nخاص\nبالسادسة\n\nتُعرب مع الآية 5 أعلاه."));
+    EXPECT_EQ(awaitTask(irab.getFullIrab(10, 6)), QStringLiteral("كتاب آخر\nخاص\nبالسادسة\n\nتُعرب مع الآية 5 أعلاه."));
     EXPECT_EQ(awaitTask(irab.getFullIrab(10, 5)), QStringLiteral("المجتبى · مؤلف م · الآيات من 5 إلى 7\nمشترك"));
     EXPECT_EQ(awaitTask(irab.getFullIrab(10, 4)), QStringLiteral("تُعرب مع الآية 1 و3 أعلاه."));
     EXPECT_FALSE(awaitTask(irab.getFullIrab(10, 9)).has_value());
@@ -179,9 +179,9 @@ TEST_F(StudyStoresTest, WaqafatPutWrittenNotesBeforeRetitledTalks) {
 
 TEST_F(StudyStoresTest, TopicsAndTheirAyahsInMushafNumbers) {
     AyahTopicsRepository topics(&m_db);
-    EXPECT_EQ(awaitTask(topics.getTopics(2, 1)), (QList<AyahTopic>{{1, QStringLiteral("الصلاة")},
-                                                                   {3, QStringLiteral("الزكاة")},
-                                                                   {2, QStringLiteral("الإيمان")}}));
+    EXPECT_EQ(awaitTask(topics.getTopics(2, 1)),
+              (QList<AyahTopic>{
+                  {1, QStringLiteral("الصلاة")}, {3, QStringLiteral("الزكاة")}, {2, QStringLiteral("الإيمان")}}));
     // Hafs 1:1 is skipped; Hafs 2:1 and 2:2 are both mushaf 2:1.
     EXPECT_EQ(awaitTask(topics.getAyahsForTopic(1)), (QList<QPair<int, int>>{{1, 1}, {2, 1}, {2, 5}}));
 }
@@ -226,27 +226,32 @@ struct StoreAsk {
 
 const std::vector<StoreAsk>& perAyahStores() {
     static const std::vector<StoreAsk> stores{
-        {"sarf", [](StudyExtrasDb* db) {
+        {"sarf",
+         [](StudyExtrasDb* db) {
              IrabRepository r(db);
              const bool empty = awaitTask(r.getEntries(114, 1)).isEmpty();
              return Answer{empty, r.isMissing()};
          }},
-        {"balagha", [](StudyExtrasDb* db) {
+        {"balagha",
+         [](StudyExtrasDb* db) {
              BalaghaRepository r(db);
              const bool empty = awaitTask(r.getNotes(114, 1)).isEmpty();
              return Answer{empty, r.isMissing()};
          }},
-        {"waqafat", [](StudyExtrasDb* db) {
+        {"waqafat",
+         [](StudyExtrasDb* db) {
              WaqafatRepository r(db);
              const bool empty = awaitTask(r.getNotes(114, 1)).isEmpty();
              return Answer{empty, r.isMissing()};
          }},
-        {"topics", [](StudyExtrasDb* db) {
+        {"topics",
+         [](StudyExtrasDb* db) {
              AyahTopicsRepository r(db);
              const bool empty = awaitTask(r.getTopics(114, 1)).isEmpty();
              return Answer{empty, r.isMissing()};
          }},
-        {"word meanings", [](StudyExtrasDb* db) {
+        {"word meanings",
+         [](StudyExtrasDb* db) {
              WordMeaningsRepository r(db);
              const bool empty = awaitTask(r.getWords(114, 1)).isEmpty();
              return Answer{empty, r.isMissing()};
@@ -300,15 +305,19 @@ TEST_F(StudyStoresTest, AFileInTheDatabasesPlaceThatIsNotItAnswersAsNotInstalled
         std::function<QString(const TempDir&, const QString&)> lay;
     } files[] = {
         {"not a database", [](const TempDir& d, const QString& n) { return d.write(n, QByteArray(20000, 'x')); }},
-        {"cut short", [&whole](const TempDir& d, const QString& n) { return d.write(n, whole.left(whole.size() / 2)); }},
+        {"cut short",
+         [&whole](const TempDir& d, const QString& n) { return d.write(n, whole.left(whole.size() / 2)); }},
         {"damaged inside", [&spoiled](const TempDir& d, const QString& n) { return d.write(n, spoiled()); }},
-        {"another database", [](const TempDir& d, const QString& n) {
-             SqliteDatabase::open(d.file(n))->execute(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
+        {"another database",
+         [](const TempDir& d, const QString& n) {
+             SqliteDatabase::open(d.file(n))->execute(
+                 QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
              return d.file(n);
          }},
     };
     for (const auto& f : files) {
-        const QString path = f.lay(m_dir, QString::fromLatin1(f.file).replace(QLatin1Char(' '), QLatin1Char('_')) + ".db");
+        const QString path =
+            f.lay(m_dir, QString::fromLatin1(f.file).replace(QLatin1Char(' '), QLatin1Char('_')) + ".db");
         for (const auto& store : perAyahStores()) {
             SCOPED_TRACE(std::string(store.store) + " over a file that is " + f.file);
             StudyExtrasDb db{openerOf(path)};

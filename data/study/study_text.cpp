@@ -15,18 +15,12 @@ const RE& entityPattern() {
 
 const QHash<QString, QString>& namedEntities() {
     static const QHash<QString, QString> names{
-        {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("nbsp"), QString(QChar(0x00A0))},
-        {QStringLiteral("laquo"), QString(QChar(0x00AB))},
-        {QStringLiteral("raquo"), QString(QChar(0x00BB))},
-        {QStringLiteral("hellip"), QString(QChar(0x2026))},
-        {QStringLiteral("lrm"), QString(QChar(0x200E))},
-        {QStringLiteral("rlm"), QString(QChar(0x200F))},
-        {QStringLiteral("zwnj"), QString(QChar(0x200C))},
+        {QStringLiteral("amp"), QStringLiteral("&")},       {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},      {QStringLiteral("nbsp"), QString(QChar(0x00A0))},
+        {QStringLiteral("laquo"), QString(QChar(0x00AB))},  {QStringLiteral("raquo"), QString(QChar(0x00BB))},
+        {QStringLiteral("hellip"), QString(QChar(0x2026))}, {QStringLiteral("lrm"), QString(QChar(0x200E))},
+        {QStringLiteral("rlm"), QString(QChar(0x200F))},    {QStringLiteral("zwnj"), QString(QChar(0x200C))},
         {QStringLiteral("zwj"), QString(QChar(0x200D))},
     };
     return names;

@@ -109,9 +109,9 @@ QCoro::Task<std::optional<QString>> AsbabAlNuzoolRepository::getAsbab(int surah,
     co_await ensureLoaded();
     QList<std::shared_ptr<const AsbabEntry>> collected;
     const QList<int> hafs = wordAyahNumbersForQalun(surah, ayah);
-    for (int h : hafs)
-    {
-        const QList<std::shared_ptr<const AsbabEntry>> listed = m_index->byAyah.value(QStringLiteral("%1_%2").arg(surah).arg(h));
+    for (int h : hafs) {
+        const QList<std::shared_ptr<const AsbabEntry>> listed =
+            m_index->byAyah.value(QStringLiteral("%1_%2").arg(surah).arg(h));
         for (const auto& entry : listed)
             if (!collected.contains(entry)) collected.append(entry);
     }

@@ -39,7 +39,8 @@ TEST_F(JsonAyahStores, OccasionsAreCleanedCollectedOnceAndNumberedInTheMushaf) {
 TEST_F(JsonAyahStores, AFailedOccasionsLoadReachesTheCallerAndIsRetried) {
     AsbabAlNuzoolRepository asbab(&withoutBold, &bundle);
     EXPECT_THROW(awaitTask(asbab.getAsbab(2, 1)), AssetMissingError);
-    root.write(QStringLiteral("assets/data/quran_asbab_al_nuzool.json"), QByteArrayLiteral(R"({"meta": {}, "entries": [{"s": 2}]})"));
+    root.write(QStringLiteral("assets/data/quran_asbab_al_nuzool.json"),
+               QByteArrayLiteral(R"({"meta": {}, "entries": [{"s": 2}]})"));
     EXPECT_THROW(awaitTask(asbab.getAsbab(2, 1)), ContentFormatError);
     EXPECT_TRUE(asbab.isMissing()) << "a file that does not read is no answer about the ayah";
     writeAllAssets(root);

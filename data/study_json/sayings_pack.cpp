@@ -49,7 +49,8 @@ std::optional<QString> strictUtf8(const QByteArray& bytes) {
 // The columns of each table that the sayings of an ayah are read from.
 const QList<QPair<QString, QStringList>>& expectedTables() {
     static const QList<QPair<QString, QStringList>> tables{
-        {QStringLiteral("sayings_by_ayah"), {QStringLiteral("saying_id"), QStringLiteral("surah"), QStringLiteral("ayah")}},
+        {QStringLiteral("sayings_by_ayah"),
+         {QStringLiteral("saying_id"), QStringLiteral("surah"), QStringLiteral("ayah")}},
         {QStringLiteral("sayings"), {QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("section_id")}},
         {QStringLiteral("saying_sections"), {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("kind")}},
         {QStringLiteral("saying_notes"),
@@ -58,9 +59,7 @@ const QList<QPair<QString, QStringList>>& expectedTables() {
     return tables;
 }
 
-void untrustSchema(SqliteDatabase& db) {
-    db.execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
-}
+void untrustSchema(SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA trusted_schema = OFF")); }
 
 }  // namespace
 
@@ -144,7 +143,8 @@ QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
     try {
         HttpClient client(m_timeouts.catalogue);
         HttpRequest request;
-        request.url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
+        request.url =
+            joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
         // A version, a file name, a size and a digest.
         request.maxBodyBytes = 64 * 1024;
         const HttpResponse response = co_await client.send(std::move(request));
@@ -152,8 +152,7 @@ QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
         if (body) {
             try {
                 writeFileAtomically(cached, body->toUtf8());
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     } catch (...) {
         body.reset();
@@ -211,17 +210,22 @@ QCoro::Task<void> SayingsPack::fetchInto(const SayingsPackInfo& info, const QStr
         QFuture<QString> checked = runOnNamedWorker(QStringLiteral("sayings pack"), [expected, digest, path] {
             QFile file(path);
             if (expected > 0 && file.size() != expected)
-                return QStringLiteral("the download has %1 bytes, the catalogue says %2").arg(file.size()).arg(expected);
+                return QStringLiteral("the download has %1 bytes, the catalogue says %2")
+                    .arg(file.size())
+                    .arg(expected);
             QCryptographicHash hash(QCryptographicHash::Sha256);
-            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QStringLiteral("the download cannot be read");
-            if (hash.result().toHex() != digest) return QStringLiteral("the download does not match the catalogue's digest");
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+                return QStringLiteral("the download cannot be read");
+            if (hash.result().toHex() != digest)
+                return QStringLiteral("the download does not match the catalogue's digest");
             return QString();
         });
         const QString problem = co_await checked;
         if (!problem.isEmpty()) qDebug().noquote() << QStringLiteral("[SayingsPack] ") + problem;
         co_return problem.isEmpty();
     };
-    const QUrl url = joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
+    const QUrl url =
+        joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
     ResumableDownload fetch(url, target + QStringLiteral(".part"), target, progress, matches, options);
     try {
         co_await fetch.run();
@@ -241,7 +245,8 @@ QCoro::Task<bool> SayingsPack::download() {
     bool installed = false;
     try {
         const std::optional<SayingsPackInfo> catalogue = co_await info();
-        if (!catalogue || !packFileName().match(catalogue->file).hasMatch()) throw AppError(QStringLiteral("no catalogue"));
+        if (!catalogue || !packFileName().match(catalogue->file).hasMatch())
+            throw AppError(QStringLiteral("no catalogue"));
         if (catalogue->sha256.isEmpty()) throw AppError(QStringLiteral("the catalogue gives no digest"));
         co_await fetchInto(*catalogue, compressed);
         QFuture<void> unpacked = runOnNamedWorker(QStringLiteral("sayings pack"), [compressed, databasePart] {
@@ -251,9 +256,9 @@ QCoro::Task<bool> SayingsPack::download() {
         co_await unpacked;
         close();
         replaceFile(databasePart, databasePath());
-        writeFileAtomically(dir + QStringLiteral("/installed.json"),
-                            QJsonDocument(QJsonObject{{QStringLiteral("version"), catalogue->version}})
-                                .toJson(QJsonDocument::Compact));
+        writeFileAtomically(
+            dir + QStringLiteral("/installed.json"),
+            QJsonDocument(QJsonObject{{QStringLiteral("version"), catalogue->version}}).toJson(QJsonDocument::Compact));
         publish(true, std::nullopt, false);
         installed = true;
     } catch (...) {

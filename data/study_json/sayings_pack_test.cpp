@@ -41,17 +41,21 @@ struct SayingsPackFixture : ::testing::Test {
         QFile file(db);
         file.open(QIODevice::ReadOnly);
         packBytes = Compression::brotliEncode(file.readAll(), 5);
-        SayingsPack::Timeouts timeouts{HttpTimeouts{2000ms, 2000ms, 2000ms, 2000ms}, HttpTimeouts{2000ms, 2000ms, 2000ms, 0ms}};
-        pack = std::make_unique<SayingsPack>(server.url(QStringLiteral("/")), work.file(QStringLiteral("support/sayings")), timeouts);
+        SayingsPack::Timeouts timeouts{HttpTimeouts{2000ms, 2000ms, 2000ms, 2000ms},
+                                       HttpTimeouts{2000ms, 2000ms, 2000ms, 0ms}};
+        pack = std::make_unique<SayingsPack>(server.url(QStringLiteral("/")),
+                                             work.file(QStringLiteral("support/sayings")), timeouts);
         subscription = pack->state().subscribe([this](const SayingsPackState& s) { states.append(s); });
     }
 
     QJsonObject catalogue(const QString& file = QStringLiteral("sayings-3.db.br")) const {
-        return QJsonObject{{QStringLiteral("version"), 3},
-                           {QStringLiteral("file"), file},
-                           {QStringLiteral("bytes"), packBytes.size()},
-                           {QStringLiteral("sayings"), 3},
-                           {QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Sha256).toHex())}};
+        return QJsonObject{
+            {QStringLiteral("version"), 3},
+            {QStringLiteral("file"), file},
+            {QStringLiteral("bytes"), packBytes.size()},
+            {QStringLiteral("sayings"), 3},
+            {QStringLiteral("sha256"),
+             QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Sha256).toHex())}};
     }
 
     void serve(const QJsonObject& catalogue, LocalHttpResponse packResponse = {}) {
@@ -101,12 +105,14 @@ TEST_F(SayingsPackFixture, DownloadsVerifiesAndInstallsWithProgressUpToNineTenth
 }
 
 TEST_F(SayingsPackFixture, RefusesCatalogueFileNamesOutsideThePattern) {
-    for (const QString& name : {QStringLiteral("../sayings.db.br"), QStringLiteral("sayings.db"), QStringLiteral("packs/sayings.br"),
-                                QStringLiteral("سجل.br"), QStringLiteral("sayings.br\n"), QStringLiteral("sayings.br.gz")}) {
+    for (const QString& name :
+         {QStringLiteral("../sayings.db.br"), QStringLiteral("sayings.db"), QStringLiteral("packs/sayings.br"),
+          QStringLiteral("سجل.br"), QStringLiteral("sayings.br\n"), QStringLiteral("sayings.br.gz")}) {
         serve(catalogue(name));
         DebugCapture debug;
         EXPECT_FALSE(awaitTask(pack->download())) << name.toStdString();
-        EXPECT_TRUE(debug.contains(QStringLiteral("[SayingsPack] download failed: no catalogue"))) << name.toStdString();
+        EXPECT_TRUE(debug.contains(QStringLiteral("[SayingsPack] download failed: no catalogue")))
+            << name.toStdString();
         EXPECT_TRUE(states.last().failed);
     }
     EXPECT_EQ(server.requests().size(), requestsFor(kCatalogPath));
@@ -140,10 +146,8 @@ TEST_F(SayingsPackFixture, ADownloadThatDoesNotMatchTheCatalogueKeepsTheInstalle
     missing.status = 404;
     missing.body = "gone";
     const Case cases[] = {
-        {"digest", wrongDigest, {}, "digest"},
-        {"size", wrongSize, {}, "bytes"},
-        {"no digest", noDigest, {}, "no digest"},
-        {"not a database", garbage, garbageResponse, "download failed"},
+        {"digest", wrongDigest, {}, "digest"},        {"size", wrongSize, {}, "bytes"},
+        {"no digest", noDigest, {}, "no digest"},     {"not a database", garbage, garbageResponse, "download failed"},
         {"status", catalogue(), missing, "HTTP 404"},
     };
     for (const Case& c : cases) {
@@ -167,8 +171,12 @@ TEST_F(SayingsPackFixture, ACutDownloadResumesFromTheBytesHeldAndALongerOneIsSto
     server.on(kPackPath, [&](const LocalHttpRequest& r) {
         ranges.append(r.header("range"));
         if (r.header("range") == "bytes=" + QByteArray::number(half) + "-")
-            return LocalHttpResponse{206, {{"Content-Range", QStringLiteral("bytes %1-%2/%3").arg(half).arg(packBytes.size() - 1)
-                                                                 .arg(packBytes.size()).toLatin1()}},
+            return LocalHttpResponse{206,
+                                     {{"Content-Range", QStringLiteral("bytes %1-%2/%3")
+                                                            .arg(half)
+                                                            .arg(packBytes.size() - 1)
+                                                            .arg(packBytes.size())
+                                                            .toLatin1()}},
                                      packBytes.mid(half)};
         LocalHttpResponse first{200, {{"ETag", "\"3\""}}, packBytes};
         first.dropAfterBodyBytes = half;

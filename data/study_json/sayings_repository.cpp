@@ -96,11 +96,11 @@ QCoro::Task<QList<SayingSection>> SayingsRepository::forAyah(int surah, int ayah
             for (qsizetype i = start; i < std::min(rows.size(), start + kNotesBatch); ++i)
                 ids.append(rows[i].value(QStringLiteral("id")));
             ++m_noteStatements;
-            const SqlRows noteRows = db->rawQuery(
-                QStringLiteral("SELECT saying_id, n, kind, text FROM saying_notes WHERE saying_id IN (%1) "
-                               "ORDER BY saying_id, n")
-                    .arg(placeholders(ids.size())),
-                ids);
+            const SqlRows noteRows =
+                db->rawQuery(QStringLiteral("SELECT saying_id, n, kind, text FROM saying_notes WHERE saying_id IN (%1) "
+                                            "ORDER BY saying_id, n")
+                                 .arg(placeholders(ids.size())),
+                             ids);
             for (const SqlRow& note : noteRows)
                 notes[note.value(QStringLiteral("saying_id")).toLongLong()].append(
                     SayingNote{note.value(QStringLiteral("n")).toLongLong(),

@@ -51,8 +51,8 @@ QCoro::Task<std::shared_ptr<const WordReadingsIndex>> loadReadings(QString path,
     try {
         QByteArray bytes = co_await loadContentBytes(path, bundle);
         if (!JsonAsset::offThread()) co_return readingsJob(path, std::move(bytes))();
-        auto index = co_await runOnNamedWorker(QString::fromLatin1(JsonAsset::kWorkerName),
-                                               readingsJob(path, std::move(bytes)));
+        auto index =
+            co_await runOnNamedWorker(QString::fromLatin1(JsonAsset::kWorkerName), readingsJob(path, std::move(bytes)));
         co_return index;
     } catch (...) {
         unavailable->insert(path);
@@ -175,7 +175,8 @@ StudyContentRepository& StudyContentRepository::instance() {
 QCoro::Task<QJsonValue> StudyContentRepository::readOnce(QString path) {
     ++m_reads;
     try {
-        QJsonValue value = co_await JsonAsset::load<QJsonValue>(path, [](const QJsonValue& v) { return v; }, m_bundle);
+        QJsonValue value = co_await JsonAsset::load<QJsonValue>(
+            path, [](const QJsonValue& v) { return v; }, m_bundle);
         co_return value;
     } catch (...) {
         // A file that is there but does not decode is as unusable as none.
@@ -217,7 +218,8 @@ QCoro::Task<QList<AyahRangeNote>> StudyContentRepository::benefits(int surah, in
 
 QCoro::Task<std::shared_ptr<const TanzilIndex>> StudyContentRepository::tanzilat() {
     if (m_tanzilat) co_return study_json::copyOf(m_tanzilat);
-    if (!m_tanzilatLoad) m_tanzilatLoad = shareTask(loadTanzilat(QString::fromLatin1(kTanzilatAsset), m_bundle, &m_reads));
+    if (!m_tanzilatLoad)
+        m_tanzilatLoad = shareTask(loadTanzilat(QString::fromLatin1(kTanzilatAsset), m_bundle, &m_reads));
     QFuture<std::shared_ptr<const TanzilIndex>> pending = *m_tanzilatLoad;
     auto index = co_await pending;
     m_tanzilat = index;

@@ -30,7 +30,7 @@ struct TanzilPlace {
     int fromAyah = 0;
     int fromWord = 0;
     int toAyah = 0;
-    int toWord = 0;  // 0: to the end of that ayah
+    int toWord = 0;                // 0: to the end of that ayah
     QList<QPair<int, int>> marks;  // (ayah, word) of the marked words
 };
 

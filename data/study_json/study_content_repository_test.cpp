@@ -182,8 +182,8 @@ TEST_F(StudyContentFixture, TierCodesMapToTiers) {
     EXPECT_EQ(index->tierOf(10, 1, 1), ReadingTier::farsh);
     EXPECT_EQ(index->tierOf(10, 1, 5), ReadingTier::usul);
     EXPECT_EQ(index->tierOf(10, 1, 3), ReadingTier::khilaf);  // code 4
-    EXPECT_FALSE(index->tierOf(10, 1, 4).has_value());         // code 5
-    EXPECT_FALSE(index->tierOf(10, 1, 2).has_value());         // no entry
+    EXPECT_FALSE(index->tierOf(10, 1, 4).has_value());        // code 5
+    EXPECT_FALSE(index->tierOf(10, 1, 2).has_value());        // no entry
 }
 
 TEST(QalunReadingSays, DropsClausesOfLeaving) {
@@ -217,7 +217,8 @@ TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
     EXPECT_EQ(words[0].text, QStringLiteral("ألف"));
     EXPECT_EQ(words[1].kind, QStringLiteral("two"));
     EXPECT_EQ(words[1].text, QStringLiteral("ألف باء"));
-    EXPECT_EQ(words[1].rows.first().tags, (QStringList{QStringLiteral("قالون عن نافع"), QStringLiteral("حفص عن عاصم")}));
+    EXPECT_EQ(words[1].rows.first().tags,
+              (QStringList{QStringLiteral("قالون عن نافع"), QStringLiteral("حفص عن عاصم")}));
     EXPECT_EQ(words[2].word, 3);
     EXPECT_EQ(words[2].text, QStringLiteral("جيم"));
     QStringList readers;
@@ -231,7 +232,9 @@ TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
     EXPECT_EQ(words[3].kind, QStringLiteral("two"));
     EXPECT_EQ(words[3].text, QStringLiteral("هاء"));
 
-    QiraatRepository flat(extras, [](const QString& t) { return QString(t).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")); });
+    QiraatRepository flat(extras, [](const QString& t) {
+        return QString(t).remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+    });
     const QList<QiraaEntry> entries = awaitTask(flat.getReadings(10, 1));
     ASSERT_EQ(entries.size(), 7);
     EXPECT_EQ(entries[1].text, QStringLiteral("قراءة ثانية"));
@@ -240,8 +243,9 @@ TEST_F(StudyContentFixture, TenReadingsPairWordsWithTheSpokenTextQalunFirst) {
 }
 
 TEST_F(StudyContentFixture, TenReadingsSwallowDamagedData) {
-    root.write(QStringLiteral("assets/data/word_readings.json.gz"),
-               Compression::gzip(QByteArrayLiteral(R"({"ayahs": {"10:1": [[1, 1, 0, 0, 7, -1, -1, 0, []]]}, "notes": []})")));
+    root.write(
+        QStringLiteral("assets/data/word_readings.json.gz"),
+        Compression::gzip(QByteArrayLiteral(R"({"ayahs": {"10:1": [[1, 1, 0, 0, 7, -1, -1, 0, []]]}, "notes": []})")));
     StudyExtrasRepository extras(nullptr, &repository, verses());
     DebugCapture debug;
     EXPECT_TRUE(awaitTask(extras.qiraatAshr(10, 1)).isEmpty());
@@ -260,11 +264,15 @@ TEST(TenReadingsMissing, AFileThatIsNotThereOrDoesNotReadIsNotInstalled) {
         bool missing;
     } cases[] = {
         {"not installed", [](TempDir&) {}, true},
-        {"damaged", [](TempDir& root) { root.write(QStringLiteral("assets/data/word_readings.json.gz"), QByteArrayLiteral("not gzip")); },
+        {"damaged",
+         [](TempDir& root) {
+             root.write(QStringLiteral("assets/data/word_readings.json.gz"), QByteArrayLiteral("not gzip"));
+         },
          true},
         {"another file's JSON",
          [](TempDir& root) {
-             root.write(QStringLiteral("assets/data/word_readings.json.gz"), Compression::gzip(QByteArrayLiteral("[1, 2, 3]")));
+             root.write(QStringLiteral("assets/data/word_readings.json.gz"),
+                        Compression::gzip(QByteArrayLiteral("[1, 2, 3]")));
          },
          true},
         {"installed, an ayah without readings", [](TempDir& root) { writeAllAssets(root); }, false},

@@ -12,9 +12,12 @@ using namespace study_json;
 
 QString readingTierText(ReadingTier tier) {
     switch (tier) {
-    case ReadingTier::farsh: return QStringLiteral("يقرؤها قالون بخلاف حفص");
-    case ReadingTier::usul: return QStringLiteral("من أصول قالون");
-    case ReadingTier::khilaf: return QStringLiteral("قالون كحفص، وخالفهما غيرهما");
+    case ReadingTier::farsh:
+        return QStringLiteral("يقرؤها قالون بخلاف حفص");
+    case ReadingTier::usul:
+        return QStringLiteral("من أصول قالون");
+    case ReadingTier::khilaf:
+        return QStringLiteral("قالون كحفص، وخالفهما غيرهما");
     }
     return {};
 }
@@ -65,7 +68,10 @@ public:
     }
 
     qsizetype offset() const { return m_p - m_begin; }
-    bool atEnd() { whiteSpace(); return m_p == m_end; }
+    bool atEnd() {
+        whiteSpace();
+        return m_p == m_end;
+    }
 
     char peek() {
         whiteSpace();
@@ -76,13 +82,27 @@ public:
     // Skips one value of any kind.
     void value() {
         switch (peek()) {
-        case '{': object([this](qsizetype, qsizetype) { value(); }); break;
-        case '[': array([this] { value(); }); break;
-        case '"': string(); break;
-        case 't': literal("true"); break;
-        case 'f': literal("false"); break;
-        case 'n': literal("null"); break;
-        default: number(); break;
+        case '{':
+            object([this](qsizetype, qsizetype) { value(); });
+            break;
+        case '[':
+            array([this] { value(); });
+            break;
+        case '"':
+            string();
+            break;
+        case 't':
+            literal("true");
+            break;
+        case 'f':
+            literal("false");
+            break;
+        case 'n':
+            literal("null");
+            break;
+        default:
+            number();
+            break;
         }
     }
 
@@ -141,12 +161,21 @@ public:
             if (c != '\\') continue;
             if (m_p == m_end) break;
             switch (*m_p++) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
             case 'u':
                 for (int i = 0; i < 4; ++i, ++m_p)
                     if (m_p == m_end || !std::isxdigit(static_cast<unsigned char>(*m_p))) fail("a bad \\u escape");
                 break;
-            default: fail("a bad escape");
+            default:
+                fail("a bad escape");
             }
         }
         fail("an unterminated text");
@@ -158,8 +187,10 @@ public:
         const char* from = m_p;
         if (m_p != m_end && *m_p == '-') ++m_p;
         if (m_p == m_end || !isDigit(*m_p)) fail("a value expected");
-        if (*m_p == '0') ++m_p;
-        else while (m_p != m_end && isDigit(*m_p)) ++m_p;
+        if (*m_p == '0')
+            ++m_p;
+        else
+            while (m_p != m_end && isDigit(*m_p)) ++m_p;
         if (m_p != m_end && *m_p == '.') {
             ++m_p;
             if (m_p == m_end || !isDigit(*m_p)) fail("a digit expected");
@@ -272,12 +303,18 @@ WordReadingsIndex WordReadingsIndex::fromJson(QByteArray json) {
         });
     };
     skim.object([&](qsizetype keyAt, qsizetype keySize) {
-        if (isKey(json, keyAt, keySize, "ayahs")) ayahs();
-        else if (isKey(json, keyAt, keySize, "notes")) table(index.m_notes);
-        else if (isKey(json, keyAt, keySize, "texts")) table(index.m_texts);
-        else if (isKey(json, keyAt, keySize, "rules")) table(index.m_rules);
-        else if (isKey(json, keyAt, keySize, "why")) table(index.m_why);
-        else skim.value();
+        if (isKey(json, keyAt, keySize, "ayahs"))
+            ayahs();
+        else if (isKey(json, keyAt, keySize, "notes"))
+            table(index.m_notes);
+        else if (isKey(json, keyAt, keySize, "texts"))
+            table(index.m_texts);
+        else if (isKey(json, keyAt, keySize, "rules"))
+            table(index.m_rules);
+        else if (isKey(json, keyAt, keySize, "why"))
+            table(index.m_why);
+        else
+            skim.value();
     });
     if (!skim.atEnd()) skim.fail("text after the value");
     index.m_json = std::move(json);
@@ -299,17 +336,23 @@ QList<QJsonArray> WordReadingsIndex::entries(int surah, int ayah, int word) cons
     return out;
 }
 
-QList<int> WordReadingsIndex::wordsOfAyah(int surah, int ayah) const { return m_wordsOfAyah.value(key(surah, ayah, 0)); }
+QList<int> WordReadingsIndex::wordsOfAyah(int surah, int ayah) const {
+    return m_wordsOfAyah.value(key(surah, ayah, 0));
+}
 
 std::optional<ReadingTier> WordReadingsIndex::tierOf(int surah, int ayah, int word) const {
     const QList<QJsonArray> list = entries(surah, ayah, word);
     if (list.isEmpty()) return std::nullopt;
     switch (intOf(at(list.first(), 1, "word entry"), "tier code")) {
-    case 1: return ReadingTier::farsh;
-    case 2: return ReadingTier::usul;
+    case 1:
+        return ReadingTier::farsh;
+    case 2:
+        return ReadingTier::usul;
     case 3:
-    case 4: return ReadingTier::khilaf;
-    default: return std::nullopt;
+    case 4:
+        return ReadingTier::khilaf;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -354,9 +397,15 @@ WordReading WordReadingsIndex::reading(int surah, int ayah, int word) const {
             const QJsonArray item = arrayOf(itemValue, "Qalun item");
             QalunReading q;
             switch (intOf(at(item, 0, "Qalun item"), "kind code")) {
-            case 1: q.kind = QStringLiteral("farsh"); break;
-            case 2: q.kind = QStringLiteral("usul"); break;
-            default: q.kind = QStringLiteral("other"); break;
+            case 1:
+                q.kind = QStringLiteral("farsh");
+                break;
+            case 2:
+                q.kind = QStringLiteral("usul");
+                break;
+            default:
+                q.kind = QStringLiteral("other");
+                break;
             }
             q.joined = intOf(at(item, 1, "Qalun item"), "joined flag") == 1;
             for (const QJsonValue& i : arrayOf(at(item, 2, "Qalun item"), "rule indexes"))

@@ -44,21 +44,24 @@ TEST(WordReadingsIndexTest, TextThatIsNotTheFormatFailsAndOtherValuesGiveNothing
         const char* json;
         bool fails;
     } cases[] = {
-        {R"([1, 2])", false},                       // not an object: no readings
-        {R"({"ayahs": 5})", false},                 // no ayahs object
+        {R"([1, 2])", false},        // not an object: no readings
+        {R"({"ayahs": 5})", false},  // no ayahs object
         {R"({})", false},
-        {R"({"ayahs": {"2:5": [[1]]}} x)", true},   // text after the value
-        {R"({"ayahs": {"2:5": [[1]])", true},       // cut short
-        {R"({"ayahs": {"2:5": [[1,]]}})", true},    // a missing element
-        {R"({"ayahs": {"two": []}})", true},        // a key that is no ayah
-        {R"({"ayahs": {"2:5": {}}})", true},        // an ayah that is no list
-        {R"({"ayahs": {"2:5": [5]}})", true},       // an entry that is no list
-        {R"({"ayahs": {"2:5": [[]]}})", true},      // an entry without its word
-        {R"({"ayahs": {"2:5": [["1"]]}})", true},   // a word number that is a text
-        {R"({"ayahs": {"2:5": [[1.5]]}})", true},   // or a fraction
-        {R"({"texts": ["a\q"]})", true},            // a bad escape
-        {R"({"texts": ["a)" "\x01" R"("]})", true}, // a raw control character
-        {R"({"why": [01]})", true},                 // a number JSON does not allow
+        {R"({"ayahs": {"2:5": [[1]]}} x)", true},  // text after the value
+        {R"({"ayahs": {"2:5": [[1]])", true},      // cut short
+        {R"({"ayahs": {"2:5": [[1,]]}})", true},   // a missing element
+        {R"({"ayahs": {"two": []}})", true},       // a key that is no ayah
+        {R"({"ayahs": {"2:5": {}}})", true},       // an ayah that is no list
+        {R"({"ayahs": {"2:5": [5]}})", true},      // an entry that is no list
+        {R"({"ayahs": {"2:5": [[]]}})", true},     // an entry without its word
+        {R"({"ayahs": {"2:5": [["1"]]}})", true},  // a word number that is a text
+        {R"({"ayahs": {"2:5": [[1.5]]}})", true},  // or a fraction
+        {R"({"texts": ["a\q"]})", true},           // a bad escape
+        {R"({"texts": ["a)"
+         "\x01"
+         R"("]})",
+         true},                      // a raw control character
+        {R"({"why": [01]})", true},  // a number JSON does not allow
         {R"({"why": [tru]})", true},
     };
     for (const auto& c : cases) {
@@ -77,7 +80,8 @@ TEST(WordReadingsIndexTest, ALookupPastItsTableIsAFormatError) {
     const WordReadingsIndex index = indexOf(R"({"ayahs": {"2:5": [[3,1,0,0,4,-1,-1,0,[]]]}, "notes": [], "texts": 7})");
     EXPECT_EQ(index.tierOf(2, 5, 3), ReadingTier::farsh);
     EXPECT_THROW(index.reading(2, 5, 3), ContentFormatError);  // row group 4 of none
-    const WordReadingsIndex other = indexOf(R"({"ayahs": {"2:5": [[3,1,0,0,-1,-1,-1,0,[[1,0,[],0,-1]]]]}, "texts": 7})");
+    const WordReadingsIndex other =
+        indexOf(R"({"ayahs": {"2:5": [[3,1,0,0,-1,-1,-1,0,[[1,0,[],0,-1]]]]}, "texts": 7})");
     EXPECT_THROW(other.reading(2, 5, 3), ContentFormatError);  // texts is not a list
 }
 

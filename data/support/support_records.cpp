@@ -78,11 +78,16 @@ QByteArray listJson(const QList<T>& items) {
 
 QString supportFileKindName(SupportFileKind kind) {
     switch (kind) {
-    case SupportFileKind::image: return QStringLiteral("image");
-    case SupportFileKind::video: return QStringLiteral("video");
-    case SupportFileKind::audio: return QStringLiteral("audio");
-    case SupportFileKind::voice: return QStringLiteral("voice");
-    case SupportFileKind::file: break;
+    case SupportFileKind::image:
+        return QStringLiteral("image");
+    case SupportFileKind::video:
+        return QStringLiteral("video");
+    case SupportFileKind::audio:
+        return QStringLiteral("audio");
+    case SupportFileKind::voice:
+        return QStringLiteral("voice");
+    case SupportFileKind::file:
+        break;
     }
     return QStringLiteral("file");
 }
@@ -97,11 +102,16 @@ SupportFileKind supportFileKindOf(const QString& text) {
 qint64 supportMaxBytes(SupportFileKind kind) {
     constexpr qint64 mib = 1024 * 1024;
     switch (kind) {
-    case SupportFileKind::image: return 20 * mib;
-    case SupportFileKind::video: return 95 * mib;
-    case SupportFileKind::audio: return 40 * mib;
-    case SupportFileKind::voice: return 20 * mib;
-    case SupportFileKind::file: break;
+    case SupportFileKind::image:
+        return 20 * mib;
+    case SupportFileKind::video:
+        return 95 * mib;
+    case SupportFileKind::audio:
+        return 40 * mib;
+    case SupportFileKind::voice:
+        return 20 * mib;
+    case SupportFileKind::file:
+        break;
     }
     return 40 * mib;
 }
@@ -126,7 +136,8 @@ QString supportTooLargeText(SupportFileKind kind, std::optional<qint64> size) {
     case SupportFileKind::voice:
         return QStringLiteral("المقطع الصوتي كبير") + s + QStringLiteral(". أرسل مقطعًا أقصر لا يتجاوز ") + limit +
                QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
-    case SupportFileKind::file: break;
+    case SupportFileKind::file:
+        break;
     }
     return QStringLiteral("الملف كبير") + s + QStringLiteral(". أرسل ملفًا لا يتجاوز ") + limit +
            QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
@@ -230,8 +241,10 @@ OutboxMessage OutboxMessage::copyWith(const Change& change) const {
     if (change.attempts) copy.attempts = *change.attempts;
     if (change.files) copy.files = *change.files;
     if (change.state) copy.state = *change.state;
-    if (change.clearError) copy.error.reset();
-    else if (change.error) copy.error = change.error;
+    if (change.clearError)
+        copy.error.reset();
+    else if (change.error)
+        copy.error = change.error;
     return copy;
 }
 
@@ -255,7 +268,8 @@ QByteArray OutboxMessage::toJson() const {
         .addRaw(QStringLiteral("files"), listJson(files))
         .add(QStringLiteral("createdAt"), supportTimeToMs(createdAt))
         .add(QStringLiteral("attempts"), attempts)
-        .add(QStringLiteral("state"), state == OutboxState::failed ? QStringLiteral("failed") : QStringLiteral("waiting"))
+        .add(QStringLiteral("state"),
+             state == OutboxState::failed ? QStringLiteral("failed") : QStringLiteral("waiting"))
         .add(QStringLiteral("error"), textOrNull(error))
         .bytes();
 }

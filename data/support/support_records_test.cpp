@@ -28,10 +28,11 @@ TEST(SupportRecordsTest, WritingKeepsTheFixedKeyOrderAndReadsBack) {
     m.text = QStringLiteral("وعليكم السلام");
     m.at = supportTimeFromMs(-1);
     m.attachments = {a};
-    EXPECT_EQ(QString::fromUtf8(m.toJson()),
-              QStringLiteral("{\"seq\":7,\"id\":\"m7\",\"clientId\":\"abcdefghij0123456789\",\"from\":\"staff\","
-                             "\"text\":\"وعليكم السلام\",\"at\":-1,\"attachments\":[{\"id\":\"f1\",\"name\":\"clip.mp4\","
-                             "\"type\":\"video/mp4\",\"size\":10,\"kind\":\"video\",\"height\":480,\"poster\":true}]}"));
+    EXPECT_EQ(
+        QString::fromUtf8(m.toJson()),
+        QStringLiteral("{\"seq\":7,\"id\":\"m7\",\"clientId\":\"abcdefghij0123456789\",\"from\":\"staff\","
+                       "\"text\":\"وعليكم السلام\",\"at\":-1,\"attachments\":[{\"id\":\"f1\",\"name\":\"clip.mp4\","
+                       "\"type\":\"video/mp4\",\"size\":10,\"kind\":\"video\",\"height\":480,\"poster\":true}]}"));
     EXPECT_EQ(SupportMessage::fromJson(QJsonDocument::fromJson(m.toJson()).object()), m);
 
     OutboxMessage o;
@@ -42,10 +43,11 @@ TEST(SupportRecordsTest, WritingKeepsTheFixedKeyOrderAndReadsBack) {
     o.createdAt = supportTimeFromMs(1000);
     o.attempts = 2;
     o.state = OutboxState::failed;
-    EXPECT_EQ(QString::fromUtf8(o.toJson()),
-              QStringLiteral("{\"clientId\":\"abcdefghij0123456789\",\"text\":\"hi\",\"files\":[{\"path\":\"/o/x\","
-                             "\"name\":\"x\",\"type\":\"image/png\",\"size\":3,\"kind\":\"image\",\"uploadedId\":null,"
-                             "\"slotId\":\"s1\"}],\"createdAt\":1000,\"attempts\":2,\"state\":\"failed\",\"error\":null}"));
+    EXPECT_EQ(
+        QString::fromUtf8(o.toJson()),
+        QStringLiteral("{\"clientId\":\"abcdefghij0123456789\",\"text\":\"hi\",\"files\":[{\"path\":\"/o/x\","
+                       "\"name\":\"x\",\"type\":\"image/png\",\"size\":3,\"kind\":\"image\",\"uploadedId\":null,"
+                       "\"slotId\":\"s1\"}],\"createdAt\":1000,\"attempts\":2,\"state\":\"failed\",\"error\":null}"));
     EXPECT_EQ(OutboxMessage::fromJson(QJsonDocument::fromJson(o.toJson()).object()), o);
 }
 
@@ -67,8 +69,8 @@ TEST(SupportRecordsTest, ReadingTakesDefaultsAndOnlyExactValues) {
     EXPECT_EQ(f.name, QStringLiteral("file"));
     EXPECT_EQ(f.type, QStringLiteral("application/octet-stream"));
 
-    for (const char* state : {R"({"clientId":"c"})", R"({"clientId":"c","state":"FAILED"})",
-                              R"({"clientId":"c","state":1})"})
+    for (const char* state :
+         {R"({"clientId":"c"})", R"({"clientId":"c","state":"FAILED"})", R"({"clientId":"c","state":1})"})
         EXPECT_EQ(OutboxMessage::fromJson(object(state)).state, OutboxState::waiting) << state;
     EXPECT_EQ(OutboxMessage::fromJson(object(R"({"clientId":"c","state":"failed"})")).state, OutboxState::failed);
 }
@@ -96,12 +98,13 @@ TEST(SupportRecordsTest, SizesAndNoticesForTheUser) {
         qint64 bytes;
         const char* shown;
     };
-    for (const Case& c : {Case{0, "0"}, Case{1, "1"}, Case{20971520, "20"}, Case{20971521, "21"},
-                          Case{120000000, "115"}})
+    for (const Case& c :
+         {Case{0, "0"}, Case{1, "1"}, Case{20971520, "20"}, Case{20971521, "21"}, Case{120000000, "115"}})
         EXPECT_EQ(supportMegabytes(c.bytes), QLatin1String(c.shown)) << c.bytes;
 
-    EXPECT_EQ(supportTooLargeText(SupportFileKind::video, 120000000),
-              QStringLiteral("الفيديو كبير (115 ميغابايت). أرسل مقطعًا أقصر لا يتجاوز 95 ميغابايت، أو ضع رابطه في رسالة."));
+    EXPECT_EQ(
+        supportTooLargeText(SupportFileKind::video, 120000000),
+        QStringLiteral("الفيديو كبير (115 ميغابايت). أرسل مقطعًا أقصر لا يتجاوز 95 ميغابايت، أو ضع رابطه في رسالة."));
     EXPECT_EQ(supportTooLargeText(SupportFileKind::image),
               QStringLiteral("الصورة كبيرة. أرسل صورة لا تتجاوز 20 ميغابايت."));
     EXPECT_EQ(supportFailureText(QStringLiteral("file too large")),

@@ -143,8 +143,10 @@ QCoro::Task<void> SupportStore::save() {
 QCoro::Task<void> SupportStore::write() {
     if (!QDir().mkpath(m_directory)) throw FileSystemError(QStringLiteral("cannot create folder"), m_directory);
     if (m_vault) {
-        if (token) m_vault->write(tokenName(), *token);
-        else m_vault->remove(tokenName());
+        if (token)
+            m_vault->write(tokenName(), *token);
+        else
+            m_vault->remove(tokenName());
     }
     QByteArrayList messageJson;
     for (const SupportMessage& m : messages) messageJson.append(m.toJson());
@@ -210,7 +212,8 @@ QString SupportStore::keep(const QString& file, const QString& clientId, const Q
     const QString folder = QDir(outbox()).filePath(clientId);
     if (!QDir().mkpath(folder)) throw FileSystemError(QStringLiteral("cannot create folder"), folder);
     const QString copy = QDir(folder).filePath(safeFileName(name));
-    if (QFileInfo::exists(copy) && !QFile::remove(copy)) throw FileSystemError(QStringLiteral("cannot replace file"), copy);
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        throw FileSystemError(QStringLiteral("cannot replace file"), copy);
     if (!QFile::copy(file, copy)) throw FileSystemError(QStringLiteral("cannot copy file"), file);
     return copy;
 }

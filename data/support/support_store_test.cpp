@@ -79,11 +79,10 @@ TEST_F(SupportStoreTest, ADamagedFileLoadsAsAnEmptyConversation) {
         const char* status;
         bool blocked;
     };
-    for (const Case& c : {Case{R"({"status":"closed","blocked":true,"threadId":"t","seq":3,"messages":[{"id":"x"}]})",
-                               "closed", true},
-                          Case{R"({"status":"closed","threadId":"t","pending":[{"clientId":7}]})", "closed", false},
-                          Case{R"({"threadId":5,"status":"closed"})", "open", false},
-                          Case{"not json at all", "open", false}}) {
+    for (const Case& c :
+         {Case{R"({"status":"closed","blocked":true,"threadId":"t","seq":3,"messages":[{"id":"x"}]})", "closed", true},
+          Case{R"({"status":"closed","threadId":"t","pending":[{"clientId":7}]})", "closed", false},
+          Case{R"({"threadId":5,"status":"closed"})", "open", false}, Case{"not json at all", "open", false}}) {
         dir.write(QStringLiteral("state.json"), c.json);
         auto store = freshStore();
         store->load();
@@ -132,8 +131,10 @@ TEST_F(SupportStoreTest, BackToBackSavesWriteInOrderAndTheLastStateWins) {
     const QJsonObject saved = stateOnDisk();
     EXPECT_EQ(saved.value(QStringLiteral("seq")).toInt(), 2);
     EXPECT_EQ(saved.value(QStringLiteral("status")).toString(), QStringLiteral("closed"));
-    EXPECT_TRUE(dir.read(QStringLiteral("state.json"))
-                    .startsWith(R"({"token":null,"threadId":null,"seq":2,"readSeq":0,"status":"closed","blocked":false,"pushed":null,"messages":[)"));
+    EXPECT_TRUE(
+        dir.read(QStringLiteral("state.json"))
+            .startsWith(
+                R"({"token":null,"threadId":null,"seq":2,"readSeq":0,"status":"closed","blocked":false,"pushed":null,"messages":[)"));
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});
 }
@@ -188,9 +189,9 @@ TEST_F(SupportStoreTest, ForgettingFilesDeletesOnlyAWellFormedMessageFolder) {
     store->keep(picked, kClient, QStringLiteral("a.bin"));
     dir.write(QStringLiteral("outbox/keepme/x"), "x");
     dir.write(QStringLiteral("install_id"), "0123456789abcdef0123456789abcdef");
-    for (const QString& bad : {QStringLiteral(".."), QStringLiteral(""), QStringLiteral("keepme"),
-                               QStringLiteral("../outbox"), QStringLiteral("ABCDEFGHIJ0123456789"),
-                               QStringLiteral("abcdefghij0123456789\n")}) {
+    for (const QString& bad :
+         {QStringLiteral(".."), QStringLiteral(""), QStringLiteral("keepme"), QStringLiteral("../outbox"),
+          QStringLiteral("ABCDEFGHIJ0123456789"), QStringLiteral("abcdefghij0123456789\n")}) {
         store->forgetFiles(bad);
         EXPECT_TRUE(dir.exists(QStringLiteral("outbox/keepme/x"))) << bad.toStdString();
         EXPECT_TRUE(dir.exists(QStringLiteral("install_id")));

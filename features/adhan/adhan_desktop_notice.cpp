@@ -21,12 +21,12 @@ QCoro::Task<void> AdhanDesktopNotice::show(QString title, QString body, QString 
     m_onStop = std::move(onStop);
     m_closePending = false;
     QObject::disconnect(m_actions);
-    m_actions = QObject::connect(&target, &DesktopNotifications::actionInvoked, &target,
-                                 [this](uint id, const QString& key) {
-                                     if (id == 0 || id != m_id) return;
-                                     if (key != kStopAction && key != QLatin1String("default")) return;
-                                     if (m_onStop) m_onStop();
-                                 });
+    m_actions =
+        QObject::connect(&target, &DesktopNotifications::actionInvoked, &target, [this](uint id, const QString& key) {
+            if (id == 0 || id != m_id) return;
+            if (key != kStopAction && key != QLatin1String("default")) return;
+            if (m_onStop) m_onStop();
+        });
     DesktopNotice notice;
     notice.title = title;
     notice.body = body;

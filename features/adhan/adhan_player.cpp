@@ -51,13 +51,14 @@ AdhanPlayer::AdhanPlayer(QObject* parent)
     : AdhanPlayer(std::make_unique<SessionSafeAudioPlayer>(AudioLoadConfiguration{}), parent) {}
 
 AdhanPlayer::AdhanPlayer(std::unique_ptr<AudioPlayer> player, QObject* parent)
-    : QObject(parent), m_player(std::move(player)), m_fallback([] { return AdhanVoiceStore::instance().defaultVoice(); }) {
+    : QObject(parent), m_player(std::move(player)),
+      m_fallback([] { return AdhanVoiceStore::instance().defaultVoice(); }) {
     m_safety.setSingleShot(true);
     connect(&m_safety, &QTimer::timeout, this, [this] {
         // The player never reported the end: stopping it turns it idle,
         // which ends the wait of the voice under way.
         startDetachedLogging(stopQuietly(QPointer<AudioPlayer>(m_player.get())),
-                              QStringLiteral("[AdhanPlayer] safety stop failed: "));
+                             QStringLiteral("[AdhanPlayer] safety stop failed: "));
     });
 }
 
@@ -89,8 +90,7 @@ void AdhanPlayer::noteOpenFailure(const AudioSource& source, std::exception_ptr 
     if (m_failedSources.contains(source.location())) return;
     m_failedSources.insert(source.location());
     qDebug().noquote() << QStringLiteral("[AdhanPlayer] cannot open ") + source.location() + QStringLiteral(": ") +
-                              errorText(failure) +
-                              QStringLiteral("; playing the default voice");
+                              errorText(failure) + QStringLiteral("; playing the default voice");
 }
 
 std::optional<milliseconds> AdhanPlayer::safetyInterval() const {

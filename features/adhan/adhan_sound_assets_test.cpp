@@ -34,12 +34,11 @@ struct Listed {
 
 QList<Listed> everySoundTheCatalogueNames(const AdhanVoiceStore& voices) {
     QList<AdhanSoundOption> options{AdhanSounds::fajrAlarm()};
-    for (const auto* list :
-         {&AdhanSounds::toneReminderSounds(), &AdhanSounds::prayerSpecificBeforeSounds(),
-          &AdhanSounds::prayerSpecificAfterSounds(), &AdhanSounds::eqamaSounds(), &AdhanSounds::adhkarNotificationSounds(),
-          &AdhanSounds::specialReminderSounds(), &AdhanSounds::fastingNotificationSounds(),
-          &AdhanSounds::beforeAthanReminderSounds(), &AdhanSounds::shurouqReminderSounds(),
-          &AdhanSounds::iqamahReminderSounds()})
+    for (const auto* list : {&AdhanSounds::toneReminderSounds(), &AdhanSounds::prayerSpecificBeforeSounds(),
+                             &AdhanSounds::prayerSpecificAfterSounds(), &AdhanSounds::eqamaSounds(),
+                             &AdhanSounds::adhkarNotificationSounds(), &AdhanSounds::specialReminderSounds(),
+                             &AdhanSounds::fastingNotificationSounds(), &AdhanSounds::beforeAthanReminderSounds(),
+                             &AdhanSounds::shurouqReminderSounds(), &AdhanSounds::iqamahReminderSounds()})
         options += *list;
     for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
         options << AdhanSounds::announceAdhanSoundFor(p);
@@ -150,11 +149,13 @@ TEST(AdhanSoundAssets, EveryListedSoundIsShippedAndPlaysForItsListedLength) {
         }
         std::vector<std::shared_ptr<audio_test::Outcome<void>>> stops;
         for (Playing& p : batch) stops.push_back(follow(p.player->stop()));
-        ASSERT_TRUE(spinUntil([&] {
-            for (std::size_t i = 0; i < batch.size(); ++i)
-                if (!stops[i]->done || !batch[i].play->done || !batch[i].speed->done) return false;
-            return true;
-        }, 20000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (std::size_t i = 0; i < batch.size(); ++i)
+                    if (!stops[i]->done || !batch[i].play->done || !batch[i].speed->done) return false;
+                return true;
+            },
+            20000));
     }
     MpvAudioPlayer::setAudioOutput(QString());
     AppPaths::reset();

@@ -134,8 +134,8 @@ std::optional<QUrl> voiceFileUrl(const QUrl& base, const QString& path) {
     const QUrl url = joinUrl(base, path);
     QString prefix = base.path();
     if (!prefix.endsWith(u'/')) prefix += u'/';
-    if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host() ||
-        url.port() != base.port() || !url.path().startsWith(prefix))
+    if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port() ||
+        !url.path().startsWith(prefix))
         return std::nullopt;
     return url;
 }

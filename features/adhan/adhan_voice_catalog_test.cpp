@@ -37,7 +37,8 @@ TEST(AdhanVoiceCatalog, ReadsEveryFieldOfAVoice) {
     v.insert("takbir_end", 12.5);
     v.insert("kind", "fajr");
     v.insert("fajr_variant", "sheikh_1_fajr");
-    v.insert("audio", QJsonObject{{"file", "sheikh_1/full.mp3"}, {"bytes", 1234.9}, {"sha256", kSha}, {"seconds", 180}});
+    v.insert("audio",
+             QJsonObject{{"file", "sheikh_1/full.mp3"}, {"bytes", 1234.9}, {"sha256", kSha}, {"seconds", 180}});
     v.insert("ios_cut", fileObject(QStringLiteral("sheikh_1/cut.caf")));
     v.insert("ios_takbir", fileObject(QStringLiteral("sheikh_1/takbir.caf"), 10, QString(63, u'a')));
 
@@ -52,7 +53,7 @@ TEST(AdhanVoiceCatalog, ReadsEveryFieldOfAVoice) {
     EXPECT_TRUE(e.info.isFajr);
     EXPECT_EQ(e.info.fajrVariant, QString("sheikh_1_fajr"));
     EXPECT_EQ(e.audio.file, "sheikh_1/full.mp3");
-    EXPECT_EQ(e.audio.bytes, 1234);  // truncated
+    EXPECT_EQ(e.audio.bytes, 1234);                // truncated
     EXPECT_EQ(e.audio.sha256, QString(64, u'a'));  // lower case
     EXPECT_EQ(e.audio.baseName(), "full.mp3");
     EXPECT_EQ(e.audio.stem(), "full");
@@ -72,11 +73,11 @@ TEST(AdhanVoiceCatalog, SkipsVoicesThatBreakARule) {
     QJsonObject duplicate = voice(QStringLiteral("good"));
     duplicate.insert("name", "second");
 
-    const auto entries = parseAdhanVoiceCatalog(body({
-        voice(QStringLiteral("Capital")), voice(QStringLiteral("with-hyphen")), voice(QString(41, u'a')),
-        voice(QString(40, u'a')), voice(QStringLiteral("good")), duplicate, noName, noSeconds, badSha,
-        voice(QStringLiteral("dotdot"), QStringLiteral("x/../y.mp3")), voice(QStringLiteral("newline\n")),
-        QJsonValue(5)}));
+    const auto entries = parseAdhanVoiceCatalog(
+        body({voice(QStringLiteral("Capital")), voice(QStringLiteral("with-hyphen")), voice(QString(41, u'a')),
+              voice(QString(40, u'a')), voice(QStringLiteral("good")), duplicate, noName, noSeconds, badSha,
+              voice(QStringLiteral("dotdot"), QStringLiteral("x/../y.mp3")), voice(QStringLiteral("newline\n")),
+              QJsonValue(5)}));
     EXPECT_EQ(ids(entries), QStringList({QString(40, u'a'), "good"}));
     EXPECT_EQ(entries[1].info.name, "Voice");  // the first of two wins
 }

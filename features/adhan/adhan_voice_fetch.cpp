@@ -88,7 +88,11 @@ private:
     void abortLater() {
         QPointer<QNetworkReply> reply = m_reply;
         QMetaObject::invokeMethod(
-            this, [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+            this,
+            [reply] {
+                if (reply) reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     void fail(HttpError::Kind kind, const QString& message) {
@@ -126,8 +130,8 @@ private:
         if (chunk.isEmpty() || status() != 200) return;
         if (m_sink) {
             if (m_sink->write(chunk) != chunk.size()) {
-                m_fileError = std::make_exception_ptr(
-                    FileSystemError(QStringLiteral("cannot write the downloaded file")));
+                m_fileError =
+                    std::make_exception_ptr(FileSystemError(QStringLiteral("cannot write the downloaded file")));
                 fail(HttpError::Kind::connection, QStringLiteral("download stopped"));
                 return;
             }

@@ -118,7 +118,8 @@ AdhanVoiceStore& AdhanVoiceStore::instance() { return *sharedInstance(); }
 
 QString AdhanVoiceStore::folder() {
     if (m_folder.isEmpty()) {
-        const QString path = QDir(AppPaths::applicationSupport()).filePath(QLatin1String(server_paths::kAdhanVoicesFolder));
+        const QString path =
+            QDir(AppPaths::applicationSupport()).filePath(QLatin1String(server_paths::kAdhanVoicesFolder));
         if (!QDir().mkpath(path)) throw FileSystemError(QStringLiteral("cannot create folder"), path);
         m_folder = path;
     }
@@ -157,8 +158,7 @@ void AdhanVoiceStore::loadShipped() {
         if (isPlainVoiceFilePath(file) && !file.contains(u'/')) {
             try {
                 path = QFileInfo(bundle.filePath(kShippedFolder + u'/' + file)).absoluteFilePath();
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         if (path.isEmpty() || QFileInfo(path).size() != entry.audio.bytes || !QFileInfo(path).isFile()) {
             qDebug().noquote() << QStringLiteral("[AdhanVoiceStore] shipped voice ") + entry.info.id +
@@ -305,8 +305,7 @@ QCoro::Task<bool> AdhanVoiceStore::refreshCatalog() {
             co_return false;
         }
         if (!self) co_return false;
-        if (received > limits.maxBytes)
-            throw StateError(QStringLiteral("larger than %1 bytes").arg(limits.maxBytes));
+        if (received > limits.maxBytes) throw StateError(QStringLiteral("larger than %1 bytes").arg(limits.maxBytes));
         QList<AdhanVoiceEntry> entries =
             parseAdhanVoiceCatalog(content::decodeUtf8Strict(body, QStringLiteral("the voice catalogue")));
         if (entries.isEmpty()) co_return false;
@@ -376,7 +375,8 @@ QCoro::Task<bool> AdhanVoiceStore::attempt(QString id, AdhanVoiceEntry entry, in
     QStringList targets;
     try {
         const QDir voiceDir(QDir(folder()).filePath(id));
-        if (!QDir().mkpath(voiceDir.path())) throw FileSystemError(QStringLiteral("cannot create folder"), voiceDir.path());
+        if (!QDir().mkpath(voiceDir.path()))
+            throw FileSystemError(QStringLiteral("cannot create folder"), voiceDir.path());
 
         const QList<AdhanVoiceFile> files = entry.filesFor(false);
         qint64 total = 0;

@@ -157,8 +157,8 @@ private:
                                 QString id);
     // Built outside the coroutines that use it, so that nothing of their
     // frames is captured.
-    static std::function<void(qint64)> progressReporter(QPointer<AdhanVoiceStore> store, QString id,
-                                                        qint64 doneBefore, qint64 total);
+    static std::function<void(qint64)> progressReporter(QPointer<AdhanVoiceStore> store, QString id, qint64 doneBefore,
+                                                        qint64 total);
     void setProgress(const QString& id, double fraction);
     void clearProgress(const QString& id);
 

@@ -134,7 +134,8 @@ TEST_F(AdhanVoiceStoreTest, LoadKeepsIndexEntriesWhoseAudioIsThere) {
              .toUtf8(),
          {"a_voice"}},
         {"a cut of another type ends the reading",
-         QStringLiteral(R"({"a_voice":{"audio":"a_voice/a.mp3","sha256":"%1"},"b_voice":{"audio":"b_voice/b.mp3","sha256":"%1","ios_cut":null},
+         QStringLiteral(
+             R"({"a_voice":{"audio":"a_voice/a.mp3","sha256":"%1"},"b_voice":{"audio":"b_voice/b.mp3","sha256":"%1","ios_cut":null},
              "c_voice":{"audio":"a_voice/a.mp3","sha256":"%1","ios_cut":7},"d_voice":{"audio":"a_voice/a.mp3","sha256":"%1"}})")
              .arg(sha)
              .toUtf8(),
@@ -175,14 +176,16 @@ TEST_F(AdhanVoiceStoreTest, ShippedVoicesAreInstalledFromTheStartAndKeepTheirPla
     fajr.insert("kind", "fajr");
     QJsonObject main = voiceJson(QStringLiteral("shipped_main"), audio, QStringLiteral("main.ogg"));
     main.insert("fajr_variant", "shipped_fajr");
-    const QJsonArray voices{main, fajr,
-                            // Wrong size, a file outside the folder, a file that is not there.
-                            voiceJson(QStringLiteral("short_file"), audioBytes(499) + "x" + "y", QStringLiteral("main.ogg")),
-                            voiceJson(QStringLiteral("climbs_out"), audio, QStringLiteral("%2e%2e/main.ogg")),
-                            voiceJson(QStringLiteral("in_a_folder"), audio, QStringLiteral("sub/main.ogg")),
-                            voiceJson(QStringLiteral("absent"), audio, QStringLiteral("absent.ogg"))};
-    m_root.write(QStringLiteral("assets/audio/voices/installed.json"),
-                 QJsonDocument(QJsonObject{{"version", 1}, {"default_voice", "shipped_main"}, {"voices", voices}}).toJson());
+    const QJsonArray voices{
+        main, fajr,
+        // Wrong size, a file outside the folder, a file that is not there.
+        voiceJson(QStringLiteral("short_file"), audioBytes(499) + "x" + "y", QStringLiteral("main.ogg")),
+        voiceJson(QStringLiteral("climbs_out"), audio, QStringLiteral("%2e%2e/main.ogg")),
+        voiceJson(QStringLiteral("in_a_folder"), audio, QStringLiteral("sub/main.ogg")),
+        voiceJson(QStringLiteral("absent"), audio, QStringLiteral("absent.ogg"))};
+    m_root.write(
+        QStringLiteral("assets/audio/voices/installed.json"),
+        QJsonDocument(QJsonObject{{"version", 1}, {"default_voice", "shipped_main"}, {"voices", voices}}).toJson());
     m_root.write(QStringLiteral("assets/audio/voices/main.ogg"), audio);
     m_root.write(QStringLiteral("assets/audio/voices/fajr.ogg"), audio);
     m_root.write(QStringLiteral("assets/audio/main.ogg"), audio);
@@ -413,7 +416,8 @@ TEST_F(AdhanVoiceStoreTest, AFaultyTransferIsTriedThreeTimesAndLeavesNothing) {
         // the store's own attempts are counted from its log.
         EXPECT_GE(requestsFor(m_server, kAudioPath) - before, 3) << c.name;
         for (int attempt = 1; attempt <= 3; ++attempt)
-            EXPECT_TRUE(log.contains(QStringLiteral("[AdhanVoiceStore] test_voice, try %1: %2").arg(attempt).arg(c.error)))
+            EXPECT_TRUE(
+                log.contains(QStringLiteral("[AdhanVoiceStore] test_voice, try %1: %2").arg(attempt).arg(c.error)))
                 << c.name << " " << log.lines().join('\n').toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("[AdhanVoiceStore] test_voice, try 4"))) << c.name;
         EXPECT_FALSE(store.isInstalled(kVoice)) << c.name;

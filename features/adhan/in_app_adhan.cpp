@@ -57,9 +57,9 @@ QCoro::Task<void> InAppAdhan::run(QString label, AdhanSoundOption sound, QDateTi
         auto* alerts = Registry::instance().tryFind<NotificationService>();
         const AdhanCopy planned = alerts ? alerts->adhanCopies().value(instant) : AdhanCopy{};
         const QString title = planned.title.isEmpty() ? texts.value(QStringLiteral("title")).toString() : planned.title;
-        startDetachedLogging(m_notice.show(title, planned.body, texts.value(QStringLiteral("stopLabel")).toString(),
-                                           stopAction(target)),
-                             QStringLiteral("[AdhanPlayer] the desktop notice failed: "));
+        startDetachedLogging(
+            m_notice.show(title, planned.body, texts.value(QStringLiteral("stopLabel")).toString(), stopAction(target)),
+            QStringLiteral("[AdhanPlayer] the desktop notice failed: "));
     }
     startDetached(WindowsDesktopBridge::adhanStarted(label, notified));
     try {

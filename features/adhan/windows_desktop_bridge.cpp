@@ -69,13 +69,15 @@ QCoro::Task<void> WindowsDesktopBridge::setTrayTip(QString text) {
 }
 
 QCoro::Task<std::optional<bool>> WindowsDesktopBridge::launchAtSignIn() {
-    const std::optional<MethodResult> reply = co_await call(QLatin1String(desktop_channel::kGetLaunchAtSignIn), QVariant());
+    const std::optional<MethodResult> reply =
+        co_await call(QLatin1String(desktop_channel::kGetLaunchAtSignIn), QVariant());
     if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return std::nullopt;
     co_return reply->value.toBool();
 }
 
 QCoro::Task<bool> WindowsDesktopBridge::setLaunchAtSignIn(bool enabled) {
-    const std::optional<MethodResult> reply = co_await call(QLatin1String(desktop_channel::kSetLaunchAtSignIn), QVariant(enabled));
+    const std::optional<MethodResult> reply =
+        co_await call(QLatin1String(desktop_channel::kSetLaunchAtSignIn), QVariant(enabled));
     if (!reply || !reply->isSuccess() || reply->value.typeId() != QMetaType::Bool) co_return false;
     co_return reply->value.toBool();
 }

@@ -20,5 +20,4 @@ AdhkarAutoFit adhkarAutoFit(const QString& text, double width, double height);
 
 // The dhikr's text as the card draws it: the prose face, weight 500, line
 // height 2, centred, right to left, laid out at `width`.
-std::unique_ptr<QTextDocument> adhkarProseDocument(const QString& text, double size, double width,
-                                                   const QColor& color);
+std::unique_ptr<QTextDocument> adhkarProseDocument(const QString& text, double size, double width, const QColor& color);

@@ -97,7 +97,8 @@ private:
         const double h = height() > 0 ? height() : 400;
         m_fit = adhkarAutoFit(m_text, w, h);
         m_scroll->setVerticalScrollBarPolicy(m_fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        m_view->setDocument(adhkarProseDocument(m_text, m_fit.fontSize, w, AppTheme::of(this).onSurface), qFloor(h) - 2);
+        m_view->setDocument(adhkarProseDocument(m_text, m_fit.fontSize, w, AppTheme::of(this).onSurface),
+                            qFloor(h) - 2);
     }
     QString m_text;
     QScrollArea* m_scroll;
@@ -284,7 +285,9 @@ protected:
         p.translate(-width() / 2.0, -height() / 2.0);
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         const QColor ink = m_customised ? kAdhkarGold : adhkarWithAlpha(theme.onSurface, 0.7);
-        p.setPen(QPen(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.55) : adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12), 1));
+        p.setPen(QPen(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.55)
+                                   : adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12),
+                      1));
         p.setBrush(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.14) : adhkarWithAlpha(theme.onSurface, 0.05));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         p.setFont(adhkarReaderFont(12.5, 700));
@@ -350,7 +353,8 @@ AdhkarCardView::AdhkarCardView(const State& state, Actions actions, QWidget* par
         auto* divider = new QWidget(m_card);
         divider->setFixedHeight(1);
         divider->setAttribute(Qt::WA_TransparentForMouseEvents);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(adhkarWithAlpha(theme.onSurface, 0.12).name(QColor::HexArgb)));
+        divider->setStyleSheet(
+            QStringLiteral("background: %1;").arg(adhkarWithAlpha(theme.onSurface, 0.12).name(QColor::HexArgb)));
         inside->addWidget(divider);
         auto* words = adhkarCentredLabel(repeat, adhkarReaderFont(14, 600), theme.mutedText, m_card);
         words->setObjectName(QStringLiteral("adhkarRepetitionLabel"));
@@ -362,7 +366,8 @@ AdhkarCardView::AdhkarCardView(const State& state, Actions actions, QWidget* par
     if (!state.item.reference.isEmpty()) meta << state.item.reference;
     if (!state.item.grade.isEmpty()) meta << QStringLiteral("الدرجة: ") + state.item.grade;
     if (!meta.isEmpty()) {
-        auto* line = adhkarCentredLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, m_card);
+        auto* line =
+            adhkarCentredLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, m_card);
         line->setObjectName(QStringLiteral("adhkarMetaLine"));
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(line);

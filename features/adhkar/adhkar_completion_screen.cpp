@@ -205,7 +205,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
-    QSize sizeHint() const override { return {QFontMetrics(adhkarReaderFont(13, 700)).horizontalAdvance(text()) + 32, 36}; }
+    QSize sizeHint() const override {
+        return {QFontMetrics(adhkarReaderFont(13, 700)).horizontalAdvance(text()) + 32, 36};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -261,8 +263,7 @@ QString adhkarCompletionCountLine(int total) {
 
 // ----- base
 
-AdhkarCompletionScreenBase::AdhkarCompletionScreenBase(int total, QWidget* parent)
-    : QWidget(parent), m_total(total) {
+AdhkarCompletionScreenBase::AdhkarCompletionScreenBase(int total, QWidget* parent) : QWidget(parent), m_total(total) {
     setObjectName(QStringLiteral("adhkarCompletionScreen"));
     setLayoutDirection(Qt::RightToLeft);
     connect(&m_controller, &AnimationController::valueChanged, this, [this](qreal) { applyTimeline(); });
@@ -311,10 +312,15 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new ClassicBadge(m_controller, this);
     QFont titleFont = adhkarReaderFont(24, 800);
-    auto* title = new RiseBox(textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this), this);
+    auto* title = new RiseBox(
+        textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this), this);
-    auto* count = new RiseBox(textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this), this);
+    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), adhkarReaderFont(16, 600),
+                                          adhkarWithAlpha(theme.onSurface, 0.55), this),
+                                 this);
+    auto* count = new RiseBox(
+        textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this),
+        this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     auto* restart = new ClassicPrimaryButton(this);
     connect(restart, &QAbstractButton::clicked, this, [onRestart] {
@@ -346,9 +352,11 @@ AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::funct
     : AdhkarCompletionScreenBase(total, parent) {
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new SpringBadge(m_controller, this);
-    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), adhkarReaderFont(24, 800), adhkarWithAlpha(theme.onSurface, 0.92), this);
+    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), adhkarReaderFont(24, 800),
+                           adhkarWithAlpha(theme.onSurface, 0.92), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* count = textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
+    auto* count =
+        textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     AdaptiveButton::Options restartOptions;
     restartOptions.label = QStringLiteral("إعادة الورد");

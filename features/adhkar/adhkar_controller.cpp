@@ -50,7 +50,8 @@ QString errorText(const std::exception& e) {
 }  // namespace
 
 AdhkarController::AdhkarController(std::shared_ptr<AdhkarRepository> repository, FajrSource fajr, QObject* parent)
-    : QObject(parent), m_repository(std::move(repository)), m_fajr(fajr ? std::move(fajr) : FajrSource(registeredFajr)) {
+    : QObject(parent), m_repository(std::move(repository)),
+      m_fajr(fajr ? std::move(fajr) : FajrSource(registeredFajr)) {
     m_dayTimer.setSingleShot(true);
     connect(&m_dayTimer, &QTimer::timeout, this, [this] { startDetached(refreshDay()); });
 }
@@ -65,7 +66,8 @@ void AdhkarController::onInit() {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AdhkarController::noteApplicationState);
     // Today's prayer times arrive (or change with the city) after start-up.
     if (auto* prayers = Registry::instance().tryFind<PrayerTimesController>()) {
-        m_subscriptions.push_back(prayers->todayPrayers.subscribe([this](const auto&) { startDetached(refreshDay()); }));
+        m_subscriptions.push_back(
+            prayers->todayPrayers.subscribe([this](const auto&) { startDetached(refreshDay()); }));
     }
 }
 

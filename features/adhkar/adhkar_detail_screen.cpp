@@ -38,10 +38,7 @@ constexpr FaGlyph kListGlyph = faSolid(0xF03A);
 
 AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::optional<qint64> categoryId,
                                        QString routeTitle, PushPage pushPage, QWidget* parent)
-    : QWidget(parent),
-      m_controller(controller),
-      m_categoryId(categoryId),
-      m_routeTitle(std::move(routeTitle)),
+    : QWidget(parent), m_controller(controller), m_categoryId(categoryId), m_routeTitle(std::move(routeTitle)),
       m_pushPage(std::move(pushPage)) {
     setObjectName(QStringLiteral("adhkarDetailScreen"));
     setLayoutDirection(Qt::RightToLeft);
@@ -62,13 +59,19 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_title->setWordWrap(false);
     bar->addWidget(m_title, 1);
     QPointer<AdhkarDetailScreen> self(this);
-    m_showAll = new AdaptiveIconButton(kListGlyph, [self] {
-        if (self) self->openShowAll();
-    }, QStringLiteral("عرض الكل"), 22, 42);
+    m_showAll = new AdaptiveIconButton(
+        kListGlyph,
+        [self] {
+            if (self) self->openShowAll();
+        },
+        QStringLiteral("عرض الكل"), 22, 42);
     m_showAll->setObjectName(QStringLiteral("adhkarShowAll"));
-    m_modeButton = new AdaptiveIconButton(adhkarReadingModeGlyph(AdhkarReadingMode::tap), [self] {
-        if (self) startDetached(self->changeMode());
-    }, QStringLiteral("طريقة القراءة"), 22, 42);
+    m_modeButton = new AdaptiveIconButton(
+        adhkarReadingModeGlyph(AdhkarReadingMode::tap),
+        [self] {
+            if (self) startDetached(self->changeMode());
+        },
+        QStringLiteral("طريقة القراءة"), 22, 42);
     m_modeButton->setObjectName(QStringLiteral("adhkarModeButton"));
     bar->addWidget(m_showAll);
     bar->addWidget(m_modeButton);
@@ -92,8 +95,7 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_subscriptions.push_back(controller.bookmarkedIds.subscribe(queue));
     m_subscriptions.push_back(controller.activeCategoryId.subscribe(queue));
     m_subscriptions.push_back(controller.categories.subscribe(queue));
-    if (SettingsController* store = settings())
-        m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
+    if (SettingsController* store = settings()) m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
     refresh();
 
     QTimer::singleShot(0, this, [self] {
@@ -124,9 +126,7 @@ void AdhkarDetailScreen::changeEvent(QEvent* e) {
     scheduleRefresh();
 }
 
-SettingsController* AdhkarDetailScreen::settings() const {
-    return Registry::instance().tryFind<SettingsController>();
-}
+SettingsController* AdhkarDetailScreen::settings() const { return Registry::instance().tryFind<SettingsController>(); }
 
 AdhkarReadingMode AdhkarDetailScreen::mode() const {
     SettingsController* store = settings();
@@ -364,11 +364,10 @@ void AdhkarDetailScreen::refresh() {
     else
         state = QStringLiteral("card");
 
-    const std::optional<qint64> itemId = state == QLatin1String("card") ? std::optional(active[m_currentIndex].id)
-                                                                        : std::nullopt;
+    const std::optional<qint64> itemId =
+        state == QLatin1String("card") ? std::optional(active[m_currentIndex].id) : std::nullopt;
     const bool sameView = state == m_shownState && itemId == m_shownItemId &&
-                          (state != QLatin1String("scroll") || m_body) &&
-                          state != QLatin1String("empty");
+                          (state != QLatin1String("scroll") || m_body) && state != QLatin1String("empty");
     if (sameView) {
         if (state == QLatin1String("card")) updateCard();
         return;
@@ -404,8 +403,10 @@ void AdhkarDetailScreen::refresh() {
         AdaptiveButton::Options options;
         options.prominent = true;
         if (allExcluded) {
-            l->addWidget(adhkarCentredLabel(QStringLiteral("كل الأذكار مستبعدة من هذا الورد"), adhkarReaderFont(17, 800), theme.onSurface, body));
-            l->addWidget(adhkarCentredLabel(QStringLiteral("يمكنك استعادتها للمتابعة."), adhkarReaderFont(13, 500), theme.mutedText, body));
+            l->addWidget(adhkarCentredLabel(QStringLiteral("كل الأذكار مستبعدة من هذا الورد"),
+                                            adhkarReaderFont(17, 800), theme.onSurface, body));
+            l->addWidget(adhkarCentredLabel(QStringLiteral("يمكنك استعادتها للمتابعة."), adhkarReaderFont(13, 500),
+                                            theme.mutedText, body));
             options.label = QStringLiteral("استعادة كل الأذكار");
             options.onPressed = [self] {
                 if (!self) return;
@@ -419,7 +420,8 @@ void AdhkarDetailScreen::refresh() {
                 }(self));
             };
         } else {
-            l->addWidget(adhkarCentredLabel(QStringLiteral("تعذّر تحميل الأذكار"), adhkarReaderFont(17, 800), theme.onSurface, body));
+            l->addWidget(adhkarCentredLabel(QStringLiteral("تعذّر تحميل الأذكار"), adhkarReaderFont(17, 800),
+                                            theme.onSurface, body));
             options.label = QStringLiteral("إعادة المحاولة");
             options.onPressed = [self] {
                 if (!self) return;
@@ -443,11 +445,14 @@ void AdhkarDetailScreen::refresh() {
         l->addStretch(1);
     } else if (state == QLatin1String("completed")) {
         QPointer<AdhkarDetailScreen> self(this);
-        body = new AdhkarClassicCompletionScreen(n, [self] {
-            if (!self) return;
-            self->m_currentIndex = 0;
-            self->scheduleRefresh();
-        }, this);
+        body = new AdhkarClassicCompletionScreen(
+            n,
+            [self] {
+                if (!self) return;
+                self->m_currentIndex = 0;
+                self->scheduleRefresh();
+            },
+            this);
     } else {
         buildCard(active[m_currentIndex], animate);
         return;

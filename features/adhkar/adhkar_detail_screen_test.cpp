@@ -80,15 +80,17 @@ protected:
         m_prefs = std::make_unique<Preferences>(m_work.file(QStringLiteral("prefs.json")));
         Preferences::setInstance(m_prefs.get());
         const QString built = m_work.file(QStringLiteral("asset.db"));
-        fixtures::buildDatabase(built, fixtures::readSource(QStringLiteral("features/adhkar/adhkar_reader_fixture.sql")));
+        fixtures::buildDatabase(built,
+                                fixtures::readSource(QStringLiteral("features/adhkar/adhkar_reader_fixture.sql")));
         QFile f(built);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         m_assets.write(QString::fromLatin1(AdhkarRepository::kAssetName), f.readAll());
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->adhkarReadingMode.set(QStringLiteral("tap"));
-        controller = std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
-                                                        [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
+        controller =
+            std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
+                                               [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
         controller->onInit();
         awaitTask(controller->ready());
         m_window.resize(480, 860);
@@ -113,7 +115,8 @@ protected:
         m_screen->setParent(&m_window);
         m_screen->resize(m_window.size());
         m_screen->show();
-        EXPECT_TRUE(waitUntil([&] { return m_screen->loadedCategoryId() == category && m_screen->shownState() != "loading"; }));
+        EXPECT_TRUE(
+            waitUntil([&] { return m_screen->loadedCategoryId() == category && m_screen->shownState() != "loading"; }));
         QCoreApplication::processEvents();
         return m_screen.get();
     }
@@ -278,7 +281,8 @@ TEST_F(AdhkarDetailScreenTest, TheModeIsAskedOncePerScreenAndShowAllNeedsTwoAdhk
     QWidget* scroll = picker->optionFor(AdhkarReadingMode::scroll);
     QTest::mouseClick(scroll, Qt::LeftButton, {}, scroll->rect().center());
     ASSERT_TRUE(waitUntil([&] { return m_screen->shownState() == "scroll"; }));
-    EXPECT_EQ(prefs::readString(*m_prefs, QStringLiteral("adhkar_reading_mode")), std::optional<QString>(QStringLiteral("scroll")));
+    EXPECT_EQ(prefs::readString(*m_prefs, QStringLiteral("adhkar_reading_mode")),
+              std::optional<QString>(QStringLiteral("scroll")));
     EXPECT_TRUE(m_screen->findChild<AdhkarScrollReaderBody*>());
     EXPECT_FALSE(m_screen->showAllButton()->isVisible());
 }
@@ -302,7 +306,8 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     EXPECT_FALSE(picker->restoreAllButton()->isVisible());
 
     awaitTask(picker->toggle(13));
-    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && picker->metricText() == QStringLiteral("2 من 3 مفعّلة"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return screen->currentIndex() == 1 && picker->metricText() == QStringLiteral("2 من 3 مفعّلة"); }));
     EXPECT_TRUE(picker->restoreAllButton()->isVisible());
     awaitTask(picker->toggle(12));
     awaitTask(picker->toggle(11));

@@ -119,9 +119,8 @@ QFont adhkarMushafFont(double size) {
     return sized(QuranTextFont::family, {AppFonts::book}, size * 1.2, QFont::Normal);
 }
 
-QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
-                                          double size, double width, const QColor& prose, const QColor& quran,
-                                          const QColor& number) {
+QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
+                                double width, const QColor& prose, const QColor& quran, const QColor& number) {
     static const QRegularExpression trailingNumber(QStringLiteral("^(.*?)([٠-٩]+)\\s*\\z"),
                                                    QRegularExpression::DotMatchesEverythingOption |
                                                        QRegularExpression::UseUnicodePropertiesOption);
@@ -161,17 +160,14 @@ QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, 
     return blocks;
 }
 
-double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
-                          double width) {
+double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size, double width) {
     double height = 0;
-    for (const AdhkarBlock& b :
-         adhkarBlocks(pieces, compact, textScale, size, width, Qt::black, Qt::black, Qt::black))
+    for (const AdhkarBlock& b : adhkarBlocks(pieces, compact, textScale, size, width, Qt::black, Qt::black, Qt::black))
         height += heightOf(*b.document) + b.gapAfter;
     return height;
 }
 
-QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
-                             double width) {
+QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height, double width) {
     QString key = (compact ? QStringLiteral("c") : QString()) + oneDecimal(width) + QLatin1Char('x') +
                   oneDecimal(height) + QLatin1Char('|') + oneDecimal(textScale * 100);
     for (const AdhkarPiece& piece : pieces) {
@@ -186,8 +182,8 @@ QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double t
     return key;
 }
 
-AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
-                                           double height, double width) {
+AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
+                                 double width) {
     const QString key = adhkarLayoutKey(pieces, compact, textScale, height, width);
     LayoutCache& c = cache();
     if (const auto it = c.layouts.constFind(key); it != c.layouts.constEnd()) return *it;
@@ -364,12 +360,8 @@ private:
 
 // ----- the view
 
-AdhkarFitView::AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding, double maxTextWidth,
-                                       QWidget* parent)
-    : QWidget(parent),
-      m_pieces(std::move(pieces)),
-      m_maxSidePadding(maxSidePadding),
-      m_maxTextWidth(maxTextWidth),
+AdhkarFitView::AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding, double maxTextWidth, QWidget* parent)
+    : QWidget(parent), m_pieces(std::move(pieces)), m_maxSidePadding(maxSidePadding), m_maxTextWidth(maxTextWidth),
       m_zoom(AdhkarReaderZoom::notifier().value()) {
     setLayoutDirection(Qt::RightToLeft);
     m_scroll = new QScrollArea(this);
@@ -450,8 +442,8 @@ void AdhkarFitView::relayout() {
     const AppTheme& theme = AppTheme::of(this);
     QColor prose = theme.onSurface;
     if (hasPassage(m_pieces)) prose.setAlphaF(0.62);
-    m_content->setBlocks(adhkarBlocks(m_pieces, compact, m_textScale, m_drawnSize, m_textWidth, prose,
-                                           theme.onSurface, QColor::fromRgba(AppColors::kAccentGold)),
+    m_content->setBlocks(adhkarBlocks(m_pieces, compact, m_textScale, m_drawnSize, m_textWidth, prose, theme.onSurface,
+                                      QColor::fromRgba(AppColors::kAccentGold)),
                          m_textWidth);
     // Assistive technology reads the dhikr's own wording, not the drawn
     // ayahs with their number marks.

@@ -50,19 +50,16 @@ struct AdhkarBlock {
     std::shared_ptr<QTextDocument> document;
     double gapAfter = 0;  // space below this block
 };
-QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
-                                          double size, double width, const QColor& prose, const QColor& quran,
-                                          const QColor& number);
+QList<AdhkarBlock> adhkarBlocks(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
+                                double width, const QColor& prose, const QColor& quran, const QColor& number);
 
 // The height of the pieces at a font size and width.
-double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size,
-                          double width);
+double measureAdhkar(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double size, double width);
 // The largest size in 19..34 at which the pieces fit 0.94 of the height,
 // by bisection; kept in a process-wide cache of 64 layouts.
-AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale,
-                                           double height, double width);
-QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
-                             double width);
+AdhkarLayout resolveAdhkarLayout(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height,
+                                 double width);
+QString adhkarLayoutKey(const QList<AdhkarPiece>& pieces, bool compact, double textScale, double height, double width);
 QStringList adhkarLayoutCacheKeys();
 void clearAdhkarLayoutCacheForTesting();
 
@@ -77,8 +74,8 @@ QList<AdhkarCardRun> adhkarCardRuns(const QList<AdhkarPiece>& pieces);
 // more" cue.
 class AdhkarFitView : public QWidget {
 public:
-    explicit AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding = 22,
-                                double maxTextWidth = 560, QWidget* parent = nullptr);
+    explicit AdhkarFitView(QList<AdhkarPiece> pieces, double maxSidePadding = 22, double maxTextWidth = 560,
+                           QWidget* parent = nullptr);
     ~AdhkarFitView() override;
 
     void setPieces(QList<AdhkarPiece> pieces);

@@ -26,9 +26,7 @@ namespace {
 
 const char* kPassages = "features/adhkar/adhkar_quran_passages_fixture.json";
 
-QList<AdhkarPiece> prose(const QString& text) {
-    return {AdhkarProsePiece{{AdhkarTextRun{text, false}}}};
-}
+QList<AdhkarPiece> prose(const QString& text) { return {AdhkarProsePiece{{AdhkarTextRun{text, false}}}}; }
 
 QString repeated(int times) {
     QStringList parts;
@@ -41,7 +39,7 @@ QList<AdhkarPiece> withPassage() {
     const QJsonObject fx = fixtures::loadJson(kPassages).object();
     static const AdhkarQuranPassages table = AdhkarQuranPassages::fromJson(fx);
     return adhkarPieces(fx.value("dhikr").toObject().value("re_inline").toString(), QStringLiteral("re_inline"),
-                             &table);
+                        &table);
 }
 
 class AdhkarFitViewTest : public ::testing::Test {
@@ -113,7 +111,8 @@ TEST_F(AdhkarFitViewTest, FittingBisectsToTheLargestSizeThatFitsAndIsCached) {
     EXPECT_EQ(adhkarLayoutCacheKeys().size(), 64);
     EXPECT_FALSE(adhkarLayoutCacheKeys().contains(oldest));
     EXPECT_EQ(adhkarLayoutKey(little, true, 1.35, 400, 210), QStringLiteral("c210.0x400.0|135.0|Tاللَّهُ أَكْبَرُ"));
-    EXPECT_EQ((AdhkarLayout{19, 812.24, true}).toString(), QStringLiteral("AdhkarLayout(19.0, height 812.2, overflow)"));
+    EXPECT_EQ((AdhkarLayout{19, 812.24, true}).toString(),
+              QStringLiteral("AdhkarLayout(19.0, height 812.2, overflow)"));
 }
 
 TEST_F(AdhkarFitViewTest, PaddingTextColumnAndZoomLimit) {
@@ -171,8 +170,8 @@ TEST_F(AdhkarFitViewTest, TwoFingersPinchAndSaveOnceAMouseNever) {
 TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
     auto view = shown(prose(repeated(60)));
     QWidget* surface = view->scrollArea()->viewport();
-    QWheelEvent wheel(QPointF(100, 200), surface->mapToGlobal(QPointF(100, 200)), {}, QPoint(0, -240),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(100, 200), surface->mapToGlobal(QPointF(100, 200)), {}, QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface, &wheel);
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->value(), 0);
     EXPECT_FALSE(AdhkarFitView::scrollHintSeen());
@@ -241,8 +240,9 @@ TEST_F(AdhkarFitViewTest, RendersOfAPassageInBothThemesAndDirections) {
                 for (int x = 0; x < image.width(); x += 3)
                     if (image.pixelColor(x, y) != background) ++inked;
             EXPECT_GT(inked, 200);
-            kept_renders::keep(image, "i39",
-                               QStringLiteral("fit_view_passage_%1_%2").arg(arabic ? "ar" : "en", dark ? "dark" : "light"));
+            kept_renders::keep(
+                image, "i39",
+                QStringLiteral("fit_view_passage_%1_%2").arg(arabic ? "ar" : "en", dark ? "dark" : "light"));
         }
     }
     auto tall = std::make_unique<QWidget>();

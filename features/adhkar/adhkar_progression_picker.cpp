@@ -67,12 +67,8 @@ QStringList twoLines(const QString& text, const QFont& font, int width) {
 class PickerRow : public QAbstractButton {
 public:
     PickerRow(const DhikrItem& item, int position, bool included, bool current, QWidget* parent)
-        : QAbstractButton(parent),
-          m_preview(adhkarProgressionPreview(item.textAr)),
-          m_position(position),
-          m_count(item.count),
-          m_included(included),
-          m_current(current) {
+        : QAbstractButton(parent), m_preview(adhkarProgressionPreview(item.textAr)), m_position(position),
+          m_count(item.count), m_included(included), m_current(current) {
         setObjectName(QStringLiteral("adhkarProgressionRow"));
         setProperty("itemId", item.id);
         setCheckable(false);
@@ -106,7 +102,8 @@ protected:
         if (m_current) {
             p.setFont(adhkarReaderFont(11, 800));
             p.setPen(kAdhkarGold);
-            p.drawText(QRect(left, top, right - left, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("الذكر الحالي"));
+            p.drawText(QRect(left, top, right - left, 16), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("الذكر الحالي"));
             top += 16;
         }
         QFont prose(AppFonts::book);
@@ -148,7 +145,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
-    QSize sizeHint() const override { return {QFontMetrics(adhkarReaderFont(13, 800)).horizontalAdvance(text()) + 20, 32}; }
+    QSize sizeHint() const override {
+        return {QFontMetrics(adhkarReaderFont(13, 800)).horizontalAdvance(text()) + 20, 32};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -179,10 +178,7 @@ QString adhkarProgressionPreview(const QString& text) {
 AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController& controller,
                                                  std::optional<qint64> currentItemId, std::function<void()> onChange,
                                                  QWidget* parent)
-    : QWidget(parent),
-      m_title(std::move(title)),
-      m_controller(controller),
-      m_current(currentItemId),
+    : QWidget(parent), m_title(std::move(title)), m_controller(controller), m_current(currentItemId),
       m_onChange(std::move(onChange)) {
     setObjectName(QStringLiteral("adhkarProgressionPicker"));
     setLayoutDirection(Qt::RightToLeft);
@@ -192,7 +188,8 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     column->setSpacing(8);
     auto* handle = new QWidget(this);
     handle->setFixedSize(40, 5);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(adhkarWithAlpha(theme.mutedText, 0.45).name(QColor::HexArgb)));
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                              .arg(adhkarWithAlpha(theme.mutedText, 0.45).name(QColor::HexArgb)));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(m_title, adhkarReaderFont(12, 600), theme.mutedText, this));
     column->addWidget(textLabel(QStringLiteral("تخصيص الورد"), adhkarReaderFont(20, 800), theme.onSurface, this));
@@ -281,9 +278,10 @@ void AdhkarProgressionPicker::rebuild() {
     QWidget* content = m_scroll->widget();
     QWidget* previous = m_search;
     for (const DhikrItem& item : kept) {
-        const int position = int(std::find_if(all.begin(), all.end(), [&](const DhikrItem& x) { return x.id == item.id; }) -
-                                 all.begin());
-        auto* row = new PickerRow(item, position, m_controller.isItemInProgression(item.id), m_current == item.id, content);
+        const int position = int(
+            std::find_if(all.begin(), all.end(), [&](const DhikrItem& x) { return x.id == item.id; }) - all.begin());
+        auto* row =
+            new PickerRow(item, position, m_controller.isItemInProgression(item.id), m_current == item.id, content);
         const qint64 id = item.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { startDetached(toggle(id)); });
         m_rows->addWidget(row);
@@ -332,7 +330,7 @@ void AdhkarProgressionPicker::scrollToCurrentItem() {
 }
 
 SheetRoute* openAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
-                                       std::optional<qint64> currentItemId, std::function<void()> onChange) {
+                                        std::optional<qint64> currentItemId, std::function<void()> onChange) {
     return AppModalBottomSheet::open(
         [title, &controller, currentItemId, onChange](QWidget*) -> QWidget* {
             return new AdhkarProgressionPicker(title, controller, currentItemId, onChange);

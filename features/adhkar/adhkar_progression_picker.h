@@ -73,4 +73,4 @@ private:
 // Opens the picker as a modal sheet over the context's window, at most
 // 88 % of its height; the route tells when it closes (`finished`).
 SheetRoute* openAdhkarProgressionPicker(QWidget* context, QString title, AdhkarController& controller,
-                                       std::optional<qint64> currentItemId, std::function<void()> onChange);
+                                        std::optional<qint64> currentItemId, std::function<void()> onChange);

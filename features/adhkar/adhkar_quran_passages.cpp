@@ -27,13 +27,26 @@ std::optional<QChar> skeletonOf(QChar c) {
     const char16_t u = c.unicode();
     if (isMark(u) || inRange(u, 0x06D6, 0x06ED)) return std::nullopt;
     switch (u) {
-    case 0x0621: case 0x0622: case 0x0623: case 0x0625: case 0x0627: case 0x0671:
+    case 0x0621:
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0627:
+    case 0x0671:
         return std::nullopt;
-    case 0x0624: return QChar(0x0648);
-    case 0x0626: case 0x0649: case 0x06CC: case 0x06D2: return QChar(0x064A);
-    case 0x0629: return QChar(0x0647);
-    case 0x06A9: return QChar(0x0643);
-    default: break;
+    case 0x0624:
+        return QChar(0x0648);
+    case 0x0626:
+    case 0x0649:
+    case 0x06CC:
+    case 0x06D2:
+        return QChar(0x064A);
+    case 0x0629:
+        return QChar(0x0647);
+    case 0x06A9:
+        return QChar(0x0643);
+    default:
+        break;
     }
     if (!inRange(u, 0x0628, 0x064A)) return std::nullopt;
     return c;
@@ -66,8 +79,17 @@ const QString& basmalaSkeleton() {
 
 bool isSeparator(QChar c) {
     switch (c.unicode()) {
-    case u'\t': case u'\n': case u'\r': case u' ': case 0x00A0: case u'*': case u',': case u'.': case u':':
-    case 0x060C: case 0x061B:
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case 0x00A0:
+    case u'*':
+    case u',':
+    case u'.':
+    case u':':
+    case 0x060C:
+    case 0x061B:
         return true;
     default:
         return false;
@@ -99,8 +121,8 @@ const QRegularExpression& ayahNumber() {
 }
 
 const QRegularExpression& quranCitation() {
-    static const QRegularExpression re = pattern(QStringLiteral(
-        "القران الكريم|سورة\\s+[ء-ي]+(?:\\s+[ء-ي]+)?\\s*[،,]?\\s*(?:ال)?اية\\s*:?\\s*[0-9٠-٩]"));
+    static const QRegularExpression re =
+        pattern(QStringLiteral("القران الكريم|سورة\\s+[ء-ي]+(?:\\s+[ء-ي]+)?\\s*[،,]?\\s*(?:ال)?اية\\s*:?\\s*[0-9٠-٩]"));
     return re;
 }
 
@@ -161,7 +183,8 @@ QCoro::Task<std::shared_ptr<const AdhkarQuranPassages>> readTable() {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) badFormat(error.errorString());
-        co_return std::make_shared<const AdhkarQuranPassages>(AdhkarQuranPassages::fromJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue()));
+        co_return std::make_shared<const AdhkarQuranPassages>(
+            AdhkarQuranPassages::fromJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue()));
     } catch (const std::exception& e) {
         const auto* app = dynamic_cast<const AppError*>(&e);
         qDebug().noquote() << QStringLiteral("adhkar quran passages: none (%1)")
@@ -204,7 +227,8 @@ AdhkarQuranPassages AdhkarQuranPassages::fromJson(const QJsonValue& json) {
         if (!it.value().isArray()) badFormat(QStringLiteral("entry %1 is not a list").arg(it.key()));
         QList<Record> records;
         for (const QJsonValue& value : it.value().toArray()) {
-            if (!value.isObject()) badFormat(QStringLiteral("entry %1 holds a record that is not an object").arg(it.key()));
+            if (!value.isObject())
+                badFormat(QStringLiteral("entry %1 holds a record that is not an object").arg(it.key()));
             const QJsonObject r = value.toObject();
             records << Record{r.value(QLatin1String("b")) == QJsonValue(true), requireString(r, "k", it.key()),
                               requireString(r, "p", it.key()), requireInteger(r, "i", it.key())};
@@ -251,9 +275,8 @@ void AdhkarQuranPassages::resetForTesting() {
     loader().loaded.set(nullptr);
 }
 
-std::optional<AdhkarQuranPassages::Match> AdhkarQuranPassages::passageFor(const std::optional<QString>& entryKey,
-                                                                          qint64 runIndex,
-                                                                          const QString& runText) const {
+std::optional<AdhkarQuranPassages::Match>
+AdhkarQuranPassages::passageFor(const std::optional<QString>& entryKey, qint64 runIndex, const QString& runText) const {
     if (!entryKey) return std::nullopt;
     const auto records = entries.constFind(*entryKey);
     if (records == entries.constEnd()) return std::nullopt;
@@ -285,9 +308,7 @@ QString adhkarRunKey(const QString& text) {
     return QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0'));
 }
 
-bool hasQuranicSpan(const QString& text) {
-    return text.contains(QLatin1Char('{')) || text.contains(QChar(0xFD3F));
-}
+bool hasQuranicSpan(const QString& text) { return text.contains(QLatin1Char('{')) || text.contains(QChar(0xFD3F)); }
 
 QList<AdhkarTextRun> splitQuranicSpans(const QString& text) {
     QList<AdhkarTextRun> runs;
@@ -361,7 +382,7 @@ std::optional<qsizetype> adhkarTrailingBasmalaStart(const QString& text) {
 }
 
 QList<AdhkarPiece> adhkarPieces(const QString& text, const std::optional<QString>& entryKey,
-                                          const AdhkarQuranPassages* table, bool wholeQuran) {
+                                const AdhkarQuranPassages* table, bool wholeQuran) {
     const QList<AdhkarTextRun> runs = adhkarQuranRuns(text, wholeQuran);
     QList<AdhkarPiece> pieces;
     QList<AdhkarTextRun> pending;
@@ -435,8 +456,9 @@ bool adhkarCitationIsQuran(const std::optional<QString>& citation) {
 bool adhkarEntryIsWholeQuran(const std::optional<QString>& citation, const std::optional<QString>& entryKey,
                              const std::optional<QString>& sourceType) {
     if (sourceType == QStringLiteral("quran") || sourceType == QStringLiteral("harvello_quran")) return true;
-    static const QStringList keys{QStringLiteral("re_000456"), QStringLiteral("re_000457"), QStringLiteral("re_000458"),
-                                  QStringLiteral("re_000540"), QStringLiteral("re_000541"), QStringLiteral("re_000542")};
+    static const QStringList keys{QStringLiteral("re_000456"), QStringLiteral("re_000457"),
+                                  QStringLiteral("re_000458"), QStringLiteral("re_000540"),
+                                  QStringLiteral("re_000541"), QStringLiteral("re_000542")};
     if (entryKey && keys.contains(*entryKey)) return true;
     return adhkarCitationIsQuran(citation);
 }

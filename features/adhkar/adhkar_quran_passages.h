@@ -86,7 +86,7 @@ QList<AdhkarTextRun> adhkarQuranRuns(const QString& text, bool wholeQuran);
 bool hasQuranicSpan(const QString& text);
 QList<AdhkarTextRun> splitQuranicSpans(const QString& text);
 QList<AdhkarPiece> adhkarPieces(const QString& text, const std::optional<QString>& entryKey,
-                                          const AdhkarQuranPassages* table, bool wholeQuran = false);
+                                const AdhkarQuranPassages* table, bool wholeQuran = false);
 QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarPiece>& pieces);
 QString adhkarAyahForMushafFace(const QString& ayah);
 QString adhkarRunKey(const QString& text);

@@ -16,9 +16,7 @@ namespace {
 const char* kFixture = "features/adhkar/adhkar_quran_passages_fixture.json";
 
 QJsonObject fixture() { return fixtures::loadJson(kFixture).object(); }
-QString dhikr(const char* key) {
-    return fixture().value("dhikr").toObject().value(QLatin1String(key)).toString();
-}
+QString dhikr(const char* key) { return fixture().value("dhikr").toObject().value(QLatin1String(key)).toString(); }
 
 QString describe(const QList<AdhkarTextRun>& runs) {
     QStringList out;
@@ -67,13 +65,12 @@ TEST(AdhkarQuranRuns, ProseLabelsBracketsAndNumbers) {
         {"plain prose", "سُبْحَانَ اللَّهِ وَبِحَمْدِهِ", false, "T[سُبْحَانَ اللَّهِ وَبِحَمْدِهِ]"},
         {"heading then a numbered verse", "سورة الإخلاص: قُلْ هُوَ اللَّهُ أَحَدٌ (1)", false,
          "T[سورة الإخلاص: ] Q[قُلْ هُوَ اللَّهُ أَحَدٌ (1)]"},
-        {"isti'adha stays with the heading", "سورة الإخلاص: أَعُوذُ بِاللَّهِ مِنَ الشَّيْطَانِ الرَّجِيمِ، قُلْ هُوَ اللَّهُ أَحَدٌ (1)",
-         false, "T[سورة الإخلاص: أَعُوذُ بِاللَّهِ مِنَ الشَّيْطَانِ الرَّجِيمِ، ] Q[قُلْ هُوَ اللَّهُ أَحَدٌ (1)]"},
+        {"isti'adha stays with the heading", "سورة الإخلاص: أَعُوذُ بِاللَّهِ مِنَ الشَّيْطَانِ الرَّجِيمِ، قُلْ هُوَ اللَّهُ أَحَدٌ (1)", false,
+         "T[سورة الإخلاص: أَعُوذُ بِاللَّهِ مِنَ الشَّيْطَانِ الرَّجِيمِ، ] Q[قُلْ هُوَ اللَّهُ أَحَدٌ (1)]"},
         {"verse between brackets", "قبل ﴿قُلْ هُوَ﴾ بعد", false, "T[قبل ] Q[قُلْ هُوَ] T[ بعد]"},
         {"white space between verses glued", "﴿قُلْ﴾ {هُوَ}", false, "Q[قُلْ ] Q[هُوَ]"},
         {"unclosed bracket", "قال ﴿قُلْ", false, "T[قال ] Q[قُلْ]"},
-        {"Arabic-Indic number, no heading", "وَلَمْ يَكُن لَّهُ كُفُوًا أَحَدٌ ٤", false,
-         "Q[وَلَمْ يَكُن لَّهُ كُفُوًا أَحَدٌ ٤]"},
+        {"Arabic-Indic number, no heading", "وَلَمْ يَكُن لَّهُ كُفُوًا أَحَدٌ ٤", false, "Q[وَلَمْ يَكُن لَّهُ كُفُوًا أَحَدٌ ٤]"},
         {"a number inside a word is no ayah number", "رواه البخاري 3293", false, "T[رواه البخاري 3293]"},
         {"whole Quran entry", "اللَّهُ لَا إِلَهَ إِلَّا هُوَ", true, "Q[اللَّهُ لَا إِلَهَ إِلَّا هُوَ]"},
         {"heading alone", "آية الكرسي:", true, "T[آية الكرسي:]"},
@@ -89,7 +86,7 @@ TEST(AdhkarBasmala, FoundAtTheStartAndAtTheEnd) {
         QString text;
         std::optional<qsizetype> end;
     } starts[] = {
-        {full + " قُلْ", full.size()},  // full marks and the last kasra
+        {full + " قُلْ", full.size()},                      // full marks and the last kasra
         {QStringLiteral("بسم الله الرحمن الرحيمو"), 22},  // a glued letter is left out
         {QStringLiteral("بسم الله"), std::nullopt},
         {QStringLiteral("قل بسم الله الرحمن الرحيم"), std::nullopt},
@@ -151,7 +148,8 @@ TEST(AdhkarMushafFace, TheNumberStaysOnTheLineOfTheLastWord) {
         {"وَمِنْ\u06ED شَرِّ ٥", "وَمِنْ شَرِّ\u00A0٥"},
         {"لَا رَقْمَ هُنَا", "لَا رَقْمَ هُنَا"},
     };
-    for (const auto& c : cases) EXPECT_EQ(adhkarAyahForMushafFace(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(adhkarAyahForMushafFace(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(AdhkarCitations, QuranCitationsAndWholeQuranEntries) {

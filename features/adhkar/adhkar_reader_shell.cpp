@@ -28,16 +28,26 @@ constexpr FaGlyph kAlertGlyph = faSolid(0xF06A);
 
 QString adhkarRepeatLabel(int count) {
     switch (count) {
-    case 2: return QStringLiteral("مرتان");
-    case 3: return QStringLiteral("ثلاث مرات");
-    case 4: return QStringLiteral("أربع مرات");
-    case 5: return QStringLiteral("خمس مرات");
-    case 6: return QStringLiteral("ست مرات");
-    case 7: return QStringLiteral("سبع مرات");
-    case 8: return QStringLiteral("ثمان مرات");
-    case 9: return QStringLiteral("تسع مرات");
-    case 10: return QStringLiteral("عشر مرات");
-    default: break;
+    case 2:
+        return QStringLiteral("مرتان");
+    case 3:
+        return QStringLiteral("ثلاث مرات");
+    case 4:
+        return QStringLiteral("أربع مرات");
+    case 5:
+        return QStringLiteral("خمس مرات");
+    case 6:
+        return QStringLiteral("ست مرات");
+    case 7:
+        return QStringLiteral("سبع مرات");
+    case 8:
+        return QStringLiteral("ثمان مرات");
+    case 9:
+        return QStringLiteral("تسع مرات");
+    case 10:
+        return QStringLiteral("عشر مرات");
+    default:
+        break;
     }
     if (count <= 1) return {};
     return formatNumerals(QString::number(count)) + QStringLiteral(" مرة");
@@ -64,9 +74,8 @@ DhikrCard AdhkarReaderSharePayload::card() const {
     DhikrCard card{title, text, footer.isEmpty() ? title : footer.join(QStringLiteral(" • ")), {}};
     const auto table = AdhkarQuranPassages::cached();
     const QList<AdhkarPiece> pieces = adhkarPieces(text, entryKey, table.get(), wholeQuran);
-    const bool hasPassage = std::any_of(pieces.begin(), pieces.end(), [](const AdhkarPiece& p) {
-        return std::holds_alternative<AdhkarQuranPiece>(p);
-    });
+    const bool hasPassage = std::any_of(
+        pieces.begin(), pieces.end(), [](const AdhkarPiece& p) { return std::holds_alternative<AdhkarQuranPiece>(p); });
     if (hasPassage) {
         card.runs = adhkarCardRuns(pieces);
         card.text.clear();
@@ -115,8 +124,8 @@ void AdhkarReaderShell::showShareSheet(QWidget* context, const AdhkarReaderShare
 }
 
 void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* context,
-                                                 const AdhkarReaderSharePayload& payload,
-                                                 std::function<void()> openPdf, std::optional<QRect> origin) {
+                                                 const AdhkarReaderSharePayload& payload, std::function<void()> openPdf,
+                                                 std::optional<QRect> origin) {
     if (value == QLatin1String("copy")) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QString text = payload.formattedText();

@@ -53,7 +53,9 @@ TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {
     };
     const Case cases[] = {
         {"bare", {"ورد", "نص", "", "", 1, {}, false}, "ورد\n\nنص", "ورد"},
-        {"count 2", {"ورد", "نص", "حصن المسلم", "", 2, {}, false}, "ورد\n\nنص\n\nحصن المسلم\n\n2 مرات",
+        {"count 2",
+         {"ورد", "نص", "حصن المسلم", "", 2, {}, false},
+         "ورد\n\nنص\n\nحصن المسلم\n\n2 مرات",
          "حصن المسلم • مرتان"},
         {"count 11", {"ورد", "نص", "", "مسلم", 11, {}, false}, "ورد\n\nنص\n\nمسلم\n\n11 مرات", "مسلم • 11 مرة"},
         {"spaces-only source", {"ورد", "نص", "  ", "", 0, {}, false}, "ورد\n\nنص\n\n  ", "ورد"},
@@ -72,9 +74,9 @@ TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {
 
 TEST(AdhkarRepeatLabel, WordsUpToTenThenTheNumber) {
     const std::pair<int, const char*> cases[] = {
-        {-1, ""}, {0, ""}, {1, ""}, {2, "مرتان"}, {3, "ثلاث مرات"}, {4, "أربع مرات"}, {5, "خمس مرات"},
-        {6, "ست مرات"}, {7, "سبع مرات"}, {8, "ثمان مرات"}, {9, "تسع مرات"}, {10, "عشر مرات"}, {11, "11 مرة"},
-        {100, "100 مرة"},
+        {-1, ""},         {0, ""},          {1, ""},        {2, "مرتان"},     {3, "ثلاث مرات"},
+        {4, "أربع مرات"}, {5, "خمس مرات"},  {6, "ست مرات"}, {7, "سبع مرات"},  {8, "ثمان مرات"},
+        {9, "تسع مرات"},  {10, "عشر مرات"}, {11, "11 مرة"}, {100, "100 مرة"},
     };
     for (const auto& [count, label] : cases) EXPECT_EQ(adhkarRepeatLabel(count), QString::fromUtf8(label)) << count;
 }

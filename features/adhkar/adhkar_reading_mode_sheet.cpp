@@ -17,7 +17,7 @@
 namespace {
 
 constexpr qreal kInitialSize = 0.52;
-constexpr FaGlyph kCheckGlyph = faSolid(0xF058);   // check in a circle
+constexpr FaGlyph kCheckGlyph = faSolid(0xF058);  // check in a circle
 
 QFont interfaceFont(int pixelSize, QFont::Weight weight) {
     QFont f(AppFonts::interface);
@@ -191,9 +191,9 @@ AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode
         layout->addWidget(option);
         return option;
     };
-    m_tap = add(AdhkarReadingMode::tap, adhkarReadingModeGlyph(AdhkarReadingMode::tap),
-                QStringLiteral("ذكر واحد، بالنقر"),
-                QStringLiteral("يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده."));
+    m_tap =
+        add(AdhkarReadingMode::tap, adhkarReadingModeGlyph(AdhkarReadingMode::tap), QStringLiteral("ذكر واحد، بالنقر"),
+            QStringLiteral("يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده."));
     m_scroll = add(AdhkarReadingMode::scroll, adhkarReadingModeGlyph(AdhkarReadingMode::scroll),
                    QStringLiteral("القائمة كاملة، بالتمرير"),
                    QStringLiteral("كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر."));

@@ -31,8 +31,8 @@ class AdhkarReadingModePicker : public QWidget {
     Q_OBJECT
 
 public:
-    AdhkarReadingModePicker(std::optional<AdhkarReadingMode> current,
-                            std::function<void(AdhkarReadingMode)> onChoose, QWidget* parent = nullptr);
+    AdhkarReadingModePicker(std::optional<AdhkarReadingMode> current, std::function<void(AdhkarReadingMode)> onChoose,
+                            QWidget* parent = nullptr);
 
     QWidget* optionFor(AdhkarReadingMode mode) const;
 
@@ -43,7 +43,7 @@ private:
 
 // Opens the sheet at 0.52 of the height (draggable between 0.4 and 0.7);
 // completes with the chosen mode, or none when it is dismissed.
-QCoro::Task<std::optional<AdhkarReadingMode>> showAdhkarReadingModeSheet(
-    QWidget* context, std::optional<AdhkarReadingMode> current = std::nullopt);
+QCoro::Task<std::optional<AdhkarReadingMode>>
+showAdhkarReadingModeSheet(QWidget* context, std::optional<AdhkarReadingMode> current = std::nullopt);
 // The same, handing back the route; its finished() value is the mode's name.
 SheetRoute* openAdhkarReadingModeSheet(QWidget* context, std::optional<AdhkarReadingMode> current = std::nullopt);

@@ -95,8 +95,9 @@ TEST_F(AdhkarReadingModeSheetTest, RendersInBothThemesAndDirections) {
             ASSERT_TRUE(p);
             // The adhkar sheet reads right to left in either language.
             EXPECT_EQ(p->layoutDirection(), Qt::RightToLeft);
-            kept_renders::keep(window.grab().toImage(), "i39",
-                               QStringLiteral("reading_mode_sheet_%1_%2").arg(arabic ? "ar" : "en", dark ? "dark" : "light"));
+            kept_renders::keep(
+                window.grab().toImage(), "i39",
+                QStringLiteral("reading_mode_sheet_%1_%2").arg(arabic ? "ar" : "en", dark ? "dark" : "light"));
             route->close();
             QTest::qWaitFor([&] { return window.findChild<SheetRoute*>() == nullptr; }, 3000);
         }

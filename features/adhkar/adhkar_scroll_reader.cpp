@@ -55,7 +55,8 @@ QLabel* tinyTag(const QString& text, QWidget* parent) {
     auto* tag = plainLabel(text, adhkarReaderFont(11.5, 700), kAdhkarGold, parent);
     tag->setObjectName(QStringLiteral("adhkarTinyTag"));
     tag->setContentsMargins(9, 3, 9, 3);
-    tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(adhkarWithAlpha(kAdhkarGold, 0.12).name(QColor::HexArgb)));
+    tag->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                           .arg(adhkarWithAlpha(kAdhkarGold, 0.12).name(QColor::HexArgb)));
     return tag;
 }
 
@@ -92,7 +93,8 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(tinyTag(formatNumerals(QStringLiteral("%1/%2").arg(position + 1).arg(all)), card));
-    if (item.count > 1) top->addWidget(tinyTag(formatNumerals(QString::number(item.count)) + QStringLiteral(" مرات"), card));
+    if (item.count > 1)
+        top->addWidget(tinyTag(formatNumerals(QString::number(item.count)) + QStringLiteral(" مرات"), card));
     if (!item.grade.isEmpty()) top->addWidget(tinyTag(QStringLiteral("الدرجة: ") + item.grade, card));
     top->addStretch(1);
     top->addWidget(new ListBookmarkButton(item.id, controller, card));
@@ -102,8 +104,8 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     auto* text = plainLabel(QString(), prose, theme.onSurface, card);
     text->setObjectName(QStringLiteral("adhkarListText"));
     text->setTextFormat(Qt::RichText);
-    text->setText(QStringLiteral("<div style=\"line-height:195%;\">%1</div>").arg(item.textAr.toHtmlEscaped().replace(
-        QLatin1Char('\n'), QStringLiteral("<br>"))));
+    text->setText(QStringLiteral("<div style=\"line-height:195%;\">%1</div>")
+                      .arg(item.textAr.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -163,7 +165,8 @@ void AdhkarReaderSearchField::paintEvent(QPaintEvent* e) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme& theme = AppTheme::of(this);
-        QColor fill = theme.dark ? QColor(255, 255, 255, m_translucent ? 18 : 22) : QColor(0, 0, 0, m_translucent ? 10 : 14);
+        QColor fill =
+            theme.dark ? QColor(255, 255, 255, m_translucent ? 18 : 22) : QColor(0, 0, 0, m_translucent ? 10 : 14);
         QColor border = hasFocus() ? kAdhkarGold : (theme.dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 24));
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         p.setPen(QPen(border, hasFocus() ? 1.4 : 1));
@@ -260,7 +263,8 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     summaryColumn->setContentsMargins(16, 12, 16, 14);
     summaryColumn->setSpacing(10);
     auto* summaryRow = new QHBoxLayout;
-    summaryRow->addWidget(plainLabel(QStringLiteral("فهرس الورد"), adhkarReaderFont(14, 700), AppTheme::of(this).onSurface, summary));
+    summaryRow->addWidget(
+        plainLabel(QStringLiteral("فهرس الورد"), adhkarReaderFont(14, 700), AppTheme::of(this).onSurface, summary));
     summaryRow->addStretch(1);
     m_metric = new AdhkarSoftMetricPill(QString(), summary);
     summaryRow->addWidget(m_metric);

@@ -402,14 +402,15 @@ bool AdhkarDeckCard::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (watched == m_body && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return ||
-                                  e->key() == Qt::Key_Enter)) {
+        if (watched == m_body &&
+            (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
             if (m_options.onTap) m_options.onTap();
             return true;
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -463,8 +464,7 @@ void AdhkarDeck::setDepth(int depth) {
 
 QRect AdhkarDeck::cardRect() const { return rect().adjusted(0, 0, 0, -m_depth * 11); }
 
-void AdhkarDeck::setNavigation(bool canGoBack, bool canGoNext, std::function<void()> back,
-                               std::function<void()> next) {
+void AdhkarDeck::setNavigation(bool canGoBack, bool canGoNext, std::function<void()> back, std::function<void()> next) {
     m_canBack = canGoBack;
     m_canNext = canGoNext;
     m_back = std::move(back);
@@ -569,7 +569,8 @@ bool AdhkarDeck::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

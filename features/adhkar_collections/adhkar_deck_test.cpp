@@ -32,17 +32,18 @@ protected:
 };
 
 TEST(AdhkarTimesAr, SingularDualPluralAndAboveTen) {
-    const std::pair<int, const char*> cases[] = {{0, "مرة واحدة"}, {1, "مرة واحدة"}, {2, "مرتين"},
-                                                 {3, "3 مرات"},    {10, "10 مرات"},   {11, "11 مرة"},
-                                                 {100, "100 مرة"}};
+    const std::pair<int, const char*> cases[] = {{0, "مرة واحدة"}, {1, "مرة واحدة"}, {2, "مرتين"},    {3, "3 مرات"},
+                                                 {10, "10 مرات"},  {11, "11 مرة"},   {100, "100 مرة"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(adhkarTimesAr(n), QString::fromUtf8(text)) << n;
 }
 
 TEST(AdhkarDhikrLabel, PlaceTextStateAndSource) {
     EXPECT_EQ(adhkarDhikrLabel(0, 2, QStringLiteral(" مسلم "), 3, QStringLiteral(" نص "), 7),
               QStringLiteral("الذكر 2 من 7. نص. يُقال 3 مرات. مسلم"));
-    EXPECT_EQ(adhkarDhikrLabel(1, 1, QString(), 3, QStringLiteral("نص"), 1), QStringLiteral("الذكر 1 من 1. نص. قيل 1 من 3"));
-    EXPECT_EQ(adhkarDhikrLabel(3, 1, QStringLiteral("  "), 3, QStringLiteral("نص"), 1), QStringLiteral("الذكر 1 من 1. نص. اكتمل"));
+    EXPECT_EQ(adhkarDhikrLabel(1, 1, QString(), 3, QStringLiteral("نص"), 1),
+              QStringLiteral("الذكر 1 من 1. نص. قيل 1 من 3"));
+    EXPECT_EQ(adhkarDhikrLabel(3, 1, QStringLiteral("  "), 3, QStringLiteral("نص"), 1),
+              QStringLiteral("الذكر 1 من 1. نص. اكتمل"));
 }
 
 TEST(AdhkarDeckStepFor, OnlyAQuickLongVerticalSwipeThatDidNotScrollSteps) {
@@ -117,7 +118,8 @@ TEST_F(AdhkarDeckTest, ASwipeOverTheCardStepsAndANewKeyAnimatesByMotionChoice) {
     deck.resize(420, 620);
     deck.show();
     int next = 0, back = 0;
-    deck.setNavigation(false, true, [&] { ++back; }, [&] { ++next; });
+    deck.setNavigation(
+        false, true, [&] { ++back; }, [&] { ++next; });
     deck.setCard(card(1, 0, 1), 1, 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
     EXPECT_FALSE(deck.isAnimating()) << "the first card just shows";

@@ -160,9 +160,7 @@ void AdhkarAnimatedGradient::setBase(const QColor& base) {
     update();
 }
 
-qreal AdhkarAnimatedGradient::phase() const {
-    return drifting() ? m_drift->currentValue().toReal() : kStillPhase;
-}
+qreal AdhkarAnimatedGradient::phase() const { return drifting() ? m_drift->currentValue().toReal() : kStillPhase; }
 
 bool AdhkarAnimatedGradient::drifting() const { return m_drift->state() == QAbstractAnimation::Running; }
 

@@ -111,8 +111,8 @@ TEST_F(AdhkarReaderChromeTest, TheBackdropDriftsUnlessMotionIsReducedAndGlowsMor
         int sum = 0;
         for (const QPoint at : {QPoint(50, 50), QPoint(90, 60), QPoint(10, 10)}) {
             const QColor c = image.pixelColor(at);
-            sum += std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
-                   std::abs(c.blue() - base.blue());
+            sum +=
+                std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue());
         }
         return sum;
     };
@@ -127,10 +127,11 @@ TEST_F(AdhkarReaderChromeTest, TheMenuOpensBelowItsButtonInsideTheWindowAndRepor
     window.show();
     OverlayHost::attach(&window);
     QStringList chosen;
-    const QList<AdhkarV2MenuAction> actions{{QStringLiteral("share:copy"), QStringLiteral("نسخ النص"), faRegular(0xF0C5)},
-                                            {QStringLiteral("delete"), QStringLiteral("حذف المجموعة"),
-                                             faSolid(0xF2ED), true}};
-    auto* menu = new AdhkarV2ToolbarMenuButton(actions, [&](const QString& id) { chosen << id; }, 48, &window);
+    const QList<AdhkarV2MenuAction> actions{
+        {QStringLiteral("share:copy"), QStringLiteral("نسخ النص"), faRegular(0xF0C5)},
+        {QStringLiteral("delete"), QStringLiteral("حذف المجموعة"), faSolid(0xF2ED), true}};
+    auto* menu = new AdhkarV2ToolbarMenuButton(
+        actions, [&](const QString& id) { chosen << id; }, 48, &window);
     menu->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto open = [&](QPoint at) -> GlassMenuOverlay* {

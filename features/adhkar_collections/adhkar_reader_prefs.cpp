@@ -11,33 +11,48 @@ namespace adhkar_pace {
 
 int delayMs(AdhkarAdvancePace pace) {
     switch (pace) {
-    case AdhkarAdvancePace::veryQuick: return 200;
-    case AdhkarAdvancePace::quick: return 350;
-    case AdhkarAdvancePace::normal: return 600;
-    case AdhkarAdvancePace::slow: return 1000;
-    case AdhkarAdvancePace::verySlow: return 1600;
+    case AdhkarAdvancePace::veryQuick:
+        return 200;
+    case AdhkarAdvancePace::quick:
+        return 350;
+    case AdhkarAdvancePace::normal:
+        return 600;
+    case AdhkarAdvancePace::slow:
+        return 1000;
+    case AdhkarAdvancePace::verySlow:
+        return 1600;
     }
     return 600;
 }
 
 QString label(AdhkarAdvancePace pace) {
     switch (pace) {
-    case AdhkarAdvancePace::veryQuick: return QStringLiteral("فوري");
-    case AdhkarAdvancePace::quick: return QStringLiteral("سريع");
-    case AdhkarAdvancePace::normal: return QStringLiteral("متوسط");
-    case AdhkarAdvancePace::slow: return QStringLiteral("متأنٍّ");
-    case AdhkarAdvancePace::verySlow: return QStringLiteral("متأنٍّ جدًا");
+    case AdhkarAdvancePace::veryQuick:
+        return QStringLiteral("فوري");
+    case AdhkarAdvancePace::quick:
+        return QStringLiteral("سريع");
+    case AdhkarAdvancePace::normal:
+        return QStringLiteral("متوسط");
+    case AdhkarAdvancePace::slow:
+        return QStringLiteral("متأنٍّ");
+    case AdhkarAdvancePace::verySlow:
+        return QStringLiteral("متأنٍّ جدًا");
     }
     return {};
 }
 
 QString name(AdhkarAdvancePace pace) {
     switch (pace) {
-    case AdhkarAdvancePace::veryQuick: return QStringLiteral("veryQuick");
-    case AdhkarAdvancePace::quick: return QStringLiteral("quick");
-    case AdhkarAdvancePace::normal: return QStringLiteral("normal");
-    case AdhkarAdvancePace::slow: return QStringLiteral("slow");
-    case AdhkarAdvancePace::verySlow: return QStringLiteral("verySlow");
+    case AdhkarAdvancePace::veryQuick:
+        return QStringLiteral("veryQuick");
+    case AdhkarAdvancePace::quick:
+        return QStringLiteral("quick");
+    case AdhkarAdvancePace::normal:
+        return QStringLiteral("normal");
+    case AdhkarAdvancePace::slow:
+        return QStringLiteral("slow");
+    case AdhkarAdvancePace::verySlow:
+        return QStringLiteral("verySlow");
     }
     return {};
 }

@@ -63,7 +63,8 @@ protected:
         (void)QTest::qWaitFor([&] { return window.findChildren<SheetRoute*>().size() <= 1; }, 3000);
         (void)QTest::qWaitFor(
             [&] {
-                found = dynamic_cast<AdhkarSliderSheet*>(window.findChild<QWidget*>(QStringLiteral("adhkarSliderSheet")));
+                found =
+                    dynamic_cast<AdhkarSliderSheet*>(window.findChild<QWidget*>(QStringLiteral("adhkarSliderSheet")));
                 return found != nullptr;
             },
             3000);

@@ -46,15 +46,19 @@ void AdhkarReaderToolbar::rebuild() {
     };
 
     const QString themeLabel = m_dark ? QStringLiteral("الوضع الفاتح") : QStringLiteral("الوضع الداكن");
-    m_theme = new AdaptiveIconButton(m_dark ? faSolid(0xF185) : faRegular(0xF186), [this] {
-        if (m_actions.toggleDark) m_actions.toggleDark();
-    }, themeLabel, kGlyph, kButton, text, this);
+    m_theme = new AdaptiveIconButton(
+        m_dark ? faSolid(0xF185) : faRegular(0xF186),
+        [this] {
+            if (m_actions.toggleDark) m_actions.toggleDark();
+        },
+        themeLabel, kGlyph, kButton, text, this);
     named(m_theme, QStringLiteral("dark-"), m_dark, themeLabel);
 
     const QString hapticsLabel =
         haptics ? QStringLiteral("إيقاف الاهتزاز مع العدّ") : QStringLiteral("الاهتزاز مع العدّ");
-    m_haptics = new AdaptiveIconButton(faSolid(0xF3CD), [haptics] { AdhkarReaderPrefs::setHaptics(!haptics); },
-                                       hapticsLabel, kGlyph, kButton, haptics ? text : withOpacity(text, 0.4), this);
+    m_haptics = new AdaptiveIconButton(
+        faSolid(0xF3CD), [haptics] { AdhkarReaderPrefs::setHaptics(!haptics); }, hapticsLabel, kGlyph, kButton,
+        haptics ? text : withOpacity(text, 0.4), this);
     named(m_haptics, QStringLiteral("buzz-"), haptics, hapticsLabel);
 
     const QString autoLabel =
@@ -77,9 +81,12 @@ void AdhkarReaderToolbar::rebuild() {
     m_auto->setChecked(autoAdvance);
     named(m_auto, QStringLiteral("auto-"), autoAdvance, autoLabel);
 
-    m_textSize = new AdaptiveIconButton(faSolid(0xF031), [this] {
-        if (m_actions.textSize) m_actions.textSize();
-    }, QStringLiteral("حجم النص"), kGlyph, kButton, text, this);
+    m_textSize = new AdaptiveIconButton(
+        faSolid(0xF031),
+        [this] {
+            if (m_actions.textSize) m_actions.textSize();
+        },
+        QStringLiteral("حجم النص"), kGlyph, kButton, text, this);
     m_textSize->setObjectName(QStringLiteral("adhkarTextSizeButton"));
     m_textSize->setAccessibleName(QStringLiteral("حجم النص"));
 

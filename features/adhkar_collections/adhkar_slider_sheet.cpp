@@ -204,8 +204,8 @@ AdhkarSoundAndScreen::AdhkarSoundAndScreen(QWidget* parent) : QWidget(parent) {
         column->addWidget(row);
         return toggle;
     };
-    m_sound = addRow(QStringLiteral("صوت خفيف مع كل عدّة"), AdhkarReaderPrefs::sound().value(),
-                     &AdhkarReaderPrefs::setSound);
+    m_sound =
+        addRow(QStringLiteral("صوت خفيف مع كل عدّة"), AdhkarReaderPrefs::sound().value(), &AdhkarReaderPrefs::setSound);
     m_keepAwake = addRow(QStringLiteral("إبقاء الشاشة مضاءة"), AdhkarReaderPrefs::keepAwake().value(),
                          &AdhkarReaderPrefs::setKeepAwake);
     m_subscriptions = AdhkarReaderPrefs::all([this] {

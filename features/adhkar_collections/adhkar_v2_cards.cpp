@@ -107,8 +107,10 @@ void paintCard(QWidget* w, const TapTarget& target, qreal radius) {
     p.setBrush(withAlpha(Qt::black, theme.dark ? 0.22 : 0.05));
     p.drawRoundedRect(r.translated(0, 1.5), radius, radius);
     QColor fill = theme.dark ? QColor(255, 255, 255, 16) : QColor(255, 255, 255, 215);
-    if (target.isHeld()) fill = withAlpha(QColor(AppColors::kAccentGold), 0.14);
-    else if (target.underMouse()) fill = theme.dark ? QColor(255, 255, 255, 24) : QColor(255, 255, 255, 245);
+    if (target.isHeld())
+        fill = withAlpha(QColor(AppColors::kAccentGold), 0.14);
+    else if (target.underMouse())
+        fill = theme.dark ? QColor(255, 255, 255, 24) : QColor(255, 255, 255, 245);
     p.setBrush(fill);
     p.setPen(QPen(target.hasKeyboardFocus() ? QColor(AppColors::kAccentGold) : withAlpha(theme.onSurface, 0.09),
                   target.hasKeyboardFocus() ? 1.6 : 1));
@@ -148,8 +150,8 @@ int adhkarV2TouchGridColumns(int count, qreal width) {
 
 // ----- clamped text
 
-AdhkarV2ClampedText::AdhkarV2ClampedText(QString text, QFont font, QColor color, int maxLines,
-                                         Qt::Alignment alignment, QWidget* parent)
+AdhkarV2ClampedText::AdhkarV2ClampedText(QString text, QFont font, QColor color, int maxLines, Qt::Alignment alignment,
+                                         QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_color(std::move(color)),
       m_maxLines(maxLines), m_alignment(alignment) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -240,7 +242,8 @@ void AdhkarV2GridCard::applyColors() {
     m_title->setColor(AppTheme::of(this).onSurface);
     if (m_subtitle) m_subtitle->setColor(AppColors::mutedText(this));
     m_status->setColor(AppColors::mutedText(this));
-    if (m_progress) static_cast<ThinProgress*>(m_progress)->setFill(isDone() ? kDoneGreen : AppColors::accentMark(this));
+    if (m_progress)
+        static_cast<ThinProgress*>(m_progress)->setFill(isDone() ? kDoneGreen : AppColors::accentMark(this));
 }
 
 void AdhkarV2GridCard::changeEvent(QEvent* e) {
@@ -352,7 +355,8 @@ AdhkarV2ListTileCard::AdhkarV2ListTileCard(QString title, QString subtitle, std:
     const Qt::Alignment start = Qt::AlignRight | Qt::AlignAbsolute;
     column->addWidget(
         new AdhkarV2ClampedText(title, interfaceFont(15, 700), AppTheme::of(this).onSurface, 2, start, this));
-    column->addWidget(new AdhkarV2ClampedText(subtitle, interfaceFont(12.5), AppColors::mutedText(this), 2, start, this));
+    column->addWidget(
+        new AdhkarV2ClampedText(subtitle, interfaceFont(12.5), AppColors::mutedText(this), 2, start, this));
     row->addLayout(column, 1);
     row->addWidget(chevron(this, this), 0, Qt::AlignVCenter);
 }

@@ -36,13 +36,17 @@ TEST(AdhkarV2GridCardTest, StatusLineProgressAndCompletion) {
     EXPECT_EQ(AdhkarV2GridCard::statusLine(12, QStringLiteral("ذكر"), QString()), QString()) << "an empty override";
     EXPECT_EQ(AdhkarV2GridCard::statusLine(0, {}, QStringLiteral("أنشئ")), QStringLiteral("أنشئ"));
 
-    AdhkarV2GridCard done({.title = QStringLiteral("الصباح"), .icon = faSolid(0xF6C4), .count = 3, .progress = 1.4,
-                           .unit = QStringLiteral("ذكر"), .showProgress = true});
+    AdhkarV2GridCard done({.title = QStringLiteral("الصباح"),
+                           .icon = faSolid(0xF6C4),
+                           .count = 3,
+                           .progress = 1.4,
+                           .unit = QStringLiteral("ذكر"),
+                           .showProgress = true});
     EXPECT_TRUE(done.isDone());
     EXPECT_EQ(done.shownGlyph(), faSolid(0xF00C));
     EXPECT_TRUE(done.showsProgressBar());
-    AdhkarV2GridCard empty({.title = QStringLiteral("x"), .icon = faSolid(0xF6C4), .count = 0, .progress = 0.5,
-                            .showProgress = true});
+    AdhkarV2GridCard empty(
+        {.title = QStringLiteral("x"), .icon = faSolid(0xF6C4), .count = 0, .progress = 0.5, .showProgress = true});
     EXPECT_FALSE(empty.showsProgressBar()) << "no bar without entries";
     EXPECT_EQ(empty.shownGlyph(), faSolid(0xF6C4));
 
@@ -64,11 +68,10 @@ TEST(AdhkarV2GridCardTest, StatusLineProgressAndCompletion) {
 TEST(AdhkarV2CardGridTest, EqualHeightRowsOfBalancedColumns) {
     QList<QWidget*> cards;
     for (int i = 0; i < 5; ++i)
-        cards << new AdhkarV2GridCard({.title = i == 1 ? QStringLiteral("عنوان طويل جدا يمتد على سطرين في البطاقة")
-                                                       : QStringLiteral("قصير"),
-                                       .subtitle = i == 1 ? QStringLiteral("وصف طويل يأخذ سطرين كاملين من البطاقة هنا")
-                                                          : QString(),
-                                       .count = i});
+        cards << new AdhkarV2GridCard(
+            {.title = i == 1 ? QStringLiteral("عنوان طويل جدا يمتد على سطرين في البطاقة") : QStringLiteral("قصير"),
+             .subtitle = i == 1 ? QStringLiteral("وصف طويل يأخذ سطرين كاملين من البطاقة هنا") : QString(),
+             .count = i});
     AdhkarV2CardGrid grid(AdhkarV2CardGrid::Kind::paired, cards);
     grid.setLayoutDirection(Qt::RightToLeft);
     grid.resize(1300, 600);

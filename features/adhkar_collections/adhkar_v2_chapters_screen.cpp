@@ -127,8 +127,7 @@ QCoro::Task<void> AdhkarV2ChaptersScreen::load() {
     if (!self) co_return;
     m_rows = std::move(rows);
     m_collectionCount = total;
-    if (id == QLatin1String("harvello_100") && total > 0)
-        setSubtitle(QString::number(total) + QStringLiteral(" دعاء"));
+    if (id == QLatin1String("harvello_100") && total > 0) setSubtitle(QString::number(total) + QStringLiteral(" دعاء"));
     rebuildCards();
     setLoading(false);
 }

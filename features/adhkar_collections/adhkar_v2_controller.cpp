@@ -52,10 +52,8 @@ std::optional<QString> dailyGridReader(const QString& id) {
 AdhkarV2Controller::AdhkarV2Controller(std::shared_ptr<AdhkarV2Repository> repository,
                                        std::shared_ptr<AdhkarV2UserStateRepository> userStateRepository,
                                        std::shared_ptr<AdhkarV2DayCounts> dayCounts, Preferences* preferences)
-    : m_repository(std::move(repository)),
-      m_userState(std::move(userStateRepository)),
-      m_dayCounts(std::move(dayCounts)),
-      m_preferences(preferences) {
+    : m_repository(std::move(repository)), m_userState(std::move(userStateRepository)),
+      m_dayCounts(std::move(dayCounts)), m_preferences(preferences) {
     // Observers see a loading state before any data.
     isLoading.set(true);
 }
@@ -86,7 +84,8 @@ void AdhkarV2Controller::onInit() {
 
 QCoro::Task<void> AdhkarV2Controller::loadPinnedCategories() {
     try {
-        pinnedCategoryIds.set(prefs::readStringList(preferences(), QString::fromLatin1(kPinnedCategoriesKey)).value_or(QStringList()));
+        pinnedCategoryIds.set(
+            prefs::readStringList(preferences(), QString::fromLatin1(kPinnedCategoriesKey)).value_or(QStringList()));
     } catch (...) {
         // The preferences store failing keeps the list as it was.
     }
@@ -247,7 +246,8 @@ QCoro::Task<QList<AdhkarV2SearchRow>> AdhkarV2Controller::searchAdhkarText(QStri
         QList<SearchRecord> index;
         index.reserve(rows.size());
         for (const auto& row : rows)
-            index.push_back({row, normalizeArabicForQuranSearch(row.displayTitleAr), normalizeArabicForQuranSearch(row.textAr)});
+            index.push_back(
+                {row, normalizeArabicForQuranSearch(row.displayTitleAr), normalizeArabicForQuranSearch(row.textAr)});
         m_searchIndex = std::move(index);
     }
     QList<AdhkarV2SearchRow> titles;
@@ -316,7 +316,8 @@ QCoro::Task<QList<AdhkarV2CategoryEntry>> AdhkarV2Controller::loadCustomCollecti
             if (it != duas.constEnd()) out << categoryEntryFromCustomItem(*it);
             continue;
         }
-        const std::optional<AdhkarV2CategoryEntry> entry = co_await m_repository->getCategoryEntryByKey(maps.resolve(key));
+        const std::optional<AdhkarV2CategoryEntry> entry =
+            co_await m_repository->getCategoryEntryByKey(maps.resolve(key));
         if (entry) out << *entry;
     }
     co_return out;

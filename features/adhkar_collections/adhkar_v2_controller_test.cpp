@@ -155,10 +155,10 @@ TEST_F(AdhkarV2ControllerTest, IdsResolveToTheCategoryThatIsRead) {
         int count;
     } cases[] = {
         {"cat_after_salah_daily", "cat_after_salah_prayer", 2},  // grid, without its own category
-        {"cat_quran_duas", "cat_book_quran", 0},                  // grid, reader not in the index
+        {"cat_quran_duas", "cat_book_quran", 0},                 // grid, reader not in the index
         {"cat_sabah", "cat_sabah", 28},
-        {"cat_distress", "cat_dua_distress", 0},                  // legacy, no own category with entries
-        {"cat_hidden", "cat_hidden", 0},                          // never loaded
+        {"cat_distress", "cat_dua_distress", 0},  // legacy, no own category with entries
+        {"cat_hidden", "cat_hidden", 0},          // never loaded
         {"cat_unknown", "cat_unknown", 0},
     };
     for (const auto& c : cases) {
@@ -205,7 +205,8 @@ TEST_F(AdhkarV2ControllerTest, UserCollectionsAndWrittenDuasKeepTheirLimits) {
     awaitTask(state->addEntriesToCustomCollection(id, {"re_old1", "re_gone", "re_e3"}));
     const auto gone = awaitTask(state->createUserCustomItem(true, "نص محذوف", ""));
     awaitTask(state->addEntriesToCustomCollection(id, {gone.itemKey}));
-    awaitTask(state->database())->rawUpdate("DELETE FROM adhkar_user_custom_items_v2 WHERE item_key = ?", {gone.itemKey});
+    awaitTask(state->database())
+        ->rawUpdate("DELETE FROM adhkar_user_custom_items_v2 WHERE item_key = ?", {gone.itemKey});
     const auto entries = awaitTask(controller->loadCustomCollectionEntries(id));
     ASSERT_EQ(entries.size(), 3);
     EXPECT_TRUE(adhkarV2IsUserCustomItemKey(entries[0].entryKey));
@@ -230,7 +231,8 @@ TEST_F(AdhkarV2ControllerTest, UserCollectionsAndWrittenDuasKeepTheirLimits) {
 TEST_F(AdhkarV2ControllerTest, ProgressReadAfterMidnightIsTheNewDays) {
     awaitTask(controller->loadHomeData());
     QList<AdhkarV2CategoryEntry> morning = awaitTask(controller->loadCategoryEntries("cat_sabah"));
-    for (const auto& e : morning) awaitTask(controller->incrementDoneForEntry(e, 0, QStringLiteral("cat_sabah"), morning));
+    for (const auto& e : morning)
+        awaitTask(controller->incrementDoneForEntry(e, 0, QStringLiteral("cat_sabah"), morning));
     ASSERT_DOUBLE_EQ(controller->categoryProgress("cat_sabah"), 1.0);
 
     // The program stays open in the tray; the next morning nothing is done yet.

@@ -76,8 +76,8 @@ public:
         const Qt::Alignment start = Qt::AlignRight | Qt::AlignAbsolute;
         column->addWidget(new AdhkarV2ClampedText(hit.textAr.simplified(), interfaceFont(14.5),
                                                   AppTheme::of(this).onSurface, 2, start, this));
-        column->addWidget(new AdhkarV2ClampedText(categoryTitle, interfaceFont(12, 600), AppColors::accentInk(this), 1,
-                                                  start, this));
+        column->addWidget(
+            new AdhkarV2ClampedText(categoryTitle, interfaceFont(12, 600), AppColors::accentInk(this), 1, start, this));
         setMinimumHeight(56);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
@@ -399,8 +399,8 @@ void AdhkarV2HomeScrollContent::addQueryBlocks(QVBoxLayout* column) {
         }
     }
     if (hits.isEmpty() && !textHits) {
-        auto* none = label(QStringLiteral("لا شيء بهذا الاسم"), interfaceFont(14), AppColors::mutedText(this),
-                           Qt::AlignCenter);
+        auto* none =
+            label(QStringLiteral("لا شيء بهذا الاسم"), interfaceFont(14), AppColors::mutedText(this), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("adhkarV2NoMatch"));
         none->setContentsMargins(0, 40, 0, 0);
         column->addWidget(none);
@@ -441,8 +441,7 @@ AdhkarV2HomeScreen::AdhkarV2HomeScreen(AdhkarV2Controller& controller, AdhkarV2R
     m_stack->addWidget(m_error);
 
     m_subscriptions.push_back(m_controller.isLoading.subscribe([this](const bool&) { refresh(); }));
-    m_subscriptions.push_back(
-        m_controller.categories.subscribe([this](const QList<AdhkarV2Category>&) { refresh(); }));
+    m_subscriptions.push_back(m_controller.categories.subscribe([this](const QList<AdhkarV2Category>&) { refresh(); }));
     m_subscriptions.push_back(
         m_controller.customCollections.subscribe([this](const QList<AdhkarV2CustomCollection>&) { refresh(); }));
     // The controller loads when it is made; this only restarts a load that

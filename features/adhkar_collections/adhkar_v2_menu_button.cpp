@@ -13,7 +13,8 @@ AdhkarV2ToolbarMenuButton::AdhkarV2ToolbarMenuButton(QList<AdhkarV2MenuAction> a
                                                      QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)), m_onSelected(std::move(onSelected)) {
     setObjectName(QStringLiteral("adhkarV2ToolbarMenuButton"));
-    m_button = new SolidChromeIconButton(faSolid(0xF141), [this] { openMenu(); }, size, size * 0.4, this);
+    m_button = new SolidChromeIconButton(
+        faSolid(0xF141), [this] { openMenu(); }, size, size * 0.4, this);
     m_button->setToolTip(QStringLiteral("المزيد"));
     m_button->setAccessibleName(QStringLiteral("المزيد"));
     m_button->installEventFilter(this);
@@ -36,7 +37,8 @@ bool AdhkarV2ToolbarMenuButton::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::TouchBegin:
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -51,11 +53,9 @@ void AdhkarV2ToolbarMenuButton::openMenu() {
     QPointer<AdhkarV2ToolbarMenuButton> self(this);
     const QList<AdhkarV2MenuAction> actions = m_actions;
     startDetached(glass_menu_detail::show(m_button, m_button->mapToGlobal(QPoint(0, 0)), m_button->size(),
-                                          std::move(rows), GlassPopupMenuPlacement::below,
-                                          [self, actions](int index) {
+                                          std::move(rows), GlassPopupMenuPlacement::below, [self, actions](int index) {
                                               adhkarSelectionClick();
-                                              if (self && self->m_onSelected && index >= 0 &&
-                                                  index < actions.size())
+                                              if (self && self->m_onSelected && index >= 0 && index < actions.size())
                                                   self->m_onSelected(actions[index].id);
                                           }));
 }

@@ -30,8 +30,8 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     auto* lane = new AdhkarV2InsetColumn(12, 12, 30, 10);
     m_list = lane->column();
     m_scaffold->body()->addWidget(lane);
-    m_empty = new AdhkarV2EmptyStateBlock(faRegular(0xF004),
-                                          QStringLiteral("أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق."));
+    m_empty = new AdhkarV2EmptyStateBlock(
+        faRegular(0xF004), QStringLiteral("أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق."));
     m_scaffold->body()->addWidget(m_empty);
 
     m_bottom = new QWidget(this);
@@ -43,7 +43,8 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setFont(adhkarReaderFont(13, QFont::DemiBold));
     bottom->addWidget(m_hint);
-    m_create = adhkarV2PinnedProminentButton(QStringLiteral("مجموعة جديدة"), [this] { startDetached(createCollection()); });
+    m_create =
+        adhkarV2PinnedProminentButton(QStringLiteral("مجموعة جديدة"), [this] { startDetached(createCollection()); });
     m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
     m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
     bottom->addWidget(m_pinned);
@@ -102,8 +103,9 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
     }
     QPointer<AdhkarV2MyCollectionsScreen> self(this);
     for (const AdhkarV2CustomCollection& c : collections) {
-        auto* tile = new AdhkarV2ListTileCard(c.name, adhkarV2CollectionSizeLine(c.itemCount),
-                                              [self, c] { if (self) startDetached(self->openCollection(c)); });
+        auto* tile = new AdhkarV2ListTileCard(c.name, adhkarV2CollectionSizeLine(c.itemCount), [self, c] {
+            if (self) startDetached(self->openCollection(c));
+        });
         tile->setObjectName(QStringLiteral("adhkarV2CollectionCard"));
         AdhkarV2Controller* controller = &m_controller;
         const QString name = c.name;
@@ -146,7 +148,7 @@ QCoro::Task<void> AdhkarV2MyCollectionsScreen::openCollection(AdhkarV2CustomColl
     AdhkarV2Controller& controller = m_controller;
     QList<AdhkarV2CategoryEntry> entries = co_await controller.loadCustomCollectionEntries(collection.collectionId);
     if (!self) co_return;
-    QCoro::Task<void> reading =
-        AdhkarV2ReaderNavigation::openPersonalCollectionReader(self, controller, m_routes, collection, std::move(entries));
+    QCoro::Task<void> reading = AdhkarV2ReaderNavigation::openPersonalCollectionReader(self, controller, m_routes,
+                                                                                       collection, std::move(entries));
     co_await std::move(reading);
 }

@@ -44,8 +44,10 @@ void AdhkarV2Routes::named(QWidget* from, const QString& route, const QVariantMa
 }
 
 void AdhkarV2Routes::page(QWidget* from, QWidget* page) const {
-    if (pushPage) pushPage(from, page);
-    else delete page;
+    if (pushPage)
+        pushPage(from, page);
+    else
+        delete page;
 }
 
 void AdhkarV2Routes::reader(QWidget* from, const AdhkarV2ReaderRequest& request) const {
@@ -56,12 +58,17 @@ void AdhkarV2Routes::reader(QWidget* from, const AdhkarV2ReaderRequest& request)
 
 const QList<AdhkarV2TabPart>& adhkarV2TabParts() {
     static const QList<AdhkarV2TabPart> parts{
-        {QStringLiteral("adhkar"), QStringLiteral("الأذكار"), QStringLiteral("الصباح والمساء والصلاة والنوم وأحوال اليوم"),
-         faSolid(0xF6C4),
-         ids({"cat_sabah", "cat_masaa", "cat_after_salah_daily", "cat_sleep", "cat_wakeup", "cat_wudu", "cat_duviz",
-              "cat_istiftah", "cat_ruku", "cat_ruku_rise", "cat_sujud", "cat_between_sujud", "cat_before_salam",
-              "cat_qunut", "cat_sujud_tilawah", "cat_mosque", "cat_home", "cat_food", "cat_clothing", "cat_khala",
-              "cat_majlis", "cat_travel", "cat_weather", "cat_sneeze", "cat_praise", "cat_misc"}),
+        {QStringLiteral("adhkar"), QStringLiteral("الأذكار"),
+         QStringLiteral("الصباح والمساء والصلاة والنوم وأحوال اليوم"), faSolid(0xF6C4),
+         ids({"cat_sabah",        "cat_masaa",    "cat_after_salah_daily",
+              "cat_sleep",        "cat_wakeup",   "cat_wudu",
+              "cat_duviz",        "cat_istiftah", "cat_ruku",
+              "cat_ruku_rise",    "cat_sujud",    "cat_between_sujud",
+              "cat_before_salam", "cat_qunut",    "cat_sujud_tilawah",
+              "cat_mosque",       "cat_home",     "cat_food",
+              "cat_clothing",     "cat_khala",    "cat_majlis",
+              "cat_travel",       "cat_weather",  "cat_sneeze",
+              "cat_praise",       "cat_misc"}),
          QStringLiteral("ذكر")},
         {QStringLiteral("dua"), QStringLiteral("الأدعية"), QStringLiteral("من القرآن والسنة، ولكل حال دعاؤها"),
          faSolid(0xF684),
@@ -69,9 +76,9 @@ const QList<AdhkarV2TabPart>& adhkarV2TabParts() {
               "cat_sickness", "cat_istikhara", "cat_protection", "cat_social", "cat_family", "cat_dua_deceased",
               "cat_deceased", "cat_salaf_duas"}),
          QStringLiteral("دعاء")},
-        {QStringLiteral("fadail"), QStringLiteral("الفضائل"), QStringLiteral("فضل الذكر والصلاة على النبي، ومكة والمدينة"),
-         faRegular(0xF005), ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}),
-         QStringLiteral("نص")},
+        {QStringLiteral("fadail"), QStringLiteral("الفضائل"),
+         QStringLiteral("فضل الذكر والصلاة على النبي، ومكة والمدينة"), faRegular(0xF005),
+         ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}), QStringLiteral("نص")},
     };
     return parts;
 }
@@ -109,8 +116,9 @@ void adhkarV2OpenCategory(QWidget* from, const AdhkarV2Routes& routes, const Adh
         routes.named(from, AdhkarV2Routes::kCategoryRoute, arguments);
         return;
     }
-    routes.named(from, AdhkarV2Routes::kCategoryRoute,
-                 {{QStringLiteral("categoryId"), category.id}, {QStringLiteral("title"), adhkarV2CategoryLabel(category)}});
+    routes.named(
+        from, AdhkarV2Routes::kCategoryRoute,
+        {{QStringLiteral("categoryId"), category.id}, {QStringLiteral("title"), adhkarV2CategoryLabel(category)}});
 }
 
 std::optional<QString> adhkarV2DirectReaderCategoryForCollection(const QString& collectionId) {

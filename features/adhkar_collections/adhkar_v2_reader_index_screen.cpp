@@ -56,7 +56,8 @@ void tint(QLabel* l, const QColor& c) {
 // A rounded frosted surface; the current entry's is edged in gold.
 class IndexSurface : public QWidget {
 public:
-    IndexSurface(qreal radius, bool highlighted, QWidget* parent) : QWidget(parent), m_radius(radius), m_lit(highlighted) {}
+    IndexSurface(qreal radius, bool highlighted, QWidget* parent)
+        : QWidget(parent), m_radius(radius), m_lit(highlighted) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,7 +73,8 @@ protected:
             fill = gold;
         }
         p.fillPath(shape, fill);
-        QColor edge = m_lit ? QColor::fromRgba(AppColors::kAccentGold) : (dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22));
+        QColor edge =
+            m_lit ? QColor::fromRgba(AppColors::kAccentGold) : (dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22));
         p.setPen(QPen(edge, m_lit ? 1.4 : 0.8));
         p.drawPath(shape);
     }
@@ -87,8 +89,10 @@ QLabel* badge(const QString& text, bool accent, QWidget* parent) {
     b->setWordWrap(false);
     b->setContentsMargins(8, 2, 8, 2);
     b->setObjectName(QStringLiteral("adhkarIndexBadge"));
-    if (accent) tint(b, AppColors::accentInk(parent));
-    else tint(b, AppColors::mutedText(parent));
+    if (accent)
+        tint(b, AppColors::accentInk(parent));
+    else
+        tint(b, AppColors::mutedText(parent));
     return b;
 }
 
@@ -117,7 +121,8 @@ AdhkarV2IndexEntryCard::AdhkarV2IndexEntryCard(Options options, QWidget* parent)
     column->setSpacing(8);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    for (const QString& b : badges()) row->addWidget(badge(b, b == QStringLiteral("الحالي") || (m_options.done && b == stateText()), face));
+    for (const QString& b : badges())
+        row->addWidget(badge(b, b == QStringLiteral("الحالي") || (m_options.done && b == stateText()), face));
     row->addStretch(1);
     column->addLayout(row);
     QLabel* text = label(m_options.text, 17, QFont::Normal, face);
@@ -181,13 +186,8 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
                                                      int currentIndex, QHash<qint64, int> doneCounts,
                                                      RemoveAction onRemove, std::function<void(int)> onChosen,
                                                      QWidget* parent)
-    : QWidget(parent),
-      m_title(std::move(title)),
-      m_given(entries),
-      m_entries(std::move(entries)),
-      m_current(currentIndex),
-      m_done(std::move(doneCounts)),
-      m_onRemove(std::move(onRemove)),
+    : QWidget(parent), m_title(std::move(title)), m_given(entries), m_entries(std::move(entries)),
+      m_current(currentIndex), m_done(std::move(doneCounts)), m_onRemove(std::move(onRemove)),
       m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("adhkarV2ReaderIndex"));
     setLayoutDirection(Qt::RightToLeft);
@@ -229,8 +229,8 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(14, 12, 14, 14);
     headerColumn->setSpacing(10);
-    auto* search = new AdhkarV2SearchField(QStringLiteral("ابحث في ") + m_title,
-                                           [this](const QString& q) { setQuery(q); }, header);
+    auto* search = new AdhkarV2SearchField(
+        QStringLiteral("ابحث في ") + m_title, [this](const QString& q) { setQuery(q); }, header);
     m_search = search->field();
     headerColumn->addWidget(search);
     auto* progressRow = new QHBoxLayout;
@@ -281,9 +281,12 @@ QList<AdhkarV2ReaderIndexScreen::Item> AdhkarV2ReaderIndexScreen::filtered() con
     for (int i = 0; i < m_entries.size(); ++i) {
         const AdhkarV2CategoryEntry& e = m_entries[i];
         if (!q.isEmpty()) {
-            const QString citation = e.preferredSource ? e.preferredSource->sourceCitationRaw.value_or(QString()) : QString();
-            const QString reference = e.preferredSource ? e.preferredSource->referenceRaw.value_or(QString()) : QString();
-            if (!e.textAr.contains(q) && !e.displayTitleAr.contains(q) && !citation.contains(q) && !reference.contains(q))
+            const QString citation =
+                e.preferredSource ? e.preferredSource->sourceCitationRaw.value_or(QString()) : QString();
+            const QString reference =
+                e.preferredSource ? e.preferredSource->referenceRaw.value_or(QString()) : QString();
+            if (!e.textAr.contains(q) && !e.displayTitleAr.contains(q) && !citation.contains(q) &&
+                !reference.contains(q))
                 continue;
         }
         out.append({e, i});
@@ -368,7 +371,11 @@ void AdhkarV2ReaderIndexScreen::rebuild() {
             [self, entry] {
                 // Deferred: the rebuild deletes the card that asks.
                 QMetaObject::invokeMethod(
-                    self, [self, entry] { if (self) startDetached(self->handleRemove(entry)); }, Qt::QueuedConnection);
+                    self,
+                    [self, entry] {
+                        if (self) startDetached(self->handleRemove(entry));
+                    },
+                    Qt::QueuedConnection);
             },
             m_lane));
     }

@@ -134,7 +134,8 @@ AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, Adhkar
     column->setSpacing(0);
 
     auto* back = new GlassBackButton({}, 48);
-    m_menu = new AdhkarV2ToolbarMenuButton({}, [this](const QString& id) { handleMenuAction(id); }, 48);
+    m_menu = new AdhkarV2ToolbarMenuButton(
+        {}, [this](const QString& id) { handleMenuAction(id); }, 48);
     m_bar = new GradientToolbar(back, new AdhkarReaderBarTitle(m_title), {m_menu},
                                 adhkarReaderCompact(this) ? kCompactBand : kBand, content);
     FloatingRouteChrome::mark(m_bar);
@@ -172,18 +173,17 @@ AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, Adhkar
     m_toolbarBar = new QWidget(m_bottom);
     auto* toolbarRow = new QHBoxLayout(m_toolbarBar);
     toolbarRow->setContentsMargins(16, 4, 16, adhkarReaderCompact(this) ? 4 : 8);
-    m_toolbar = new AdhkarReaderToolbar(
-        {.textSize = [this] { openSheet(showAdhkarTextSizeSheet(this)); },
-         .autoAdvance =
-             [this] {
-                 if (AdhkarReaderPrefs::autoAdvance().value())
-                     AdhkarReaderPrefs::setAutoAdvance(false);
-                 else
-                     openSheet(showAdhkarPaceSheet(this));
-             },
-         // Always to the opposite of what is shown.
-         .toggleDark = [this] { AdhkarReaderPrefs::setReaderDark(!isDark()); }},
-        false);
+    m_toolbar = new AdhkarReaderToolbar({.textSize = [this] { openSheet(showAdhkarTextSizeSheet(this)); },
+                                         .autoAdvance =
+                                             [this] {
+                                                 if (AdhkarReaderPrefs::autoAdvance().value())
+                                                     AdhkarReaderPrefs::setAutoAdvance(false);
+                                                 else
+                                                     openSheet(showAdhkarPaceSheet(this));
+                                             },
+                                         // Always to the opposite of what is shown.
+                                         .toggleDark = [this] { AdhkarReaderPrefs::setReaderDark(!isDark()); }},
+                                        false);
     toolbarRow->addWidget(centredLane(m_toolbar, kBottomMaxWidth, m_toolbarBar));
     bottomStack->addWidget(m_toolbarBar);
     column->addWidget(m_bottom);
@@ -214,8 +214,7 @@ AdhkarV2ReaderScreen::~AdhkarV2ReaderScreen() {
     // Leaving the reader lets the display sleep, whatever the preference.
     try {
         WakeLock::disable();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void AdhkarV2ReaderScreen::syncWakeLock() {
@@ -416,14 +415,15 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     if (m_entries.isEmpty()) {
         if (isPersonal()) {
             if (!m_personalEmpty) {
-                m_personalEmpty = new AdhkarV2EmptyStateBlock(faSolid(0xF5FD),
-                                                              QStringLiteral("لا توجد أذكار في هذه المجموعة بعد"),
-                                                              QStringLiteral("أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا"));
+                m_personalEmpty =
+                    new AdhkarV2EmptyStateBlock(faSolid(0xF5FD), QStringLiteral("لا توجد أذكار في هذه المجموعة بعد"),
+                                                QStringLiteral("أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا"));
                 m_body->addWidget(m_personalEmpty);
             }
             if (!m_addBar) {
                 m_addBar = new AdhkarV2PinnedBottomBar(
-                    adhkarV2PinnedProminentButton(QStringLiteral("أضف أذكارًا"), [this] { handleMenuAction(QStringLiteral("add")); }),
+                    adhkarV2PinnedProminentButton(QStringLiteral("أضف أذكارًا"),
+                                                  [this] { handleMenuAction(QStringLiteral("add")); }),
                     16, 0, m_bottom);
                 m_addBar->setObjectName(QStringLiteral("adhkarV2PersonalAddBar"));
                 m_bottom->layout()->addWidget(m_addBar);
@@ -437,9 +437,9 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     }
     if (isFinished()) {
         if (!m_finished) {
-            m_finished = AdhkarReaderShell::completionScreen(
-                [this] { RouteNavigator::maybePop(this); }, [this] { startDetached(restartRoutine()); }, count(),
-                m_body->parentWidget());
+            m_finished = AdhkarReaderShell::completionScreen([this] { RouteNavigator::maybePop(this); },
+                                                             [this] { startDetached(restartRoutine()); }, count(),
+                                                             m_body->parentWidget());
             m_body->addWidget(m_finished);
         }
         showBody(m_finished, nullptr);
@@ -478,7 +478,8 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     if (m_index < count() - 1) card.onNext = [this] { goNext(); };
     if (m_index > 0) card.onPrevious = [this] { goBack(); };
     m_deck->setDepth(std::clamp(count() - m_index - 1, 0, 2));
-    m_deck->setNavigation(m_index > 0, m_index < count() - 1, [this] { goBack(); }, [this] { goNext(); });
+    m_deck->setNavigation(
+        m_index > 0, m_index < count() - 1, [this] { goBack(); }, [this] { goNext(); });
     // A count on the card on screen keeps it and animates its chip.
     AdhkarDeckCard* shown = m_deck->card();
     // Personal entries carry ids across the whole 64-bit range: the key is
@@ -691,7 +692,8 @@ QCoro::Task<void> AdhkarV2ReaderScreen::openManageEntries() {
     AdhkarV2Controller* controller = &m_controller;
     const QString collectionId = m_request.personalCollection->collectionId;
     auto* page = new AdhkarV2ReaderIndexScreen(
-        m_title, m_entries, m_index, doneCounts(), [controller, collectionId](AdhkarV2CategoryEntry e) -> QCoro::Task<void> {
+        m_title, m_entries, m_index, doneCounts(),
+        [controller, collectionId](AdhkarV2CategoryEntry e) -> QCoro::Task<void> {
             co_await controller->removeEntryFromCustomCollection(collectionId, e.entryKey);
         });
     QPointer<QWidget> guard(page);

@@ -164,8 +164,8 @@ private:
 // the category has none yet, under a bar with a back button.
 class AdhkarV2CategoryReaderScreen : public QWidget {
 public:
-    AdhkarV2CategoryReaderScreen(const QVariant& arguments, AdhkarV2Controller* controller,
-                                 AdhkarV2Routes routes = {}, QWidget* parent = nullptr);
+    AdhkarV2CategoryReaderScreen(const QVariant& arguments, AdhkarV2Controller* controller, AdhkarV2Routes routes = {},
+                                 QWidget* parent = nullptr);
 
     // The reader once the entries are in.
     AdhkarV2ReaderScreen* reader() const { return m_reader; }
@@ -202,4 +202,3 @@ QCoro::Task<void> openPersonalCollectionReader(QWidget* from, AdhkarV2Controller
 // A reader page for a request, pushed by the collections' screens.
 QWidget* makeAdhkarV2Reader(const AdhkarV2ReaderRequest& request, AdhkarV2Controller* controller,
                             AdhkarV2Routes routes = {});
-

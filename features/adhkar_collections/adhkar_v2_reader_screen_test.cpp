@@ -73,7 +73,6 @@ QStringList ids(const QList<AdhkarV2MenuAction>& actions) {
     return out;
 }
 
-
 // A shown widget of that name anywhere on screen.
 template <typename T = QWidget>
 T* shownNamed(const char* name) {
@@ -86,11 +85,13 @@ T* shownNamed(const char* name) {
 // Answers the open alert with the button of that label.
 bool answerAlert(const QString& label) {
     QMessageBox* box = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
-            return box != nullptr;
-        }, 3000))
+    if (!QTest::qWaitFor(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+                return box != nullptr;
+            },
+            3000))
         return false;
     for (QAbstractButton* b : box->buttons())
         if (b->text() == label) {
@@ -279,8 +280,9 @@ TEST_F(AdhkarV2ReaderTest, UndoTakesOneCountBackDownToNothingAndWritesNoZero) {
     feedback->events.clear();
     awaitTask(reader->undoCount());
     EXPECT_EQ(stored(entries[0], QStringLiteral("cat_sabah")), 1);
-    EXPECT_FALSE(controller->sessionState().routineProgressFor(QStringLiteral("cat_sabah")).completedEntryKeys.contains(
-        entries[0].entryKey))
+    EXPECT_FALSE(controller->sessionState()
+                     .routineProgressFor(QStringLiteral("cat_sabah"))
+                     .completedEntryKeys.contains(entries[0].entryKey))
         << "below the target the entry leaves the routine's completed keys";
     awaitTask(reader->undoCount());
     EXPECT_EQ(stored(entries[0], QStringLiteral("cat_sabah")), 0);
@@ -309,9 +311,11 @@ TEST_F(AdhkarV2ReaderTest, AutoAdvanceWaitsThePaceAndAStepByHandCancelsIt) {
     // A step back during the wait is where the reader stays: the pending
     // advance does not skip ahead from there.
     QCoro::Task<void> second = reader->onPrimaryAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->sessionState().doneCountForEntry(reader->entries()[1],
-                                                                                         QStringLiteral("cat_sabah")) == 1; },
-                                1000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return controller->sessionState().doneCountForEntry(reader->entries()[1], QStringLiteral("cat_sabah")) == 1;
+        },
+        1000));
     reader->goBack();
     EXPECT_EQ(reader->index(), 0);
     awaitTask(std::move(second));
@@ -365,7 +369,8 @@ TEST_F(AdhkarV2ReaderTest, TheMenuOffersTheRowsOfTheReaderKind) {
         QStringList expected;
     };
     const QList<Case> cases{
-        {"category", QStringLiteral("cat_sabah"), morning({1, 1}), false, shares + QStringList{"plain", "pin", "index"}},
+        {"category", QStringLiteral("cat_sabah"), morning({1, 1}), false,
+         shares + QStringList{"plain", "pin", "index"}},
         {"chapter", std::nullopt, morning({1}), false, shares + QStringList{"plain"}},
         {"pdf book", QStringLiteral("pdf:book1"), morning({1}), false, shares + QStringList{"plain", "pin"}},
         {"Quran quoted", QStringLiteral("cat_sabah"), quoted, false, shares + QStringList{"pin", "index"}},
@@ -414,7 +419,8 @@ TEST_F(AdhkarV2ReaderTest, APersonalCollectionCountsUnscopedAndTouchesNoRoutine)
     awaitTask(reader->onPrimaryAction());
     EXPECT_EQ(stored(reader->entries()[0], QString()), 1);
     EXPECT_TRUE(controller->sessionState().routineProgress.isEmpty());
-    EXPECT_FALSE(controller->sessionState().categoryProgress.contains(adhkarV2CustomReaderCategoryId(mine.collectionId)));
+    EXPECT_FALSE(
+        controller->sessionState().categoryProgress.contains(adhkarV2CustomReaderCategoryId(mine.collectionId)));
     EXPECT_TRUE(reader->exportContext().isCustomCollection);
     EXPECT_FALSE(reader->exportContext().loadFullCollection);
 
@@ -468,7 +474,8 @@ TEST_F(AdhkarV2ReaderTest, SharingHandsOverTheEntryAndTheReadersWholeCollection)
     EXPECT_EQ(adhkarSourceBlocks(QStringLiteral("  "), {}, {}), (QList<std::pair<QString, QString>>{}));
     startDetached(reader->openSource());
     QWidget* sheet = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = reader->window()->findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (sheet = reader->window()->findChild<QWidget*>(QStringLiteral("adhkarSourceSheet"))); }, 3000));
     QStringList shown;
     for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("adhkarSourceText"))) shown << l->text();
     EXPECT_EQ(shown, (QStringList{"توثيق", "مرجع", "فضل"})) << "the entry's own benefit comes first";
@@ -479,13 +486,14 @@ TEST(AdhkarWithoutMarks, DropsTheMarksAndKeepsLettersAndSpaces) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"سُبْحَانَ اللَّهِ", "سبحان الله"},      // fatha, damma, sukun, shadda, kasra
-        {"رَحْمَةً وَعِلْمًا", "رحمة وعلما"},      // tanween
-        {"الرَّحْمَٰنِ ذَٰلِكَ", "الرحمن ذلك"},     // the small alif above
-        {"يَوْمِ الدِّينِ ۖ ۝", "يوم الدين  "},   // the Quranic annotation signs go too
+        {"سُبْحَانَ اللَّهِ", "سبحان الله"},                            // fatha, damma, sukun, shadda, kasra
+        {"رَحْمَةً وَعِلْمًا", "رحمة وعلما"},                            // tanween
+        {"الرَّحْمَٰنِ ذَٰلِكَ", "الرحمن ذلك"},                            // the small alif above
+        {"يَوْمِ الدِّينِ ۖ ۝", "يوم الدين  "},  // the Quranic annotation signs go too
         {"abc ١٢٣", "abc ١٢٣"},
     };
-    for (const auto& c : cases) EXPECT_EQ(adhkarWithoutMarks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(adhkarWithoutMarks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST_F(AdhkarV2ReaderTest, KeepAwakeFollowsThePreferenceWhileTheReaderIsOpen) {
@@ -550,13 +558,12 @@ TEST_F(AdhkarV2ReaderTest, ManagingRemovesACardAtOnceAndPutsItBackWhenTheRemoval
     const auto entries = morning({1, 1, 1});
     bool fail = false;
     QStringList removed;
-    AdhkarV2ReaderIndexScreen index(
-        QStringLiteral("وردي"), entries, 0, {},
-        [&](AdhkarV2CategoryEntry e) -> QCoro::Task<void> {
-            if (fail) throw std::runtime_error("locked");
-            removed << e.entryKey;
-            co_return;
-        });
+    AdhkarV2ReaderIndexScreen index(QStringLiteral("وردي"), entries, 0, {},
+                                    [&](AdhkarV2CategoryEntry e) -> QCoro::Task<void> {
+                                        if (fail) throw std::runtime_error("locked");
+                                        removed << e.entryKey;
+                                        co_return;
+                                    });
     ASSERT_TRUE(index.isManaging());
     EXPECT_FALSE(index.cards()[0]->options().onTap) << "managing, a tap does nothing";
 
@@ -604,25 +611,28 @@ TEST_F(AdhkarV2ReaderTest, TheCategoryRouteOpensTheReaderOnTheFirstEntryOfTheKey
         ASSERT_TRUE(waitLoaded(page));
         EXPECT_EQ(page.reader(), nullptr);
         EXPECT_EQ(page.statusText(), QStringLiteral("لا توجد أذكار متاحة في هذه الفئة بعد"));
-        EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("adhkarV2CategoryEmptyTitle"))->text() == QStringLiteral("الأذكار"));
+        EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("adhkarV2CategoryEmptyTitle"))->text() ==
+                    QStringLiteral("الأذكار"));
     }
     const struct {
         const char* entryKey;
         int index;
     } starts[] = {{"re_e26", 2}, {"re_e1", 27}, {"re_e35", 0}, {"", 0}};
     for (const auto& s : starts) {
-        QVariantMap args{{"categoryId", "cat_sabah"}, {"title", "أذكار الصباح"}, {"entryKey", s.entryKey},
+        QVariantMap args{{"categoryId", "cat_sabah"},
+                         {"title", "أذكار الصباح"},
+                         {"entryKey", s.entryKey},
                          {"collectionId", "harvello_100"}};
         AdhkarV2CategoryReaderScreen page(args, controller.get(), routes);
         ASSERT_TRUE(waitLoaded(page));
         ASSERT_TRUE(page.reader()) << s.entryKey;
         EXPECT_EQ(page.reader()->index(), s.index) << s.entryKey;
         const AdhkarReaderPdfExportContext pdf = page.reader()->exportContext();
-        EXPECT_EQ(pdf.collectionTitle, std::optional<QString>(QStringLiteral("أذكار الصباح"))) << "falls back to the title";
+        EXPECT_EQ(pdf.collectionTitle, std::optional<QString>(QStringLiteral("أذكار الصباح")))
+            << "falls back to the title";
         EXPECT_EQ(pdf.collectionEntryCount, std::optional<int>(5));
     }
 }
-
 
 TEST_F(AdhkarV2ReaderTest, TheNameSheetRefusesEmptyThenTakenNamesAndARenameMayKeepItsOwn) {
     const auto taken = awaitTask(controller->createCustomCollection(QStringLiteral("ورد المساء")));
@@ -638,8 +648,11 @@ TEST_F(AdhkarV2ReaderTest, TheNameSheetRefusesEmptyThenTakenNamesAndARenameMayKe
         std::optional<QString> result;
     };
     const QList<Case> cases{
-        {"blanks, then a name of another collection, then a new one", std::nullopt,
-         {"   ", "ورد المساء", "  وردي  "}, {"أدخل اسم المجموعة", "لديك مجموعة بهذا الاسم بالفعل"}, QStringLiteral("وردي")},
+        {"blanks, then a name of another collection, then a new one",
+         std::nullopt,
+         {"   ", "ورد المساء", "  وردي  "},
+         {"أدخل اسم المجموعة", "لديك مجموعة بهذا الاسم بالفعل"},
+         QStringLiteral("وردي")},
         {"renaming keeps its own name", taken->collectionId, {"ورد المساء"}, {}, QStringLiteral("ورد المساء")},
     };
     for (const Case& c : cases) {
@@ -674,10 +687,12 @@ TEST_F(AdhkarV2ReaderTest, MyCollectionsCreatesOpensItsEmptyReaderAndDeletesOnly
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->nameSheetOpen(); }, 2000));
     EXPECT_EQ(submitName(QStringLiteral("وردي")), QString());
     AdhkarV2ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        reader = stack.pages.empty() ? nullptr : dynamic_cast<AdhkarV2ReaderScreen*>(stack.pages.back().data());
-        return reader != nullptr;
-    }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reader = stack.pages.empty() ? nullptr : dynamic_cast<AdhkarV2ReaderScreen*>(stack.pages.back().data());
+            return reader != nullptr;
+        },
+        3000));
     EXPECT_FALSE(screen->nameSheetOpen());
     EXPECT_TRUE(reader->isPersonal());
     EXPECT_EQ(reader->title(), QStringLiteral("وردي"));

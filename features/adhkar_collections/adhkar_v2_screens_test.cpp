@@ -222,12 +222,14 @@ TEST_F(AdhkarV2ScreensTest, AStaleTextSearchIsDropped) {
     page.onSearchChanged(QStringLiteral("نص 3"));
     ASSERT_SOON(!page.textHits().isEmpty());
     QTest::qWait(100);
-    for (const auto& hit : page.textHits()) EXPECT_TRUE(hit.textAr.contains(QStringLiteral("نص 3"))) << hit.textAr.toStdString();
+    for (const auto& hit : page.textHits())
+        EXPECT_TRUE(hit.textAr.contains(QStringLiteral("نص 3"))) << hit.textAr.toStdString();
 }
 
 TEST_F(AdhkarV2ScreensTest, PartRowsStandSideBySideFrom720) {
     QList<QWidget*> rows;
-    for (const auto& part : adhkarV2TabParts()) rows << new AdhkarV2SectionRow(part.title, part.subtitle, part.icon, {}, true);
+    for (const auto& part : adhkarV2TabParts())
+        rows << new AdhkarV2SectionRow(part.title, part.subtitle, part.icon, {}, true);
     AdhkarV2PartRows block(rows);
     block.setLayoutDirection(Qt::RightToLeft);
     block.show();

@@ -82,7 +82,8 @@ AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLengt
     auto* caption = new QLabel(label, this);
     caption->setFont(adhkarReaderFont(14, QFont::DemiBold));
     column->addWidget(caption);
-    const QString style = QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 8px 10px; background: %2;");
+    const QString style =
+        QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 8px 10px; background: %2;");
     const bool dark = AppColors::isDark(this);
     const QString edge = withOpacity(AppTheme::of(this).onSurface, 0.18).name(QColor::HexArgb);
     const QString fill = withOpacity(AppTheme::of(this).onSurface, dark ? 0.06 : 0.035).name(QColor::HexArgb);
@@ -247,17 +248,18 @@ public:
         column->setSpacing(12);
         column->addWidget(new AdhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
         column->addWidget(sheetTitle(title, this));
-        m_field = new AdhkarV2SheetField(QStringLiteral("اسم المجموعة"), QStringLiteral("مثال: ورد المساء المختار"),
-                                         80, 1, 1, name, this);
+        m_field = new AdhkarV2SheetField(QStringLiteral("اسم المجموعة"), QStringLiteral("مثال: ورد المساء المختار"), 80,
+                                         1, 1, name, this);
         column->addWidget(m_field);
         column->addStretch(1);
         auto* buttons = new QWidget;
         auto* row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        row->addWidget(footerButton(QStringLiteral("إلغاء"), false, [this] { SmoothDraggableSheet::close(this); },
-                                    buttons));
-        row->addWidget(footerButton(QStringLiteral("حفظ"), true, [this] { submit(); }, buttons));
+        row->addWidget(footerButton(
+            QStringLiteral("إلغاء"), false, [this] { SmoothDraggableSheet::close(this); }, buttons));
+        row->addWidget(footerButton(
+            QStringLiteral("حفظ"), true, [this] { submit(); }, buttons));
         column->addWidget(new AdhkarV2SheetActionFooter(buttons, 0, this));
         if (auto* line = qobject_cast<QLineEdit*>(m_field->editor()))
             QObject::connect(line, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -316,7 +318,8 @@ public:
         auto* buttons = new QWidget;
         auto* stack = new QVBoxLayout(buttons);
         stack->setContentsMargins(0, 0, 0, 0);
-        m_save = footerButton(QStringLiteral("حفظ"), true, [this] { startDetached(apply()); }, buttons);
+        m_save = footerButton(
+            QStringLiteral("حفظ"), true, [this] { startDetached(apply()); }, buttons);
         m_save->setObjectName(QStringLiteral("adhkarV2SaveToCollections"));
         // While saving the button reads so and takes no tap.
         m_saving = footerButton(QStringLiteral("جاري الحفظ…"), true, {}, buttons);
@@ -445,8 +448,9 @@ public:
                                          kAdhkarV2DuaTitleMax, 1, 1, {}, this);
         m_title->setObjectName(QStringLiteral("adhkarV2DuaTitleField"));
         column->addWidget(m_title);
-        m_text = new AdhkarV2SheetField(QStringLiteral("نص الذكر أو الدعاء"), QStringLiteral("اكتب الذكر أو الدعاء هنا…"),
-                                        kAdhkarV2DuaTextMax, 5, 10, {}, this);
+        m_text =
+            new AdhkarV2SheetField(QStringLiteral("نص الذكر أو الدعاء"), QStringLiteral("اكتب الذكر أو الدعاء هنا…"),
+                                   kAdhkarV2DuaTextMax, 5, 10, {}, this);
         m_text->setObjectName(QStringLiteral("adhkarV2DuaTextField"));
         column->addWidget(m_text);
         auto* showRow = new QWidget(this);
@@ -464,10 +468,14 @@ public:
         auto* footer = new QHBoxLayout(buttons);
         footer->setContentsMargins(0, 0, 0, 0);
         footer->setSpacing(10);
-        footer->addWidget(footerButton(QStringLiteral("إلغاء"), false, [this] {
-            if (!m_saving) SmoothDraggableSheet::close(this);
-        }, buttons));
-        m_save = footerButton(QStringLiteral("حفظ"), true, [this] { startDetached(submit()); }, buttons);
+        footer->addWidget(footerButton(
+            QStringLiteral("إلغاء"), false,
+            [this] {
+                if (!m_saving) SmoothDraggableSheet::close(this);
+            },
+            buttons));
+        m_save = footerButton(
+            QStringLiteral("حفظ"), true, [this] { startDetached(submit()); }, buttons);
         m_save->setObjectName(QStringLiteral("adhkarV2DuaSave"));
         footer->addWidget(m_save);
         m_savingButton = footerButton(QStringLiteral("جاري الحفظ…"), true, {}, buttons);
@@ -544,8 +552,8 @@ QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(QWidget* con
     co_return value.toString();
 }
 
-QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller,
-                                                     QString entryKey, QString entryTitle) {
+QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller, QString entryKey,
+                                                     QString entryTitle) {
     AdaptiveSheetOptions options;
     options.minSize = 0.38;
     options.maxSize = 0.82;
@@ -555,13 +563,14 @@ QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2C
     co_await showAdaptiveSheet(context, 0.55, std::move(options));
 }
 
-QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Controller& controller, QString collectionId) {
+QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Controller& controller,
+                                                QString collectionId) {
     SmoothDraggableSheet::Builder builder = [&controller, collectionId](QWidget*, SheetScrollController*) -> QWidget* {
         return new AddCustomDuaSheet(controller, collectionId);
     };
     QCoro::Task<QVariant> shown = SmoothDraggableSheet::show(context, std::move(builder), 0.62, 0.88, 0.45);
     const QVariant value = co_await std::move(shown);
-    co_return value.typeId() == QMetaType::Bool && value.toBool();
+    co_return value.typeId() == QMetaType::Bool&& value.toBool();
 }
 
 QCoro::Task<bool> showAdhkarV2DeleteCollectionConfirm(QWidget* context, QString name) {

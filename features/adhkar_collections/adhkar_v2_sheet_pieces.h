@@ -34,8 +34,8 @@ class AdhkarV2SheetField : public QWidget {
     Q_OBJECT
 
 public:
-    AdhkarV2SheetField(QString label, QString hint, int maxLength, int minLines, int maxLines,
-                       QString text = {}, QWidget* parent = nullptr);
+    AdhkarV2SheetField(QString label, QString hint, int maxLength, int minLines, int maxLines, QString text = {},
+                       QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);
@@ -91,14 +91,14 @@ QString adhkarV2CollectionSizeLine(int count);
 // Asks for a collection name: it completes with the trimmed name (1 to 80
 // units, not used by another collection; `excludeCollectionId` may keep its
 // own), or none when dismissed.
-QCoro::Task<std::optional<QString>> showAdhkarV2CollectionNameSheet(
-    QWidget* context, AdhkarV2Controller& controller, QString title, QString initialName = {},
-    std::optional<QString> excludeCollectionId = std::nullopt);
+QCoro::Task<std::optional<QString>>
+showAdhkarV2CollectionNameSheet(QWidget* context, AdhkarV2Controller& controller, QString title,
+                                QString initialName = {}, std::optional<QString> excludeCollectionId = std::nullopt);
 
 // Ticks the personal collections that hold an entry; saving makes the entry
 // a member of exactly the ticked ones.
-QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller,
-                                                     QString entryKey, QString entryTitle = {});
+QCoro::Task<void> showAdhkarV2SaveToCollectionsSheet(QWidget* context, AdhkarV2Controller& controller, QString entryKey,
+                                                     QString entryTitle = {});
 
 // Writes a dua of the user's own into a collection: true once one was
 // stored; none when the sheet was closed without saving.

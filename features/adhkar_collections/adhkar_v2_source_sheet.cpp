@@ -13,8 +13,8 @@ QString adhkarWithoutMarks(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool mark = (u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 ||
-                          (u >= 0x06D6 && u <= 0x06ED);
+        const bool mark =
+            (u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED);
         if (!mark) out += c;
     }
     return out;

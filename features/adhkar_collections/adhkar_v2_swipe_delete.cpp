@@ -96,7 +96,8 @@ bool AdhkarV2SwipeToDelete::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -19,8 +19,7 @@ class AdhkarV2SwipeToDelete : public QWidget {
 public:
     using Confirm = std::function<QCoro::Task<bool>()>;
 
-    AdhkarV2SwipeToDelete(QWidget* card, Confirm confirm, std::function<void()> onDismissed,
-                          QWidget* parent = nullptr);
+    AdhkarV2SwipeToDelete(QWidget* card, Confirm confirm, std::function<void()> onDismissed, QWidget* parent = nullptr);
 
     QWidget* card() const { return m_card; }
     int dragOffset() const { return m_drag; }

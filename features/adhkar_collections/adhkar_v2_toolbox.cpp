@@ -143,9 +143,9 @@ void AdhkarV2FilterSegment::paintEvent(QPaintEvent*) {
     const QColor on = dark ? onSurface(this) : AppColors::accentInk(this);
     const QColor off = AppColors::mutedText(this);
     const qreal t = m_emphasis;
-    const QColor ink = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
-                                        off.greenF() + (on.greenF() - off.greenF()) * t,
-                                        off.blueF() + (on.blueF() - off.blueF()) * t);
+    const QColor ink =
+        QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t, off.greenF() + (on.greenF() - off.greenF()) * t,
+                         off.blueF() + (on.blueF() - off.blueF()) * t);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(AppColors::accentInk(this), 0.7), 1.2));
         p.setBrush(Qt::NoBrush);
@@ -166,12 +166,8 @@ void AdhkarV2FilterSegment::paintEvent(QPaintEvent*) {
 AdhkarV2SmoothFilterBar::AdhkarV2SmoothFilterBar(QList<AdhkarV2FilterChoice> choices, QString selected,
                                                  std::function<void(const QString&)> onChanged, QColor track,
                                                  QWidget* parent)
-    : QWidget(parent),
-      m_choices(std::move(choices)),
-      m_selected(std::move(selected)),
-      m_onChanged(std::move(onChanged)),
-      m_track(std::move(track)),
-      m_slide(new QVariantAnimation(this)) {
+    : QWidget(parent), m_choices(std::move(choices)), m_selected(std::move(selected)),
+      m_onChanged(std::move(onChanged)), m_track(std::move(track)), m_slide(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("adhkarV2FilterBar"));
     setLayoutDirection(Qt::RightToLeft);
     auto* outer = new QHBoxLayout(this);
@@ -271,8 +267,8 @@ void AdhkarV2SmoothFilterBar::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppColors::isDark(this);
     const QRectF track = QRectF(rect());
-    const QColor fill = m_track.isValid() ? m_track
-                                          : withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.07 : 0.045);
+    const QColor fill =
+        m_track.isValid() ? m_track : withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.07 : 0.045);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
@@ -394,8 +390,7 @@ AdhkarV2EmptyStateBlock::AdhkarV2EmptyStateBlock(FaGlyph glyph, QString message,
 
 // ----- pinned button and bar
 
-QAbstractButton* adhkarV2PinnedProminentButton(const QString& label, std::function<void()> onPressed,
-                                               QWidget* parent) {
+QAbstractButton* adhkarV2PinnedProminentButton(const QString& label, std::function<void()> onPressed, QWidget* parent) {
     AdaptiveButton::Options o;
     o.label = label;
     o.glyph = faSolid(0xF055);

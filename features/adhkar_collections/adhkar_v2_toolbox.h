@@ -93,7 +93,7 @@ private:
     QColor m_track;
     QList<AdhkarV2FilterSegment*> m_segments;
     QWidget* m_row;
-    qreal m_left = 0, m_width = 0;     // the target
+    qreal m_left = 0, m_width = 0;  // the target
     qreal m_drawnLeft = 0, m_drawnWidth = 0;
     bool m_measured = false;
     bool m_syncScheduled = false;

@@ -32,7 +32,8 @@ TEST(AdhkarV2FilterBar, OnlyANewChoiceCallsAndTheIndicatorFollowsTheRebuild) {
     QWidget host;
     host.setLayoutDirection(Qt::LeftToRight);  // the bar is right to left whatever the host
     QStringList calls;
-    auto* bar = new AdhkarV2SmoothFilterBar(kChoices, "all", [&](const QString& v) { calls << v; }, {}, &host);
+    auto* bar = new AdhkarV2SmoothFilterBar(
+        kChoices, "all", [&](const QString& v) { calls << v; }, {}, &host);
     bar->adjustSize();
     host.show();
     ASSERT_SOON(bar->indicator().has_value());
@@ -124,8 +125,8 @@ TEST(AdhkarV2Layouts, PinnedBarAndFloatingChrome) {
     QWidget window;
     window.resize(1200, 200);
     bool pressed = false;
-    auto* bar = new AdhkarV2PinnedBottomBar(adhkarV2PinnedProminentButton("أضف أذكارًا", [&] { pressed = true; }), 16,
-                                            0, &window);
+    auto* bar = new AdhkarV2PinnedBottomBar(adhkarV2PinnedProminentButton("أضف أذكارًا", [&] { pressed = true; }), 16, 0,
+                                            &window);
     bar->setGeometry(0, 100, 1200, 44);
     window.show();
     EXPECT_EQ(bar->button()->geometry(), QRect(390, 0, 420, 44)) << "420 wide and centred";

@@ -20,10 +20,8 @@ QString AdhkarReaderPdfExportContext::fullBookLabel() const {
 
 QList<AdhkarPdfScopeOption> adhkarPdfScopeOptions(const AdhkarReaderPdfExportContext& context) {
     QList<AdhkarPdfScopeOption> options;
-    if (context.currentEntry())
-        options.push_back({AdhkarReaderPdfScope::current, QStringLiteral("الذكر الحالي")});
-    if (context.entries.size() >= 2)
-        options.push_back({AdhkarReaderPdfScope::session, context.sessionOptionLabel()});
+    if (context.currentEntry()) options.push_back({AdhkarReaderPdfScope::current, QStringLiteral("الذكر الحالي")});
+    if (context.entries.size() >= 2) options.push_back({AdhkarReaderPdfScope::session, context.sessionOptionLabel()});
     if (!context.isCustomCollection && context.collectionId && context.collectionEntryCount &&
         context.entries.size() < *context.collectionEntryCount)
         options.push_back({AdhkarReaderPdfScope::fullCollection, context.fullBookLabel()});
@@ -41,9 +39,8 @@ QString pdfRepeatLabel(int count) {
 
 AdhkarReaderPdfEntry pdfEntryFromV2(const AdhkarV2CategoryEntry& entry, const AdhkarQuranPassages* passages) {
     const AdhkarV2EntrySource* source = entry.preferredSource ? &*entry.preferredSource : nullptr;
-    const bool wholeQuran = adhkarEntryIsWholeQuran(
-        adhkarCitationOf(source), entry.entryKey,
-        source ? std::optional<QString>(source->sourceType) : std::nullopt);
+    const bool wholeQuran = adhkarEntryIsWholeQuran(adhkarCitationOf(source), entry.entryKey,
+                                                    source ? std::optional<QString>(source->sourceType) : std::nullopt);
     const QList<AdhkarPiece> pieces = adhkarPieces(entry.textAr, entry.entryKey, passages, wholeQuran);
 
     AdhkarReaderPdfEntry out;
@@ -81,7 +78,7 @@ QList<AdhkarReaderPdfEntry> pdfEntriesFromV2(const QList<AdhkarV2CategoryEntry>&
 }
 
 QCoro::Task<AdhkarReaderPdfDocument> resolveAdhkarPdfDocument(AdhkarReaderPdfExportContext context,
-                                                             AdhkarReaderPdfScope scope) {
+                                                              AdhkarReaderPdfScope scope) {
     AdhkarReaderPdfDocument document;
     switch (scope) {
     case AdhkarReaderPdfScope::current:

@@ -68,7 +68,7 @@ QList<AdhkarReaderPdfEntry> pdfEntriesFromV2(const QList<AdhkarV2CategoryEntry>&
 // The document a scope prints; the full collection is loaded when the
 // context can load it.
 QCoro::Task<AdhkarReaderPdfDocument> resolveAdhkarPdfDocument(AdhkarReaderPdfExportContext context,
-                                                             AdhkarReaderPdfScope scope);
+                                                              AdhkarReaderPdfScope scope);
 
 // The temporary file's name for a title at a moment (milliseconds since the
 // epoch): "adhkar-<reduced title or export>-<ms>.pdf". The reduced title is

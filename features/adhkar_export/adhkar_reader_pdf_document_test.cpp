@@ -68,8 +68,8 @@ TEST(AdhkarPdfScopes, OptionsFollowTheReaderAndItsCollection) {
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options[0], (AdhkarPdfScopeOption{AdhkarReaderPdfScope::current, QStringLiteral("الذكر الحالي")}));
     EXPECT_EQ(options[1], (AdhkarPdfScopeOption{AdhkarReaderPdfScope::session, QStringLiteral("كل أذكار الصباح")}));
-    EXPECT_EQ(options[2], (AdhkarPdfScopeOption{AdhkarReaderPdfScope::fullCollection,
-                                                QStringLiteral("الكتاب كاملًا: حصن المسلم")}));
+    EXPECT_EQ(options[2],
+              (AdhkarPdfScopeOption{AdhkarReaderPdfScope::fullCollection, QStringLiteral("الكتاب كاملًا: حصن المسلم")}));
 
     c.collectionTitle = QStringLiteral("   ");
     EXPECT_EQ(c.fullBookLabel(), QStringLiteral("الكتاب كاملًا"));
@@ -131,7 +131,8 @@ TEST(AdhkarPdfTempFile, NamesFromTheTitleWithinTheLimit) {
         {QStringLiteral("  أذكار   الصباح ٣ (2) "), QStringLiteral("adhkar-أذكار-الصباح-٣-2-1700000000000.pdf")},
         {QStringLiteral("--a__b--"), QStringLiteral("adhkar-a__b-1700000000000.pdf")},
     };
-    for (const Case& c : cases) EXPECT_EQ(adhkarPdfTempFileName(c.title, 1700000000000), c.name) << c.title.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(adhkarPdfTempFileName(c.title, 1700000000000), c.name) << c.title.toStdString();
 
     // A long Arabic title is cut between letters so the name fits 255 bytes.
     QString longTitle;
@@ -196,8 +197,8 @@ TEST(AdhkarPdfEntries, FromCollectionsEntries) {
 
 TEST(AdhkarPdfEntries, RepeatLabel) {
     for (int count : {-2, 0, 1}) EXPECT_TRUE(pdfRepeatLabel(count).isEmpty()) << count;
-    const std::pair<int, const char*> forms[] = {
-        {2, "مرتين"}, {3, "3 مرات"}, {10, "10 مرات"}, {11, "11 مرة"}, {100, "100 مرة"}, {103, "103 مرات"}};
+    const std::pair<int, const char*> forms[] = {{2, "مرتين"},   {3, "3 مرات"},    {10, "10 مرات"},
+                                                 {11, "11 مرة"}, {100, "100 مرة"}, {103, "103 مرات"}};
     for (const auto& [count, label] : forms) EXPECT_EQ(pdfRepeatLabel(count), QString::fromUtf8(label)) << count;
 }
 
@@ -212,8 +213,12 @@ TEST(AdhkarBundledPdf, OnlyTheWholeBookUsesTheReadyMadeFile) {
     };
     const QString book = QStringLiteral("pdf:jawami_dua");
     const QList<Case> cases{
-        {book, S::session, 50, true},  {book, S::fullCollection, 50, true}, {book, S::current, 50, false},
-        {book, S::session, 49, false}, {book, S::session, 51, false},       {QStringLiteral("pdf:other"), S::session, 50, false},
+        {book, S::session, 50, true},
+        {book, S::fullCollection, 50, true},
+        {book, S::current, 50, false},
+        {book, S::session, 49, false},
+        {book, S::session, 51, false},
+        {QStringLiteral("pdf:other"), S::session, 50, false},
         {QStringLiteral("jawami_dua"), S::session, 50, false},
     };
     for (const Case& c : cases)

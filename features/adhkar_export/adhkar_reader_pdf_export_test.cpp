@@ -174,7 +174,8 @@ TEST_F(AdhkarPdfExportTest, TheOverlayHoldsInputWhileTheFileIsPrepared) {
     // Held at the end of the first frame, the export cannot go on until
     // the input has been tried.
     FrameScheduler::instance().holdForTesting(true);
-    testing_support::Running<void> running(exportAdhkarReaderPdf(m_reader, contextOf(1), AdhkarReaderPdfScope::current));
+    testing_support::Running<void> running(
+        exportAdhkarReaderPdf(m_reader, contextOf(1), AdhkarReaderPdfScope::current));
     ASSERT_SOON(overlayShown());
     QWidget* overlay = m_window.findChild<QWidget*>(QStringLiteral("adhkar-pdf-preparing"));
     kept_renders::keep(overlay->grab().toImage(), QStringLiteral("i52"), QStringLiteral("preparing_overlay_light"));
@@ -223,8 +224,8 @@ TEST_F(AdhkarPdfExportTest, TheReadyMadeBookIsSharedWhenInstalledAndDrawnWhenNot
     book.append(QByteArray(1100, ' '));
     m_temp.write(QStringLiteral("bundle/") + AdhkarBundledPdf::kAssetName, book);
     AssetBundle::setRootFolder(m_temp.file(QStringLiteral("bundle")));
-    awaitTask(exportAdhkarReaderPdf(m_reader, contextOf(50, AdhkarBundledPdf::kCategoryId),
-                                    AdhkarReaderPdfScope::session));
+    awaitTask(
+        exportAdhkarReaderPdf(m_reader, contextOf(50, AdhkarBundledPdf::kCategoryId), AdhkarReaderPdfScope::session));
     ASSERT_EQ(m_offered.size(), 1);
     EXPECT_EQ(m_offered[0].bytes, book);
     EXPECT_EQ(m_offered[0].title, AdhkarBundledPdf::kShareTitle);

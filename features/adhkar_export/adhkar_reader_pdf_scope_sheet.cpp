@@ -61,7 +61,8 @@ protected:
         FaIcon::paint(p, QRectF(box.right() - 40, box.center().y() - 10, 20, 20), faSolid(0xF1C1), 18, accent);
         p.setPen(theme.onSurface);
         p.setFont(font());
-        p.drawText(box.adjusted(16, 0, -52, 0), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(box.adjusted(16, 0, -52, 0),
+                   Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideLeft, int(box.width()) - 68));
     }
 };
@@ -102,4 +103,3 @@ QWidget* AdhkarPdfScopePicker::rowFor(AdhkarReaderPdfScope scope) const {
         if (child->property("scope").isValid() && child->property("scope").toInt() == int(scope)) return child;
     return nullptr;
 }
-

@@ -13,7 +13,7 @@ class AdhkarPdfScopePicker : public QWidget {
     Q_OBJECT
 
 public:
-    AdhkarPdfScopePicker(const QList<AdhkarPdfScopeOption>& options,
-                         std::function<void(AdhkarReaderPdfScope)> onChoose, QWidget* parent = nullptr);
+    AdhkarPdfScopePicker(const QList<AdhkarPdfScopeOption>& options, std::function<void(AdhkarReaderPdfScope)> onChoose,
+                         QWidget* parent = nullptr);
     QWidget* rowFor(AdhkarReaderPdfScope scope) const;
 };

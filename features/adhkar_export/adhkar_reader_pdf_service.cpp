@@ -667,8 +667,10 @@ void paintFooter(QPainter* p, const TextBlock& name, const TextBlock& date, cons
     // The block is laid out right-aligned in 140; shift it so its text
     // starts at nameLeft.
     const qreal nameX = nameLeft - (140 - nameWidth);
-    if (p) name.draw(*p, nameX, kFooterText);
-    else name.gatherLines(nameX, kFooterText);
+    if (p)
+        name.draw(*p, nameX, kFooterText);
+    else
+        name.gatherLines(nameX, kFooterText);
     if (withIcon && p) {
         const QRectF square(976, kFooterText + (name.height() - 48) / 2, 48, 48);
         QPainterPath clip;
@@ -681,8 +683,10 @@ void paintFooter(QPainter* p, const TextBlock& name, const TextBlock& date, cons
         p->drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), icon);
         p->restore();
     }
-    if (p) date.draw(*p, kCardLeft, kFooterText);
-    else date.gatherLines(kCardLeft, kFooterText);
+    if (p)
+        date.draw(*p, kCardLeft, kFooterText);
+    else
+        date.gatherLines(kCardLeft, kFooterText);
 }
 
 }  // namespace
@@ -764,8 +768,9 @@ QImage pageCanvas() {
 #ifdef MADV_POPULATE_WRITE
         madvise(memory, kBytes, MADV_POPULATE_WRITE);  // an older kernel leaves it to the faults
 #endif
-        return QImage(static_cast<uchar*>(memory), AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, kStride,
-                      QImage::Format_RGB32, [](void* at) { munmap(at, kBytes); }, memory);
+        return QImage(
+            static_cast<uchar*>(memory), AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, kStride, QImage::Format_RGB32,
+            [](void* at) { munmap(at, kBytes); }, memory);
     }
 #endif
     return QImage(AdhkarPdfPages::kWidth, AdhkarPdfPages::kHeight, QImage::Format_RGB32);

@@ -21,8 +21,7 @@ namespace {
 // Real phrases of remembrance, quoted exactly; the long entry repeats one.
 const QString kTasbih = QStringLiteral("سُبْحَانَ اللَّهِ وَبِحَمْدِهِ");
 const QString kHawqala = QStringLiteral("لا حول ولا قوة إلا بالله");
-const QString kTahlil = QStringLiteral(
-    "لا إله إلا الله وحده لا شريك له، له الملك وله الحمد، وهو على كل شيء قدير");
+const QString kTahlil = QStringLiteral("لا إله إلا الله وحده لا شريك له، له الملك وله الحمد، وهو على كل شيء قدير");
 
 AdhkarReaderPdfEntry entry(const QString& text, int repeat = 1, const QString& title = {}) {
     AdhkarReaderPdfEntry e;
@@ -169,7 +168,9 @@ TEST_F(AdhkarPdfPagesTest, FooterShowsTheIconOnlyWhenThereIsOne) {
     EXPECT_GT(countNear(with, iconArea, QColor(200, 0, 0)), 1500);
     EXPECT_EQ(countNear(without, iconArea, QColor(200, 0, 0)), 0);
     // Without the icon the name moves to end at the right edge (x 1024).
-    const auto dark = [](const QImage& image, const QRect& area) { return countNear(image, area, QColor(0x1A, 0x1A, 0x1A)); };
+    const auto dark = [](const QImage& image, const QRect& area) {
+        return countNear(image, area, QColor(0x1A, 0x1A, 0x1A));
+    };
     EXPECT_GT(dark(without, QRect(990, 1262, 34, 40)), 10);
     EXPECT_EQ(dark(with, QRect(990, 1262, 34, 40)), 0);
     EXPECT_GT(dark(with, nameArea), 10);
@@ -305,12 +306,13 @@ TEST_F(AdhkarPdfPagesTest, TheFileCarriesItsTextForAReaderToSelectAndFind) {
     TempDir dir;
     const QString file = dir.write(QStringLiteral("adhkar.pdf"), pdf);
     QProcess extract;
-    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     ASSERT_TRUE(extract.waitForFinished(10000)) << "pdftotext is installed by the build script";
     ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
     // The extractor wraps its runs in direction marks of its own.
-    const QString text =
-        QString::fromUtf8(extract.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput())
+                             .remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
     qsizetype at = 0;
     for (const QString& word : shapeQuranicForPdf(kursi).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype found = text.indexOf(word, at);
@@ -320,16 +322,18 @@ TEST_F(AdhkarPdfPagesTest, TheFileCarriesItsTextForAReaderToSelectAndFind) {
     EXPECT_TRUE(text.contains(kTasbih)) << text.toStdString();
     // A number inside a right-to-left line keeps its own order (the
     // extractor's placing of the space beside it is its own).
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?100 ?مرة$"), QRegularExpression::MultilineOption).match(text).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^ ?100 ?مرة$"), QRegularExpression::MultilineOption).match(text).hasMatch())
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("آية الكرسي")));
 
     // Drawn by the same reader, the page is the picture alone: the text
     // over it is not painted (its ink would darken the page's blank band).
     QProcess draw;
-    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("135"), QStringLiteral("-png"),
-                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                            QStringLiteral("1"), QStringLiteral("-singlefile"), file, dir.file(QStringLiteral("page"))});
+    draw.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("135"), QStringLiteral("-png"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), file,
+                dir.file(QStringLiteral("page"))});
     ASSERT_TRUE(draw.waitForFinished(10000));
     ASSERT_EQ(draw.exitCode(), 0) << draw.readAllStandardError().toStdString();
     const QImage shown(dir.file(QStringLiteral("page.png")));
@@ -342,7 +346,6 @@ TEST_F(AdhkarPdfPagesTest, TheFileCarriesItsTextForAReaderToSelectAndFind) {
     // leave about 4400 apart at the edges of the letters, the text drawn
     // over them about 11800.
     for (int y = 0; y < 1230; y += 3)
-        for (int x = 0; x < 1080; x += 3)
-            differing += !near(shown.pixel(x, y), QColor(drawn.pixel(x, y)), 40);
+        for (int x = 0; x < 1080; x += 3) differing += !near(shown.pixel(x, y), QColor(drawn.pixel(x, y)), 40);
     EXPECT_LT(differing, 7000) << differing;
 }

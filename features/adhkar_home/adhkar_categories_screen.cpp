@@ -30,7 +30,6 @@ using namespace adhkar_home;
 
 namespace {
 
-
 QLabel* noResults(const QWidget* context) {
     auto* none = new QLabel(QStringLiteral("لا توجد نتائج"));
     none->setObjectName(QStringLiteral("adhkarNoResults"));
@@ -196,7 +195,8 @@ void AdhkarCategoriesScreen::rebuild() {
     const auto comprehensive = visibleComprehensiveCategory(all, m_query);
     if (comprehensive) {
         const DhikrCategory c = *comprehensive;
-        m_sections->addWidget(new AdhkarComprehensiveDuaCard(c, progressOf(progress, c.id), [this, c] { openCategory(c); }));
+        m_sections->addWidget(
+            new AdhkarComprehensiveDuaCard(c, progressOf(progress, c.id), [this, c] { openCategory(c); }));
     }
     QList<DhikrCategory> mains, further;
     for (const DhikrCategory& c : filteredCategories(all, m_query)) {
@@ -214,7 +214,8 @@ void AdhkarCategoriesScreen::rebuild() {
         grid->setObjectName(QStringLiteral("adhkarFurtherGrid"));
         m_sections->addWidget(grid);
     }
-    if (!query.isEmpty() && mains.isEmpty() && further.isEmpty() && !comprehensive) m_sections->addWidget(noResults(this));
+    if (!query.isEmpty() && mains.isEmpty() && further.isEmpty() && !comprehensive)
+        m_sections->addWidget(noResults(this));
     m_columns = AdhkarCategoryGrid::columnsFor(width());
 }
 
@@ -230,8 +231,9 @@ void AdhkarCategoriesScreen::changeEvent(QEvent* e) {
 
 void AdhkarCategoriesScreen::openCategory(const DhikrCategory& category) {
     if (m_navigation.pushNamed)
-        m_navigation.pushNamed(this, QStringLiteral("/adhkar/detail"),
-                               {{QStringLiteral("title"), category.nameAr}, {QStringLiteral("categoryId"), category.id}});
+        m_navigation.pushNamed(
+            this, QStringLiteral("/adhkar/detail"),
+            {{QStringLiteral("title"), category.nameAr}, {QStringLiteral("categoryId"), category.id}});
 }
 
 void AdhkarCategoriesScreen::openFavorites() {
@@ -247,8 +249,8 @@ void AdhkarCategoriesScreen::openMoreCategories() {
     if (!m_navigation.pushPage) return;
     QPointer<AdhkarCategoriesScreen> self(this);
     m_navigation.pushPage(this, new AdhkarMoreCategoriesScreen(m_controller, [self](const DhikrCategory& c) {
-        if (self) self->openCategory(c);
-    }));
+                              if (self) self->openCategory(c);
+                          }));
 }
 
 // ----- further categories

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 QLabel* label(const QString& text, const QFont& font, const QColor& color) {
     auto* l = new QLabel(text);
     l->setFont(font);
@@ -60,8 +59,7 @@ protected:
         p.setPen(m_color);
         const QStringList lines = layoutLines(width());
         for (int i = 0; i < lines.size(); ++i)
-            p.drawText(QRectF(0, i * lineHeight(), width(), lineHeight()), Qt::AlignRight | Qt::AlignVCenter,
-                       lines[i]);
+            p.drawText(QRectF(0, i * lineHeight(), width(), lineHeight()), Qt::AlignRight | Qt::AlignVCenter, lines[i]);
     }
 
 private:
@@ -177,8 +175,9 @@ void AdhkarFavoritesScreen::rebuild() {
         pill->setObjectName(QStringLiteral("adhkarFavoriteCategory"));
         pill->setContentsMargins(10, 3, 10, 3);
         pill->setAutoFillBackground(false);
-        pill->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                                .arg(QColor::fromRgbF(gold.redF(), gold.greenF(), gold.blueF(), 0.12f).name(QColor::HexArgb)));
+        pill->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 10px;")
+                .arg(QColor::fromRgbF(gold.redF(), gold.greenF(), gold.blueF(), 0.12f).name(QColor::HexArgb)));
         top->addWidget(pill);
         column->addLayout(top);
         column->addWidget(new FourLines(item.textAr, theme.onSurface));
@@ -199,8 +198,9 @@ QCoro::Task<void> AdhkarFavoritesScreen::openItem(DhikrItem item, QString catego
     co_await controller.setLastOpenedItem(item.id);
     if (!self) co_return;
     if (m_navigation.pushNamed)
-        m_navigation.pushNamed(this, QStringLiteral("/adhkar/detail"),
-                               {{QStringLiteral("title"), categoryName}, {QStringLiteral("categoryId"), item.categoryId}});
+        m_navigation.pushNamed(
+            this, QStringLiteral("/adhkar/detail"),
+            {{QStringLiteral("title"), categoryName}, {QStringLiteral("categoryId"), item.categoryId}});
 }
 
 QCoro::Task<void> AdhkarFavoritesScreen::remove(DhikrItem item) {

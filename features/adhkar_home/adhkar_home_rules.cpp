@@ -33,14 +33,14 @@ bool isFurther(const DhikrCategory& category) { return !category.isMain() && !ca
 
 FaGlyph categoryGlyph(const QString& iconKey) {
     static const QHash<QString, FaGlyph> icons{
-        {QStringLiteral("sun_rise"), faSolid(0xF6C4)},  {QStringLiteral("sun_set"), faRegular(0xF186)},
-        {QStringLiteral("prayer"), faSolid(0xF683)},    {QStringLiteral("day_night"), faSolid(0xF6C4)},
-        {QStringLiteral("sleep"), faSolid(0xF236)},     {QStringLiteral("wakeup"), faRegular(0xF017)},
-        {QStringLiteral("home"), faRegular(0xF015)},    {QStringLiteral("door"), faSolid(0xF52B)},
-        {QStringLiteral("mosque"), faSolid(0xF678)},    {QStringLiteral("food"), faSolid(0xF2E7)},
-        {QStringLiteral("travel"), faSolid(0xF072)},    {QStringLiteral("heart"), faRegular(0xF004)},
-        {QStringLiteral("repent"), faRegular(0xF118)},  {QStringLiteral("tasbih"), faRegular(0xF111)},
-        {QStringLiteral("sparkles"), faSolid(0xE2CA)},  {QStringLiteral("moon"), faRegular(0xF186)},
+        {QStringLiteral("sun_rise"), faSolid(0xF6C4)}, {QStringLiteral("sun_set"), faRegular(0xF186)},
+        {QStringLiteral("prayer"), faSolid(0xF683)},   {QStringLiteral("day_night"), faSolid(0xF6C4)},
+        {QStringLiteral("sleep"), faSolid(0xF236)},    {QStringLiteral("wakeup"), faRegular(0xF017)},
+        {QStringLiteral("home"), faRegular(0xF015)},   {QStringLiteral("door"), faSolid(0xF52B)},
+        {QStringLiteral("mosque"), faSolid(0xF678)},   {QStringLiteral("food"), faSolid(0xF2E7)},
+        {QStringLiteral("travel"), faSolid(0xF072)},   {QStringLiteral("heart"), faRegular(0xF004)},
+        {QStringLiteral("repent"), faRegular(0xF118)}, {QStringLiteral("tasbih"), faRegular(0xF111)},
+        {QStringLiteral("sparkles"), faSolid(0xE2CA)}, {QStringLiteral("moon"), faRegular(0xF186)},
     };
     return icons.value(iconKey, faSolid(0xF518));
 }
@@ -126,10 +126,11 @@ std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& c
     s.average = std::clamp(s.mains > 0 ? sum / s.mains : 0.0, 0.0, 1.0);
     const double r = raw(progress, chosen->id);
     s.resume = activeCategoryId && *activeCategoryId == chosen->id && r > 0 && r < 0.999;
-    s.statusLine = s.completed > 0 ? formatNumerals(QString::number(s.completed) + QStringLiteral(" من ") +
-                                                    QString::number(s.mains) + QStringLiteral(" أوراد مكتملة"))
-                                   : formatNumerals(QStringLiteral("ابدأ أول ورد من ") + QString::number(s.mains) +
-                                                    QStringLiteral(" أوراد"));
+    s.statusLine =
+        s.completed > 0
+            ? formatNumerals(QString::number(s.completed) + QStringLiteral(" من ") + QString::number(s.mains) +
+                             QStringLiteral(" أوراد مكتملة"))
+            : formatNumerals(QStringLiteral("ابدأ أول ورد من ") + QString::number(s.mains) + QStringLiteral(" أوراد"));
     s.leadLine = s.resume ? QStringLiteral("تابع من حيث توقفت") : QStringLiteral("الورد المقترح الآن");
     s.pill = s.resume ? QStringLiteral("تابع") : QStringLiteral("ابدأ");
     s.percent = percentLabel(s.average);

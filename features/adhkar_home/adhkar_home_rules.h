@@ -23,8 +23,7 @@ inline constexpr quint32 kGold = 0xFFC5A059;
 bool categoryMatchesQuery(const DhikrCategory& category, const QString& query);
 QList<DhikrCategory> filteredCategories(const QList<DhikrCategory>& categories, const QString& query);
 // The comprehensive duas' category when it matches the query.
-std::optional<DhikrCategory> visibleComprehensiveCategory(const QList<DhikrCategory>& categories,
-                                                          const QString& query);
+std::optional<DhikrCategory> visibleComprehensiveCategory(const QList<DhikrCategory>& categories, const QString& query);
 // Neither main nor "dua": the further categories.
 bool isFurther(const DhikrCategory& category);
 

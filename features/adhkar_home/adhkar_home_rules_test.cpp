@@ -15,8 +15,7 @@ DhikrCategory cat(qint64 id, const char* slug, const char* section = "main", con
     return c;
 }
 
-const QList<DhikrCategory> kMains{cat(1, "sabah"), cat(2, "masaa"), cat(3, "sleep"), cat(4, "wakeup"),
-                                  cat(5, "food")};
+const QList<DhikrCategory> kMains{cat(1, "sabah"), cat(2, "masaa"), cat(3, "sleep"), cat(4, "wakeup"), cat(5, "food")};
 
 TEST(AdhkarHomeRules, TheDailyCardRecommendsByHourProgressAndTheLastOpenedCategory) {
     struct Case {
@@ -69,20 +68,16 @@ TEST(AdhkarHomeRules, TheStatusLineCountsCompletedMainsAndTheBadgeIsTheAverage) 
 }
 
 TEST(AdhkarHomeRules, SearchIsAPlainSubstringOfTheNameOrSlugOfTheTrimmedQuery) {
-    const QList<DhikrCategory> all{cat(1, "sabah", "main", "أذكار الصباح"), cat(2, "dua_comprehensive", "dua", "جوامع الدعاء"),
-                                   cat(3, "dua_distress", "hisn", "دعاء الكرب"), cat(4, "travel", "hisn", "أذكار السفر")};
+    const QList<DhikrCategory> all{
+        cat(1, "sabah", "main", "أذكار الصباح"), cat(2, "dua_comprehensive", "dua", "جوامع الدعاء"),
+        cat(3, "dua_distress", "hisn", "دعاء الكرب"), cat(4, "travel", "hisn", "أذكار السفر")};
     struct Case {
         const char* query;
         QList<qint64> ids;
         bool comprehensive;
     } cases[] = {
-        {"", {1, 2, 3, 4}, true},
-        {"   ", {1, 2, 3, 4}, true},
-        {"dua_", {2, 3}, true},
-        {"DUA_", {}, false},
-        {"الصباح", {1}, false},
-        {" السفر ", {4}, false},
-        {"الصَّباح", {}, false},  // diacritics are not folded
+        {"", {1, 2, 3, 4}, true}, {"   ", {1, 2, 3, 4}, true}, {"dua_", {2, 3}, true}, {"DUA_", {}, false},
+        {"الصباح", {1}, false},   {" السفر ", {4}, false},     {"الصَّباح", {}, false},  // diacritics are not folded
         {"الكرب", {3}, false},
     };
     for (const Case& c : cases) {

@@ -60,12 +60,14 @@ protected:
         AppPaths::setOverride(AppPaths::Kind::documents, m_documents.path());
         m_prefs = std::make_unique<Preferences>(m_work.file(QStringLiteral("prefs.json")));
         const QString built = m_work.file(QStringLiteral("asset.db"));
-        fixtures::buildDatabase(built, fixtures::readSource(QStringLiteral("features/adhkar_home/adhkar_home_fixture.sql")));
+        fixtures::buildDatabase(built,
+                                fixtures::readSource(QStringLiteral("features/adhkar_home/adhkar_home_fixture.sql")));
         QFile f(built);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         m_assets.write(QString::fromLatin1(AdhkarRepository::kAssetName), f.readAll());
-        controller = std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
-                                                        [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
+        controller =
+            std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
+                                               [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
         controller->onInit();
         awaitTask(controller->ready());
         navigation.pushNamed = [this](QWidget*, const QString& route, const QVariantMap& args) {
@@ -273,12 +275,16 @@ TEST_F(AdhkarHomeScreensTest, FavouritesListNewestFirstOpenTheReaderAndEmptyOnRe
     AdhkarFavoritesScreen* favourites = owned.get();
     favourites->resize(420, 800);
     favourites->show();
-    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(favourites, QStringLiteral("adhkarFavoriteTile")).size() == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return shown<QWidget>(favourites, QStringLiteral("adhkarFavoriteTile")).size() == 2; }));
     auto tiles = shown<QWidget>(favourites, QStringLiteral("adhkarFavoriteTile"));
     EXPECT_EQ(tiles[0]->property("itemId").toLongLong(), 1) << "newest bookmark first";
-    EXPECT_EQ(tiles[0]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(), QStringLiteral("100 مرات"));
-    EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(), QStringLiteral("مرة واحدة"));
-    EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteCategory"))->text(), QStringLiteral("أذكار النوم"));
+    EXPECT_EQ(tiles[0]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(),
+              QStringLiteral("100 مرات"));
+    EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(),
+              QStringLiteral("مرة واحدة"));
+    EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteCategory"))->text(),
+              QStringLiteral("أذكار النوم"));
 
     click(tiles[0]);
     ASSERT_TRUE(waitUntil([&] { return !pushed.isEmpty(); }));

@@ -23,7 +23,6 @@ using namespace adhkar_home;
 
 namespace {
 
-
 QColor alpha(QColor c, qreal a) {
     c.setAlphaF(float(c.alphaF() * a));
     return c;
@@ -72,7 +71,8 @@ void text(QPainter& p, const QRectF& box, const QString& s, const QFont& font, c
         return;
     }
     const qreal top = box.center().y() - lh;
-    p.drawText(QRectF(box.left(), top, box.width(), lh), h | Qt::AlignVCenter, fm.elidedText(first, Qt::ElideRight, box.width()));
+    p.drawText(QRectF(box.left(), top, box.width(), lh), h | Qt::AlignVCenter,
+               fm.elidedText(first, Qt::ElideRight, box.width()));
     p.drawText(QRectF(box.left(), top + lh, box.width(), lh), h | Qt::AlignVCenter,
                fm.elidedText(rest, Qt::ElideRight, box.width()));
 }
@@ -158,18 +158,14 @@ void AdhkarTapCard::focusOutEvent(QFocusEvent* e) {
 
 AdhkarCategoryCard::AdhkarCategoryCard(const DhikrCategory& category, double progress, QColor accent,
                                        std::function<void()> onTap, QWidget* parent)
-    : AdhkarTapCard(std::move(onTap), 18, parent),
-      m_category(category),
-      m_progress(std::clamp(progress, 0.0, 1.0)),
+    : AdhkarTapCard(std::move(onTap), 18, parent), m_category(category), m_progress(std::clamp(progress, 0.0, 1.0)),
       m_accent(accent) {
     setObjectName(QStringLiteral("adhkarCategoryCard"));
     setAccessibleName(category.nameAr);
     setAccessibleDescription(countText());
 }
 
-FaGlyph AdhkarCategoryCard::shownGlyph() const {
-    return complete() ? faSolid(0xF00C) : categoryGlyph(m_category.icon);
-}
+FaGlyph AdhkarCategoryCard::shownGlyph() const { return complete() ? faSolid(0xF00C) : categoryGlyph(m_category.icon); }
 
 QString AdhkarCategoryCard::countText() const { return countLabel(m_category.itemCount, countNoun(m_category)); }
 
@@ -205,8 +201,8 @@ AdhkarCategoryGrid::AdhkarCategoryGrid(QList<DhikrCategory> categories, const QH
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (int i = 0; i < categories.size(); ++i) {
         const DhikrCategory c = categories.at(i);
-        auto* card = new AdhkarCategoryCard(c, progressOf(progress, c.id), cardAccent(i + indexOffset),
-                                            [onOpen, c] { onOpen(c); }, this);
+        auto* card = new AdhkarCategoryCard(
+            c, progressOf(progress, c.id), cardAccent(i + indexOffset), [onOpen, c] { onOpen(c); }, this);
         m_cards.push_back(card);
     }
 }
@@ -329,7 +325,8 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(square, 12, 12);
     FaIcon::paint(p, square, complete() ? faSolid(0xF00C) : faSolid(0xF683), 20, tone());
     const QRectF words(r.left() + 20, r.top(), square.left() - 12 - r.left() - 20, 44);
-    text(p, QRectF(words.left(), words.top(), words.width(), 24), m_category.nameAr, adhkarHomeFont(17, 800), theme.onSurface);
+    text(p, QRectF(words.left(), words.top(), words.width(), 24), m_category.nameAr, adhkarHomeFont(17, 800),
+         theme.onSurface);
     text(p, QRectF(words.left(), words.top() + 24, words.width(), 20),
          formatNumerals(QString::number(m_category.itemCount)) + QStringLiteral(" دعاء"), adhkarHomeFont(13, 500),
          theme.mutedText);
@@ -365,7 +362,8 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
     const QRectF words(r.left() + 20, square.top() - 2, square.left() - 12 - r.left() - 20, 44);
     text(p, QRectF(words.left(), words.top(), words.width(), 24), QStringLiteral("المزيد"), adhkarHomeFont(16, 800),
          theme.onSurface);
-    text(p, QRectF(words.left(), words.top() + 24, words.width(), 20), countText(), adhkarHomeFont(13, 500), theme.mutedText);
+    text(p, QRectF(words.left(), words.top() + 24, words.width(), 20), countText(), adhkarHomeFont(13, 500),
+         theme.mutedText);
     FaIcon::paint(p, QRectF(r.left(), r.center().y() - 6, 12, 12), faSolid(0xF053), 10, theme.mutedText);
 }
 
@@ -373,11 +371,12 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
 
 AdhkarDailyDhikrHero::AdhkarDailyDhikrHero(AdhkarController& controller,
                                            std::function<void(const DhikrCategory&)> onOpen, QWidget* parent)
-    : AdhkarTapCard([this] {
-          if (m_summary && m_onOpen) m_onOpen(m_summary->category);
-      }, 22, parent),
-      m_controller(controller),
-      m_onOpen(std::move(onOpen)) {
+    : AdhkarTapCard(
+          [this] {
+              if (m_summary && m_onOpen) m_onOpen(m_summary->category);
+          },
+          22, parent),
+      m_controller(controller), m_onOpen(std::move(onOpen)) {
     setObjectName(QStringLiteral("adhkarDailyHero"));
     setMinimumHeight(168);
     m_entrance.setStartValue(0.0);
@@ -468,7 +467,8 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     text(p, badgeBox, badge, badgeFont, gold(), 1, Qt::AlignHCenter);
     const QRectF title(badgeBox.right() + 8, r.top(), glyph.left() - 10 - badgeBox.right() - 8, 24);
     text(p, title, QStringLiteral("ذكر اليوم"), adhkarHomeFont(17, 800), theme.onSurface);
-    text(p, QRectF(title.left(), title.bottom(), title.width(), 20), sum.statusLine, adhkarHomeFont(13, 500), theme.mutedText);
+    text(p, QRectF(title.left(), title.bottom(), title.width(), 20), sum.statusLine, adhkarHomeFont(13, 500),
+         theme.mutedText);
     // The bar of the average.
     bar(p, QRectF(r.left(), r.top() + 56, r.width(), 4), m_shown, gold(),
         alpha(theme.onSurface, theme.dark ? 0.12 : 0.07));

@@ -22,8 +22,7 @@ BroadcastNotice::BroadcastNotice(Config config)
                     {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)},
                     {},
                     QStringLiteral("broadcasts")}),
-      m_openRoute(std::move(config.openRoute)),
-      m_openingPush(std::move(config.openingPush)) {}
+      m_openRoute(std::move(config.openRoute)), m_openingPush(std::move(config.openingPush)) {}
 
 BroadcastNotice::~BroadcastNotice() = default;
 
@@ -59,8 +58,8 @@ qreal BroadcastNotice::sheetSize(const QWidget* context, const BroadcastMessage&
     }
     const int titleLines = std::clamp(int(std::ceil(message.title.size() / (perLine * 0.5))), 1, 4);
     const qreal bottomInset = 0;
-    const qreal height = titleLines * 38 * s + 122 + 16 + bodyLines * 26 * s + 30 + (hasButton ? 108 : 54) + 24 +
-                         bottomInset;
+    const qreal height =
+        titleLines * 38 * s + 122 + 16 + bodyLines * 26 * s + 30 + (hasButton ? 108 : 54) + 24 + bottomInset;
     return std::clamp(height / h, 0.4, 0.9);
 }
 
@@ -87,8 +86,7 @@ QCoro::Task<void> BroadcastNotice::firstCheck() {
                 asked = true;
                 id = *push;
             }
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     if (alive.expired()) co_return;
     co_await checkNow(asked, id);
@@ -188,8 +186,8 @@ QCoro::Task<void> BroadcastNotice::present(BroadcastMessage message) {
     }();
     auto openUrl = m_config.openUrl;
     auto openRoute = m_openRoute;
-    SmoothDraggableSheet::Builder builder = [themeFor, message, hasButton, host, openUrl, openRoute](
-                                                QWidget* sheetContext, SheetScrollController* controller) {
+    SmoothDraggableSheet::Builder builder = [themeFor, message, hasButton, host, openUrl,
+                                             openRoute](QWidget* sheetContext, SheetScrollController* controller) {
         auto sheet = std::make_shared<QPointer<QWidget>>();
         auto onClose = [sheet] {
             if (*sheet) SmoothDraggableSheet::close(sheet->data());
@@ -200,8 +198,7 @@ QCoro::Task<void> BroadcastNotice::present(BroadcastMessage message) {
             if (message.button->url) {
                 try {
                     if (openUrl) openUrl(*message.button->url);
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             } else if (message.button->route && host && openRoute) {
                 startDetached([](auto open, QPointer<QWidget> context, QString route) -> QCoro::Task<void> {
                     if (context) co_await open(context.data(), route);

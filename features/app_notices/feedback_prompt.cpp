@@ -161,9 +161,8 @@ void FeedbackPrompt::tick() {
     if (shellOnTop(m_context)) {
         const int away = m_ticksAway * kTickSeconds;
         m_ticksAway = 0;
-        if (away >= kAwaySeconds) startDetached([](FeedbackPrompt* self) -> QCoro::Task<void> {
-            co_await self->goodMoment();
-        }(this));
+        if (away >= kAwaySeconds)
+            startDetached([](FeedbackPrompt* self) -> QCoro::Task<void> { co_await self->goodMoment(); }(this));
     } else {
         ++m_ticksAway;
     }

@@ -35,8 +35,10 @@ TEST(FeedbackRules, DecideFirstMatchWins) {
     };
     const Case cases[] = {
         {"settled", [](FeedbackRecord&) {}, "1.2.0+7", FeedbackEligibility::eligible},
-        {"refused", [](FeedbackRecord& r) { r.outcome = QStringLiteral("never"); }, "1.2.0", FeedbackEligibility::optedOut},
-        {"liked", [](FeedbackRecord& r) { r.outcome = QStringLiteral("liked"); }, "1.2.0", FeedbackEligibility::answered},
+        {"refused", [](FeedbackRecord& r) { r.outcome = QStringLiteral("never"); }, "1.2.0",
+         FeedbackEligibility::optedOut},
+        {"liked", [](FeedbackRecord& r) { r.outcome = QStringLiteral("liked"); }, "1.2.0",
+         FeedbackEligibility::answered},
         {"no version", [](FeedbackRecord&) {}, " +7", FeedbackEligibility::noVersion},
         {"asked in this version", [](FeedbackRecord& r) { r.askedVersion = QStringLiteral("1.2.0"); }, "1.2.0+9",
          FeedbackEligibility::askedThisVersion},
@@ -111,7 +113,8 @@ TEST_F(FeedbackPromptTest, CountsOneUseADay) {
     EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(1)) << "same day";
     kit.clock.set(QDateTime(kit.clock.today().addDays(1), QTime(0, 5)));
     kit.lifecycle->resume();
-    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(2)) << "after midnight";
+    EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_days_used")), std::optional<qint64>(2))
+        << "after midnight";
     EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_last_day")),
               std::optional<QString>(kit.clock.today().toString(Qt::ISODate)));
 }
@@ -160,7 +163,8 @@ TEST_F(FeedbackPromptTest, AGoodMomentIsComingBackAfterTwentySeconds) {
         << "tall enough for the question and its answers";
     // Closed without an answer: later, one show in this version.
     EXPECT_EQ(prefs::readInt(prefs, QStringLiteral("feedback_shows")), std::optional<qint64>(1));
-    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_asked_version")), std::optional<QString>(QStringLiteral("1.2.0")));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("feedback_asked_version")),
+              std::optional<QString>(QStringLiteral("1.2.0")));
     EXPECT_FALSE(prefs.contains(QStringLiteral("feedback_outcome")));
     EXPECT_EQ(awaitTask(prompt->eligibility()), FeedbackEligibility::askedThisVersion);
 }
@@ -195,7 +199,10 @@ TEST_F(FeedbackPromptTest, AnswersAreKept) {
     };
     const Case cases[] = {
         {"feedbackLike", QStringLiteral("liked"), {}, FeedbackEligibility::answered},
-        {"feedbackNote", QStringLiteral("note"), {QStringLiteral("ملاحظتي على التطبيق:\n")}, FeedbackEligibility::answered},
+        {"feedbackNote",
+         QStringLiteral("note"),
+         {QStringLiteral("ملاحظتي على التطبيق:\n")},
+         FeedbackEligibility::answered},
         {"feedbackLater", std::nullopt, {}, FeedbackEligibility::askedThisVersion},
         {"feedbackNever", QStringLiteral("never"), {}, FeedbackEligibility::optedOut},
     };

@@ -7,11 +7,8 @@
 FeedbackSheet::FeedbackSheet(WhatsNewTheme theme, FeedbackStrings strings, std::function<void(FeedbackChoice)> onChoice,
                              std::function<void()> onDone, bool thankAfterLike, SheetScrollController* controller,
                              QWidget* parent)
-    : NoticeSheetFrame(std::move(theme), controller, true, parent),
-      m_strings(std::move(strings)),
-      m_onChoice(std::move(onChoice)),
-      m_onDone(std::move(onDone)),
-      m_thankAfterLike(thankAfterLike) {
+    : NoticeSheetFrame(std::move(theme), controller, true, parent), m_strings(std::move(strings)),
+      m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike) {
     setObjectName(QStringLiteral("feedbackSheet"));
     build();
 }
@@ -29,8 +26,7 @@ void FeedbackSheet::showThanks() {
 
 void FeedbackSheet::build() {
     const WhatsNewTheme& t = theme();
-    m_title = label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText,
-                    true);
+    m_title = label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText, true);
     m_title->setObjectName(QStringLiteral("feedbackTitle"));
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     m_text = label(t, m_thanked ? m_strings.thanksText : m_strings.explanation, 15, QFont::Medium, t.bodyText, true);

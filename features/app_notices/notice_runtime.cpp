@@ -92,9 +92,7 @@ QCoro::Task<bool> waitForNoticeQuiet(QPointer<QWidget> context, std::function<bo
     co_return false;
 }
 
-QString trimmedNoticeBase(const QString& base) {
-    return base.endsWith(u'/') ? base.left(base.size() - 1) : base;
-}
+QString trimmedNoticeBase(const QString& base) { return base.endsWith(u'/') ? base.left(base.size() - 1) : base; }
 
 QUrlQuery noticeQuery(const QString& appKey, const QString& platformKey, const QString& installedVersion) {
     const NoticeVersion split = splitNoticeVersion(installedVersion);

@@ -35,7 +35,8 @@ TEST_F(NoticeSheetsTest, ABroadcastWithoutAButtonOnlyCloses) {
     m.title = QStringLiteral("عنوان");
     m.body = QStringLiteral("نص");
     int acted = 0, closed = 0;
-    BroadcastSheet sheet(lightTheme(), m, [&] { ++acted; }, [&] { ++closed; }, true, nullptr);
+    BroadcastSheet sheet(
+        lightTheme(), m, [&] { ++acted; }, [&] { ++closed; }, true, nullptr);
     EXPECT_EQ(sheet.primary()->text(), QStringLiteral("حسنًا")) << "asked for a button it does not have";
     EXPECT_EQ(sheet.closeButton(), nullptr);
     EXPECT_NE(sheet.grabber(), nullptr);
@@ -52,7 +53,8 @@ TEST_F(NoticeSheetsTest, ReducedMotionShowsRowsAtOnceAndStopsTheGlow) {
     a.items = {WhatsNewItem{QStringLiteral("star"), QStringLiteral("أسرع"), QString(), QString()}};
     for (const bool reduced : {true, false}) {
         WhatsNewSheet::setReducedMotionForTesting(reduced);
-        UpdateSheet sheet(lightTheme(), a, [] {}, [] {}, nullptr);
+        UpdateSheet sheet(
+            lightTheme(), a, [] {}, [] {}, nullptr);
         EXPECT_EQ(sheet.version(), nullptr) << "no version, no version line";
         EXPECT_EQ(sheet.body(), nullptr);
         sheet.resize(420, 600);
@@ -110,11 +112,29 @@ TEST_F(NoticeSheetsTest, TheBodyTextShowsWholeAtTheSizeTheSheetAsks) {
     const auto feedbackRule = [](const QWidget* w) { return FeedbackPrompt::sheetSize(w); };
     const auto feedbackBody = [](NoticeSheetFrame* s) { return static_cast<FeedbackSheet*>(s)->text(); };
     const QList<Case> cases = {
-        {"broadcast, desktop", {1280, 800}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody, Case::fits},
-        {"broadcast, narrow", {420, 760}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody, Case::fits},
-        {"broadcast, long", {1280, 800}, broadcastCase(longBody), broadcastRule(longBody), broadcastBody,
+        {"broadcast, desktop",
+         {1280, 800},
+         broadcastCase(shortBody),
+         broadcastRule(shortBody),
+         broadcastBody,
+         Case::fits},
+        {"broadcast, narrow",
+         {420, 760},
+         broadcastCase(shortBody),
+         broadcastRule(shortBody),
+         broadcastBody,
+         Case::fits},
+        {"broadcast, long",
+         {1280, 800},
+         broadcastCase(longBody),
+         broadcastRule(longBody),
+         broadcastBody,
          Case::scrolls},
-        {"broadcast, tall window", {900, 2000}, broadcastCase(shortBody), broadcastRule(shortBody), broadcastBody,
+        {"broadcast, tall window",
+         {900, 2000},
+         broadcastCase(shortBody),
+         broadcastRule(shortBody),
+         broadcastBody,
          Case::keepsRule},
         {"feedback, desktop", {1280, 800}, feedback, feedbackRule, feedbackBody, Case::fits},
         {"feedback, narrow", {420, 760}, feedback, feedbackRule, feedbackBody, Case::fits},
@@ -136,23 +156,21 @@ TEST_F(NoticeSheetsTest, TheBodyTextShowsWholeAtTheSizeTheSheetAsks) {
         if (c.expect == Case::scrolls) EXPECT_DOUBLE_EQ(size, NoticeSheetFrame::kMaxSize);
 
         QPointer<NoticeSheetFrame> sheet;
-        QPointer<SheetRoute> route = openAdaptiveSheet(
-            &window, size,
-            noticeSheetOptions(
-                [&](QWidget* parent, SheetScrollController* controller) -> QWidget* {
-                    Q_UNUSED(controller);
-                    sheet = c.build(parent);
-                    return sheet.data();
-                },
-                size));
+        QPointer<SheetRoute> route =
+            openAdaptiveSheet(&window, size,
+                              noticeSheetOptions(
+                                  [&](QWidget* parent, SheetScrollController* controller) -> QWidget* {
+                                      Q_UNUSED(controller);
+                                      sheet = c.build(parent);
+                                      return sheet.data();
+                                  },
+                                  size));
         ASSERT_TRUE(route);
         ASSERT_SOON(route->progress() >= 1 && !route->motion().isAnimating());
         ASSERT_TRUE(sheet);
         QLabel* body = c.body(sheet);
         ASSERT_NE(body, nullptr);
-        const auto onWindow = [&window](const QWidget* w) {
-            return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
-        };
+        const auto onWindow = [&window](const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
         const QRect box = route->openBoxGeometry().translated(route->mapTo(&window, QPoint(0, 0)));
         const QRect viewport = onWindow(sheet->list()->viewport());
         EXPECT_TRUE(window.rect().contains(box));
@@ -192,8 +210,8 @@ TEST_F(NoticeSheetsTest, AFixedSheetClosesOnlyFromItsButtons) {
     QPointer<SheetRoute> route = openFixedNoticeSheet(
         &window,
         [&](QWidget* parent, SheetScrollController* controller) {
-            auto* sheet = new UpdateSheet(lightTheme(), a, [&] { SmoothDraggableSheet::close(body.data()); }, [] {},
-                                          controller, parent);
+            auto* sheet = new UpdateSheet(
+                lightTheme(), a, [&] { SmoothDraggableSheet::close(body.data()); }, [] {}, controller, parent);
             body = sheet;
             return static_cast<QWidget*>(sheet);
         },

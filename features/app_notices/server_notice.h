@@ -119,8 +119,7 @@ protected:
     QCoro::Task<void> presentSheet(SmoothDraggableSheet::Builder builder, qreal size, bool dismissible);
     // The theme `theme` gives for `context`; without one, the theme for the
     // context's brightness.
-    static WhatsNewTheme sheetTheme(const std::function<WhatsNewTheme(const QWidget*)>& theme,
-                                    const QWidget* context);
+    static WhatsNewTheme sheetTheme(const std::function<WhatsNewTheme(const QWidget*)>& theme, const QWidget* context);
     Preferences& preferences() const;
 
     ServerNoticeConfig m_config;

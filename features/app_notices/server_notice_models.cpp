@@ -40,8 +40,7 @@ std::optional<qint64> decimal(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (!(c >= u'0' && c <= u'9') && !(i == 0 && (c == u'-' || c == u'+') && text.size() > 1))
-            return std::nullopt;
+        if (!(c >= u'0' && c <= u'9') && !(i == 0 && (c == u'-' || c == u'+') && text.size() > 1)) return std::nullopt;
     }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -69,8 +68,7 @@ NoticeVersion splitNoticeVersion(const QString& installed) {
 UpdateAnnouncement UpdateAnnouncement::fromJson(const QJsonObject& json) {
     UpdateAnnouncement a;
     const QJsonValue id = json.value(QLatin1String("id"));
-    if (!id.isString() || id.toString().isEmpty())
-        throw NoticeFormatError(QStringLiteral("app update without an id"));
+    if (!id.isString() || id.toString().isEmpty()) throw NoticeFormatError(QStringLiteral("app update without an id"));
     a.id = id.toString();
     const QJsonValue latest = json.value(QLatin1String("latest"));
     if (latest.isObject()) {
@@ -176,8 +174,7 @@ QList<BroadcastMessage> parseBroadcasts(const QByteArray& body) {
         if (!element.isObject()) continue;
         try {
             list << BroadcastMessage::fromJson(element.toObject());
-        } catch (const NoticeFormatError&) {
-        }
+        } catch (const NoticeFormatError&) {}
     }
     return list;
 }

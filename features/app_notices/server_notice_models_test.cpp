@@ -18,9 +18,9 @@ TEST(NoticeVersion, SplitsVersionAndBuild) {
         const char* version;
         std::optional<qint64> build;
     };
-    for (const Case& c : {Case{"1.4.0+27", "1.4.0", 27}, Case{" 1.4.0 ", "1.4.0", std::nullopt},
-                          Case{"1.4.0+x", "1.4.0", std::nullopt}, Case{"1.4.0+3+9", "1.4.0", 3},
-                          Case{"", "", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"1.4.0+27", "1.4.0", 27}, Case{" 1.4.0 ", "1.4.0", std::nullopt}, Case{"1.4.0+x", "1.4.0", std::nullopt},
+          Case{"1.4.0+3+9", "1.4.0", 3}, Case{"", "", std::nullopt}}) {
         const NoticeVersion split = splitNoticeVersion(QString::fromLatin1(c.text));
         EXPECT_EQ(split.version, QString::fromLatin1(c.version)) << c.text;
         EXPECT_EQ(split.build, c.build) << c.text;
@@ -47,8 +47,8 @@ TEST(UpdateAnnouncement, ReadsTheServerAnswer) {
     EXPECT_EQ(b.build, std::optional<qint64>(12));
     EXPECT_FALSE(b.storeUrl);
 
-    for (const char* bad : {R"({"latest":{}})", R"({"id":""})", R"({"id":"u","title":5})",
-                            R"({"id":"u","items":{"a":1}})"}) {
+    for (const char* bad :
+         {R"({"latest":{}})", R"({"id":""})", R"({"id":"u","title":5})", R"({"id":"u","items":{"a":1}})"}) {
         EXPECT_THROW(UpdateAnnouncement::fromJson(object(bad)), NoticeFormatError) << bad;
     }
     try {
@@ -66,9 +66,10 @@ TEST(UpdateAnnouncement, NewerByBuildElseByVersion) {
         std::optional<qint64> installedBuild;
         bool newer;
     };
-    for (const Case& c : {Case{"1.0.0", 10, "9.0.0", 9, true}, Case{"9.0.0", 9, "1.0.0", 9, false},
-                          Case{"1.5.0", std::nullopt, "1.4.9", 99, true}, Case{"1.4.0", std::nullopt, "1.4.0", 1, false},
-                          Case{"", std::nullopt, "3.0.0", 1, true}, Case{"2.0.0", 5, "1.0.0", std::nullopt, true}}) {
+    for (const Case& c :
+         {Case{"1.0.0", 10, "9.0.0", 9, true}, Case{"9.0.0", 9, "1.0.0", 9, false},
+          Case{"1.5.0", std::nullopt, "1.4.9", 99, true}, Case{"1.4.0", std::nullopt, "1.4.0", 1, false},
+          Case{"", std::nullopt, "3.0.0", 1, true}, Case{"2.0.0", 5, "1.0.0", std::nullopt, true}}) {
         UpdateAnnouncement a;
         a.id = QStringLiteral("x");
         a.version = QString::fromLatin1(c.version);
@@ -164,9 +165,9 @@ TEST(BroadcastNotice, PicksThePushedOneOrTheFirstUnseen) {
         std::optional<QString> pushed;
         std::optional<QString> picked;
     };
-    for (const Case& c : {Case{std::nullopt, QStringLiteral("a")}, Case{QStringLiteral("seen"), QStringLiteral("seen")},
-                          Case{QStringLiteral("old"), QStringLiteral("a")},
-                          Case{QStringLiteral("missing"), QStringLiteral("a")}}) {
+    for (const Case& c :
+         {Case{std::nullopt, QStringLiteral("a")}, Case{QStringLiteral("seen"), QStringLiteral("seen")},
+          Case{QStringLiteral("old"), QStringLiteral("a")}, Case{QStringLiteral("missing"), QStringLiteral("a")}}) {
         const std::optional<BroadcastMessage> picked = pickBroadcast(c.pushed, list, now, seen);
         ASSERT_TRUE(picked.has_value());
         EXPECT_EQ(picked->id, *c.picked) << c.pushed.value_or(QStringLiteral("none")).toStdString();

@@ -43,10 +43,8 @@ UpdateNotice::UpdateNotice(Config config)
                     {QString::fromLatin1(kEtagKey), QString::fromLatin1(kEtagQueryKey), QString::fromLatin1(kBodyKey)},
                     [](const QByteArray& body) { return decodeAnnouncement(body).has_value(); },
                     QStringLiteral("update notice")}),
-      m_fallbackStoreUrl(std::move(config.fallbackStoreUrl)),
-      m_installId(std::move(config.installId)),
-      m_pushAddress(std::move(config.pushAddress)),
-      m_openingPush(std::move(config.openingPush)),
+      m_fallbackStoreUrl(std::move(config.fallbackStoreUrl)), m_installId(std::move(config.installId)),
+      m_pushAddress(std::move(config.pushAddress)), m_openingPush(std::move(config.openingPush)),
       m_deviceLanguage(std::move(config.deviceLanguage)) {}
 
 UpdateNotice::~UpdateNotice() = default;
@@ -134,8 +132,10 @@ QCoro::Task<bool> UpdateNotice::registerDevice(std::optional<UpdatePushAddress> 
         .add(QStringLiteral("version"), installed)
         .add(QStringLiteral("build"), split.build ? QJsonValue(double(*split.build)) : QJsonValue())
         .add(QStringLiteral("locale"), m_deviceLanguage ? m_deviceLanguage() : QString());
-    if (m_push) body.addRaw(QStringLiteral("push"), m_push->toJson());
-    else body.add(QStringLiteral("push"), QJsonValue());
+    if (m_push)
+        body.addRaw(QStringLiteral("push"), m_push->toJson());
+    else
+        body.add(QStringLiteral("push"), QJsonValue());
     const QByteArray bytes = body.bytes();
     const QString text = QString::fromUtf8(bytes);
 

@@ -112,10 +112,12 @@ TEST_F(UpdateNoticeTest, ConditionalFetchFollowsTheQuery) {
     EXPECT_EQ(sent.at(0).header("Accept"), QByteArray("application/json"));
     const QUrlQuery query(QUrl(QString::fromLatin1(sent.at(0).target)).query());
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
-              (QList<QPair<QString, QString>>{{"app", kServerAppKey}, {"platform", "windows"}, {"version", "1.0.0+10"},
-                                               {"build", "10"}}));
-    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"v1\"")));
-    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_cached_body")), std::optional<QString>(QString::fromUtf8(kAnnouncement)));
+              (QList<QPair<QString, QString>>{
+                  {"app", kServerAppKey}, {"platform", "windows"}, {"version", "1.0.0+10"}, {"build", "10"}}));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")),
+              std::optional<QString>(QStringLiteral("\"v1\"")));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_cached_body")),
+              std::optional<QString>(QString::fromUtf8(kAnnouncement)));
 
     // Same query: the validator goes along and 304 is served from the kept body.
     std::optional<UpdateAnnouncement> second = awaitTask(notice->fetch());
@@ -145,7 +147,8 @@ TEST_F(UpdateNoticeTest, AnUnreadableAnswerKeepsTheOldOneAndCountsAsFailed) {
     auto notice = make();
     EXPECT_FALSE(awaitTask(notice->fetch()));
     EXPECT_TRUE(notice->failed());
-    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")), std::optional<QString>(QStringLiteral("\"old\"")));
+    EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")),
+              std::optional<QString>(QStringLiteral("\"old\"")));
 
     base = std::nullopt;  // no server set: nothing is asked
     const int before = server.requests().size();
@@ -171,10 +174,11 @@ TEST_F(UpdateNoticeTest, RegistersTheDeviceOnceUntilSomethingChanges) {
     ASSERT_EQ(devices().size(), 1);
     EXPECT_EQ(devices().at(0).method, QByteArray("POST"));
     EXPECT_EQ(devices().at(0).header("Content-Type"), QByteArray("application/json"));
-    EXPECT_EQ(devices().at(0).body, QByteArray(R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
-                                               R"(",)"
-                                               R"("platform":"windows","version":"1.0.0+10","build":10,)"
-                                               R"("locale":"ar","push":null})"));
+    EXPECT_EQ(devices().at(0).body,
+              QByteArray(R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
+                         R"(",)"
+                         R"("platform":"windows","version":"1.0.0+10","build":10,)"
+                         R"("locale":"ar","push":null})"));
 
     kit.clock.advanceSecs(19 * 3600);
     EXPECT_FALSE(awaitTask(notice->registerDevice())) << "unchanged and under 20 hours old";
@@ -246,7 +250,8 @@ TEST_F(UpdateNoticeTest, UpdateNowOpensTheFirstStoreAddressThatOpens) {
     awaitTask(notice->start(&kit.host));
     ASSERT_EQ(kit.presented.size(), 1);
     EXPECT_FALSE(kit.presented.at(0).dismissible);
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("itms-apps://x/y")), QUrl(QStringLiteral("https://maker.example/app"))}));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("itms-apps://x/y")),
+                                   QUrl(QStringLiteral("https://maker.example/app"))}));
     EXPECT_TRUE(awaitTask(notice->checkNow())) << "a required update is offered on every check";
 }
 

@@ -95,7 +95,8 @@ QCoro::Task<void> AsmaHusnaData::settle() {
     } catch (const std::exception&) {
         // The names and their short meanings still show; the next screen to
         // open reads the descriptions again.
-        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:") << lastError().value_or(QString());
+        qWarning().noquote() << QStringLiteral("AsmaHusna: descriptions not loaded:")
+                             << lastError().value_or(QString());
     }
 }
 
@@ -115,7 +116,8 @@ QList<HusnaName> AsmaHusnaData::withDescriptions(const QJsonValue& root) {
             throw ContentFormatError(QStringLiteral("asma descriptions: entry %1 is not an object").arg(i));
         const QJsonValue text = item.toObject().value(QStringLiteral("text"));
         if (!text.isString() && !text.isNull() && !text.isUndefined())
-            throw ContentFormatError(QStringLiteral("asma descriptions: entry %1 has a text that is not a string").arg(i));
+            throw ContentFormatError(
+                QStringLiteral("asma descriptions: entry %1 has a text that is not a string").arg(i));
         const QString trimmed = text.toString().trimmed();
         out.append({base[i].name, base[i].meaning, trimmed.isEmpty() ? base[i].meaning : trimmed});
     }

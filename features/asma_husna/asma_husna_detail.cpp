@@ -184,10 +184,13 @@ void AsmaHusnaDetailScreen::build() {
     m_previous = new AsmaNavNameButton(false, muted);
     m_previous->setObjectName(QStringLiteral("asmaPrevious"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { goPrevious(); });
-    auto* share = new AdaptiveIconButton(faSolid(0xF1E0), [this] {
-        const auto& names = AsmaHusnaData::names();
-        ShareSheet::shareText(this, asmaShareText(names[m_index]), ShareSheet::anchorRect(this));
-    }, QStringLiteral("مشاركة"), 17, 40);
+    auto* share = new AdaptiveIconButton(
+        faSolid(0xF1E0),
+        [this] {
+            const auto& names = AsmaHusnaData::names();
+            ShareSheet::shareText(this, asmaShareText(names[m_index]), ShareSheet::anchorRect(this));
+        },
+        QStringLiteral("مشاركة"), 17, 40);
     share->setObjectName(QStringLiteral("asmaShare"));
     share->setAccessibleName(QStringLiteral("مشاركة"));
     m_share = share;
@@ -230,7 +233,8 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     name->setObjectName(QStringLiteral("asmaName"));
     column->addWidget(name);
     column->addSpacing(8);
-    column->addWidget(asmaText(entry.meaning, 16, 600, AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5));
+    column->addWidget(
+        asmaText(entry.meaning, 16, 600, AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5));
     column->addSpacing(24);
     if (!asmaShowsCredit(entry)) {
         // Without an explanation installed the card would only repeat the

@@ -134,12 +134,15 @@ void AsmaHusnaScreen::buildPage() {
         actionRow->addWidget(button);
     };
     if (m_tab == Tab::names) {
-        addAction(faSolid(0xF04B), QStringLiteral("التأمل التلقائي"), QStringLiteral("asmaPlay"), [this] { openViewer(); });
+        addAction(faSolid(0xF04B), QStringLiteral("التأمل التلقائي"), QStringLiteral("asmaPlay"),
+                  [this] { openViewer(); });
         const bool grid = m_layout == Layout::grid;
-        addAction(grid ? faSolid(0xF03A) : faSolid(0xF00A), grid ? QStringLiteral("عرض القائمة") : QStringLiteral("عرض الشبكة"),
-                  QStringLiteral("asmaLayout"), [this] { toggleLayout(); });
+        addAction(grid ? faSolid(0xF03A) : faSolid(0xF00A),
+                  grid ? QStringLiteral("عرض القائمة") : QStringLiteral("عرض الشبكة"), QStringLiteral("asmaLayout"),
+                  [this] { toggleLayout(); });
     }
-    addAction(faSolid(0xF05A), QStringLiteral("عن القائمة"), QStringLiteral("asmaAbout"), [this] { showAsmaAboutSheet(this); });
+    addAction(faSolid(0xF05A), QStringLiteral("عن القائمة"), QStringLiteral("asmaAbout"),
+              [this] { showAsmaAboutSheet(this); });
     auto* back = new GlassBackButton({}, 42);
     back->setObjectName(QStringLiteral("asmaBack"));
     back->setVisible(RouteNavigator::canPop(this));
@@ -168,7 +171,8 @@ void AsmaHusnaScreen::buildPage() {
     tabs.selectedFill = AppColors::accentMarkFor(theme.dark);
     tabs.onChanged = [this](int index) {
         const Tab chosen = kTabOrder[qBound(0, index, 2)];
-        QMetaObject::invokeMethod(this, [this, chosen] { selectTab(chosen); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, chosen] { selectTab(chosen); }, Qt::QueuedConnection);
     };
     auto* tabBar = new AdaptiveSegmentedControl(tabs);
     tabBar->setObjectName(QStringLiteral("asmaTabs"));
@@ -187,7 +191,9 @@ void AsmaHusnaScreen::buildPage() {
         m_search->setText(m_query);
         auto* clear = new AdaptiveIconButton(faSolid(0xF00D), {}, QStringLiteral("مسح"), 12, 28);
         clear->setObjectName(QStringLiteral("asmaSearchClear"));
-        clear->setOnPressed([this] { if (m_search) m_search->clear(); });
+        clear->setOnPressed([this] {
+            if (m_search) m_search->clear();
+        });
         clear->setVisible(!m_query.isEmpty());
         connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
             m_query = text;
@@ -201,8 +207,9 @@ void AsmaHusnaScreen::buildPage() {
         column->addWidget(searchRow);
         column->addSpacing(12);
         if (AsmaHusnaData::lastError()) {
-            auto* missing = asmaText(QStringLiteral("شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط."),
-                                     13, 500, AppColors::mutedTextFor(theme.dark));
+            auto* missing =
+                asmaText(QStringLiteral("شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط."),
+                         13, 500, AppColors::mutedTextFor(theme.dark));
             missing->setObjectName(QStringLiteral("asmaDescriptionsMissing"));
             auto* notePad = new QWidget;
             auto* noteLayout = new QVBoxLayout(notePad);
@@ -279,8 +286,8 @@ QWidget* AsmaHusnaScreen::namesGrid() {
             column->setSpacing(6);
             column->addStretch(1);
             column->addWidget(asmaText(names[index].name, 17, 700, AppTheme::of(this).onSurface, 3, Qt::AlignHCenter));
-            column->addWidget(asmaText(formatNumerals(QString::number(index + 1)), 12, 500, AppColors::mutedTextFor(dark),
-                                       1, Qt::AlignHCenter));
+            column->addWidget(asmaText(formatNumerals(QString::number(index + 1)), 12, 500,
+                                       AppColors::mutedTextFor(dark), 1, Qt::AlignHCenter));
             column->addStretch(1);
             auto* tile = new HomeCard(content, false, 12, [this, index] { openDetail(index); });
             tile->setObjectName(QStringLiteral("asmaTile"));
@@ -341,7 +348,8 @@ QWidget* AsmaHusnaScreen::emptySearchNote() {
     column->setContentsMargins(16, 48, 16, 48);
     column->setSpacing(8);
     column->addWidget(new FaIcon(faSolid(0xF002), 28, AppColors::mutedTextFor(dark)), 0, Qt::AlignHCenter);
-    column->addWidget(asmaText(QStringLiteral("لا توجد نتائج"), 16, 700, AppTheme::of(this).onSurface, 1, Qt::AlignHCenter));
+    column->addWidget(
+        asmaText(QStringLiteral("لا توجد نتائج"), 16, 700, AppTheme::of(this).onSurface, 1, Qt::AlignHCenter));
     column->addWidget(asmaText(QStringLiteral("جرّب اسمًا أو معنى مختلفًا"), 14, 400, AppColors::mutedTextFor(dark), 2,
                                Qt::AlignHCenter));
     return note;
@@ -372,7 +380,9 @@ bool AsmaHusnaScreen::gridNeedsNewColumns() const {
 
 void AsmaHusnaScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (gridNeedsNewColumns()) QMetaObject::invokeMethod(this, [this] { rebuildNames(); }, Qt::QueuedConnection);
+    if (gridNeedsNewColumns())
+        QMetaObject::invokeMethod(
+            this, [this] { rebuildNames(); }, Qt::QueuedConnection);
 }
 
 bool AsmaHusnaScreen::event(QEvent* e) {
@@ -387,11 +397,13 @@ bool AsmaHusnaScreen::event(QEvent* e) {
             m_laneConnection = connect(lane, &ContentLane::laneWidthChanged, this, [this] {
                 if (gridNeedsNewColumns()) rebuildNames();
             });
-        if (auto* back = findChild<GlassBackButton*>(QStringLiteral("asmaBack"))) back->setVisible(RouteNavigator::canPop(this));
+        if (auto* back = findChild<GlassBackButton*>(QStringLiteral("asmaBack")))
+            back->setVisible(RouteNavigator::canPop(this));
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && RouteNavigator::maybePop(this)) return true;
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && RouteNavigator::maybePop(this))
+            return true;
         break;
     }
     default:

@@ -91,12 +91,21 @@ private:
 const QList<AsmaRevelationCitation>& asmaVerseCitations() {
     static const QList<AsmaRevelationCitation> verses = {
         {std::nullopt, QStringLiteral("وَلِلَّهِ الْأَسْمَاءُ الْحُسْنَىٰ فَادْعُوهُ بِهَا"), QStringLiteral("الأعراف: 180")},
-        {std::nullopt, QStringLiteral("هُوَ اللَّهُ الَّذِي لَا إِلَٰهَ إِلَّا هُوَ ۖ عَالِمُ الْغَيْبِ وَالشَّهَادَةِ ۖ هُوَ الرَّحْمَٰنُ الرَّحِيمُ"), QStringLiteral("الحشر: 22")},
-        {std::nullopt, QStringLiteral("هُوَ اللَّهُ الَّذِي لَا إِلَٰهَ إِلَّا هُوَ الْمَلِكُ الْقُدُّوسُ السَّلَامُ الْمُؤْمِنُ الْمُهَيْمِنُ الْعَزِيزُ الْجَبَّارُ الْمُتَكَبِّرُ ۚ سُبْحَانَ اللَّهِ عَمَّا يُشْرِكُونَ"), QStringLiteral("الحشر: 23")},
-        {std::nullopt, QStringLiteral("هُوَ اللَّهُ الْخَالِقُ الْبَارِئُ الْمُصَوِّرُ ۖ لَهُ الْأَسْمَاءُ الْحُسْنَىٰ ۚ يُسَبِّحُ لَهُ مَا فِي السَّمَاوَاتِ وَالْأَرْضِ ۖ وَهُوَ الْعَزِيزُ الْحَكِيمُ"), QStringLiteral("الحشر: 24")},
+        {std::nullopt, QStringLiteral("هُوَ اللَّهُ الَّذِي لَا إِلَٰهَ إِلَّا هُوَ ۖ عَالِمُ الْغَيْبِ وَالشَّهَادَةِ ۖ هُوَ الرَّحْمَٰنُ الرَّحِيمُ"),
+         QStringLiteral("الحشر: 22")},
+        {std::nullopt,
+         QStringLiteral("هُوَ اللَّهُ الَّذِي لَا إِلَٰهَ إِلَّا هُوَ الْمَلِكُ الْقُدُّوسُ السَّلَامُ الْمُؤْمِنُ الْمُهَيْمِنُ الْعَزِيزُ الْجَبَّارُ الْمُتَكَبِّرُ ۚ سُبْحَانَ "
+                        "اللَّهِ عَمَّا يُشْرِكُونَ"),
+         QStringLiteral("الحشر: 23")},
+        {std::nullopt,
+         QStringLiteral(
+             "هُوَ اللَّهُ الْخَالِقُ الْبَارِئُ الْمُصَوِّرُ ۖ لَهُ الْأَسْمَاءُ الْحُسْنَىٰ ۚ يُسَبِّحُ لَهُ مَا فِي السَّمَاوَاتِ وَالْأَرْضِ ۖ وَهُوَ الْعَزِيزُ الْحَكِيمُ"),
+         QStringLiteral("الحشر: 24")},
         {std::nullopt, QStringLiteral("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ ۖ لَهُ الْأَسْمَاءُ الْحُسْنَىٰ"), QStringLiteral("طه: 8")},
-        {std::nullopt, QStringLiteral("قُلِ ادْعُوا اللَّهَ أَوِ ادْعُوا الرَّحْمَٰنَ ۖ أَيًّا مَا تَدْعُوا فَلَهُ الْأَسْمَاءُ الْحُسْنَىٰ"), QStringLiteral("الإسراء: 110")},
-        {std::nullopt, QStringLiteral("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ ۚ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ"), QStringLiteral("البقرة: 255")},
+        {std::nullopt, QStringLiteral("قُلِ ادْعُوا اللَّهَ أَوِ ادْعُوا الرَّحْمَٰنَ ۖ أَيًّا مَا تَدْعُوا فَلَهُ الْأَسْمَاءُ الْحُسْنَىٰ"),
+         QStringLiteral("الإسراء: 110")},
+        {std::nullopt, QStringLiteral("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ ۚ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ"),
+         QStringLiteral("البقرة: 255")},
         {std::nullopt, QStringLiteral("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ"), QStringLiteral("آل عمران: 2")},
         {std::nullopt, QStringLiteral("وَتَوَكَّلْ عَلَى الْحَيِّ الَّذِي لَا يَمُوتُ"), QStringLiteral("الفرقان: 58")},
         {std::nullopt, QStringLiteral("هُوَ الْعَزِيزُ الرَّحِيمُ"), QStringLiteral("الروم: 5")},
@@ -124,13 +133,15 @@ const QList<AsmaRevelationCitation>& asmaHadithCitations() {
 
 QWidget* asmaAboutContent(QColor textColor, bool dark) {
     static const QStringList paragraphs = {
-        QStringLiteral("الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص شرعي صريح "
-                       "يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم "
-                       "والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع "
-                       "التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين."),
-        QStringLiteral("أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى "
-                       "الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من "
-                       "أحصى 99 اسمًا منها دخل الجنة."),
+        QStringLiteral(
+            "الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص شرعي صريح "
+            "يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم "
+            "والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع "
+            "التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين."),
+        QStringLiteral(
+            "أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى "
+            "الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من "
+            "أحصى 99 اسمًا منها دخل الجنة."),
         QStringLiteral("كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه "
                        "ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، "
                        "المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين."),
@@ -152,12 +163,14 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
     column->addWidget(asmaText(QStringLiteral("من المصادر:"), 16, 700, body));
     column->addSpacing(8);
     for (const QString& reference : references) {
-        column->addWidget(asmaText(QStringLiteral("• ") + reference, 16, 400, body, std::nullopt, Qt::AlignLeading, 1.75));
+        column->addWidget(
+            asmaText(QStringLiteral("• ") + reference, 16, 400, body, std::nullopt, Qt::AlignLeading, 1.75));
         column->addSpacing(8);
     }
     column->addSpacing(16);
-    auto* note = asmaText(QStringLiteral("إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة."),
-                          15, 400, withAlpha(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
+    auto* note = asmaText(
+        QStringLiteral("إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة."),
+        15, 400, withAlpha(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
     column->addWidget(new TintedBox(withAlpha(textColor, dark ? 0.10 : 0.06), 12, note, 16));
     // A taller place than the text leaves the room below it.
     column->addStretch(1);
@@ -172,9 +185,10 @@ QWidget* asmaQuranSourcesView(QWidget* context) {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(0);
-    auto* intro = asmaText(QStringLiteral("ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة "
-                                          "في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:"),
-                           15, 600, AppTheme::of(context).onSurface);
+    auto* intro =
+        asmaText(QStringLiteral("ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة "
+                                "في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:"),
+                 15, 600, AppTheme::of(context).onSurface);
     column->addWidget(new TintedBox(withAlpha(accent, 0.12), 12, iconLine(faSolid(0xF687), accent, intro), 14));
     column->addSpacing(16);
     const auto& verses = asmaVerseCitations();
@@ -183,12 +197,13 @@ QWidget* asmaQuranSourcesView(QWidget* context) {
         column->addWidget(citationCard(verses[i], false, dark));
     }
     column->addSpacing(24);
-    column->addWidget(iconLine(faSolid(0xF678), accent, asmaText(QStringLiteral("في السنة النبوية"), 17, 800,
-                                                                 AppTheme::of(context).onSurface)));
+    column->addWidget(iconLine(faSolid(0xF678), accent,
+                               asmaText(QStringLiteral("في السنة النبوية"), 17, 800, AppTheme::of(context).onSurface)));
     column->addSpacing(8);
-    column->addWidget(asmaText(QStringLiteral("ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما "
-                                              "روي في ذلك:"),
-                               15, 400, AppColors::mutedTextFor(dark)));
+    column->addWidget(
+        asmaText(QStringLiteral("ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما "
+                                "روي في ذلك:"),
+                 15, 400, AppColors::mutedTextFor(dark)));
     column->addSpacing(16);
     const auto& hadith = asmaHadithCitations();
     for (int i = 0; i < hadith.size(); ++i) {

@@ -56,8 +56,9 @@ TEST_F(AsmaHusnaTest, TheBuiltInListIsTheHundredNamesAsWritten) {
     ASSERT_EQ(names.size(), 100);
     EXPECT_EQ(names[0].name, QStringLiteral("اللَّهُ"));
     EXPECT_EQ(names[0].meaning, QStringLiteral("الاسم الأعظم الجامع لأسماء الله الحسنى"));
-    EXPECT_EQ(names[1].name.toUtf8(), QByteArray("\xd8\xa7\xd9\x84\xd8\xb1\xd9\x8e\xd9\x91\xd8\xad\xd9\x92\xd9\x85\xd9\x8e"
-                                                 "\xd9\x86\xd9\x8f"));  // الرَّحْمَنُ, marks in this order
+    EXPECT_EQ(names[1].name.toUtf8(),
+              QByteArray("\xd8\xa7\xd9\x84\xd8\xb1\xd9\x8e\xd9\x91\xd8\xad\xd9\x92\xd9\x85\xd9\x8e"
+                         "\xd9\x86\xd9\x8f"));  // الرَّحْمَنُ, marks in this order
     EXPECT_EQ(names[83].name, QStringLiteral("مَالِكُ المُلْكِ"));
     EXPECT_EQ(names[84].name, QStringLiteral("ذُو الجَلالِ وَالإكْرَامِ"));
     EXPECT_EQ(names[99].name, QStringLiteral("الصَّبُورُ"));
@@ -67,7 +68,8 @@ TEST_F(AsmaHusnaTest, TheBuiltInListIsTheHundredNamesAsWritten) {
 }
 
 TEST_F(AsmaHusnaTest, DescriptionsPairByOrderTrimmedAndFallBackToTheMeaning) {
-    const QList<HusnaName> list = AsmaHusnaData::withDescriptions(fixtures::loadJson(QString::fromLatin1(kFixture)).array());
+    const QList<HusnaName> list =
+        AsmaHusnaData::withDescriptions(fixtures::loadJson(QString::fromLatin1(kFixture)).array());
     ASSERT_EQ(list.size(), 100);
     const auto& base = AsmaHusnaData::baseNames();
     EXPECT_EQ(list[0].description, QStringLiteral("نص قبل ﴿قُلْ هُوَ﴾ ونص بين ﴿اللَّهُ الصَّمَدُ﴾ ونص بعد"));
@@ -149,12 +151,13 @@ TEST_F(AsmaHusnaTest, TheFilterMatchesNormalisedNamesMeaningsAndNumbers) {
         {"رحمن", has(1)},
         {"الصبور", [](const QList<int>& r) { EXPECT_EQ(r, QList<int>{99}); }},
         {"ذو الجلال", has(84)},
-        {"الغالب الذي", has(8)},                   // a meaning
+        {"الغالب الذي", has(8)},                                                    // a meaning
         {"وصف بمسافات", [](const QList<int>& r) { EXPECT_EQ(r, QList<int>{4}); }},  // a description
         {"zzzz", [](const QList<int>& r) { EXPECT_TRUE(r.isEmpty()); }},
         {"٢٥", has(24)},
         {"25", has(24)},
-        {"\u0661", [](const QList<int>& r) {  // Eastern one: every number with a 1 in it
+        {"\u0661",
+         [](const QList<int>& r) {  // Eastern one: every number with a 1 in it
              for (int n : {1, 10, 11, 19, 21, 31, 100}) EXPECT_TRUE(r.contains(n - 1)) << n;
              EXPECT_FALSE(r.contains(1)) << "2 has no 1, and its texts none";
          }},
@@ -259,7 +262,8 @@ TEST_F(AsmaHusnaTest, SearchTabsAndLayoutOfTheScreen) {
     ASSERT_NE(screen.searchField(), nullptr);
     EXPECT_EQ(screen.searchField()->text(), QStringLiteral("الصبور"));
     EXPECT_EQ(screen.findChildren<QWidget*>(QStringLiteral("asmaRow")).size(), 1);
-    EXPECT_EQ(screen.findChild<QAbstractButton*>(QStringLiteral("asmaLayout"))->toolTip(), QStringLiteral("عرض الشبكة"));
+    EXPECT_EQ(screen.findChild<QAbstractButton*>(QStringLiteral("asmaLayout"))->toolTip(),
+              QStringLiteral("عرض الشبكة"));
 
     // The play action opens the viewer at the first name.
     QTest::mouseClick(screen.findChild<QAbstractButton*>(QStringLiteral("asmaPlay")), Qt::LeftButton);

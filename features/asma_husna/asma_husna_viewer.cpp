@@ -111,8 +111,10 @@ AsmaHusnaViewerScreen::AsmaHusnaViewerScreen(int initialIndex, QWidget* parent)
     build();
     // The advance starts with the pager: before the names are there a tick
     // would have nothing to turn.
-    if (m_ready) startAutoAdvance();
-    else startDetached(loadDescriptions());
+    if (m_ready)
+        startAutoAdvance();
+    else
+        startDetached(loadDescriptions());
 }
 
 QCoro::Task<void> AsmaHusnaViewerScreen::loadDescriptions() {
@@ -241,8 +243,10 @@ void AsmaHusnaViewerScreen::goPrevious() {
 
 void AsmaHusnaViewerScreen::togglePlay() {
     m_playing = !m_playing;
-    if (m_playing) startAutoAdvance();
-    else m_timer.stop();
+    if (m_playing)
+        startAutoAdvance();
+    else
+        m_timer.stop();
     refreshControls();
 }
 

@@ -99,8 +99,10 @@ void AsmaPager::mouseReleaseEvent(QMouseEvent* e) {
     m_dragging = false;
     const qreal moved = m_position - m_pressPosition;
     int target = static_cast<int>(m_pressPosition);
-    if (moved > kTurnFraction) target += 1;
-    else if (moved < -kTurnFraction) target -= 1;
+    if (moved > kTurnFraction)
+        target += 1;
+    else if (moved < -kTurnFraction)
+        target -= 1;
     target = qBound(0, target, m_count - 1);
     animateTo(target, 280);
     e->accept();

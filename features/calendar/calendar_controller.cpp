@@ -11,11 +11,19 @@
 
 #include <cmath>
 
-const QStringList gregMonthNames{
-    QString(),          QStringLiteral("يناير"), QStringLiteral("فبراير"), QStringLiteral("مارس"),
-    QStringLiteral("أبريل"), QStringLiteral("مايو"), QStringLiteral("يونيو"),  QStringLiteral("يوليو"),
-    QStringLiteral("أغسطس"), QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"),
-    QStringLiteral("ديسمبر")};
+const QStringList gregMonthNames{QString(),
+                                 QStringLiteral("يناير"),
+                                 QStringLiteral("فبراير"),
+                                 QStringLiteral("مارس"),
+                                 QStringLiteral("أبريل"),
+                                 QStringLiteral("مايو"),
+                                 QStringLiteral("يونيو"),
+                                 QStringLiteral("يوليو"),
+                                 QStringLiteral("أغسطس"),
+                                 QStringLiteral("سبتمبر"),
+                                 QStringLiteral("أكتوبر"),
+                                 QStringLiteral("نوفمبر"),
+                                 QStringLiteral("ديسمبر")};
 
 const QStringList hijriMonthNames{QString(),
                                   QStringLiteral("محرم"),
@@ -49,7 +57,7 @@ struct Ev {
 };
 
 constexpr Ev kEvents[] = {
-    {"بداية العام الهجري", 1, 1}, {"عاشوراء", 1, 10},   {"رمضان", 9, 1},
+    {"بداية العام الهجري", 1, 1}, {"عاشوراء", 1, 10},  {"رمضان", 9, 1},
     {"عيد الفطر", 10, 1},         {"يوم عرفة", 12, 9}, {"عيد الأضحى", 12, 10},
 };
 
@@ -97,8 +105,7 @@ void CalendarController::onInit() {
     hijriMonth.set(today.month);
     hijriYear.set(today.year);
     occasionYear.set(today.year);
-    if (m_source.city)
-        m_citySubscription = m_source.city->subscribe([this](const auto&) { reloadMonths(); });
+    if (m_source.city) m_citySubscription = m_source.city->subscribe([this](const auto&) { reloadMonths(); });
     if (m_source.correction)
         m_correctionSubscription = m_source.correction->subscribe([this](int) {
             reloadMonths();

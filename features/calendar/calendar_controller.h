@@ -20,7 +20,7 @@ class PrayerTimesController;
 
 // One day of a calendar month with its prayer times.
 struct CalendarDayData {
-    QDateTime date;  // local midnight of the Gregorian day
+    QDateTime date;   // local midnight of the Gregorian day
     HijriDate hijri;  // after the user's correction
     PrayerTimeModel prayer;
     bool operator==(const CalendarDayData&) const = default;

@@ -21,8 +21,8 @@ namespace {
 // The prayer-times side: a city, a correction and a month query that answers
 // every day of the month (less `missing`), or waits while `hold` is set.
 struct FakeMonths {
-    Observable<std::optional<CityModel>> city{CityModel{1, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"),
-                                                        QStringLiteral("طرابلس"), 32.89, 13.19}};
+    Observable<std::optional<CityModel>> city{
+        CityModel{1, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"), 32.89, 13.19}};
     Observable<int> correction{0};
     QList<std::pair<int, int>> asked;
     QSet<QDate> missing;
@@ -167,8 +167,8 @@ TEST_F(CalendarControllerTest, OccasionsFollowTheCorrectionAndTheYearEnd) {
     c.buildOccasions();
     const QList<OccasionData> plain = c.occasions.value();
     ASSERT_EQ(plain.size(), 7);
-    const QStringList titles{"بداية العام الهجري", "عاشوراء",   "رمضان",     "عيد الفطر",
-                             "يوم عرفة",           "عيد الأضحى", "نهاية العام الهجري"};
+    const QStringList titles{"بداية العام الهجري", "عاشوراء",           "رمضان", "عيد الفطر", "يوم عرفة",
+                             "عيد الأضحى",         "نهاية العام الهجري"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(plain[i].title, titles[i]);
     EXPECT_EQ(plain[2].date, HijriCalendar::toGregorian({1447, 9, 1}));
     EXPECT_EQ(plain[2].daysLeft, QDate(2026, 3, 10).daysTo(plain[2].date));

@@ -85,7 +85,8 @@ protected:
     }
 };
 
-void roundedCard(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& border, qreal width = 1) {
+void roundedCard(QPainter& p, const QRectF& r, qreal radius, const QColor& fill, const QColor& border,
+                 qreal width = 1) {
     QPainterPath path;
     path.addRoundedRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
     p.fillPath(path, fill);
@@ -237,8 +238,9 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF pill(rtl ? inner.left() : inner.right() - w, inner.top(), w, 24);
         const QColor ink = today ? kTodayGreen : past ? withAlpha(theme.onSurface, 0.48) : kGold;
-        const QColor back = today ? withAlpha(kTodayGreen, 0.11) : past ? withAlpha(theme.onSurface, 0.045)
-                                                                        : withAlpha(kGold, 0.11);
+        const QColor back = today  ? withAlpha(kTodayGreen, 0.11)
+                            : past ? withAlpha(theme.onSurface, 0.045)
+                                   : withAlpha(kGold, 0.11);
         QPainterPath path;
         path.addRoundedRect(pill, 12, 12);
         p.fillPath(path, back);
@@ -349,10 +351,14 @@ void CalendarScreen::buildHeader(bool showBack) {
     v->addWidget(m_subtitle);
     h->addWidget(titles, 1);
     QList<AdaptiveIconButtonGroupItem> items;
-    items.push_back({.glyph = faSolid(0xF053), .systemSymbol = QStringLiteral("chevron.left"),
-                     .onPressed = [this] { previous(); }, .label = QStringLiteral("الشهر السابق")});
-    items.push_back({.glyph = faSolid(0xF054), .systemSymbol = QStringLiteral("chevron.right"),
-                     .onPressed = [this] { next(); }, .label = QStringLiteral("الشهر التالي")});
+    items.push_back({.glyph = faSolid(0xF053),
+                     .systemSymbol = QStringLiteral("chevron.left"),
+                     .onPressed = [this] { previous(); },
+                     .label = QStringLiteral("الشهر السابق")});
+    items.push_back({.glyph = faSolid(0xF054),
+                     .systemSymbol = QStringLiteral("chevron.right"),
+                     .onPressed = [this] { next(); },
+                     .label = QStringLiteral("الشهر التالي")});
     auto* pair = new AdaptiveSegmentedIconActionGroup(items, 96, 42, 16);
     pair->setObjectName(QStringLiteral("calendarPrevNext"));
     h->addWidget(pair);
@@ -372,7 +378,8 @@ QString CalendarScreen::title() const {
 }
 
 QString CalendarScreen::subtitle() const {
-    if (m_tab == occasionsTab) return formatNumerals(QString::number(m_controller.occasionYear.value())) + QStringLiteral(" هـ");
+    if (m_tab == occasionsTab)
+        return formatNumerals(QString::number(m_controller.occasionYear.value())) + QStringLiteral(" هـ");
     return m_tab == hijriTab ? m_controller.hijriLabel() : m_controller.gregLabel();
 }
 
@@ -382,15 +389,21 @@ void CalendarScreen::refreshHeader() {
 }
 
 void CalendarScreen::previous() {
-    if (m_tab == occasionsTab) m_controller.prevOccasionYear();
-    else if (m_tab == hijriTab) m_controller.prevHijriMonth();
-    else m_controller.prevGregorianMonth();
+    if (m_tab == occasionsTab)
+        m_controller.prevOccasionYear();
+    else if (m_tab == hijriTab)
+        m_controller.prevHijriMonth();
+    else
+        m_controller.prevGregorianMonth();
 }
 
 void CalendarScreen::next() {
-    if (m_tab == occasionsTab) m_controller.nextOccasionYear();
-    else if (m_tab == hijriTab) m_controller.nextHijriMonth();
-    else m_controller.nextGregorianMonth();
+    if (m_tab == occasionsTab)
+        m_controller.nextOccasionYear();
+    else if (m_tab == hijriTab)
+        m_controller.nextHijriMonth();
+    else
+        m_controller.nextGregorianMonth();
 }
 
 QScrollArea* CalendarScreen::monthTable(Tab tab) const {
@@ -441,7 +454,8 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         p.setPen(theme.onSurface);
         const bool rtl = head->layoutDirection() == Qt::RightToLeft;
         const qreal dateWidth = 272;
-        const QRectF date = rtl ? QRectF(r.width() - dateWidth, 0, dateWidth, r.height()) : QRectF(0, 0, dateWidth, r.height());
+        const QRectF date =
+            rtl ? QRectF(r.width() - dateWidth, 0, dateWidth, r.height()) : QRectF(0, 0, dateWidth, r.height());
         p.drawText(date, Qt::AlignCenter, QStringLiteral("التاريخ"));
         const QStringList names{"الفجر", "الشروق", "الظهر", "العصر", "المغرب", "العشاء"};
         const qreal each = (r.width() - dateWidth) / 6;
@@ -481,8 +495,8 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
     // The first layout decides the viewport; today then shows as the third row.
     QTimer::singleShot(0, scroll, [scroll, days, keptOffset] {
         scroll->widget()->adjustSize();
-        const int offset = keptOffset >= 0 ? keptOffset
-                                           : todayOffset(days, Clock::get().today(), scroll->viewport()->height());
+        const int offset =
+            keptOffset >= 0 ? keptOffset : todayOffset(days, Clock::get().today(), scroll->viewport()->height());
         scroll->verticalScrollBar()->setValue(offset);
     });
 }

@@ -8,7 +8,8 @@ namespace {
 
 QList<CalendarDayData> month(int year, int month) {
     QList<CalendarDayData> days;
-    for (QDate d(year, month, 1); d.month() == month; d = d.addDays(1)) days.push_back({QDateTime(d, QTime(0, 0)), {}, {}});
+    for (QDate d(year, month, 1); d.month() == month; d = d.addDays(1))
+        days.push_back({QDateTime(d, QTime(0, 0)), {}, {}});
     return days;
 }
 
@@ -37,8 +38,8 @@ TEST(CalendarScreenRules, TodayIsTheThirdRowUnlessTheMonthEndsFirst) {
 
 TEST_F(CalendarBadge, DaysLeftAndPastMonths) {
     const std::pair<int, QString> cases[] = {
-        {0, "اليوم"},         {1, "متبقي 1 يوم"},  {30, "متبقي 30 يوم"}, {-1, "مضى 1 يوم"},
-        {-45, "مضى 45 يوم"}, {-60, "مضى 60 يوم"}, {-61, "مضى 2 أشهر"}, {-75, "مضى 3 أشهر"},
+        {0, "اليوم"},        {1, "متبقي 1 يوم"},  {30, "متبقي 30 يوم"}, {-1, "مضى 1 يوم"},
+        {-45, "مضى 45 يوم"}, {-60, "مضى 60 يوم"}, {-61, "مضى 2 أشهر"},  {-75, "مضى 3 أشهر"},
     };
     for (const auto& [days, text] : cases) EXPECT_EQ(CalendarScreen::badgeText(days), text) << days;
     settings->useEasternNumerals.set(true);

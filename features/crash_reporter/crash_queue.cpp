@@ -88,9 +88,7 @@ void CrashQueue::remove(QList<Entry> batch, bool sent, const QDateTime& now) {
     save();
 }
 
-int CrashQueue::sentOn(const QDateTime& now) const {
-    return m_day == dayOf(now.toLocalTime().date()) ? m_sent : 0;
-}
+int CrashQueue::sentOn(const QDateTime& now) const { return m_day == dayOf(now.toLocalTime().date()) ? m_sent : 0; }
 
 QString CrashQueue::dayOf(const QDate& date) {
     return QStringLiteral("%1-%2-%3")
@@ -111,6 +109,5 @@ void CrashQueue::save() const {
         // Written beside the old file and renamed over it: a crash or a
         // full disk mid-write leaves the previous queue whole.
         writeFileAtomically(filePath(), root.bytes(), QStringLiteral(".tmp"));
-    } catch (...) {
-    }
+    } catch (...) {}
 }

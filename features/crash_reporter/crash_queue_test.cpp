@@ -57,9 +57,9 @@ TEST(CrashQueueTest, KeepsTheNewestThirtyOfTheLastSevenDays) {
 }
 
 TEST(CrashQueueTest, ADamagedFileStartsEmptyAndIsOverwritten) {
-    for (const char* file : {R"({"items":[{"fingerprint":"a","type":"t","at":1},{"type":"t","at":1}],"day":null,"sent":0})",
-                             R"({"items":[{"fingerprint":"a","type":"t","at":1}],"day":7,"sent":0})",
-                             "{not json"}) {
+    for (const char* file :
+         {R"({"items":[{"fingerprint":"a","type":"t","at":1},{"type":"t","at":1}],"day":null,"sent":0})",
+          R"({"items":[{"fingerprint":"a","type":"t","at":1}],"day":7,"sent":0})", "{not json"}) {
         TempDir dir;
         dir.write(QStringLiteral("support/crash_queue.json"), file);
         CrashQueue q(dir.file(QStringLiteral("support")));
@@ -91,7 +91,9 @@ TEST(CrashQueueTest, BumpFoldsIntoTheLastCopyAndRemoveCountsTheDay) {
     q.bump(QStringLiteral("a"), kNow);
     EXPECT_EQ(q.entries().at(0).report.count, 1);
     EXPECT_EQ(q.entries().at(2).report.count, 2);
-    EXPECT_EQ(stored(dir).value(QStringLiteral("items")).toArray().at(2).toObject().value(QStringLiteral("count")).toInt(), 2);
+    EXPECT_EQ(
+        stored(dir).value(QStringLiteral("items")).toArray().at(2).toObject().value(QStringLiteral("count")).toInt(),
+        2);
 
     // The batch taken before the bump leaves the bumped report behind.
     q.remove(taken, true, kNow);

@@ -69,10 +69,13 @@ QString CrashReporter::platform() {
 
 CrashReporter::CrashReporter(CrashReporterConfig config) : m_config(std::move(config)) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { startDetachedLogging(
-        [](QPointer<CrashReporter> self) -> QCoro::Task<void> {
-            if (self) co_await self->flush();
-        }(this), QStringLiteral("[crash] upload: ")); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        startDetachedLogging(
+            [](QPointer<CrashReporter> self) -> QCoro::Task<void> {
+                if (self) co_await self->flush();
+            }(this),
+            QStringLiteral("[crash] upload: "));
+    });
 }
 
 CrashReporter::~CrashReporter() { uninstall(); }
@@ -145,8 +148,8 @@ bool CrashReporter::record(const CrashError& error, const QString& stack) {
         const QDateTime now = Clock::get().now();
         const CrashReport report = CrashReport::from(error, stack, now, m_installedVersion, m_config.ownPackages);
         const QString signature = crashStackSignature(report.stack);
-        const bool isNew = !m_fingerprints.contains(report.fingerprint) &&
-                           (signature.isEmpty() || !m_signatures.contains(signature));
+        const bool isNew =
+            !m_fingerprints.contains(report.fingerprint) && (signature.isEmpty() || !m_signatures.contains(signature));
         if (!isNew) {
             queue().bump(report.fingerprint, now);
             return false;

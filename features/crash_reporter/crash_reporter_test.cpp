@@ -22,7 +22,8 @@
 
 namespace {
 
-const QString kStack = QStringLiteral("#0 Reader::open (package:sabelune/reader.cpp:10:2)\n#1 main (package:app/main.cpp:3:1)");
+const QString kStack =
+    QStringLiteral("#0 Reader::open (package:sabelune/reader.cpp:10:2)\n#1 main (package:app/main.cpp:3:1)");
 
 struct Fixture {
     TempDir dir;
@@ -132,7 +133,8 @@ TEST(CrashReporterTest, UploadStopsAtTheDailyLimit) {
     EXPECT_EQ(request.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(request.body.startsWith(
         R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
-        R"(","platform":")" + CrashReporter::platform().toUtf8() + R"(","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
+        R"(","platform":")" + CrashReporter::platform().toUtf8() +
+        R"(","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
         << request.body.toStdString();
     const QJsonArray reports = f.bodies().first().value(QStringLiteral("reports")).toArray();
     ASSERT_EQ(reports.size(), 5);
@@ -240,7 +242,8 @@ TEST(CrashReporterTest, HooksRecordAndPassEachErrorOn) {
         seen << QStringLiteral("uncaught ") + e;
         return true;
     });
-    ErrorHooks::setFrameworkHandler([&seen](const FrameworkErrorReport& r) { seen << QStringLiteral("framework ") + r.error; });
+    ErrorHooks::setFrameworkHandler(
+        [&seen](const FrameworkErrorReport& r) { seen << QStringLiteral("framework ") + r.error; });
     const std::terminate_handler before = std::get_terminate();
     {
         CrashReporter reporter(f.config());
@@ -263,15 +266,20 @@ TEST(CrashReporterTest, HooksRecordAndPassEachErrorOn) {
 
         ErrorHooks::reportFrameworkError({QStringLiteral("expected"), QString(), QString(), true});
         ErrorHooks::reportFrameworkError({QStringLiteral("layout broke"), kStack, QString(), false});
-        EXPECT_EQ(seen.mid(1), (QStringList{QStringLiteral("framework expected"), QStringLiteral("framework layout broke")}));
+        EXPECT_EQ(seen.mid(1),
+                  (QStringList{QStringLiteral("framework expected"), QStringLiteral("framework layout broke")}));
         ASSERT_EQ(f.items().size(), 2);
-        EXPECT_EQ(f.items().at(1).toObject().value(QStringLiteral("message")).toString(), QStringLiteral("layout broke"));
+        EXPECT_EQ(f.items().at(1).toObject().value(QStringLiteral("message")).toString(),
+                  QStringLiteral("layout broke"));
 
         // What the terminate hook keeps of the exception that ended the run.
-        EXPECT_TRUE(reporter.recordTermination(std::make_exception_ptr(FileSystemError(QStringLiteral("disk"))), QString()));
+        EXPECT_TRUE(
+            reporter.recordTermination(std::make_exception_ptr(FileSystemError(QStringLiteral("disk"))), QString()));
         EXPECT_TRUE(reporter.recordTermination(nullptr, QStringLiteral("#0 other (package:app/x.cpp:1:1)")));
-        EXPECT_EQ(f.items().at(2).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("FileSystemError"));
-        EXPECT_EQ(f.items().at(2).toObject().value(QStringLiteral("message")).toString(), QStringLiteral("FileSystemError: disk"));
+        EXPECT_EQ(f.items().at(2).toObject().value(QStringLiteral("type")).toString(),
+                  QStringLiteral("FileSystemError"));
+        EXPECT_EQ(f.items().at(2).toObject().value(QStringLiteral("message")).toString(),
+                  QStringLiteral("FileSystemError: disk"));
         EXPECT_EQ(f.items().at(3).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("UncaughtError"));
     }
     // Gone, it leaves the handlers as it found them.

@@ -15,8 +15,8 @@ struct Scrub {
     QString replacement;
 };
 
-const QString kArabic = QStringLiteral(
-    "[\\x{0600}-\\x{06FF}\\x{0750}-\\x{077F}\\x{08A0}-\\x{08FF}\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]");
+const QString kArabic =
+    QStringLiteral("[\\x{0600}-\\x{06FF}\\x{0750}-\\x{077F}\\x{08A0}-\\x{08FF}\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]");
 
 const QList<Scrub>& scrubRules() {
     static const QList<Scrub> rules = {
@@ -33,8 +33,7 @@ const QList<Scrub>& scrubRules() {
          QStringLiteral("\\1://\\2?\u2026")},
         {Re(QStringLiteral("(/Users/|/home/|[A-Za-z]:[\\\\/]+Users[\\\\/]+)[^\\\\/\\s'\")]+")),
          QStringLiteral("\\1<user>")},
-        {Re(QStringLiteral(
-             "\\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\b")),
+        {Re(QStringLiteral("\\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\b")),
          QStringLiteral("<id>")},
         {Re(QStringLiteral("\\b[0-9a-fA-F]{24,}\\b")), QStringLiteral("<id>")},
         {Re(QStringLiteral("\\b(?=[A-Za-z0-9_-]*[0-9])(?=[A-Za-z0-9_-]*[A-Za-z])[A-Za-z0-9_-]{32,}\\b")),
@@ -174,8 +173,8 @@ QString crashMessage(const CrashError& error) {
 }
 
 QStringList defaultOwnCrashPackages() {
-    return {QStringLiteral("sabelune"),     QStringLiteral("whats_new"),   QStringLiteral("app_support"),
-            QStringLiteral("account_sync"), QStringLiteral("quran_audio"), QStringLiteral("khatma_plan"),
+    return {QStringLiteral("sabelune"),     QStringLiteral("whats_new"),    QStringLiteral("app_support"),
+            QStringLiteral("account_sync"), QStringLiteral("quran_audio"),  QStringLiteral("khatma_plan"),
             QStringLiteral("mushaf_pack"),  QStringLiteral("mushaf_share"), QStringLiteral("quran_search"),
             QStringLiteral("tasmee_asr")};
 }

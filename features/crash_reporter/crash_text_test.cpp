@@ -44,7 +44,8 @@ TEST(CrashTextTest, ScrubReplacesEachKindOfPersonalData) {
              Case{QStringLiteral("hash 0123456789abcdef01234567 x"), QStringLiteral("hash <id> x")},
              Case{QStringLiteral("key Ab3_defghijklmnopqrstuvwxyz012345 x"), QStringLiteral("key <id> x")},
              // Letters only, no digit: not an id.
-             Case{QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefgh"), QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefgh")},
+             Case{QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefgh"),
+                  QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefgh")},
              Case{QStringLiteral("call +218 91-234 5678 now"), QStringLiteral("call <n> now")},
              Case{QStringLiteral("short 1234567 kept"), QStringLiteral("short 1234567 kept")},
              Case{QStringLiteral("said \"") + QString(41, QLatin1Char('w')) + QStringLiteral("\" ok"),
@@ -66,7 +67,8 @@ TEST(CrashTextTest, PathsUnderTheHomeFolderAreWrittenAsTilde) {
         QString out;
     };
     for (const Case& c : {
-             Case{QStringLiteral("open /srv/people/walid7/.config/x.json failed"), QStringLiteral("open ~/.config/x.json failed")},
+             Case{QStringLiteral("open /srv/people/walid7/.config/x.json failed"),
+                  QStringLiteral("open ~/.config/x.json failed")},
              Case{QStringLiteral("in '/srv/people/walid7'"), QStringLiteral("in '~'")},
              Case{QStringLiteral("/srv/people/walid7"), QStringLiteral("~")},
              // Another folder that only starts like it.
@@ -124,9 +126,10 @@ TEST(CrashTextTest, TrimKeepsFrameLinesWithinTheLimits) {
     EXPECT_EQ(kept.size(), 40);
     EXPECT_TRUE(kept.last().startsWith(QStringLiteral("#39 ")));
 
-    const QString mixed = QStringLiteral("Some header\n#0   a (package:x/f.cpp:1:1)   \n  noise\n*** ***\npid: 12, tid: 13\n"
-                                         "build_id: 'deadbeefdeadbeefdeadbeefdeadbeef'\n#1 abs 0000123456789abcdef01234 x\n"
-                                         "<asynchronous suspension>\n#2 b (package:x/name=ali@example.com)");
+    const QString mixed =
+        QStringLiteral("Some header\n#0   a (package:x/f.cpp:1:1)   \n  noise\n*** ***\npid: 12, tid: 13\n"
+                       "build_id: 'deadbeefdeadbeefdeadbeefdeadbeef'\n#1 abs 0000123456789abcdef01234 x\n"
+                       "<asynchronous suspension>\n#2 b (package:x/name=ali@example.com)");
     EXPECT_EQ(trimCrashStack(mixed),
               QStringLiteral("#0   a (package:x/f.cpp:1:1)\n*** ***\npid: 12, tid: 13\n"
                              "build_id: 'deadbeefdeadbeefdeadbeefdeadbeef'\n#1 abs 0000123456789abcdef01234 x\n"
@@ -137,15 +140,18 @@ TEST(CrashTextTest, TrimKeepsFrameLinesWithinTheLimits) {
 
     // 30 lines of 300 characters: the 28th would pass 8192 with the breaks.
     QStringList wide;
-    for (int i = 0; i < 30; ++i) wide << (QStringLiteral("#%1 ").arg(i, 2, 10, QLatin1Char('0')) + QString(296, QLatin1Char('w')));
+    for (int i = 0; i < 30; ++i)
+        wide << (QStringLiteral("#%1 ").arg(i, 2, 10, QLatin1Char('0')) + QString(296, QLatin1Char('w')));
     const QString trimmed = trimCrashStack(wide.join(QLatin1Char('\n')));
     EXPECT_EQ(trimmed.split(QLatin1Char('\n')).size(), 27);
     EXPECT_LE(trimmed.size() + 1, 8192);
 }
 
 TEST(CrashTextTest, FingerprintPrefersOwnFramesAndIgnoresPositions) {
-    const QString ours = QStringLiteral("#0 qt_thing (package:Qt6Core/libQt6Core.so.6)\n#1 Reader::open (package:sabelune/reader.cpp:10:4)");
-    const QString moved = QStringLiteral("#0 other_qt (package:Qt6Core/libQt6Core.so.6)\n#5   Reader::open (package:sabelune/reader.cpp:99:1)");
+    const QString ours = QStringLiteral(
+        "#0 qt_thing (package:Qt6Core/libQt6Core.so.6)\n#1 Reader::open (package:sabelune/reader.cpp:10:4)");
+    const QString moved = QStringLiteral(
+        "#0 other_qt (package:Qt6Core/libQt6Core.so.6)\n#5   Reader::open (package:sabelune/reader.cpp:99:1)");
     EXPECT_EQ(ownFrames(ours), QStringList{QStringLiteral("Reader::open (package:sabelune/reader.cpp)")});
     EXPECT_EQ(crashFingerprint(QStringLiteral("E"), ours, QStringLiteral("m1")),
               crashFingerprint(QStringLiteral("E"), moved, QStringLiteral("m2")));
@@ -175,9 +181,10 @@ TEST(CrashReportTest, JsonKeepsTheKeyOrderAndReadsLeniently) {
     CrashReport report = CrashReport::from({QStringLiteral("StateError"), QStringLiteral("bad 12")},
                                            QStringLiteral("#0 f (package:sabelune/a.cpp:1:2)"),
                                            QDateTime::fromMSecsSinceEpoch(1700000000123), QStringLiteral("1.3.0+20"));
-    EXPECT_EQ(report.toJson(),
-              QByteArray(R"({"fingerprint":")") + report.fingerprint.toUtf8() +
-                  R"js(","type":"StateError","message":"bad 12","stack":"#0 f (package:sabelune/a.cpp:1:2)","fatal":false,"at":1700000000123,"count":1,"installed":"1.3.0+20"})js");
+    EXPECT_EQ(
+        report.toJson(),
+        QByteArray(R"({"fingerprint":")") + report.fingerprint.toUtf8() +
+            R"js(","type":"StateError","message":"bad 12","stack":"#0 f (package:sabelune/a.cpp:1:2)","fatal":false,"at":1700000000123,"count":1,"installed":"1.3.0+20"})js");
     EXPECT_FALSE(report.toJson(false).contains("installed"));
     const auto back = CrashReport::fromJson(QJsonDocument::fromJson(report.toJson()).object());
     ASSERT_TRUE(back);

@@ -71,7 +71,8 @@ QList<LibraryBook> shelfBooks(const LibraryIndex& index, const QString& category
     QList<LibraryBook> out;
     for (const LibraryBook& b : index.books)
         if (b.categoryId == categoryId) out.append(b);
-    std::stable_sort(out.begin(), out.end(), [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
     return out;
 }
 
@@ -148,18 +149,20 @@ QWidget* bookCard(const LibraryBook& book, QSizeF cover, std::function<void()> o
     column->setContentsMargins(6, 6, 6, 8);
     column->setSpacing(4);
     column->addWidget(new LibraryBookCover(book, cover), 0, Qt::AlignHCenter);
-    auto* title = line(displayTitle(book), cover.width() >= 100 ? 14.5 : 13, 700, theme.onSurface, 2, Qt::AlignHCenter | Qt::AlignTop);
+    auto* title = line(displayTitle(book), cover.width() >= 100 ? 14.5 : 13, 700, theme.onSurface, 2,
+                       Qt::AlignHCenter | Qt::AlignTop);
     title->setAccessibleName(book.titleAr);
     title->setFixedWidth(width - 12);
     column->addWidget(title);
     const QString identity = identityText(book);
     const QColor muted = AppColors::mutedTextFor(theme.dark);
     if (!identity.isEmpty()) {
-        auto* who = line(QFontMetrics(hadithUiFont(12)).elidedText(identity, Qt::ElideRight, width - 12), 12, 400, muted, 1,
-                         Qt::AlignHCenter);
+        auto* who = line(QFontMetrics(hadithUiFont(12)).elidedText(identity, Qt::ElideRight, width - 12), 12, 400,
+                         muted, 1, Qt::AlignHCenter);
         column->addWidget(who);
     }
-    auto* meta = line(metaFor(book), 12, 600, book.status == LibraryBookStatus::available ? muted : kGold, 1, Qt::AlignHCenter);
+    auto* meta =
+        line(metaFor(book), 12, 600, book.status == LibraryBookStatus::available ? muted : kGold, 1, Qt::AlignHCenter);
     meta->setObjectName(QStringLiteral("libraryBookMeta"));
     column->addWidget(meta);
     column->addStretch(1);
@@ -219,7 +222,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         paintPageDots(p, width(), m_count, m_current,
-                      {.dotWidth = 5, .currentWidth = 16, .height = 5, .gap = 6, .current = kGold,
+                      {.dotWidth = 5,
+                       .currentWidth = 16,
+                       .height = 5,
+                       .gap = 6,
+                       .current = kGold,
                        .other = withAlpha(kGold, 0.28)});
     }
 
@@ -251,7 +258,9 @@ public:
                 const int i = 3 * p + slot;
                 if (i < m_books.size()) {
                     const LibraryBook book = m_books.at(i);
-                    row->addWidget(bookCard(book, {88, 118}, [this, book] { m_open(book); }, m_theme), 1, Qt::AlignHCenter | Qt::AlignTop);
+                    row->addWidget(bookCard(
+                                       book, {88, 118}, [this, book] { m_open(book); }, m_theme),
+                                   1, Qt::AlignHCenter | Qt::AlignTop);
                 } else {
                     row->addStretch(1);
                 }
@@ -308,9 +317,8 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(line(category.titleAr, 17, 700, theme.onSurface, 1, Qt::AlignLeading | Qt::AlignVCenter));
-    static const ArabicCounted books{QStringLiteral("لا كتب"),       QStringLiteral("كتاب واحد"),
-                                     QStringLiteral("كتابان"),       QStringLiteral("%1 كتب"),
-                                     QStringLiteral("%1 كتابًا"),     QStringLiteral("%1 كتاب")};
+    static const ArabicCounted books{QStringLiteral("لا كتب"), QStringLiteral("كتاب واحد"), QStringLiteral("كتابان"),
+                                     QStringLiteral("%1 كتب"), QStringLiteral("%1 كتابًا"),  QStringLiteral("%1 كتاب")};
     auto* sub = line(arabicCount(count, books) + QStringLiteral(" · ") + category.subtitleAr, 12.5, 400,
                      AppColors::mutedTextFor(theme.dark), 1, Qt::AlignLeading | Qt::AlignVCenter);
     sub->setObjectName(QStringLiteral("libraryShelfCount"));
@@ -356,8 +364,9 @@ QWidget* continueStrip(const LibraryBook& book, std::function<void()> onTap, con
 
 }  // namespace
 
-HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller, std::shared_ptr<LibraryRepository> library,
-                                                 OpenPage openPage, bool showBackButton, QWidget* parent)
+HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller,
+                                                 std::shared_ptr<LibraryRepository> library, OpenPage openPage,
+                                                 bool showBackButton, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_library(std::move(library)), m_openPage(std::move(openPage)),
       m_showBack(showBackButton) {
     setObjectName(QStringLiteral("hadithCollectionsScreen"));
@@ -368,11 +377,14 @@ HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller, s
     m_scroll = new SliverScrollPage;
     m_scroll->setObjectName(QStringLiteral("libraryHomeScroll"));
     m_stack->addWidget(m_scroll);
-    QList<AdaptiveIconButtonGroupItem> items{
-        {.glyph = faSolid(0xF002), .systemSymbol = QStringLiteral("magnifyingglass"), .onPressed = [this] { openSearch(); },
-         .label = QStringLiteral("بحث")},
-        {.glyph = faRegular(0xF02E), .systemSymbol = QStringLiteral("bookmark"), .onPressed = [this] { openFavorites(); },
-         .label = QStringLiteral("المحفوظات")}};
+    QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
+                                              .systemSymbol = QStringLiteral("magnifyingglass"),
+                                              .onPressed = [this] { openSearch(); },
+                                              .label = QStringLiteral("بحث")},
+                                             {.glyph = faRegular(0xF02E),
+                                              .systemSymbol = QStringLiteral("bookmark"),
+                                              .onPressed = [this] { openFavorites(); },
+                                              .label = QStringLiteral("المحفوظات")}};
     auto* group = new AdaptiveSegmentedIconActionGroup(items, 84, 42, 20);
     group->setObjectName(QStringLiteral("libraryHomeActions"));
     m_scroll->setHeader(new ShellTabSliverHeader(QStringLiteral("المكتبة"), {group}, m_showBack, 20));
@@ -381,7 +393,8 @@ HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller, s
     m_scroll->contentLayout()->addWidget(column);
     m_scroll->contentLayout()->addStretch(1);
     m_subscriptions.push_back(m_controller.isLoading.subscribe([this](bool) { rebuild(); }));
-    m_subscriptions.push_back(m_controller.collections.subscribe([this](const QList<HadithCollection>&) { rebuild(); }));
+    m_subscriptions.push_back(
+        m_controller.collections.subscribe([this](const QList<HadithCollection>&) { rebuild(); }));
     refresh();
 }
 
@@ -416,8 +429,9 @@ QCoro::Task<void> HadithCollectionsScreen::load() {
 
 std::optional<LibraryBook> HadithCollectionsScreen::continueBook() const {
     if (!m_data) return std::nullopt;
-    return library_home::lastReadBook(m_controller.lastReadByCollection.value(), m_controller.lastTouchedByCollection.value(),
-                                      m_data->index.books, m_data->progress, m_data->progressTimestamps);
+    return library_home::lastReadBook(m_controller.lastReadByCollection.value(),
+                                      m_controller.lastTouchedByCollection.value(), m_data->index.books,
+                                      m_data->progress, m_data->progressTimestamps);
 }
 
 void HadithCollectionsScreen::rebuild() {
@@ -440,9 +454,10 @@ void HadithCollectionsScreen::rebuild() {
     }
     if (!m_data) {
         if (m_failed) {
-            showFace(libraryErrorFace(AppLanguage::isArabic() ? QStringLiteral("تعذّر تحميل المكتبة")
-                                                              : QStringLiteral("The library could not be loaded"),
-                                      m_error, [this] { refresh(); }, this));
+            showFace(libraryErrorFace(
+                AppLanguage::isArabic() ? QStringLiteral("تعذّر تحميل المكتبة")
+                                        : QStringLiteral("The library could not be loaded"),
+                m_error, [this] { refresh(); }, this));
         } else {
             auto* spinner = hadithProgress();
             spinner->setObjectName(QStringLiteral("libraryHomeProgress"));
@@ -462,7 +477,8 @@ void HadithCollectionsScreen::rebuild() {
         if (self) startDetached(self->openItem(self, book));
     };
     if (const std::optional<LibraryBook> book = continueBook()) {
-        auto* strip = continueStrip(*book, [open, b = *book] { open(b); }, theme);
+        auto* strip = continueStrip(
+            *book, [open, b = *book] { open(b); }, theme);
         m_column->addWidget(strip, 0, Qt::AlignLeading);
         m_column->addSpacing(32);
     }
@@ -479,21 +495,25 @@ void HadithCollectionsScreen::rebuild() {
         shelfColumn->setContentsMargins(0, 0, 0, 0);
         shelfColumn->setSpacing(desktop ? 20 : 16);
         const LibraryCategory c = category;
-        shelfColumn->addWidget(shelfHeader(category, int(books.size()),
-                                           [self, c, books] {
-                                               if (!self) return;
-                                               QPointer<HadithCollectionsScreen> s = self;
-                                               auto* list = LibraryBookListScreen::forCategory(
-                                                   c, books, [s](QWidget*, const LibraryBook& b) {
-                                                       if (s) startDetached(s->openItem(s, b));
-                                                   });
-                                               if (self->m_openPage) startDetached(self->m_openPage(self, list));
-                                               else delete list;
-                                           },
-                                           theme));
+        shelfColumn->addWidget(shelfHeader(
+            category, int(books.size()),
+            [self, c, books] {
+                if (!self) return;
+                QPointer<HadithCollectionsScreen> s = self;
+                auto* list = LibraryBookListScreen::forCategory(c, books, [s](QWidget*, const LibraryBook& b) {
+                    if (s) startDetached(s->openItem(s, b));
+                });
+                if (self->m_openPage)
+                    startDetached(self->m_openPage(self, list));
+                else
+                    delete list;
+            },
+            theme));
         if (desktop) {
             QList<QWidget*> cards;
-            for (const LibraryBook& b : books) cards.append(bookCard(b, {120, 161}, [open, b] { open(b); }, theme));
+            for (const LibraryBook& b : books)
+                cards.append(bookCard(
+                    b, {120, 161}, [open, b] { open(b); }, theme));
             shelfColumn->addWidget(new WrapFlow(cards));
         } else {
             shelfColumn->addWidget(new ShelfPager(books, open, theme));
@@ -559,7 +579,8 @@ void HadithCollectionsScreen::openFavorites() {
 }
 
 void HadithCollectionsScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_showBack && RouteNavigator::maybePop(this)) return;
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_showBack && RouteNavigator::maybePop(this))
+        return;
     if (e->matches(QKeySequence::Find)) {
         openSearch();
         return;

@@ -33,7 +33,8 @@ HadithIdMap parsePairs(const QStringList& entries) {
 
 QStringList writePairs(const HadithIdMap& map) {
     QStringList out;
-    for (const auto& [key, value] : map.entries()) out.append(QString::number(key) + QLatin1Char(':') + QString::number(value));
+    for (const auto& [key, value] : map.entries())
+        out.append(QString::number(key) + QLatin1Char(':') + QString::number(value));
     return out;
 }
 
@@ -81,8 +82,7 @@ void HadithController::failed(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const HadithSourcesFailedError& e) {
         nothingInstalled = e.nothingInstalled();
-    } catch (...) {
-    }
+    } catch (...) {}
     // The screens show the failure with a way to try again rather than a
     // progress indicator that never ends.
     loadError.set(HadithLoadError{errorText(error), nothingInstalled});
@@ -119,8 +119,10 @@ QCoro::Task<void> HadithController::loadHadiths(HadithCollection collection) {
 }
 
 QCoro::Task<void> HadithController::retry() {
-    if (m_currentCollection) co_await loadHadiths(*m_currentCollection);
-    else co_await loadCollections();
+    if (m_currentCollection)
+        co_await loadHadiths(*m_currentCollection);
+    else
+        co_await loadCollections();
 }
 
 QCoro::Task<void> HadithController::loadFavoriteHadiths() {
@@ -255,10 +257,12 @@ void HadithController::persistUserState() {
 void HadithController::restoreUserState() {
     Preferences& store = prefs();
     QList<qint64> ids;
-    for (const QString& entry : prefs::readStringList(store, QString::fromLatin1(kFavoritesKey)).value_or(QStringList()))
+    for (const QString& entry :
+         prefs::readStringList(store, QString::fromLatin1(kFavoritesKey)).value_or(QStringList()))
         if (const auto id = parseInteger(entry); id && !ids.contains(*id)) ids.append(*id);
     favoriteIds.set(ids);
-    lastReadByCollection.set(parsePairs(prefs::readStringList(store, QString::fromLatin1(kLastReadKey)).value_or(QStringList())));
+    lastReadByCollection.set(
+        parsePairs(prefs::readStringList(store, QString::fromLatin1(kLastReadKey)).value_or(QStringList())));
     lastTouchedByCollection.set(
         parsePairs(prefs::readStringList(store, QString::fromLatin1(kLastTouchedKey)).value_or(QStringList())));
 }

@@ -71,7 +71,9 @@ protected:
         auto repository = std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{source});
         return std::make_unique<HadithController>(repository, std::move(open), &prefs);
     }
-    QStringList stored(const char* key) { return prefs::readStringList(prefs, QString::fromLatin1(key)).value_or(QStringList()); }
+    QStringList stored(const char* key) {
+        return prefs::readStringList(prefs, QString::fromLatin1(key)).value_or(QStringList());
+    }
 
     TempDir dir;
     Preferences prefs{dir.file(QStringLiteral("prefs.json"))};
@@ -81,7 +83,8 @@ protected:
 
 TEST_F(HadithControllerTest, RestoresOnlyTheStoredEntriesThatParse) {
     prefs.setStringList(QString::fromLatin1(HadithController::kFavoritesKey), {"12", "x", "300005"});
-    prefs.setStringList(QString::fromLatin1(HadithController::kLastReadKey), {"3:300007:1", "a:5", "3:300007", "5:1", "5:2"});
+    prefs.setStringList(QString::fromLatin1(HadithController::kLastReadKey),
+                        {"3:300007:1", "a:5", "3:300007", "5:1", "5:2"});
     prefs.setStringList(QString::fromLatin1(HadithController::kLastTouchedKey), {"3:1765000000000", "-4:-9"});
     auto controller = make();
     controller->restoreUserState();
@@ -132,12 +135,14 @@ TEST_F(HadithControllerTest, NextAndPreviousStayInTheCollectionAndFetchAnother) 
     HadithModel missing = hadith(3, 4);  // not in the list: the neighbours by number
     missing.id = 42;
     const Case cases[] = {
-        {hadith(3, 1), true, 300002}, {hadith(3, 7), true, std::nullopt}, {hadith(3, 5), false, 300002},
-        {hadith(3, 1), false, std::nullopt}, {missing, true, 300005}, {missing, false, 300002},
+        {hadith(3, 1), true, 300002},  {hadith(3, 7), true, std::nullopt},
+        {hadith(3, 5), false, 300002}, {hadith(3, 1), false, std::nullopt},
+        {missing, true, 300005},       {missing, false, 300002},
     };
     for (const Case& c : cases) {
         const auto got = awaitTask(c.next ? controller->nextHadithFor(c.from) : controller->previousHadithFor(c.from));
-        EXPECT_EQ(got ? std::optional<qint64>(got->id) : std::nullopt, c.id) << c.from.number << (c.next ? " next" : " previous");
+        EXPECT_EQ(got ? std::optional<qint64>(got->id) : std::nullopt, c.id)
+            << c.from.number << (c.next ? " next" : " previous");
     }
     EXPECT_EQ(source->asked, (QList<qint64>{3}));
     // Another collection's hadith: that collection is fetched and shown,

@@ -38,7 +38,8 @@ using hadith_texts::ReadingSettings;
 namespace {
 
 // The reader's labels centre unless told otherwise.
-QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align = Qt::AlignCenter) {
+QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color,
+                     Qt::Alignment align = Qt::AlignCenter) {
     return hadithLabel(text, font, color, align);
 }
 
@@ -124,7 +125,7 @@ QWidget* metaRow(FaGlyph glyph, const QString& name, const QString& value, const
     auto* icon = new FaIcon(glyph, 14, accent());
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* body = centredLabel(QStringLiteral("<b>%1: </b>%2").arg(name.toHtmlEscaped(), value.toHtmlEscaped()),
-                       hadithUiFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
+                              hadithUiFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
     body->setTextFormat(Qt::RichText);
     Q_UNUSED(muted);
     line->addWidget(body, 1);
@@ -150,9 +151,9 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(centredLabel(QStringLiteral("إظهار معلومات الحديث"), hadithUiFont(14.5, 600), theme.onSurface,
-                               Qt::AlignLeading | Qt::AlignVCenter));
+                                      Qt::AlignLeading | Qt::AlignVCenter));
         texts->addWidget(centredLabel(QStringLiteral("الراوي والباب والدرجة والتخريج."), hadithUiFont(12.5),
-                               AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
+                                      AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
         switchRow->addLayout(texts, 1);
         m_switch = new PaintedSwitch(PaintedSwitch::Look::standard, m_settings.showMetadata, [this](bool on) {
             ReadingSettings s = m_settings;
@@ -162,16 +163,19 @@ public:
         m_switch->setObjectName(QStringLiteral("hadithShowMetadata"));
         switchRow->addWidget(m_switch, 0, Qt::AlignVCenter);
         column->addLayout(switchRow);
-        auto* reset = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("إعادة الضبط"), .glyph = faSolid(0xF2EA),
-            .onPressed = [this] { update(ReadingSettings{}); }});
+        auto* reset = new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("إعادة الضبط"),
+                                                                 .glyph = faSolid(0xF2EA),
+                                                                 .onPressed = [this] { update(ReadingSettings{}); }});
         reset->setObjectName(QStringLiteral("hadithSettingsReset"));
         column->addWidget(reset);
         auto* done = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("تم"), .onPressed = [this] {
-                SmoothDraggableSheet::close(this, QVariantList{m_settings.fontScale, m_settings.lineHeightScale,
-                                                               m_settings.showMetadata});
-            }, .prominent = true});
+            .label = QStringLiteral("تم"),
+            .onPressed =
+                [this] {
+                    SmoothDraggableSheet::close(
+                        this, QVariantList{m_settings.fontScale, m_settings.lineHeightScale, m_settings.showMetadata});
+                },
+            .prominent = true});
         done->setObjectName(QStringLiteral("hadithSettingsDone"));
         column->addWidget(done);
         column->addStretch(1);
@@ -182,13 +186,16 @@ private:
     QLabel* scaleControl(QVBoxLayout* column, const QString& name, const QString& id, std::function<void(int)> step) {
         const AppTheme& theme = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout;
-        row->addWidget(centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter), 1);
-        auto* less = new AdaptiveIconButton(faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
+        row->addWidget(
+            centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter), 1);
+        auto* less = new AdaptiveIconButton(
+            faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
         less->setObjectName(id + QStringLiteral("Decrease"));
         auto* value = centredLabel({}, hadithUiFont(14, 700), AppColors::accentInkFor(theme.dark));
         value->setObjectName(id + QStringLiteral("Value"));
         value->setMinimumWidth(64);
-        auto* more = new AdaptiveIconButton(faSolid(0xF067), [step] { step(1); }, QStringLiteral("تكبير"), 14, 36);
+        auto* more = new AdaptiveIconButton(
+            faSolid(0xF067), [step] { step(1); }, QStringLiteral("تكبير"), 14, 36);
         more->setObjectName(id + QStringLiteral("Increase"));
         row->addWidget(less);
         row->addWidget(value);
@@ -240,16 +247,18 @@ HadithDetailScreen::HadithDetailScreen(HadithController& controller, HadithModel
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
-    auto* previous = new AdaptiveIconButton(faSolid(0xF054), [this] { goPrevious(); }, QStringLiteral("السابق"), 16, 42);
+    auto* previous = new AdaptiveIconButton(
+        faSolid(0xF054), [this] { goPrevious(); }, QStringLiteral("السابق"), 16, 42);
     previous->setObjectName(QStringLiteral("hadithPrevious"));
     m_position = new PositionPill;
     m_position->setObjectName(QStringLiteral("hadithPosition"));
     m_position->setAlignment(Qt::AlignCenter);
     m_position->setFont(hadithUiFont(15, 700));
-    auto* next = new AdaptiveIconButton(faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
+    auto* next = new AdaptiveIconButton(
+        faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
     next->setObjectName(QStringLiteral("hadithNext"));
-    auto* settings = new AdaptiveIconButton(faSolid(0xF031), [this] { openSettings(); },
-                                                 QStringLiteral("إعدادات القراءة"), 16, 42, accent());
+    auto* settings = new AdaptiveIconButton(
+        faSolid(0xF031), [this] { openSettings(); }, QStringLiteral("إعدادات القراءة"), 16, 42, accent());
     settings->setObjectName(QStringLiteral("hadithReadingSettings"));
     row->addWidget(previous);
     row->addWidget(m_position, 1);
@@ -278,7 +287,8 @@ std::optional<QString> HadithDetailScreen::headerTitle() const {
 }
 
 std::optional<QString> HadithDetailScreen::headerSubtitle() const {
-    return hadith_texts::distinctLabel(m_controller.collectionNameFor(m_hadith.collectionId), {barTitle(), headerTitle()});
+    return hadith_texts::distinctLabel(m_controller.collectionNameFor(m_hadith.collectionId),
+                                       {barTitle(), headerTitle()});
 }
 
 QString HadithDetailScreen::positionLabel() const {
@@ -293,9 +303,13 @@ void HadithDetailScreen::rebuild() {
 
     // The header bar, with the save and share group.
     QList<AdaptiveIconButtonGroupItem> items{
-        {.glyph = kBookmark, .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
-         .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); }, .label = QStringLiteral("حفظ")},
-        {.glyph = kShare, .systemSymbol = QStringLiteral("square.and.arrow.up"), .onPressed = [this] { share(); },
+        {.glyph = kBookmark,
+         .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
+         .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); },
+         .label = QStringLiteral("حفظ")},
+        {.glyph = kShare,
+         .systemSymbol = QStringLiteral("square.and.arrow.up"),
+         .onPressed = [this] { share(); },
          .label = QStringLiteral("مشاركة")}};
     auto* group = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 17);
     group->setObjectName(QStringLiteral("hadithReaderActions"));
@@ -307,8 +321,8 @@ void HadithDetailScreen::rebuild() {
     auto* groupLayout = new QHBoxLayout(groupHolder);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->addWidget(group);
-    auto* header = new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = barTitle(), .actions = {groupHolder}, .implyLeading = true});
+    auto* header = new GradientSliverAppBar(
+        GradientSliverAppBar::Options{.title = barTitle(), .actions = {groupHolder}, .implyLeading = true});
     header->setObjectName(QStringLiteral("hadithReaderHeader"));
     m_scroll->setHeader(header);
 
@@ -317,8 +331,9 @@ void HadithDetailScreen::rebuild() {
     m_columnLayout->setContentsMargins(side, 16, side, 118 + 8);
     m_columnLayout->setSpacing(0);
 
-    m_columnLayout->addWidget(new NumberPill(formatNumerals(QStringLiteral("الحديث ") + QString::number(m_hadith.number))),
-                              0, Qt::AlignHCenter);
+    m_columnLayout->addWidget(
+        new NumberPill(formatNumerals(QStringLiteral("الحديث ") + QString::number(m_hadith.number))), 0,
+        Qt::AlignHCenter);
     if (const auto title = headerTitle()) {
         m_columnLayout->addSpacing(16);
         auto* t = centredLabel(*title, hadithUiFont(18, 700), text);
@@ -355,14 +370,18 @@ void HadithDetailScreen::rebuild() {
     body->setProperty("plainText", m_hadith.textAr);
     cardLayout->addWidget(body);
     auto* tools = new QHBoxLayout;
-    auto* copyButton = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("نسخ"), .glyph = kCopy, .onPressed = [this] { copy(); }, .subtle = true,
-        .padding = QMargins(12, 7, 12, 7), .fontSize = 13});
+    auto* copyButton = new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("نسخ"),
+                                                                  .glyph = kCopy,
+                                                                  .onPressed = [this] { copy(); },
+                                                                  .subtle = true,
+                                                                  .padding = QMargins(12, 7, 12, 7),
+                                                                  .fontSize = 13});
     copyButton->setObjectName(QStringLiteral("hadithCopy"));
     tools->addWidget(copyButton);
     tools->addStretch(1);
     if (m_settings.showMetadata) {
-        auto* narrator = centredLabel(m_hadith.narratorAr.value_or(QString()), hadithUiFont(13), muted, Qt::AlignLeft | Qt::AlignVCenter);
+        auto* narrator = centredLabel(m_hadith.narratorAr.value_or(QString()), hadithUiFont(13), muted,
+                                      Qt::AlignLeft | Qt::AlignVCenter);
         narrator->setObjectName(QStringLiteral("hadithNarratorLine"));
         narrator->setWordWrap(false);
         tools->addWidget(narrator);
@@ -370,8 +389,9 @@ void HadithDetailScreen::rebuild() {
     cardLayout->addLayout(tools);
     // The card's own fill and border.
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#hadithReaderCard { background: %1; border: 1px solid %2; border-radius: 20px; }")
-                            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
+    card->setStyleSheet(
+        QStringLiteral("#hadithReaderCard { background: %1; border: 1px solid %2; border-radius: 20px; }")
+            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
     m_columnLayout->addWidget(card);
 
     if (m_settings.showMetadata) {

@@ -88,9 +88,10 @@ void HadithFavoritesScreen::rebuild() {
     auto* summaryBox = new QWidget;
     summaryBox->setObjectName(QStringLiteral("hadithFavoritesSummary"));
     summaryBox->setAttribute(Qt::WA_StyledBackground, true);
-    summaryBox->setStyleSheet(QStringLiteral("#hadithFavoritesSummary { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                                  .arg(withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.10).name(QColor::HexArgb),
-                                       withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.28).name(QColor::HexArgb)));
+    summaryBox->setStyleSheet(
+        QStringLiteral("#hadithFavoritesSummary { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.10).name(QColor::HexArgb),
+                 withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.28).name(QColor::HexArgb)));
     auto* summaryRow = new QHBoxLayout(summaryBox);
     summaryRow->setContentsMargins(16, 12, 16, 12);
     auto* summaryText = hadithLabel(summary(), hadithUiFont(15, 700), AppColors::accentInkFor(theme.dark));
@@ -130,7 +131,7 @@ void HadithFavoritesScreen::rebuild() {
             if (const auto name = m_controller.collectionNameFor(h.collectionId))
                 content->addWidget(hadithLabel(*name, hadithUiFont(12.5, 600), AppColors::accentInkFor(theme.dark)));
             content->addWidget(hadithLabel(formatNumerals(QStringLiteral("حديث ") + QString::number(h.number)),
-                                     hadithUiFont(12.5), muted));
+                                           hadithUiFont(12.5), muted));
             content->addSpacing(6);
             auto* text = new HighlightedText(AppTextStyles::hadithText(18, 1.85), theme.onSurface, 3);
             text->setText(h.textAr);

@@ -114,8 +114,10 @@ public:
         const AppTheme& theme = m_view->theme();
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        if (row.hadith) paintHadith(p, option, index, *row.hadith, model.query(), theme);
-        else paintSection(p, option, index, model.rows().sections.at(row.section), theme);
+        if (row.hadith)
+            paintHadith(p, option, index, *row.hadith, model.query(), theme);
+        else
+            paintSection(p, option, index, model.rows().sections.at(row.section), theme);
         p->restore();
     }
 
@@ -253,8 +255,9 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     box->setObjectName(objectName + QStringLiteral("Box"));
     box->setAttribute(Qt::WA_StyledBackground, true);
     const AppTheme& theme = AppTheme::of(nullptr);
-    box->setStyleSheet(QStringLiteral("#%1Box { background: %2; border: 1px solid %3; border-radius: 22px; }")
-                           .arg(objectName, theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("#%1Box { background: %2; border: 1px solid %3; border-radius: 22px; }")
+            .arg(objectName, theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
     box->setFixedHeight(46);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 0, 8, 0);
@@ -267,7 +270,8 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     field->setFont(hadithUiFont(14.5));
     field->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(field, 1);
-    auto* clear = new AdaptiveIconButton(kClear, [field] { field->clear(); }, QStringLiteral("مسح"), 12, 30);
+    auto* clear = new AdaptiveIconButton(
+        kClear, [field] { field->clear(); }, QStringLiteral("مسح"), 12, 30);
     clear->setObjectName(objectName + QStringLiteral("Clear"));
     clear->setVisible(false);
     row->addWidget(clear);
@@ -290,7 +294,9 @@ void HadithRowsModel::setRows(Rows rows, QString query) {
     endResetModel();
 }
 
-int HadithRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.rows.size()); }
+int HadithRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.rows.size());
+}
 
 QVariant HadithRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.rows.size()) return {};
@@ -299,7 +305,9 @@ QVariant HadithRowsModel::data(const QModelIndex& index, int role) const {
         if (row.hadith) return formatNumerals(QStringLiteral("حديث ") + QString::number(row.hadith->number));
         return m_rows.sections.at(row.section).title;
     }
-    if (role == Qt::UserRole) return row.hadith ? QStringLiteral("hadith-%1").arg(index.row()) : QStringLiteral("section-%1").arg(index.row());
+    if (role == Qt::UserRole)
+        return row.hadith ? QStringLiteral("hadith-%1").arg(index.row())
+                          : QStringLiteral("section-%1").arg(index.row());
     return {};
 }
 
@@ -333,11 +341,16 @@ QRect HadithRowsView::partRect(const QModelIndex& index, Part part) const {
     const int x = r.left() + 1 + kPad;
     const int top = r.top() + 1 + kPad;
     switch (part) {
-    case Part::favourite: return {x, top, kButton, kButton};
-    case Part::open: return {x, top + kButton, kButton, kButton};
-    case Part::share: return {x, top + 2 * kButton, kButton, kButton};
-    case Part::text: return {x + kButton + kGap, r.top(), r.width() - 2 * kPad - kButton - kGap, r.height() - 10};
-    default: return {};
+    case Part::favourite:
+        return {x, top, kButton, kButton};
+    case Part::open:
+        return {x, top + kButton, kButton, kButton};
+    case Part::share:
+        return {x, top + 2 * kButton, kButton, kButton};
+    case Part::text:
+        return {x + kButton + kGap, r.top(), r.width() - 2 * kPad - kButton - kGap, r.height() - 10};
+    default:
+        return {};
     }
 }
 
@@ -361,13 +374,15 @@ void HadithRowsView::mouseReleaseEvent(QMouseEvent* e) {
                 viewport()->update();
                 return;
             case Part::share:
-                if (onShare) onShare(h, QRect(viewport()->mapToGlobal(visualRect(index).topLeft()), visualRect(index).size()));
+                if (onShare)
+                    onShare(h, QRect(viewport()->mapToGlobal(visualRect(index).topLeft()), visualRect(index).size()));
                 return;
             case Part::open:
             case Part::text:
                 if (onOpen) onOpen(h);
                 return;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -390,7 +405,8 @@ void HadithRowsView::keyPressEvent(QKeyEvent* e) {
             return;
         }
         if (e->key() == Qt::Key_S && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            if (onShare) onShare(h, QRect(viewport()->mapToGlobal(visualRect(index).topLeft()), visualRect(index).size()));
+            if (onShare)
+                onShare(h, QRect(viewport()->mapToGlobal(visualRect(index).topLeft()), visualRect(index).size()));
             return;
         }
     }
@@ -459,7 +475,8 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     m_subtitle->setAlignment(Qt::AlignCenter);
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
-    m_index = new AdaptiveIconButton(kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
+    m_index = new AdaptiveIconButton(
+        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
     m_index->setObjectName(QStringLiteral("hadithIndexButton"));
     auto* bar = new GradientSliverAppBar(
         GradientSliverAppBar::Options{.titleView = titles, .actions = {m_index}, .implyLeading = true});
@@ -471,8 +488,9 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 8, 0, 0);
     bodyColumn->setSpacing(16);
-    m_searchBox = searchPill(QStringLiteral("ابحث داخل هذا الكتاب..."), &m_search,
-                             [this](const QString& text) { setQuery(text); }, QStringLiteral("hadithSearch"));
+    m_searchBox = searchPill(
+        QStringLiteral("ابحث داخل هذا الكتاب..."), &m_search, [this](const QString& text) { setQuery(text); },
+        QStringLiteral("hadithSearch"));
     bodyColumn->addWidget(m_searchBox);
     m_view = new HadithRowsView(controller, m_body);
     m_view->onOpen = [this](const HadithModel& h) { startDetached(open(h)); };
@@ -498,8 +516,10 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
 
     m_subscriptions.push_back(m_controller.isLoading.subscribe([this](bool) { rebuild(); }));
     m_subscriptions.push_back(m_controller.hadiths.subscribe([this](const QList<HadithModel>&) { rebuild(); }));
-    m_subscriptions.push_back(m_controller.favoriteIds.subscribe([this](const QList<qint64>&) { m_view->viewport()->update(); }));
-    m_subscriptions.push_back(m_controller.loadError.subscribe([this](const std::optional<HadithLoadError>&) { rebuild(); }));
+    m_subscriptions.push_back(
+        m_controller.favoriteIds.subscribe([this](const QList<qint64>&) { m_view->viewport()->update(); }));
+    m_subscriptions.push_back(
+        m_controller.loadError.subscribe([this](const std::optional<HadithLoadError>&) { rebuild(); }));
     rebuild();
 }
 
@@ -536,8 +556,9 @@ void HadithListScreen::rebuild() {
     }
     if (error && all.isEmpty()) {
         delete m_face;
-        m_face = error->nothingInstalled ? hadithNothingInstalledFace()
-                                         : hadithErrorFace(error->message, [this] { startDetached(m_controller.retry()); });
+        m_face = error->nothingInstalled
+                     ? hadithNothingInstalledFace()
+                     : hadithErrorFace(error->message, [this] { startDetached(m_controller.retry()); });
         static_cast<QVBoxLayout*>(m_stack->widget(1)->layout())->addWidget(m_face);
         m_stack->setCurrentIndex(1);
         m_index->setEnabled(false);
@@ -553,7 +574,8 @@ void HadithListScreen::rebuild() {
         m_cacheCollectionName = name;
         m_searchBlobCache.clear();
     }
-    const QString key = name.value_or(QString()) + QLatin1Char('|') + QString::number(all.size()) + QLatin1Char('|') + query;
+    const QString key =
+        name.value_or(QString()) + QLatin1Char('|') + QString::number(all.size()) + QLatin1Char('|') + query;
     if (!m_rowsCached || key != m_rowsCacheKey) {
         QList<HadithModel> shown;
         if (query.isEmpty()) {
@@ -673,8 +695,8 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
             empty->setVisible(shown == 0);
             list->setVisible(shown > 0);
         };
-        column->addWidget(searchPill(QStringLiteral("ابحث في الفهرس..."), &field, filter,
-                                     QStringLiteral("hadithIndexSearch")));
+        column->addWidget(
+            searchPill(QStringLiteral("ابحث في الفهرس..."), &field, filter, QStringLiteral("hadithIndexSearch")));
         list->setObjectName(QStringLiteral("hadithIndexList"));
         list->setFrameShape(QFrame::NoFrame);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

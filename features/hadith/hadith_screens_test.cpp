@@ -126,9 +126,11 @@ TEST_F(HadithScreensTest, ListRowsOpenKeepAndHighlightByKeyboardAndMouse) {
 
     // A click on the favourite button of hadith 2, then on its text.
     const QModelIndex second = view->model()->index(2, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->partRect(second, HadithRowsView::Part::favourite).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->partRect(second, HadithRowsView::Part::favourite).center());
     EXPECT_TRUE(controller->isFavorite(300002));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->partRect(second, HadithRowsView::Part::text).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->partRect(second, HadithRowsView::Part::text).center());
     EXPECT_TRUE(waitUntil([&] { return opened.size() == 2 && opened.last() == 300002; }));
 
     // The second section's row scrolls into place and lights up.
@@ -177,7 +179,10 @@ TEST_F(HadithScreensTest, FavouritesFillLanesAndDropWhatTheReaderUnmarked) {
     HadithFavoritesScreen screen(*controller);
     screen.resize(1200, 800);
     screen.show();
-    EXPECT_TRUE(waitUntil([&] { return !controller->isFavoritesLoading.value() && screen.findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !controller->isFavoritesLoading.value() &&
+               screen.findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3;
+    }));
     EXPECT_EQ(screen.lanes(), 2);
     EXPECT_EQ(screen.summary(), QStringLiteral("3 حديث محفوظ"));
 
@@ -189,7 +194,8 @@ TEST_F(HadithScreensTest, FavouritesFillLanesAndDropWhatTheReaderUnmarked) {
     auto* card = screen.findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).first();
     const qint64 id = card->property("hadithId").toLongLong();
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    EXPECT_TRUE(waitUntil([&] { return screen.findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 2; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return screen.findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 2; }));
     EXPECT_FALSE(controller->isFavorite(id));
     EXPECT_EQ(screen.summary(), QStringLiteral("2 حديث محفوظ"));
 }

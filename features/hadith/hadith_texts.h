@@ -21,8 +21,7 @@ QString shareSubject(const HadithModel& hadith);
 
 // The trimmed value, or nothing when it is blank or equals (trimmed) one of
 // the other candidates.
-std::optional<QString> distinctLabel(const std::optional<QString>& value,
-                                     const QList<std::optional<QString>>& others);
+std::optional<QString> distinctLabel(const std::optional<QString>& value, const QList<std::optional<QString>>& others);
 
 // Where a hadith stands in the open list: "<number> / <count>" over the
 // hadiths of its collection, or "حديث <number>" when none is open.

@@ -25,7 +25,12 @@ QStringList describe(const Rows& r) {
     QStringList out;
     for (const Row& row : r.rows) out.append(row.hadith ? QString::number(row.hadith->number) : QStringLiteral("s"));
     for (const Section& s : r.sections)
-        out.append(QStringLiteral("%1@%2:%3-%4/%5").arg(s.title).arg(s.rowIndex).arg(s.firstNumber).arg(s.lastNumber).arg(s.count));
+        out.append(QStringLiteral("%1@%2:%3-%4/%5")
+                       .arg(s.title)
+                       .arg(s.rowIndex)
+                       .arg(s.firstNumber)
+                       .arg(s.lastNumber)
+                       .arg(s.count));
     return out;
 }
 
@@ -42,14 +47,13 @@ TEST(HadithTexts, SectionsComeFromChaptersAndFromTitlesThatReadAsHeadings) {
         {"a chapter that recurs after another starts a new section",
          {make(1, a), make(2, a), make(3, b), make(4), make(5, a)},
          {"s", "1", "2", "s", "3", "4", "s", "5", a + "@0:1-2/2", b + "@3:3-4/2", a + "@6:5-5/1"}},
-        {"hadiths before the first section belong to none",
-         {make(1), make(2, a)}, {"1", "s", "2", a + "@1:2-2/1"}},
+        {"hadiths before the first section belong to none", {make(1), make(2, a)}, {"1", "s", "2", a + "@1:2-2/1"}},
         {"titles starting with a heading word count once",
          {make(1, {}, QStringLiteral(" كتاب الاختبار ")), make(2, {}, QStringLiteral("فصل"))},
          {"s", "1", "s", "2", QStringLiteral("كتاب الاختبار") + "@0:1-1/1", QStringLiteral("فصل") + "@2:2-2/1"}},
         {"a title equal to the collection name never does",
-         {make(1, {}, QStringLiteral("باب الكتاب")), make(2)}, {"1", "2", QStringLiteral("الحديث 1") + "@0:1-1/1",
-                                                             QStringLiteral("الحديث 2") + "@1:2-2/1"}},
+         {make(1, {}, QStringLiteral("باب الكتاب")), make(2)},
+         {"1", "2", QStringLiteral("الحديث 1") + "@0:1-1/1", QStringLiteral("الحديث 2") + "@1:2-2/1"}},
         {"a title three times with a second title is a section",
          {make(1, {}, t), make(2, {}, t), make(3, {}, t), make(4, {}, u)},
          {"s", "1", "2", "3", "4", t + "@0:1-4/4"}},

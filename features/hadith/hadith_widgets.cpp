@@ -152,7 +152,8 @@ void paintHighlightedText(QPainter& p, const QPointF& topLeft, qreal width, cons
     QTextCharFormat match;
     match.setForeground(accent);
     match.setFontWeight(QFont::Bold);
-    for (const auto& [start, length] : hadith_texts::highlightRanges(text, query)) formats.append({start, length, match});
+    for (const auto& [start, length] : hadith_texts::highlightRanges(text, query))
+        formats.append({start, length, match});
     const QFont font = style.font();
     const Laid laid = layOut(text, font, style.lineHeight(), width, maxLines, formats);
     p.save();
@@ -238,7 +239,8 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
 QWidget* hadithNothingInstalledFace(QWidget* parent) {
     const bool ar = AppLanguage::isArabic();
     return hadithFace(faSolid(0xF518),
-                      ar ? QStringLiteral("لا توجد مجموعة أحاديث مثبتة") : QStringLiteral("No hadith collection is installed"),
+                      ar ? QStringLiteral("لا توجد مجموعة أحاديث مثبتة")
+                         : QStringLiteral("No hadith collection is installed"),
                       ar ? QStringLiteral("لم يُثبَّت على هذا الجهاز أي كتاب حديث بعد، فلا يُعرض هنا شيء حتى يُثبَّت.")
                          : QStringLiteral("This computer has no hadith book installed yet, so there is nothing to show "
                                           "here until one is installed."),
@@ -247,10 +249,9 @@ QWidget* hadithNothingInstalledFace(QWidget* parent) {
 
 QWidget* hadithErrorFace(const QString& detail, std::function<void()> retry, QWidget* parent) {
     const bool ar = AppLanguage::isArabic();
-    return hadithFace(faSolid(0xF071),
-                      ar ? QStringLiteral("تعذّر تحميل الأحاديث") : QStringLiteral("The hadiths could not be loaded"),
-                      detail, ar ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Try again"), std::move(retry),
-                      parent);
+    return hadithFace(
+        faSolid(0xF071), ar ? QStringLiteral("تعذّر تحميل الأحاديث") : QStringLiteral("The hadiths could not be loaded"),
+        detail, ar ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Try again"), std::move(retry), parent);
 }
 
 QWidget* hadithProgress(QWidget* parent) {

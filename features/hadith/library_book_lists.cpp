@@ -36,10 +36,14 @@ CoverSeed coverSeedFor(const LibraryBook& book) {
 
 QColor coverBaseColor(CoverSeed seed) {
     switch (seed) {
-    case CoverSeed::maroon: return QColor(0x6E, 0x2D, 0x2D);
-    case CoverSeed::navy: return QColor(0x25, 0x35, 0x4F);
-    case CoverSeed::brown: return QColor(0x6A, 0x4A, 0x28);
-    case CoverSeed::green: break;
+    case CoverSeed::maroon:
+        return QColor(0x6E, 0x2D, 0x2D);
+    case CoverSeed::navy:
+        return QColor(0x25, 0x35, 0x4F);
+    case CoverSeed::brown:
+        return QColor(0x6A, 0x4A, 0x28);
+    case CoverSeed::green:
+        break;
     }
     return QColor(0x26, 0x4D, 0x3A);
 }
@@ -54,9 +58,12 @@ QString metaFor(const LibraryBook& book) {
     const QString unit = book.displayUnitAr.value_or(QString()).trimmed();
     if (!unit.isEmpty()) return formatNumerals(count + QLatin1Char(' ') + unit);
     switch (book.type) {
-    case LibraryBookType::hadithCollection: return formatNumerals(count + QStringLiteral(" حديث"));
-    case LibraryBookType::tafsirBook: return formatNumerals(count + QStringLiteral(" آية"));
-    default: return formatNumerals(count + QStringLiteral(" مقاطع"));
+    case LibraryBookType::hadithCollection:
+        return formatNumerals(count + QStringLiteral(" حديث"));
+    case LibraryBookType::tafsirBook:
+        return formatNumerals(count + QStringLiteral(" آية"));
+    default:
+        return formatNumerals(count + QStringLiteral(" مقاطع"));
     }
 }
 
@@ -67,8 +74,11 @@ QString hadithBookNotInstalledText(const LibraryBook& book) {
 }
 
 bool matchesBook(const LibraryBook& book, const QString& trimmedQuery) {
-    const QString hay = QStringList{book.titleAr, book.shortTitleAr.value_or(QString()), book.subtitleAr,
-                                    book.authorAr.value_or(QString()), book.displayUnitAr.value_or(QString()),
+    const QString hay = QStringList{book.titleAr,
+                                    book.shortTitleAr.value_or(QString()),
+                                    book.subtitleAr,
+                                    book.authorAr.value_or(QString()),
+                                    book.displayUnitAr.value_or(QString()),
                                     metaFor(book)}
                             .join(QLatin1Char(' '))
                             .toLower();
@@ -177,7 +187,8 @@ void LibraryBookCover::paintEvent(QPaintEvent*) {
             ++used;
         }
         rest = words.mid(used).join(QLatin1Char(' '));
-        if (lines.size() == 2 && !rest.isEmpty()) line = fm.elidedText(line + QLatin1Char(' ') + rest, Qt::ElideRight, textBox.width());
+        if (lines.size() == 2 && !rest.isEmpty())
+            line = fm.elidedText(line + QLatin1Char(' ') + rest, Qt::ElideRight, textBox.width());
         lines.append(fm.elidedText(line, Qt::ElideRight, textBox.width()));
     }
     const qreal total = lineHeight * lines.size();
@@ -274,8 +285,9 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
     m_fieldBox = new QWidget;
     m_fieldBox->setObjectName(QStringLiteral("librarySearchBox"));
     m_fieldBox->setAttribute(Qt::WA_StyledBackground);
-    m_fieldBox->setStyleSheet(QStringLiteral("#librarySearchBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                                  .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
+    m_fieldBox->setStyleSheet(
+        QStringLiteral("#librarySearchBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
     auto* fieldRow = new QHBoxLayout(m_fieldBox);
     fieldRow->setContentsMargins(14, 6, 10, 6);
     fieldRow->addWidget(new FaIcon(faSolid(0xF002), 15, AppColors::mutedTextFor(theme.dark)));
@@ -286,7 +298,8 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
     m_field->setFont(hadithUiFont(15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
-    auto* clear = new AdaptiveIconButton(faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
+    auto* clear = new AdaptiveIconButton(
+        faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
     clear->setObjectName(QStringLiteral("libraryListClear"));
     m_clear = clear;
     fieldRow->addWidget(clear);
@@ -308,7 +321,8 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
 
 LibraryBookListScreen* LibraryBookListScreen::forCategory(const LibraryCategory& category, QList<LibraryBook> books,
                                                           Open open) {
-    return new LibraryBookListScreen(category.titleAr, QStringLiteral("ابحث في ") + category.titleAr + QStringLiteral("..."),
+    return new LibraryBookListScreen(category.titleAr,
+                                     QStringLiteral("ابحث في ") + category.titleAr + QStringLiteral("..."),
                                      std::move(books), false, std::move(open));
 }
 
@@ -330,8 +344,8 @@ void LibraryBookListScreen::rebuild() {
     placeMargins();
     const QList<LibraryBook> books = shownBooks();
     if (books.isEmpty()) {
-        auto* none = hadithLabel(QStringLiteral("لا توجد نتائج"), hadithUiFont(15), AppColors::mutedTextFor(AppTheme::of(this).dark),
-                                 Qt::AlignCenter);
+        auto* none = hadithLabel(QStringLiteral("لا توجد نتائج"), hadithUiFont(15),
+                                 AppColors::mutedTextFor(AppTheme::of(this).dark), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("libraryListEmpty"));
         none->setMinimumHeight(160);
         m_rows->addWidget(none);
@@ -365,8 +379,10 @@ void LibraryBookListScreen::resizeEvent(QResizeEvent* e) {
     const bool desktop = kIsDesktop();
     const qreal side = desktop ? desktopLanePad(this, 1400, 16) : 16;
     const int columns = desktop ? laneCount(ContentLane::widthOf(this) - 2 * side) : 1;
-    if (columns != m_builtColumns) rebuild();
-    else placeMargins();
+    if (columns != m_builtColumns)
+        rebuild();
+    else
+        placeMargins();
 }
 
 void LibraryBookListScreen::placeMargins() {

@@ -22,10 +22,10 @@ HadithIdMap mapOf(std::initializer_list<std::pair<qint64, qint64>> entries) {
 }
 
 TEST(LibraryHome, ContinueReadingTakesTheNewestTouchWithHadithFirstOnTies) {
-    const QList<LibraryBook> books{book("hadith_a", LibraryBookType::hadithCollection, 1),
-                                   book("prose", LibraryBookType::proseBook),
-                                   book("tafsir", LibraryBookType::tafsirBook),
-                                   book("soon", LibraryBookType::proseBook, std::nullopt, LibraryBookStatus::comingSoon)};
+    const QList<LibraryBook> books{
+        book("hadith_a", LibraryBookType::hadithCollection, 1), book("prose", LibraryBookType::proseBook),
+        book("tafsir", LibraryBookType::tafsirBook),
+        book("soon", LibraryBookType::proseBook, std::nullopt, LibraryBookStatus::comingSoon)};
     const struct {
         const char* name;
         HadithIdMap read, touched;
@@ -35,8 +35,12 @@ TEST(LibraryHome, ContinueReadingTakesTheNewestTouchWithHadithFirstOnTies) {
     } cases[] = {
         {"nothing read", {}, {}, {}, {}, std::nullopt},
         {"a place without a time beats a hadith without one", mapOf({{1, 11}}), {}, {{"prose", "b1"}}, {}, "prose"},
-        {"equal times keep the hadith collection", mapOf({{1, 11}}), mapOf({{1, 500}}), {{"prose", "b1"}},
-         {{"prose", 500}}, "hadith_a"},
+        {"equal times keep the hadith collection",
+         mapOf({{1, 11}}),
+         mapOf({{1, 500}}),
+         {{"prose", "b1"}},
+         {{"prose", 500}},
+         "hadith_a"},
         {"the newer book wins", mapOf({{1, 11}}), mapOf({{1, 500}}), {{"tafsir", "2:3"}}, {{"tafsir", 900}}, "tafsir"},
         {"a book not available never continues", {}, {}, {{"soon", "x"}}, {{"soon", 900}}, std::nullopt},
         {"a touch time without a last-read hadith is no candidate", {}, mapOf({{1, 900}}), {}, {}, std::nullopt},
@@ -62,9 +66,11 @@ TEST(LibraryHome, ShelvesPagesCoversAndMetaTexts) {
     EXPECT_EQ(library_home::compactPageCount(0), 1);
 
     using library_lists::CoverSeed;
-    const struct { const char* category; CoverSeed seed; } seeds[] = {
-        {"hadith", CoverSeed::green}, {"other", CoverSeed::green}, {"adhkar", CoverSeed::maroon},
-        {"seerah", CoverSeed::maroon}, {"fiqh", CoverSeed::brown}, {"aqidah", CoverSeed::navy}};
+    const struct {
+        const char* category;
+        CoverSeed seed;
+    } seeds[] = {{"hadith", CoverSeed::green},  {"other", CoverSeed::green}, {"adhkar", CoverSeed::maroon},
+                 {"seerah", CoverSeed::maroon}, {"fiqh", CoverSeed::brown},  {"aqidah", CoverSeed::navy}};
     for (const auto& s : seeds) {
         LibraryBook x;
         x.categoryId = QString::fromLatin1(s.category);

@@ -77,7 +77,9 @@ KhatmaCard* radioRow(const QWidget* context, const QString& name, const QString&
     return row;
 }
 
-QLabel* fieldLabel(const QWidget* context, const QString& text) { return khatmaText(text, 15, 800, khatmaFg(context), 1); }
+QLabel* fieldLabel(const QWidget* context, const QString& text) {
+    return khatmaText(text, 15, 800, khatmaFg(context), 1);
+}
 
 // A minus or plus of the stepper: a tap steps by one, a long press by ten
 // where it has a long action; without an action it is dim and does nothing.
@@ -132,8 +134,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         // Shift with the activation key is the keyboard's long press.
         if (isActivationKey(e) && m_tap) {
-            if ((e->modifiers() & Qt::ShiftModifier) && m_long) m_long();
-            else m_tap();
+            if ((e->modifiers() & Qt::ShiftModifier) && m_long)
+                m_long();
+            else
+                m_tap();
             return;
         }
         QWidget::keyPressEvent(e);
@@ -176,12 +180,9 @@ KhatmaAmountStepper::KhatmaAmountStepper(const QString& value, const QString& ca
 }
 
 CreateKhatmaScreen::CreateKhatmaScreen(int number, std::function<void(const KhatmaModel&)> onCreated, QWidget* parent)
-    : QWidget(parent),
-      m_form(number),
-      m_onCreated(std::move(onCreated)),
+    : QWidget(parent), m_form(number), m_onCreated(std::move(onCreated)),
       m_store(Registry::instance().findShared<KhatmaRepository>()),
-      m_service(Registry::instance().findShared<KhatmaPlanService>()),
-      m_autoName(khatmaAutoTitle(number)) {
+      m_service(Registry::instance().findShared<KhatmaPlanService>()), m_autoName(khatmaAutoTitle(number)) {
     QVBoxLayout* outer = khatmaPageFrame(this, QStringLiteral("createKhatmaScreen"));
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("createKhatmaBack"));
@@ -361,17 +362,18 @@ void CreateKhatmaScreen::rebuild() {
             m_form.canStepDays(1) ? change([](KhatmaCreateForm& f) { f.stepDays(1); }) : std::function<void()>(),
             m_form.days > 10 ? change([](KhatmaCreateForm& f) { f.stepDays(-10); }) : std::function<void()>(),
             m_form.canStepDays(10) ? change([](KhatmaCreateForm& f) { f.stepDays(10); }) : std::function<void()>()};
-        m_sections->addWidget(new KhatmaAmountStepper(
-            khatmaDaysLabel(m_form.days), QStringLiteral("أختم في"), actions, QStringLiteral("يوم أقل"),
-            QStringLiteral("يوم أكثر"), khatmaDaysLabel(10) + QStringLiteral(" أقل"),
-            khatmaDaysLabel(10) + QStringLiteral(" أكثر")));
+        m_sections->addWidget(new KhatmaAmountStepper(khatmaDaysLabel(m_form.days), QStringLiteral("أختم في"), actions,
+                                                      QStringLiteral("يوم أقل"), QStringLiteral("يوم أكثر"),
+                                                      khatmaDaysLabel(10) + QStringLiteral(" أقل"),
+                                                      khatmaDaysLabel(10) + QStringLiteral(" أكثر")));
         if (loaded && plan) {
             const KhatmaSnap snap = m_form.autoSnap(plan->scopeRange);
             if (snap != KhatmaSnap::none)
-                m_sections->addWidget(radioRow(this, QStringLiteral("khatmaSnapToggle"),
-                                               QStringLiteral("اجعل الأوراد تنتهي عند ") + KhatmaCreateForm::snapName(snap),
-                                               QStringLiteral("فلا ينقطع ورد في وسط موضع"), m_form.snapToDivisions,
-                                               change([](KhatmaCreateForm& f) { f.snapToDivisions = !f.snapToDivisions; })));
+                m_sections->addWidget(
+                    radioRow(this, QStringLiteral("khatmaSnapToggle"),
+                             QStringLiteral("اجعل الأوراد تنتهي عند ") + KhatmaCreateForm::snapName(snap),
+                             QStringLiteral("فلا ينقطع ورد في وسط موضع"), m_form.snapToDivisions,
+                             change([](KhatmaCreateForm& f) { f.snapToDivisions = !f.snapToDivisions; })));
         }
     } else if (loaded && plan) {
         for (const KhatmaSpecialPlan& special : khatmaSpecialPlans()) {
@@ -379,8 +381,8 @@ void CreateKhatmaScreen::rebuild() {
             const QString title = khatmaDaysLabel(days) + QStringLiteral(": ") + QString::fromUtf16(special.tileTitle);
             const QString text = khatmaSpecialDescription(*m_form.mushaf, m_form.specialStarts(special), special.snap);
             auto* tile = radioRow(this, QStringLiteral("khatmaSpecial-") + QString::number(days), title, text,
-                                  m_form.specialDays == days, change([days](KhatmaCreateForm& f) { f.specialDays = days; }),
-                                  true);
+                                  m_form.specialDays == days,
+                                  change([days](KhatmaCreateForm& f) { f.specialDays = days; }), true);
             m_sections->addWidget(tile);
         }
     }
@@ -388,9 +390,10 @@ void CreateKhatmaScreen::rebuild() {
     // A mushaf without its division list cannot cut by juz, hizb, rub or
     // thumn: say so rather than leave the button dim without a word.
     if (loaded && !plan && m_form.mushaf->index->thumnStarts().isEmpty()) {
-        auto* note = khatmaText(QStringLiteral("لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات "
-                                               "أو مدة للختم."),
-                                13, 600, khatma_colors::behind);
+        auto* note =
+            khatmaText(QStringLiteral("لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات "
+                                      "أو مدة للختم."),
+                       13, 600, khatma_colors::behind);
         note->setObjectName(QStringLiteral("khatmaNoDivisions"));
         m_sections->addWidget(note);
     }

@@ -222,8 +222,10 @@ void KhatmaDaySchedule::rebuild() {
         dateLines->setContentsMargins(0, 0, 0, 0);
         dateLines->setSpacing(4);
         dateLines->addWidget(khatmaText(khatmaArabicDate(start.addDays(i)), 12, 400, khatmaSubtle(this), 2));
-        if (next) dateLines->addWidget(khatmaText(QStringLiteral("التالي"), 12, 700, khatma_colors::green, 1));
-        else if (missed) dateLines->addWidget(khatmaText(QStringLiteral("فائت"), 12, 700, khatma_colors::missed, 1));
+        if (next)
+            dateLines->addWidget(khatmaText(QStringLiteral("التالي"), 12, 700, khatma_colors::green, 1));
+        else if (missed)
+            dateLines->addWidget(khatmaText(QStringLiteral("فائت"), 12, 700, khatma_colors::missed, 1));
         line->addWidget(dateColumn, 0, Qt::AlignTop);
         auto* icon = isDone ? new FaIcon(faRegular(0xF058), 15, khatma_colors::green)
                             : new FaIcon(faSolid(0xE0BB), 15, khatma_colors::gold);
@@ -243,8 +245,10 @@ void KhatmaDaySchedule::rebuild() {
         auto* numberLine = new QVBoxLayout(number);
         numberLine->setContentsMargins(0, 0, 0, 0);
         numberLine->addWidget(khatmaText(num(i + 1), 13, 800,
-                                         next ? khatma_colors::green : isDone ? khatmaSubtle(this) : khatmaFg(this), 1,
-                                         Qt::AlignCenter));
+                                         next     ? khatma_colors::green
+                                         : isDone ? khatmaSubtle(this)
+                                                  : khatmaFg(this),
+                                         1, Qt::AlignCenter));
         line->addWidget(number, 0, Qt::AlignTop);
         column->addWidget(row);
     }
@@ -255,8 +259,8 @@ void KhatmaDaySchedule::rebuild() {
             if (self) self->toggleShowAll();
         });
         more->setObjectName(QStringLiteral("khatmaShowAllWards"));
-        const QString text = m_showAll ? QStringLiteral("عرض أقل")
-                                       : QStringLiteral("عرض كل الأوراد (") + num(plan.wardCount()) + u')';
+        const QString text =
+            m_showAll ? QStringLiteral("عرض أقل") : QStringLiteral("عرض كل الأوراد (") + num(plan.wardCount()) + u')';
         more->setAccessibleName(text);
         auto* line = new QHBoxLayout(more);
         line->setContentsMargins(12, 12, 12, 12);
@@ -345,7 +349,8 @@ void KhatmaCalendarSection::rebuild() {
     next->setFixedSize(34, 30);
     (new QVBoxLayout(next))->addWidget(new FaIcon(faSolid(0xF053), 13, khatmaFg(this)), 0, Qt::AlignCenter);
     months->addWidget(previous);
-    auto* title = khatmaText(khatmaMonthName(m_month) + u' ' + num(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
+    auto* title =
+        khatmaText(khatmaMonthName(m_month) + u' ' + num(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
     title->setObjectName(QStringLiteral("khatmaMonthTitle"));
     months->addWidget(title, 1);
     months->addWidget(next);
@@ -354,9 +359,11 @@ void KhatmaCalendarSection::rebuild() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(4);
-    static const std::array<const char16_t*, 7> weekdays{u"أحد", u"اثنين", u"ثلاثاء", u"أربعاء", u"خميس", u"جمعة", u"سبت"};
+    static const std::array<const char16_t*, 7> weekdays{u"أحد",  u"اثنين", u"ثلاثاء", u"أربعاء",
+                                                         u"خميس", u"جمعة",  u"سبت"};
     for (int c = 0; c < 7; ++c)
-        grid->addWidget(khatmaText(QString::fromUtf16(weekdays[c]), 11.5, 700, khatmaSubtle(this), 1, Qt::AlignCenter), 0, c);
+        grid->addWidget(khatmaText(QString::fromUtf16(weekdays[c]), 11.5, 700, khatmaSubtle(this), 1, Qt::AlignCenter),
+                        0, c);
     grid->setRowMinimumHeight(1, 4);
     const QDate now = today();
     const int blanks = khatmaLeadingBlanks(m_year, m_month);
@@ -368,15 +375,22 @@ void KhatmaCalendarSection::rebuild() {
         const std::optional<KhatmaDayEntry> entry = it == m_entries.constEnd() ? std::nullopt : std::optional(*it);
         std::optional<QColor> dot;
         switch (khatmaDayDot(*m_plan, date, now, entry)) {
-        case KhatmaDayDot::completed: dot = khatma_colors::green; break;
-        case KhatmaDayDot::partial: dot = khatma_colors::amber; break;
-        case KhatmaDayDot::missed: dot = khatma_colors::missed; break;
-        case KhatmaDayDot::none: break;
+        case KhatmaDayDot::completed:
+            dot = khatma_colors::green;
+            break;
+        case KhatmaDayDot::partial:
+            dot = khatma_colors::amber;
+            break;
+        case KhatmaDayDot::missed:
+            dot = khatma_colors::missed;
+            break;
+        case KhatmaDayDot::none:
+            break;
         }
         const bool isToday = date == now;
         const bool future = date > now;
-        auto* cell = new DayCell(d, future ? khatma_colors::withAlpha(khatmaSubtle(this), 0.35) : khatmaFg(this), isToday,
-                                 dot, isToday);
+        auto* cell = new DayCell(d, future ? khatma_colors::withAlpha(khatmaSubtle(this), 0.35) : khatmaFg(this),
+                                 isToday, dot, isToday);
         cell->setProperty("date", key);
         cell->setProperty("dot", static_cast<int>(khatmaDayDot(*m_plan, date, now, entry)));
         const int slot = blanks + d - 1;

@@ -7,10 +7,13 @@
 namespace {
 
 KhatmaModel planOf(int wards, int done, QString start, bool active = true) {
-    QVariantMap row{{QStringLiteral("id"), 1},           {QStringLiteral("title"), QStringLiteral("t")},
+    QVariantMap row{{QStringLiteral("id"), 1},
+                    {QStringLiteral("title"), QStringLiteral("t")},
                     {QStringLiteral("plan_type"), QStringLiteral("scoped")},
-                    {QStringLiteral("daily_pages"), 0},  {QStringLiteral("duration_days"), wards},
-                    {QStringLiteral("start_date"), start}, {QStringLiteral("current_page"), 1},
+                    {QStringLiteral("daily_pages"), 0},
+                    {QStringLiteral("duration_days"), wards},
+                    {QStringLiteral("start_date"), start},
+                    {QStringLiteral("current_page"), 1},
                     {QStringLiteral("is_active"), active ? 1 : 0},
                     {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000")},
                     {QStringLiteral("schema"), 2}};
@@ -32,11 +35,12 @@ TEST(KhatmaScheduleWindow, TenRowsFromTwoBeforeTheCurrentWard) {
         KhatmaWardWindow window;
     };
     const Case cases[] = {
-        {30, 0, false, {0, 10}},  {30, 15, false, {13, 23}}, {30, std::nullopt, false, {27, 30}},
+        {30, 0, false, {0, 10}},   {30, 15, false, {13, 23}}, {30, std::nullopt, false, {27, 30}},
         {30, 29, false, {27, 30}}, {8, 3, false, {1, 8}},     {30, 15, true, {0, 30}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(khatmaScheduleWindow(c.wards, c.current, c.all), c.window) << c.wards << " " << c.current.value_or(-1);
+        EXPECT_EQ(khatmaScheduleWindow(c.wards, c.current, c.all), c.window)
+            << c.wards << " " << c.current.value_or(-1);
 }
 
 TEST(KhatmaCalendarDots, RecordsFirstThenMissedDaysInsideThePlan) {
@@ -51,14 +55,16 @@ TEST(KhatmaCalendarDots, RecordsFirstThenMissedDaysInsideThePlan) {
         KhatmaDayDot dot;
     };
     const Case cases[] = {
-        {{2026, 3, 7}, none, KhatmaDayDot::missed},      {{2026, 3, 7}, some, KhatmaDayDot::partial},
-        {{2026, 3, 7}, whole, KhatmaDayDot::completed},  {{2026, 3, 4}, std::nullopt, KhatmaDayDot::none},
+        {{2026, 3, 7}, none, KhatmaDayDot::missed},         {{2026, 3, 7}, some, KhatmaDayDot::partial},
+        {{2026, 3, 7}, whole, KhatmaDayDot::completed},     {{2026, 3, 4}, std::nullopt, KhatmaDayDot::none},
         {{2026, 3, 9}, std::nullopt, KhatmaDayDot::missed}, {{2026, 3, 10}, std::nullopt, KhatmaDayDot::none},
         {{2026, 3, 12}, some, KhatmaDayDot::partial},
     };
-    for (const Case& c : cases) EXPECT_EQ(khatmaDayDot(plan, c.day, today, c.entry), c.dot) << c.day.toString().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(khatmaDayDot(plan, c.day, today, c.entry), c.dot) << c.day.toString().toStdString();
     const KhatmaModel finished = planOf(5, 5, QStringLiteral("2026-03-05"), false);
-    EXPECT_EQ(khatmaDayDot(finished, {2026, 3, 7}, today, none), KhatmaDayDot::none) << "a finished plan misses nothing";
+    EXPECT_EQ(khatmaDayDot(finished, {2026, 3, 7}, today, none), KhatmaDayDot::none)
+        << "a finished plan misses nothing";
     EXPECT_EQ(khatmaDayDot(finished, {2026, 3, 7}, today, whole), KhatmaDayDot::completed);
 }
 

@@ -25,11 +25,16 @@ int roundHalfAway(double x) { return static_cast<int>(std::round(x)); }
 
 int khatmaScopeThumns(KhatmaScopeKind kind) {
     switch (kind) {
-    case KhatmaScopeKind::juz: return 16;
-    case KhatmaScopeKind::hizb: return 8;
-    case KhatmaScopeKind::rub: return 2;
-    case KhatmaScopeKind::thumn: return 1;
-    default: return 0;
+    case KhatmaScopeKind::juz:
+        return 16;
+    case KhatmaScopeKind::hizb:
+        return 8;
+    case KhatmaScopeKind::rub:
+        return 2;
+    case KhatmaScopeKind::thumn:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -77,38 +82,58 @@ const QList<KhatmaUnit>& khatmaChipUnits() {
 
 int khatmaUnitMax(KhatmaUnit unit) {
     switch (unit) {
-    case KhatmaUnit::ayah: return 100;
-    case KhatmaUnit::page: return 60;
-    case KhatmaUnit::halfThumn: return 1;
-    case KhatmaUnit::thumn: return 15;
-    case KhatmaUnit::rub: return 7;
-    case KhatmaUnit::hizb: return 3;
-    case KhatmaUnit::juz: return 15;
-    case KhatmaUnit::days: return KhatmaCreateForm::kMaxDays;
+    case KhatmaUnit::ayah:
+        return 100;
+    case KhatmaUnit::page:
+        return 60;
+    case KhatmaUnit::halfThumn:
+        return 1;
+    case KhatmaUnit::thumn:
+        return 15;
+    case KhatmaUnit::rub:
+        return 7;
+    case KhatmaUnit::hizb:
+        return 3;
+    case KhatmaUnit::juz:
+        return 15;
+    case KhatmaUnit::days:
+        return KhatmaCreateForm::kMaxDays;
     }
     return 1;
 }
 
 QString khatmaUnitChip(KhatmaUnit unit) {
     switch (unit) {
-    case KhatmaUnit::ayah: return QStringLiteral("آيات");
-    case KhatmaUnit::page: return QStringLiteral("صفحات");
-    case KhatmaUnit::halfThumn: return QStringLiteral("نصف ثمن");
-    case KhatmaUnit::thumn: return QStringLiteral("ثمن");
-    case KhatmaUnit::rub: return QStringLiteral("ربع");
-    case KhatmaUnit::hizb: return QStringLiteral("حزب");
-    case KhatmaUnit::juz: return QStringLiteral("جزء");
-    case KhatmaUnit::days: break;
+    case KhatmaUnit::ayah:
+        return QStringLiteral("آيات");
+    case KhatmaUnit::page:
+        return QStringLiteral("صفحات");
+    case KhatmaUnit::halfThumn:
+        return QStringLiteral("نصف ثمن");
+    case KhatmaUnit::thumn:
+        return QStringLiteral("ثمن");
+    case KhatmaUnit::rub:
+        return QStringLiteral("ربع");
+    case KhatmaUnit::hizb:
+        return QStringLiteral("حزب");
+    case KhatmaUnit::juz:
+        return QStringLiteral("جزء");
+    case KhatmaUnit::days:
+        break;
     }
     return QString();
 }
 
 QString khatmaUnitOne(KhatmaUnit unit) {
     switch (unit) {
-    case KhatmaUnit::ayah: return QStringLiteral("آية");
-    case KhatmaUnit::page: return QStringLiteral("صفحة");
-    case KhatmaUnit::days: return QStringLiteral("يوم");
-    default: return khatmaUnitChip(unit);
+    case KhatmaUnit::ayah:
+        return QStringLiteral("آية");
+    case KhatmaUnit::page:
+        return QStringLiteral("صفحة");
+    case KhatmaUnit::days:
+        return QStringLiteral("يوم");
+    default:
+        return khatmaUnitChip(unit);
     }
 }
 
@@ -174,7 +199,8 @@ std::optional<KhatmaFormPlan> KhatmaCreateForm::plan() {
     try {
         if (howMuch == KhatmaHowMuch::special) {
             for (const KhatmaSpecialPlan& special : khatmaSpecialPlans())
-                if (special.dayCount == specialDays) return KhatmaFormPlan{*range, specialStarts(special), special.snap};
+                if (special.dayCount == specialDays)
+                    return KhatmaFormPlan{*range, specialStarts(special), special.snap};
             return std::nullopt;
         }
         const bool isDays = howMuch == KhatmaHowMuch::days;
@@ -183,8 +209,8 @@ std::optional<KhatmaFormPlan> KhatmaCreateForm::plan() {
         const bool byDivision = unit != KhatmaUnit::ayah && unit != KhatmaUnit::page;
         if (!isDays && byDivision && index.thumnStarts().isEmpty()) return std::nullopt;
         const KhatmaSnap snap = isDays && snapToDivisions ? autoSnap(*range) : KhatmaSnap::none;
-        const QList<int> starts = planWards(index, isDays ? days : amount, range->first, range->last,
-                                            isDays ? KhatmaUnit::days : unit, snap);
+        const QList<int> starts =
+            planWards(index, isDays ? days : amount, range->first, range->last, isDays ? KhatmaUnit::days : unit, snap);
         return KhatmaFormPlan{*range, starts, snap};
     } catch (const std::invalid_argument&) {
         return std::nullopt;
@@ -212,11 +238,16 @@ KhatmaSnap KhatmaCreateForm::autoSnap(const KhatmaIndexRange& range) const {
 
 QString KhatmaCreateForm::snapName(KhatmaSnap snap) {
     switch (snap) {
-    case KhatmaSnap::juz: return QStringLiteral("الأجزاء");
-    case KhatmaSnap::hizb: return QStringLiteral("الأحزاب");
-    case KhatmaSnap::rub: return QStringLiteral("الأرباع");
-    case KhatmaSnap::thumn: return QStringLiteral("الأثمان");
-    default: return QString();
+    case KhatmaSnap::juz:
+        return QStringLiteral("الأجزاء");
+    case KhatmaSnap::hizb:
+        return QStringLiteral("الأحزاب");
+    case KhatmaSnap::rub:
+        return QStringLiteral("الأرباع");
+    case KhatmaSnap::thumn:
+        return QStringLiteral("الأثمان");
+    default:
+        return QString();
     }
 }
 
@@ -244,17 +275,18 @@ QStringList KhatmaCreateForm::preview(const KhatmaFormPlan& plan, QDate start) c
     const int ayahs = plan.scopeRange.last - plan.scopeRange.first + 1;
     const int pages = mushaf->lastPages.at(plan.scopeRange.last) - index.pages().at(plan.scopeRange.first) + 1;
     const double per = double(pages) / n;
-    const QString size =
-        per >= 1.5 ? counted(roundHalfAway(per), u"صفحات", u"صفحة", u"صفحة واحدة", u"صفحتين")
-                   : counted(std::clamp(roundHalfAway(double(ayahs) / n), 1, ayahs), u"آيات", u"آية", u"آية واحدة", u"آيتين");
+    const QString size = per >= 1.5 ? counted(roundHalfAway(per), u"صفحات", u"صفحة", u"صفحة واحدة", u"صفحتين")
+                                    : counted(std::clamp(roundHalfAway(double(ayahs) / n), 1, ayahs), u"آيات", u"آية",
+                                              u"آية واحدة", u"آيتين");
     QStringList lines{khatmaWardsLabel(n) + QStringLiteral(" · ") + QStringLiteral("الورد نحو ") + size,
                       QStringLiteral("تختم بإذن الله يوم ") + khatmaArabicDate(khatmaAddDays(start, n - 1))};
     for (int i = 0; i < std::min(n, 3); ++i) {
         const int first = plan.wardStarts.at(i);
         const int last = i + 1 < n ? plan.wardStarts.at(i + 1) - 1 : plan.scopeRange.last;
         const KhatmaWardPages wardPages{index.pages().at(first), mushaf->lastPages.at(last)};
-        lines << QStringLiteral("الورد ") + num(i + 1) + QStringLiteral(": ") + mushaf->rangeLabel(index[first], index[last]) +
-                     QStringLiteral(" · ") + KhatmaPlanService::pagesLabel(wardPages);
+        lines << QStringLiteral("الورد ") + num(i + 1) + QStringLiteral(": ") +
+                     mushaf->rangeLabel(index[first], index[last]) + QStringLiteral(" · ") +
+                     KhatmaPlanService::pagesLabel(wardPages);
     }
     if (n > 3) lines << QStringLiteral("…");
     return lines;
@@ -304,7 +336,9 @@ KhatmaNewPlan KhatmaCreateForm::newPlan(const KhatmaFormPlan& plan, const QStrin
         .title = title.isEmpty() ? khatmaAutoTitle(number) : title,
         .scopeKind = scope.kind,
         .unit = howMuch == KhatmaHowMuch::amount ? unit : KhatmaUnit::days,
-        .amount = howMuch == KhatmaHowMuch::amount ? amount : howMuch == KhatmaHowMuch::days ? days : specialDays,
+        .amount = howMuch == KhatmaHowMuch::amount ? amount
+                  : howMuch == KhatmaHowMuch::days ? days
+                                                   : specialDays,
         .snap = plan.snap,
         .wards = KhatmaWards(starts, index[plan.scopeRange.last]),
         .readThrough = index.pages().at(plan.scopeRange.first) - 1,

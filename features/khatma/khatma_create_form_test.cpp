@@ -6,7 +6,9 @@
 
 namespace {
 
-std::shared_ptr<const KhatmaMushaf> divisions() { return std::make_shared<const KhatmaMushaf>(khatmaDivisionsMushaf()); }
+std::shared_ptr<const KhatmaMushaf> divisions() {
+    return std::make_shared<const KhatmaMushaf>(khatmaDivisionsMushaf());
+}
 
 const QDate kToday(2026, 3, 10);
 
@@ -71,7 +73,7 @@ TEST(KhatmaCreateFormTest, StepperLimitsFollowTheUnitAndTheDays) {
         int days, delta;
         bool allowed;
     };
-    const Case cases[] = {{1, -1, false}, {1000, 1, false}, {995, 1, true}, {995, 10, false},
+    const Case cases[] = {{1, -1, false},  {1000, 1, false}, {995, 1, true}, {995, 10, false},
                           {11, -10, true}, {10, -10, false}, {990, 10, true}};
     for (const Case& c : cases) {
         form.days = c.days;
@@ -92,8 +94,8 @@ TEST(KhatmaCreateFormTest, DaysPlansEndOnTheLargestDivisionADayHolds) {
         KhatmaSnap snap;
     };
     // 480 thumns: 30 days give 16 a day, 60 give 8, 240 give 2, 480 give 1.
-    const Case cases[] = {{30, KhatmaSnap::juz}, {31, KhatmaSnap::hizb}, {60, KhatmaSnap::hizb},
-                          {61, KhatmaSnap::rub}, {240, KhatmaSnap::rub},  {241, KhatmaSnap::thumn},
+    const Case cases[] = {{30, KhatmaSnap::juz},    {31, KhatmaSnap::hizb}, {60, KhatmaSnap::hizb},
+                          {61, KhatmaSnap::rub},    {240, KhatmaSnap::rub}, {241, KhatmaSnap::thumn},
                           {480, KhatmaSnap::thumn}, {481, KhatmaSnap::none}};
     for (const Case& c : cases) {
         form.days = c.days;

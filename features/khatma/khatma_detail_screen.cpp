@@ -97,8 +97,8 @@ QList<KhatmaSheetEntry> menuEntries(const KhatmaModel& plan) {
     entries.append({QStringLiteral("rename"), faSolid(0xF304), QStringLiteral("إعادة التسمية")});
     entries.append({QStringLiteral("restart"), faSolid(0xF2EA), QStringLiteral("ابدأ من جديد"),
                     QStringLiteral("من الورد الأول، اليوم")});
-    entries.append({QStringLiteral("delete"), faRegular(0xF2ED), QStringLiteral("حذف الختمة"), QString(),
-                    khatma_colors::red});
+    entries.append(
+        {QStringLiteral("delete"), faRegular(0xF2ED), QStringLiteral("حذف الختمة"), QString(), khatma_colors::red});
     return entries;
 }
 
@@ -110,26 +110,28 @@ QDate khatmaProjectedFinish(const KhatmaModel& plan, bool doneToday, QDate day) 
 }
 
 KhatmaDetailScreen::KhatmaDetailScreen(KhatmaModel plan, KhatmaNavigation navigation, QWidget* parent)
-    : QWidget(parent),
-      m_navigation(std::move(navigation)),
+    : QWidget(parent), m_navigation(std::move(navigation)),
       m_store(Registry::instance().findShared<KhatmaRepository>()),
-      m_service(Registry::instance().findShared<KhatmaPlanService>()),
-      m_khatma(std::move(plan)),
-      m_year(today().year()),
-      m_month(today().month()) {
+      m_service(Registry::instance().findShared<KhatmaPlanService>()), m_khatma(std::move(plan)),
+      m_year(today().year()), m_month(today().month()) {
     QVBoxLayout* outer = khatmaPageFrame(this, QStringLiteral("khatmaDetailScreen"));
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 8, 8, 8);
     QPointer<KhatmaDetailScreen> self(this);
-    auto* menu = new AdaptiveIconButton(faSolid(0xF141), [self] { if (self) startDetached(self->openMenu()); },
-                                        QStringLiteral("القائمة"), 16, 38);
+    auto* menu = new AdaptiveIconButton(
+        faSolid(0xF141),
+        [self] {
+            if (self) startDetached(self->openMenu());
+        },
+        QStringLiteral("القائمة"), 16, 38);
     menu->setObjectName(QStringLiteral("khatmaDetailMenu"));
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("khatmaDetailBack"));
     headerRow->addWidget(menu);
     headerRow->addStretch(1);
-    headerRow->addWidget(khatmaText(QStringLiteral("تفاصيل الختمة"), 19, 800, khatma_colors::green, 1, Qt::AlignCenter));
+    headerRow->addWidget(
+        khatmaText(QStringLiteral("تفاصيل الختمة"), 19, 800, khatma_colors::green, 1, Qt::AlignCenter));
     headerRow->addStretch(1);
     headerRow->addWidget(back);
     outer->addWidget(header);
@@ -262,8 +264,9 @@ void KhatmaDetailScreen::rebuild() {
     panelText->setSpacing(0);
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(8);
-    const QString headline = plan.isActive ? num(plan.wardsDone()) + QStringLiteral(" من ") + khatmaWardsLabel(plan.wardCount())
-                                           : QStringLiteral("أُتمّت ") + dateOf(plan.completedDate.value_or(plan.startDate));
+    const QString headline = plan.isActive
+                                 ? num(plan.wardsDone()) + QStringLiteral(" من ") + khatmaWardsLabel(plan.wardCount())
+                                 : QStringLiteral("أُتمّت ") + dateOf(plan.completedDate.value_or(plan.startDate));
     auto* headlineText = khatmaText(headline, 17, 800, khatmaFg(this), 1);
     headlineText->setObjectName(QStringLiteral("khatmaHeadline"));
     headlineRow->addWidget(headlineText);
@@ -276,10 +279,12 @@ void KhatmaDetailScreen::rebuild() {
     }
     if (plan.isActive && plan.wardCount() - plan.wardsDone() > 0) {
         const auto pace = khatmaPaceLabel(plan);
-        const QString line = pace ? *pace
-                                  : QStringLiteral("تختم بإذن الله ") + khatmaArabicDate(khatmaProjectedFinish(plan, done, today()));
+        const QString line =
+            pace ? *pace
+                 : QStringLiteral("تختم بإذن الله ") + khatmaArabicDate(khatmaProjectedFinish(plan, done, today()));
         panelText->addSpacing(3);
-        auto* paceText = khatmaText(line, 13, 500, plan.pace().behind() > 0 ? khatma_colors::behind : khatmaSubtle(this));
+        auto* paceText =
+            khatmaText(line, 13, 500, plan.pace().behind() > 0 ? khatma_colors::behind : khatmaSubtle(this));
         paceText->setObjectName(QStringLiteral("khatmaPaceLine"));
         panelText->addWidget(paceText);
     }
@@ -315,7 +320,8 @@ void KhatmaDetailScreen::rebuild() {
         row->addWidget(b, 1, Qt::AlignTop);
         gridRows->addLayout(row);
     };
-    addRow(metaItem(this, QStringLiteral("اسم الختمة"), plan.title), metaItem(this, QStringLiteral("تاريخ البدء"), start));
+    addRow(metaItem(this, QStringLiteral("اسم الختمة"), plan.title),
+           metaItem(this, QStringLiteral("تاريخ البدء"), start));
     addRow(metaItem(this, QStringLiteral("الورد"), khatmaPlanLabel(plan)),
            metaItem(this, QStringLiteral("ماذا تختم"), m_facts ? m_facts->scopeLabel : QString()));
     m_top->addWidget(grid);
@@ -331,14 +337,16 @@ void KhatmaDetailScreen::rebuild() {
         auto* caption = new QHBoxLayout;
         caption->setSpacing(8);
         caption->addWidget(new FaIcon(faSolid(0xF5DA), 15, done ? green : khatmaSubtle(this)));
-        auto* captionText = khatmaText(done ? QStringLiteral("قرأت اليوم، والورد التالي") : QStringLiteral("ورد اليوم"), 14,
-                                       700, done ? green : khatmaSubtle(this), 1);
+        auto* captionText = khatmaText(done ? QStringLiteral("قرأت اليوم، والورد التالي") : QStringLiteral("ورد اليوم"),
+                                       14, 700, done ? green : khatmaSubtle(this), 1);
         captionText->setObjectName(QStringLiteral("khatmaTodayCaption"));
         caption->addWidget(captionText, 1);
-        caption->addWidget(khatmaText(QStringLiteral("الورد ") + num(plan.wardNumber()), 13, 400, khatmaSubtle(this), 1));
+        caption->addWidget(
+            khatmaText(QStringLiteral("الورد ") + num(plan.wardNumber()), 13, 400, khatmaSubtle(this), 1));
         column->addLayout(caption);
         column->addSpacing(10);
-        auto* ward = khatmaText(m_facts && m_facts->wardLabel ? *m_facts->wardLabel : QString(), 19, 900, khatmaFg(this));
+        auto* ward =
+            khatmaText(m_facts && m_facts->wardLabel ? *m_facts->wardLabel : QString(), 19, 900, khatmaFg(this));
         ward->setObjectName(QStringLiteral("khatmaTodayWardLabel"));
         column->addWidget(ward);
         if (m_facts && m_facts->pagesLabel) {
@@ -377,8 +385,8 @@ void KhatmaDetailScreen::rebuild() {
         }
         column->addLayout(buttons);
         column->addSpacing(8);
-        column->addWidget(khatmaText(QStringLiteral("تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."), 12, 400,
-                                     khatma_colors::withAlpha(khatmaSubtle(this), 0.8)));
+        column->addWidget(khatmaText(QStringLiteral("تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."), 12,
+                                     400, khatma_colors::withAlpha(khatmaSubtle(this), 0.8)));
         m_top->addWidget(card);
     }
 
@@ -446,9 +454,12 @@ QCoro::Task<void> KhatmaDetailScreen::wardActions(int index) {
     const QList<KhatmaSheetEntry> entries = wardEntries(plan, index, read);
     const std::optional<QString> chosen = co_await showKhatmaSheet(this, entries);
     if (!self || !chosen) co_return;
-    if (*chosen == QLatin1String("read")) co_await readWard(index);
-    else if (*chosen == QLatin1String("toggle")) co_await service->markWard(plan, index, !read);
-    else if (*chosen == QLatin1String("position")) co_await service->setPosition(plan, index);
+    if (*chosen == QLatin1String("read"))
+        co_await readWard(index);
+    else if (*chosen == QLatin1String("toggle"))
+        co_await service->markWard(plan, index, !read);
+    else if (*chosen == QLatin1String("position"))
+        co_await service->setPosition(plan, index);
 }
 
 QCoro::Task<void> KhatmaDetailScreen::openMenu() {

@@ -17,8 +17,8 @@ struct Forms {
 };
 
 QString count(int n, const Forms& f) {
-    return khatmaArabicCount(n, QString::fromUtf16(f.plural), QString::fromUtf16(f.singular),
-                             QString::fromUtf16(f.one), QString::fromUtf16(f.two),
+    return khatmaArabicCount(n, QString::fromUtf16(f.plural), QString::fromUtf16(f.singular), QString::fromUtf16(f.one),
+                             QString::fromUtf16(f.two),
                              f.manyAcc ? std::optional<QString>(QString::fromUtf16(f.manyAcc)) : std::nullopt);
 }
 
@@ -35,14 +35,21 @@ const Forms* unitForms(KhatmaUnit unit) {
     static constexpr Forms hizb{u"أحزاب", u"حزب", u"حزب", u"حزبان", u"حزبًا"};
     static constexpr Forms juz{u"أجزاء", u"جزء", u"جزء", u"جزءان", u"جزءًا"};
     switch (unit) {
-    case KhatmaUnit::ayah: return &ayah;
-    case KhatmaUnit::page: return &page;
-    case KhatmaUnit::thumn: return &thumn;
-    case KhatmaUnit::rub: return &rub;
-    case KhatmaUnit::hizb: return &hizb;
-    case KhatmaUnit::juz: return &juz;
+    case KhatmaUnit::ayah:
+        return &ayah;
+    case KhatmaUnit::page:
+        return &page;
+    case KhatmaUnit::thumn:
+        return &thumn;
+    case KhatmaUnit::rub:
+        return &rub;
+    case KhatmaUnit::hizb:
+        return &hizb;
+    case KhatmaUnit::juz:
+        return &juz;
     case KhatmaUnit::halfThumn:
-    case KhatmaUnit::days: break;
+    case KhatmaUnit::days:
+        break;
     }
     return nullptr;
 }
@@ -51,8 +58,8 @@ QString twoDigits(int value) { return formatNumerals(QStringLiteral("%1").arg(va
 
 }  // namespace
 
-QString khatmaArabicCount(int n, const QString& plural, const QString& singular, const QString& one,
-                          const QString& two, const std::optional<QString>& manyAcc) {
+QString khatmaArabicCount(int n, const QString& plural, const QString& singular, const QString& one, const QString& two,
+                          const std::optional<QString>& manyAcc) {
     if (n == 1) return one;
     if (n == 2) return two;
     const int r = n % 100;
@@ -79,8 +86,10 @@ QString khatmaPlanLabel(const KhatmaModel& plan) {
     case KhatmaSnap::sahaba:
         if (days == 7) return QStringLiteral("ختمة الصحابة في ") + khatmaDaysLabel(7);
         return QStringLiteral("تحزيب الصحابة في ") + khatmaDaysLabel(days);
-    case KhatmaSnap::surah: return QStringLiteral("سور كاملة في ") + khatmaDaysLabel(days);
-    default: return QStringLiteral("في ") + khatmaDaysLabel(days);
+    case KhatmaSnap::surah:
+        return QStringLiteral("سور كاملة في ") + khatmaDaysLabel(days);
+    default:
+        return QStringLiteral("في ") + khatmaDaysLabel(days);
     }
 }
 
@@ -99,10 +108,9 @@ QString khatmaShortDate(QDate date) {
 
 QString khatmaArabicDate(QDate date) {
     // dayOfWeek is 1 for Monday .. 7 for Sunday; the names start on Sunday.
-    static const std::array<QString, 7> names{QStringLiteral("الأحد"),   QStringLiteral("الاثنين"),
-                                              QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
-                                              QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),
-                                              QStringLiteral("السبت")};
+    static const std::array<QString, 7> names{
+        QStringLiteral("الأحد"),  QStringLiteral("الاثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
+        QStringLiteral("الخميس"), QStringLiteral("الجمعة"),  QStringLiteral("السبت")};
     // The date is isolated left to right: inside an Arabic sentence its
     // parts would otherwise be laid out year first.
     return names[date.dayOfWeek() % 7] + u' ' + QChar(0x2066) + khatmaShortDate(date) + QChar(0x2069);
@@ -120,7 +128,9 @@ QColor khatmaSurface(const QWidget* context) {
     return AppColors::trueBlack() ? QColor::fromRgb(0x0A0A0Au) : QColor::fromRgb(0x1E1C18u);
 }
 
-QColor khatmaFg(const QWidget* context) { return khatmaIsDark(context) ? QColor::fromRgb(0xF0EDE6u) : QColor::fromRgb(0x1A2C2Eu); }
+QColor khatmaFg(const QWidget* context) {
+    return khatmaIsDark(context) ? QColor::fromRgb(0xF0EDE6u) : QColor::fromRgb(0x1A2C2Eu);
+}
 
 QColor khatmaSubtle(const QWidget* context) {
     if (!khatmaIsDark(context)) return QColor::fromRgb(0x5C7A7Eu);

@@ -18,8 +18,8 @@ class QWidget;
 // n with the noun form Arabic counting asks for: the form for one or two
 // alone, the plural for 3..10 (by n modulo 100), the accusative singular for
 // 11..99 (the singular when there is none), the singular for the rest.
-QString khatmaArabicCount(int n, const QString& plural, const QString& singular, const QString& one,
-                          const QString& two, const std::optional<QString>& manyAcc = std::nullopt);
+QString khatmaArabicCount(int n, const QString& plural, const QString& singular, const QString& one, const QString& two,
+                          const std::optional<QString>& manyAcc = std::nullopt);
 
 QString khatmaAmountLabel(KhatmaUnit unit, int amount);
 QString khatmaDaysLabel(int days);

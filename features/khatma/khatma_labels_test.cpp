@@ -43,9 +43,9 @@ TEST_F(KhatmaLabelsTest, CountedNouns) {
         const char* wards;
     };
     const Case cases[] = {
-        {1, "يوم واحد", "ورد واحد"},  {2, "يومان", "وردان"},     {3, "3 أيام", "3 أوراد"},
-        {10, "10 أيام", "10 أوراد"},  {11, "11 يومًا", "11 وردًا"}, {99, "99 يومًا", "99 وردًا"},
-        {100, "100 يوم", "100 ورد"},   {101, "101 يوم", "101 ورد"},  {102, "102 يوم", "102 ورد"},
+        {1, "يوم واحد", "ورد واحد"},    {2, "يومان", "وردان"},         {3, "3 أيام", "3 أوراد"},
+        {10, "10 أيام", "10 أوراد"},    {11, "11 يومًا", "11 وردًا"},    {99, "99 يومًا", "99 وردًا"},
+        {100, "100 يوم", "100 ورد"},    {101, "101 يوم", "101 ورد"},   {102, "102 يوم", "102 ورد"},
         {103, "103 أيام", "103 أوراد"}, {111, "111 يومًا", "111 وردًا"}, {0, "0 يوم", "0 ورد"},
     };
     for (const Case& c : cases) {
@@ -63,13 +63,11 @@ TEST_F(KhatmaLabelsTest, AmountsOfEachUnit) {
         const char* label;
     };
     const Case cases[] = {
-        {KhatmaUnit::page, 11, "11 صفحة"},        // no accusative form for pages
-        {KhatmaUnit::page, 1, "صفحة واحدة"},      {KhatmaUnit::page, 4, "4 صفحات"},
-        {KhatmaUnit::ayah, 2, "آيتان"},           {KhatmaUnit::ayah, 20, "20 آية"},
-        {KhatmaUnit::thumn, 1, "ثمن"},            {KhatmaUnit::thumn, 12, "12 ثمنًا"},
-        {KhatmaUnit::rub, 2, "ربعان"},            {KhatmaUnit::hizb, 5, "5 أحزاب"},
-        {KhatmaUnit::juz, 1, "جزء"},              {KhatmaUnit::juz, 30, "30 جزءًا"},
-        {KhatmaUnit::halfThumn, 3, "نصف ثمن"},     // whatever the amount
+        {KhatmaUnit::page, 11, "11 صفحة"},  // no accusative form for pages
+        {KhatmaUnit::page, 1, "صفحة واحدة"}, {KhatmaUnit::page, 4, "4 صفحات"},      {KhatmaUnit::ayah, 2, "آيتان"},
+        {KhatmaUnit::ayah, 20, "20 آية"},    {KhatmaUnit::thumn, 1, "ثمن"},         {KhatmaUnit::thumn, 12, "12 ثمنًا"},
+        {KhatmaUnit::rub, 2, "ربعان"},       {KhatmaUnit::hizb, 5, "5 أحزاب"},      {KhatmaUnit::juz, 1, "جزء"},
+        {KhatmaUnit::juz, 30, "30 جزءًا"},    {KhatmaUnit::halfThumn, 3, "نصف ثمن"},  // whatever the amount
         {KhatmaUnit::days, 7, "7 أيام"},
     };
     for (const Case& c : cases) EXPECT_EQ(khatmaAmountLabel(c.unit, c.amount), QString::fromUtf8(c.label)) << c.label;

@@ -74,7 +74,8 @@ QString KhatmaMushaf::rangeLabel(const KhatmaAyah& from, const KhatmaAyah& to) c
     if (from.surah == to.surah && from.ayah == to.ayah)
         text = name(from.surah) + u' ' + QString::number(from.ayah);
     else if (from.surah == to.surah)
-        text = name(from.surah) + u' ' + QString::number(from.ayah) + QStringLiteral(" إلى ") + QString::number(to.ayah);
+        text =
+            name(from.surah) + u' ' + QString::number(from.ayah) + QStringLiteral(" إلى ") + QString::number(to.ayah);
     else
         text = name(from.surah) + u' ' + QString::number(from.ayah) + QStringLiteral(" إلى ") + name(to.surah) + u' ' +
                QString::number(to.ayah);
@@ -91,8 +92,7 @@ QString KhatmaMushaf::describe(const KhatmaAyah& from, const KhatmaAyah& to) con
         int size;
         const char16_t* label;
     };
-    static constexpr std::array<Division, 4> divisions{
-        {{16, u"الجزء"}, {8, u"الحزب"}, {2, u"الربع"}, {1, u"الثمن"}}};
+    static constexpr std::array<Division, 4> divisions{{{16, u"الجزء"}, {8, u"الحزب"}, {2, u"الربع"}, {1, u"الثمن"}}};
     const int thumns = static_cast<int>(index->thumnStarts().size());
     for (const Division& d : divisions) {
         const int count = (thumns + d.size - 1) / d.size;
@@ -175,7 +175,8 @@ QCoro::Task<QString> KhatmaPlanService::wardLabel(KhatmaModel plan, int ward) {
 }
 
 QString KhatmaPlanService::pagesLabel(const KhatmaWardPages& pages) {
-    if (pages.firstPage == pages.lastPage) return formatNumerals(QStringLiteral("ص ") + QString::number(pages.firstPage));
+    if (pages.firstPage == pages.lastPage)
+        return formatNumerals(QStringLiteral("ص ") + QString::number(pages.firstPage));
     return formatNumerals(QStringLiteral("ص %1 إلى %2").arg(pages.firstPage).arg(pages.lastPage));
 }
 
@@ -295,12 +296,9 @@ QVariantMap KhatmaPlanService::saveValues(const KhatmaModel& plan, const std::op
                     {QStringLiteral("start_date"), khatmaDateKey(khatmaAddDays(todayDate(), 1))},
                     {QStringLiteral("pages_left"), wards ? QVariant(pagesLeftOf(*wards, fresh, start)) : QVariant()}};
         }
-        return {{QStringLiteral("done_wards"), done.encode()},
-                {QStringLiteral("read_through"), readThrough},
-                {QStringLiteral("current_page"), readThrough + 1},
-                {QStringLiteral("is_active"), 0},
-                {QStringLiteral("completed_date"), today()},
-                {QStringLiteral("pages_left"), 0}};
+        return {{QStringLiteral("done_wards"), done.encode()},     {QStringLiteral("read_through"), readThrough},
+                {QStringLiteral("current_page"), readThrough + 1}, {QStringLiteral("is_active"), 0},
+                {QStringLiteral("completed_date"), today()},       {QStringLiteral("pages_left"), 0}};
     }
     QVariantMap values{{QStringLiteral("done_wards"), done.encode()},
                        {QStringLiteral("read_through"), readThrough},
@@ -365,19 +363,20 @@ QCoro::Task<void> KhatmaPlanService::runUpgrade() {
         } else if (pages) {
             for (int i = 0; i < pages->size() && pages->at(i).lastPage <= readThrough; ++i) done.mark(i, true);
         }
-        const QVariantMap values{{QStringLiteral("schema"), 2},
-                      {QStringLiteral("scope_kind"), QStringLiteral("quran")},
-                      {QStringLiteral("scope_from"), starts.first().toString()},
-                      {QStringLiteral("scope_to"), index[last].toString()},
-                      {QStringLiteral("unit"), khatmaKey(unit)},
-                      {QStringLiteral("amount"), amount},
-                      {QStringLiteral("snap"), QStringLiteral("none")},
-                      {QStringLiteral("ward_starts"), wards.encodeStarts()},
-                      {QStringLiteral("done_wards"), done.encode()},
-                      {QStringLiteral("read_through"), readThrough},
-                      {QStringLiteral("mushaf_id"), QString::fromLatin1(KhatmaRepository::kMushafId)},
-                      {QStringLiteral("duration_days"), wards.count()},
-                      {QStringLiteral("pages_left"), pages ? QVariant(pagesLeftOf(*pages, done, readThrough)) : QVariant()}};
+        const QVariantMap values{
+            {QStringLiteral("schema"), 2},
+            {QStringLiteral("scope_kind"), QStringLiteral("quran")},
+            {QStringLiteral("scope_from"), starts.first().toString()},
+            {QStringLiteral("scope_to"), index[last].toString()},
+            {QStringLiteral("unit"), khatmaKey(unit)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("snap"), QStringLiteral("none")},
+            {QStringLiteral("ward_starts"), wards.encodeStarts()},
+            {QStringLiteral("done_wards"), done.encode()},
+            {QStringLiteral("read_through"), readThrough},
+            {QStringLiteral("mushaf_id"), QString::fromLatin1(KhatmaRepository::kMushafId)},
+            {QStringLiteral("duration_days"), wards.count()},
+            {QStringLiteral("pages_left"), pages ? QVariant(pagesLeftOf(*pages, done, readThrough)) : QVariant()}};
         co_await m_store->updateKhatma(plan.id, values);
     }
     bumpRevision();

@@ -48,8 +48,7 @@ protected:
 TEST_F(KhatmaPlanServiceTest, PagesCountOnlyInOrderAndADwellOnlyOnTheWardsLastPage) {
     const KhatmaModel once = plan(false);
     const KhatmaModel ever = plan(true);
-    EXPECT_EQ(awaitTask(service.wardPages(once)),
-              (QList<KhatmaWardPages>{{1, 1}, {2, 3}, {4, 5}}));
+    EXPECT_EQ(awaitTask(service.wardPages(once)), (QList<KhatmaWardPages>{{1, 1}, {2, 3}, {4, 5}}));
 
     awaitTask(service.creditPages({}));
     awaitTask(service.creditPages({3}));
@@ -218,8 +217,8 @@ TEST_F(KhatmaPlanServiceTest, OldPagePlansBecomeWardPlansOfTheirDailyDivision) {
         int amount;
     };
     const Case cases[] = {
-        {32, 0, true, 1, "juz", 2},   {24, 0, true, 1, "hizb", 3}, {12, 0, true, 1, "rub", 6},
-        {6, 0, true, 1, "rub", 3},    {3, 0, true, 1, "thumn", 3}, {0, 0, true, 1, "days", 30},
+        {32, 0, true, 1, "juz", 2},    {24, 0, true, 1, "hizb", 3}, {12, 0, true, 1, "rub", 6},
+        {6, 0, true, 1, "rub", 3},     {3, 0, true, 1, "thumn", 3}, {0, 0, true, 1, "days", 30},
         {0, 12, true, 31, "days", 12}, {16, 0, false, 9, "juz", 1},
     };
     QList<qint64> ids;

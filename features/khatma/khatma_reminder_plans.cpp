@@ -9,11 +9,16 @@ namespace {
 
 PrayerName prayerOf(KhatmaReminderPrayer prayer) {
     switch (prayer) {
-    case KhatmaReminderPrayer::fajr: return PrayerName::fajr;
-    case KhatmaReminderPrayer::dhuhr: return PrayerName::dhuhr;
-    case KhatmaReminderPrayer::asr: return PrayerName::asr;
-    case KhatmaReminderPrayer::maghrib: return PrayerName::maghrib;
-    case KhatmaReminderPrayer::isha: return PrayerName::isha;
+    case KhatmaReminderPrayer::fajr:
+        return PrayerName::fajr;
+    case KhatmaReminderPrayer::dhuhr:
+        return PrayerName::dhuhr;
+    case KhatmaReminderPrayer::asr:
+        return PrayerName::asr;
+    case KhatmaReminderPrayer::maghrib:
+        return PrayerName::maghrib;
+    case KhatmaReminderPrayer::isha:
+        return PrayerName::isha;
     }
     return PrayerName::fajr;
 }
@@ -36,12 +41,14 @@ std::optional<QDateTime> fixedTime(const std::optional<QString>& text, QDate day
 std::optional<QDateTime> khatmaReminderFireTime(QDate day, const KhatmaModel& plan,
                                                 const std::optional<PrayerTimeModel>& prayerTimes) {
     switch (plan.reminderMode) {
-    case KhatmaReminderMode::fixed: return fixedTime(plan.reminderTime, day);
+    case KhatmaReminderMode::fixed:
+        return fixedTime(plan.reminderTime, day);
     case KhatmaReminderMode::prayer:
         if (!prayerTimes || !plan.reminderPrayer) return std::nullopt;
         return prayerTimes->timeForPrayer(prayerOf(*plan.reminderPrayer), day)
             .addSecs(qint64(plan.reminderOffsetMinutes) * 60);
-    case KhatmaReminderMode::none: break;
+    case KhatmaReminderMode::none:
+        break;
     }
     return std::nullopt;
 }

@@ -70,11 +70,11 @@ protected:
     FakeClock clock{QDateTime(kDay, QTime(6, 0))};
     TempDir dir;
     std::shared_ptr<KhatmaRepository> store = std::make_shared<KhatmaRepository>(dir.file(QStringLiteral("k.db")));
-    std::shared_ptr<KhatmaPlanService> service = std::make_shared<KhatmaPlanService>(
-        store, []() -> QCoro::Task<KhatmaMushaf> {
+    std::shared_ptr<KhatmaPlanService> service =
+        std::make_shared<KhatmaPlanService>(store, []() -> QCoro::Task<KhatmaMushaf> {
             const QList<KhatmaAyah> ayahs{{2, 1}, {2, 2}, {2, 3}, {3, 1}};
             co_return KhatmaMushaf{std::make_shared<const KhatmaAyahIndex>(ayahs, QList<int>{2, 2, 3, 4},
-                                                                             QList<KhatmaAyah>{}, QList<int>(4, 10)),
+                                                                           QList<KhatmaAyah>{}, QList<int>(4, 10)),
                                    {2, 3, 3, 4},
                                    {{2, QStringLiteral("البقرة")}, {3, QStringLiteral("آل عمران")}}};
         });
@@ -97,7 +97,8 @@ protected:
             .amount = 2,
             .wards = KhatmaWards({{2, 1}, {3, 1}}, {3, 1}),
             .reminderMode = mode,
-            .reminderPrayer = mode == KhatmaReminderMode::prayer ? std::optional(KhatmaReminderPrayer::isha) : std::nullopt,
+            .reminderPrayer =
+                mode == KhatmaReminderMode::prayer ? std::optional(KhatmaReminderPrayer::isha) : std::nullopt,
             .reminderOffsetMinutes = -5,
             .reminderTime = std::move(time),
         }));

@@ -88,7 +88,8 @@ QString KhatmaScopePicker::caption() const {
     const KhatmaAyahIndex& index = *m_mushaf->index;
     const KhatmaAyah& first = index[range->first];
     const KhatmaAyah& last = index[range->last];
-    if (m_mushaf->describe(first, last) == QStringLiteral("القرآن كاملًا")) return QStringLiteral("من الفاتحة إلى الناس");
+    if (m_mushaf->describe(first, last) == QStringLiteral("القرآن كاملًا"))
+        return QStringLiteral("من الفاتحة إلى الناس");
     return QStringLiteral("من ") + m_mushaf->rangeLabel(first, first) + QStringLiteral(" إلى ") +
            m_mushaf->rangeLabel(last, last);
 }
@@ -170,10 +171,13 @@ QWidget* KhatmaScopePicker::rangeWheels() {
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
         column->addWidget(wheelCaption(this, start ? QStringLiteral("من") : QStringLiteral("إلى")));
-        auto* w = addWheel(key + (start ? QStringLiteral("-from") : QStringLiteral("-to")), items, (start ? from : to) - 1);
+        auto* w =
+            addWheel(key + (start ? QStringLiteral("-from") : QStringLiteral("-to")), items, (start ? from : to) - 1);
         connect(w, &KhatmaWheel::settled, this, [this, kind, start](int i) {
-            if (start) set(kind, i + 1, std::nullopt);
-            else set(kind, std::nullopt, i + 1);
+            if (start)
+                set(kind, i + 1, std::nullopt);
+            else
+                set(kind, std::nullopt, i + 1);
         });
         column->addWidget(w);
         row->addLayout(column, 1);
@@ -215,8 +219,10 @@ QWidget* KhatmaScopePicker::ayahBlock(bool start) {
 void KhatmaScopePicker::chooseAyah(bool start, int surah, int ayah) {
     const auto pick = pickFor(KhatmaScopeKind::ayahs);
     const int position = m_mushaf->index->indexOf({surah, ayah}).value_or(start ? pick.first : pick.second);
-    if (start) set(KhatmaScopeKind::ayahs, position, std::nullopt);
-    else set(KhatmaScopeKind::ayahs, std::nullopt, position);
+    if (start)
+        set(KhatmaScopeKind::ayahs, position, std::nullopt);
+    else
+        set(KhatmaScopeKind::ayahs, std::nullopt, position);
 }
 
 void KhatmaScopePicker::refresh() {
@@ -273,7 +279,8 @@ void KhatmaScopePicker::rebuild() {
     auto* done = new KhatmaCard(Qt::transparent, Qt::transparent, 8, [this] { finish(); });
     done->setObjectName(QStringLiteral("khatmaScopeDone"));
     done->setAccessibleName(QStringLiteral("تم"));
-    (new QHBoxLayout(done))->addWidget(khatmaText(QStringLiteral("تم"), 16, 800, khatma_colors::gold, 1, Qt::AlignCenter));
+    (new QHBoxLayout(done))
+        ->addWidget(khatmaText(QStringLiteral("تم"), 16, 800, khatma_colors::gold, 1, Qt::AlignCenter));
     done->setFixedSize(56, 34);
     m_done = done;
     header->addWidget(done);
@@ -295,7 +302,8 @@ void KhatmaScopePicker::rebuild() {
     if (m_kind == KhatmaScopeKind::juz) {
         auto* quick = new QHBoxLayout;
         quick->setSpacing(8);
-        const std::array<std::pair<int, const char16_t*>, 3> juzs{{{30, u"جزء عمّ"}, {29, u"جزء تبارك"}, {28, u"جزء قد سمع"}}};
+        const std::array<std::pair<int, const char16_t*>, 3> juzs{
+            {{30, u"جزء عمّ"}, {29, u"جزء تبارك"}, {28, u"جزء قد سمع"}}};
         for (const auto& [n, name] : juzs) {
             const auto pick = pickFor(KhatmaScopeKind::juz);
             auto* chip = khatmaChip(this, QString::fromUtf16(name), pick.first == n && pick.second == n,

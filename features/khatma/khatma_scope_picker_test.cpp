@@ -16,7 +16,8 @@ std::shared_ptr<const KhatmaMushaf> withSurah78() {
     for (int a = 1; a <= 40; ++a) ayahs.append({78, a});
     const QList<int> pages(ayahs.size(), 1);
     return std::make_shared<const KhatmaMushaf>(KhatmaMushaf{
-        std::make_shared<const KhatmaAyahIndex>(ayahs, pages, QList<KhatmaAyah>{}, QList<int>(ayahs.size(), 1)), pages,
+        std::make_shared<const KhatmaAyahIndex>(ayahs, pages, QList<KhatmaAyah>{}, QList<int>(ayahs.size(), 1)),
+        pages,
         {{1, QStringLiteral("الفاتحة")}, {2, QStringLiteral("البقرة")}, {78, QStringLiteral("النبأ")}}});
 }
 
@@ -61,7 +62,8 @@ TEST(KhatmaScopePickerTest, AyahRangesKeepTheirEndsInOrder) {
     const KhatmaAyahIndex& index = *mushaf->index;
     KhatmaScopePicker picker(mushaf, {}, {});
     picker.chooseKind(KhatmaScopeKind::ayahs);
-    EXPECT_EQ(picker.choice(), (KhatmaScopeChoice{KhatmaScopeKind::ayahs, *index.indexOf({78, 1}), *index.indexOf({78, 40})}));
+    EXPECT_EQ(picker.choice(),
+              (KhatmaScopeChoice{KhatmaScopeKind::ayahs, *index.indexOf({78, 1}), *index.indexOf({78, 40})}));
     ASSERT_TRUE(picker.wheel(QStringLiteral("ayahs-to-ayah-78")));
     EXPECT_EQ(picker.wheel(QStringLiteral("ayahs-to-ayah-78"))->count(), 40);
     EXPECT_EQ(picker.caption(), QStringLiteral("من النبأ 1 إلى النبأ 40"));
@@ -75,7 +77,8 @@ TEST(KhatmaScopePickerTest, AyahRangesKeepTheirEndsInOrder) {
     EXPECT_EQ(picker.choice().to, *index.indexOf({1, 7}));
     EXPECT_EQ(picker.choice().from, *index.indexOf({1, 7}));
     EXPECT_EQ(picker.wheel(QStringLiteral("ayahs-from-surah"))->selected(), 0);
-    ASSERT_TRUE(picker.wheel(QStringLiteral("ayahs-from-ayah-1"))) << "the start's ayah wheel is built for its new surah";
+    ASSERT_TRUE(picker.wheel(QStringLiteral("ayahs-from-ayah-1")))
+        << "the start's ayah wheel is built for its new surah";
     EXPECT_EQ(picker.wheel(QStringLiteral("ayahs-from-ayah-1"))->selected(), 6);
     EXPECT_EQ(picker.wheel(QStringLiteral("ayahs-from-ayah-2")), nullptr);
     EXPECT_EQ(KhatmaScopePicker::fromVariant(KhatmaScopePicker::toVariant(picker.choice())), picker.choice());

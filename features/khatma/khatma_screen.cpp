@@ -81,8 +81,8 @@ QWidget* completedCard(QWidget* context, const KhatmaModel& plan, std::function<
 }  // namespace
 
 QString khatmaCardWardLine(const KhatmaModel& plan) {
-    QString line = QStringLiteral("الورد ") + formatNumerals(QString::number(plan.wardNumber())) + QStringLiteral(" من ") +
-                   formatNumerals(QString::number(plan.wardCount()));
+    QString line = QStringLiteral("الورد ") + formatNumerals(QString::number(plan.wardNumber())) +
+                   QStringLiteral(" من ") + formatNumerals(QString::number(plan.wardCount()));
     if (const auto pace = khatmaPaceLabel(plan)) line += QStringLiteral(" · ") + *pace;
     return line;
 }
@@ -99,14 +99,14 @@ QString khatmaCardTodayLine(const std::optional<KhatmaFacts>& facts) {
 // ----- the list
 
 KhatmaScreen::KhatmaScreen(KhatmaNavigation navigation, QWidget* parent)
-    : QWidget(parent),
-      m_navigation(std::move(navigation)),
+    : QWidget(parent), m_navigation(std::move(navigation)),
       m_store(Registry::instance().findShared<KhatmaRepository>()),
       m_service(Registry::instance().findShared<KhatmaPlanService>()) {
     QVBoxLayout* outer = khatmaPageFrame(this, QStringLiteral("khatmaScreen"));
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("khatmaBack"));
-    auto* add = new AdaptiveIconButton(faSolid(0xF067), [this] { openCreate(); }, QStringLiteral("أضف ختمة"), 16, 38);
+    auto* add = new AdaptiveIconButton(
+        faSolid(0xF067), [this] { openCreate(); }, QStringLiteral("أضف ختمة"), 16, 38);
     add->setObjectName(QStringLiteral("khatmaCreate"));
     auto* title = khatmaText(QStringLiteral("الختمة"), 20, 800, khatmaFg(this), 1, Qt::AlignCenter);
     auto* header = new CenteredScreenHeader(title, back, add, 56, 52, QMargins(12, 6, 12, 0));
@@ -146,8 +146,10 @@ void KhatmaScreen::openCreate() {
     auto* page = new CreateKhatmaScreen(nextNumber(), [self](const KhatmaModel&) {
         if (self) startDetached(self->load());
     });
-    if (m_navigation.pushPage) m_navigation.pushPage(this, page);
-    else delete page;
+    if (m_navigation.pushPage)
+        m_navigation.pushPage(this, page);
+    else
+        delete page;
 }
 
 void KhatmaScreen::openDetail(const KhatmaModel& plan) {
@@ -157,8 +159,10 @@ void KhatmaScreen::openDetail(const KhatmaModel& plan) {
     connect(page, &QObject::destroyed, this, [self] {
         if (self) startDetached(self->load());
     });
-    if (m_navigation.pushPage) m_navigation.pushPage(this, page);
-    else delete page;
+    if (m_navigation.pushPage)
+        m_navigation.pushPage(this, page);
+    else
+        delete page;
 }
 
 void KhatmaScreen::rebuild() {
@@ -229,10 +233,7 @@ bool KhatmaScreen::event(QEvent* e) {
 ActiveKhatmaCard::ActiveKhatmaCard(KhatmaModel plan, std::shared_ptr<KhatmaRepository> store,
                                    std::shared_ptr<KhatmaPlanService> service, std::function<void()> onTap,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_plan(std::move(plan)),
-      m_store(std::move(store)),
-      m_service(std::move(service)),
+    : QWidget(parent), m_plan(std::move(plan)), m_store(std::move(store)), m_service(std::move(service)),
       m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("activeKhatmaCard"));
     setAccessibleName(m_plan.title);
@@ -272,8 +273,8 @@ void ActiveKhatmaCard::build() {
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     const double progress = m_plan.progress();
-    auto* ring = new KhatmaProgressRing(progress, 5, khatma_colors::withAlpha(khatma_colors::green, 0.14),
-                                        khatma_colors::green);
+    auto* ring =
+        new KhatmaProgressRing(progress, 5, khatma_colors::withAlpha(khatma_colors::green, 0.14), khatma_colors::green);
     ring->setObjectName(QStringLiteral("khatmaRing"));
     ring->setFixedSize(58, 58);
     auto* ringText = new QVBoxLayout(ring);
@@ -292,7 +293,8 @@ void ActiveKhatmaCard::build() {
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     const bool behind = m_plan.pace().behind() > 0;
-    auto* wardLine = khatmaText(khatmaCardWardLine(m_plan), 13, 600, behind ? khatma_colors::behind : khatmaSubtle(this), 1);
+    auto* wardLine =
+        khatmaText(khatmaCardWardLine(m_plan), 13, 600, behind ? khatma_colors::behind : khatmaSubtle(this), 1);
     wardLine->setObjectName(QStringLiteral("khatmaCardWardLine"));
     texts->addWidget(wardLine);
     QStringList facts;
@@ -303,8 +305,8 @@ void ActiveKhatmaCard::build() {
     top->addWidget(new FaIcon(faSolid(0xF053), 12, khatmaSubtle(this)), 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    column->addWidget(new KhatmaProgressBar(progress, 4, khatma_colors::withAlpha(khatma_colors::green, 0.12),
-                                            khatma_colors::green));
+    column->addWidget(
+        new KhatmaProgressBar(progress, 4, khatma_colors::withAlpha(khatma_colors::green, 0.12), khatma_colors::green));
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     bottom->addWidget(new FaIcon(faSolid(0xF518), 13, khatmaSubtle(this)), 0, Qt::AlignVCenter);

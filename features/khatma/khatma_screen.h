@@ -60,7 +60,8 @@ class ActiveKhatmaCard : public QWidget {
 
 public:
     ActiveKhatmaCard(KhatmaModel plan, std::shared_ptr<KhatmaRepository> store,
-                     std::shared_ptr<KhatmaPlanService> service, std::function<void()> onTap, QWidget* parent = nullptr);
+                     std::shared_ptr<KhatmaPlanService> service, std::function<void()> onTap,
+                     QWidget* parent = nullptr);
 
     const KhatmaModel& plan() const { return m_plan; }
     bool loaded() const { return m_facts.has_value(); }

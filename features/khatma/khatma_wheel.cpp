@@ -76,13 +76,26 @@ void KhatmaWheel::wheelEvent(QWheelEvent* e) {
 
 void KhatmaWheel::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Up: moveTo(m_selected - 1); return;
-    case Qt::Key_Down: moveTo(m_selected + 1); return;
-    case Qt::Key_PageUp: moveTo(m_selected - kVisibleRows); return;
-    case Qt::Key_PageDown: moveTo(m_selected + kVisibleRows); return;
-    case Qt::Key_Home: moveTo(0); return;
-    case Qt::Key_End: moveTo(count() - 1); return;
-    default: QWidget::keyPressEvent(e);
+    case Qt::Key_Up:
+        moveTo(m_selected - 1);
+        return;
+    case Qt::Key_Down:
+        moveTo(m_selected + 1);
+        return;
+    case Qt::Key_PageUp:
+        moveTo(m_selected - kVisibleRows);
+        return;
+    case Qt::Key_PageDown:
+        moveTo(m_selected + kVisibleRows);
+        return;
+    case Qt::Key_Home:
+        moveTo(0);
+        return;
+    case Qt::Key_End:
+        moveTo(count() - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
     }
 }
 

@@ -57,25 +57,25 @@ QLabel* khatmaText(const QString& text, qreal size, int weight, const QColor& co
 
 KhatmaCard::KhatmaCard(QColor fill, QColor border, qreal radius, std::function<void()> action, qreal borderWidth,
                        QWidget* parent)
-    : TapTarget(action ? action : std::function<void()>([] {}), parent),
-      m_fill(fill),
-      m_border(border),
-      m_radius(radius),
-      m_borderWidth(borderWidth),
-      m_tappable(static_cast<bool>(action)) {
+    : TapTarget(action ? action : std::function<void()>([] {}), parent), m_fill(fill), m_border(border),
+      m_radius(radius), m_borderWidth(borderWidth), m_tappable(static_cast<bool>(action)) {
     setFocusPolicy(m_tappable ? Qt::StrongFocus : Qt::NoFocus);
     if (m_tappable) setCursor(Qt::PointingHandCursor);
 }
 
 void KhatmaCard::mousePressEvent(QMouseEvent* e) {
-    if (m_tappable) TapTarget::mousePressEvent(e);
-    else QWidget::mousePressEvent(e);
+    if (m_tappable)
+        TapTarget::mousePressEvent(e);
+    else
+        QWidget::mousePressEvent(e);
     update();
 }
 
 void KhatmaCard::keyPressEvent(QKeyEvent* e) {
-    if (m_tappable) TapTarget::keyPressEvent(e);
-    else QWidget::keyPressEvent(e);
+    if (m_tappable)
+        TapTarget::keyPressEvent(e);
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void KhatmaCard::paintEvent(QPaintEvent*) {
@@ -203,15 +203,15 @@ QWidget* khatmaCompletedBadge() {
 }
 
 QWidget* khatmaStreakBadge(int streak) {
-    return pill(faSolid(0xF06D), khatma_colors::orange, formatNumerals(QString::number(streak)) + QStringLiteral(" يوم"),
-                khatma_colors::streakText, khatma_colors::withAlpha(khatma_colors::orange, 0.12),
-                QStringLiteral("khatmaStreakBadge"));
+    return pill(faSolid(0xF06D), khatma_colors::orange,
+                formatNumerals(QString::number(streak)) + QStringLiteral(" يوم"), khatma_colors::streakText,
+                khatma_colors::withAlpha(khatma_colors::orange, 0.12), QStringLiteral("khatmaStreakBadge"));
 }
 
 // ----- button
 
-KhatmaActionButton::KhatmaActionButton(const QString& label, QColor fill, QColor labelColor, std::optional<QColor> border,
-                                       std::function<void()> action, QWidget* parent)
+KhatmaActionButton::KhatmaActionButton(const QString& label, QColor fill, QColor labelColor,
+                                       std::optional<QColor> border, std::function<void()> action, QWidget* parent)
     : KhatmaCard(fill, border.value_or(Qt::transparent), 12, std::move(action), border ? 1 : 0, parent) {
     setMinimumHeight(44);
     setAccessibleName(label);
@@ -291,7 +291,9 @@ QDialog* dialogFrame(QWidget* context, const QString& title, const QString& name
 QCoro::Task<std::optional<QString>> showKhatmaSheet(QWidget* context, QList<KhatmaSheetEntry> entries) {
     QPointer<QWidget> alive = context;
     AdaptiveSheetOptions options;
-    options.builder = [alive, entries](QWidget* sheetContext) { return sheetContent(alive ? alive.data() : sheetContext, entries); };
+    options.builder = [alive, entries](QWidget* sheetContext) {
+        return sheetContent(alive ? alive.data() : sheetContext, entries);
+    };
     const qreal size = std::min(0.9, 0.14 + 0.085 * entries.size());
     const QVariant chosen = co_await showAdaptiveSheet(context, size, options);
     if (chosen.metaType().id() != QMetaType::QString) co_return std::nullopt;
@@ -363,7 +365,8 @@ KhatmaCard* khatmaChip(const QWidget* context, const QString& label, bool select
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(14, 7, 14, 7);
-    row->addWidget(khatmaText(label, 13.5, selected ? 700 : 500, selected ? accent : khatmaFg(context), 1, Qt::AlignCenter));
+    row->addWidget(
+        khatmaText(label, 13.5, selected ? 700 : 500, selected ? accent : khatmaFg(context), 1, Qt::AlignCenter));
     return chip;
 }
 

@@ -50,8 +50,15 @@ public:
     KhatmaCard(QColor fill, QColor border, qreal radius = 14, std::function<void()> action = {}, qreal borderWidth = 1,
                QWidget* parent = nullptr);
     // Which corners are rounded (top, bottom) and which sides have a border.
-    void setRounding(bool top, bool bottom) { m_roundTop = top; m_roundBottom = bottom; update(); }
-    void setTopBorder(bool on) { m_topBorder = on; update(); }
+    void setRounding(bool top, bool bottom) {
+        m_roundTop = top;
+        m_roundBottom = bottom;
+        update();
+    }
+    void setTopBorder(bool on) {
+        m_topBorder = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

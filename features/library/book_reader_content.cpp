@@ -82,8 +82,9 @@ Layout layOut(const LibraryBook& book, const BookContent& content, bool showPage
             row.kind = RowKind::section;
             row.key = QStringLiteral("section-") + section.id;
             const QString heading = section.titleAr.trimmed();
-            const QString label =
-                !section.untitled && !section.blocks.isEmpty() ? blockPageLabel(section, section.blocks.first()) : QString();
+            const QString label = !section.untitled && !section.blocks.isEmpty()
+                                      ? blockPageLabel(section, section.blocks.first())
+                                      : QString();
             const bool changed = !label.isEmpty() && label != runningLabel;
             if (changed) runningLabel = label;
             row.label = label;

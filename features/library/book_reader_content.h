@@ -34,9 +34,9 @@ struct Row {
     int chapter = -1;
     int section = -1;
     int block = -1;
-    QString label;          // the block's (or section's) page label
+    QString label;            // the block's (or section's) page label
     bool pageMarker = false;  // the page changed here and markers are on
-    QString key;            // "section-<id>" / "block-<id>" for scroll targets
+    QString key;              // "section-<id>" / "block-<id>" for scroll targets
     bool isTarget() const { return kind == RowKind::section || kind == RowKind::block; }
 };
 

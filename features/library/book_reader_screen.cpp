@@ -67,11 +67,16 @@ struct BlockStyle {
 
 BlockStyle styleFor(ContentBlockType type, const QColor& text) {
     switch (type) {
-    case ContentBlockType::heading: return {20, 1.8, 700, kGold};
-    case ContentBlockType::quote: return {20, 2.05, 600, alpha(text, 0.9)};
-    case ContentBlockType::reference: return {15, 1.75, 700, alpha(kGold, 0.9)};
-    case ContentBlockType::footnote: return {14, 1.75, 400, alpha(text, 0.58)};
-    case ContentBlockType::paragraph: break;
+    case ContentBlockType::heading:
+        return {20, 1.8, 700, kGold};
+    case ContentBlockType::quote:
+        return {20, 2.05, 600, alpha(text, 0.9)};
+    case ContentBlockType::reference:
+        return {15, 1.75, 700, alpha(kGold, 0.9)};
+    case ContentBlockType::footnote:
+        return {14, 1.75, 400, alpha(text, 0.58)};
+    case ContentBlockType::paragraph:
+        break;
     }
     return {19, 2.05, 400, alpha(text, 0.8)};
 }
@@ -104,7 +109,8 @@ void appendStretch(QString& out, const QString& text, int from, int to, const QL
         const auto m = it.next();
         const int digit = int(m.capturedStart(2));
         appendHighlighted(out, text, from + at, from + digit, ranges);
-        out += QStringLiteral("<span style=\"font-size:46%;font-weight:700;\">") + m.captured(2) + QStringLiteral("</span>");
+        out += QStringLiteral("<span style=\"font-size:46%;font-weight:700;\">") + m.captured(2) +
+               QStringLiteral("</span>");
         at = digit + 1;
     }
     appendHighlighted(out, text, from + at, to, ranges);
@@ -240,10 +246,10 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     slotRow->addStretch(1);
     slotRow->addWidget(titlePill);
     slotRow->addStretch(1);
-    m_appBar = new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .titleView = titleSlot,
-        .leading = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42),
-        .centerTitle = true});
+    m_appBar = new GradientSliverAppBar(
+        GradientSliverAppBar::Options{.titleView = titleSlot,
+                                      .leading = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42),
+                                      .centerTitle = true});
     m_appBar->setParent(m_reader);
 
     // The bottom toolbar.
@@ -252,9 +258,9 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     auto* bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(8);
-    auto* end = new AdaptiveIconButton(faSolid(0xF00D), [this] { endSearch(); },
-                                       AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"),
-                                       16, 40, kGold);
+    auto* end = new AdaptiveIconButton(
+        faSolid(0xF00D), [this] { endSearch(); },
+        AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"), 16, 40, kGold);
     end->setObjectName(QStringLiteral("bookReaderEndSearch"));
     m_endSearch = end;
     bar->addWidget(end);
@@ -278,23 +284,27 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
         if (labelOut) *labelOut = label;
         return button;
     };
-    bar->addWidget(toolbarButton(faSolid(0xF002), AppLanguage::isArabic() ? QStringLiteral("بحث") : QStringLiteral("Search"),
-                                 QStringLiteral("bookReaderSearch"), [this] { openSearch(); }, nullptr),
+    bar->addWidget(toolbarButton(
+                       faSolid(0xF002), AppLanguage::isArabic() ? QStringLiteral("بحث") : QStringLiteral("Search"),
+                       QStringLiteral("bookReaderSearch"), [this] { openSearch(); }, nullptr),
                    1);
-    bar->addWidget(toolbarButton(faSolid(0xF03A), QString(), QStringLiteral("bookReaderIndex"), [this] { openToc(); },
-                                 &m_pageButtonLabel),
-                   2);
+    bar->addWidget(
+        toolbarButton(
+            faSolid(0xF03A), QString(), QStringLiteral("bookReaderIndex"), [this] { openToc(); }, &m_pageButtonLabel),
+        2);
     if (isTafsir()) {
         auto* bookmarks = new AdaptiveIconButton(
             faRegular(0xF02E), [this] { openBookmarks(); },
-            AppLanguage::isArabic() ? QStringLiteral("محفوظات التفسير") : QStringLiteral("Tafsir bookmarks"), 16, 40, kGold);
+            AppLanguage::isArabic() ? QStringLiteral("محفوظات التفسير") : QStringLiteral("Tafsir bookmarks"), 16, 40,
+            kGold);
         bookmarks->setObjectName(QStringLiteral("bookReaderBookmarks"));
         m_bookmarksButton = bookmarks;
         bar->addWidget(bookmarks);
     }
     auto* settings = new AdaptiveIconButton(
         faSolid(0xF29A), [this] { openDisplaySettings(); },
-        AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول") : QStringLiteral("Reading and accessibility"),
+        AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول")
+                                : QStringLiteral("Reading and accessibility"),
         16, 40, kGold);
     settings->setObjectName(QStringLiteral("bookReaderSettings"));
     bar->addWidget(settings);
@@ -319,7 +329,8 @@ void BookReaderScreen::showLoadingFace() {
 void BookReaderScreen::showErrorFace(const QString& title, const QString& detail) {
     m_failed = true;
     m_error = detail;
-    m_errorFace = libraryErrorFace(title, m_error, [this] { startDetached(load()); }, this);
+    m_errorFace = libraryErrorFace(
+        title, m_error, [this] { startDetached(load()); }, this);
     m_stack->addWidget(m_errorFace);
     m_stack->setCurrentWidget(m_errorFace);
 }
@@ -349,8 +360,10 @@ QCoro::Task<void> BookReaderScreen::load() {
         m_content = std::move(content);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        qDebug().noquote() << QStringLiteral("library: book %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
-        showErrorFace(AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب") : QStringLiteral("The book could not be opened"),
+        qDebug().noquote()
+            << QStringLiteral("library: book %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
+        showErrorFace(AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب")
+                                              : QStringLiteral("The book could not be opened"),
                       QString::fromUtf8(e.what()));
         co_return;
     }
@@ -365,7 +378,8 @@ QCoro::Task<void> BookReaderScreen::loadTafsir() {
     showLoadingFace();
     std::shared_ptr<LibraryRepository> repository = m_repository;
     const LibraryBook book = m_book;
-    auto* quran = Registry::instance().isRegistered<QuranRepository>() ? &Registry::instance().find<QuranRepository>() : nullptr;
+    auto* quran =
+        Registry::instance().isRegistered<QuranRepository>() ? &Registry::instance().find<QuranRepository>() : nullptr;
     // The registry keeps the Quran text store for the whole run.
     std::shared_ptr<QuranRepository> quranText(quran, [](QuranRepository*) {});
     // The passage last read opens first; any of its merged ids finds it.
@@ -373,8 +387,7 @@ QCoro::Task<void> BookReaderScreen::loadTafsir() {
         std::optional<QString> last;
         try {
             last = co_await repository->getLastReadBlockId(book.id);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (!last) co_return 0;
         for (int i = 0; i < entries.size(); ++i)
             if (entries.at(i).ayah.id == *last || entries.at(i).ayahIds.contains(*last)) co_return i;
@@ -387,8 +400,10 @@ QCoro::Task<void> BookReaderScreen::loadTafsir() {
         m_tafsir = std::make_shared<const TafsirReaderData>(std::move(data));
     } catch (const std::exception& e) {
         if (!self) co_return;
-        qDebug().noquote() << QStringLiteral("library: tafsir %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
-        showErrorFace(QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث."), QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("library: tafsir %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
+        showErrorFace(QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث."),
+                      QString::fromUtf8(e.what()));
         co_return;
     }
     m_stack->setCurrentWidget(m_reader);
@@ -427,12 +442,12 @@ QWidget* BookReaderScreen::buildTafsirRow(int index) {
     const ReaderDisplaySettings& s = m_tafsirSettings;
     AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
     style.color = alpha(AppTheme::of(this).onSurface, 0.86);
-    auto* text = new TafsirBlockText(TafsirBlockText::Params{
-        .text = entry.ayah.textAr,
-        .style = style,
-        .accent = kGold,
-        .heading = entry.positionLabel(),
-        .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
+    auto* text =
+        new TafsirBlockText(TafsirBlockText::Params{.text = entry.ayah.textAr,
+                                                    .style = style,
+                                                    .accent = kGold,
+                                                    .heading = entry.positionLabel(),
+                                                    .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
     col->addWidget(text);
     // Once per view, after the frame it first appears in.
     QPointer<QWidget> view(host);
@@ -484,8 +499,9 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         }
         auto* author = new QLabel(m_book.authorAr.value_or(QString()));
         author->setFont(AppTextStyles::bookText(14, 1.4, 700).font());
-        author->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 14px; }")
-                                  .arg(css(kGold), css(alpha(kGold, 0.12))));
+        author->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 14px; }")
+                .arg(css(kGold), css(alpha(kGold, 0.12))));
         col->addWidget(author, 0, Qt::AlignHCenter);
         break;
     }
@@ -527,17 +543,19 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         const bool indented = type == ContentBlockType::reference || type == ContentBlockType::footnote;
         column(host, &col, {0, 0, 0, heading ? 8 : 16});
         if (row.pageMarker && !row.label.isEmpty()) col->addWidget(new PageMarker(row.label, text));
-        const bool justify = m_settings.justifyText &&
-                             (type == ContentBlockType::paragraph || type == ContentBlockType::quote);
-        QLabel* body = richLabel(bookTextHtml(block.textAr, m_highlight, m_book.hafsScript), style, m_settings.fontScale,
-                                 m_settings.lineHeightScale, justify ? Qt::AlignJustify : Qt::AlignLeading, true);
+        const bool justify =
+            m_settings.justifyText && (type == ContentBlockType::paragraph || type == ContentBlockType::quote);
+        QLabel* body =
+            richLabel(bookTextHtml(block.textAr, m_highlight, m_book.hafsScript), style, m_settings.fontScale,
+                      m_settings.lineHeightScale, justify ? Qt::AlignJustify : Qt::AlignLeading, true);
         body->setObjectName(QStringLiteral("bookBlockText"));
         if (type == ContentBlockType::quote) {
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("bookQuoteBox"));
             box->setAttribute(Qt::WA_StyledBackground);
-            box->setStyleSheet(QStringLiteral("#bookQuoteBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                                   .arg(css(alpha(kGold, 0.08)), css(alpha(kGold, 0.18))));
+            box->setStyleSheet(
+                QStringLiteral("#bookQuoteBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
+                    .arg(css(alpha(kGold, 0.08)), css(alpha(kGold, 0.18))));
             auto* inner = new QVBoxLayout(box);
             inner->setContentsMargins(16, 10, 16, 10);
             inner->addWidget(body);
@@ -632,8 +650,9 @@ void BookReaderScreen::scanTafsirLine() {
             candidate = it.key();
         }
     }
-    const QString heading =
-        candidate && *candidate <= m_tafsir->entries.size() ? m_tafsir->entries.at(*candidate - 1).positionLabel() : QString();
+    const QString heading = candidate && *candidate <= m_tafsir->entries.size()
+                                ? m_tafsir->entries.at(*candidate - 1).positionLabel()
+                                : QString();
     if (heading == m_heading) return;
     m_heading = heading;
     refreshChrome();
@@ -661,15 +680,17 @@ void BookReaderScreen::refreshChrome() {
     m_title->setText(QFontMetrics(m_title->font()).elidedText(title, Qt::ElideRight, 285));
     m_title->setAccessibleName(m_heading.trimmed().isEmpty() ? m_book.titleAr : title);
     if (QWidget* pill = m_title->parentWidget())
-        pill->setStyleSheet(QStringLiteral("#bookReaderTitlePill { background: %1; border: 1px solid %2; border-radius: 17px; }")
-                                .arg(css(alpha(theme.cardFill, 0.92)), css(theme.cardBorder)));
-    m_pageButtonLabel->setText(m_pageLabel.isEmpty() ? (AppLanguage::isArabic() ? QStringLiteral("الفهرس")
-                                                                                : QStringLiteral("Contents"))
-                                                     : m_pageLabel);
+        pill->setStyleSheet(
+            QStringLiteral("#bookReaderTitlePill { background: %1; border: 1px solid %2; border-radius: 17px; }")
+                .arg(css(alpha(theme.cardFill, 0.92)), css(theme.cardBorder)));
+    m_pageButtonLabel->setText(m_pageLabel.isEmpty()
+                                   ? (AppLanguage::isArabic() ? QStringLiteral("الفهرس") : QStringLiteral("Contents"))
+                                   : m_pageLabel);
     m_endSearch->setVisible(m_highlight.has_value());
     for (FaIcon* icon : m_toolbar->findChildren<FaIcon*>()) icon->setColor(theme.onSurface);
-    m_toolbar->setStyleSheet(QStringLiteral("#bookReaderToolbar { background: %1; border: 1px solid %2; border-radius: 26px; }")
-                                 .arg(css(alpha(theme.cardFill, 0.96)), css(theme.cardBorder)));
+    m_toolbar->setStyleSheet(
+        QStringLiteral("#bookReaderToolbar { background: %1; border: 1px solid %2; border-radius: 26px; }")
+            .arg(css(alpha(theme.cardFill, 0.96)), css(theme.cardBorder)));
 }
 
 void BookReaderScreen::placeOverlays() {
@@ -703,8 +724,10 @@ void BookReaderScreen::keyPressEvent(QKeyEvent* e) {
 void BookReaderScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::PaletteChange || !m_title) return;
-    if (hasContent()) relayRows();
-    else refreshChrome();
+    if (hasContent())
+        relayRows();
+    else
+        refreshChrome();
 }
 
 QCoro::Task<void> BookReaderScreen::restoreInitialPosition() {
@@ -720,19 +743,25 @@ QCoro::Task<void> BookReaderScreen::restoreInitialPosition() {
 }
 
 void BookReaderScreen::openSearch() {
-    if (m_tafsir) startDetached(runTafsirSheet(1));
-    else if (m_content) startDetached(runSearch());
+    if (m_tafsir)
+        startDetached(runTafsirSheet(1));
+    else if (m_content)
+        startDetached(runSearch());
 }
 void BookReaderScreen::openToc() {
-    if (m_tafsir) startDetached(runTafsirSheet(0));
-    else if (m_content) startDetached(runToc());
+    if (m_tafsir)
+        startDetached(runTafsirSheet(0));
+    else if (m_content)
+        startDetached(runToc());
 }
 void BookReaderScreen::openBookmarks() {
     if (m_tafsir) startDetached(runTafsirSheet(2));
 }
 void BookReaderScreen::openDisplaySettings() {
-    if (isTafsir()) startDetached(runTafsirSettings());
-    else startDetached(runSettings());
+    if (isTafsir())
+        startDetached(runTafsirSettings());
+    else
+        startDetached(runSettings());
 }
 void BookReaderScreen::switchBook() {
     if (isTafsir()) startDetached(runSwitchBook());
@@ -742,9 +771,12 @@ QCoro::Task<void> BookReaderScreen::runTafsirSheet(int which) {
     QPointer<BookReaderScreen> self(this);
     std::shared_ptr<const TafsirReaderData> data = m_tafsir;
     std::optional<int> chosen;
-    if (which == 0) chosen = co_await showTafsirIndexSheet(this, data);
-    else if (which == 1) chosen = co_await showTafsirSearchSheet(this, data);
-    else chosen = co_await showTafsirBookmarksSheet(this, data, tafsirBookmarkIds(m_book.id));
+    if (which == 0)
+        chosen = co_await showTafsirIndexSheet(this, data);
+    else if (which == 1)
+        chosen = co_await showTafsirSearchSheet(this, data);
+    else
+        chosen = co_await showTafsirBookmarksSheet(this, data, tafsirBookmarkIds(m_book.id));
     if (!self || !chosen || self->m_tafsir != data) co_return;
     co_await goTo(data->entries.at(*chosen).ayah.id, *chosen + 1, 0);
 }

@@ -66,7 +66,8 @@ QList<int> bookSearchResults(const QList<SearchEntry>& entries, QList<QString>& 
         for (const SearchEntry& e : entries) folded.append(BookSearchText(e.text).folded());
     }
     for (int i = 0; i < entries.size() && out.size() < 200; ++i)
-        if (folded.at(i).contains(q) || BookSearchText(entries.at(i).title).folded().trimmed().contains(q)) out.append(i);
+        if (folded.at(i).contains(q) || BookSearchText(entries.at(i).title).folded().trimmed().contains(q))
+            out.append(i);
     return out;
 }
 
@@ -100,8 +101,9 @@ QWidget* searchField(const QString& hint, QLineEdit** out, const QString& name) 
     box->setObjectName(QStringLiteral("bookSheetSearchBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     const AppTheme& theme = AppTheme::of(nullptr);
-    box->setStyleSheet(QStringLiteral("#bookSheetSearchBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                           .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("#bookSheetSearchBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 4, 12, 4);
     row->addWidget(new FaIcon(faSolid(0xF002), 14, muted(nullptr)));
@@ -183,7 +185,8 @@ QWidget* sheetBody(const QString& name, const QString& title, QVBoxLayout** colu
 
 }  // namespace
 
-QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<TocEntry> chapters, QList<TocEntry> pages) {
+QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<TocEntry> chapters,
+                                                      QList<TocEntry> pages) {
     // Chapters and pages in one index list: chapters first.
     const QList<TocEntry> all = chapters + pages;
     AdaptiveSheetOptions options;
@@ -191,11 +194,12 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
         QVBoxLayout* column = nullptr;
         QWidget* sheet = sheetBody(QStringLiteral("bookTocSheet"), QStringLiteral("فهرس الكتاب"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(searchField(QStringLiteral("ابحث في الفهرس أو رقم الصفحة..."), &field,
-                                      QStringLiteral("bookTocSearch")));
+        column->addWidget(
+            searchField(QStringLiteral("ابحث في الفهرس أو رقم الصفحة..."), &field, QStringLiteral("bookTocSearch")));
         auto* stackHost = new QWidget;
         auto* stack = new QStackedLayout(stackHost);
-        QListWidget* lists[2] = {plainList(QStringLiteral("bookTocChapters")), plainList(QStringLiteral("bookTocPages"))};
+        QListWidget* lists[2] = {plainList(QStringLiteral("bookTocChapters")),
+                                 plainList(QStringLiteral("bookTocPages"))};
         QLabel* empties[2] = {label(QStringLiteral("لا توجد فصول مطابقة"), 14, 400, muted(nullptr)),
                               label(QStringLiteral("لا توجد صفحات مطابقة"), 14, 400, muted(nullptr))};
         for (int i = 0; i < 2; ++i) {
@@ -220,11 +224,11 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
             stack->setCurrentIndex(index);
             if (controller && index == 0) controller->attach(lists[0]);
         };
-        auto* tabs = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
-            .labels = {QStringLiteral("الفصول"), QStringLiteral("الصفحات")},
-            .onChanged = select,
-            .selectedFill = QColor(197, 160, 89, 46),
-            .selectedLabelColor = kGold});
+        auto* tabs = new AdaptiveSegmentedControl(
+            AdaptiveSegmentedControl::Options{.labels = {QStringLiteral("الفصول"), QStringLiteral("الصفحات")},
+                                              .onChanged = select,
+                                              .selectedFill = QColor(197, 160, 89, 46),
+                                              .selectedLabelColor = kGold});
         tabs->setObjectName(QStringLiteral("bookTocTabs"));
         column->addWidget(tabs);
         column->addWidget(stackHost, 1);
@@ -255,8 +259,8 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
     co_return all.at(i);
 }
 
-QCoro::Task<std::optional<std::pair<SearchEntry, QString>>> showBookSearchSheet(QWidget* context, QList<SearchEntry> entries,
-                                                                               QString initialQuery) {
+QCoro::Task<std::optional<std::pair<SearchEntry, QString>>>
+showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initialQuery) {
     AdaptiveSheetOptions options;
     options.scrollableBuilder = [entries, initialQuery](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
@@ -297,7 +301,8 @@ QCoro::Task<std::optional<std::pair<SearchEntry, QString>>> showBookSearchSheet(
                 tile->setObjectName(QStringLiteral("bookSearchTile"));
                 tile->setAttribute(Qt::WA_StyledBackground);
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-                tile->setStyleSheet(QStringLiteral("#bookSearchTile { border: 1px solid rgba(128,128,128,0.22); border-radius: 14px; }"));
+                tile->setStyleSheet(QStringLiteral(
+                    "#bookSearchTile { border: 1px solid rgba(128,128,128,0.22); border-radius: 14px; }"));
                 auto* line = new QHBoxLayout(tile);
                 line->setContentsMargins(12, 10, 12, 10);
                 auto* texts = new QVBoxLayout;
@@ -313,7 +318,8 @@ QCoro::Task<std::optional<std::pair<SearchEntry, QString>>> showBookSearchSheet(
                 snippet->setWordWrap(true);
                 snippet->setFont(AppTextStyles::bookText(14, 1.6).font());
                 snippet->setText(QStringLiteral("<p dir=\"rtl\">") +
-                                 bookTextHtml(bookSearchSnippet(e.text, text.trimmed()), q, false) + QStringLiteral("</p>"));
+                                 bookTextHtml(bookSearchSnippet(e.text, text.trimmed()), q, false) +
+                                 QStringLiteral("</p>"));
                 snippet->setMaximumHeight(QFontMetrics(snippet->font()).lineSpacing() * 3 + 8);
                 texts->addWidget(snippet);
                 line->addLayout(texts, 1);
@@ -410,38 +416,49 @@ QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWid
         auto show = std::make_shared<std::function<void()>>();
         column->addWidget(scaleControl(
             QStringLiteral("حجم النص"), &size, QStringLiteral("bookFontScale"),
-            [edited, show] { edited->fontScale = qBound(0.86, edited->fontScale - 0.06, 1.28); (*show)(); },
-            [edited, show] { edited->fontScale = qBound(0.86, edited->fontScale + 0.06, 1.28); (*show)(); }));
+            [edited, show] {
+                edited->fontScale = qBound(0.86, edited->fontScale - 0.06, 1.28);
+                (*show)();
+            },
+            [edited, show] {
+                edited->fontScale = qBound(0.86, edited->fontScale + 0.06, 1.28);
+                (*show)();
+            }));
         column->addWidget(scaleControl(
             QStringLiteral("تباعد السطور"), &spacing, QStringLiteral("bookLineSpacing"),
-            [edited, show] { edited->lineHeightScale = qBound(0.88, edited->lineHeightScale - 0.06, 1.14); (*show)(); },
-            [edited, show] { edited->lineHeightScale = qBound(0.88, edited->lineHeightScale + 0.06, 1.14); (*show)(); }));
-        column->addWidget(switchRow(QStringLiteral("محاذاة مضبوطة للنص"),
-                                    QStringLiteral("أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة."),
-                                    settings.justifyText, [edited](bool on) { edited->justifyText = on; },
-                                    QStringLiteral("bookJustify")));
-        column->addWidget(switchRow(QStringLiteral("إظهار علامات الصفحات"),
-                                    QStringLiteral("تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات."),
-                                    settings.showPageMarkers, [edited](bool on) { edited->showPageMarkers = on; },
-                                    QStringLiteral("bookPageMarkers")));
+            [edited, show] {
+                edited->lineHeightScale = qBound(0.88, edited->lineHeightScale - 0.06, 1.14);
+                (*show)();
+            },
+            [edited, show] {
+                edited->lineHeightScale = qBound(0.88, edited->lineHeightScale + 0.06, 1.14);
+                (*show)();
+            }));
+        column->addWidget(switchRow(
+            QStringLiteral("محاذاة مضبوطة للنص"), QStringLiteral("أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة."),
+            settings.justifyText, [edited](bool on) { edited->justifyText = on; }, QStringLiteral("bookJustify")));
+        column->addWidget(switchRow(
+            QStringLiteral("إظهار علامات الصفحات"),
+            QStringLiteral("تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات."), settings.showPageMarkers,
+            [edited](bool on) { edited->showPageMarkers = on; }, QStringLiteral("bookPageMarkers")));
         auto* buttons = new QHBoxLayout;
         QPointer<QWidget> guard(sheet);
-        auto* reset = new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("إعادة الضبط"),
-                                                                 .glyph = faSolid(0xF2EA),
-                                                                 .onPressed = [edited, show] {
-                                                                     *edited = BookReaderDisplaySettings{};
-                                                                     (*show)();
-                                                                 }});
+        auto* reset = new AdaptiveButton(AdaptiveButton::Options{
+            .label = QStringLiteral("إعادة الضبط"), .glyph = faSolid(0xF2EA), .onPressed = [edited, show] {
+                *edited = BookReaderDisplaySettings{};
+                (*show)();
+            }});
         reset->setObjectName(QStringLiteral("bookSettingsReset"));
         auto* done = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("تم"),
             .onPressed =
                 [edited, guard] {
                     if (!guard) return;
-                    SmoothDraggableSheet::close(guard, QVariantMap{{QStringLiteral("fontScale"), edited->fontScale},
-                                                                   {QStringLiteral("lineHeightScale"), edited->lineHeightScale},
-                                                                   {QStringLiteral("justifyText"), edited->justifyText},
-                                                                   {QStringLiteral("showPageMarkers"), edited->showPageMarkers}});
+                    SmoothDraggableSheet::close(
+                        guard, QVariantMap{{QStringLiteral("fontScale"), edited->fontScale},
+                                           {QStringLiteral("lineHeightScale"), edited->lineHeightScale},
+                                           {QStringLiteral("justifyText"), edited->justifyText},
+                                           {QStringLiteral("showPageMarkers"), edited->showPageMarkers}});
                 },
             .prominent = true});
         done->setObjectName(QStringLiteral("bookSettingsDone"));

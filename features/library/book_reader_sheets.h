@@ -20,8 +20,8 @@ struct BookReaderDisplaySettings {
     static constexpr const char* kJustifyKey = "library_reader_justify_text";
     static constexpr const char* kPageMarkersKey = "library_reader_show_page_markers";
 
-    qreal fontScale = 1.0;         // 0.86 .. 1.28
-    qreal lineHeightScale = 1.0;   // 0.88 .. 1.14
+    qreal fontScale = 1.0;        // 0.86 .. 1.28
+    qreal lineHeightScale = 1.0;  // 0.88 .. 1.14
     bool justifyText = true;
     bool showPageMarkers = true;
 
@@ -39,11 +39,10 @@ QList<int> bookSearchResults(const QList<book_reader::SearchEntry>& entries, QLi
 
 // The three sheets of the book reader. Each completes with what the user
 // chose, or nothing when the sheet was closed another way.
-QCoro::Task<std::optional<book_reader::TocEntry>> showBookTocSheet(QWidget* context,
-                                                                   QList<book_reader::TocEntry> chapters,
-                                                                   QList<book_reader::TocEntry> pages);
-QCoro::Task<std::optional<std::pair<book_reader::SearchEntry, QString>>> showBookSearchSheet(
-    QWidget* context, QList<book_reader::SearchEntry> entries, QString initialQuery);
+QCoro::Task<std::optional<book_reader::TocEntry>>
+showBookTocSheet(QWidget* context, QList<book_reader::TocEntry> chapters, QList<book_reader::TocEntry> pages);
+QCoro::Task<std::optional<std::pair<book_reader::SearchEntry, QString>>>
+showBookSearchSheet(QWidget* context, QList<book_reader::SearchEntry> entries, QString initialQuery);
 QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWidget* context,
                                                                             BookReaderDisplaySettings settings);
 

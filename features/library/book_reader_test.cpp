@@ -15,14 +15,25 @@ TEST(BookSearchText, FoldsMarksLetterFormsDigitsAndSpaces) {
     EXPECT_EQ(kitab.ranges(QStringLiteral("تا"), 6), (QList<QPair<int, int>>{{2, 5}}));
     // A match that reaches the end covers the final tanween.
     EXPECT_EQ(BookSearchText(QStringLiteral("عِلْمٌ")).ranges(QStringLiteral("لم"), 6), (QList<QPair<int, int>>{{2, 6}}));
-    const struct { const char* in; const char* out; } cases[] = {
-        {"إِنَّ", "ان"}, {"صلاة", "صلاه"}, {"فى", "في"}, {"١٢٣", "123"}, {"۱۲۳", "123"}, {"الـلـه", "الله"},
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"إِنَّ", "ان"},
+        {"صلاة", "صلاه"},
+        {"فى", "في"},
+        {"١٢٣", "123"},
+        {"۱۲۳", "123"},
+        {"الـلـه", "الله"},
         {"  Hello\tWORLD  ", "hello world "},
     };
-    for (const auto& c : cases) EXPECT_EQ(BookSearchText(QString::fromUtf8(c.in)).folded(), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(BookSearchText(QString::fromUtf8(c.in)).folded(), QString::fromUtf8(c.out)) << c.in;
     EXPECT_EQ(foldBookQuery(QStringLiteral("  Hello\tWORLD  ")), QStringLiteral("hello world"));
-    EXPECT_EQ(BookSearchText(QStringLiteral("aaaa")).ranges(QStringLiteral("aa"), 4), (QList<QPair<int, int>>{{0, 2}, {2, 4}}));
-    EXPECT_TRUE(BookSearchText(QStringLiteral("abc")).ranges(foldBookQuery(QStringLiteral("\u064E\u0650")), 3).isEmpty());
+    EXPECT_EQ(BookSearchText(QStringLiteral("aaaa")).ranges(QStringLiteral("aa"), 4),
+              (QList<QPair<int, int>>{{0, 2}, {2, 4}}));
+    EXPECT_TRUE(
+        BookSearchText(QStringLiteral("abc")).ranges(foldBookQuery(QStringLiteral("\u064E\u0650")), 3).isEmpty());
     const QString text = QString(200, QLatin1Char('x')) + QStringLiteral("hello") + QString(95, QLatin1Char('y'));
     EXPECT_EQ(bookSearchSnippet(text, QStringLiteral("hello")), QStringLiteral("...") + text.mid(145));
 }
@@ -50,14 +61,15 @@ BookSection section(const char* id, const char* title, QList<ContentBlock> block
 // 6 and a heading block, and a chapter with a title.
 BookContent sample() {
     BookContent c;
-    c.chapters.append(BookChapter{QStringLiteral("النص الكامل"),
-                                  {section("p12", "صفحة 12", {block("a", "أول"), block("b", "ثان")}),
-                                   section("s1", "فصل: الطهارة",
-                                           {block("c", "نص", 5), block("d", "باب (3) المياه", 5), block("e", "آخر", 6)})},
-                                  false});
-    c.chapters.append(BookChapter{QStringLiteral("الباب الثاني"),
-                                  {section("s2", "صفحة ١٢", {block("f", "باب الوضوء", 7)}), section("empty", "بلا كتل", {})},
-                                  false});
+    c.chapters.append(BookChapter{
+        QStringLiteral("النص الكامل"),
+        {section("p12", "صفحة 12", {block("a", "أول"), block("b", "ثان")}),
+         section("s1", "فصل: الطهارة", {block("c", "نص", 5), block("d", "باب (3) المياه", 5), block("e", "آخر", 6)})},
+        false});
+    c.chapters.append(
+        BookChapter{QStringLiteral("الباب الثاني"),
+                    {section("s2", "صفحة ١٢", {block("f", "باب الوضوء", 7)}), section("empty", "بلا كتل", {})},
+                    false});
     return c;
 }
 
@@ -100,8 +112,8 @@ TEST(BookReaderSheets, ContentsPagesAndSearchEntries) {
     QStringList titles;
     for (const TocEntry& e : toc) titles.append(e.title);
     // "باب الوضوء" is a paragraph: باب followed by a word.
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("فصل: الطهارة"), QStringLiteral("باب (3) المياه"), QStringLiteral("صفحة ١٢"),
-                                   QStringLiteral("بلا كتل")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("فصل: الطهارة"), QStringLiteral("باب (3) المياه"),
+                                   QStringLiteral("صفحة ١٢"), QStringLiteral("بلا كتل")}));
     EXPECT_EQ(toc.last().target, QStringLiteral("empty")) << "a section without blocks leads to itself";
 
     const QList<TocEntry> pages = pageEntries(book, content);

@@ -5,26 +5,54 @@ namespace {
 enum class Fold { drop, space, unit };
 
 Fold foldUnit(char16_t c, char16_t& out) {
-    if ((c >= 0x0610 && c <= 0x061A) || c == 0x061C || c == 0x0640 || (c >= 0x064B && c <= 0x065F) ||
-        c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
+    if ((c >= 0x0610 && c <= 0x061A) || c == 0x061C || c == 0x0640 || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+        (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
         (c >= u'\uF5D0' && c <= u'\uF5D3') || c == 0xFEFF)
         return Fold::drop;
     if (c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20 || c == 0xA0 || c == 0x202F) return Fold::space;
     switch (c) {
-    case 0x0622: case 0x0623: case 0x0625: case 0x0671: out = 0x0627; return Fold::unit;
-    case 0x0624: out = 0x0648; return Fold::unit;
-    case 0x0626: case 0x0649: case 0x06CC: case 0x06D2: case 0x06D3: out = 0x064A; return Fold::unit;
-    case 0x0629: out = 0x0647; return Fold::unit;
-    case 0x06A2: out = 0x0641; return Fold::unit;
-    case 0x06A7: out = 0x0642; return Fold::unit;
-    case 0x06A9: out = 0x0643; return Fold::unit;
-    case 0x06BA: out = 0x0646; return Fold::unit;
-    default: break;
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
+        out = 0x0627;
+        return Fold::unit;
+    case 0x0624:
+        out = 0x0648;
+        return Fold::unit;
+    case 0x0626:
+    case 0x0649:
+    case 0x06CC:
+    case 0x06D2:
+    case 0x06D3:
+        out = 0x064A;
+        return Fold::unit;
+    case 0x0629:
+        out = 0x0647;
+        return Fold::unit;
+    case 0x06A2:
+        out = 0x0641;
+        return Fold::unit;
+    case 0x06A7:
+        out = 0x0642;
+        return Fold::unit;
+    case 0x06A9:
+        out = 0x0643;
+        return Fold::unit;
+    case 0x06BA:
+        out = 0x0646;
+        return Fold::unit;
+    default:
+        break;
     }
-    if (c >= 0x0660 && c <= 0x0669) out = char16_t(u'0' + (c - 0x0660));
-    else if (c >= 0x06F0 && c <= 0x06F9) out = char16_t(u'0' + (c - 0x06F0));
-    else if (c >= u'A' && c <= u'Z') out = char16_t(c - u'A' + u'a');
-    else out = c;
+    if (c >= 0x0660 && c <= 0x0669)
+        out = char16_t(u'0' + (c - 0x0660));
+    else if (c >= 0x06F0 && c <= 0x06F9)
+        out = char16_t(u'0' + (c - 0x06F0));
+    else if (c >= u'A' && c <= u'Z')
+        out = char16_t(c - u'A' + u'a');
+    else
+        out = c;
     return Fold::unit;
 }
 
@@ -37,7 +65,8 @@ BookSearchText::BookSearchText(const QString& source) {
     for (int i = 0; i < source.size(); ++i) {
         char16_t out = 0;
         switch (foldUnit(source.at(i).unicode(), out)) {
-        case Fold::drop: break;
+        case Fold::drop:
+            break;
         case Fold::space:
             if (!lastSpace) {
                 m_folded.append(QLatin1Char(' '));

@@ -23,7 +23,11 @@ QWidget* libraryErrorFace(const QString& title, const QString& detail, std::func
     column->setSpacing(10);
     auto* top = new QHBoxLayout;
     QPointer<QWidget> from(context);
-    auto* back = new GlassBackButton([from] { if (from) RouteNavigator::maybePop(from); }, 42);
+    auto* back = new GlassBackButton(
+        [from] {
+            if (from) RouteNavigator::maybePop(from);
+        },
+        42);
     back->setObjectName(QStringLiteral("libraryErrorBack"));
     // The face may be made before its page is on the navigator's stack.
     back->setVisible(RouteNavigator::canPop(context));

@@ -109,7 +109,6 @@ private:
     InkRipple m_ink;
 };
 
-
 QString deleteTitle(const QString& title) { return QStringLiteral("حذف «") + title + QStringLiteral("»؟"); }
 
 }  // namespace
@@ -126,10 +125,12 @@ QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& tit
         text = QStringLiteral("رفض الخادم تنزيل ") + name + QStringLiteral("؛ أعد المحاولة لاحقًا");
         break;
     case LibraryPackFailure::tooLarge:
-        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل");
+        text =
+            QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل");
         break;
     case LibraryPackFailure::mismatch:
-        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة");
+        text =
+            QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة");
         break;
     case LibraryPackFailure::damaged:
         text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ملفاته التي وصلت تالفة ولا تُقرأ");
@@ -138,7 +139,8 @@ QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& tit
         text = QStringLiteral("لم يُنزَّل ") + name + QStringLiteral(": حوّله الخادم إلى عنوان غير آمن (http)");
         break;
     case LibraryPackFailure::storage:
-        text = QStringLiteral("تعذّر حفظ ") + name + QStringLiteral(": لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه");
+        text =
+            QStringLiteral("تعذّر حفظ ") + name + QStringLiteral(": لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه");
         break;
     case LibraryPackFailure::none:
     case LibraryPackFailure::stopped:
@@ -155,7 +157,8 @@ QString libraryPackSize(qint64 bytes) {
 
 QString libraryPackDetail(const LibraryPackInfo& pack, LibraryPackKind kind) {
     QStringList parts;
-    if (kind == LibraryPackKind::translation && pack.languageAr && !pack.languageAr->isEmpty()) parts << *pack.languageAr;
+    if (kind == LibraryPackKind::translation && pack.languageAr && !pack.languageAr->isEmpty())
+        parts << *pack.languageAr;
     if (pack.author && !pack.author->isEmpty()) parts << *pack.author;
     if (pack.deathYear)
         parts << formatNumerals(QStringLiteral("ت") + kNoBreakSpace + QString::number(*pack.deathYear) + kNoBreakSpace +
@@ -193,10 +196,11 @@ void PackProgressButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(0, 0, 9, 9).translated(rect().center() - QPointF(4, 4)), 1.5, 1.5);
 }
 
-LibraryPacksScreen::LibraryPacksScreen(LibraryPackKind kind, LibraryPacks& packs, QuranTranslationRepository* translations,
-                                       QWidget* parent)
+LibraryPacksScreen::LibraryPacksScreen(LibraryPackKind kind, LibraryPacks& packs,
+                                       QuranTranslationRepository* translations, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_packs(packs), m_translations(translations) {
-    if (!m_translations && m_kind == LibraryPackKind::translation) m_translations = &QuranTranslationRepository::instance();
+    if (!m_translations && m_kind == LibraryPackKind::translation)
+        m_translations = &QuranTranslationRepository::instance();
     setObjectName(QStringLiteral("libraryPacksScreen"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -231,8 +235,8 @@ void LibraryPacksScreen::buildHeader() {
 QList<LibraryPackInfo> LibraryPacksScreen::offered() const {
     QList<LibraryPackInfo> out;
     for (const LibraryPackInfo& p : m_catalog) {
-        const bool installed =
-            std::any_of(m_installed.cbegin(), m_installed.cend(), [&](const LibraryPackInfo& i) { return i.id == p.id; });
+        const bool installed = std::any_of(m_installed.cbegin(), m_installed.cend(),
+                                           [&](const LibraryPackInfo& i) { return i.id == p.id; });
         if (!installed) out.append(p);
     }
     return out;
@@ -246,9 +250,12 @@ QString noDownloadedTafsirNote(std::optional<int> builtIn) {
     const QString none = QStringLiteral("لم تنزّل تفسيرًا بعد.");
     if (!builtIn) return none;
     switch (*builtIn) {
-    case 0: return none + QStringLiteral(" ولا يأتي مع التطبيق تفسير مضمّن.");
-    case 1: return none + QStringLiteral(" التفسير المضمّن في التطبيق موجود دائمًا.");
-    case 2: return none + QStringLiteral(" التفسيران المضمّنان في التطبيق موجودان دائمًا.");
+    case 0:
+        return none + QStringLiteral(" ولا يأتي مع التطبيق تفسير مضمّن.");
+    case 1:
+        return none + QStringLiteral(" التفسير المضمّن في التطبيق موجود دائمًا.");
+    case 2:
+        return none + QStringLiteral(" التفسيران المضمّنان في التطبيق موجودان دائمًا.");
     default:
         return none + QStringLiteral(" التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.")
                           .arg(formatNumerals(QString::number(*builtIn)));
@@ -343,7 +350,8 @@ QWidget* LibraryPacksScreen::builtInRow() {
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-    row->addWidget(new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
+    row->addWidget(
+        new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* t = label(title, uiFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle"));
@@ -376,18 +384,20 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         const bool ticked = installed && isActive(pack);
         card->setProperty("ticked", ticked);
         const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-        row->addWidget(new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
+        row->addWidget(
+            new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
     }
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(label(pack.title, uiFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle")));
     const QString detail = libraryPackDetail(pack, m_kind);
     if (!detail.isEmpty())
-        text->addWidget(label(detail, uiFont(12.5), AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
+        text->addWidget(
+            label(detail, uiFont(12.5), AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
     row->addLayout(text, 1);
     if (installed) {
-        auto* remove = new AdaptiveIconButton(faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); },
-                                                   QStringLiteral("حذف"), 16, 36);
+        auto* remove = new AdaptiveIconButton(
+            faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); }, QStringLiteral("حذف"), 16, 36);
         remove->setObjectName(QStringLiteral("libraryPackRemove"));
         remove->setAccessibleName(QStringLiteral("حذف"));
         remove->setFocusPolicy(Qt::StrongFocus);
@@ -400,8 +410,9 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         connect(stop, &QAbstractButton::clicked, this, [packs, id] { packs->cancel(id); });
         row->addWidget(stop);
     } else {
-        auto* get = new AdaptiveIconButton(faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); },
-                                                QStringLiteral("تنزيل"), 16, 36, QColor::fromRgba(AppColors::kAccentGold));
+        auto* get = new AdaptiveIconButton(
+            faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); }, QStringLiteral("تنزيل"), 16, 36,
+            QColor::fromRgba(AppColors::kAccentGold));
         get->setObjectName(QStringLiteral("libraryPackDownload"));
         get->setAccessibleName(QStringLiteral("تنزيل"));
         get->setFocusPolicy(Qt::StrongFocus);
@@ -421,7 +432,8 @@ void LibraryPacksScreen::rebuild() {
     m_column->setSpacing(10);
     const auto heading = [&](const QString& text) {
         m_column->addSpacing(10);
-        m_column->addWidget(label(text, uiFont(13.5, 700), AppColors::accentInkFor(theme.dark), QStringLiteral("libraryPacksHeading")));
+        m_column->addWidget(
+            label(text, uiFont(13.5, 700), AppColors::accentInkFor(theme.dark), QStringLiteral("libraryPacksHeading")));
     };
     const auto note = [&](const QString& text, const QString& name) {
         auto* l = label(text, uiFont(14), muted, name);
@@ -431,10 +443,11 @@ void LibraryPacksScreen::rebuild() {
         m_column->addSpacing(8);
     };
 
-    m_column->addWidget(label(translation ? QStringLiteral("ترجمات معاني القرآن بلغات كثيرة. نزّل ما تريد واختر الترجمة التي "
-                                                          "تظهر في بطاقة «الترجمة».")
-                                          : QStringLiteral("تفاسير أخرى من مكتبة الموسوعة القرآنية، تُنزَّل مرة وتُقرأ دون "
-                                                           "اتصال، وتظهر في «اختر التفسير»."),
+    m_column->addWidget(label(translation
+                                  ? QStringLiteral("ترجمات معاني القرآن بلغات كثيرة. نزّل ما تريد واختر الترجمة التي "
+                                                   "تظهر في بطاقة «الترجمة».")
+                                  : QStringLiteral("تفاسير أخرى من مكتبة الموسوعة القرآنية، تُنزَّل مرة وتُقرأ دون "
+                                                   "اتصال، وتظهر في «اختر التفسير»."),
                               uiFont(14.5), muted, QStringLiteral("libraryPacksIntro")));
     heading(QStringLiteral("على الجهاز"));
     if (translation) m_column->addWidget(builtInRow());
@@ -469,9 +482,10 @@ void LibraryPacksScreen::rebuild() {
     }
 
     const QString host = m_packs.serverAddress().host();
-    auto* credit = label(QStringLiteral("المصدر: الموسوعة القرآنية") + (host.isEmpty() ? QString() : QStringLiteral(" ") + host) +
-                             QStringLiteral(". تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها."),
-                         uiFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
+    auto* credit =
+        label(QStringLiteral("المصدر: الموسوعة القرآنية") + (host.isEmpty() ? QString() : QStringLiteral(" ") + host) +
+                  QStringLiteral(". تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها."),
+              uiFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
     credit->setAlignment(Qt::AlignCenter);
     m_column->addSpacing(18);
     m_column->addWidget(credit);

@@ -57,9 +57,11 @@ TEST(LibraryPackDetailTest, PartsAndSizes) {
         {"tafsir, everything", full, LibraryPackKind::tafsir,
          QStringLiteral("الطبري · ت") + nbsp + QStringLiteral("310") + nbsp + QStringLiteral("هـ · مشكول · 1.5 م.ب")},
         {"translation names its language first", full, LibraryPackKind::translation,
-         QStringLiteral("الفارسية · الطبري · ت") + nbsp + QStringLiteral("310") + nbsp + QStringLiteral("هـ · مشكول · 1.5 م.ب")},
+         QStringLiteral("الفارسية · الطبري · ت") + nbsp + QStringLiteral("310") + nbsp +
+             QStringLiteral("هـ · مشكول · 1.5 م.ب")},
         {"nothing to say", info(QStringLiteral("y")), LibraryPackKind::tafsir, QString()},
-        {"just under a mebibyte", info(QStringLiteral("z"), 1048575), LibraryPackKind::tafsir, QStringLiteral("1024 ك.ب")},
+        {"just under a mebibyte", info(QStringLiteral("z"), 1048575), LibraryPackKind::tafsir,
+         QStringLiteral("1024 ك.ب")},
         {"one byte", info(QStringLiteral("z"), 1), LibraryPackKind::tafsir, QStringLiteral("1 ك.ب")},
         {"exactly a mebibyte", info(QStringLiteral("z"), 1048576), LibraryPackKind::tafsir, QStringLiteral("1.0 م.ب")},
     };
@@ -117,8 +119,7 @@ protected:
         return out;
     }
     QString noteText(const QString& name) const {
-        for (QLabel* l : screen->findChildren<QLabel*>(name))
-            return l->text();
+        for (QLabel* l : screen->findChildren<QLabel*>(name)) return l->text();
         return {};
     }
     QWidget* rowOf(const QString& id) const {
@@ -175,7 +176,8 @@ TEST_F(LibraryPacksScreenTest, SaysWhatIsMissingAboveTheOffer) {
     server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 500, "down");
     open(LibraryPackKind::tafsir);
     ASSERT_SOON(!screen->isLoading() && screen->isVisible());
-    EXPECT_EQ(noteText(QStringLiteral("libraryPacksOfferedNote")), QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال."));
+    EXPECT_EQ(noteText(QStringLiteral("libraryPacksOfferedNote")),
+              QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال."));
     delete screen;
 
     // Everything offered is installed.
@@ -274,13 +276,15 @@ TEST_F(LibraryPacksScreenTest, APlainHttpServerIsRefusedAndTheScreenSaysWhy) {
     open(LibraryPackKind::tafsir);
     ASSERT_SOON(!screen->isLoading() && screen->isVisible());
     EXPECT_EQ(noteText(QStringLiteral("libraryPacksNoServer")),
-              QStringLiteral("عنوان خادم الحزم «packs.example» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن."));
+              QStringLiteral("عنوان خادم الحزم «packs.example» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا "
+                             "قائمة للتنزيل الآن."));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(LibraryPacksScreenTest, TranslationRowsFollowTheActiveTranslation) {
     install(QStringLiteral("translations"), QStringLiteral("fa"));
-    serveCatalog(QStringLiteral("translations"), R"([{"id": "fa", "title": "فارسی"}, {"id": "de", "title": "Deutsch"}])");
+    serveCatalog(QStringLiteral("translations"),
+                 R"([{"id": "fa", "title": "فارسی"}, {"id": "de", "title": "Deutsch"}])");
     open(LibraryPackKind::translation);
     ASSERT_SOON(!screen->isLoading() && screen->isVisible());
     EXPECT_EQ(titles(false), QStringList{QStringLiteral("de")});

@@ -200,9 +200,9 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
         if (m_openRoute) m_openRoute(this, QStringLiteral("/qibla"));
     });
     column->addWidget(m_qibla);
-    m_mosques = new HubActionTile(faSolid(0xF678), qiblaText("مساجد قريبة", "Nearby mosques"),
-                                  qiblaText("يبحث في خرائط جوجل حول موقعك أو مدينتك",
-                                            "Searches Google Maps around your location or city"));
+    m_mosques = new HubActionTile(
+        faSolid(0xF678), qiblaText("مساجد قريبة", "Nearby mosques"),
+        qiblaText("يبحث في خرائط جوجل حول موقعك أو مدينتك", "Searches Google Maps around your location or city"));
     m_mosques->setObjectName(QStringLiteral("mosquesSearchTile"));
     connect(m_mosques, &QAbstractButton::clicked, this, [this] { startDetached(openMosquesInMaps()); });
     column->addWidget(m_mosques);
@@ -236,10 +236,11 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
     // The desktop takes the address and answers nothing more: say where it
     // went, so that a browser that never shows is not a tap that did nothing.
     if (handedOver && self)
-        AppToast::show(this,
-                       qiblaText("أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا",
-                                 "The mosque search went to the computer's browser; if none shows, no browser opens links here"),
-                       faSolid(0xF279));
+        AppToast::show(
+            this,
+            qiblaText("أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا",
+                      "The mosque search went to the computer's browser; if none shows, no browser opens links here"),
+            faSolid(0xF279));
 }
 
 void MosquesScreen::applyInsets() {

@@ -83,8 +83,10 @@ TEST_F(MosquesScreenTest, ResolvesTheCityThenTheFixThenTheFallback) {
     };
     for (const Case& c : cases) {
         source->saved = c.cityHasCoordinates ? tripoli : makeCity(9, "LY", "LY.X", "س");
-        if (!controller) start();
-        else awaitTask(controller->reload());
+        if (!controller)
+            start();
+        else
+            awaitTask(controller->reload());
         location->permission = LocationPermission::denied;
         location->answerToRequest = c.answer;
         location->position = c.fix;

@@ -25,9 +25,7 @@ bool isRefusal(LocationPermission permission) {
 
 OnboardingFlow::OnboardingFlow(OnboardingServices services, const QVariant& routeArgument, bool english,
                                QObject* parent)
-    : QObject(parent),
-      m_services(std::move(services)),
-      m_english(english),
+    : QObject(parent), m_services(std::move(services)), m_english(english),
       m_alarmSupported(routeArgument.metaType().id() == QMetaType::Bool && routeArgument.toBool()),
       m_steps(onboarding::buildSteps(english, m_alarmSupported)) {
     for (const auto& step : m_steps) m_unlocked.push_back(step.action == OnboardingAction::none);
@@ -51,10 +49,14 @@ int OnboardingFlow::stepOf(OnboardingAction action) const {
 
 PermissionState OnboardingFlow::state(OnboardingAction action) const {
     switch (action) {
-    case OnboardingAction::location: return m_locationState;
-    case OnboardingAction::notifications: return m_notificationState;
-    case OnboardingAction::alarm: return m_alarmState;
-    case OnboardingAction::none: break;
+    case OnboardingAction::location:
+        return m_locationState;
+    case OnboardingAction::notifications:
+        return m_notificationState;
+    case OnboardingAction::alarm:
+        return m_alarmState;
+    case OnboardingAction::none:
+        break;
     }
     return PermissionState::idle;
 }
@@ -147,19 +149,33 @@ QCoro::Task<void> OnboardingFlow::finish() {
 
 void OnboardingFlow::request(OnboardingAction action) {
     switch (action) {
-    case OnboardingAction::location: requestLocation(); break;
-    case OnboardingAction::notifications: requestNotifications(); break;
-    case OnboardingAction::alarm: requestAlarm(); break;
-    case OnboardingAction::none: break;
+    case OnboardingAction::location:
+        requestLocation();
+        break;
+    case OnboardingAction::notifications:
+        requestNotifications();
+        break;
+    case OnboardingAction::alarm:
+        requestAlarm();
+        break;
+    case OnboardingAction::none:
+        break;
     }
 }
 
 void OnboardingFlow::decline(OnboardingAction action) {
     switch (action) {
-    case OnboardingAction::location: chooseCity(); break;
-    case OnboardingAction::notifications: declineNotifications(); break;
-    case OnboardingAction::alarm: declineAlarm(); break;
-    case OnboardingAction::none: break;
+    case OnboardingAction::location:
+        chooseCity();
+        break;
+    case OnboardingAction::notifications:
+        declineNotifications();
+        break;
+    case OnboardingAction::alarm:
+        declineAlarm();
+        break;
+    case OnboardingAction::none:
+        break;
     }
 }
 

@@ -166,7 +166,10 @@ TEST_F(OnboardingFlowTest, TheAlarmStepNeedsExactlyTrueAndTextsFollowTheLanguage
     const struct {
         QVariant argument;
         int steps;
-    } cases[] = {{QVariant(), 5}, {QVariant(false), 5}, {QVariant(QStringLiteral("true")), 5}, {QVariant(1), 5},
+    } cases[] = {{QVariant(), 5},
+                 {QVariant(false), 5},
+                 {QVariant(QStringLiteral("true")), 5},
+                 {QVariant(1), 5},
                  {QVariant(true), 6}};
     for (const auto& c : cases) {
         make(c.argument);
@@ -179,7 +182,8 @@ TEST_F(OnboardingFlowTest, TheAlarmStepNeedsExactlyTrueAndTextsFollowTheLanguage
               QStringLiteral("assets/images/onboarding/plain/onboarding_00_home.png"));
     flow->setEnglish(true);
     EXPECT_EQ(flow->steps()[3].title, QStringLiteral("Find your city"));
-    EXPECT_EQ(flow->steps()[4].points, (QStringList{QStringLiteral("Prayer reminders"), QStringLiteral("Adhkar reminders")}));
+    EXPECT_EQ(flow->steps()[4].points,
+              (QStringList{QStringLiteral("Prayer reminders"), QStringLiteral("Adhkar reminders")}));
 }
 
 TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
@@ -215,7 +219,8 @@ TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
     flow->requestNotifications();
     settle();
     EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::denied);
-    EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::notifications, PermissionState::denied, {}, false),
+    EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::notifications, PermissionState::denied, {},
+                                                           false),
               QStringLiteral("Notification permission was not given. You can turn it on later in Settings."));
     ASSERT_TRUE(flow->canContinue());
     flow->next();
@@ -264,9 +269,10 @@ TEST_F(OnboardingFlowTest, FinishingWithoutACityAsksForOne) {
     EXPECT_EQ(fake.persisted + fake.homes, 0) << "nothing finishes without a city";
     EXPECT_FALSE(flow->finishing());
     EXPECT_EQ(flow->current().action, OnboardingAction::location) << "the flow waits on the location step";
-    EXPECT_EQ(flow->message(OnboardingAction::location), QStringLiteral("Choose your city first, so prayer times are right for it."));
+    EXPECT_EQ(flow->message(OnboardingAction::location),
+              QStringLiteral("Choose your city first, so prayer times are right for it."));
     EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::location, PermissionState::idle,
-                                                          flow->message(OnboardingAction::location), false),
+                                                           flow->message(OnboardingAction::location), false),
               flow->message(OnboardingAction::location));
 
     // A city picked the second time lets the flow finish.

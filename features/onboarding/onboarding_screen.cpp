@@ -36,9 +36,12 @@ FaGlyph pillIcon(const OnboardingStep& step, int i) {
 
 FaGlyph requestIcon(OnboardingAction action) {
     switch (action) {
-    case OnboardingAction::location: return faSolid(0xF05B);  // crosshairs
-    case OnboardingAction::alarm: return faSolid(0xF0F3);     // filled bell
-    default: return faRegular(0xF0F3);                        // outlined bell
+    case OnboardingAction::location:
+        return faSolid(0xF05B);  // crosshairs
+    case OnboardingAction::alarm:
+        return faSolid(0xF0F3);  // filled bell
+    default:
+        return faRegular(0xF0F3);  // outlined bell
     }
 }
 
@@ -116,7 +119,8 @@ OnboardingCopyPanel::OnboardingCopyPanel(OnboardingFlow* flow, int index, QWidge
       m_body(new ClampedText(this)) {
     m_title->setObjectName(QStringLiteral("onboarding-title"));
     const OnboardingStep& step = flow->steps()[static_cast<std::size_t>(index)];
-    for (int i = 0; i < step.points.size(); ++i) m_pills.push_back(new LearningPill(pillIcon(step, i), step.points[i], this));
+    for (int i = 0; i < step.points.size(); ++i)
+        m_pills.push_back(new LearningPill(pillIcon(step, i), step.points[i], this));
     if (step.action != OnboardingAction::none) {
         m_choices = new QWidget(this);
         m_choices->setObjectName(QStringLiteral("choices"));
@@ -239,7 +243,8 @@ int OnboardingCopyPanel::place(int width, bool apply) {
                 const int gap = 10;
                 const int primaryW = (width - gap) * 5 / 9;
                 m_primary->setGeometry(placeFromStart(m_choices, QRect(0, 0, primaryW, 56)));
-                m_secondary->setGeometry(placeFromStart(m_choices, QRect(primaryW + gap, 0, width - primaryW - gap, 56)));
+                m_secondary->setGeometry(
+                    placeFromStart(m_choices, QRect(primaryW + gap, 0, width - primaryW - gap, 56)));
             }
             y += 56;
         }
@@ -276,9 +281,12 @@ void OnboardingSetupPage::showEvent(QShowEvent* event) {
     m_entered = true;
     // The entrance starts after the page's first frame.
     QPointer<OnboardingSetupPage> self(this);
-    QMetaObject::invokeMethod(this, [self] {
-        if (self) self->m_enter.start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->m_enter.start();
+        },
+        Qt::QueuedConnection);
 }
 
 void OnboardingSetupPage::refresh() {
@@ -305,11 +313,13 @@ void OnboardingSetupPage::relayout() {
         // Laid out at its own width; a narrower column gets a narrower copy.
         const int copyW = std::min(qRound(twoColumnCopyWidth(m)), copyColumn);
         const int copyH = std::min(copyHeight(copyW), inner.height());
-        m_copyRect = QRect(inner.x() + (copyColumn - copyW) / 2, inner.y() + (inner.height() - copyH) / 2, copyW, copyH);
+        m_copyRect =
+            QRect(inner.x() + (copyColumn - copyW) / 2, inner.y() + (inner.height() - copyH) / 2, copyW, copyH);
         const QSizeF p = previewSize(QSizeF(previewColumn, inner.height()), m.compact, true);
         const int px = inner.x() + copyColumn + margin;
-        m_previewRect = QRect(px + qRound((previewColumn - p.width()) / 2), inner.y() + qRound((inner.height() - p.height()) / 2),
-                              qRound(p.width()), qRound(p.height()));
+        m_previewRect =
+            QRect(px + qRound((previewColumn - p.width()) / 2), inner.y() + qRound((inner.height() - p.height()) / 2),
+                  qRound(p.width()), qRound(p.height()));
     } else {
         const int copyW = m.wide ? std::min(qRound(kStackedCopyMaxWidth), inner.width()) : inner.width();
         const int copyH = copyHeight(copyW);
@@ -340,14 +350,14 @@ void OnboardingSetupPage::applyEntrance(qreal t) {
     const int panelH = copyRect.height() - (forwardHere ? 28 + 56 : 0);
     m_copy->setGeometry(placeFromStart(this, QRect(copyRect.x(), copyRect.y(), copyRect.width(), panelH)));
     if (forwardHere)
-        m_forward->setGeometry(placeFromStart(this, QRect(copyRect.x(), copyRect.y() + panelH + 28, copyRect.width(), 56)));
+        m_forward->setGeometry(
+            placeFromStart(this, QRect(copyRect.x(), copyRect.y() + panelH + 28, copyRect.width(), 56)));
 }
 
 // ----- OnboardingScreen
 
 OnboardingScreen::OnboardingScreen(OnboardingServices services, const QVariant& routeArgument, QWidget* parent)
-    : QWidget(parent),
-      m_flow(new OnboardingFlow(std::move(services), routeArgument, !AppLanguage::isArabic(), this)),
+    : QWidget(parent), m_flow(new OnboardingFlow(std::move(services), routeArgument, !AppLanguage::isArabic(), this)),
       m_content(new QWidget(this)), m_topBar(new QWidget(m_content)), m_counter(new StepCounter(m_topBar)),
       m_name(new TopBarName(m_topBar)), m_skip(new SkipButton(m_topBar)), m_strip(new QWidget(m_content)),
       m_footer(new QWidget(m_content)), m_footerForward(makeForward(m_flow, m_footer)) {
@@ -471,13 +481,17 @@ void OnboardingScreen::focusPreferred() {
     OnboardingSetupPage* p = page(m_flow->index());
     OnboardingButton* forward = visibleForward();
     QWidget* target = nullptr;
-    if (forward && m_flow->canContinue()) target = forward;
+    if (forward && m_flow->canContinue())
+        target = forward;
     else if (p && p->copy()->primary() && p->copy()->primary()->isVisibleTo(this) && p->copy()->primary()->isEnabled())
         target = p->copy()->primary();
-    else if (p && p->copy()->secondary() && p->copy()->secondary()->isVisibleTo(this) && p->copy()->secondary()->isEnabled())
+    else if (p && p->copy()->secondary() && p->copy()->secondary()->isVisibleTo(this) &&
+             p->copy()->secondary()->isEnabled())
         target = p->copy()->secondary();
-    if (target) target->setFocus(Qt::OtherFocusReason);
-    else setFocus(Qt::OtherFocusReason);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingScreen::relayout() {
@@ -489,8 +503,8 @@ void OnboardingScreen::relayout() {
     m_counter->setGeometry(placeFromStart(m_topBar, QRect(side, (barH - 8) / 2, 84, 8)));
     m_name->setGeometry(contentW / 2 - 90, 0, 180, barH);
     const QSize skip = m_skip->sizeHint();
-    m_skip->setGeometry(placeFromStart(m_topBar, QRect(contentW - side - skip.width() + 14, (barH - skip.height()) / 2,
-                                                      skip.width(), skip.height())));
+    m_skip->setGeometry(placeFromStart(
+        m_topBar, QRect(contentW - side - skip.width() + 14, (barH - skip.height()) / 2, skip.width(), skip.height())));
     const bool footer = showsFooter(contentW);
     m_footer->setVisible(footer);
     const int footerH = footer ? 56 + 24 + 12 : 0;
@@ -507,9 +521,12 @@ void OnboardingScreen::resizeEvent(QResizeEvent*) { relayout(); }
 void OnboardingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QPointer<OnboardingScreen> self(this);
-    QMetaObject::invokeMethod(this, [self] {
-        if (self) self->focusPreferred();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->focusPreferred();
+        },
+        Qt::QueuedConnection);
 }
 
 void OnboardingScreen::keyPressEvent(QKeyEvent* event) {

@@ -48,8 +48,9 @@ TEST(OnboardingLayoutTest, ThresholdsAndPreviewSizes) {
         bool wide, twoColumn, compact;
         qreal margin;
     } pages[] = {
-        {{1440, 842}, true, true, false, 48}, {{900, 1142}, true, false, false, 48}, {{719, 900}, false, false, false, 24},
-        {{720, 720}, true, false, false, 48},  {{1000, 600}, true, true, true, 48},   {{359, 800}, false, false, true, 24},
+        {{1440, 842}, true, true, false, 48},  {{900, 1142}, true, false, false, 48},
+        {{719, 900}, false, false, false, 24}, {{720, 720}, true, false, false, 48},
+        {{1000, 600}, true, true, true, 48},   {{359, 800}, false, false, true, 24},
     };
     for (const auto& c : pages) {
         const PageMetrics m = pageMetrics(c.page);
@@ -69,7 +70,7 @@ TEST(OnboardingLayoutTest, ThresholdsAndPreviewSizes) {
     } previews[] = {
         {{1000, 800}, false, false, 800 * 0.97 * 0.5623333333333334, 800 * 0.97},  // height decides
         {{1000, 400}, true, false, 400 * 0.98 * 0.5623333333333334, 400 * 0.98},
-        {{300, 800}, false, false, 300 * 0.92, 300 * 0.92 * 1.7783046828689981},   // width limits
+        {{300, 800}, false, false, 300 * 0.92, 300 * 0.92 * 1.7783046828689981},  // width limits
         {{300, 800}, false, true, 300 * 0.98, 300 * 0.98 * 1.7783046828689981},
     };
     for (const auto& c : previews) {
@@ -83,7 +84,8 @@ TEST(OnboardingLayoutTest, ThresholdsAndPreviewSizes) {
     EXPECT_EQ(std::make_tuple(compact.kicker, compact.title, compact.body), std::make_tuple(13.0, 25.0, 14.5));
     EXPECT_EQ(std::make_tuple(large.kicker, large.title, large.body, large.titleLines, large.bodyLines),
               std::make_tuple(15.0, 34.0, 17.0, 6, 8));
-    EXPECT_EQ(std::make_tuple(middle.kicker, middle.title, middle.body, middle.titleLines), std::make_tuple(14.0, 30.0, 16.0, 4));
+    EXPECT_EQ(std::make_tuple(middle.kicker, middle.title, middle.body, middle.titleLines),
+              std::make_tuple(14.0, 30.0, 16.0, 4));
     EXPECT_EQ(pillSize(pageMetrics({700, 600})).height, 34);
     EXPECT_EQ(pillSize(pageMetrics({1440, 900})).maxTextWidth, 320);
 }
@@ -129,7 +131,9 @@ protected:
     }
     // A kept picture shows the page at rest; the checks of the controls'
     // state need only the page to be there.
-    bool settledForShot(int index) const { return kept_renders::enabled() ? atRest(index) : screen->page(index) != nullptr; }
+    bool settledForShot(int index) const {
+        return kept_renders::enabled() ? atRest(index) : screen->page(index) != nullptr;
+    }
     // What a kept picture waits for besides: the controls' own fades.
     static void settleForShot(int ms) {
         if (kept_renders::enabled()) home_render::settle(ms);
@@ -205,7 +209,8 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
     const struct Case {
         bool english, dark;
         QSize size;
-    } cases[] = {{false, false, {1440, 900}}, {true, true, {700, 900}}, {false, true, {700, 900}}, {true, false, {1440, 900}}};
+    } cases[] = {
+        {false, false, {1440, 900}}, {true, true, {700, 900}}, {false, true, {700, 900}}, {true, false, {1440, 900}}};
     for (const Case& c : cases) {
         open(c.size, c.english, c.dark);
         ASSERT_NO_FATAL_FAILURE(goToStep(3));
@@ -214,7 +219,8 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         EXPECT_TRUE(copy->primary()->isVisible());
         EXPECT_EQ(copy->secondary()->label(), QString::fromUtf8(c.english ? "Choose myself" : "أختار المدينة بنفسي"));
         EXPECT_FALSE(screen->visibleForward()->isEnabled()) << "Next waits for an answer";
-        const QString lang = QString::fromLatin1(c.english ? "en" : "ar") + QString::fromLatin1(c.dark ? "_dark" : "_light") +
+        const QString lang = QString::fromLatin1(c.english ? "en" : "ar") +
+                             QString::fromLatin1(c.dark ? "_dark" : "_light") +
                              QStringLiteral("_%1").arg(c.size.width());
         shoot(QStringLiteral("onboarding_location_idle_") + lang);
 
@@ -225,8 +231,10 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         EXPECT_EQ(screen->flow().state(OnboardingAction::location), PermissionState::disabled);
         EXPECT_TRUE(copy->status()->isVisible());
         EXPECT_EQ(copy->status()->text(),
-                  QString::fromUtf8(c.english ? "This computer has no location source, or it is turned off. Choose your city yourself."
-                                              : "لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
+                  QString::fromUtf8(
+                      c.english
+                          ? "This computer has no location source, or it is turned off. Choose your city yourself."
+                          : "لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك."));
         EXPECT_FALSE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_location_off_") + lang);
 
@@ -250,8 +258,9 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         until([&] { return !copy->status()->text().isEmpty() && screen->visibleForward()->isEnabled(); });
         settleForShot(300);
         EXPECT_EQ(copy->status()->text(),
-                  QString::fromUtf8(c.english ? "Notification permission was not given. You can turn it on later in Settings."
-                                              : "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات."));
+                  QString::fromUtf8(c.english
+                                        ? "Notification permission was not given. You can turn it on later in Settings."
+                                        : "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات."));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_notifications_denied_") + lang);
         QTest::mouseClick(screen->visibleForward(), Qt::LeftButton);

@@ -34,9 +34,8 @@ std::vector<OnboardingStep> baseSteps(bool en) {
              "A mushaf with tools for every ayah",
              // On the desktop a click on an ayah opens its tools.
              "يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها.",
-             "Keeps your last page. Click any ayah for its tafsir, audio and sharing.",
-             "آخر صفحة محفوظة", "Last page kept", "تفسير الآية وسماعها", "Tafsir and recitation",
-             "onboarding_02_quran_tray.png"),
+             "Keeps your last page. Click any ayah for its tafsir, audio and sharing.", "آخر صفحة محفوظة",
+             "Last page kept", "تفسير الآية وسماعها", "Tafsir and recitation", "onboarding_02_quran_tray.png"),
         step(en, faSolid(0xF684), OnboardingAction::none, "الأذكار", "Adhkar", "أذكار الصباح والمساء",
              "Morning and evening adhkar",
              "أذكار الصباح والمساء وما بعد الصلاة، مرتبة للقراءة والعد، مع مسبحة ووِرد خاص بك.",
@@ -45,14 +44,12 @@ std::vector<OnboardingStep> baseSteps(bool en) {
         step(en, faSolid(0xF3C5), OnboardingAction::location, "الموقع", "Location", "تحديد مدينتك", "Find your city",
              "يُستخدم الموقع لتحديد أقرب مدينة لحساب مواقيت الصلاة والقبلة. يمكن اختيار المدينة يدوياً في أي وقت.",
              "Finds the nearest city for prayer times and the qibla. Or pick it yourself.", "مواقيت مدينتك",
-             "Your city's prayer times", "القبلة تلقائياً", "The qibla, automatically",
-             "onboarding_06_location.png"),
+             "Your city's prayer times", "القبلة تلقائياً", "The qibla, automatically", "onboarding_06_location.png"),
         step(en, faRegular(0xF0F3), OnboardingAction::notifications, "التنبيهات", "Notifications",
              "تنبيهات الصلاة والأذكار", "Prayer and adhkar reminders",
              "تنبيهات اختيارية لمواقيت الصلاة وأذكار الصباح والمساء، يمكن تفعيلها أو إيقافها لاحقاً من الإعدادات.",
              "Optional prayer and adhkar reminders. Turn them on or off in Settings.", "تنبيهات الصلاة",
-             "Prayer reminders", "تذكير أذكار الصباح والمساء", "Adhkar reminders",
-             "onboarding_07_notifications.png"),
+             "Prayer reminders", "تذكير أذكار الصباح والمساء", "Adhkar reminders", "onboarding_07_notifications.png"),
     };
 }
 
@@ -84,10 +81,14 @@ QString OnboardingTexts::stepLabel(int index, int count) const {
 
 QString OnboardingTexts::primaryLabel(OnboardingAction action) const {
     switch (action) {
-    case OnboardingAction::location: return tr("استخدام موقعي", "Use my location");
-    case OnboardingAction::notifications: return tr("تفعيل التنبيهات", "Turn on reminders");
-    case OnboardingAction::alarm: return tr("تفعيل المنبّه", "Turn on the alarm");
-    case OnboardingAction::none: break;
+    case OnboardingAction::location:
+        return tr("استخدام موقعي", "Use my location");
+    case OnboardingAction::notifications:
+        return tr("تفعيل التنبيهات", "Turn on reminders");
+    case OnboardingAction::alarm:
+        return tr("تفعيل المنبّه", "Turn on the alarm");
+    case OnboardingAction::none:
+        break;
     }
     return {};
 }

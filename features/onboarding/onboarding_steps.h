@@ -70,7 +70,8 @@ struct OnboardingTexts {
     QString cityLater() const { return tr("ستختار المدينة لاحقاً", "You'll choose the city later"); }
     // Finishing without a city asks for one.
     QString cityNeeded() const {
-        return tr("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.", "Choose your city first, so prayer times are right for it.");
+        return tr("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.",
+                  "Choose your city first, so prayer times are right for it.");
     }
 
     QString primaryLabel(OnboardingAction action) const;

@@ -62,8 +62,10 @@ void driveProgress(QVariantAnimation& anim, QWidget* owner, qreal* value, int ms
     anim.setDuration(ms);
     anim.setStartValue(0.0);
     anim.setEndValue(1.0);
-    if (loop) anim.setLoopCount(-1);
-    else anim.setEasingCurve(QEasingCurve::OutCubic);
+    if (loop)
+        anim.setLoopCount(-1);
+    else
+        anim.setEasingCurve(QEasingCurve::OutCubic);
     QObject::connect(&anim, &QVariantAnimation::valueChanged, owner, [owner, value](const QVariant& v) {
         *value = v.toReal();
         owner->update();
@@ -403,9 +405,7 @@ void PermissionResultChip::paintEvent(QPaintEvent*) {
 
 // ----- StatusLine
 
-StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
-    driveProgress(m_spinner, this, &m_spin, 900, true);
-}
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) { driveProgress(m_spinner, this, &m_spin, 900, true); }
 
 void StatusLine::setStatus(const QString& text, bool spinning) {
     m_text = text;
@@ -432,8 +432,10 @@ void StatusLine::paintEvent(QPaintEvent*) {
     const qreal lineHeight = QFontMetricsF(font).height() * 1.25;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconBox(rtl ? width() - 16 : 0, 2, 16, lineHeight);
-    if (m_spinning) drawSpinner(p, iconBox.adjusted(2, (lineHeight - 12) / 2, -2, -(lineHeight - 12) / 2), ink, m_spin);
-    else FaIcon::paint(p, iconBox, faSolid(0xF06A), 13, ink);
+    if (m_spinning)
+        drawSpinner(p, iconBox.adjusted(2, (lineHeight - 12) / 2, -2, -(lineHeight - 12) / 2), ink, m_spin);
+    else
+        FaIcon::paint(p, iconBox, faSolid(0xF06A), 13, ink);
     p.setFont(font);
     p.setPen(ink);
     const TextLines lines = breakTextLines(m_text, font, width() - 24, 3);

@@ -14,13 +14,12 @@
 
 PrayerAlertPlanningPass::PrayerAlertPlanningPass(NotificationService& notifications, PrayerPlanningSources sources,
                                                  std::shared_ptr<ReminderPlanner> reminders)
-    : m_notifications(notifications),
-      m_sources(std::move(sources)),
+    : m_notifications(notifications), m_sources(std::move(sources)),
       m_reminders(reminders ? std::move(reminders) : std::make_shared<ReminderPlanner>(notifications)) {}
 
-std::shared_ptr<PrayerAlertPlanningPass> PrayerAlertPlanningPass::forController(
-    PrayerTimesController& controller, std::shared_ptr<PrayerTimesSource> source, NotificationService& notifications,
-    std::shared_ptr<ReminderPlanner> reminders) {
+std::shared_ptr<PrayerAlertPlanningPass>
+PrayerAlertPlanningPass::forController(PrayerTimesController& controller, std::shared_ptr<PrayerTimesSource> source,
+                                       NotificationService& notifications, std::shared_ptr<ReminderPlanner> reminders) {
     QPointer<PrayerTimesController> guard(&controller);
     PrayerPlanningSources sources;
     sources.selectedCity = [guard]() -> std::optional<CityModel> {
@@ -51,7 +50,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> to
 }
 
 QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings, PrayerTimeModel today,
-                                                std::shared_ptr<InAppAdhanPlan> plan) {
+                                                    std::shared_ptr<InAppAdhanPlan> plan) {
     if (!settings->notificationsEnabled.value() || (m_sources.alertsHeld && m_sources.alertsHeld())) {
         plan->firstFajr = false;
         plan->prayers.clear();
@@ -111,8 +110,8 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
 
     if (city) input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
     input.muteByButtons = settings->adhanMuteByButtons.value();
-    input.volumePayload =
-        AdhanSounds::adhanVolumePayload(settings->adhanVolumeFollowDevice.value(), settings->adhanVolumePercent.value());
+    input.volumePayload = AdhanSounds::adhanVolumePayload(settings->adhanVolumeFollowDevice.value(),
+                                                          settings->adhanVolumePercent.value());
     input.alarmPrayers = alarmPrayers;
     if (firstFajrOn && m_sources.firstFajrFor) {
         input.firstFajrFor = [lookup = m_sources.firstFajrFor](const PrayerNotificationDay& day) {
@@ -158,7 +157,8 @@ QCoro::Task<void> PrayerAlertPlanningPass::planReminders(SettingsController* set
     rawatib.iqamaTimeMinutes = [settings](PrayerName prayer) { return settings->iqamaTimeMinutesForPrayer(prayer); };
     co_await m_reminders->scheduleRawatibReminders(std::move(rawatib));
 
-    if (auto* khatma = Registry::instance().tryFind<KhatmaReminderPlanner>()) co_await khatma->rescheduleKhatmaReminders();
+    if (auto* khatma = Registry::instance().tryFind<KhatmaReminderPlanner>())
+        co_await khatma->rescheduleKhatmaReminders();
 
     co_await m_reminders->scheduleIslamicOccasionReminders(settings->disabledOccasionIds.value(),
                                                            settings->occasionRemindersEnabled.value(),

@@ -52,7 +52,8 @@ public:
     QCoro::Task<bool> plannedAlertsIntact() override;
 
 private:
-    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today, std::shared_ptr<InAppAdhanPlan> plan);
+    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today,
+                               std::shared_ptr<InAppAdhanPlan> plan);
     QCoro::Task<void> planReminders(SettingsController* settings, QList<PrayerNotificationDay> days,
                                     std::optional<QString> cityLabel);
 

@@ -78,7 +78,7 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansFourteenDaysAndTheInAppAdhan) {
     EXPECT_EQ(byId.value(100003).at, at(15, 45));
     EXPECT_EQ(byId.value(100003).title, QStringLiteral("أذان العصر"));
     EXPECT_TRUE(byId.value(100003).body.contains(QStringLiteral("طرابلس")));
-    EXPECT_TRUE(byId.contains(113005));  // isha 13 days on
+    EXPECT_TRUE(byId.contains(113005));   // isha 13 days on
     EXPECT_FALSE(byId.contains(100002));  // dhuhr has passed
     EXPECT_EQ(notifications->plannedAlerts().size(), NotificationService::kDefaultBudget);
 
@@ -176,7 +176,7 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansTheRemindersThatHangOnPrayerTimes) 
 
     const auto byId = scheduledById();
     EXPECT_EQ(byId.value(211003).at, at(kFriday, 17, 20));  // an hour before Friday's maghrib
-    EXPECT_TRUE(byId.contains(210000));                      // tonight's last third
+    EXPECT_TRUE(byId.contains(210000));                     // tonight's last third
     EXPECT_EQ(byId.value(230006).at, at(QDate(2026, 3, 17), 11, 0));
     EXPECT_EQ(byId.value(230006).title, QStringLiteral("زكاة الفطر"));
     ASSERT_TRUE(byId.contains(220003));  // the sunnah after maghrib

@@ -73,7 +73,10 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
     const QDate tue = kTuesday, wed = kTuesday.addDays(1);
     const QString fajr = QStringLiteral("05:10"), isha = QStringLiteral("19:40");
     const Row rows[] = {
-        {"asleep from 23:00 to 05:15 across midnight, fajr at 05:10", "Africa/Tripoli", fajr, isha,
+        {"asleep from 23:00 to 05:15 across midnight, fajr at 05:10",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 22, 59));
              t.runTo(at(tue, 23, 0));
@@ -81,28 +84,40 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(at(wed, 5, 30));
          },
          {"fajr 2026-03-11T05:10:00+02:00 @05:15:00"}},
-        {"asleep past dhuhr and asr: only asr, 5 minutes late", "Africa/Tripoli", fajr, isha,
+        {"asleep past dhuhr and asr: only asr, 5 minutes late",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.sleepTo(at(tue, 15, 50));
              t.runTo(at(tue, 16, 0));
          },
          {"asr 2026-03-10T15:45:00+02:00 @15:50:00"}},
-        {"asleep past dhuhr by 11 minutes: nothing", "Africa/Tripoli", fajr, isha,
+        {"asleep past dhuhr by 11 minutes: nothing",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.sleepTo(at(tue, 12, 41));
              t.runTo(at(tue, 12, 45));
          },
          {}},
-        {"woke just before dhuhr", "Africa/Tripoli", fajr, isha,
+        {"woke just before dhuhr",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 9, 0));
              t.sleepTo(at(tue, 12, 29, 50));
              t.runTo(at(tue, 12, 35));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"dhuhr offset moved 5 minutes later after its adhan", "Africa/Tripoli", fajr, isha,
+        {"dhuhr offset moved 5 minutes later after its adhan",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
@@ -110,7 +125,10 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(at(tue, 12, 45));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"dhuhr offset moved 5 minutes earlier after its adhan", "Africa/Tripoli", fajr, isha,
+        {"dhuhr offset moved 5 minutes earlier after its adhan",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
@@ -118,7 +136,10 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(at(tue, 12, 45));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"dhuhr offset moved later before its adhan", "Africa/Tripoli", fajr, isha,
+        {"dhuhr offset moved later before its adhan",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 20));
@@ -126,7 +147,10 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(at(tue, 12, 45));
          },
          {"dhuhr 2026-03-10T12:35:00+02:00 @12:35:01"}},
-        {"zone moved east (to +04:00) after dhuhr's adhan", "Africa/Tripoli", fajr, isha,
+        {"zone moved east (to +04:00) after dhuhr's adhan",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
@@ -134,7 +158,10 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(iso("2026-03-10T14:45:00+04:00"));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"zone moved west (to +00:00) after dhuhr's adhan, so 12:30 comes again", "Africa/Tripoli", fajr, isha,
+        {"zone moved west (to +00:00) after dhuhr's adhan, so 12:30 comes again",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 31));
@@ -142,19 +169,28 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(iso("2026-03-10T12:45:00+00:00"));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"fajr at 02:30 inside the hour that daylight saving repeats", "Europe/Berlin", QStringLiteral("02:30"), isha,
+        {"fajr at 02:30 inside the hour that daylight saving repeats",
+         "Europe/Berlin",
+         QStringLiteral("02:30"),
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(iso("2026-10-25T01:50:00+02:00"));
              t.runTo(iso("2026-10-25T02:50:00+01:00"));
          },
          {"fajr 2026-10-25T02:30:00+02:00 @02:30:01"}},
-        {"fajr at 02:30 inside the hour that daylight saving skips", "Europe/Berlin", QStringLiteral("02:30"), isha,
+        {"fajr at 02:30 inside the hour that daylight saving skips",
+         "Europe/Berlin",
+         QStringLiteral("02:30"),
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(iso("2026-03-29T01:30:00+01:00"));
              t.runTo(iso("2026-03-29T04:00:00+02:00"));
          },
          {"fajr 2026-03-29T03:30:00+02:00 @03:30:01"}},
-        {"restarted half a minute after dhuhr's adhan, then its offset moved later", "Africa/Tripoli", fajr, isha,
+        {"restarted half a minute after dhuhr's adhan, then its offset moved later",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 0));
              t.runTo(at(tue, 12, 30, 30));
@@ -163,13 +199,19 @@ TEST_F(AdhanTriggerTest, EachPrayerOfADaySoundsOnceAtMostTenMinutesLate) {
              t.runTo(at(tue, 12, 45));
          },
          {"dhuhr 2026-03-10T12:30:00+02:00 @12:30:01"}},
-        {"restarted one minute after dhuhr", "Africa/Tripoli", fajr, isha,
+        {"restarted one minute after dhuhr",
+         "Africa/Tripoli",
+         fajr,
+         isha,
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 12, 31));
              t.runTo(at(tue, 12, 45));
          },
          {}},
-        {"isha after midnight, open across midnight", "Africa/Tripoli", fajr, QStringLiteral("00:20"),
+        {"isha after midnight, open across midnight",
+         "Africa/Tripoli",
+         fajr,
+         QStringLiteral("00:20"),
          [=](AdhanTriggerTest& t) {
              t.open(at(tue, 23, 50));
              t.runTo(at(wed, 0, 40));

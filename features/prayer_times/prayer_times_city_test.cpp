@@ -10,10 +10,10 @@ class PrayerTimesCityTest : public PrayerTimesFixture {
 protected:
     void grantRemembered() { prefs->setBool(LocationAccess::kGrantedKey, true); }
 
-    CityModel misrata = makeCity(11, QStringLiteral("LY"), QStringLiteral("LY.MISRATA"), QStringLiteral("مصراتة"),
-                                 32.37, 15.09);
-    CityModel tunis = makeCity(900, QStringLiteral("TN"), QStringLiteral("TN.TUNIS"), QStringLiteral("تونس"),
-                               36.8, 10.18);
+    CityModel misrata =
+        makeCity(11, QStringLiteral("LY"), QStringLiteral("LY.MISRATA"), QStringLiteral("مصراتة"), 32.37, 15.09);
+    CityModel tunis =
+        makeCity(900, QStringLiteral("TN"), QStringLiteral("TN.TUNIS"), QStringLiteral("تونس"), 36.8, 10.18);
 };
 
 TEST(LibyaOutline, TellsInsideFromOutside) {
@@ -24,7 +24,7 @@ TEST(LibyaOutline, TellsInsideFromOutside) {
     };
     const Case cases[] = {
         {"Tripoli", 32.9, 13.2, true},  {"Benghazi", 32.1, 20.07, true}, {"Sabha", 27.04, 14.43, true},
-        {"Kufra", 24.2, 23.3, true},    {"Tunis", 36.8, 10.2, false},   {"Cairo", 30.0, 31.2, false},
+        {"Kufra", 24.2, 23.3, true},    {"Tunis", 36.8, 10.2, false},    {"Cairo", 30.0, 31.2, false},
         {"Djerba", 33.8, 10.85, false}, {"Niamey", 13.5, 2.1, false},
     };
     for (const auto& c : cases) EXPECT_EQ(isInLibya(c.lat, c.lng), c.inside) << c.place;

@@ -45,10 +45,8 @@ QString orEmptyHeroText(const QString& text) { return text.isEmpty() ? kEmptyHer
 
 PrayerTimesController::PrayerTimesController(std::shared_ptr<PrayerTimesSource> source, Preferences* preferences,
                                              QObject* parent)
-    : QObject(parent),
-      m_source(source ? std::move(source) : std::make_shared<RepositoryPrayerTimesSource>()),
-      m_preferences(preferences),
-      m_sounded(preferences) {
+    : QObject(parent), m_source(source ? std::move(source) : std::make_shared<RepositoryPrayerTimesSource>()),
+      m_preferences(preferences), m_sounded(preferences) {
     const QDateTime now = Clock::get().now();
     selectedDate.set(now);
     m_resumedAt = now;
@@ -257,9 +255,7 @@ QCoro::Task<void> PrayerTimesController::loadTodayData() {
     updateWidget();
 }
 
-void PrayerTimesController::startPlanningAfterTodayLoad(int generation) {
-    startDetached(planAndStamp(generation));
-}
+void PrayerTimesController::startPlanningAfterTodayLoad(int generation) { startDetached(planAndStamp(generation)); }
 
 QCoro::Task<void> PrayerTimesController::planAndStamp(int generation) {
     QPointer<PrayerTimesController> self(this);
@@ -513,7 +509,7 @@ void PrayerTimesController::refreshFirstFajr() { updateFirstFajr(Clock::get().no
 // ----- iqamah and the hero
 
 std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(const SettingsController* store, PrayerName prayer,
-                                                               const QDateTime& adhan) {
+                                                              const QDateTime& adhan) {
     if (!store) return std::nullopt;
     const int minutes = store->effectiveIqamaTimeMinutesForPrayer(prayer, adhan.date());
     if (minutes < 1) return std::nullopt;
@@ -568,8 +564,8 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
     m_lastIqamahWindow = inWindow;
 
     const HeroCountdownPhase phase = heroShowsElapsed.value() ? HeroCountdownPhase::passed
-                                     : inWindow              ? HeroCountdownPhase::untilIqamah
-                                                             : HeroCountdownPhase::untilAdhan;
+                                     : inWindow               ? HeroCountdownPhase::untilIqamah
+                                                              : HeroCountdownPhase::untilAdhan;
     heroPhase.set(phase);
 
     const QDate today = now.date();
@@ -590,8 +586,8 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
         state.endTime = iqamah;
     } else {
         const bool passed = phase == HeroCountdownPhase::passed;
-        state.headline = passed ? QStringLiteral("مضى على ") + label(legPrevious)
-                                : QStringLiteral("بقي على ") + label(leg.next);
+        state.headline =
+            passed ? QStringLiteral("مضى على ") + label(legPrevious) : QStringLiteral("بقي على ") + label(leg.next);
         state.countdown = orEmptyHeroText(passed ? elapsed : remaining);
         state.spanStart = leg.start;
         state.spanEnd = leg.end;

@@ -72,7 +72,8 @@ QCoro::Task<void> PrayerTimesController::scheduleLoop() {
                 co_await pass->run(todayPrayers.value(), m_inAppPlan);
             }
         } catch (const std::exception& e) {
-            if (self) qDebug().noquote() << QStringLiteral("[PrayerTimesController] reschedule failed: ") + errorText(e);
+            if (self)
+                qDebug().noquote() << QStringLiteral("[PrayerTimesController] reschedule failed: ") + errorText(e);
         } catch (...) {
             if (self) qDebug().noquote() << QStringLiteral("[PrayerTimesController] reschedule failed: unknown error");
         }

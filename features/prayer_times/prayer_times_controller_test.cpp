@@ -31,8 +31,12 @@ TEST(PrayerTimesClockText, WritesMinutesAndHoursInTheChosenDigits) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "00:00"},          {999, "00:00"},           {5 * 60000 + 9000, "05:09"},
-        {59 * 60000 + 59999, "59:59"}, {3600000, "1:00:00"}, {3600000 + 5 * 60000 + 9000, "1:05:09"},
+        {0, "00:00"},
+        {999, "00:00"},
+        {5 * 60000 + 9000, "05:09"},
+        {59 * 60000 + 59999, "59:59"},
+        {3600000, "1:00:00"},
+        {3600000 + 5 * 60000 + 9000, "1:05:09"},
         {27 * 3600000LL, "27:00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(PrayerTimesController::clockText(c.ms), QString::fromLatin1(c.text)) << c.ms;

@@ -60,9 +60,10 @@ QCoro::Task<void> RepositoryPrayerTimesSource::saveCalculationMethod(QString id)
     return repository().saveCalculationMethod(std::move(id));
 }
 
-QCoro::Task<std::optional<CityModel>> RepositoryPrayerTimesSource::findNearestCity(
-    std::optional<QString> countryCode, bool requirePrayerRows, double latitude, double longitude,
-    std::optional<QString> excludeCountryCode) {
+QCoro::Task<std::optional<CityModel>>
+RepositoryPrayerTimesSource::findNearestCity(std::optional<QString> countryCode, bool requirePrayerRows,
+                                             double latitude, double longitude,
+                                             std::optional<QString> excludeCountryCode) {
     return repository().findNearestCity(std::move(countryCode), requirePrayerRows, latitude, longitude,
                                         std::move(excludeCountryCode));
 }

@@ -25,9 +25,7 @@ QCoro::Task<LocationPermission> QtLocationProvider::checkPermission() {
     co_return sourceUsable(source.get()) ? LocationPermission::whileInUse : LocationPermission::denied;
 }
 
-QCoro::Task<LocationPermission> QtLocationProvider::requestPermission() {
-    return checkPermission();
-}
+QCoro::Task<LocationPermission> QtLocationProvider::requestPermission() { return checkPermission(); }
 
 QCoro::Task<bool> QtLocationProvider::isServiceEnabled() {
     const auto source = createSource();

@@ -65,14 +65,16 @@ QCoro::Task<std::optional<CityModel>> restoreSavedCity(PrayerTimesRepository& re
     if (choice.lat && choice.lng) {
         const std::optional<QString> country =
             choice.countryCode.isEmpty() ? std::nullopt : std::optional<QString>(choice.countryCode);
-        const auto nearest = co_await repository.findNearestCity(country, false, *choice.lat, *choice.lng, std::nullopt);
+        const auto nearest =
+            co_await repository.findNearestCity(country, false, *choice.lat, *choice.lng, std::nullopt);
         if (nearest && nearest->hasCoordinates() &&
             haversineDistance(*choice.lat, *nearest->lat, *choice.lng, *nearest->lng) <= kSameCityKilometres) {
             logFound(choice, *nearest, "its coordinates");
             co_return nearest;
         }
     }
-    qDebug().noquote() << QStringLiteral("[PrayerTimes] saved city %1 (%2) is not in the city list; it is kept as chosen")
+    qDebug().noquote() << QStringLiteral(
+                              "[PrayerTimes] saved city %1 (%2) is not in the city list; it is kept as chosen")
                               .arg(choice.code, choice.label());
     co_return std::nullopt;
 }

@@ -73,7 +73,8 @@ TEST_F(SavedCityRestoreTest, AnUnknownCodeIsTracedByIdThenNameThenCoordinates) {
         {"id of another country, then the name", 10, QStringLiteral("القاهرة"), QStringLiteral("EG"), std::nullopt,
          "EG.CAIRO"},
         {"by name and country", std::nullopt, QStringLiteral("ميونخ"), QStringLiteral("DE"), std::nullopt, "DE.MUNICH"},
-        {"same name, other country", std::nullopt, QStringLiteral("ميونخ"), QStringLiteral("AT"), std::nullopt, nullptr},
+        {"same name, other country", std::nullopt, QStringLiteral("ميونخ"), QStringLiteral("AT"), std::nullopt,
+         nullptr},
         {"coordinates 11 km away", std::nullopt, QStringLiteral("بوتسدام"), QStringLiteral("DE"),
          std::pair{52.45, 13.27}, "DE.BERLIN"},
         {"coordinates 150 km away", std::nullopt, QStringLiteral("لايبزيغ"), QStringLiteral("DE"),
@@ -87,7 +88,8 @@ TEST_F(SavedCityRestoreTest, AnUnknownCodeIsTracedByIdThenNameThenCoordinates) {
         const auto choice = StoredCityChoice::read(*prefs);
         ASSERT_TRUE(choice.has_value());
         const auto found = awaitTask(restoreSavedCity(*repository, *choice));
-        EXPECT_EQ(found ? found->cityCode : QString(), c.expectedCode ? QString::fromLatin1(c.expectedCode) : QString());
+        EXPECT_EQ(found ? found->cityCode : QString(),
+                  c.expectedCode ? QString::fromLatin1(c.expectedCode) : QString());
     }
 }
 

@@ -107,7 +107,9 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
     : QWidget(parent), m_inputs(inputs) {
     setObjectName(QStringLiteral("qiblaMapPanel"));
     const QString setting =
-        tileHost ? *tileHost : prefs::readString(Preferences::instance(), QString::fromLatin1(kQiblaTileHostKey)).value_or(QString());
+        tileHost
+            ? *tileHost
+            : prefs::readString(Preferences::instance(), QString::fromLatin1(kQiblaTileHostKey)).value_or(QString());
     const auto base = TileMath::tileHostBase(setting);
     m_offline = !base.has_value();
     m_hostBase = base.value_or(QString());
@@ -119,24 +121,22 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
         m_offlineNote->setObjectName(QStringLiteral("qiblaMapOffline"));
         m_offlineNote->setAlignment(Qt::AlignCenter);
         m_offlineNote->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_offlineNote->setStyleSheet(QStringLiteral(
-            "QLabel { color: rgba(255,255,255,210); background: rgba(0,0,0,90); border-radius: 10px;"
-            " padding: 5px 12px; font-size: 12px; font-weight: 600; }"));
+        m_offlineNote->setStyleSheet(
+            QStringLiteral("QLabel { color: rgba(255,255,255,210); background: rgba(0,0,0,90); border-radius: 10px;"
+                           " padding: 5px 12px; font-size: 12px; font-weight: 600; }"));
     } else {
         m_credit = new QLabel(QString::fromUtf8(kQiblaMapCredit), this);
         m_credit->setObjectName(QStringLiteral("qiblaMapCredit"));
         m_credit->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_credit->setStyleSheet(QStringLiteral(
-            "QLabel { color: rgba(20,20,20,255); background: rgba(255,255,255,209); border-radius: 5px;"
-            " padding: 1px 5px; font-size: 9px; font-weight: 600; }"));
+        m_credit->setStyleSheet(
+            QStringLiteral("QLabel { color: rgba(20,20,20,255); background: rgba(255,255,255,209); border-radius: 5px;"
+                           " padding: 1px 5px; font-size: 9px; font-weight: 600; }"));
         m_credit->setLayoutDirection(Qt::LeftToRight);
     }
     place();
 }
 
-bool QiblaMapPanel::hasFiniteCenter() const {
-    return isUsablePosition(m_inputs.latitude, m_inputs.longitude);
-}
+bool QiblaMapPanel::hasFiniteCenter() const { return isUsablePosition(m_inputs.latitude, m_inputs.longitude); }
 
 double QiblaMapPanel::mapRotation() const {
     return m_inputs.rotateWithHeading ? mapRotationFromHeadingDeg(m_inputs.heading) : 0;
@@ -166,8 +166,8 @@ void QiblaMapPanel::setInputs(Inputs inputs) {
     const Inputs old = m_inputs;
     m_inputs = inputs;
     m_overlay->update();
-    const bool moved = old.latitude != inputs.latitude || old.longitude != inputs.longitude || old.zoom != inputs.zoom ||
-                       (inputs.rotateWithHeading && old.heading != inputs.heading);
+    const bool moved = old.latitude != inputs.latitude || old.longitude != inputs.longitude ||
+                       old.zoom != inputs.zoom || (inputs.rotateWithHeading && old.heading != inputs.heading);
     if (!moved) return;
     // After the current frame, in one move.
     QTimer::singleShot(0, this, [this] { followInputs(); });

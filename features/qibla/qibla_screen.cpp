@@ -106,7 +106,8 @@ void QiblaModeToggle::keyPressEvent(QKeyEvent* e) {
         if (m_onModeChanged) m_onModeChanged(!m_mapMode);
         e->accept();
         return;
-    default: QWidget::keyPressEvent(e);
+    default:
+        QWidget::keyPressEvent(e);
     }
 }
 
@@ -135,8 +136,7 @@ void QiblaModeToggle::focusOutEvent(QFocusEvent* e) {
 // behind the dial, or the vignette over the map.
 class QiblaScreen::Layer : public QWidget {
 public:
-    Layer(QWidget* parent, std::function<void(QPainter&, QRectF)> paint)
-        : QWidget(parent), m_paint(std::move(paint)) {}
+    Layer(QWidget* parent, std::function<void(QPainter&, QRectF)> paint) : QWidget(parent), m_paint(std::move(paint)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -190,7 +190,8 @@ QiblaScreen::QiblaScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_readout);
     column->addWidget(m_note);
 
-    m_toggle = new QiblaModeToggle(m_mapMode, [this](bool map) { setMapMode(map); }, this);
+    m_toggle = new QiblaModeToggle(
+        m_mapMode, [this](bool map) { setMapMode(map); }, this);
     m_spinner = new GoldSpinner(40, this);
     m_spinner->setObjectName(QStringLiteral("qiblaSpinner"));
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -247,8 +248,7 @@ QCoro::Task<void> QiblaScreen::startGpsUpdates() {
     bool stillGranted = false;
     try {
         stillGranted = co_await LocationAccess::grantedQuietly();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (self && stillGranted && m_state == State::staticBearing) m_refix.start();
 }
 
@@ -281,16 +281,17 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(10);
     column->addWidget(new FaIcon(faSolid(0xF3C5), 56, kGold), 0, Qt::AlignHCenter);
-    auto* title = new QLabel(noCity ? qiblaText("لم يتم تحديد المدينة", "No city chosen")
-                                    : qiblaText("يحتاج تحديد القبلة إلى إذن الموقع",
-                                                "Finding the qibla needs location access"));
+    auto* title =
+        new QLabel(noCity ? qiblaText("لم يتم تحديد المدينة", "No city chosen")
+                          : qiblaText("يحتاج تحديد القبلة إلى إذن الموقع", "Finding the qibla needs location access"));
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* body = new QLabel(noCity ? qiblaText("اختر مدينتك من الإعدادات لعرض اتجاه القبلة",
-                                               "Choose your city in the settings to see the qibla direction")
-                                   : qiblaText("يُرجى السماح بالوصول إلى الموقع", "Please allow access to your location"));
+    auto* body =
+        new QLabel(noCity ? qiblaText("اختر مدينتك من الإعدادات لعرض اتجاه القبلة",
+                                      "Choose your city in the settings to see the qibla direction")
+                          : qiblaText("يُرجى السماح بالوصول إلى الموقع", "Please allow access to your location"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     body->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
@@ -309,8 +310,9 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
         auto* retry = new QPushButton(qiblaText("إعادة المحاولة", "Try again"));
         retry->setObjectName(QStringLiteral("qiblaRetry"));
         retry->setFlat(true);
-        retry->setStyleSheet(QStringLiteral("QPushButton { color: #C5A059; border: none; padding: 6px; font-weight: 600; }"
-                                            " QPushButton:focus { text-decoration: underline; }"));
+        retry->setStyleSheet(
+            QStringLiteral("QPushButton { color: #C5A059; border: none; padding: 6px; font-weight: 600; }"
+                           " QPushButton:focus { text-decoration: underline; }"));
         connect(retry, &QPushButton::clicked, this, [this] { startDetached(init()); });
         column->addWidget(retry);
     }
@@ -328,9 +330,12 @@ void QiblaScreen::rebuild() {
     bool noCityCard = false;
     bool permissionCard = false;
     switch (m_state) {
-    case State::loading: break;
+    case State::loading:
+        break;
     case State::live:
-    case State::staticBearing: noCityCard = !hasBearing; break;
+    case State::staticBearing:
+        noCityCard = !hasBearing;
+        break;
     case State::noPermission:
         // On this desktop a refusal means the machine has no position
         // source, which no settings page can change: with the city's

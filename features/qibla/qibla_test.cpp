@@ -81,8 +81,9 @@ TEST(TileMath, TileHostSettingAndAddress) {
     };
     for (const Case& c : cases) EXPECT_EQ(TileMath::tileHostBase(QString::fromUtf8(c.setting)), c.base) << c.setting;
     // Zoom, then row, then column; a path prefix of the host is kept.
-    EXPECT_EQ(TileMath::tileUrl(QStringLiteral("http://127.0.0.1:8080/base"), {15, 17583, 13103}).toString(),
-              QStringLiteral("http://127.0.0.1:8080/base/ArcGIS/rest/services/World_Imagery/MapServer/tile/15/13103/17583"));
+    EXPECT_EQ(
+        TileMath::tileUrl(QStringLiteral("http://127.0.0.1:8080/base"), {15, 17583, 13103}).toString(),
+        QStringLiteral("http://127.0.0.1:8080/base/ArcGIS/rest/services/World_Imagery/MapServer/tile/15/13103/17583"));
 }
 
 // ----- the tile map

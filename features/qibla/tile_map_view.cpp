@@ -108,8 +108,8 @@ QList<TileKey> TileMapView::visibleTiles(QSize size) const {
     const int n = 1 << z;
     const double pixels = TileMath::worldPixels(z);
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (QPointF corner : {QPointF(0, 0), QPointF(size.width(), 0), QPointF(0, size.height()),
-                           QPointF(size.width(), size.height())}) {
+    for (QPointF corner :
+         {QPointF(0, 0), QPointF(size.width(), 0), QPointF(0, size.height()), QPointF(size.width(), size.height())}) {
         const QPointF p = screenToWorld(corner, size) * pixels;
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
@@ -137,8 +137,8 @@ const QImage* TileMapView::cached(const TileKey& key) {
 void TileMapView::insertTile(const TileKey& key, QImage image) {
     if (image.isNull()) return;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+        image =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (auto it = m_cache.find(key); it != m_cache.end()) {
         m_lru.erase(it.value());
         m_cache.erase(it);
@@ -281,14 +281,27 @@ void TileMapView::wheelEvent(QWheelEvent* e) {
 void TileMapView::keyPressEvent(QKeyEvent* e) {
     const QPointF middle(width() / 2.0, height() / 2.0);
     switch (e->key()) {
-    case Qt::Key_Left: panBy({kPanStep, 0}); break;
-    case Qt::Key_Right: panBy({-kPanStep, 0}); break;
-    case Qt::Key_Up: panBy({0, kPanStep}); break;
-    case Qt::Key_Down: panBy({0, -kPanStep}); break;
+    case Qt::Key_Left:
+        panBy({kPanStep, 0});
+        break;
+    case Qt::Key_Right:
+        panBy({-kPanStep, 0});
+        break;
+    case Qt::Key_Up:
+        panBy({0, kPanStep});
+        break;
+    case Qt::Key_Down:
+        panBy({0, -kPanStep});
+        break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: zoomAround(middle, m_camera.zoom + 1); break;
-    case Qt::Key_Minus: zoomAround(middle, m_camera.zoom - 1); break;
-    default: return QWidget::keyPressEvent(e);
+    case Qt::Key_Equal:
+        zoomAround(middle, m_camera.zoom + 1);
+        break;
+    case Qt::Key_Minus:
+        zoomAround(middle, m_camera.zoom - 1);
+        break;
+    default:
+        return QWidget::keyPressEvent(e);
     }
     e->accept();
 }

@@ -27,11 +27,16 @@ QString repeatTimesLabel(int count) {
 
 int nextAyahRepeatCount(int count) {
     switch (count) {
-    case 3: return 5;
-    case 5: return 10;
-    case 10: return -1;
-    case -1: return 0;
-    default: return 3;
+    case 3:
+        return 5;
+    case 5:
+        return 10;
+    case 10:
+        return -1;
+    case -1:
+        return 0;
+    default:
+        return 3;
     }
 }
 

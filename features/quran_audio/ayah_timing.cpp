@@ -11,7 +11,8 @@ namespace {
 
 qint64 requiredNumber(const QJsonObject& object, const char* name) {
     const QJsonValue value = object.value(QLatin1String(name));
-    if (!value.isDouble()) throw AppError(QStringLiteral("timing member \"%1\" is not a number").arg(QLatin1String(name)));
+    if (!value.isDouble())
+        throw AppError(QStringLiteral("timing member \"%1\" is not a number").arg(QLatin1String(name)));
     return qint64(std::trunc(value.toDouble()));
 }
 
@@ -25,7 +26,8 @@ bool isDecimal(const QString& text) {
 }  // namespace
 
 QJsonObject AyahTiming::toJson() const {
-    return {{QStringLiteral("ayah"), ayah}, {QStringLiteral("start_ms"), startMs()}, {QStringLiteral("end_ms"), endMs()}};
+    return {
+        {QStringLiteral("ayah"), ayah}, {QStringLiteral("start_ms"), startMs()}, {QStringLiteral("end_ms"), endMs()}};
 }
 
 AyahTiming AyahTiming::fromJson(const QJsonObject& object) {
@@ -45,7 +47,8 @@ std::optional<AyahTiming> SurahAyahTimings::timingForAyah(int ayah) const {
 QJsonObject SurahAyahTimings::toJson() const {
     QJsonArray list;
     for (const AyahTiming& t : ayahs) list.append(t.toJson());
-    return {{QStringLiteral("reciter_id"), reciterId}, {QStringLiteral("surah"), surah}, {QStringLiteral("ayahs"), list}};
+    return {
+        {QStringLiteral("reciter_id"), reciterId}, {QStringLiteral("surah"), surah}, {QStringLiteral("ayahs"), list}};
 }
 
 SurahAyahTimings SurahAyahTimings::fromJson(const QJsonObject& object) {
@@ -80,7 +83,8 @@ QHash<int, SurahAyahTimings> parseCompactAyahTimings(const QJsonObject& file, co
             const QJsonArray cells = row.toArray();
             if (cells.size() < 3) continue;
             for (int i = 0; i < 3; ++i)
-                if (!cells[i].isDouble()) throw AppError(QStringLiteral("a timing row of surah %1 is not numeric").arg(surah));
+                if (!cells[i].isDouble())
+                    throw AppError(QStringLiteral("a timing row of surah %1 is not numeric").arg(surah));
             timings.ayahs.append({int(std::trunc(cells[0].toDouble())), fromMs(qint64(std::trunc(cells[1].toDouble()))),
                                   fromMs(qint64(std::trunc(cells[2].toDouble())))});
         }

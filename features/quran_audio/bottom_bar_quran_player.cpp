@@ -56,7 +56,8 @@ BottomBarView bottomBarView(const BottomBarFacts& f) {
                                    f.download->timingStatus == TimingDownloadStatus::downloading);
     const QString reciter = f.reciterName.isEmpty() ? QStringLiteral("القارئ") : f.reciterName;
     std::optional<QString> ayahPart;
-    if (v.thisSurah && s.ayahNumber) ayahPart = QStringLiteral("الآية ") + formatNumerals(QString::number(*s.ayahNumber));
+    if (v.thisSurah && s.ayahNumber)
+        ayahPart = QStringLiteral("الآية ") + formatNumerals(QString::number(*s.ayahNumber));
     v.seekable = v.thisSurah && s.duration && s.status != Status::loading && s.status != Status::buffering &&
                  s.status != Status::error;
     v.present = !((s.status == Status::idle || !s.surahNumber) && !v.downloading && !f.listening);
@@ -64,7 +65,8 @@ BottomBarView bottomBarView(const BottomBarFacts& f) {
     if (v.active)
         v.title = QStringLiteral("سورة ") + f.engineSurahName;
     else
-        v.title = f.viewSurahName.isEmpty() ? QStringLiteral("مشغل التلاوة") : QStringLiteral("سورة ") + f.viewSurahName;
+        v.title =
+            f.viewSurahName.isEmpty() ? QStringLiteral("مشغل التلاوة") : QStringLiteral("سورة ") + f.viewSurahName;
 
     const double fraction = f.download ? f.download->progress : 0.0;
     if (v.thisSurah && s.status == Status::loading)
@@ -80,7 +82,8 @@ BottomBarView bottomBarView(const BottomBarFacts& f) {
     else if (v.thisSurah && s.status == Status::playing && s.repeatWaiting && s.talqeenActive)
         v.status = talqeenTurnCaption(f.talqeenSecondsLeft, ayahPart);
     else if (v.thisSurah && s.status == Status::playing && s.repeatWaiting)
-        v.status = ayahPart ? joined({QStringLiteral("فاصل قبل التكرار"), *ayahPart}) : QStringLiteral("فاصل قبل التكرار");
+        v.status =
+            ayahPart ? joined({QStringLiteral("فاصل قبل التكرار"), *ayahPart}) : QStringLiteral("فاصل قبل التكرار");
     else if (v.downloading)
         v.status = QStringLiteral("جاري التنزيل ") + formatNumerals(QString::number(qRound64(fraction * 100))) +
                    QStringLiteral("%");
@@ -161,11 +164,14 @@ BottomBarQuranPlayer::BottomBarQuranPlayer(Inputs inputs, QWidget* parent)
         updateGeometry();
         if (onHeightChanged) onHeightChanged();
     };
-    m_countdown = new TalqeenTurnCountdown(std::nullopt, [this](QWidget*, std::optional<int> seconds) {
-        if (seconds == m_secondsLeft) return;
-        m_secondsLeft = seconds;
-        if (m_bar) rebuild();
-    }, this);
+    m_countdown = new TalqeenTurnCountdown(
+        std::nullopt,
+        [this](QWidget*, std::optional<int> seconds) {
+            if (seconds == m_secondsLeft) return;
+            m_secondsLeft = seconds;
+            if (m_bar) rebuild();
+        },
+        this);
     m_countdown->setFixedSize(0, 0);
     auto again = [this](const auto&) { rebuild(); };
     m_subscriptions.push_back(m_engine->state().subscribe(again));
@@ -252,7 +258,8 @@ void BottomBarQuranPlayer::rebuild() {
     c.onQueue = [self] {
         if (self) startDetached(showQuranQueueSheet(self));
     };
-    if (v.repeat) c.onRepeatAyah = [self] {
+    if (v.repeat)
+        c.onRepeatAyah = [self] {
             if (self) self->repeatTapped();
         };
     c.onRecitationMenu = m_inputs.onOpenDownloads;
@@ -298,8 +305,8 @@ void BottomBarQuranPlayer::resizeEvent(QResizeEvent*) {
 BottomBarIdleAction::BottomBarIdleAction(Inputs inputs, QWidget* parent)
     : QWidget(parent), m_inputs(std::move(inputs)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_button = new MiniPlayerHeaderAction(m_inputs.icon, m_inputs.label, QColor(0xC5, 0xA0, 0x59, 235),
-                                          m_inputs.onTap, kSize, this);
+    m_button = new MiniPlayerHeaderAction(m_inputs.icon, m_inputs.label, QColor(0xC5, 0xA0, 0x59, 235), m_inputs.onTap,
+                                          kSize, this);
     m_ease.setDuration(kEaseMs);
     m_ease.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

@@ -135,8 +135,8 @@ CurrentSurahFacts CurrentSurahFacts::of(int surah, const SurahDownloadState& d, 
     f.broken = d.hasBrokenLocalAudio();
     f.saved = d.health == SurahCacheHealth::valid;
     const bool thisSurah = playback && playback->surahNumber == surah;
-    f.busy = thisSurah && (playback->status == QuranPlaybackStatus::loading ||
-                           playback->status == QuranPlaybackStatus::buffering);
+    f.busy = thisSurah &&
+             (playback->status == QuranPlaybackStatus::loading || playback->status == QuranPlaybackStatus::buffering);
     f.playing = thisSurah && playback->status == QuranPlaybackStatus::playing;
     f.paused = thisSurah && playback->status == QuranPlaybackStatus::paused;
     if (thisSurah) {
@@ -260,7 +260,8 @@ CurrentSurahAudioPanel::CurrentSurahAudioPanel(QuranController& quran, QuranAudi
     header->setSpacing(12);
     m_primary = new PanelPrimaryButton;
     m_primary->setObjectName(QStringLiteral("panelPrimary"));
-    connect(m_primary, &QAbstractButton::clicked, this, [this] { runRecitationCommand(this, primaryAction(), kRecitationCardFailed); });
+    connect(m_primary, &QAbstractButton::clicked, this,
+            [this] { runRecitationCommand(this, primaryAction(), kRecitationCardFailed); });
     header->addWidget(m_primary);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
@@ -342,8 +343,8 @@ void CurrentSurahAudioPanel::refresh() {
         }
         const QString name = m_quran.currentSurahName.value().isEmpty() ? formatNumerals(QString::number(surah))
                                                                         : m_quran.currentSurahName.value();
-        auto* glyph = new SurahNameGlyph(surah >= 1 && surah <= 114 ? std::optional<int>(surah) : std::nullopt, name, 16,
-                                         palette.ink, 1.5);
+        auto* glyph = new SurahNameGlyph(surah >= 1 && surah <= 114 ? std::optional<int>(surah) : std::nullopt, name,
+                                         16, palette.ink, 1.5);
         glyph->setObjectName(QStringLiteral("panelSurah"));
         static_cast<QHBoxLayout*>(holder)->addWidget(glyph, 0, Qt::AlignLeading);
         static_cast<QHBoxLayout*>(holder)->addStretch(1);
@@ -353,7 +354,8 @@ void CurrentSurahAudioPanel::refresh() {
     if (playback && playback->surahNumber == surah && playback->reciterId != recitation.id)
         if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>())
             if (auto playing = provider->recitationOrNull(playback->reciterId)) header = *playing;
-    const QString reciter = header.arabicName.value_or(QStringLiteral("القارئ")) + QStringLiteral(" · ") + header.riwayah;
+    const QString reciter =
+        header.arabicName.value_or(QStringLiteral("القارئ")) + QStringLiteral(" · ") + header.riwayah;
     setRecitationLabelText(m_reciterLine, reciter);
     m_bar->setValue(m_facts.bar);
     const QColor error = palette.dark ? kErrorDark : kErrorLight;
@@ -369,13 +371,19 @@ void CurrentSurahAudioPanel::refresh() {
     std::function<void()> action;
     if (m_facts.saved) {
         m_action->setLook(faSolid(0xF1F8), QStringLiteral("حذف"), {});
-        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.deleteSurah(surah), kRecitationCardFailed); };
+        action = [this, &downloads, surah] {
+            runRecitationCommand(this, downloads.deleteSurah(surah), kRecitationCardFailed);
+        };
     } else if (m_facts.broken) {
         m_action->setLook(faSolid(0xF2F9), QStringLiteral("إصلاح"), error);
-        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.repairSurah(surah), kRecitationCardFailed); };
+        action = [this, &downloads, surah] {
+            runRecitationCommand(this, downloads.repairSurah(surah), kRecitationCardFailed);
+        };
     } else {
         m_action->setLook(faSolid(0xF019), QStringLiteral("تحميل"), {});
-        action = [this, &downloads, surah] { runRecitationCommand(this, downloads.downloadSurah(surah), kRecitationCardFailed); };
+        action = [this, &downloads, surah] {
+            runRecitationCommand(this, downloads.downloadSurah(surah), kRecitationCardFailed);
+        };
     }
     m_action->setAction(m_facts.inProgress ? std::function<void()>() : action);
 

@@ -33,21 +33,20 @@ std::optional<qint64> lengthOrNull(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         const int err = errno;
-        throw FileSystemError(QStringLiteral("cannot read file (%1)").arg(QString::fromLocal8Bit(std::strerror(err))), path,
-                              FileSystemError::Kind::other, err);
+        throw FileSystemError(QStringLiteral("cannot read file (%1)").arg(QString::fromLocal8Bit(std::strerror(err))),
+                              path, FileSystemError::Kind::other, err);
     }
     return qint64(st.st_size);
 }
 
 bool looksLikeMp3(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("cannot read file"), path);
+    if (!f.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), path);
     const QByteArray head = f.read(16);
     if (head.size() < 3) return false;
     const auto b = [&head](int i) { return quint8(head[i]); };
     if (b(0) == 0x49 && b(1) == 0x44 && b(2) == 0x33) return true;  // "ID3": an ID3v2 tag
-    return b(0) == 0xFF && (b(1) & 0xE0) == 0xE0;                    // an MPEG frame sync
+    return b(0) == 0xFF && (b(1) & 0xE0) == 0xE0;                   // an MPEG frame sync
 }
 
 std::optional<QJsonValue> readJson(const QString& path) {
@@ -94,7 +93,8 @@ bool looksLikeMp3File(const QString& path) { return looksLikeMp3(path); }
 
 QString surahStem(int surah) { return QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0')); }
 
-LocalQuranAudioCacheStore::LocalQuranAudioCacheStore(QString documentsFolder) : m_documents(std::move(documentsFolder)) {}
+LocalQuranAudioCacheStore::LocalQuranAudioCacheStore(QString documentsFolder)
+    : m_documents(std::move(documentsFolder)) {}
 
 bool LocalQuranAudioCacheStore::ensureDir(const QString& folder) {
     if (QFileInfo(folder).isDir()) return true;
@@ -165,20 +165,22 @@ QCoro::Task<QuranAudioCacheInspection> LocalQuranAudioCacheStore::inspectSurahAu
         const std::optional<qint64> partLength = lengthOrNull(part);
         if (!partLength) co_return QuranAudioCacheInspection{};
         const std::optional<QJsonObject> meta = partMeta(part);
-        QuranAudioCacheInspection inspection{QuranAudioCacheHealth::partial, part, *partLength, std::nullopt, meta.has_value()};
+        QuranAudioCacheInspection inspection{QuranAudioCacheHealth::partial, part, *partLength, std::nullopt,
+                                             meta.has_value()};
         if (meta) inspection.totalBytes = integerFromText(meta->value(QLatin1String("total")));
         co_return inspection;
     }
     if (*length < kMinimumAudioBytes)
         co_return QuranAudioCacheInspection{QuranAudioCacheHealth::partial, audio, *length, std::nullopt, false};
-    co_return QuranAudioCacheInspection{looksLikeMp3(audio) ? QuranAudioCacheHealth::valid : QuranAudioCacheHealth::corrupt,
+    co_return QuranAudioCacheInspection{looksLikeMp3(audio) ? QuranAudioCacheHealth::valid
+                                                            : QuranAudioCacheHealth::corrupt,
                                         audio, *length, std::nullopt, false};
 }
 
 QCoro::Task<bool> LocalQuranAudioCacheStore::isValidSurahFile(QString id, int surah) {
     const QString audio = surahFile(id, surah);
     const std::optional<qint64> length = lengthOrNull(audio);
-    co_return length && *length >= kMinimumAudioBytes && looksLikeMp3(audio);
+    co_return length&&* length >= kMinimumAudioBytes&& looksLikeMp3(audio);
 }
 
 QCoro::Task<std::optional<QString>> LocalQuranAudioCacheStore::getLocalSurahPath(QString id, int surah) {
@@ -285,7 +287,8 @@ QCoro::Task<std::optional<QString>> LocalQuranAudioCacheStore::readTimingRevisio
 }
 
 QCoro::Task<void> LocalQuranAudioCacheStore::writeTimingRevision(QString id, QString revision) {
-    writeJson(reciterDir(id) + QStringLiteral("/timings_revision.json"), QJsonObject{{QStringLiteral("revision"), revision}});
+    writeJson(reciterDir(id) + QStringLiteral("/timings_revision.json"),
+              QJsonObject{{QStringLiteral("revision"), revision}});
     co_return;
 }
 
@@ -297,7 +300,8 @@ QCoro::Task<QList<Recitation>> LocalQuranAudioCacheStore::readDownloadedRecitati
         if (!QFileInfo::exists(record)) continue;
         bool hasAudio = false;
         for (const QFileInfo& f : ownEntries(folder.filePath()))
-            if (f.isFile() && f.filePath().endsWith(QLatin1String(".mp3")) && f.size() >= kMinimumAudioBytes) hasAudio = true;
+            if (f.isFile() && f.filePath().endsWith(QLatin1String(".mp3")) && f.size() >= kMinimumAudioBytes)
+                hasAudio = true;
         if (!hasAudio) continue;
         const std::optional<QJsonValue> value = readJson(record);
         if (!value || !value->isObject()) continue;
@@ -330,7 +334,8 @@ QCoro::Task<QuranAudioFolderUsage> LocalQuranAudioCacheStore::reciterFolderUsage
     QuranAudioFolderUsage usage;
     const QString folder = folderOf(id);
     if (!QFileInfo(folder).isDir()) co_return usage;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo f(it.next());
         if (f.isSymLink()) continue;

@@ -66,25 +66,48 @@ TEST_F(LocalQuranAudioCacheStoreTest, InspectionTellsMissingPartialValidAndCorru
     notSync[1] = char(0xC3);
     const Case cases[] = {
         {"nothing", [] {}, {}},
-        {"8191 bytes with a tag", [&] { put("r/001.mp3", id3(8191)); },
+        {"8191 bytes with a tag",
+         [&] { put("r/001.mp3", id3(8191)); },
          {QuranAudioCacheHealth::partial, mp3, 8191, std::nullopt, false}},
-        {"8192 bytes with a tag", [&] { put("r/001.mp3", id3(8192)); },
+        {"8192 bytes with a tag",
+         [&] { put("r/001.mp3", id3(8192)); },
          {QuranAudioCacheHealth::valid, mp3, 8192, std::nullopt, false}},
-        {"8192 bytes with a frame sync", [&] { put("r/001.mp3", sync); },
+        {"8192 bytes with a frame sync",
+         [&] { put("r/001.mp3", sync); },
          {QuranAudioCacheHealth::valid, mp3, 8192, std::nullopt, false}},
-        {"8192 bytes, sync bits missing", [&] { put("r/001.mp3", notSync); },
+        {"8192 bytes, sync bits missing",
+         [&] { put("r/001.mp3", notSync); },
          {QuranAudioCacheHealth::corrupt, mp3, 8192, std::nullopt, false}},
-        {"8192 zeros", [&] { put("r/001.mp3", zeros); }, {QuranAudioCacheHealth::corrupt, mp3, 8192, std::nullopt, false}},
-        {"part without meta", [&] { put("r/001.mp3.part", "abc"); },
+        {"8192 zeros",
+         [&] { put("r/001.mp3", zeros); },
+         {QuranAudioCacheHealth::corrupt, mp3, 8192, std::nullopt, false}},
+        {"part without meta",
+         [&] { put("r/001.mp3.part", "abc"); },
          {QuranAudioCacheHealth::partial, partPath, 3, std::nullopt, false}},
-        {"part, meta without total", [&] { put("r/001.mp3.part", "abc"); put("r/001.mp3.part.meta", "{\"url\":\"u\"}"); },
+        {"part, meta without total",
+         [&] {
+             put("r/001.mp3.part", "abc");
+             put("r/001.mp3.part.meta", "{\"url\":\"u\"}");
+         },
          {QuranAudioCacheHealth::partial, partPath, 3, std::nullopt, true}},
-        {"part, total as text", [&] { put("r/001.mp3.part", "abc"); put("r/001.mp3.part.meta", "{\"total\":\"900\"}"); },
+        {"part, total as text",
+         [&] {
+             put("r/001.mp3.part", "abc");
+             put("r/001.mp3.part.meta", "{\"total\":\"900\"}");
+         },
          {QuranAudioCacheHealth::partial, partPath, 3, 900, true}},
-        {"part, meta not an object", [&] { put("r/001.mp3.part", "abc"); put("r/001.mp3.part.meta", "[1]"); },
+        {"part, meta not an object",
+         [&] {
+             put("r/001.mp3.part", "abc");
+             put("r/001.mp3.part.meta", "[1]");
+         },
          {QuranAudioCacheHealth::partial, partPath, 3, std::nullopt, false}},
         // The part beside a whole file is not looked at.
-        {"valid file beside a part", [&] { put("r/001.mp3", id3(9000)); put("r/001.mp3.part", "abc"); },
+        {"valid file beside a part",
+         [&] {
+             put("r/001.mp3", id3(9000));
+             put("r/001.mp3.part", "abc");
+         },
          {QuranAudioCacheHealth::valid, mp3, 9000, std::nullopt, false}},
     };
     for (const Case& c : cases) {
@@ -93,7 +116,8 @@ TEST_F(LocalQuranAudioCacheStoreTest, InspectionTellsMissingPartialValidAndCorru
         c.setUp();
         EXPECT_EQ(awaitTask(store.inspectSurahAudio(r, 1)), c.expected);
         EXPECT_EQ(awaitTask(store.isValidSurahFile(r, 1)), c.expected.health == QuranAudioCacheHealth::valid);
-        EXPECT_EQ(awaitTask(store.getLocalSurahPath(r, 1)).has_value(), c.expected.health == QuranAudioCacheHealth::valid);
+        EXPECT_EQ(awaitTask(store.getLocalSurahPath(r, 1)).has_value(),
+                  c.expected.health == QuranAudioCacheHealth::valid);
     }
 }
 
@@ -105,7 +129,8 @@ TEST_F(LocalQuranAudioCacheStoreTest, LookupsDescribeOnlyIntactFilesAndNonEmptyT
 
     put(QStringLiteral("r/007.mp3"), id3(9000));
     EXPECT_EQ(awaitTask(store.describeLocalSurah(r, 7)), (LocalSurahAudio{9000, std::nullopt, std::nullopt}));
-    awaitTask(store.writeSurahRecord(r, 7, SurahAudioRecord{9000, QStringLiteral("abcdef"), SurahAudioIdentity{9000, std::nullopt}}));
+    awaitTask(store.writeSurahRecord(
+        r, 7, SurahAudioRecord{9000, QStringLiteral("abcdef"), SurahAudioIdentity{9000, std::nullopt}}));
     EXPECT_EQ(awaitTask(store.describeLocalSurah(r, 7)),
               (LocalSurahAudio{9000, QStringLiteral("abcdef"), SurahAudioIdentity{9000, std::nullopt}}));
     awaitTask(store.writeSurahRecord(r, 7, SurahAudioRecord{8999, QStringLiteral("abcdef"), std::nullopt}));
@@ -129,7 +154,8 @@ TEST_F(LocalQuranAudioCacheStoreTest, StoredListsReadBackAndMalformedFilesReadAs
     const QList<QuranAudioQueueRecord> queue{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 114}};
     awaitTask(store.writeDownloadQueue(queue));
     EXPECT_EQ(awaitTask(store.readDownloadQueue()), queue);
-    put(QStringLiteral("download_queue.json"), R"([{"r": "a", "s": "2"}, {"r": "b", "s": 3}, 5, {"r": 1, "s": 4}, {"r": "c", "s": 1.5}])");
+    put(QStringLiteral("download_queue.json"),
+        R"([{"r": "a", "s": "2"}, {"r": "b", "s": 3}, 5, {"r": 1, "s": 4}, {"r": "c", "s": 1.5}])");
     EXPECT_EQ(awaitTask(store.readDownloadQueue()), (QList<QuranAudioQueueRecord>{{QStringLiteral("b"), 3}}));
     put(QStringLiteral("download_queue.json"), R"({"r": "a", "s": 2})");
     EXPECT_TRUE(awaitTask(store.readDownloadQueue()).isEmpty());
@@ -142,7 +168,8 @@ TEST_F(LocalQuranAudioCacheStoreTest, StoredListsReadBackAndMalformedFilesReadAs
     r.server = QStringLiteral("https://h/q/");
     awaitTask(store.writeCatalog({r}));
     EXPECT_EQ(awaitTask(store.readCatalog()), QList<Recitation>{r});
-    const QJsonObject stored = QJsonDocument::fromJson(documents.read(QStringLiteral("quran_audio/catalog.json"))).object();
+    const QJsonObject stored =
+        QJsonDocument::fromJson(documents.read(QStringLiteral("quran_audio/catalog.json"))).object();
     EXPECT_EQ(stored.value(QLatin1String("version")).toInt(), 1);
     EXPECT_TRUE(stored.value(QLatin1String("saved_at")).toString().endsWith(QLatin1Char('Z')));
     put(QStringLiteral("catalog.json"), "[]");
@@ -156,7 +183,8 @@ TEST_F(LocalQuranAudioCacheStoreTest, StoredListsReadBackAndMalformedFilesReadAs
 }
 
 TEST_F(LocalQuranAudioCacheStoreTest, ScansCountWhatIsOnDiskWithoutLookingInside) {
-    for (const char* name : {"007.mp3", "7.mp3", "0007.mp3", "007.MP3", "007.mp3.part", "114.mp3"}) put(QStringLiteral("a/") + name, "x");
+    for (const char* name : {"007.mp3", "7.mp3", "0007.mp3", "007.MP3", "007.mp3.part", "114.mp3"})
+        put(QStringLiteral("a/") + name, "x");
     EXPECT_EQ(awaitTask(store.surahsOnDisk(QStringLiteral("a"))), (QSet<int>{7, 114}));
     EXPECT_TRUE(awaitTask(store.surahsOnDisk(QStringLiteral("nothing"))).isEmpty());
 

@@ -16,6 +16,7 @@ QueueItemLabels queueItemLabels(const QuranQueueItem& item) {
     if (registry.isRegistered<QuranAudioService>())
         if (auto* provider = registry.tryFind<QuranAudioSourceProvider>())
             if (const auto recitation = provider->recitationOrNull(item.reciterId))
-                if (recitation->arabicName && !recitation->arabicName->isEmpty()) labels.reciter = *recitation->arabicName;
+                if (recitation->arabicName && !recitation->arabicName->isEmpty())
+                    labels.reciter = *recitation->arabicName;
     return labels;
 }

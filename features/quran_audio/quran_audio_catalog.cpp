@@ -10,7 +10,6 @@
 
 namespace {
 
-
 qint64 requiredId(const QJsonObject& o, const char* what) {
     const QJsonValue id = o.value(QLatin1String("id"));
     if (!id.isDouble() || !std::isfinite(id.toDouble()))
@@ -20,7 +19,8 @@ qint64 requiredId(const QJsonObject& o, const char* what) {
 
 QJsonArray arrayOrEmpty(const QJsonValue& value, const char* what) {
     if (value.isUndefined() || value.isNull()) return {};
-    if (!value.isArray()) throw CatalogFormatError(QStringLiteral("catalogue member %1 is not an array").arg(QLatin1String(what)));
+    if (!value.isArray())
+        throw CatalogFormatError(QStringLiteral("catalogue member %1 is not an array").arg(QLatin1String(what)));
     return value.toArray();
 }
 
@@ -52,10 +52,14 @@ bool isPlainSegment(const QString& slug) {
 // Recordings the program knows by name rather than by number.
 std::optional<QString> knownRecordingId(qint64 recordingId) {
     switch (recordingId) {
-    case 270: return QStringLiteral("talvorin_qaloon");
-    case 75: return QStringLiteral("mesquell_qaloon");
-    case 208: return QStringLiteral("orrinda_qaloon");
-    default: return std::nullopt;
+    case 270:
+        return QStringLiteral("talvorin_qaloon");
+    case 75:
+        return QStringLiteral("mesquell_qaloon");
+    case 208:
+        return QStringLiteral("orrinda_qaloon");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -135,12 +139,15 @@ std::optional<ReciterRanking> ReciterRanking::fromJson(const QJsonValue& value) 
         const QJsonObject entry = v.toObject();
         const QJsonValue id = entry.value(QLatin1String("id"));
         if (!id.isString()) continue;
-        const QDateTime until = QDateTime::fromString(jsonTextOf(entry.value(QLatin1String("until"))), Qt::ISODateWithMs);
+        const QDateTime until =
+            QDateTime::fromString(jsonTextOf(entry.value(QLatin1String("until"))), Qt::ISODateWithMs);
         if (!until.isValid()) continue;
         // A later entry for the same id replaces the earlier one in place.
         const int at = ranking.newIndexOf(id.toString());
-        if (at >= 0) ranking.newUntil[at].second = until;
-        else ranking.newUntil.append({id.toString(), until});
+        if (at >= 0)
+            ranking.newUntil[at].second = until;
+        else
+            ranking.newUntil.append({id.toString(), until});
     }
     for (const QJsonValue& v : arrayOrEmpty(o.value(QLatin1String("hidden")), "hidden"))
         if (v.isString()) ranking.hidden.insert(v.toString());
@@ -158,7 +165,8 @@ QuranAudioCatalog quranAudioCatalogFromEnvelopes(const QJsonValue& reciters, con
     }
     if (reads) {
         const QJsonValue list = reads->isObject() ? reads->toObject().value(QLatin1String("reads")) : *reads;
-        for (const QJsonValue& r : arrayOrEmpty(list, "reads")) catalog.reads.append(Mp3QuranReadTiming::fromJson(objectElement(r)));
+        for (const QJsonValue& r : arrayOrEmpty(list, "reads"))
+            catalog.reads.append(Mp3QuranReadTiming::fromJson(objectElement(r)));
     }
     return catalog;
 }
@@ -188,9 +196,12 @@ QList<Recitation> QuranAudioCatalog::toRecitations(const QSet<QString>& wordTime
             const bool timedByRead = read != qaloonReads.constEnd() &&
                                      normalizeMp3QuranServer(read->server) == normalizeMp3QuranServer(m.server);
             QString id;
-            if (m.slug && isPlainSegment(*m.slug)) id = *m.slug;
-            else if (const auto known = knownRecordingId(m.id)) id = *known;
-            else id = QStringLiteral("mp3quran_%1_%2").arg(reciter.id).arg(m.id);
+            if (m.slug && isPlainSegment(*m.slug))
+                id = *m.slug;
+            else if (const auto known = knownRecordingId(m.id))
+                id = *known;
+            else
+                id = QStringLiteral("mp3quran_%1_%2").arg(reciter.id).arg(m.id);
             if (!m.timingSurahs.isEmpty()) registerServerWordTimingCoverage(id, m.timingSurahs);
             const bool wordTimed =
                 wordTimedIds.contains(id) || !m.timingSurahs.isEmpty() || !serverWordTimingCoverage(id).isEmpty();
@@ -199,7 +210,8 @@ QList<Recitation> QuranAudioCatalog::toRecitations(const QSet<QString>& wordTime
             r.id = id;
             r.reciterId = id;
             r.riwayah = m.name;
-            r.audioType = timedByRead || wordTimed ? QuranAudioType::surahWithAyahTimestamps : QuranAudioType::surahOnly;
+            r.audioType =
+                timedByRead || wordTimed ? QuranAudioType::surahWithAyahTimestamps : QuranAudioType::surahOnly;
             r.source = source;
             r.server = m.server;
             r.arabicName = reciter.name;
@@ -226,16 +238,21 @@ QStringList moveReciter(const QStringList& order, int from, int to) {
 
 QString reciterLayoutWire(ReciterLayout layout) {
     switch (layout) {
-    case ReciterLayout::twoColumns: return QStringLiteral("two");
-    case ReciterLayout::threeColumns: return QStringLiteral("three");
-    case ReciterLayout::list: return QStringLiteral("list");
-    case ReciterLayout::names: return QStringLiteral("names");
+    case ReciterLayout::twoColumns:
+        return QStringLiteral("two");
+    case ReciterLayout::threeColumns:
+        return QStringLiteral("three");
+    case ReciterLayout::list:
+        return QStringLiteral("list");
+    case ReciterLayout::names:
+        return QStringLiteral("names");
     }
     return {};
 }
 
 std::optional<ReciterLayout> reciterLayoutFromWire(const QString& text) {
-    for (ReciterLayout l : {ReciterLayout::twoColumns, ReciterLayout::threeColumns, ReciterLayout::list, ReciterLayout::names})
+    for (ReciterLayout l :
+         {ReciterLayout::twoColumns, ReciterLayout::threeColumns, ReciterLayout::list, ReciterLayout::names})
         if (reciterLayoutWire(l) == text) return l;
     return std::nullopt;
 }

@@ -93,7 +93,8 @@ QString normalizeMp3QuranServer(const QString& address);
 // Lays `items` out in the user's saved order; items the order does not
 // know yet follow the item the catalogue puts before them.
 template <typename T>
-QList<T> applyReaderOrder(const QList<T>& items, const QStringList& order, const std::function<QString(const T&)>& idOf) {
+QList<T> applyReaderOrder(const QList<T>& items, const QStringList& order,
+                          const std::function<QString(const T&)>& idOf) {
     if (order.isEmpty()) return items;
     QHash<QString, T> byId;
     for (const T& item : items) byId.insert(idOf(item), item);

@@ -52,8 +52,8 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
     }
     // Named first: temporaries inside a co_await expression are destroyed
     // twice by this compiler.
-    QFuture<QJsonValue> parsed =
-        runOnNamedWorker(QStringLiteral("recitation catalogue"), [body = std::move(body)] { return parseAnswer(body); });
+    QFuture<QJsonValue> parsed = runOnNamedWorker(QStringLiteral("recitation catalogue"),
+                                                  [body = std::move(body)] { return parseAnswer(body); });
     co_return co_await parsed;
 }
 
@@ -65,7 +65,8 @@ QString quranAudioCatalogTooLargeMessage() {
 }
 
 QString quranAudioCatalogDamagedMessage() {
-    return QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
+    return QStringLiteral(
+        "تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
 }
 
 QString quranAudioInsecureRedirectMessage() {
@@ -106,9 +107,10 @@ QCoro::Task<QuranAudioCatalog> Mp3QuranCatalogClient::loadCatalog(std::optional<
         }
     }
     if (failure) std::rethrow_exception(failure);
-    QFuture<QuranAudioCatalog> converted = runOnNamedWorker(
-        QStringLiteral("recitation catalogue"),
-        [reciters = *recitersAnswer, reads = readsAnswer] { return quranAudioCatalogFromEnvelopes(reciters, reads); });
+    QFuture<QuranAudioCatalog> converted =
+        runOnNamedWorker(QStringLiteral("recitation catalogue"), [reciters = *recitersAnswer, reads = readsAnswer] {
+            return quranAudioCatalogFromEnvelopes(reciters, reads);
+        });
     co_return co_await converted;
 }
 

@@ -36,7 +36,8 @@ private:
 // The maker's audio server: the same format with its extensions, no reads.
 class SelfHostedQuranCatalogClient {
 public:
-    explicit SelfHostedQuranCatalogClient(QUrl recitersUrl, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    explicit SelfHostedQuranCatalogClient(QUrl recitersUrl,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
     QCoro::Task<QuranAudioCatalog> loadCatalog() const;
 
 private:

@@ -71,7 +71,8 @@ TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessages) {
     EXPECT_EQ(failureOf(load("/ok", "/missing")), QStringLiteral("MP3Quran request failed: HTTP 404"));
 
     LocalHttpServer closed(LocalHttpServer::Mode::neverConnect);
-    const QString timedOut = failureOf(Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog());
+    const QString timedOut =
+        failureOf(Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog());
     EXPECT_TRUE(timedOut.startsWith(prefix)) << timedOut.toStdString();
 }
 
@@ -84,7 +85,8 @@ protected:
     std::shared_ptr<LocalQuranAudioCacheStore> store = std::make_shared<LocalQuranAudioCacheStore>(documents.path());
     QHash<QString, QString> hosts;
 
-    QuranAudioCatalogRefresh refresh{provider, store, [this](const char* key) { return hosts.value(QLatin1String(key)); }};
+    QuranAudioCatalogRefresh refresh{provider, store,
+                                     [this](const char* key) { return hosts.value(QLatin1String(key)); }};
 };
 
 TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogue) {
@@ -102,7 +104,8 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     DebugCapture debug;
     awaitTask(refresh.refresh(), 10000);
     EXPECT_TRUE(refresh.message.value().isEmpty());
-    EXPECT_EQ(provider->getRecitation(QStringLiteral("mesquell_qaloon")).server, QStringLiteral("https://audio.example/q/a/"));
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("mesquell_qaloon")).server,
+              QStringLiteral("https://audio.example/q/a/"));
     EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).source, kSelfHostedRecitationSource);
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("has space")));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("local_files")));
@@ -136,7 +139,8 @@ TEST_F(QuranAudioCatalogRefreshTest, ThePublicServicesAnswerListsItsReadingsQalu
     const Recitation qalun = provider->getRecitation(QStringLiteral("mp3quran_212_212"));
     EXPECT_EQ(qalun.arabicName, QStringLiteral("قارئ برواية قالون"));
     EXPECT_EQ(qalun.riwayah, QStringLiteral("قالون عن نافع - مرتل"));
-    EXPECT_EQ(provider->getSurahAudioUrl(qalun.id, 114), QStringLiteral("https://server10.public.example/qalun/114.mp3"));
+    EXPECT_EQ(provider->getSurahAudioUrl(qalun.id, 114),
+              QStringLiteral("https://server10.public.example/qalun/114.mp3"));
     for (int surah : {1, 2, 114}) EXPECT_TRUE(qalun.hasSurah(surah)) << surah;
     for (int surah : {3, 113}) EXPECT_FALSE(qalun.hasSurah(surah)) << surah;
     EXPECT_THROW(provider->getSurahAudioUrl(qalun.id, 3), QuranAudioException);
@@ -145,7 +149,8 @@ TEST_F(QuranAudioCatalogRefreshTest, ThePublicServicesAnswerListsItsReadingsQalu
     ASSERT_FALSE(listed.isEmpty());
     EXPECT_EQ(listed.last().id, QStringLiteral("mp3quran_300_301"));
     EXPECT_EQ(listed.last().arabicName, QStringLiteral("قارئ برواية حفص"));
-    EXPECT_EQ(provider->getSurahAudioUrl(listed.last().id, 2), QStringLiteral("https://server8.public.example/hafs/002.mp3"));
+    EXPECT_EQ(provider->getSurahAudioUrl(listed.last().id, 2),
+              QStringLiteral("https://server8.public.example/hafs/002.mp3"));
     for (const Recitation& r : listed.mid(0, listed.size() - 1))
         EXPECT_TRUE(r.riwayah.contains(QStringLiteral("قالون"))) << r.id.toStdString();
 }
@@ -204,7 +209,8 @@ TEST_F(QuranAudioCatalogRefreshTest, EveryFaultyAnswerIsRefusedAndTheLastGoodCat
     // A list of reciters just past the limit, valid JSON to its end.
     QByteArray huge = R"({"reciters": [)";
     while (huge.size() <= kQuranAudioCatalogMaxBytes)
-        huge += R"({"id": 1, "name": "قارئ", "moshaf": [{"id": 5, "name": "قالون عن نافع", "server": "https://a.example/x/"}]},)";
+        huge +=
+            R"({"id": 1, "name": "قارئ", "moshaf": [{"id": 5, "name": "قالون عن نافع", "server": "https://a.example/x/"}]},)";
     huge.chop(1);
     huge += "]}";
     LocalHttpResponse unannounced{200, {}, huge, false};
@@ -222,15 +228,22 @@ TEST_F(QuranAudioCatalogRefreshTest, EveryFaultyAnswerIsRefusedAndTheLastGoodCat
         {"too large, unannounced", unannounced, {}, quranAudioCatalogTooLargeMessage()},
         {"not JSON", {200, {}, "<html>busy</html>"}, {}, quranAudioCatalogDamagedMessage()},
         {"not UTF-8", {200, {}, "{\"reciters\": \"\xE9\"}"}, {}, quranAudioCatalogDamagedMessage()},
-        {"cut midway", cut, {}, QStringLiteral("تعذر الاتصال بواجهة MP3Quran: request failed: connection closed before the response was complete")},
-        {"sent to plain http elsewhere", {302, {{"Location", "http://recitations.example/api/v3/reciters"}}, {}}, {},
+        {"cut midway",
+         cut,
+         {},
+         QStringLiteral(
+             "تعذر الاتصال بواجهة MP3Quran: request failed: connection closed before the response was complete")},
+        {"sent to plain http elsewhere",
+         {302, {{"Location", "http://recitations.example/api/v3/reciters"}}, {}},
+         {},
          quranAudioInsecureRedirectMessage()},
         {"a plain http host", {}, elsewhere, quranAudioInsecureHostMessage(elsewhere)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         publicServer.on(QStringLiteral("/api/v3/reciters"), c.answer);
-        hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), c.host.isEmpty() ? publicServer.url(QString()).toString() : c.host);
+        hosts.insert(QLatin1String(kQuranAudioCatalogHostKey),
+                     c.host.isEmpty() ? publicServer.url(QString()).toString() : c.host);
         const int asked = int(publicServer.requests().size());
         DebugCapture debug;
         EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
@@ -246,7 +259,8 @@ TEST_F(QuranAudioCatalogRefreshTest, EveryFaultyAnswerIsRefusedAndTheLastGoodCat
 
 TEST(RecitationServerBaseTest, HostsBecomeWebBaseAddresses) {
     EXPECT_EQ(recitationServerBase(QStringLiteral(" audio.example ")), QUrl(QStringLiteral("https://audio.example")));
-    EXPECT_EQ(recitationServerBase(QStringLiteral("http://127.0.0.1:8080/base")), QUrl(QStringLiteral("http://127.0.0.1:8080/base")));
+    EXPECT_EQ(recitationServerBase(QStringLiteral("http://127.0.0.1:8080/base")),
+              QUrl(QStringLiteral("http://127.0.0.1:8080/base")));
     EXPECT_FALSE(recitationServerBase(QString()));
     EXPECT_FALSE(recitationServerBase(QStringLiteral("file:///etc")));
     EXPECT_FALSE(recitationServerBase(QStringLiteral("http://audio.example")));

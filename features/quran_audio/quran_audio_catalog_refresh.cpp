@@ -14,9 +14,7 @@
 
 #include <exception>
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QString recitationHostPreference(const char* key) {
     std::optional<QString> stored;

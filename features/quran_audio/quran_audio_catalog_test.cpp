@@ -11,7 +11,8 @@
 namespace {
 
 QJsonValue fixture(const char* name) {
-    const QJsonDocument doc = fixtures::loadJson(QStringLiteral("features/quran_audio/test_fixtures/") + QLatin1String(name));
+    const QJsonDocument doc =
+        fixtures::loadJson(QStringLiteral("features/quran_audio/test_fixtures/") + QLatin1String(name));
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 
@@ -93,7 +94,7 @@ TEST(QuranAudioCatalogTest, ReadsComeAsABareArrayOrInAnObjectAlike) {
         EXPECT_EQ(bare.reads[i].server, wrapped.reads[i].server);
     }
     EXPECT_EQ(bare.reads[1].server, QStringLiteral("https://audio.example/q/b/"));  // from "folder_url"
-    EXPECT_EQ(bare.reads[2].riwayah, QStringLiteral("حفص عن عاصم"));           // from "moshaf"
+    EXPECT_EQ(bare.reads[2].riwayah, QStringLiteral("حفص عن عاصم"));                // from "moshaf"
     EXPECT_TRUE(quranAudioCatalogFromEnvelopes(QJsonArray{}, std::nullopt).reciters.isEmpty());
 }
 
@@ -153,7 +154,8 @@ TEST(ReciterLayoutTest, WireNamesDifferFromValueNames) {
     EXPECT_EQ(reciterLayoutFromWire(QStringLiteral("three")), ReciterLayout::threeColumns);
     EXPECT_EQ(reciterLayoutFromWire(QStringLiteral("names")), ReciterLayout::names);
     EXPECT_FALSE(reciterLayoutFromWire(QStringLiteral("twoColumns")));
-    for (ReciterLayout l : {ReciterLayout::twoColumns, ReciterLayout::threeColumns, ReciterLayout::list, ReciterLayout::names})
+    for (ReciterLayout l :
+         {ReciterLayout::twoColumns, ReciterLayout::threeColumns, ReciterLayout::list, ReciterLayout::names})
         EXPECT_EQ(reciterLayoutFromWire(reciterLayoutWire(l)), l);
 }
 

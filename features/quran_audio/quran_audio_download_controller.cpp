@@ -52,7 +52,8 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
     try {
         Preferences::instance().setString(QString::fromLatin1(kReciterPreference), id);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] reciter choice not stored: ") + quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] reciter choice not stored: ") +
+                                  quran_audio_downloads::errorText(e);
     }
     if (revoice) {
         // What is playing goes on in the new voice where the listener is.
@@ -64,8 +65,10 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
                     qDebug().noquote() << QStringLiteral("[QuranAudio] reciter switch: ") + result.message;
                 if (!*alive) co_return;
                 // Every selection is told, also one that ends as the last did.
-                if (self->lastReciterSwitch.value() == result) self->lastReciterSwitch.refresh();
-                else self->lastReciterSwitch.set(result);
+                if (self->lastReciterSwitch.value() == result)
+                    self->lastReciterSwitch.refresh();
+                else
+                    self->lastReciterSwitch.set(result);
             }(player, id, this, m_alive));
         }
     }
@@ -83,8 +86,7 @@ QCoro::Task<void> QuranAudioDownloadController::restoreSelectedReciter() {
         if (*id == selectedReciterId.value() || !m_provider->recitationOrNull(*id)) co_return;
         selectedReciterId.set(*id);
         co_await refreshAll();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // ---- Start and catalogue --------------------------------------------------------
@@ -111,10 +113,12 @@ QCoro::Task<void> QuranAudioDownloadController::bootstrap() {
     co_await restoreQueue();
     if (!*alive) co_return;
     startDetachedLogging(refreshTimings(), QStringLiteral("[QuranAudio] timings not refreshed: "));
-    startDetachedLogging([](QuranAudioDownloadController* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
-        co_await self->restoreSelectedReciter();
-        if (*alive) co_await self->findLeftoverRecordings();
-    }(this, alive), QStringLiteral("[QuranAudio] leftover recordings not checked: "));
+    startDetachedLogging(
+        [](QuranAudioDownloadController* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+            co_await self->restoreSelectedReciter();
+            if (*alive) co_await self->findLeftoverRecordings();
+        }(this, alive),
+        QStringLiteral("[QuranAudio] leftover recordings not checked: "));
     startDetachedLogging(refreshAll(), QStringLiteral("[QuranAudio] download states not read: "));
     startDetachedLogging(refreshCatalog(), QStringLiteral("[QuranAudio] catalogue: "));
 }
@@ -129,7 +133,8 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
         if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
     } catch (const std::exception& e) {
         if (!*alive) co_return;
-        qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") + quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") +
+                                  quran_audio_downloads::errorText(e);
     }
     try {
         const QList<Recitation> downloaded = co_await m_store->readDownloadedRecitations();
@@ -138,7 +143,8 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
             if (!m_provider->recitationOrNull(r.id)) m_provider->mergeRecitations({r});
     } catch (const std::exception& e) {
         if (!*alive) co_return;
-        qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") + quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") +
+                                  quran_audio_downloads::errorText(e);
     }
     publishRecitations();
 }
@@ -167,7 +173,8 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
             } catch (const std::exception& e) {
                 if (!*alive) co_return;
                 catalogError.set(quran_audio_downloads::errorText(e));
-                qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + quran_audio_downloads::errorText(e);
+                qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") +
+                                          quran_audio_downloads::errorText(e);
             }
         } else {
             catalogError.set(quranAudioCatalogOffMessage());
@@ -180,8 +187,10 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
             publishRecitations();
             co_await restoreSelectedReciter();
             if (!*alive) co_return;
-            startDetachedLogging(findLeftoverRecordings(), QStringLiteral("[QuranAudio] leftover recordings not checked: "));
-            startDetachedLogging(refreshOutdatedDownloads(), QStringLiteral("[QuranAudio] outdated downloads not checked: "));
+            startDetachedLogging(findLeftoverRecordings(),
+                                 QStringLiteral("[QuranAudio] leftover recordings not checked: "));
+            startDetachedLogging(refreshOutdatedDownloads(),
+                                 QStringLiteral("[QuranAudio] outdated downloads not checked: "));
             if (!m_provider->recitationOrNull(selectedReciterId.value()) && !recitations.value().isEmpty())
                 selectedReciterId.set(recitations.value().first().id);
             co_await refreshAll();

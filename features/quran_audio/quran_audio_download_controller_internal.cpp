@@ -24,16 +24,19 @@ void deleteIfPresent(const QString& path) {
 void deleteQuietly(const QString& path) {
     try {
         deleteIfPresent(path);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 SurahCacheHealth healthOf(QuranAudioCacheHealth health) {
     switch (health) {
-    case QuranAudioCacheHealth::missing: return SurahCacheHealth::missing;
-    case QuranAudioCacheHealth::partial: return SurahCacheHealth::partial;
-    case QuranAudioCacheHealth::valid: return SurahCacheHealth::valid;
-    case QuranAudioCacheHealth::corrupt: return SurahCacheHealth::corrupt;
+    case QuranAudioCacheHealth::missing:
+        return SurahCacheHealth::missing;
+    case QuranAudioCacheHealth::partial:
+        return SurahCacheHealth::partial;
+    case QuranAudioCacheHealth::valid:
+        return SurahCacheHealth::valid;
+    case QuranAudioCacheHealth::corrupt:
+        return SurahCacheHealth::corrupt;
     }
     return SurahCacheHealth::missing;
 }

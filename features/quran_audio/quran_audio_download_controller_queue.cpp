@@ -95,7 +95,8 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
             m_current.reset();
             switch (outcome) {
             case Outcome::done:
-            case Outcome::failed: break;
+            case Outcome::failed:
+                break;
             case Outcome::cancelled:
                 if (m_requeueCurrent) m_queue.prepend(job);
                 break;
@@ -171,7 +172,8 @@ void QuranAudioDownloadController::queueChanged() {
         if (!job->background) records.append({job->reciterId, job->surah});
     // The store writes before it returns, so the lists land in the order of
     // the changes and an older one never replaces a newer one.
-    startDetachedLogging(m_store->writeDownloadQueue(records), QStringLiteral("[QuranAudio] download queue not stored: "));
+    startDetachedLogging(m_store->writeDownloadQueue(records),
+                         QStringLiteral("[QuranAudio] download queue not stored: "));
 }
 
 QCoro::Task<void> QuranAudioDownloadController::restoreQueue() {

@@ -26,21 +26,28 @@ std::optional<QString> QuranAudioDownloadController::downloadsOffMessage(const R
 }
 
 SurahDownloadState QuranAudioDownloadController::stateFromInspection(const QuranAudioCacheInspection& inspection,
-                                                                      bool outdated, const Recitation& recitation,
-                                                                      int surah,
-                                                                      const std::optional<QString>& timingPath) {
+                                                                     bool outdated, const Recitation& recitation,
+                                                                     int surah,
+                                                                     const std::optional<QString>& timingPath) {
     SurahDownloadState s = SurahDownloadState::fresh(surah);
     const bool valid = inspection.health == QuranAudioCacheHealth::valid;
     const bool broken =
         inspection.health == QuranAudioCacheHealth::partial || inspection.health == QuranAudioCacheHealth::corrupt;
-    if (valid) s.status = SurahDownloadStatus::downloaded;
-    else if (inspection.resumable) s.status = SurahDownloadStatus::paused;
-    else if (broken) s.status = SurahDownloadStatus::failed;
-    else s.status = SurahDownloadStatus::notDownloaded;
-    if (!recitation.hasAyahTimings()) s.timingStatus = TimingDownloadStatus::notNeeded;
-    else s.timingStatus = timingPath ? TimingDownloadStatus::ready : TimingDownloadStatus::missing;
+    if (valid)
+        s.status = SurahDownloadStatus::downloaded;
+    else if (inspection.resumable)
+        s.status = SurahDownloadStatus::paused;
+    else if (broken)
+        s.status = SurahDownloadStatus::failed;
+    else
+        s.status = SurahDownloadStatus::notDownloaded;
+    if (!recitation.hasAyahTimings())
+        s.timingStatus = TimingDownloadStatus::notNeeded;
+    else
+        s.timingStatus = timingPath ? TimingDownloadStatus::ready : TimingDownloadStatus::missing;
     s.health = quran_audio_downloads::healthOf(inspection.health);
-    if (valid) s.progress = 1;
+    if (valid)
+        s.progress = 1;
     else if (inspection.resumable && inspection.totalBytes && *inspection.totalBytes > 0)
         s.progress = std::clamp(double(inspection.bytes) / double(*inspection.totalBytes), 0.0, 1.0);
     s.receivedBytes = inspection.bytes;
@@ -48,7 +55,8 @@ SurahDownloadState QuranAudioDownloadController::stateFromInspection(const Quran
     s.localPath = inspection.path;
     s.timingPath = timingPath;
     if (!inspection.resumable) {
-        if (inspection.health == QuranAudioCacheHealth::partial) s.message = QStringLiteral("تنزيل غير مكتمل");
+        if (inspection.health == QuranAudioCacheHealth::partial)
+            s.message = QStringLiteral("تنزيل غير مكتمل");
         else if (inspection.health == QuranAudioCacheHealth::corrupt)
             s.message = QStringLiteral("ملف تالف يحتاج إصلاحاً");
     }

@@ -31,7 +31,8 @@ QCoro::Task<void> QuranAudioDownloadController::deleteSurah(int surah) {
         waited.start();
         while (m_current && m_current->key() == key) {
             if (waited.elapsed() >= m_options.cancelWaitLimit.count())
-                throw QuranAudioException(QStringLiteral("تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل."));
+                throw QuranAudioException(
+                    QStringLiteral("تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل."));
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
             if (!*alive) co_return;
         }
@@ -74,12 +75,15 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOutdatedDownloads() {
             }
             if (!*alive) co_return;
             if (!outdated.isEmpty()) {
-                qDebug().noquote() << QStringLiteral("[QuranAudio] %1: %2 outdated downloads, fetched again").arg(id).arg(outdated.size());
+                qDebug().noquote() << QStringLiteral("[QuranAudio] %1: %2 outdated downloads, fetched again")
+                                          .arg(id)
+                                          .arg(outdated.size());
                 startDetachedLogging(enqueue(id, outdated, true, false), QStringLiteral("[QuranAudio] refetch: "));
             }
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] outdated downloads not checked: ") + quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] outdated downloads not checked: ") +
+                                  quran_audio_downloads::errorText(e);
     }
     if (*alive) m_checkingOutdated = false;
 }
@@ -90,7 +94,8 @@ QCoro::Task<void> QuranAudioDownloadController::findLeftoverRecordings() {
     if (leftover.value()) co_return;
     try {
         const QStringList asked =
-            prefs::readStringList(Preferences::instance(), QString::fromLatin1(kLeftoverAskedPreference)).value_or(QStringList());
+            prefs::readStringList(Preferences::instance(), QString::fromLatin1(kLeftoverAskedPreference))
+                .value_or(QStringList());
         const QStringList onDisk = co_await m_store->reciterIdsOnDisk();
         for (const QString& id : onDisk) {
             if (asked.contains(id) || id == selectedReciterId.value() || !m_provider->timedTwinOf(id)) continue;
@@ -101,8 +106,7 @@ QCoro::Task<void> QuranAudioDownloadController::findLeftoverRecordings() {
             leftover.set(LeftoverRecordings{id, name, usage.bytes});
             co_return;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void QuranAudioDownloadController::rememberLeftoverAsked(const QString& id) {
@@ -112,8 +116,7 @@ void QuranAudioDownloadController::rememberLeftoverAsked(const QString& id) {
         if (asked.contains(id)) return;
         asked.append(id);
         Preferences::instance().setStringList(key, asked);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 QCoro::Task<void> QuranAudioDownloadController::keepLeftoverRecordings() {

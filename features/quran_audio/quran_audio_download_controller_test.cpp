@@ -101,8 +101,7 @@ protected:
         options.cancelWaitLimit = cancelWait;
         options.service = [this] { return player.get(); };
         options.timingLimit = timingLimit;
-        controller = std::make_unique<QuranAudioDownloadController>(store, timings, provider,
-                                                                    nullptr, options);
+        controller = std::make_unique<QuranAudioDownloadController>(store, timings, provider, nullptr, options);
         controller->selectedReciterId.set(selected);
     }
 
@@ -140,7 +139,8 @@ TEST_F(QuranAudioDownloadControllerTest, ADownloadedSurahLiesOnDiskAndIsPublishe
     EXPECT_EQ(s.health, SurahCacheHealth::valid);
     EXPECT_EQ(s.timingStatus, TimingDownloadStatus::notNeeded);
     EXPECT_DOUBLE_EQ(s.progress, 1);
-    EXPECT_EQ(seen, (QList{SurahDownloadStatus::queued, SurahDownloadStatus::downloading, SurahDownloadStatus::downloaded}));
+    EXPECT_EQ(seen,
+              (QList{SurahDownloadStatus::queued, SurahDownloadStatus::downloading, SurahDownloadStatus::downloaded}));
     EXPECT_EQ(controller->pendingCount.value(), 0);
     EXPECT_FALSE(controller->isDownloading.value());
     // An empty queue leaves no file behind.
@@ -250,7 +250,8 @@ TEST_F(QuranAudioDownloadControllerTest, FailuresArePublishedWithTheirMessage) {
     const SurahDownloadState notFound = controller->stateFor(1);
     EXPECT_EQ(notFound.status, SurahDownloadStatus::failed);
     ASSERT_TRUE(notFound.message);
-    EXPECT_TRUE(notFound.message->startsWith(QStringLiteral("تعذر تنزيل السورة من الخادم ("))) << notFound.message->toStdString();
+    EXPECT_TRUE(notFound.message->startsWith(QStringLiteral("تعذر تنزيل السورة من الخادم (")))
+        << notFound.message->toStdString();
     EXPECT_TRUE(notFound.hasBrokenLocalAudio());
     const SurahDownloadState notMp3 = controller->stateFor(2);
     EXPECT_EQ(notMp3.status, SurahDownloadStatus::failed);
@@ -281,7 +282,8 @@ TEST_F(QuranAudioDownloadControllerTest, DownloadAllQueuesWhatIsMissingOrOutdate
     documents.write(QStringLiteral("quran_audio/rec/001.mp3"), mp3(9001));
     // Surah 3: an intact copy of an older recording (the record names another size).
     documents.write(QStringLiteral("quran_audio/rec/003.mp3"), mp3(8500));
-    awaitTask(SurahAudioRecord{8500, std::nullopt, SurahAudioIdentity{8500, std::nullopt}}.write(store->surahRecordFile(kId, 3)));
+    awaitTask(SurahAudioRecord{8500, std::nullopt, SurahAudioIdentity{8500, std::nullopt}}.write(
+        store->surahRecordFile(kId, 3)));
     awaitTask(controller->refreshAll(), 8000);
     EXPECT_TRUE(controller->stateFor(3).outdatedCopy);
     EXPECT_FALSE(controller->stateFor(1).outdatedCopy);
@@ -389,7 +391,8 @@ protected:
         documents.write(QStringLiteral("quran_audio/part_only/001.mp3.part"), "abc");
     }
     QStringList asked() {
-        return prefs::readStringList(prefs, QStringLiteral("quran_audio_leftover_recordings_asked")).value_or(QStringList());
+        return prefs::readStringList(prefs, QStringLiteral("quran_audio_leftover_recordings_asked"))
+            .value_or(QStringList());
     }
 };
 
@@ -442,10 +445,12 @@ TEST_F(QuranAudioDownloadControllerTest, OutdatedCopiesAreFetchedAgainInTheBackg
     r.surahAudio = {{1, SurahAudioIdentity{9001, std::nullopt}}, {2, SurahAudioIdentity{9002, std::nullopt}}};
     build({r});
     documents.write(QStringLiteral("quran_audio/rec/001.mp3"), mp3(8500));
-    awaitTask(SurahAudioRecord{8500, std::nullopt, SurahAudioIdentity{8500, std::nullopt}}.write(store->surahRecordFile(kId, 1)));
+    awaitTask(SurahAudioRecord{8500, std::nullopt, SurahAudioIdentity{8500, std::nullopt}}.write(
+        store->surahRecordFile(kId, 1)));
     // Surah 2 was downloaded for the current recording.
     documents.write(QStringLiteral("quran_audio/rec/002.mp3"), mp3(9002));
-    awaitTask(SurahAudioRecord{9002, std::nullopt, SurahAudioIdentity{9002, std::nullopt}}.write(store->surahRecordFile(kId, 2)));
+    awaitTask(SurahAudioRecord{9002, std::nullopt, SurahAudioIdentity{9002, std::nullopt}}.write(
+        store->surahRecordFile(kId, 2)));
     awaitTask(controller->refreshOutdatedDownloads(), 8000);
     ASSERT_SOON(controller->pendingCount.value() == 1);
     EXPECT_TRUE(controller->stateFor(1).outdatedCopy);
@@ -467,8 +472,9 @@ protected:
 
     void SetUp() override {
         QuranAudioDownloadControllerTest::SetUp();
-        bundle.write(QStringLiteral("assets/data/quran_audio/rec/ayahs.json"),
-                     R"({"version":1,"generated":"2024-05-30","surahs":{"1":[[1,0,1000],[2,1000,2000]],"2":[[1,0,500]]}})");
+        bundle.write(
+            QStringLiteral("assets/data/quran_audio/rec/ayahs.json"),
+            R"({"version":1,"generated":"2024-05-30","surahs":{"1":[[1,0,1000],[2,1000,2000]],"2":[[1,0,500]]}})");
         AssetBundle::setRootFolder(bundle.path());
         Recitation r = recitation();
         r.audioType = QuranAudioType::surahWithAyahTimestamps;
@@ -546,7 +552,8 @@ TEST_F(QuranAudioDownloadControllerTest, TheSurahBeingPlayedIsNotReplacedAndDele
     Recitation r = recitation();
     r.surahAudio = {{1, SurahAudioIdentity{9001, std::nullopt}}};
     build({r});
-    player = std::make_unique<QuranAudioService>(std::make_shared<NoTimings>(), provider, std::make_unique<FakeAudioPlayer>());
+    player = std::make_unique<QuranAudioService>(std::make_shared<NoTimings>(), provider,
+                                                 std::make_unique<FakeAudioPlayer>());
     awaitTask(player->setReciter(kId));
     documents.write(QStringLiteral("quran_audio/rec/001.mp3"), mp3(8500));
     awaitTask(player->playSurah(1), 8000);

@@ -29,7 +29,8 @@ QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, s
     struct Race {
         std::optional<std::optional<T>> answer;
         std::exception_ptr error;
-        std::shared_ptr<QuranAudioDownloadController::Waiter> done = std::make_shared<QuranAudioDownloadController::Waiter>();
+        std::shared_ptr<QuranAudioDownloadController::Waiter> done =
+            std::make_shared<QuranAudioDownloadController::Waiter>();
     };
     auto race = std::make_shared<Race>();
     startDetached([](QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race> race) -> QCoro::Task<void> {
@@ -78,7 +79,9 @@ void QuranAudioDownloadController::writeTimingFile(const QString& file, const Su
         out.close();
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(file).toStdString(), ec);
-        if (ec) throw FileSystemError(QStringLiteral("cannot rename file (%1)").arg(QString::fromStdString(ec.message())), file);
+        if (ec)
+            throw FileSystemError(QStringLiteral("cannot rename file (%1)").arg(QString::fromStdString(ec.message())),
+                                  file);
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -95,7 +98,10 @@ QCoro::Task<std::optional<QString>> QuranAudioDownloadController::getOrSeedLocal
     try {
         writeTimingFile(file, *shipped);
     } catch (const FileSystemError& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] timings for %1/%2 not copied: %3").arg(reciterId).arg(surah).arg(e.message());
+        qDebug().noquote() << QStringLiteral("[QuranAudio] timings for %1/%2 not copied: %3")
+                                  .arg(reciterId)
+                                  .arg(surah)
+                                  .arg(e.message());
         co_return std::nullopt;
     }
     co_return file;
@@ -137,8 +143,7 @@ QCoro::Task<void> QuranAudioDownloadController::refreshTimings() {
         const QSet<QString> replaced = co_await QuranAudioTimingUpdates::instance().checkServer(
             [assets](QString id) { return assets->shippedRevision(id); }, ids);
         if (!replaced.isEmpty()) co_await reconcileBundledTimings();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
@@ -173,7 +178,8 @@ QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
             }
             co_await m_store->writeTimingRevision(id, *revision);
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("[QuranAudio] timings of %1 not reconciled: %2").arg(id, quran_audio_downloads::errorText(e));
+            qDebug().noquote() << QStringLiteral("[QuranAudio] timings of %1 not reconciled: %2")
+                                      .arg(id, quran_audio_downloads::errorText(e));
         }
     }
     if (wordFileDeleted && m_wordTimings) m_wordTimings->clearAlignments();

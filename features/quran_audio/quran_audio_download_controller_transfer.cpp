@@ -38,9 +38,11 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
         rememberRecitation(*recitation);
         if (recitation->wordTimingSlug && m_wordTimings) {
             auto words = m_wordTimings;
-            startDetachedLogging([](std::shared_ptr<ServerWordTimingRepository> repo, QString id, int surah) -> QCoro::Task<void> {
-                co_await repo->getAlignment(id, surah);
-            }(words, id, surah), QStringLiteral("[QuranAudio] word timings not fetched: "));
+            startDetachedLogging(
+                [](std::shared_ptr<ServerWordTimingRepository> repo, QString id, int surah) -> QCoro::Task<void> {
+                    co_await repo->getAlignment(id, surah);
+                }(words, id, surah),
+                QStringLiteral("[QuranAudio] word timings not fetched: "));
         }
         std::optional<QString> timingFile;
         if (recitation->hasAyahTimings()) timingFile = co_await m_store->getLocalTimingPath(id, surah);
@@ -64,8 +66,8 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     } catch (const std::exception& e) {
         failure = quran_audio_downloads::errorText(e);
     }
-    const SurahDownloadState s = co_await failedState(id, surah,
-                                                      QStringLiteral("تعذر تنزيل السورة: ") + *failure, failedTiming, false);
+    const SurahDownloadState s =
+        co_await failedState(id, surah, QStringLiteral("تعذر تنزيل السورة: ") + *failure, failedTiming, false);
     publish(id, s);
     co_return Outcome::failed;
 }
@@ -179,8 +181,7 @@ void QuranAudioDownloadController::dropForeignPart(const QString& partFile, cons
         if (qint64(total.toDouble()) == identity.bytes) return;
         quran_audio_downloads::deleteQuietly(partFile);
         quran_audio_downloads::deleteQuietly(meta.fileName());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 bool QuranAudioDownloadController::heldByPlayer(const QString& reciterId, int surah) const {
@@ -202,7 +203,10 @@ QCoro::Task<void> QuranAudioDownloadController::noteDownloaded(QString reciterId
             co_await m_store->writeSurahRecord(reciterId, surah, record);
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] no note for %1/%2: %3").arg(reciterId).arg(surah).arg(quran_audio_downloads::errorText(e));
+        qDebug().noquote() << QStringLiteral("[QuranAudio] no note for %1/%2: %3")
+                                  .arg(reciterId)
+                                  .arg(surah)
+                                  .arg(quran_audio_downloads::errorText(e));
     }
     if (hadOldCopy) {
         // The old word alignment belonged to the replaced recording.
@@ -222,12 +226,13 @@ void QuranAudioDownloadController::rememberRecitation(const Recitation& recitati
     if (m_rememberedRecitations.contains(recitation.id)) return;
     m_rememberedRecitations.insert(recitation.id);
     const std::shared_ptr<bool> alive = m_alive;
-    startDetached([](QuranAudioDownloadController* self, std::shared_ptr<bool> alive, Recitation r) -> QCoro::Task<void> {
-        try {
-            co_await self->m_store->writeRecitationRecord(r);
-        } catch (const std::exception&) {
-            // The next job of this recitation tries again.
-            if (*alive) self->m_rememberedRecitations.remove(r.id);
-        }
-    }(this, alive, recitation));
+    startDetached(
+        [](QuranAudioDownloadController* self, std::shared_ptr<bool> alive, Recitation r) -> QCoro::Task<void> {
+            try {
+                co_await self->m_store->writeRecitationRecord(r);
+            } catch (const std::exception&) {
+                // The next job of this recitation tries again.
+                if (*alive) self->m_rememberedRecitations.remove(r.id);
+            }
+        }(this, alive, recitation));
 }

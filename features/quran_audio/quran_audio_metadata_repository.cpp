@@ -34,7 +34,8 @@ QJsonObject timingObject(const QByteArray& bytes, const QString& label) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        throw QuranAudioException(QStringLiteral("Invalid Quran timing JSON at %1: %2").arg(label, error.errorString()));
+        throw QuranAudioException(
+            QStringLiteral("Invalid Quran timing JSON at %1: %2").arg(label, error.errorString()));
     if (!doc.isObject())
         throw QuranAudioException(QStringLiteral("Invalid Quran timing JSON at %1: not an object").arg(label));
     return doc.object();
@@ -69,7 +70,8 @@ std::optional<QUrl> preferredMp3QuranTimingEndpoint() {
 FileQuranAudioMetadataRepository::FileQuranAudioMetadataRepository(std::shared_ptr<QuranAudioSourceProvider> provider)
     : m_provider(std::move(provider)) {}
 
-QCoro::Task<std::optional<SurahAyahTimings>> FileQuranAudioMetadataRepository::getSurahTimings(QString reciterId, int surah) {
+QCoro::Task<std::optional<SurahAyahTimings>> FileQuranAudioMetadataRepository::getSurahTimings(QString reciterId,
+                                                                                               int surah) {
     m_provider->getRecitation(reciterId);
     const QString key = keyOf(reciterId, surah);
     std::optional<QString> path = co_await m_provider->getLocalTimingPath(reciterId, surah);
@@ -96,13 +98,16 @@ QCoro::Task<std::optional<SurahAyahTimings>> FileQuranAudioMetadataRepository::g
         if (!body) co_return std::nullopt;
         co_return SurahAyahTimings::fromJson(timingObject(*body, label));
     };
-    const QByteArray digest = stamp && stamp->isRecent(now) ? contentDigest(bytes.value_or(QByteArray())) : QByteArray();
-    const QFuture<std::optional<SurahAyahTimings>> timings = shareTask(parse(std::move(bytes), path.value_or(QString())));
+    const QByteArray digest =
+        stamp && stamp->isRecent(now) ? contentDigest(bytes.value_or(QByteArray())) : QByteArray();
+    const QFuture<std::optional<SurahAyahTimings>> timings =
+        shareTask(parse(std::move(bytes), path.value_or(QString())));
     m_cache.insert(key, Entry{path, stamp, digest, timings});
     co_return co_await timings;
 }
 
-QCoro::Task<std::optional<AyahTiming>> FileQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> FileQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah,
+                                                                                       int ayah) {
     m_provider->validateAyah(reciterId, surah, ayah);
     const std::optional<SurahAyahTimings> timings = co_await getSurahTimings(reciterId, surah);
     if (!timings) co_return std::nullopt;
@@ -112,7 +117,8 @@ QCoro::Task<std::optional<AyahTiming>> FileQuranAudioMetadataRepository::getAyah
 // ---- asset source
 
 AssetQuranAudioMetadataRepository::AssetQuranAudioMetadataRepository(std::shared_ptr<QuranAudioSourceProvider> provider,
-                                                                     AssetBundle* bundle, QuranAudioTimingUpdates* updates)
+                                                                     AssetBundle* bundle,
+                                                                     QuranAudioTimingUpdates* updates)
     : m_provider(std::move(provider)), m_bundle(bundle),
       m_updates(updates ? updates : &QuranAudioTimingUpdates::instance()), m_generation(m_updates->generation()) {}
 
@@ -126,21 +132,23 @@ void AssetQuranAudioMetadataRepository::forgetStaleCaches() {
     m_bundled.clear();
 }
 
-QCoro::Task<std::optional<SurahAyahTimings>> AssetQuranAudioMetadataRepository::getSurahTimings(QString reciterId, int surah) {
+QCoro::Task<std::optional<SurahAyahTimings>> AssetQuranAudioMetadataRepository::getSurahTimings(QString reciterId,
+                                                                                                int surah) {
     m_provider->getRecitation(reciterId);
     forgetStaleCaches();
-    const auto load = m_surahs.get(keyOf(reciterId, surah), [this, reciterId, surah] { return loadSurah(reciterId, surah); });
+    const auto load =
+        m_surahs.get(keyOf(reciterId, surah), [this, reciterId, surah] { return loadSurah(reciterId, surah); });
     co_return co_await load.future;
 }
 
-QCoro::Task<std::optional<SurahAyahTimings>> AssetQuranAudioMetadataRepository::loadSurah(QString reciterId, int surah) {
-    const QString name = QString::fromLatin1(kAssetRoot) + QLatin1Char('/') + reciterId + QLatin1Char('/') +
-                         surahTimingFileName(surah);
+QCoro::Task<std::optional<SurahAyahTimings>> AssetQuranAudioMetadataRepository::loadSurah(QString reciterId,
+                                                                                          int surah) {
+    const QString name =
+        QString::fromLatin1(kAssetRoot) + QLatin1Char('/') + reciterId + QLatin1Char('/') + surahTimingFileName(surah);
     std::optional<QByteArray> bytes;
     try {
         bytes = bundle().load(name);
-    } catch (const AssetMissingError&) {
-    }
+    } catch (const AssetMissingError&) {}
     if (bytes) co_return SurahAyahTimings::fromJson(timingObject(*bytes, name));
     const auto compact = m_compact.get(reciterId, [this, reciterId] { return loadCompact(reciterId); });
     const Surahs surahs = co_await compact.future;
@@ -149,25 +157,27 @@ QCoro::Task<std::optional<SurahAyahTimings>> AssetQuranAudioMetadataRepository::
     co_return *found;
 }
 
-QCoro::Task<AssetQuranAudioMetadataRepository::Surahs> AssetQuranAudioMetadataRepository::loadCompact(QString reciterId) {
+QCoro::Task<AssetQuranAudioMetadataRepository::Surahs>
+AssetQuranAudioMetadataRepository::loadCompact(QString reciterId) {
     const QString name = QString::fromLatin1(kAssetRoot) + QLatin1Char('/') + reciterId + QStringLiteral("/ayahs.json");
     std::optional<QByteArray> shipped;
     try {
         shipped = bundle().load(name);
-    } catch (const AssetMissingError&) {
-    }
+    } catch (const AssetMissingError&) {}
     const std::optional<QString> downloaded = co_await m_updates->read(reciterId);
     const std::optional<QString> shippedStamp =
         shipped ? QuranAudioTimingUpdates::revisionOf(QString::fromUtf8(*shipped)) : std::nullopt;
-    if (downloaded && QuranAudioTimingUpdates::isNewerRevision(QuranAudioTimingUpdates::revisionOf(*downloaded), shippedStamp))
-        co_return parseCompactAyahTimings(
-            timingObject(downloaded->toUtf8(), QStringLiteral("downloaded ") + reciterId + QStringLiteral("/ayahs.json")),
-            reciterId);
+    if (downloaded &&
+        QuranAudioTimingUpdates::isNewerRevision(QuranAudioTimingUpdates::revisionOf(*downloaded), shippedStamp))
+        co_return parseCompactAyahTimings(timingObject(downloaded->toUtf8(), QStringLiteral("downloaded ") + reciterId +
+                                                                                 QStringLiteral("/ayahs.json")),
+                                          reciterId);
     if (!shipped) co_return Surahs{};
     co_return parseCompactAyahTimings(timingObject(*shipped, name), reciterId);
 }
 
-QCoro::Task<std::optional<AyahTiming>> AssetQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> AssetQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah,
+                                                                                        int ayah) {
     m_provider->validateAyah(reciterId, surah, ayah);
     const std::optional<SurahAyahTimings> timings = co_await getSurahTimings(reciterId, surah);
     if (!timings) co_return std::nullopt;
@@ -182,7 +192,8 @@ QCoro::Task<std::optional<QString>> AssetQuranAudioMetadataRepository::shippedRe
 QCoro::Task<std::optional<QString>> AssetQuranAudioMetadataRepository::readShippedRevision(QString reciterId) {
     QByteArray bytes;
     try {
-        bytes = bundle().load(QString::fromLatin1(kAssetRoot) + QLatin1Char('/') + reciterId + QStringLiteral("/ayahs.json"));
+        bytes = bundle().load(QString::fromLatin1(kAssetRoot) + QLatin1Char('/') + reciterId +
+                              QStringLiteral("/ayahs.json"));
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
@@ -212,7 +223,8 @@ QCoro::Task<std::optional<QString>> AssetQuranAudioMetadataRepository::readBundl
 PublishedAyahTimingsRepository::PublishedAyahTimingsRepository(ServerUrlLookup timingBase)
     : m_base(timingBase ? std::move(timingBase) : ServerUrlLookup(&preferredTimingBase)) {}
 
-QCoro::Task<std::optional<SurahAyahTimings>> PublishedAyahTimingsRepository::getSurahTimings(QString reciterId, int surah) {
+QCoro::Task<std::optional<SurahAyahTimings>> PublishedAyahTimingsRepository::getSurahTimings(QString reciterId,
+                                                                                             int surah) {
     const QString key = keyOf(reciterId, surah);
     const auto load = m_loads.get(key, [this, reciterId, surah] { return fetch(reciterId, surah); });
     const std::optional<SurahAyahTimings> answer = co_await load.future;
@@ -242,7 +254,8 @@ QCoro::Task<std::optional<SurahAyahTimings>> PublishedAyahTimingsRepository::fet
     }
 }
 
-QCoro::Task<std::optional<AyahTiming>> PublishedAyahTimingsRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> PublishedAyahTimingsRepository::getAyahTiming(QString reciterId, int surah,
+                                                                                     int ayah) {
     const std::optional<SurahAyahTimings> timings = co_await getSurahTimings(reciterId, surah);
     if (!timings) co_return std::nullopt;
     co_return timings->timingForAyah(ayah);
@@ -269,7 +282,8 @@ QCoro::Task<std::optional<SurahAyahTimings>> Mp3QuranTimingRepository::getSurahT
     }
 }
 
-QCoro::Task<std::optional<SurahAyahTimings>> Mp3QuranTimingRepository::fetch(QString reciterId, int surah, qint64 readId) {
+QCoro::Task<std::optional<SurahAyahTimings>> Mp3QuranTimingRepository::fetch(QString reciterId, int surah,
+                                                                             qint64 readId) {
     const std::optional<QUrl> endpoint = m_endpoint();
     if (!endpoint) co_return std::nullopt;
     QUrl url = *endpoint;
@@ -295,9 +309,10 @@ QCoro::Task<std::optional<SurahAyahTimings>> Mp3QuranTimingRepository::fetch(QSt
             const QJsonObject entry = item.toObject();
             const QJsonValue ayah = entry.value(QLatin1String("ayah"));
             if (!ayah.isDouble() || ayah.toDouble() < 1) continue;
-            timings.ayahs.append({int(std::trunc(ayah.toDouble())),
-                                  std::chrono::milliseconds(qint64(std::trunc(entry.value(QLatin1String("start_time")).toDouble()))),
-                                  std::chrono::milliseconds(qint64(std::trunc(entry.value(QLatin1String("end_time")).toDouble())))});
+            timings.ayahs.append(
+                {int(std::trunc(ayah.toDouble())),
+                 std::chrono::milliseconds(qint64(std::trunc(entry.value(QLatin1String("start_time")).toDouble()))),
+                 std::chrono::milliseconds(qint64(std::trunc(entry.value(QLatin1String("end_time")).toDouble())))});
         }
         co_return timings;
     } catch (const QuranAudioException&) {
@@ -320,7 +335,8 @@ FallbackQuranAudioMetadataRepository::FallbackQuranAudioMetadataRepository(
     QList<std::shared_ptr<QuranAudioMetadataRepository>> sources)
     : m_sources(std::move(sources)) {}
 
-QCoro::Task<std::optional<SurahAyahTimings>> FallbackQuranAudioMetadataRepository::getSurahTimings(QString reciterId, int surah) {
+QCoro::Task<std::optional<SurahAyahTimings>> FallbackQuranAudioMetadataRepository::getSurahTimings(QString reciterId,
+                                                                                                   int surah) {
     for (const auto& source : m_sources) {
         try {
             std::optional<SurahAyahTimings> answer = co_await source->getSurahTimings(reciterId, surah);
@@ -332,13 +348,13 @@ QCoro::Task<std::optional<SurahAyahTimings>> FallbackQuranAudioMetadataRepositor
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<AyahTiming>> FallbackQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> FallbackQuranAudioMetadataRepository::getAyahTiming(QString reciterId, int surah,
+                                                                                           int ayah) {
     for (const auto& source : m_sources) {
         try {
             std::optional<AyahTiming> answer = co_await source->getAyahTiming(reciterId, surah, ayah);
             if (answer) co_return answer;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     co_return std::nullopt;
 }

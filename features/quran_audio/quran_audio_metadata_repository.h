@@ -48,7 +48,8 @@ public:
     static constexpr const char* kAssetRoot = "assets/data/quran_audio";
 
     explicit AssetQuranAudioMetadataRepository(std::shared_ptr<QuranAudioSourceProvider> provider,
-                                               AssetBundle* bundle = nullptr, QuranAudioTimingUpdates* updates = nullptr);
+                                               AssetBundle* bundle = nullptr,
+                                               QuranAudioTimingUpdates* updates = nullptr);
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override;
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override;
 

@@ -68,7 +68,8 @@ TEST(AyahTimingTest, JsonFormsReadTruncatedNumbersAndRejectMissingMembers) {
     EXPECT_EQ(s.timingForAyah(3)->start, milliseconds(11875));
     EXPECT_FALSE(s.timingForAyah(4));
     // Whole milliseconds are cut, not rounded.
-    EXPECT_EQ((AyahTiming{1, std::chrono::microseconds(1'000'900), std::chrono::microseconds(1'999'999)}.startMs()), 1000);
+    EXPECT_EQ((AyahTiming{1, std::chrono::microseconds(1'000'900), std::chrono::microseconds(1'999'999)}.startMs()),
+              1000);
     EXPECT_EQ((AyahTiming{1, std::chrono::microseconds(0), std::chrono::microseconds(1'999'999)}.endMs()), 1999);
 
     for (const char* bad : {R"({"surah":1,"ayahs":[]})", R"({"reciter_id":"r","ayahs":[]})",
@@ -78,7 +79,8 @@ TEST(AyahTimingTest, JsonFormsReadTruncatedNumbersAndRejectMissingMembers) {
 }
 
 TEST(AyahTimingTest, CompactFileKeepsGoodRowsAndFailsOnANonNumericCell) {
-    const QHash<int, SurahAyahTimings> surahs = parseCompactAyahTimings(objectOf(fixture("timing_compact_ayahs.json")), "me");
+    const QHash<int, SurahAyahTimings> surahs =
+        parseCompactAyahTimings(objectOf(fixture("timing_compact_ayahs.json")), "me");
     EXPECT_EQ(QSet<int>(surahs.keyBegin(), surahs.keyEnd()), (QSet<int>{1, 2, 3}));
     ASSERT_EQ(surahs[2].ayahs.size(), 1);
     EXPECT_EQ(surahs[2].ayahs[0], (AyahTiming{1, milliseconds(0), milliseconds(5200)}));
@@ -157,7 +159,8 @@ TEST(FileTimingSourceTest, ReadsTheDownloadedFileAgainOnlyWhenItChanges) {
         awaitTask(source.getSurahTimings("r1", 2));
         ADD_FAILURE() << "malformed timings were accepted";
     } catch (const QuranAudioException& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Invalid Quran timing JSON at ") + path + ": "));
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith(QStringLiteral("Invalid Quran timing JSON at ") + path + ": "));
     }
     dir.write(QStringLiteral("002.json"), "");
     EXPECT_FALSE(awaitTask(source.getSurahTimings("r1", 2)));
@@ -175,7 +178,8 @@ struct AssetWorld {
     AssetBundle bundle{bundleDir.path()};
     QuranAudioTimingUpdates updates{[this] { return std::optional<QString>(supportDir.path()); },
                                     [] { return std::optional<QUrl>(); }};
-    AssetQuranAudioMetadataRepository source{providerOf(std::make_shared<NoopQuranAudioCacheStore>()), &bundle, &updates};
+    AssetQuranAudioMetadataRepository source{providerOf(std::make_shared<NoopQuranAudioCacheStore>()), &bundle,
+                                             &updates};
 
     AssetWorld() {
         bundleDir.write(QStringLiteral("assets/data/quran_audio/r1/002.json"), fixture("timing_surah_002.json"));
@@ -213,10 +217,12 @@ TEST(AssetTimingSourceTest, ALandedUpdateMakesTheNextLookupReadTheCompactFileAga
     AssetWorld w;
     QuranAudioTimingUpdates updates([&] { return std::optional<QString>(w.supportDir.path()); },
                                     [&] { return std::optional<QUrl>(server.url(QStringLiteral("/timings"))); });
-    AssetQuranAudioMetadataRepository source(providerOf(std::make_shared<NoopQuranAudioCacheStore>()), &w.bundle, &updates);
+    AssetQuranAudioMetadataRepository source(providerOf(std::make_shared<NoopQuranAudioCacheStore>()), &w.bundle,
+                                             &updates);
     EXPECT_FALSE(awaitTask(source.getSurahTimings("r1", 5)));
 
-    const QByteArray newer = R"({"version":1,"generated":"2024-06-01","reciter_id":"r1","surahs":{"5":[[1,0,1],[2,1,3]]}})";
+    const QByteArray newer =
+        R"({"version":1,"generated":"2024-06-01","reciter_id":"r1","surahs":{"5":[[1,0,1],[2,1,3]]}})";
     server.on(QStringLiteral("/timings/index.json"), 200, R"({"reciters":{"r1":{"revision":"1/2024-06-01"}}})");
     server.on(QStringLiteral("/timings/r1/ayahs.json"), 200, newer);
     const auto shipped = [&](QString id) { return source.shippedRevision(id); };
@@ -252,11 +258,12 @@ TEST(Mp3QuranTimingSourceTest, DropsAyahZeroAndForgetsAFailedRequest) {
         EXPECT_EQ(query.queryItemValue("surah"), QStringLiteral("2"));
         EXPECT_EQ(query.queryItemValue("read"), QStringLiteral("75"));
         if (++attempt == 1) return LocalHttpResponse{500, {}, "busy"};
-        return LocalHttpResponse{200, {}, R"([{"ayah":0,"start_time":0,"end_time":10},{"ayah":1,"start_time":0,"end_time":4100}])"};
+        return LocalHttpResponse{
+            200, {}, R"([{"ayah":0,"start_time":0,"end_time":10},{"ayah":1,"start_time":0,"end_time":4100}])"};
     });
-    Mp3QuranTimingRepository source(providerOf(std::make_shared<NoopQuranAudioCacheStore>(),
-                                               {recitation("r1", 75), recitation("untimed")}),
-                                    [&] { return std::optional<QUrl>(server.url(QStringLiteral("/api/v3/ayat_timing"))); });
+    Mp3QuranTimingRepository source(
+        providerOf(std::make_shared<NoopQuranAudioCacheStore>(), {recitation("r1", 75), recitation("untimed")}),
+        [&] { return std::optional<QUrl>(server.url(QStringLiteral("/api/v3/ayat_timing"))); });
     try {
         awaitTask(source.getSurahTimings("r1", 2));
         ADD_FAILURE() << "a failed request gave timings";

@@ -98,13 +98,13 @@ QCoro::Task<void> QuranAudioNowPlaying::fetchArt(QString reciterId, QString url)
     std::optional<QUrl> art;
     try {
         art = co_await artFromNetwork(reciterId, url);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     const auto guard = alive.lock();
     if (!guard || !*guard) co_return;
     try {
         if (!art) {
-            if (const std::optional<QUrl> fallback = artFromAsset(QStringLiteral("art_fallback"), QString::fromLatin1(kFallbackArt)))
+            if (const std::optional<QUrl> fallback =
+                    artFromAsset(QStringLiteral("art_fallback"), QString::fromLatin1(kFallbackArt)))
                 m_artUris.insert(reciterId, *fallback);
         } else {
             m_artUris.insert(reciterId, *art);

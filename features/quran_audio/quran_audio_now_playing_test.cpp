@@ -68,10 +68,13 @@ TEST(NowPlayingArtTest, ACachedPortraitWinsAndAWithdrawnOneGetsTheFallback) {
     ArtWorld w;
     const QString name = ReciterPortraits::fileNameFor("portrayed", "https://img/server.jpg");
     w.support.write(QStringLiteral("reciter_portraits/") + name, "portrait");
-    w.support.write(QStringLiteral("reciter_portraits/index.json"),
-                    QJsonDocument(QJsonObject{{"cached", QJsonObject{{"portrayed", QJsonObject{{"url", "https://img/server.jpg"}, {"file", name}}}}},
-                                              {"server", QJsonObject{{"portrayed", "https://img/server.jpg"}, {"net", QJsonValue()}}}})
-                        .toJson());
+    w.support.write(
+        QStringLiteral("reciter_portraits/index.json"),
+        QJsonDocument(
+            QJsonObject{
+                {"cached", QJsonObject{{"portrayed", QJsonObject{{"url", "https://img/server.jpg"}, {"file", name}}}}},
+                {"server", QJsonObject{{"portrayed", "https://img/server.jpg"}, {"net", QJsonValue()}}}})
+            .toJson());
     awaitTask(w.portraits.ensureReady());
     EXPECT_EQ(w.nowPlaying->cachedReciterArtUri("portrayed"),
               QUrl::fromLocalFile(w.support.file(QStringLiteral("reciter_portraits/") + name)));
@@ -132,8 +135,8 @@ TEST(NowPlayingArtTest, TitlesExtensionsAndAnUnknownReciter) {
     const struct {
         const char* path;
         const char* ext;
-    } cases[] = {{"/photo.PNG", "png"}, {"/photo", "jpg"}, {"/photo.gif", "jpg"}, {"/a.webp", "webp"},
-                 {"/a.JPEG", "jpeg"},   {"/a.", "jpg"}};
+    } cases[] = {{"/photo.PNG", "png"}, {"/photo", "jpg"},   {"/photo.gif", "jpg"},
+                 {"/a.webp", "webp"},   {"/a.JPEG", "jpeg"}, {"/a.", "jpg"}};
     for (const auto& c : cases) EXPECT_EQ(QuranAudioNowPlaying::artExtension(c.path), QLatin1String(c.ext)) << c.path;
 
     ArtWorld w;

@@ -27,7 +27,8 @@ private:
 };
 
 std::uint32_t shuffleSeed(int count, int generation) {
-    const std::uint64_t mixed = std::uint64_t(std::int64_t(count)) + std::uint64_t(std::int64_t(generation)) * 2654435761ull;
+    const std::uint64_t mixed =
+        std::uint64_t(std::int64_t(count)) + std::uint64_t(std::int64_t(generation)) * 2654435761ull;
     const auto seed = std::uint32_t(mixed & kLow31);
     return seed == 0 ? kZeroSeedStandIn : seed;
 }

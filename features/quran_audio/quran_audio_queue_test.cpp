@@ -55,12 +55,12 @@ TEST(QuranAudioQueueTest, AdvanceAndStepFollowTheRepeatMode) {
         int current;
     };
     const Case cases[] = {
-        {QuranRepeatMode::off, 3, 2, +1, false, 2},  {QuranRepeatMode::all, 3, 2, +1, true, 0},
-        {QuranRepeatMode::all, 3, 0, -1, true, 2},   {QuranRepeatMode::off, 3, 0, -1, false, 0},
-        {QuranRepeatMode::one, 3, 1, +1, true, 2},   {QuranRepeatMode::off, 1, 0, +1, false, 0},
-        {QuranRepeatMode::all, 1, 0, +1, true, 0},   {QuranRepeatMode::off, 3, 1, 0, true, 2},
-        {QuranRepeatMode::off, 3, 2, 0, false, 2},   {QuranRepeatMode::one, 3, 2, 0, true, 2},
-        {QuranRepeatMode::all, 3, 2, 0, true, 0},    {QuranRepeatMode::off, 0, 0, 0, false, -1},
+        {QuranRepeatMode::off, 3, 2, +1, false, 2}, {QuranRepeatMode::all, 3, 2, +1, true, 0},
+        {QuranRepeatMode::all, 3, 0, -1, true, 2},  {QuranRepeatMode::off, 3, 0, -1, false, 0},
+        {QuranRepeatMode::one, 3, 1, +1, true, 2},  {QuranRepeatMode::off, 1, 0, +1, false, 0},
+        {QuranRepeatMode::all, 1, 0, +1, true, 0},  {QuranRepeatMode::off, 3, 1, 0, true, 2},
+        {QuranRepeatMode::off, 3, 2, 0, false, 2},  {QuranRepeatMode::one, 3, 2, 0, true, 2},
+        {QuranRepeatMode::all, 3, 2, 0, true, 0},   {QuranRepeatMode::off, 0, 0, 0, false, -1},
     };
     for (const Case& c : cases) {
         QuranAudioQueue queue;

@@ -34,18 +34,19 @@ constexpr milliseconds kShortestUntimedResume{3000};
 constexpr milliseconds kRestartRatherThanStepBack{3000};
 
 const char* const kSurahNames[114] = {
-    "الفاتحة", "البقرة",  "آل عمران", "النساء",  "المائدة", "الأنعام", "الأعراف", "الأنفال", "التوبة",  "يونس",
-    "هود",     "يوسف",    "الرعد",    "إبراهيم", "الحجر",   "النحل",   "الإسراء", "الكهف",   "مريم",    "طه",
-    "الأنبياء", "الحج",   "المؤمنون", "النور",   "الفرقان", "الشعراء", "النمل",   "القصص",   "العنكبوت", "الروم",
-    "لقمان",   "السجدة",  "الأحزاب",  "سبأ",     "فاطر",    "يس",      "الصافات", "ص",       "الزمر",   "غافر",
-    "فصلت",    "الشورى",  "الزخرف",   "الدخان",  "الجاثية", "الأحقاف", "محمد",    "الفتح",   "الحجرات", "ق",
-    "الذاريات", "الطور",  "النجم",    "القمر",   "الرحمن",  "الواقعة", "الحديد",  "المجادلة", "الحشر",  "الممتحنة",
-    "الصف",    "الجمعة",  "المنافقون", "التغابن", "الطلاق",  "التحريم", "الملك",   "القلم",   "الحاقة",  "المعارج",
-    "نوح",     "الجن",    "المزمل",   "المدثر",  "القيامة", "الإنسان", "المرسلات", "النبأ",  "النازعات", "عبس",
-    "التكوير", "الانفطار", "المطففين", "الانشقاق", "البروج", "الطارق",  "الأعلى",  "الغاشية", "الفجر",  "البلد",
-    "الشمس",   "الليل",   "الضحى",    "الشرح",   "التين",   "العلق",   "القدر",   "البينة",  "الزلزلة", "العاديات",
-    "القارعة", "التكاثر", "العصر",    "الهمزة",  "الفيل",   "قريش",    "الماعون", "الكوثر",  "الكافرون", "النصر",
-    "المسد",   "الإخلاص", "الفلق",    "الناس",
+    "الفاتحة",  "البقرة",   "آل عمران", "النساء",   "المائدة",  "الأنعام",  "الأعراف",  "الأنفال", "التوبة",
+    "يونس",     "هود",      "يوسف",     "الرعد",    "إبراهيم",  "الحجر",    "النحل",    "الإسراء", "الكهف",
+    "مريم",     "طه",       "الأنبياء", "الحج",     "المؤمنون", "النور",    "الفرقان",  "الشعراء", "النمل",
+    "القصص",    "العنكبوت", "الروم",    "لقمان",    "السجدة",   "الأحزاب",  "سبأ",      "فاطر",    "يس",
+    "الصافات",  "ص",        "الزمر",    "غافر",     "فصلت",     "الشورى",   "الزخرف",   "الدخان",  "الجاثية",
+    "الأحقاف",  "محمد",     "الفتح",    "الحجرات",  "ق",        "الذاريات", "الطور",    "النجم",   "القمر",
+    "الرحمن",   "الواقعة",  "الحديد",   "المجادلة", "الحشر",    "الممتحنة", "الصف",     "الجمعة",  "المنافقون",
+    "التغابن",  "الطلاق",   "التحريم",  "الملك",    "القلم",    "الحاقة",   "المعارج",  "نوح",     "الجن",
+    "المزمل",   "المدثر",   "القيامة",  "الإنسان",  "المرسلات", "النبأ",    "النازعات", "عبس",     "التكوير",
+    "الانفطار", "المطففين", "الانشقاق", "البروج",   "الطارق",   "الأعلى",   "الغاشية",  "الفجر",   "البلد",
+    "الشمس",    "الليل",    "الضحى",    "الشرح",    "التين",    "العلق",    "القدر",    "البينة",  "الزلزلة",
+    "العاديات", "القارعة",  "التكاثر",  "العصر",    "الهمزة",   "الفيل",    "قريش",     "الماعون", "الكوثر",
+    "الكافرون", "النصر",    "المسد",    "الإخلاص",  "الفلق",    "الناس",
 };
 
 // Words in a player's error that mean the network, not the recording.
@@ -158,8 +159,10 @@ void QuranAudioService::emitState(const StateChange& c) {
     if (c.repeatCount) next.repeatCount = *c.repeatCount;
     if (c.playbackSpeed) next.playbackSpeed = *c.playbackSpeed;
     if (c.repeatWaiting) next.repeatWaiting = *c.repeatWaiting;
-    if (c.repeatWaiting == false) next.repeatWaitEndsAt.reset();
-    else if (c.repeatWaitEndsAt) next.repeatWaitEndsAt = c.repeatWaitEndsAt;
+    if (c.repeatWaiting == false)
+        next.repeatWaitEndsAt.reset();
+    else if (c.repeatWaitEndsAt)
+        next.repeatWaitEndsAt = c.repeatWaitEndsAt;
     if (c.reconnecting) next.reconnecting = *c.reconnecting;
 
     next.reciterId = m_reciterId;
@@ -237,7 +240,10 @@ QCoro::Task<void> QuranAudioService::stopBody() {
     co_await m_player->stop();
     if (alive.expired()) co_return;
     forgetLoadedSource();
-    emitState({.status = QuranPlaybackStatus::idle, .clearAyah = true, .clearError = true, .repeatRemaining = 0,
+    emitState({.status = QuranPlaybackStatus::idle,
+               .clearAyah = true,
+               .clearError = true,
+               .repeatRemaining = 0,
                .repeatCount = 0});
 }
 
@@ -313,10 +319,15 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
     if (!isCurrent(intent)) co_return;
     const auto timing = timingForPosition(m_player->position().value());
-    StateChange change{.status = QuranPlaybackStatus::playing, .surahNumber = surah, .clearError = true,
-                       .repeatRemaining = 0, .repeatCount = 0};
-    if (timing) change.ayahNumber = timing->ayah;
-    else change.clearAyah = true;
+    StateChange change{.status = QuranPlaybackStatus::playing,
+                       .surahNumber = surah,
+                       .clearError = true,
+                       .repeatRemaining = 0,
+                       .repeatCount = 0};
+    if (timing)
+        change.ayahNumber = timing->ayah;
+    else
+        change.clearAyah = true;
     emitState(change);
     co_await playOrFail(intent);
 }
@@ -370,8 +381,12 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
         parkAt(surah, timing);
         co_return;
     }
-    emitState({.status = QuranPlaybackStatus::playing, .surahNumber = surah, .ayahNumber = ayah, .clearError = true,
-               .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    emitState({.status = QuranPlaybackStatus::playing,
+               .surahNumber = surah,
+               .ayahNumber = ayah,
+               .clearError = true,
+               .repeatRemaining = m_repeatRemaining,
+               .repeatCount = m_repeatCount});
     co_await playOrFail(intent);
 }
 
@@ -421,7 +436,8 @@ QCoro::Task<void> QuranAudioService::publishMedia(int surah, QString title, std:
     try {
         co_await m_nowPlaying->publish(surah, title, ayah);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] now playing not described: ") + errorText(std::current_exception());
+        qDebug().noquote() << QStringLiteral("[QuranAudio] now playing not described: ") +
+                                  errorText(std::current_exception());
     }
 }
 
@@ -459,7 +475,10 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
         co_return false;
     }
 
-    emitState({.status = QuranPlaybackStatus::loading, .surahNumber = surah, .clearAyah = true, .clearDuration = true,
+    emitState({.status = QuranPlaybackStatus::loading,
+               .surahNumber = surah,
+               .clearAyah = true,
+               .clearDuration = true,
                .clearError = true});
     m_loading = true;
     forgetLoadedSource();
@@ -472,9 +491,11 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
                                     outdated ? kStreamWithFallbackLoadLimit : kStreamLoadLimit);
         } else {
             const QFileInfo file(location);
-            if (location.isEmpty() || !file.exists()) throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير موجود."));
+            if (location.isEmpty() || !file.exists())
+                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير موجود."));
             if (file.size() < kSmallestLocalFile)
-                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير مكتمل (") + QString::number(file.size()) +
+                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير مكتمل (") +
+                                          QString::number(file.size()) +
                                           QStringLiteral(" بايت). احذف السورة وأعد تنزيلها."));
             co_await m_player->load(AudioSource::file(location), kFileLoadLimit);
         }
@@ -673,7 +694,8 @@ microseconds QuranAudioService::entryOf(const AyahTiming& timing) {
         const QList<AyahTiming>& t = m_timings->ayahs;
         int index = -1;
         const int byNumber = timing.ayah - 1;
-        if (byNumber >= 0 && byNumber < t.size() && t[byNumber].ayah == timing.ayah) index = byNumber;
+        if (byNumber >= 0 && byNumber < t.size() && t[byNumber].ayah == timing.ayah)
+            index = byNumber;
         else
             for (int i = 0; i < t.size(); ++i)
                 if (t[i].ayah == timing.ayah) {
@@ -704,8 +726,10 @@ void QuranAudioService::onPosition(milliseconds position) {
     if (m_state.value().status == QuranPlaybackStatus::playing)
         followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
-    if (timing && m_loadedSurah) change.ayahNumber = timing->ayah;
-    else if (!timing) change.clearAyah = true;
+    if (timing && m_loadedSurah)
+        change.ayahNumber = timing->ayah;
+    else if (!timing)
+        change.clearAyah = true;
     emitState(change);
     // Unit ends are decided only while something plays on; a pause between
     // recitals decides nothing until it ends.
@@ -721,8 +745,10 @@ void QuranAudioService::onPosition(milliseconds position) {
         if (unit && m_decidedUnit->first == *unit && microseconds(position) >= m_decidedUnit->second) return;
         m_decidedUnit.reset();
     }
-    if (!m_activeTiming && m_passageStart && m_passageEnd) onPassageEnd(position);
-    else if (m_activeTiming) onAyahEnd(position);
+    if (!m_activeTiming && m_passageStart && m_passageEnd)
+        onPassageEnd(position);
+    else if (m_activeTiming)
+        onAyahEnd(position);
 }
 
 void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
@@ -732,13 +758,21 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
         return;
     QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
     switch (s.processingState) {
-    case AudioProcessingState::idle: mapped = QuranPlaybackStatus::idle; break;
-    case AudioProcessingState::loading: mapped = QuranPlaybackStatus::loading; break;
-    case AudioProcessingState::buffering: mapped = QuranPlaybackStatus::buffering; break;
+    case AudioProcessingState::idle:
+        mapped = QuranPlaybackStatus::idle;
+        break;
+    case AudioProcessingState::loading:
+        mapped = QuranPlaybackStatus::loading;
+        break;
+    case AudioProcessingState::buffering:
+        mapped = QuranPlaybackStatus::buffering;
+        break;
     case AudioProcessingState::ready:
         mapped = s.playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused;
         break;
-    case AudioProcessingState::completed: mapped = QuranPlaybackStatus::completed; break;
+    case AudioProcessingState::completed:
+        mapped = QuranPlaybackStatus::completed;
+        break;
     }
     m_playingBeforeIdle = mapped == QuranPlaybackStatus::idle &&
                           (status == QuranPlaybackStatus::playing || status == QuranPlaybackStatus::buffering ||
@@ -771,8 +805,7 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
         if (networkish(e.code(), e.message())) return kConnectionText;
     } catch (const QuranAudioException& e) {
         return e.message();
-    } catch (...) {
-    }
+    } catch (...) {}
     const QString text = errorText(error);
     if (text.contains(QLatin1String("SocketException")) || text.contains(QLatin1String("Failed host lookup")))
         return kConnectionText;
@@ -932,7 +965,8 @@ milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
 
 std::optional<QuranResumeOffer> QuranAudioService::resumeOffer() const {
     const auto& point = m_resumePoint.value();
-    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle) return std::nullopt;
+    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle)
+        return std::nullopt;
     const auto recitation = m_provider->recitationOrNull(m_reciterId);
     if (!recitation || !recitation->hasSurah(point->surah)) return std::nullopt;
     const std::optional<int> ayah = recitation->hasAyahTimings() ? point->ayah : std::nullopt;

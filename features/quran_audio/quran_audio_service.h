@@ -121,8 +121,8 @@ public:
 
     // Recovery after a stream drops: the waits before each attempt, and how
     // long a playing stream may buffer before it counts as stalled.
-    QList<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1), std::chrono::seconds(2),
-                                                 std::chrono::seconds(4), std::chrono::seconds(8),
+    QList<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1),  std::chrono::seconds(2),
+                                                 std::chrono::seconds(4),  std::chrono::seconds(8),
                                                  std::chrono::seconds(15), std::chrono::seconds(30)};
     std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
     // Playback that runs this long after a recovery starts the waits afresh.

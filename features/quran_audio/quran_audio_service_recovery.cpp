@@ -30,8 +30,7 @@ bool QuranAudioService::transient(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const AudioPlatformException& e) {
         return !(e.code() + QLatin1Char(' ') + e.message()).toLower().contains(QLatin1String("session"));
-    } catch (...) {
-    }
+    } catch (...) {}
     return true;
 }
 
@@ -45,8 +44,7 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const AudioPlatformException& e) {
         if (e.code() == QLatin1String("abort")) return;
-    } catch (...) {
-    }
+    } catch (...) {}
     if (m_recovery) return;
     cancelStallWatch();
     const std::optional<int> surah = m_loadedSurah;
@@ -115,7 +113,9 @@ void QuranAudioService::beginRecovery(VoiceSnapshot snapshot, QString reason) {
     // The next load resolves the stream afresh rather than through a
     // redirect that may be what broke.
     m_provider->forgetStreamHop(m_recovery->reciterId, m_recovery->surah);
-    emitState({.status = QuranPlaybackStatus::buffering, .surahNumber = m_recovery->surah, .clearError = true,
+    emitState({.status = QuranPlaybackStatus::buffering,
+               .surahNumber = m_recovery->surah,
+               .clearError = true,
                .reconnecting = true});
     startDetached(scheduleRecoveryAttempt());
 }
@@ -182,10 +182,15 @@ QCoro::Task<void> QuranAudioService::attemptRecovery(std::shared_ptr<const Voice
     m_recovery.reset();
     m_recoveryResumedAt = snapshot->position;
     StateChange change{.status = snapshot->playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
-                       .surahNumber = snapshot->surah, .clearError = true,
-                       .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount, .reconnecting = false};
-    if (snapshot->ayah) change.ayahNumber = snapshot->ayah;
-    else change.clearAyah = true;
+                       .surahNumber = snapshot->surah,
+                       .clearError = true,
+                       .repeatRemaining = m_repeatRemaining,
+                       .repeatCount = m_repeatCount,
+                       .reconnecting = false};
+    if (snapshot->ayah)
+        change.ayahNumber = snapshot->ayah;
+    else
+        change.clearAyah = true;
     emitState(change);
     if (snapshot->playing) co_await startQuietly(intent);
 }
@@ -205,7 +210,8 @@ void QuranAudioService::giveUpRecovery() {
         m_recoveryReason.contains(QStringLiteral("اتصال"))
             ? QStringLiteral("انقطع الاتصال بمصدر التلاوة، فتوقفت ") + place +
                   QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع دون اتصال.")
-            : QStringLiteral("تعذر متابعة التلاوة، فتوقفت ") + place + QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت.");
+            : QStringLiteral("تعذر متابعة التلاوة، فتوقفت ") + place +
+                  QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت.");
     fail(message);
     emitState({.reconnecting = false});
     if (m_player->isPlaying()) startDetachedLogging(m_player->pause(), QStringLiteral("[QuranAudio] give up: "));
@@ -291,7 +297,8 @@ void QuranAudioService::revoiceQueue(const QString& oldId, const QString& newId,
     const auto recitation = m_provider->recitationOrNull(newId);
     const QList<QuranQueueItem> items = m_queue.items();
     const int currentIndex = m_queue.currentItemIndex();
-    const bool allOld = std::all_of(items.begin(), items.end(), [&](const QuranQueueItem& i) { return i.reciterId == oldId; });
+    const bool allOld =
+        std::all_of(items.begin(), items.end(), [&](const QuranQueueItem& i) { return i.reciterId == oldId; });
     QList<QuranQueueItem> rebuilt;
     int index = 0;
     for (int i = 0; i < items.size(); ++i) {
@@ -341,8 +348,8 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         const QString name = next.arabicName && !next.arabicName->isEmpty()     ? *next.arabicName
                              : next.englishName && !next.englishName->isEmpty() ? *next.englishName
                                                                                 : QStringLiteral("هذا القارئ");
-        co_return QuranReciterSwitch{O::kept, name + QStringLiteral(" لم يسجّل سورة ") + surahNameOf(s) +
-                                                  QStringLiteral(".")};
+        co_return QuranReciterSwitch{O::kept,
+                                     name + QStringLiteral(" لم يسجّل سورة ") + surahNameOf(s) + QStringLiteral(".")};
     }
     const bool unitInPlay = m_activeTiming || m_passageStart;
     const bool newTimed = next.hasAyahTimings();
@@ -383,10 +390,10 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
     }
     const bool loadedTimingsOfSurah = m_timings && m_timingsSurah == surah;
-    const O outcome = place || (!unitInPlay && !heard &&
-                                (loadedTimingsOfSurah || m_player->position().value() < kEarlySwitch))
-                          ? O::continued
-                          : O::fromSurahStart;
+    const O outcome =
+        place || (!unitInPlay && !heard && (loadedTimingsOfSurah || m_player->position().value() < kEarlySwitch))
+            ? O::continued
+            : O::fromSurahStart;
     if (!underWay()) co_return co_await switchWithNothingUnderWay(reciterId);
 
     const bool wasPlaying = m_player->isPlaying() || m_waitTimer.isActive();
@@ -398,7 +405,8 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
     adoptReciter(reciterId);
     if (carried) {
         m_activeTiming = newActive;
-        if (newActive) clearPassage();
+        if (newActive)
+            clearPassage();
         else {
             m_passageStart = newStart;
             m_passageEnd = newEnd;
@@ -424,10 +432,15 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         if (alive.expired() || !isCurrent(intent)) co_return QuranReciterSwitch{outcome, {}};
         co_await seek(place ? duration_cast<milliseconds>(entryOf(*place)) : 0ms);
         if (alive.expired()) co_return QuranReciterSwitch{outcome, {}};
-        StateChange change{.status = wasPlaying ? S::playing : S::paused, .surahNumber = surah, .clearError = true,
-                           .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount};
-        if (place) change.ayahNumber = place->ayah;
-        else change.clearAyah = true;
+        StateChange change{.status = wasPlaying ? S::playing : S::paused,
+                           .surahNumber = surah,
+                           .clearError = true,
+                           .repeatRemaining = m_repeatRemaining,
+                           .repeatCount = m_repeatCount};
+        if (place)
+            change.ayahNumber = place->ayah;
+        else
+            change.clearAyah = true;
         emitState(change);
         if (wasPlaying) co_await playOrFail(intent);
     } catch (const QuranAudioException& e) {
@@ -457,10 +470,14 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
         co_await seek(snapshot.position);
         if (alive.expired()) co_return kept;
         StateChange change{.status = snapshot.playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
-                           .surahNumber = snapshot.surah, .clearError = true,
-                           .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount};
-        if (snapshot.ayah) change.ayahNumber = snapshot.ayah;
-        else change.clearAyah = true;
+                           .surahNumber = snapshot.surah,
+                           .clearError = true,
+                           .repeatRemaining = m_repeatRemaining,
+                           .repeatCount = m_repeatCount};
+        if (snapshot.ayah)
+            change.ayahNumber = snapshot.ayah;
+        else
+            change.clearAyah = true;
         emitState(change);
         if (snapshot.playing) co_await playOrFail(intent);
     } catch (const QuranAudioException&) {

@@ -74,7 +74,8 @@ TEST(QuranAudioRecoveryTest, SixFailedAttemptsStopWithTheListenersPlace) {
     FastRecoveryRig rig;
     awaitTask(rig.service->playSurah(2));
     rig.player->setPosition(6000ms);
-    rig.player->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
+    rig.player->nextLoadFailure =
+        std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
     rig.drop();
     ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().status == S::error; }));
     EXPECT_EQ(rig.player->loadCalls, 7);
@@ -107,7 +108,8 @@ TEST(QuranAudioRecoveryTest, OnlyStreamErrorsOutsideALoadAreRetried) {
     {
         // A downloaded file that fails: the failure state at once.
         FastRecoveryRig rig;
-        rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2), dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'a')));
+        rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2),
+                                dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'a')));
         awaitTask(rig.service->playSurah(2));
         rig.drop();
         EXPECT_EQ(rig.state().status, S::error);
@@ -137,7 +139,8 @@ TEST(QuranAudioRecoveryTest, OnlyStreamErrorsOutsideALoadAreRetried) {
         rig.service->retryDelays = {10s, 10s, 10s, 10s, 10s, 10s};
         awaitTask(rig.service->playSurah(2));
         rig.player->setPosition(6000ms);
-        rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2), dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'a')));
+        rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2),
+                                dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'a')));
         rig.drop();
         ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }, 2000));
         EXPECT_EQ(rig.player->loadedSources.back(), AudioSource::file(dir.file(QStringLiteral("002.mp3"))));
@@ -174,7 +177,8 @@ TEST(QuranAudioRecoveryTest, TheQueuesNextSurahThatWillNotOpenIsTriedAgain) {
     FastRecoveryRig rig;
     rig.service->continueToNextSurah = true;
     awaitTask(rig.service->playSurah(2));
-    rig.player->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
+    rig.player->nextLoadFailure =
+        std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
     rig.player->setPosition(59000ms);
     rig.complete();
     ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().reconnecting; }));
@@ -183,7 +187,8 @@ TEST(QuranAudioRecoveryTest, TheQueuesNextSurahThatWillNotOpenIsTriedAgain) {
     ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }));
     EXPECT_EQ(rig.state().status, S::playing);
     EXPECT_EQ(rig.state().surahNumber, 3);
-    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/003.mp3"));
+    EXPECT_EQ(rig.player->loadedSources.back().location(),
+              QStringLiteral("https://audio.test/talvorin_qaloon/003.mp3"));
 }
 
 TEST(QuranAudioRecoveryTest, AListContinuesInItsPassageAfterReconnecting) {
@@ -212,14 +217,16 @@ TEST(QuranAudioRecoveryTest, APassageOfAListWhoseStreamWillNotOpenIsTriedAgain) 
     rig.timings->surahs.insert(3, SurahAyahTimings{kTimed, 3, three});
     rig.timings->surahs.insert(5, SurahAyahTimings{kTimed, 5, three});
     awaitTask(rig.service->playAyahRanges({{3, 1, 1}, {5, 2, 3}}));
-    rig.player->nextLoadFailure = std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
+    rig.player->nextLoadFailure =
+        std::make_exception_ptr(AudioPlayerException(-2, QStringLiteral("network unreachable")));
     rig.player->setPosition(300ms);
     ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().reconnecting; }));
     EXPECT_EQ(rig.state().surahNumber, 5);
     rig.player->nextLoadFailure = nullptr;
     ASSERT_TRUE(audio_test::spinUntil([&] { return !rig.state().reconnecting; }));
     EXPECT_EQ(rig.state().status, S::playing);
-    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/005.mp3"));
+    EXPECT_EQ(rig.player->loadedSources.back().location(),
+              QStringLiteral("https://audio.test/talvorin_qaloon/005.mp3"));
     EXPECT_EQ(rig.player->seeks.back(), 500ms);  // where the passage begins
     rig.player->setPosition(1300ms);
     EXPECT_EQ(rig.state().status, S::completed);
@@ -227,11 +234,13 @@ TEST(QuranAudioRecoveryTest, APassageOfAListWhoseStreamWillNotOpenIsTriedAgain) 
 
 TEST(QuranAudioSwitchTest, ANewVoiceGoesOnAtTheAyahBeingHeard) {
     Rig rig;
-    rig.timings->others.insert(MemoryCacheStore::key(kOtherTimed, 2),
-                               SurahAyahTimings{kOtherTimed, 2, {at(1, 0, 5000), at(2, 6000, 11000), at(3, 11500, 16000)}});
+    rig.timings->others.insert(
+        MemoryCacheStore::key(kOtherTimed, 2),
+        SurahAyahTimings{kOtherTimed, 2, {at(1, 0, 5000), at(2, 6000, 11000), at(3, 11500, 16000)}});
     EXPECT_EQ(awaitTask(rig.service->switchReciter(kTimed)).outcome, QuranReciterSwitchOutcome::unchanged);
-    EXPECT_EQ(awaitTask(rig.service->switchReciter(QStringLiteral("nobody"))),
-              (QuranReciterSwitch{QuranReciterSwitchOutcome::kept, QStringLiteral("Unsupported Quran reciter: nobody")}));
+    EXPECT_EQ(
+        awaitTask(rig.service->switchReciter(QStringLiteral("nobody"))),
+        (QuranReciterSwitch{QuranReciterSwitchOutcome::kept, QStringLiteral("Unsupported Quran reciter: nobody")}));
 
     awaitTask(rig.service->playSurah(2));
     rig.player->setPosition(7000ms);
@@ -264,8 +273,9 @@ TEST(QuranAudioSwitchTest, ANewVoiceGoesOnAtTheAyahBeingHeard) {
 
 TEST(QuranAudioSwitchTest, ARepeatIsCarriedAndAFailedVoiceLeavesTheOldOnePlaying) {
     Rig rig;
-    rig.timings->others.insert(MemoryCacheStore::key(kOtherTimed, 2),
-                               SurahAyahTimings{kOtherTimed, 2, {at(1, 0, 5000), at(2, 6000, 11000), at(3, 11500, 16000)}});
+    rig.timings->others.insert(
+        MemoryCacheStore::key(kOtherTimed, 2),
+        SurahAyahTimings{kOtherTimed, 2, {at(1, 0, 5000), at(2, 6000, 11000), at(3, 11500, 16000)}});
     awaitTask(rig.service->repeatAyah(2, 2, 4));
     rig.player->setPosition(9000ms);  // ayah 2's unit end: one recital done
     ASSERT_EQ(rig.state().repeatRemaining, 2);
@@ -279,7 +289,8 @@ TEST(QuranAudioSwitchTest, ARepeatIsCarriedAndAFailedVoiceLeavesTheOldOnePlaying
     // A voice that lacks a surah in play changes nothing.
     awaitTask(rig.service->playSurah(11));
     const auto lacking = awaitTask(rig.service->switchReciter(kFirstTen));
-    EXPECT_EQ(lacking, (QuranReciterSwitch{QuranReciterSwitchOutcome::kept, QStringLiteral("قارئ العشر لم يسجّل سورة هود.")}));
+    EXPECT_EQ(lacking,
+              (QuranReciterSwitch{QuranReciterSwitchOutcome::kept, QStringLiteral("قارئ العشر لم يسجّل سورة هود.")}));
     EXPECT_EQ(rig.state().reciterId, kOtherTimed);
 
     // A stream that cannot be opened puts the old voice back where it was.

@@ -145,8 +145,7 @@ void QuranAudioService::onPassageEnd(milliseconds position) {
     m_repeatCount = 0;
     m_heardLength = 0us;
     startDetachedLogging(m_player->pause(), QStringLiteral("[QuranAudio] passage end: "));
-    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0,
-               .repeatCount = 0});
+    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
 
 void QuranAudioService::onAyahEnd(milliseconds position) {
@@ -227,8 +226,10 @@ bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
     if (!finished && m_loadedSurah) {
         m_repeatCount = m_eachAyah == 1 ? 0 : m_eachAyah;
         m_repeatRemaining = m_eachAyah == -1 ? -1 : m_eachAyah - 1;
-        if (!withTurn) becomeActive(*next);
-        else repeatAfterGap(entryOf(*next), turn, {}, next);
+        if (!withTurn)
+            becomeActive(*next);
+        else
+            repeatAfterGap(entryOf(*next), turn, {}, next);
         return true;
     }
     if (!m_walkLastAyah) {
@@ -270,8 +271,10 @@ bool QuranAudioService::walkOn(const AyahTiming& timing, microseconds at) {
         }
         return true;
     }
-    if (!withTurn) finishWalk(at);
-    else repeatAfterGap(std::nullopt, turn, finishWalkLater(at), std::nullopt);
+    if (!withTurn)
+        finishWalk(at);
+    else
+        repeatAfterGap(std::nullopt, turn, finishWalkLater(at), std::nullopt);
     return true;
 }
 
@@ -283,8 +286,7 @@ void QuranAudioService::finishWalk(microseconds at) {
     m_repeatCount = 0;
     m_heardLength = 0us;
     startDetachedLogging(m_player->pause(), QStringLiteral("[QuranAudio] walk end: "));
-    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0,
-               .repeatCount = 0});
+    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
 
 QCoro::Task<void> QuranAudioService::endWait(int intent) {
@@ -371,15 +373,19 @@ QCoro::Task<void> QuranAudioService::repeatAyahBody(int surah, int ayah, int rep
     co_await loadSurah(surah, intent, false);
     if (!isCurrent(intent)) co_return;
     co_await loadSurahTimingsIfAvailable(surah);
-    co_await publishMedia(surah, QStringLiteral("تكرار سورة ") + surahNameOf(surah) + QStringLiteral(" - الآية ") +
-                                     QString::number(ayah),
-                          ayah);
+    co_await publishMedia(
+        surah, QStringLiteral("تكرار سورة ") + surahNameOf(surah) + QStringLiteral(" - الآية ") + QString::number(ayah),
+        ayah);
     if (!isCurrent(intent)) co_return;
     m_activeTiming = timing;
     co_await seekToEntry(timing);
     if (!isCurrent(intent)) co_return;
-    emitState({.status = QuranPlaybackStatus::playing, .surahNumber = surah, .ayahNumber = ayah, .clearError = true,
-               .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    emitState({.status = QuranPlaybackStatus::playing,
+               .surahNumber = surah,
+               .ayahNumber = ayah,
+               .clearError = true,
+               .repeatRemaining = m_repeatRemaining,
+               .repeatCount = m_repeatCount});
     co_await playOrFail(intent);
 }
 
@@ -442,14 +448,17 @@ QCoro::Task<void> QuranAudioService::playAyahRangeBody(int surah, int fromAyah, 
         parkAt(surah, first);
         co_return;
     }
-    emitState({.status = QuranPlaybackStatus::playing, .surahNumber = surah, .ayahNumber = fromAyah,
-               .clearError = true, .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    emitState({.status = QuranPlaybackStatus::playing,
+               .surahNumber = surah,
+               .ayahNumber = fromAyah,
+               .clearError = true,
+               .repeatRemaining = m_repeatRemaining,
+               .repeatCount = m_repeatCount});
     co_await playOrFail(intent);
 }
 
-QCoro::Task<void> QuranAudioService::playAyahRanges(QList<QuranAudioRange> ranges, int eachAyah,
-                                                    QuranRepeatGap ayahGap, QuranRepeatGap passageGap,
-                                                    int repeatCount, QuranTalqeen talqeen) {
+QCoro::Task<void> QuranAudioService::playAyahRanges(QList<QuranAudioRange> ranges, int eachAyah, QuranRepeatGap ayahGap,
+                                                    QuranRepeatGap passageGap, int repeatCount, QuranTalqeen talqeen) {
     if (ranges.isEmpty()) throw QuranAudioException(QStringLiteral("لا يوجد مقطع للتشغيل."));
     if (eachAyah == 1 || eachAyah < -1) throw QuranAudioException(kEachAyahTooSmall);
     if (ranges.size() == 1) {
@@ -518,8 +527,12 @@ QCoro::Task<void> QuranAudioService::playQueuedRange(int index) {
     if (!isCurrent(intent)) co_return;
     co_await seekToEntry(first);
     if (!isCurrent(intent)) co_return;
-    emitState({.status = QuranPlaybackStatus::playing, .surahNumber = range.surah, .ayahNumber = range.fromAyah,
-               .clearError = true, .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    emitState({.status = QuranPlaybackStatus::playing,
+               .surahNumber = range.surah,
+               .ayahNumber = range.fromAyah,
+               .clearError = true,
+               .repeatRemaining = m_repeatRemaining,
+               .repeatCount = m_repeatCount});
     co_await playOrFail(intent);
 }
 
@@ -563,8 +576,7 @@ QCoro::Task<void> QuranAudioService::advanceRangeQueue(microseconds at) {
     m_heardLength = 0us;
     forgetRepeats();
     co_await m_player->pause();
-    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0,
-               .repeatCount = 0});
+    emitState({.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
 
 QCoro::Task<void> QuranAudioService::advanceRangeQueueQuietly(microseconds at) {

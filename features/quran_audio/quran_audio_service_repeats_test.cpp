@@ -35,8 +35,10 @@ TEST(QuranAudioRepeatTest, AUnitRunsOnIntoTheSilenceAfterItsAyah) {
         4, SurahAyahTimings{kTimed, 4, {at(1, 0, 2000), at(2, 3000, 5000), at(3, 5300, 7000), at(4, 10000, 12000)}});
     rig.player->nextLength = 22s;
     awaitTask(rig.service->playSurah(4));
-    const std::vector<std::pair<AyahTiming, microseconds>> ends{
-        {at(1, 0, 2000), 2650ms}, {at(2, 3000, 5000), 5000ms}, {at(3, 5300, 7000), 8200ms}, {at(4, 10000, 12000), 13200ms}};
+    const std::vector<std::pair<AyahTiming, microseconds>> ends{{at(1, 0, 2000), 2650ms},
+                                                                {at(2, 3000, 5000), 5000ms},
+                                                                {at(3, 5300, 7000), 8200ms},
+                                                                {at(4, 10000, 12000), 13200ms}};
     for (const auto& [timing, end] : ends)
         EXPECT_EQ(QuranAudioServiceProbe::unitEnd(*rig.service, timing), end) << timing.ayah;
 
@@ -238,7 +240,8 @@ TEST(QuranAudioRepeatTest, PassageStartsCheckTheirArgumentsAndAPauseParksThem) {
         {[&] { return rig.service->playAyahRanges({}); }, QStringLiteral("لا يوجد مقطع للتشغيل.")},
         {[&] { return rig.service->playAyahRange(2, 10, 5); }, QStringLiteral("نهاية المقطع يجب أن تكون بعد بدايته.")},
         {[&] { return rig.service->playAyahRange(2, 1, 3, 1); }, QStringLiteral("eachAyah must be at least 2")},
-        {[&] { return rig.service->playAyahRange(2, 1, 3, 0, {}, {}, -2); }, QStringLiteral("repeatCount must be at least 1")},
+        {[&] { return rig.service->playAyahRange(2, 1, 3, 0, {}, {}, -2); },
+         QStringLiteral("repeatCount must be at least 1")},
     };
     for (const auto& [start, message] : refused) {
         EXPECT_EQ(messageOf([&] { awaitTask(start()); }), message);
@@ -302,7 +305,8 @@ TEST(QuranAudioStepTest, StepsLandOnAyahEntriesAndCrossIntoTheNeighbouringSurah)
     rig.player->setPosition(14000ms);
     EXPECT_EQ(awaitTask(rig.service->stepAyah(+1)), (std::optional<std::pair<int, int>>{{1, 3}}));
     EXPECT_EQ(rig.state().surahNumber, 3);
-    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/003.mp3"));
+    EXPECT_EQ(rig.player->loadedSources.back().location(),
+              QStringLiteral("https://audio.test/talvorin_qaloon/003.mp3"));
     EXPECT_EQ(rig.player->seeks.back(), 0ms);
     // And back again: surah 2 at the start of its last ayah.
     EXPECT_EQ(awaitTask(rig.service->stepAyah(-1)), (std::optional<std::pair<int, int>>{{3, 2}}));

@@ -66,11 +66,11 @@ TEST(QuranAudioServiceTest, AFreshServicePublishesIdleAndTheSmallOperationsKeepT
 
 TEST(QuranAudioServiceTest, EntryPointsLeadTheAyahButNeverReachBackIntoThePreviousOne) {
     const QList<AyahTiming> opening{at(1, 900, 4000), at(2, 4100, 8000), at(3, 7900, 9000)};
-    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 0, 1), 0us);              // first ayah of a surah
-    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 0, 9), 550ms);            // surah 9 opens without it
-    EXPECT_EQ(QuranAudioService::entryPointOf({at(1, 200, 4000)}, 0, 9), 0us);  // under the lead
-    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 1, 1), 4000ms);           // 100 ms after the end
-    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 2, 1), 7900ms);           // starts before the end
+    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 0, 1), 0us);                 // first ayah of a surah
+    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 0, 9), 550ms);               // surah 9 opens without it
+    EXPECT_EQ(QuranAudioService::entryPointOf({at(1, 200, 4000)}, 0, 9), 0us);      // under the lead
+    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 1, 1), 4000ms);              // 100 ms after the end
+    EXPECT_EQ(QuranAudioService::entryPointOf(opening, 2, 1), 7900ms);              // starts before the end
     EXPECT_EQ(QuranAudioService::entryPointOf({at(5, 9000, 9500)}, 0, 2), 8650ms);  // not ayah 1
 }
 
@@ -78,7 +78,8 @@ TEST(QuranAudioServiceTest, ASurahStreamsWithinItsLimitAndTheAyahFollowsThePosit
     Rig rig;
     awaitTask(rig.service->playSurah(2));
     ASSERT_EQ(rig.player->loadedSources.size(), 1u);
-    EXPECT_EQ(rig.player->loadedSources[0], AudioSource::url(QUrl(QStringLiteral("https://audio.test/talvorin_qaloon/002.mp3"))));
+    EXPECT_EQ(rig.player->loadedSources[0],
+              AudioSource::url(QUrl(QStringLiteral("https://audio.test/talvorin_qaloon/002.mp3"))));
     EXPECT_EQ(rig.player->loadTimeouts[0], 20s);
     EXPECT_EQ(rig.state().status, QuranPlaybackStatus::playing);
     EXPECT_EQ(rig.state().sourceKind, QuranAudioSourceKind::streamUrl);
@@ -89,8 +90,8 @@ TEST(QuranAudioServiceTest, ASurahStreamsWithinItsLimitAndTheAyahFollowsThePosit
     EXPECT_EQ(rig.service->nowPlaying()->description()->title, QStringLiteral("سورة البقرة"));
 
     // ayah 2's entry is 4850 ms, ayah 3's 9000 ms (the end of ayah 2).
-    const std::vector<std::pair<int, std::optional<int>>> positions{
-        {100, 1}, {4200, 1}, {4900, 2}, {8999, 2}, {9050, 3}, {14000, 3}, {20000, 3}, {4000, 1}};
+    const std::vector<std::pair<int, std::optional<int>>> positions{{100, 1},  {4200, 1},  {4900, 2},  {8999, 2},
+                                                                    {9050, 3}, {14000, 3}, {20000, 3}, {4000, 1}};
     for (const auto& [ms, ayah] : positions) {
         rig.player->setPosition(milliseconds(ms));
         EXPECT_EQ(rig.state().ayahNumber, ayah) << ms;
@@ -108,7 +109,8 @@ TEST(QuranAudioServiceTest, LoadsUseTheFileOrTheStreamAndSayWhyOneCannotPlay) {
     TempDir dir;
     {
         Rig rig;
-        rig.store->paths.insert(MemoryCacheStore::key(kUntimed, 5), dir.write(QStringLiteral("005.mp3"), QByteArray(9000, 'a')));
+        rig.store->paths.insert(MemoryCacheStore::key(kUntimed, 5),
+                                dir.write(QStringLiteral("005.mp3"), QByteArray(9000, 'a')));
         awaitTask(rig.service->setReciter(kUntimed));
         awaitTask(rig.service->playSurah(5));
         EXPECT_EQ(rig.player->loadedSources.back(), AudioSource::file(dir.file(QStringLiteral("005.mp3"))));
@@ -116,11 +118,11 @@ TEST(QuranAudioServiceTest, LoadsUseTheFileOrTheStreamAndSayWhyOneCannotPlay) {
         EXPECT_EQ(rig.state().sourceKind, QuranAudioSourceKind::localFile);
         EXPECT_FALSE(rig.state().ayahNumber);  // no timings for this recitation
         EXPECT_TRUE(rig.state().withoutFollowing);
-
     }
 
     const std::vector<std::tuple<QByteArray, bool, QString>> broken{
-        {QByteArray(8191, 'x'), true, QStringLiteral("ملف التلاوة المحلي غير مكتمل (8191 بايت). احذف السورة وأعد تنزيلها.")},
+        {QByteArray(8191, 'x'), true,
+         QStringLiteral("ملف التلاوة المحلي غير مكتمل (8191 بايت). احذف السورة وأعد تنزيلها.")},
         {QByteArray(), false, QStringLiteral("ملف التلاوة المحلي غير موجود.")},
     };
     for (const auto& [bytes, written, message] : broken) {
@@ -149,7 +151,8 @@ TEST(QuranAudioServiceTest, AnOutdatedCopyPlaysWhenTheStreamFailsAndOnlyForWhole
     Recitation r = rig.provider->getRecitation(kTimed);
     r.surahAudio.insert(2, SurahAudioIdentity{50000, std::nullopt});
     rig.provider->mergeRecitations({r});
-    rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2), dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'b')));
+    rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2),
+                            dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'b')));
     rig.store->described.insert(MemoryCacheStore::key(kTimed, 2), LocalSurahAudio{9000, std::nullopt, std::nullopt});
 
     // The stream is held and then fails; the copy's load goes through.
@@ -245,7 +248,8 @@ TEST(QuranAudioServiceTest, AStopOrANewerStartOvertakesACommandWaitingForItsLoad
     auto a = audio_test::follow(rig.service->playSurah(3));
     auto b = audio_test::follow(rig.service->playSurah(4));
     ASSERT_TRUE(audio_test::spinUntil([&] { return a->done && b->done; }));
-    EXPECT_EQ(rig.player->loadedSources.back().location(), QStringLiteral("https://audio.test/talvorin_qaloon/004.mp3"));
+    EXPECT_EQ(rig.player->loadedSources.back().location(),
+              QStringLiteral("https://audio.test/talvorin_qaloon/004.mp3"));
     EXPECT_EQ(rig.state().surahNumber, 4);
 }
 
@@ -403,7 +407,8 @@ TEST(QuranAudioServiceTest, TheResumePointIsKeptInItsFile) {
         {R"({"reciter_id":"x","surah":"2"})", std::nullopt},
         {R"([1,2])", std::nullopt},
     };
-    for (const auto& [text, point] : stored) EXPECT_EQ(QuranResumePoint::fromJsonText(text), point) << text.toStdString();
+    for (const auto& [text, point] : stored)
+        EXPECT_EQ(QuranResumePoint::fromJsonText(text), point) << text.toStdString();
 
     {
         DebugCapture log;
@@ -435,7 +440,8 @@ TEST(QuranAudioServiceTest, APlayerErrorAfterTheLoadIsShownAndTheSourceLoadedAga
     // A downloaded file that fails is not retried: the listener is told.
     TempDir dir;
     Rig rig;
-    rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2), dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'c')));
+    rig.store->paths.insert(MemoryCacheStore::key(kTimed, 2),
+                            dir.write(QStringLiteral("002.mp3"), QByteArray(9000, 'c')));
     awaitTask(rig.service->playSurah(2));
     rig.player->setPosition(6000ms);
     rig.player->failPlayback(AudioPlayerException(-13, QStringLiteral("unrecognized file format")));
@@ -448,9 +454,9 @@ TEST(QuranAudioServiceTest, APlayerErrorAfterTheLoadIsShownAndTheSourceLoadedAga
     rig.player->failPlayback(AudioPlayerException(-2, QStringLiteral("network unreachable")));
     EXPECT_EQ(rig.state().errorMessage, QStringLiteral("لا اتصال بالإنترنت."));
     // A refused start is the start's own failure.
-    rig.player->nextPlayFailure = std::make_exception_ptr(AudioPlatformException(QStringLiteral("denied"), QStringLiteral("no device")));
-    EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playSurah(3)); }),
-              QStringLiteral("تعذر تشغيل ملف التلاوة."));
+    rig.player->nextPlayFailure =
+        std::make_exception_ptr(AudioPlatformException(QStringLiteral("denied"), QStringLiteral("no device")));
+    EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playSurah(3)); }), QStringLiteral("تعذر تشغيل ملف التلاوة."));
 }
 
 }  // namespace

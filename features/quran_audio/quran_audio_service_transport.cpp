@@ -131,7 +131,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     if (alive.expired() || !timedSurahLoaded()) co_return std::nullopt;
 
     const int intent = takeIntent();
-    const bool wasPlaying = noted == S::playing || noted == S::buffering || noted == S::loading || m_waitTimer.isActive();
+    const bool wasPlaying =
+        noted == S::playing || noted == S::buffering || noted == S::loading || m_waitTimer.isActive();
     const bool ended = noted == S::completed || m_player->processingState() == AudioProcessingState::completed;
     const auto heard = heardTiming();
     const int current = heard ? indexOfTiming(*heard) : -1;
@@ -169,14 +170,20 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
             m_fadeInNext = true;
             co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
             if (!isCurrent(intent)) co_return std::nullopt;
-            emitState({.status = wasPlaying ? S::playing : S::paused, .surahNumber = surah, .ayahNumber = 1,
-                       .position = 0ms, .clearError = true, .repeatRemaining = 0, .repeatCount = 0});
+            emitState({.status = wasPlaying ? S::playing : S::paused,
+                       .surahNumber = surah,
+                       .ayahNumber = 1,
+                       .position = 0ms,
+                       .clearError = true,
+                       .repeatRemaining = 0,
+                       .repeatCount = 0});
             if (wasPlaying) co_await startQuietly(intent);
             co_return std::pair{1, surah};
         }
         target = direction < 0 ? lastAyahStart(m_timings->ayahs) : firstPlayableAyah(m_timings->ayahs);
         if (!target) co_return std::nullopt;
-        co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), m_timings->ayahs[*target].ayah);
+        co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)),
+                              m_timings->ayahs[*target].ayah);
         if (!isCurrent(intent)) co_return std::nullopt;
     } else if (ended) {
         co_await m_player->pause();
@@ -186,8 +193,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     const AyahTiming t = m_timings->ayahs[*target];
     if (keepRepeating) {
         m_activeTiming = t;
-        m_repeatRemaining = m_eachAyah != 0 ? (m_eachAyah == -1 ? -1 : m_eachAyah - 1)
-                                            : (m_repeatCount == -1 ? -1 : m_repeatCount - 1);
+        m_repeatRemaining =
+            m_eachAyah != 0 ? (m_eachAyah == -1 ? -1 : m_eachAyah - 1) : (m_repeatCount == -1 ? -1 : m_repeatCount - 1);
     } else {
         m_activeTiming.reset();
     }
@@ -204,8 +211,13 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     const bool current_ = isCurrent(intent);
     if (!current_ && m_state.value().status == S::idle) co_return std::nullopt;
     const S status = current_ ? (wasPlaying ? S::playing : S::paused) : m_state.value().status;
-    emitState({.status = status, .surahNumber = surah, .ayahNumber = t.ayah, .position = place, .clearError = true,
-               .repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
+    emitState({.status = status,
+               .surahNumber = surah,
+               .ayahNumber = t.ayah,
+               .position = place,
+               .clearError = true,
+               .repeatRemaining = m_repeatRemaining,
+               .repeatCount = m_repeatCount});
     if (wasPlaying && current_ && !m_player->isPlaying()) co_await startQuietly(intent);
     co_return std::pair{t.ayah, surah};
 }
@@ -231,7 +243,8 @@ QCoro::Task<void> QuranAudioService::seek(milliseconds position) {
             static QElapsedTimer last;
             if (last.isValid() && last.elapsed() < 5000) return;
             last.start();
-            qDebug().noquote() << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
+            qDebug().noquote()
+                << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
         });
     }
     co_await answered->wait();
@@ -260,8 +273,10 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     if (alive.expired()) co_return;
     StateChange change{.position = place, .clearError = true};
     const auto timing = m_activeTiming ? m_activeTiming : timingForPosition(place);
-    if (timing) change.ayahNumber = timing->ayah;
-    else change.clearAyah = true;
+    if (timing)
+        change.ayahNumber = timing->ayah;
+    else
+        change.clearAyah = true;
     emitState(change);
 }
 
@@ -284,8 +299,7 @@ QCoro::Task<void> QuranAudioService::pause() {
     std::weak_ptr<bool> alive = m_alive;
     try {
         co_await m_player->pause();
-    } catch (const QuranAudioException&) {
-    }
+    } catch (const QuranAudioException&) {}
     if (alive.expired()) co_return;
     emitState({.status = QuranPlaybackStatus::paused, .repeatWaiting = false});
 }
@@ -329,8 +343,10 @@ QCoro::Task<void> QuranAudioService::resumeBody() {
 
 QCoro::Task<void> QuranAudioService::pauseOrResume() {
     const QuranAudioPlaybackState& s = m_state.value();
-    if (s.status == QuranPlaybackStatus::playing || s.status == QuranPlaybackStatus::buffering) co_await pause();
-    else if (s.status != QuranPlaybackStatus::idle && s.status != QuranPlaybackStatus::loading) co_await resume();
+    if (s.status == QuranPlaybackStatus::playing || s.status == QuranPlaybackStatus::buffering)
+        co_await pause();
+    else if (s.status != QuranPlaybackStatus::idle && s.status != QuranPlaybackStatus::loading)
+        co_await resume();
 }
 
 // ----- fading in

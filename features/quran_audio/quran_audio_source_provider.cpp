@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 void checkSurah(int surah) {
     if (surah < 1 || surah > 114) throw QuranAudioException(QStringLiteral("Unsupported surah number: %1").arg(surah));
 }
@@ -71,12 +70,15 @@ QString normalizeReciterName(const QString& name) {
     out.reserve(name.size());
     for (QChar c : name) {
         const ushort u = c.unicode();
-        if ((u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED) ||
-            u == 0x0640)
+        if ((u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 ||
+            (u >= 0x06D6 && u <= 0x06ED) || u == 0x0640)
             continue;
-        if (u == 0x0623 || u == 0x0625 || u == 0x0622 || u == 0x0671) c = QChar(0x0627);
-        else if (u == 0x0629) c = QChar(0x0647);
-        else if (u == 0x0649) c = QChar(0x064A);
+        if (u == 0x0623 || u == 0x0625 || u == 0x0622 || u == 0x0671)
+            c = QChar(0x0627);
+        else if (u == 0x0629)
+            c = QChar(0x0647);
+        else if (u == 0x0649)
+            c = QChar(0x064A);
         out.append(c);
     }
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
@@ -107,9 +109,10 @@ QList<Recitation> QuranAudioSourceProvider::builtInQaloonRecitations() {
     return out;
 }
 
-std::unique_ptr<QuranAudioSourceProvider> QuranAudioSourceProvider::qaloonDefaults(
-    std::shared_ptr<QuranAudioCacheStore> cacheStore, Probe probe) {
-    auto provider = std::make_unique<QuranAudioSourceProvider>(std::move(cacheStore), QList<Recitation>{}, std::move(probe));
+std::unique_ptr<QuranAudioSourceProvider>
+QuranAudioSourceProvider::qaloonDefaults(std::shared_ptr<QuranAudioCacheStore> cacheStore, Probe probe) {
+    auto provider =
+        std::make_unique<QuranAudioSourceProvider>(std::move(cacheStore), QList<Recitation>{}, std::move(probe));
     // The built-in entries have no server until the catalogue names one;
     // they are taken as they are.
     for (const Recitation& r : builtInQaloonRecitations()) {
@@ -134,16 +137,22 @@ std::optional<Recitation> QuranAudioSourceProvider::recitationOrNull(const QStri
 void QuranAudioSourceProvider::mergeRecitations(const QList<Recitation>& list) {
     for (Recitation r : list) {
         if (!isSafeRecitationId(r.id)) {
-            qDebug().noquote() << QStringLiteral("[QuranAudio] recitation dropped: its id is not a plain folder name: ") + r.id;
+            qDebug().noquote() << QStringLiteral(
+                                      "[QuranAudio] recitation dropped: its id is not a plain folder name: ") +
+                                      r.id;
             continue;
         }
         if (!isWebAddress(r.server)) {
-            qDebug().noquote() << QStringLiteral("[QuranAudio] recitation dropped: its server is not an https address: ") + r.id;
+            qDebug().noquote() << QStringLiteral(
+                                      "[QuranAudio] recitation dropped: its server is not an https address: ") +
+                                      r.id;
             continue;
         }
         for (auto it = r.surahFiles.begin(); it != r.surahFiles.end();) {
-            if (isWebAddress(it.value())) ++it;
-            else it = r.surahFiles.erase(it);
+            if (isWebAddress(it.value()))
+                ++it;
+            else
+                it = r.surahFiles.erase(it);
         }
         if (r.imageUrl && !isWebAddress(*r.imageUrl)) r.imageUrl.reset();
         if (!m_recitations.contains(r.id)) m_order.append(r.id);
@@ -251,7 +260,9 @@ std::optional<QString> QuranAudioSourceProvider::timedTwinOf(const QString& id) 
     return std::nullopt;
 }
 
-bool QuranAudioSourceProvider::isNewRecitation(const QString& id) const { return ranking.isNew(id, Clock::get().now()); }
+bool QuranAudioSourceProvider::isNewRecitation(const QString& id) const {
+    return ranking.isNew(id, Clock::get().now());
+}
 
 std::optional<int> QuranAudioSourceProvider::getAyahCount(const QString& id, int surah) const {
     checkSurah(surah);
@@ -271,8 +282,7 @@ QString QuranAudioSourceProvider::getSurahAudioUrl(const QString& id, int surah)
     if (!r.hasSurah(surah)) throw QuranAudioException(recitationSurahMissingMessage());
     const auto explicitFile = r.surahFiles.constFind(surah);
     if (explicitFile != r.surahFiles.constEnd()) return *explicitFile;
-    if (r.server.isEmpty())
-        throw QuranAudioException(recitationNoAddressMessage());
+    if (r.server.isEmpty()) throw QuranAudioException(recitationNoAddressMessage());
     QString file = r.filePattern;
     file.replace(QStringLiteral("{SURAH_3_DIGITS}"), QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0')));
     return QUrl(r.server).resolved(QUrl(file)).toString();

@@ -57,9 +57,9 @@ std::unique_ptr<QuranAudioSourceProvider> builtInsWithServers(std::shared_ptr<Qu
     return std::make_unique<QuranAudioSourceProvider>(std::move(store), list);
 }
 
-const QStringList kBuiltInIds{"talvorin_qaloon", "mp3quran_201_199", "orrinda_qaloon", "mp3quran_212_212",
+const QStringList kBuiltInIds{"talvorin_qaloon",  "mp3quran_201_199", "orrinda_qaloon",   "mp3quran_212_212",
                               "mp3quran_237_287", "mp3quran_265_280", "mp3quran_274_274", "mp3quran_275_275",
-                              "mp3quran_279_291", "mp3quran_44_45", "mesquell_qaloon"};
+                              "mp3quran_279_291", "mp3quran_44_45",   "mesquell_qaloon"};
 
 QString entry(int n) { return kBuiltInIds[n - 1]; }
 
@@ -129,7 +129,8 @@ TEST(QuranAudioSourceProviderTest, NamesCompareWithoutMarksAndLetterVariants) {
 
 TEST(QuranAudioSourceProviderTest, SurahAddressesFollowThePatternAndTheServerFolder) {
     auto provider = builtInsWithServers();
-    Recitation noSlash = recitation(QStringLiteral("no_slash"), QStringLiteral("ن"), QStringLiteral("https://h/q/folder"));
+    Recitation noSlash =
+        recitation(QStringLiteral("no_slash"), QStringLiteral("ن"), QStringLiteral("https://h/q/folder"));
     noSlash.surahFiles = {{3, QStringLiteral("https://cdn/3.mp3")}};
     provider->mergeRecitations({noSlash});
     EXPECT_EQ(provider->getSurahAudioUrl(entry(1), 2), QStringLiteral("https://h/talvorin_qaloon/002.mp3"));
@@ -146,8 +147,10 @@ TEST(QuranAudioSourceProviderTest, SurahAddressesFollowThePatternAndTheServerFol
         }
         return QStringLiteral("no failure");
     };
-    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(10), 2); }), QStringLiteral("هذه التلاوة لا تتوفر لهذه السورة."));
-    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(1), 115); }), QStringLiteral("Unsupported surah number: 115"));
+    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(10), 2); }),
+              QStringLiteral("هذه التلاوة لا تتوفر لهذه السورة."));
+    EXPECT_EQ(message([&] { provider->getSurahAudioUrl(entry(1), 115); }),
+              QStringLiteral("Unsupported surah number: 115"));
     EXPECT_EQ(message([&] { provider->getSurahAudioUrl(QStringLiteral("nobody"), 1); }),
               QStringLiteral("Unsupported Quran reciter: nobody"));
     EXPECT_EQ(message([&] { provider->validateAyah(entry(1), 2, 286); }),
@@ -165,10 +168,10 @@ TEST(QuranAudioSourceProviderTest, MergesDropIdsThatAreNotFolderNamesAndAddresse
     Recitation pictured = recitation(QStringLiteral("ok_1"), QStringLiteral("ق"));
     pictured.imageUrl = QStringLiteral("file:///etc/passwd");
     pictured.surahFiles = {{1, QStringLiteral("https://cdn/1.mp3")}, {2, QStringLiteral("file:///tmp/2.mp3")}};
-    provider->mergeRecitations({recitation(QStringLiteral("../escape"), QStringLiteral("ق")),
-                                recitation(QStringLiteral("a/b"), QStringLiteral("ق")),
-                                recitation(QStringLiteral("local"), QStringLiteral("ق"), QStringLiteral("file:///tmp/")),
-                                pictured});
+    provider->mergeRecitations(
+        {recitation(QStringLiteral("../escape"), QStringLiteral("ق")),
+         recitation(QStringLiteral("a/b"), QStringLiteral("ق")),
+         recitation(QStringLiteral("local"), QStringLiteral("ق"), QStringLiteral("file:///tmp/")), pictured});
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("../escape")));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("a/b")));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("local")));
@@ -286,7 +289,8 @@ TEST(QuranAudioSourceProviderTest, ExplicitSurahAddressesStreamThroughTheLearntR
             ++probes;
             co_return co_await QuranAudioSourceProvider::probeRedirect(uri);
         });
-    Recitation r = recitation(QStringLiteral("explicit"), QStringLiteral("ق"), server.url(QStringLiteral("/folder/")).toString());
+    Recitation r =
+        recitation(QStringLiteral("explicit"), QStringLiteral("ق"), server.url(QStringLiteral("/folder/")).toString());
     r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()}};
     provider->mergeRecitations({r});
     EXPECT_EQ(awaitTask(provider->resolveSurahAudioSource(QStringLiteral("explicit"), 2)).uri,

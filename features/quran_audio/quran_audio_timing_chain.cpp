@@ -2,8 +2,9 @@
 
 #include "features/quran_audio/server_word_timing_repository.h"
 
-std::shared_ptr<FallbackQuranAudioMetadataRepository> quranAudioTimingChain(
-    std::shared_ptr<QuranAudioSourceProvider> provider, std::shared_ptr<ServerWordTimingRepository> words) {
+std::shared_ptr<FallbackQuranAudioMetadataRepository>
+quranAudioTimingChain(std::shared_ptr<QuranAudioSourceProvider> provider,
+                      std::shared_ptr<ServerWordTimingRepository> words) {
     return std::make_shared<FallbackQuranAudioMetadataRepository>(QList<std::shared_ptr<QuranAudioMetadataRepository>>{
         std::make_shared<FileQuranAudioMetadataRepository>(provider),
         std::make_shared<AssetQuranAudioMetadataRepository>(provider),

@@ -192,7 +192,8 @@ QCoro::Task<QByteArray> QuranAudioTimingUpdates::get(QUrl url) {
     co_return answer.body;
 }
 
-QCoro::Task<QSet<QString>> QuranAudioTimingUpdates::checkServer(ShippedRevision shippedRevision, QStringList reciterIds) {
+QCoro::Task<QSet<QString>> QuranAudioTimingUpdates::checkServer(ShippedRevision shippedRevision,
+                                                                QStringList reciterIds) {
     QSet<QString> replaced;
     const std::optional<QString> folder = co_await root();
     const std::optional<QUrl> base = m_base();

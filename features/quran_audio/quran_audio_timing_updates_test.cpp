@@ -9,7 +9,9 @@
 
 namespace {
 
-std::optional<QString> rev(const char* text) { return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt; }
+std::optional<QString> rev(const char* text) {
+    return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+}
 
 TEST(TimingRevisionTest, ReadsTheStampFromTheHeadThenTheWholeText) {
     const QString filler(600, QLatin1Char(' '));
@@ -25,7 +27,8 @@ TEST(TimingRevisionTest, ReadsTheStampFromTheHeadThenTheWholeText) {
         // The stamp in the head, the version only after it.
         {R"({"generated": "x",)" + filler + R"("version": 4})", "0/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(QuranAudioTimingUpdates::revisionOf(c.text), c.revision) << c.text.left(40).toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(QuranAudioTimingUpdates::revisionOf(c.text), c.revision) << c.text.left(40).toStdString();
 }
 
 TEST(TimingRevisionTest, OnlyFormatOneWithALaterStampIsNewer) {
@@ -34,12 +37,18 @@ TEST(TimingRevisionTest, OnlyFormatOneWithALaterStampIsNewer) {
         const char* current;
         bool newer;
     } cases[] = {
-        {"1/2024-06-01", "1/2024-05-30", true}, {"1/2024-05-30", "1/2024-06-01", false},
-        {"1/2024-06-01", "1/2024-06-01", false}, {"2/2025-01-01", "1/2024-01-01", false},
-        {"1/a", "0/z", true},                    {"1/a", nullptr, true},
-        {"1/a", "/x", true},                     {"1/a", "a/x", true},
-        {"1/a", "12", true},                     {"/x", nullptr, false},
-        {"a/x", nullptr, false},                 {"12", nullptr, false},
+        {"1/2024-06-01", "1/2024-05-30", true},
+        {"1/2024-05-30", "1/2024-06-01", false},
+        {"1/2024-06-01", "1/2024-06-01", false},
+        {"2/2025-01-01", "1/2024-01-01", false},
+        {"1/a", "0/z", true},
+        {"1/a", nullptr, true},
+        {"1/a", "/x", true},
+        {"1/a", "a/x", true},
+        {"1/a", "12", true},
+        {"/x", nullptr, false},
+        {"a/x", nullptr, false},
+        {"12", nullptr, false},
         {nullptr, nullptr, false},
     };
     for (const auto& c : cases)
@@ -67,8 +76,7 @@ TEST(TimingRevisionTest, ADownloadChecksOutOnlyWhenItIsTheFileTheIndexNamed) {
         {R"({"version":1,"generated":"g","reciter_id":"r","surahs":{"1":[[1,"0",5]]}})", "text cell"},
         {"not json", "not JSON"},
     };
-    for (const auto& c : bad)
-        EXPECT_FALSE(QuranAudioTimingUpdates::checksOut(c.body, c.id, "1/g")) << c.why;
+    for (const auto& c : bad) EXPECT_FALSE(QuranAudioTimingUpdates::checksOut(c.body, c.id, "1/g")) << c.why;
 }
 
 TEST(TimingUpdatesServerTest, StoresOnlyNewerCheckedFilesOfRecitationsOnTheDevice) {
@@ -82,7 +90,9 @@ TEST(TimingUpdatesServerTest, StoresOnlyNewerCheckedFilesOfRecitationsOnTheDevic
     server.on(QStringLiteral("/timings/r_new/ayahs.json"), 200, fresh);
     server.on(QStringLiteral("/timings/r_wrong_id/ayahs.json"), 200,
               R"({"version":1,"generated":"2024-06-01","reciter_id":"someone","surahs":{"1":[[1,0,5]]}})");
-    const auto shipped = [](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("1/2024-05-30"); };
+    const auto shipped = [](QString) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("1/2024-05-30");
+    };
 
     const QSet<QString> replaced =
         awaitTask(updates.checkServer(shipped, {"r_new", "r_wrong_id", "r_same", "r_no_revision", "r_absent"}));

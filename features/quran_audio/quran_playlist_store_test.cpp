@@ -76,10 +76,11 @@ TEST_F(QuranPlaylistStoreTest, ChangesKeepPlacesAndWriteTheCompactStoredForm) {
     EXPECT_EQ(s.playlistsContaining(item("r2", 1)), QSet<QString>{first.id});
     EXPECT_EQ(heard, 5) << "the first change reads the saved list first, which is heard too";
 
-    EXPECT_EQ(saved(), QStringLiteral(R"([{"id":"pl-1750000000000000-1","name":"ب","items":[],)"
-                                      R"("createdAt":1750000000000,"updatedAt":1750000000000},)"
-                                      R"({"id":"pl-1750000000000000-0","name":"جديد","items":[{"reciterId":"r1","surah":1},)"
-                                      R"({"reciterId":"r2","surah":1}],"createdAt":1750000000000,"updatedAt":1750000001000}])"));
+    EXPECT_EQ(saved(),
+              QStringLiteral(R"([{"id":"pl-1750000000000000-1","name":"ب","items":[],)"
+                             R"("createdAt":1750000000000,"updatedAt":1750000000000},)"
+                             R"({"id":"pl-1750000000000000-0","name":"جديد","items":[{"reciterId":"r1","surah":1},)"
+                             R"({"reciterId":"r2","surah":1}],"createdAt":1750000000000,"updatedAt":1750000001000}])"));
 
     // Duplicates given at creation are kept; removing takes every copy.
     const QuranPlaylist twice = s.create(QString(), {item("r1", 5), item("r1", 5), item("r1", 6)});
@@ -117,7 +118,8 @@ TEST_F(QuranPlaylistStoreTest, LoadingSkipsMalformedPlaylistsAndItemsOneByOne) {
         EXPECT_EQ(ids, c.ids) << c.stored;
     }
 
-    preferences.setString(kKey, QStringLiteral(R"([{"id":"pl-a","name":"a","items":[{"reciterId":"r","surah":0},)"
+    preferences.setString(kKey,
+                          QStringLiteral(R"([{"id":"pl-a","name":"a","items":[{"reciterId":"r","surah":0},)"
                                          R"({"reciterId":"r","surah":115},{"reciterId":"r","surah":"2"},)"
                                          R"({"reciterId":"r","surah":2.5},{"reciterId":"r","surah":3},{"surah":4}],)"
                                          R"("createdAt":1000},{"id":"pl-b","name":"b","items":{},"updatedAt":"x"}])"));
@@ -140,7 +142,8 @@ TEST_F(QuranPlaylistStoreTest, LoadingSkipsMalformedPlaylistsAndItemsOneByOne) {
 }
 
 TEST_F(QuranPlaylistStoreTest, AChangeBeforeLoadingKeepsTheSavedPlaylists) {
-    preferences.setString(kKey, QStringLiteral(R"([{"id":"pl-old","name":"old","items":[],"createdAt":5,"updatedAt":5}])"));
+    preferences.setString(kKey,
+                          QStringLiteral(R"([{"id":"pl-old","name":"old","items":[],"createdAt":5,"updatedAt":5}])"));
     QuranPlaylistStore& s = fresh();
     s.create(QStringLiteral("new"));
     ASSERT_EQ(s.playlists.value().size(), 2);

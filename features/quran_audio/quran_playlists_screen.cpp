@@ -137,14 +137,15 @@ QuranPlaylistsScreen::~QuranPlaylistsScreen() = default;
 
 // The bar takes the theme's inks when it is made: a new one for each theme.
 void QuranPlaylistsScreen::installHeader() {
-    auto* add = new AdaptiveIconButton(faSolid(0x2B), [this] { startDetached(create()); },
-                                       QStringLiteral("قائمة جديدة"), 16);
+    auto* add = new AdaptiveIconButton(
+        faSolid(0x2B), [this] { startDetached(create()); }, QStringLiteral("قائمة جديدة"), 16);
     add->setObjectName(QStringLiteral("playlistsNew"));
     // The old bar goes at once, not when its deletion comes round.
     if (m_scroll->header()) m_scroll->header()->hide();
     m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{
-            .titleView = recitationBarTitle(QStringLiteral("قوائم التلاوة"), this), .leading = new GlassBackButton({}, 42), .actions = {add}},
+        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("قوائم التلاوة"), this),
+                                      .leading = new GlassBackButton({}, 42),
+                                      .actions = {add}},
         this));
 }
 
@@ -160,8 +161,9 @@ void QuranPlaylistsScreen::rebuild() {
         return;
     }
     for (const QuranPlaylist& playlist : list) {
-        auto* card = new RecitationTile([this, id = playlist.id] { pushRecitationPage(this, new QuranPlaylistScreen(id)); },
-                                        palette.card, palette.hairline, 12);
+        auto* card =
+            new RecitationTile([this, id = playlist.id] { pushRecitationPage(this, new QuranPlaylistScreen(id)); },
+                               palette.card, palette.hairline, 12);
         card->setObjectName(QStringLiteral("playlistCard"));
         card->setProperty("playlistId", playlist.id);
         card->setFocusPolicy(Qt::StrongFocus);
@@ -216,7 +218,7 @@ void QuranPlaylistsScreen::keyPressEvent(QKeyEvent* e) {
 void QuranPlaylistsScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::PaletteChange && m_column) {
-            rebuild();
+        rebuild();
     }
 }
 
@@ -263,12 +265,14 @@ void QuranPlaylistScreen::rebuild() {
     auto* scroll = scrollPage(this);
     m_body = scroll;
     m_outer->addWidget(scroll);
-    auto* renameButton = new AdaptiveIconButton(faSolid(0xF304), [this] { startDetached(rename()); },
-                                                QStringLiteral("إعادة تسمية"), 15);
+    auto* renameButton = new AdaptiveIconButton(
+        faSolid(0xF304), [this] { startDetached(rename()); }, QStringLiteral("إعادة تسمية"), 15);
     renameButton->setObjectName(QStringLiteral("playlistRename"));
-    scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.titleView = recitationBarTitle(playlist.name, this), .leading = new GlassBackButton({}, 42), .actions = {renameButton}},
-        this));
+    scroll->setHeader(
+        new GradientSliverAppBar(GradientSliverAppBar::Options{.titleView = recitationBarTitle(playlist.name, this),
+                                                               .leading = new GlassBackButton({}, 42),
+                                                               .actions = {renameButton}},
+                                 this));
     m_side = qRound(desktopLanePad(this, kLaneMax, 16));
     auto* column = new QVBoxLayout;
     column->setContentsMargins(m_side, 4, m_side, 48);
@@ -282,8 +286,10 @@ void QuranPlaylistScreen::rebuild() {
     auto* playButton = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("تشغيل القائمة"), .glyph = faSolid(0xF04B), .onPressed = playAll, .prominent = true});
     playButton->setObjectName(QStringLiteral("playlistPlayAll"));
-    auto* deleteButton = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("حذف القائمة"), .onPressed = [this] { startDetached(confirmDelete()); }, .subtle = true});
+    auto* deleteButton =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("حذف القائمة"),
+                                                   .onPressed = [this] { startDetached(confirmDelete()); },
+                                                   .subtle = true});
     deleteButton->setObjectName(QStringLiteral("playlistDelete"));
     playButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     deleteButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -332,8 +338,7 @@ void QuranPlaylistScreen::rebuild() {
         names->addWidget(recitationLabel(labels.reciter, 11, 500, palette.muted));
         line->addLayout(names, 1);
         auto* remove = new AdaptiveIconButton(
-            faSolid(0xF00D),
-            [this, item] { guarded([this, item] { m_store.removeItem(m_id, item); }); },
+            faSolid(0xF00D), [this, item] { guarded([this, item] { m_store.removeItem(m_id, item); }); },
             QStringLiteral("إزالة من القائمة"), 13, 32);
         remove->setObjectName(QStringLiteral("playlistItemRemove"));
         line->addWidget(remove);
@@ -388,7 +393,7 @@ void QuranPlaylistScreen::keyPressEvent(QKeyEvent* e) {
 void QuranPlaylistScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::PaletteChange && m_outer) {
-            rebuild();
+        rebuild();
     }
 }
 

@@ -165,7 +165,8 @@ QuranQueueBody::QuranQueueBody(QPointer<QWidget> origin, SheetScrollController* 
         column->addStretch(1);
         return;
     }
-    column->addWidget(new AppSheetHeader(QStringLiteral("قائمة التشغيل"), [this] { SmoothDraggableSheet::close(this); }));
+    column->addWidget(
+        new AppSheetHeader(QStringLiteral("قائمة التشغيل"), [this] { SmoothDraggableSheet::close(this); }));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("queueScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -209,10 +210,10 @@ void QuranQueueBody::rebuild(const QuranQueueSnapshot& q) {
         auto* heading = new QHBoxLayout;
         QLabel* next = recitationLabel(QStringLiteral("التالي"), 15, 800, palette.ink);
         heading->addWidget(next, 1);
-        QLabel* waiting = recitationLabel(
-            upcoming.isEmpty() ? QStringLiteral("لا شيء بعدها")
-                               : formatNumerals(QString::number(upcoming.size())) + QStringLiteral(" في الانتظار"),
-            12.5, 600, palette.muted);
+        QLabel* waiting = recitationLabel(upcoming.isEmpty() ? QStringLiteral("لا شيء بعدها")
+                                                             : formatNumerals(QString::number(upcoming.size())) +
+                                                                   QStringLiteral(" في الانتظار"),
+                                          12.5, 600, palette.muted);
         waiting->setObjectName(QStringLiteral("queueWaiting"));
         heading->addWidget(waiting);
         m_list->addLayout(heading);
@@ -277,14 +278,13 @@ QWidget* QuranQueueBody::modeRow(const QuranQueueSnapshot& q) {
     row->setSpacing(10);
     QuranAudioService* service = m_service;
     const bool shuffle = q.shuffle;
-    RecitationTile* shuffleButton =
-        modeButton(faSolid(0xF074), QStringLiteral("ترتيب عشوائي"), shuffle, palette,
-                   [service, shuffle] { service->setShuffle(!shuffle); });
+    RecitationTile* shuffleButton = modeButton(faSolid(0xF074), QStringLiteral("ترتيب عشوائي"), shuffle, palette,
+                                               [service, shuffle] { service->setShuffle(!shuffle); });
     shuffleButton->setObjectName(QStringLiteral("queueShuffle"));
     const QuranRepeatMode mode = q.repeatMode;
-    RecitationTile* repeatButton =
-        modeButton(faSolid(mode == QuranRepeatMode::one ? 0xF01E : 0xF363), repeatLabel(mode),
-                   mode != QuranRepeatMode::off, palette, [service, mode] { service->setRepeatMode(nextRepeatMode(mode)); });
+    RecitationTile* repeatButton = modeButton(faSolid(mode == QuranRepeatMode::one ? 0xF01E : 0xF363),
+                                              repeatLabel(mode), mode != QuranRepeatMode::off, palette,
+                                              [service, mode] { service->setRepeatMode(nextRepeatMode(mode)); });
     repeatButton->setObjectName(QStringLiteral("queueRepeat"));
     row->addWidget(shuffleButton, 1);
     row->addWidget(repeatButton, 1);
@@ -311,7 +311,8 @@ QWidget* QuranQueueBody::queueList(const QuranQueueSnapshot& q) {
             [service, items, start] {
                 // A failure shows in the service's own state, which the
                 // player bars follow.
-                startDetachedLogging(service->playQueue(items, start), QStringLiteral("[QuranAudio] queue row not played: "));
+                startDetachedLogging(service->playQueue(items, start),
+                                     QStringLiteral("[QuranAudio] queue row not played: "));
             },
             Qt::transparent, {}, 12);
         row->setObjectName(QStringLiteral("queueRow"));
@@ -340,9 +341,10 @@ QWidget* QuranQueueBody::queueList(const QuranQueueSnapshot& q) {
     }
     if (upcoming.size() > kShownUpcoming) {
         rows->addWidget(recitationDivider(palette.hairline, 46, 12));
-        QLabel* more = recitationLabel(
-            QStringLiteral("و") + formatNumerals(QString::number(upcoming.size() - kShownUpcoming)) + QStringLiteral(" بعدها"),
-            13, 600, palette.muted);
+        QLabel* more =
+            recitationLabel(QStringLiteral("و") + formatNumerals(QString::number(upcoming.size() - kShownUpcoming)) +
+                                QStringLiteral(" بعدها"),
+                            13, 600, palette.muted);
         more->setObjectName(QStringLiteral("queueMore"));
         more->setContentsMargins(46, 10, 12, 10);
         rows->addWidget(more);

@@ -143,14 +143,18 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(compact ? 5 : 7);
         const qreal side = size.width();
-        auto* portrait = new ReciterPortrait(r, {.size = side, .radius = compact ? 18.0 : 22.0, .selected = marks.selected,
-                                                 .hero = !lift.has_value(), .playing = marks.playing});
+        auto* portrait = new ReciterPortrait(r, {.size = side,
+                                                 .radius = compact ? 18.0 : 22.0,
+                                                 .selected = marks.selected,
+                                                 .hero = !lift.has_value(),
+                                                 .playing = marks.playing});
         portrait->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(portrait, 0, Qt::AlignHCenter);
         QLabel* name = twoLineLabel(reciterDisplayName(r), compact ? 12.5 : 14, 800, palette.ink);
         name->setObjectName(QStringLiteral("reciterCellName"));
         column->addWidget(name);
-        QLabel* sub = recitationLabel(reciterCatalogueSubtitle(r, compact, true), compact ? 10.5 : 11.5, 500, palette.muted);
+        QLabel* sub =
+            recitationLabel(reciterCatalogueSubtitle(r, compact, true), compact ? 10.5 : 11.5, 500, palette.muted);
         sub->setObjectName(QStringLiteral("reciterCellSubtitle"));
         sub->setAlignment(Qt::AlignHCenter);
         column->addWidget(sub);
@@ -186,7 +190,8 @@ public:
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
         if (showPortrait) {
-            auto* portrait = new ReciterPortrait(r, {.size = 56, .radius = 16, .selected = marks.selected, .playing = marks.playing});
+            auto* portrait = new ReciterPortrait(
+                r, {.size = 56, .radius = 16, .selected = marks.selected, .playing = marks.playing});
             portrait->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(portrait);
         }
@@ -203,14 +208,17 @@ public:
         name->setObjectName(QStringLiteral("reciterRowName"));
         first->addWidget(name, 1);
         if (marks.isNew) first->addWidget(new ReciterTag(QStringLiteral("جديد"), true, true));
-        if (!showPortrait && r.isIncomplete()) first->addWidget(new ReciterTag(QStringLiteral("غير مكتمل"), false, true));
+        if (!showPortrait && r.isIncomplete())
+            first->addWidget(new ReciterTag(QStringLiteral("غير مكتمل"), false, true));
         texts->addLayout(first);
-        QLabel* sub = recitationLabel(reciterCatalogueSubtitle(r), 12, 500, r.isIncomplete() ? recitationGold() : palette.muted);
+        QLabel* sub =
+            recitationLabel(reciterCatalogueSubtitle(r), 12, 500, r.isIncomplete() ? recitationGold() : palette.muted);
         sub->setObjectName(QStringLiteral("reciterRowSubtitle"));
         texts->addWidget(sub);
         row->addLayout(texts, 1);
         if (marks.selected) row->addWidget(new SelectedTick(22));
-        auto* end = new FaIcon(marks.arranging ? faSolid(0xF58E) : faSolid(0xF053), marks.arranging ? 14 : 11, palette.muted);
+        auto* end =
+            new FaIcon(marks.arranging ? faSolid(0xF58E) : faSolid(0xF053), marks.arranging ? 14 : 11, palette.muted);
         end->setObjectName(marks.arranging ? QStringLiteral("reciterRowGrip") : QStringLiteral("reciterRowChevron"));
         row->addWidget(end);
     }
@@ -400,7 +408,8 @@ QWidget* catalogueState(const std::optional<QString>& error, std::function<void(
     message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3 + 2);
     message->setMaximumWidth(420);
     column->addWidget(message, 0, Qt::AlignHCenter);
-    auto* retry = new AdaptiveButton({.label = QStringLiteral("إعادة المحاولة"), .onPressed = std::move(onRetry), .prominent = true});
+    auto* retry = new AdaptiveButton(
+        {.label = QStringLiteral("إعادة المحاولة"), .onPressed = std::move(onRetry), .prominent = true});
     retry->setObjectName(QStringLiteral("reciterCatalogueRetry"));
     column->addWidget(retry, 0, Qt::AlignHCenter);
     return box;
@@ -427,7 +436,9 @@ QuranRecitersScreen::QuranRecitersScreen(QuranAudioDownloadController& downloads
     m_scroll->viewport()->installEventFilter(this);
     outer->addWidget(m_scroll);
     m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this), .implyLeading = true}, this));
+        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this),
+                                      .implyLeading = true},
+        this));
 
     m_refreshBand = new QWidget;
     m_refreshBand->setObjectName(QStringLiteral("recitersRefreshing"));
@@ -445,11 +456,12 @@ QuranRecitersScreen::QuranRecitersScreen(QuranAudioDownloadController& downloads
     m_gridLane = new QWidget;
     auto* lane = new QVBoxLayout(m_gridLane);
     lane->setContentsMargins(0, 0, 0, 0);
-    m_grid = new ReorderableReciterGrid([this](const Recitation& r, std::optional<qreal> lift) { return buildCell(r, lift); },
-                                        {.onArrange = [this] { setArranging(true); },
-                                         .onReorder = [this](int from, int to) { reorder(from, to); },
-                                         .onOpen = [this](const Recitation& r) { open(r); }},
-                                        m_gridLane);
+    m_grid = new ReorderableReciterGrid(
+        [this](const Recitation& r, std::optional<qreal> lift) { return buildCell(r, lift); },
+        {.onArrange = [this] { setArranging(true); },
+         .onReorder = [this](int from, int to) { reorder(from, to); },
+         .onOpen = [this](const Recitation& r) { open(r); }},
+        m_gridLane);
     m_grid->setAutoScrollInsets(56, kBottomRoom);
     lane->addWidget(m_grid, 0, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->contentLayout()->addWidget(m_gridLane);
@@ -520,7 +532,8 @@ QWidget* QuranRecitersScreen::buildCell(const Recitation& r, std::optional<qreal
     marks.selected = r.id == m_downloads.selectedReciterId.value();
     marks.playing = !m_playingReciter.isEmpty() && r.id == m_playingReciter;
     marks.arranging = m_arranging;
-    if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>()) marks.isNew = provider->isNewRecitation(r.id);
+    if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>())
+        marks.isNew = provider->isNewRecitation(r.id);
     if (layout == ReciterLayout::list || layout == ReciterLayout::names)
         return new ReciterRow(r, marks, layout == ReciterLayout::list);
     return new ReciterCell(r, marks, lift, m_grid->slotGeometry().cellSize());
@@ -564,15 +577,16 @@ void QuranRecitersScreen::rebuildTop() {
     if (!selected) {
         try {
             selected = m_downloads.selectedRecitation();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     if (selected) {
         QPointer<QuranRecitersScreen> self(this);
         const Recitation r = *selected;
-        auto* card = new RecitationTile([self, r] {
-            if (self) self->open(r);
-        }, palette.card, recitationGold(palette.dark ? 0.32 : 0.26), 12);
+        auto* card = new RecitationTile(
+            [self, r] {
+                if (self) self->open(r);
+            },
+            palette.card, recitationGold(palette.dark ? 0.32 : 0.26), 12);
         card->setObjectName(QStringLiteral("selectedReciterCard"));
         card->setFocusPolicy(Qt::StrongFocus);
         card->setAccessibleName(reciterDisplayName(r));
@@ -645,9 +659,9 @@ void QuranRecitersScreen::rebuildHeader() {
     const bool saved = ReciterArrangement::instance().order.value().has_value();
     if (!m_arranging) {
         texts->addWidget(recitationLabel(QStringLiteral("كل القراء"), 17, 800, palette.ink));
-        QLabel* count = recitationLabel(reciterCountLine(int(m_downloads.recitations.value().size()),
-                                                         m_downloads.catalogUnavailable.value()),
-                                        12, 500, palette.muted);
+        QLabel* count = recitationLabel(
+            reciterCountLine(int(m_downloads.recitations.value().size()), m_downloads.catalogUnavailable.value()), 12,
+            500, palette.muted);
         count->setObjectName(QStringLiteral("reciterCountLine"));
         texts->addWidget(count);
         // The list shown is the one kept: why the server's did not replace it.
@@ -661,8 +675,11 @@ void QuranRecitersScreen::rebuildHeader() {
         row->addWidget(new LayoutSwitch(currentLayout(), [self](ReciterLayout layout) {
             if (self) self->setLayout(layout);
         }));
-        auto* arrange = new HeaderPill([self] { if (self) self->setArranging(true); }, std::nullopt, faSolid(0xF047),
-                                       QStringLiteral("ترتيب القراء"), false);
+        auto* arrange = new HeaderPill(
+            [self] {
+                if (self) self->setArranging(true);
+            },
+            std::nullopt, faSolid(0xF047), QStringLiteral("ترتيب القراء"), false);
         arrange->setObjectName(QStringLiteral("reciterArrangePill"));
         row->addWidget(arrange);
         return;
@@ -673,11 +690,19 @@ void QuranRecitersScreen::rebuildHeader() {
     texts->addWidget(hint);
     row->addLayout(texts, 1);
     if (saved) {
-        auto* reset = new HeaderPill([self] { if (self) self->resetOrder(); }, QStringLiteral("الافتراضي"), std::nullopt, {}, false);
+        auto* reset = new HeaderPill(
+            [self] {
+                if (self) self->resetOrder();
+            },
+            QStringLiteral("الافتراضي"), std::nullopt, {}, false);
         reset->setObjectName(QStringLiteral("reciterResetPill"));
         row->addWidget(reset);
     }
-    auto* done = new HeaderPill([self] { if (self) self->setArranging(false); }, QStringLiteral("تم"), std::nullopt, {}, true);
+    auto* done = new HeaderPill(
+        [self] {
+            if (self) self->setArranging(false);
+        },
+        QStringLiteral("تم"), std::nullopt, {}, true);
     done->setObjectName(QStringLiteral("reciterDonePill"));
     row->addWidget(done);
 }
@@ -768,7 +793,8 @@ bool QuranRecitersScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (wheel->angleDelta().y() > 0 && m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum()) {
+        if (wheel->angleDelta().y() > 0 &&
+            m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum()) {
             if (now - m_wheelPullAt > 700) m_wheelPull = 0;
             m_wheelPullAt = now;
             m_wheelPull += wheel->angleDelta().y();
@@ -817,7 +843,9 @@ void QuranRecitersScreen::changeEvent(QEvent* e) {
         // The old bar goes at once, not when its deletion comes round.
         if (m_scroll->header()) m_scroll->header()->hide();
         m_scroll->setHeader(new GradientSliverAppBar(
-            GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this), .implyLeading = true}, this));
+            GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this),
+                                          .implyLeading = true},
+            this));
         rebuild();
     }
 }

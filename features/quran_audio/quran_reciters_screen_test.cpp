@@ -59,8 +59,8 @@ protected:
         provider = std::make_shared<QuranAudioSourceProvider>(store, list);
         QuranAudioDownloadController::Options options;
         options.service = [] { return static_cast<QuranAudioService*>(nullptr); };
-        controller = std::make_unique<QuranAudioDownloadController>(store, std::make_shared<NoScreenTimings>(), provider,
-                                                                    nullptr, options);
+        controller = std::make_unique<QuranAudioDownloadController>(store, std::make_shared<NoScreenTimings>(),
+                                                                    provider, nullptr, options);
         controller->selectedReciterId.set(QStringLiteral("second"));
     }
     void TearDown() override {
@@ -97,7 +97,8 @@ TEST_F(QuranRecitersScreenTest, ArrangingModeResetsTheSavedOrderWithAnUndo) {
     EXPECT_TRUE(screen->arranging());
     EXPECT_TRUE(screen->grid()->arranging());
     EXPECT_EQ(screen->floatController().state(), QAbstractAnimation::Running);
-    EXPECT_EQ(fullText(shownChild(screen.get(), QStringLiteral("reciterArrangeHint"))), QStringLiteral("اسحب القارئ إلى حيث تريده"));
+    EXPECT_EQ(fullText(shownChild(screen.get(), QStringLiteral("reciterArrangeHint"))),
+              QStringLiteral("اسحب القارئ إلى حيث تريده"));
 
     const int revision = arrangement.revision.value();
     click(QStringLiteral("reciterResetPill"));
@@ -113,7 +114,8 @@ TEST_F(QuranRecitersScreenTest, ArrangingModeResetsTheSavedOrderWithAnUndo) {
     ASSERT_TRUE(overlay);
     overlay->takeAction();
     QTest::qWait(0);
-    EXPECT_EQ(arrangement.order.value(), std::optional<QStringList>(saved)) << "the undo restores exactly the removed order";
+    EXPECT_EQ(arrangement.order.value(), std::optional<QStringList>(saved))
+        << "the undo restores exactly the removed order";
     EXPECT_EQ(prefs::readStringList(prefs, QString::fromLatin1(ReciterArrangement::kOrderKey)), saved);
 
     click(QStringLiteral("reciterDonePill"));
@@ -129,7 +131,8 @@ TEST_F(QuranRecitersScreenTest, TheLayoutSwitchAppliesAtOnceAndTheSameLayoutWrit
     // A 1000 window leaves the grid 964 of its lane: five columns of 194.
     EXPECT_EQ(screen->grid()->slotGeometry().columns, 5);
     EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCell")));
-    auto segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+    auto segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))
+                        ->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
     ASSERT_EQ(segments.size(), 4);
     EXPECT_EQ(segments.at(2)->accessibleName(), QStringLiteral("قائمة"));
     const int revision = arrangement.revision.value();
@@ -137,7 +140,8 @@ TEST_F(QuranRecitersScreenTest, TheLayoutSwitchAppliesAtOnceAndTheSameLayoutWrit
     QTest::qWait(0);
     EXPECT_EQ(arrangement.layout.value(), ReciterLayout::list);
     EXPECT_EQ(arrangement.revision.value(), revision + 1);
-    EXPECT_EQ(prefs::readString(prefs, QString::fromLatin1(ReciterArrangement::kLayoutKey)), reciterLayoutWire(ReciterLayout::list));
+    EXPECT_EQ(prefs::readString(prefs, QString::fromLatin1(ReciterArrangement::kLayoutKey)),
+              reciterLayoutWire(ReciterLayout::list));
     EXPECT_EQ(screen->grid()->slotGeometry().columns, 1);
     EXPECT_FALSE(shownChild(screen.get(), QStringLiteral("reciterCell")));
     QWidget* row = shownChild(screen.get(), QStringLiteral("reciterRow"));
@@ -145,7 +149,8 @@ TEST_F(QuranRecitersScreenTest, TheLayoutSwitchAppliesAtOnceAndTheSameLayoutWrit
     EXPECT_TRUE(shownChild(row, QStringLiteral("reciterRowChevron")));
 
     // The segment already chosen changes nothing.
-    segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
+    segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))
+                   ->findChildren<QAbstractButton*>(QStringLiteral("layoutSegment"));
     QTest::mouseClick(segments.at(2), Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_EQ(arrangement.revision.value(), revision + 1);
@@ -164,7 +169,8 @@ TEST_F(QuranRecitersScreenTest, TheSelectedCardCountsTheSelectedReciterAndOpensI
     surahs.set({{1, QStringLiteral("الفاتحة"), {}, 7, {}}});
     open();
     EXPECT_EQ(fullText(shownChild(screen.get(), QStringLiteral("selectedReciterName"))), QStringLiteral("قارئ second"));
-    EXPECT_EQ(fullText(shownChild(screen.get(), QStringLiteral("selectedReciterLine"))), QStringLiteral("محملة 0 من 3 سورة"));
+    EXPECT_EQ(fullText(shownChild(screen.get(), QStringLiteral("selectedReciterLine"))),
+              QStringLiteral("محملة 0 من 3 سورة"));
     SurahDownloadState one = SurahDownloadState::fresh(1);
     one.status = SurahDownloadStatus::downloaded;
     one.health = SurahCacheHealth::valid;
@@ -192,18 +198,21 @@ TEST_F(QuranRecitersScreenTest, AnEmptyCatalogueShowsLoadingOrTheErrorWithARetry
     provider = std::make_shared<QuranAudioSourceProvider>(store, QList<Recitation>{});
     QuranAudioDownloadController::Options options;
     options.service = [] { return static_cast<QuranAudioService*>(nullptr); };
-    controller = std::make_unique<QuranAudioDownloadController>(store, std::make_shared<NoScreenTimings>(), provider, nullptr, options);
+    controller = std::make_unique<QuranAudioDownloadController>(store, std::make_shared<NoScreenTimings>(), provider,
+                                                                nullptr, options);
     open();
     EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCatalogueLoading")));
     EXPECT_FALSE(shownChild(screen.get(), QStringLiteral("reciterCollectionHeader")));
     controller->catalogError.set(QStringLiteral("لا اتصال"));
     QTest::qWait(0);
     EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCatalogueError")));
-    EXPECT_EQ(shownChild(screen.get(), QStringLiteral("reciterCatalogueMessage"))->property("fullText").toString(), QStringLiteral("لا اتصال"));
+    EXPECT_EQ(shownChild(screen.get(), QStringLiteral("reciterCatalogueMessage"))->property("fullText").toString(),
+              QStringLiteral("لا اتصال"));
     EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCatalogueRetry")));
     controller->isRefreshingCatalog.set(true);
     QTest::qWait(0);
-    EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCatalogueLoading"))) << "a running refresh shows loading";
+    EXPECT_TRUE(shownChild(screen.get(), QStringLiteral("reciterCatalogueLoading")))
+        << "a running refresh shows loading";
 }
 
 }  // namespace

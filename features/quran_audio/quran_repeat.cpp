@@ -51,10 +51,14 @@ TypedAyahCheck checkTypedAyah(const QString& text, int ayahCount) {
     QString digits;
     for (const QChar c : trimmed) {
         const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') digits.append(c);
-        else if (u >= 0x0660 && u <= 0x0669) digits.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9) digits.append(QChar(u'0' + (u - 0x06F0)));
-        else return {std::nullopt, TypedAyahProblem::notANumber};
+        if (u >= u'0' && u <= u'9')
+            digits.append(c);
+        else if (u >= 0x0660 && u <= 0x0669)
+            digits.append(QChar(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            digits.append(QChar(u'0' + (u - 0x06F0)));
+        else
+            return {std::nullopt, TypedAyahProblem::notANumber};
     }
     if (digits.isEmpty()) return {std::nullopt, TypedAyahProblem::notANumber};
     if (digits.size() > 4) return {std::nullopt, TypedAyahProblem::outOfRange};
@@ -73,8 +77,10 @@ QList<QuranAudioRange> pageRecitationRanges(int page, QList<PageAyahEntry> entri
     });
     QList<QuranAudioRange> ranges;
     for (const PageAyahEntry& e : kept) {
-        if (ranges.isEmpty() || ranges.last().surah != e.surah) ranges.append({e.surah, e.ayah, e.ayah});
-        else if (e.ayah > ranges.last().toAyah) ranges.last().toAyah = e.ayah;
+        if (ranges.isEmpty() || ranges.last().surah != e.surah)
+            ranges.append({e.surah, e.ayah, e.ayah});
+        else if (e.ayah > ranges.last().toAyah)
+            ranges.last().toAyah = e.ayah;
     }
     return ranges;
 }

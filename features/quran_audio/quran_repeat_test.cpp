@@ -17,11 +17,8 @@ TEST(QuranRepeatValuesTest, GapCodesAndTalqeenPercentagesAreClampedNotRejected) 
         microseconds afterFourSeconds;
     } gaps[] = {
         {-1, {0, true}, 4000ms},  // as long as what was heard
-        {-7, {0, true}, 4000ms},
-        {0, {0, false}, 0ms},
-        {61, {60, false}, 60s},
-        {90, {60, false}, 60s},
-        {5, {5, false}, 5s},
+        {-7, {0, true}, 4000ms}, {0, {0, false}, 0ms}, {61, {60, false}, 60s},
+        {90, {60, false}, 60s},  {5, {5, false}, 5s},
     };
     for (const auto& g : gaps) {
         const QuranRepeatGap gap = QuranRepeatGap::fromCode(g.code);

@@ -37,7 +37,8 @@ QCoro::Task<void> writeAfter(std::shared_ptr<AudioDeferred<bool>> previous, std:
             writeFileAtomically(path, point->toJsonText());
         }
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] resume point not kept: ") + errorText(std::current_exception());
+        qDebug().noquote() << QStringLiteral("[QuranAudio] resume point not kept: ") +
+                                  errorText(std::current_exception());
     }
 }
 

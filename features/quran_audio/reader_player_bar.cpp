@@ -273,8 +273,8 @@ bool MiniPlayerControlButton::event(QEvent* e) {
 
 // ----- header action
 
-MiniPlayerHeaderAction::MiniPlayerHeaderAction(FaGlyph icon, QString label, QColor colour,
-                                               std::function<void()> onTap, int size, QWidget* parent)
+MiniPlayerHeaderAction::MiniPlayerHeaderAction(FaGlyph icon, QString label, QColor colour, std::function<void()> onTap,
+                                               int size, QWidget* parent)
     : QAbstractButton(parent) {
     setFixedSize(size, size);
     setFocusPolicy(Qt::TabFocus);
@@ -508,8 +508,7 @@ void ReaderPlayerBar::watchExpanded() {
     if (m_watched == m_config.expanded) return;
     m_expandedWatch = {};
     m_watched = m_config.expanded;
-    if (m_watched)
-        m_expandedWatch = m_watched->subscribe([this](const std::optional<bool>&) { follow(); });
+    if (m_watched) m_expandedWatch = m_watched->subscribe([this](const std::optional<bool>&) { follow(); });
 }
 
 void ReaderPlayerBar::setConfig(ReaderPlayerBarConfig config) {
@@ -684,54 +683,78 @@ void ReaderPlayerBar::apply() {
                         c.trailingAction->onTap);
     else
         m_trailing->set(faRegular(0xF025), QStringLiteral("قائمة التلاوة"),
-                        c.onRecitationMenu ? alpha(m_colours.accent, 0.92) : m_colours.secondary,
-                        c.onRecitationMenu);
+                        c.onRecitationMenu ? alpha(m_colours.accent, 0.92) : m_colours.secondary, c.onRecitationMenu);
     m_leading->setAccent(m_colours.accent);
     m_trailing->setAccent(m_colours.accent);
 
     // Transport.
     using Face = MiniPlayerControlButton::Face;
     if (c.ayahStepping) {
-        m_back->setFace(Face{.icon = faSolid(0xF048), .label = QStringLiteral("الآية السابقة"),
-                             .enabled = gated(c.onPreviousAyah), .onTap = c.onPreviousAyah,
-                             .onLongPress = c.onSeekBack, .longPressHint = QStringLiteral("رجوع ١٠ ثوانٍ")});
-        m_forward->setFace(Face{.icon = faSolid(0xF051), .label = QStringLiteral("الآية التالية"),
-                                .enabled = gated(c.onNextAyah), .onTap = c.onNextAyah,
-                                .onLongPress = c.onSeekForward, .longPressHint = QStringLiteral("تقديم ١٠ ثوانٍ")});
+        m_back->setFace(Face{.icon = faSolid(0xF048),
+                             .label = QStringLiteral("الآية السابقة"),
+                             .enabled = gated(c.onPreviousAyah),
+                             .onTap = c.onPreviousAyah,
+                             .onLongPress = c.onSeekBack,
+                             .longPressHint = QStringLiteral("رجوع ١٠ ثوانٍ")});
+        m_forward->setFace(Face{.icon = faSolid(0xF051),
+                                .label = QStringLiteral("الآية التالية"),
+                                .enabled = gated(c.onNextAyah),
+                                .onTap = c.onNextAyah,
+                                .onLongPress = c.onSeekForward,
+                                .longPressHint = QStringLiteral("تقديم ١٠ ثوانٍ")});
     } else {
-        m_back->setFace(Face{.icon = faSolid(0xF2EA), .label = QStringLiteral("رجوع 10 ثوان"),
-                             .enabled = gated(c.onSeekBack), .onTap = c.onSeekBack});
-        m_forward->setFace(Face{.icon = faSolid(0xF2F9), .label = QStringLiteral("تقديم 10 ثوان"),
-                                .enabled = gated(c.onSeekForward), .onTap = c.onSeekForward});
+        m_back->setFace(Face{.icon = faSolid(0xF2EA),
+                             .label = QStringLiteral("رجوع 10 ثوان"),
+                             .enabled = gated(c.onSeekBack),
+                             .onTap = c.onSeekBack});
+        m_forward->setFace(Face{.icon = faSolid(0xF2F9),
+                                .label = QStringLiteral("تقديم 10 ثوان"),
+                                .enabled = gated(c.onSeekForward),
+                                .onTap = c.onSeekForward});
     }
     m_central->setFace(Face{.icon = c.playIcon,
                             .label = c.isPlaying ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل"),
-                            .enabled = gated(c.onPlayPause), .onTap = c.onPlayPause, .emphasised = true,
-                            .primary = true, .busy = c.isBusy});
+                            .enabled = gated(c.onPlayPause),
+                            .onTap = c.onPlayPause,
+                            .emphasised = true,
+                            .primary = true,
+                            .busy = c.isBusy});
 
     // Extras: queue, previous segment, end, next segment, repeat.
     const std::function<void()> queue = c.onQueue ? c.onQueue : c.onRecitationMenu;
     m_extras[0]->setFace(Face{.icon = faSolid(0xF0CA),
                               .label = c.onQueue ? QStringLiteral("قائمة التشغيل") : QStringLiteral("قائمة التلاوة"),
-                              .enabled = gated(queue), .onTap = queue, .compact = true});
+                              .enabled = gated(queue),
+                              .onTap = queue,
+                              .compact = true});
     m_extras[0]->setVisible(c.showQueueButton);
     if (c.onPreviousSegment || c.onNextSegment) {
-        m_extras[1]->setFace(Face{.icon = faSolid(0xF049), .label = QStringLiteral("المقطع السابق"),
-                                  .enabled = gated(c.onPreviousSegment), .onTap = c.onPreviousSegment,
+        m_extras[1]->setFace(Face{.icon = faSolid(0xF049),
+                                  .label = QStringLiteral("المقطع السابق"),
+                                  .enabled = gated(c.onPreviousSegment),
+                                  .onTap = c.onPreviousSegment,
                                   .compact = true});
-        m_extras[3]->setFace(Face{.icon = faSolid(0xF050), .label = QStringLiteral("المقطع التالي"),
-                                  .enabled = gated(c.onNextSegment), .onTap = c.onNextSegment, .compact = true});
+        m_extras[3]->setFace(Face{.icon = faSolid(0xF050),
+                                  .label = QStringLiteral("المقطع التالي"),
+                                  .enabled = gated(c.onNextSegment),
+                                  .onTap = c.onNextSegment,
+                                  .compact = true});
     } else {
         // Without segments the places hold two buttons that never act.
         m_extras[1]->setFace(Face{.icon = faSolid(0xF04A), .label = QStringLiteral("رجوع 30 ثانية"), .compact = true});
         m_extras[3]->setFace(Face{.icon = faSolid(0xF04E), .label = QStringLiteral("تقديم 30 ثانية"), .compact = true});
     }
-    m_extras[2]->setFace(Face{.icon = faSolid(0xF04D), .label = QStringLiteral("إنهاء الاستماع"),
-                              .enabled = bool(c.onEndListening), .onTap = c.onEndListening, .compact = true});
+    m_extras[2]->setFace(Face{.icon = faSolid(0xF04D),
+                              .label = QStringLiteral("إنهاء الاستماع"),
+                              .enabled = bool(c.onEndListening),
+                              .onTap = c.onEndListening,
+                              .compact = true});
     m_extras[4]->setFace(Face{.icon = c.ayahRepeatCount == -1 ? faSolid(0xF534) : faSolid(0xF363),
-                              .label = ayahRepeatLabel(c.ayahRepeatCount), .enabled = gated(c.onRepeatAyah),
+                              .label = ayahRepeatLabel(c.ayahRepeatCount),
+                              .enabled = gated(c.onRepeatAyah),
                               .onTap = c.onRepeatAyah,
-                              .emphasised = bool(c.onRepeatAyah) || c.ayahRepeatCount != 0, .compact = true});
+                              .emphasised = bool(c.onRepeatAyah) || c.ayahRepeatCount != 0,
+                              .compact = true});
     m_extras[4]->setVisible(c.showRepeatButton);
     for (MiniPlayerControlButton* b : {m_back, m_central, m_forward}) b->setColours(m_colours);
     for (MiniPlayerControlButton* b : m_extras) b->setColours(m_colours);
@@ -748,8 +771,8 @@ void ReaderPlayerBar::apply() {
     }
     m_progressRow->setTimes(c.position, c.duration, progress);
     static_cast<ProgressLine*>(m_line)->accent = m_colours.accent;
-    if (progress != (m_lineAnim.state() == QAbstractAnimation::Running ? m_lineAnim.endValue().toDouble()
-                                                                        : m_lineFraction)) {
+    if (progress !=
+        (m_lineAnim.state() == QAbstractAnimation::Running ? m_lineAnim.endValue().toDouble() : m_lineFraction)) {
         m_lineAnim.stop();
         m_lineAnim.setStartValue(m_lineFraction);
         m_lineAnim.setEndValue(progress);
@@ -850,7 +873,8 @@ bool ReaderPlayerBar::eventFilter(QObject* watched, QEvent* event) {
         if (child->isWidgetType()) child->installEventFilter(this);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -192,8 +192,9 @@ TEST(ReaderPlayerBarTest, AnUprightDragStartedOnAButtonOpensTheBarWithoutPressin
     const QPoint at = button->rect().center();
     QTest::mousePress(button, Qt::LeftButton, {}, at);
     for (int dy = 10; dy <= 80; dy += 10) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at.x(), at.y() - dy), button->mapToGlobal(QPointF(at.x(), at.y() - dy)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.x(), at.y() - dy),
+                         button->mapToGlobal(QPointF(at.x(), at.y() - dy)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(button, &move);
         QTest::qWait(5);
     }

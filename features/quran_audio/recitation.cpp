@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::optional<qint64> truncatedNumber(const QJsonValue& value) {
     if (!value.isDouble()) return std::nullopt;
     const double d = value.toDouble();
@@ -111,7 +110,8 @@ std::optional<Recitation> Recitation::fromJson(const QJsonObject& o) {
     r.reciterId = jsonOptionalText(o.value(QLatin1String("reciter_id"))).value_or(r.id);
     r.riwayah = jsonOptionalText(o.value(QLatin1String("riwayah"))).value_or(QString());
     r.source = jsonOptionalText(o.value(QLatin1String("source"))).value_or(QStringLiteral("MP3Quran"));
-    r.filePattern = jsonOptionalText(o.value(QLatin1String("file_pattern"))).value_or(QStringLiteral("{SURAH_3_DIGITS}.mp3"));
+    r.filePattern =
+        jsonOptionalText(o.value(QLatin1String("file_pattern"))).value_or(QStringLiteral("{SURAH_3_DIGITS}.mp3"));
     const QJsonValue type = o.value(QLatin1String("audio_type"));
     r.audioType = type.isString() && type.toString() == QLatin1String("surahWithAyahTimestamps")
                       ? QuranAudioType::surahWithAyahTimestamps
@@ -196,6 +196,4 @@ bool isSafeRecitationId(const QString& id) {
     return segment.match(id).hasMatch();
 }
 
-bool isWebAddress(const QString& address) {
-    return isSecureAddress(QUrl(address.trimmed(), QUrl::StrictMode));
-}
+bool isWebAddress(const QString& address) { return isSecureAddress(QUrl(address.trimmed(), QUrl::StrictMode)); }

@@ -58,7 +58,8 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     m_title->setObjectName(QStringLiteral("commandCentreTitle"));
     m_title->setContentsMargins(20, 0, 20, 0);
     column->addWidget(m_title);
-    m_subtitle = recitationLabel(QStringLiteral("استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400, QColor(), true);
+    m_subtitle =
+        recitationLabel(QStringLiteral("استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400, QColor(), true);
     m_subtitle->setContentsMargins(20, 4, 20, 0);
     column->addWidget(m_subtitle);
     column->addWidget(new CurrentSurahAudioPanel(m_quran, m_downloads, m_onPlaySurah));

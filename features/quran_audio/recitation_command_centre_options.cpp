@@ -35,7 +35,8 @@ QString factorText(double factor) {
 }
 
 QWidget* optionTile(const QString& title, const QString& subtitle, bool value, std::function<void(bool)> onChanged,
-                    const recitation_centre::SheetInks& inks, const QString& badge = {}, const QString& objectName = {}) {
+                    const recitation_centre::SheetInks& inks, const QString& badge = {},
+                    const QString& objectName = {}) {
     auto* tile = new RecitationTile([onChanged, value] { onChanged(!value); }, Qt::transparent, {}, 0);
     tile->setObjectName(objectName);
     tile->setProperty("value", value);
@@ -83,14 +84,14 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
     rows->setSpacing(0);
     QPointer<QuranAudioDownloadsSheet> self(this);
     if (SettingsController* store = recitation_centre::settingsStore()) {
-        rows->addWidget(optionTile(QStringLiteral("تظليل الآية وتتبعها في المصحف"),
-                                   QStringLiteral("يبقي المصحف متزامناً مع الآية المسموعة."),
-                                   store->readerAudioAyahHighlight.value(),
-                                   [store](bool on) { store->setReaderAudioAyahHighlight(on); }, inks, {},
-                                   QStringLiteral("optionHighlight")));
+        rows->addWidget(optionTile(
+            QStringLiteral("تظليل الآية وتتبعها في المصحف"), QStringLiteral("يبقي المصحف متزامناً مع الآية المسموعة."),
+            store->readerAudioAyahHighlight.value(), [store](bool on) { store->setReaderAudioAyahHighlight(on); }, inks,
+            {}, QStringLiteral("optionHighlight")));
         rows->addWidget(optionTile(
             QStringLiteral("متابعة التلاوة إلى السورة التالية"),
-            QStringLiteral("عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً."),
+            QStringLiteral(
+                "عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً."),
             store->audioContinueToNextSurah.value(), [store](bool on) { store->setAudioContinueToNextSurah(on); }, inks,
             {}, QStringLiteral("optionNextSurah")));
     }
@@ -101,27 +102,30 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         noteRow->setContentsMargins(14, 12, 14, 12);
         noteRow->setSpacing(10);
         noteRow->addWidget(new FaIcon(faSolid(0xF05A), 14, recitationGold()), 0, Qt::AlignTop);
-        noteRow->addWidget(recitationLabel(QStringLiteral("تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، "
-                                                          "ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو "
-                                                          "كرّر السورة كاملة."),
-                                           12.5, 500, inks.muted, true),
-                           1);
+        noteRow->addWidget(
+            recitationLabel(QStringLiteral("تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، "
+                                           "ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو "
+                                           "كرّر السورة كاملة."),
+                            12.5, 500, inks.muted, true),
+            1);
         rows->addWidget(note);
         rows->addWidget(recitationDivider(inks.hairline));
-        rows->addWidget(optionTile(QStringLiteral("تكرار السورة"), QStringLiteral("تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
-                                   m_options.repeatSurah,
-                                   [self](bool on) {
-                                       if (self) self->changeState([&] { self->m_options.repeatSurah = on; });
-                                   },
-                                   inks, {}, QStringLiteral("optionRepeatSurah")));
+        rows->addWidget(optionTile(
+            QStringLiteral("تكرار السورة"), QStringLiteral("تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
+            m_options.repeatSurah,
+            [self](bool on) {
+                if (self) self->changeState([&] { self->m_options.repeatSurah = on; });
+            },
+            inks, {}, QStringLiteral("optionRepeatSurah")));
         return card;
     }
-    rows->addWidget(optionTile(QStringLiteral("تكرار الآية"), QStringLiteral("كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها."),
-                               m_options.repeatEachAyah,
-                               [self](bool on) {
-                                   if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatEachAyah = on; });
-                               },
-                               inks, {}, QStringLiteral("optionRepeatAyah")));
+    rows->addWidget(optionTile(
+        QStringLiteral("تكرار الآية"), QStringLiteral("كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها."),
+        m_options.repeatEachAyah,
+        [self](bool on) {
+            if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatEachAyah = on; });
+        },
+        inks, {}, QStringLiteral("optionRepeatAyah")));
     rows->addWidget(repeatDetails(
         m_options.repeatEachAyah, m_options.ayahRepeatCount,
         [self](int times) {
@@ -132,14 +136,15 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
             if (self) self->changeOptions([gap](RecitationOptions& o) { o.ayahRepeatGap = gap; });
         },
         QStringLiteral("الآية"), !m_options.talqeen));
-    rows->addWidget(optionTile(QStringLiteral("تكرار المقطع"),
-                               m_options.repeatEachAyah ? QStringLiteral("بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.")
-                                                        : QStringLiteral("يعيد المقطع من بدايته إلى نهايته."),
-                               m_options.repeatPassage,
-                               [self](bool on) {
-                                   if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatPassage = on; });
-                               },
-                               inks, {}, QStringLiteral("optionRepeatPassage")));
+    rows->addWidget(optionTile(
+        QStringLiteral("تكرار المقطع"),
+        m_options.repeatEachAyah ? QStringLiteral("بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.")
+                                 : QStringLiteral("يعيد المقطع من بدايته إلى نهايته."),
+        m_options.repeatPassage,
+        [self](bool on) {
+            if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatPassage = on; });
+        },
+        inks, {}, QStringLiteral("optionRepeatPassage")));
     rows->addWidget(repeatDetails(
         m_options.repeatPassage, m_options.passageRepeatCount,
         [self](int times) {
@@ -174,7 +179,7 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
     const auto inks = recitation_centre::SheetInks::of(this);
     auto* panel = new QWidget;
     panel->setObjectName(unit == QStringLiteral("الآية") ? QStringLiteral("ayahRepeatDetails")
-                                                          : QStringLiteral("passageRepeatDetails"));
+                                                         : QStringLiteral("passageRepeatDetails"));
     panel->setVisible(visible);
     if (!visible) {
         panel->setFixedHeight(0);
@@ -212,7 +217,8 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
         gapRow->setSpacing(4);
         gapRow->addWidget(recitationLabel(QStringLiteral("الفاصل بين المرات"), 12.5, 700, inks.muted), 1);
         auto* shorter = new recitation_centre::IconAction(QStringLiteral("فاصل أقصر"), faSolid(0xF068), inks.ink,
-                                       i > 0 ? std::function<void()>([stepGap] { stepGap(-1); }) : std::function<void()>());
+                                                          i > 0 ? std::function<void()>([stepGap] { stepGap(-1); })
+                                                                : std::function<void()>());
         shorter->setObjectName(QStringLiteral("gapShorter"));
         gapRow->addWidget(shorter);
         QLabel* label = recitationLabel(repeatGapLabel(gap, unit), 13, 800, inks.ink, true);
@@ -221,7 +227,8 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
         label->setMinimumWidth(96);
         gapRow->addWidget(label);
         auto* longer = new recitation_centre::IconAction(QStringLiteral("فاصل أطول"), faSolid(0x2B), inks.ink,
-                                      i < 10 ? std::function<void()>([stepGap] { stepGap(+1); }) : std::function<void()>());
+                                                         i < 10 ? std::function<void()>([stepGap] { stepGap(+1); })
+                                                                : std::function<void()>());
         longer->setObjectName(QStringLiteral("gapLonger"));
         gapRow->addWidget(longer);
         column->addLayout(gapRow);
@@ -247,13 +254,14 @@ QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
     for (double f : kOfferedTalqeenTurns) labels << formatNumerals(factorText(f)) + QStringLiteral("×");
     const int selected = std::max(0, int(kOfferedTalqeenTurns.indexOf(m_options.talqeenTurn)));
     QPointer<QuranAudioDownloadsSheet> self(this);
-    auto* turns = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
-        .labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
-            if (!self) return;
-            const double factor = kOfferedTalqeenTurns.at(index);
-            self->changeState([&] { self->m_options.talqeenTurn = factor; });
-            if (SettingsController* store = recitation_centre::settingsStore()) store->setAudioTalqeenTurn(QuranTalqeen{factor}.percent());
-        }});
+    auto* turns = new AdaptiveSegmentedControl(
+        AdaptiveSegmentedControl::Options{.labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
+                                              if (!self) return;
+                                              const double factor = kOfferedTalqeenTurns.at(index);
+                                              self->changeState([&] { self->m_options.talqeenTurn = factor; });
+                                              if (SettingsController* store = recitation_centre::settingsStore())
+                                                  store->setAudioTalqeenTurn(QuranTalqeen{factor}.percent());
+                                          }});
     turns->setObjectName(QStringLiteral("talqeenTurns"));
     column->addWidget(turns);
     return panel;

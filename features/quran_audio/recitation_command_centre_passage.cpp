@@ -63,8 +63,8 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(14, 12, 14, 12);
     headRow->setSpacing(8);
-    headRow->addWidget(recitationLabel(structured ? QStringLiteral("المقطع") : QStringLiteral("السورة"), 13, 800,
-                                       inks.muted));
+    headRow->addWidget(
+        recitationLabel(structured ? QStringLiteral("المقطع") : QStringLiteral("السورة"), 13, 800, inks.muted));
     headRow->addStretch(1);
     if (structured) {
         auto* names = new QVBoxLayout;
@@ -115,8 +115,8 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     rows->addWidget(recitationDivider(inks.hairline));
     rows->addWidget(ayahStepper(QStringLiteral("إلى آية"), m_passage.toAyah, false, structured, ayahCount));
     if (ayahCount > 1) {
-        QLabel* count = recitationLabel(QStringLiteral("السورة تحتوي على ") + formatNumerals(QString::number(ayahCount)) +
-                                            QStringLiteral(" آية"),
+        QLabel* count = recitationLabel(QStringLiteral("السورة تحتوي على ") +
+                                            formatNumerals(QString::number(ayahCount)) + QStringLiteral(" آية"),
                                         12, 500, inks.muted, true);
         count->setObjectName(QStringLiteral("surahAyahCount"));
         count->setContentsMargins(14, 2, 14, 10);
@@ -167,10 +167,11 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
     field->setFixedWidth(72);
     field->setFont(recitationFont(17, 900));
     field->setEnabled(!dimmed);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 4px; color: %2; "
-                                        "background: transparent; } QLineEdit:focus { border: 1.6px solid %3; }")
-                             .arg(inks.hairline.name(QColor::HexArgb), ink.name(QColor::HexArgb),
-                                  recitationGold().name(QColor::HexArgb)));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 4px; color: %2; "
+                       "background: transparent; } QLineEdit:focus { border: 1.6px solid %3; }")
+            .arg(inks.hairline.name(QColor::HexArgb), ink.name(QColor::HexArgb),
+                 recitationGold().name(QColor::HexArgb)));
     line->addWidget(field);
     line->addSpacing(8);
     auto* more = new recitation_centre::IconAction(QStringLiteral("زد"), faSolid(0x2B), ink, plus);
@@ -197,19 +198,19 @@ QWidget* QuranAudioDownloadsSheet::pageRepeatRow() {
     text->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(
-        recitationLabel(QStringLiteral("كرر الصفحة ") + formatNumerals(QString::number(m_readerPage)), 14, 800, inks.ink));
+    titleRow->addWidget(recitationLabel(QStringLiteral("كرر الصفحة ") + formatNumerals(QString::number(m_readerPage)),
+                                        14, 800, inks.ink));
     titleRow->addWidget(NewBadge::tag(QStringLiteral("reader.pageRepeat")));
     titleRow->addStretch(1);
     text->addLayout(titleRow);
     const QuranAudioRange first = m_pageOffer.first(), last = m_pageOffer.last();
-    const QString span =
-        first.surah == last.surah
-            ? QStringLiteral("من الآية ") + formatNumerals(QString::number(first.fromAyah)) + QStringLiteral(" إلى ") +
-                  formatNumerals(QString::number(last.toAyah))
-            : QStringLiteral("من ") + surahName(first.surah) + QLatin1Char(' ') +
-                  formatNumerals(QString::number(first.fromAyah)) + QStringLiteral(" إلى ") + surahName(last.surah) +
-                  QLatin1Char(' ') + formatNumerals(QString::number(last.toAyah));
+    const QString span = first.surah == last.surah
+                             ? QStringLiteral("من الآية ") + formatNumerals(QString::number(first.fromAyah)) +
+                                   QStringLiteral(" إلى ") + formatNumerals(QString::number(last.toAyah))
+                             : QStringLiteral("من ") + surahName(first.surah) + QLatin1Char(' ') +
+                                   formatNumerals(QString::number(first.fromAyah)) + QStringLiteral(" إلى ") +
+                                   surahName(last.surah) + QLatin1Char(' ') +
+                                   formatNumerals(QString::number(last.toAyah));
     QLabel* spanLabel = recitationLabel(span, 12, 500, inks.muted, true);
     spanLabel->setObjectName(QStringLiteral("pageRepeatSpan"));
     text->addWidget(spanLabel);
@@ -248,13 +249,12 @@ void QuranAudioDownloadsSheet::repeatPage() {
 
 void QuranAudioDownloadsSheet::rejectTypedAyah(TypedAyahProblem problem) {
     const int count = ayahCountFor(m_passage.surahNum);
-    const QString message =
-        problem == TypedAyahProblem::outOfRange
-            ? QStringLiteral("سورة ") + surahName(m_passage.surahNum) + QLatin1Char(' ') +
-                  formatNumerals(QString::number(count)) + QStringLiteral(" آية، فاكتب رقمًا من ") +
-                  formatNumerals(QStringLiteral("1")) + QStringLiteral(" إلى ") + formatNumerals(QString::number(count)) +
-                  QLatin1Char('.')
-            : QStringLiteral("اكتب رقم الآية.");
+    const QString message = problem == TypedAyahProblem::outOfRange
+                                ? QStringLiteral("سورة ") + surahName(m_passage.surahNum) + QLatin1Char(' ') +
+                                      formatNumerals(QString::number(count)) + QStringLiteral(" آية، فاكتب رقمًا من ") +
+                                      formatNumerals(QStringLiteral("1")) + QStringLiteral(" إلى ") +
+                                      formatNumerals(QString::number(count)) + QLatin1Char('.')
+                                : QStringLiteral("اكتب رقم الآية.");
     AppToast::show(this, message, faSolid(0xF071));
 }
 
@@ -271,15 +271,18 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
     QList<recitation_centre::PickerRow> rows;
     for (const SurahModel& s : offered) {
         const QString number = formatNumerals(QString::number(s.num));
-        const QString subtitle = formatNumerals(QString::number(s.ayahCount)) + QStringLiteral(" آية · ") + s.revelationLabel();
-        rows << recitation_centre::PickerRow{s.num, {QString::number(s.num), number, s.nameAr, s.nameEn}, [s, number, subtitle, inks] {
-                              auto* glyph = new SurahNameGlyph(s.num, s.nameAr, 15, inks.ink, 1.5);
-                              return recitation_centre::badgeRow(number, glyph, subtitle, inks);
-                          }};
+        const QString subtitle =
+            formatNumerals(QString::number(s.ayahCount)) + QStringLiteral(" آية · ") + s.revelationLabel();
+        rows << recitation_centre::PickerRow{
+            s.num, {QString::number(s.num), number, s.nameAr, s.nameEn}, [s, number, subtitle, inks] {
+                auto* glyph = new SurahNameGlyph(s.num, s.nameAr, 15, inks.ink, 1.5);
+                return recitation_centre::badgeRow(number, glyph, subtitle, inks);
+            }};
     }
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
         [rows](QWidget*) -> QWidget* {
-            return new recitation_centre::PickerBody(QStringLiteral("اختر السورة"), QStringLiteral("ابحث باسم السورة أو رقمها"), rows);
+            return new recitation_centre::PickerBody(QStringLiteral("اختر السورة"),
+                                                     QStringLiteral("ابحث باسم السورة أو رقمها"), rows);
         },
         this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
     const QVariant chosen = co_await std::move(picker);
@@ -296,7 +299,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
     };
     QList<Entry> entries;
     if (mode == QuranAudioSegmentMode::juz)
-        for (const ThumunModel& t : m_quran.firstThumnPerJuz()) entries << Entry{t.juz, t.name, partitionLabel(mode, t.juz)};
+        for (const ThumunModel& t : m_quran.firstThumnPerJuz())
+            entries << Entry{t.juz, t.name, partitionLabel(mode, t.juz)};
     else if (mode == QuranAudioSegmentMode::hizb)
         for (const ThumunModel& t : m_quran.firstThumnPerHizb())
             entries << Entry{t.hizb, t.name, partitionLabel(mode, t.hizb)};
@@ -308,20 +312,21 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
     QList<recitation_centre::PickerRow> rows;
     for (const Entry& e : entries) {
         const QString number = formatNumerals(QString::number(e.number));
-        rows << recitation_centre::PickerRow{e.number, {QString::number(e.number), number, e.name, e.label}, [e, number, inks] {
-                              auto* title = new QLabel(e.name.trimmed().isEmpty() ? e.label : e.name);
-                              title->setFont(AppTextStyles::quranText(16, 1.45).font());
-                              QPalette p = title->palette();
-                              p.setColor(QPalette::WindowText, inks.ink);
-                              title->setPalette(p);
-                              return recitation_centre::badgeRow(number, title, e.label, inks);
-                          }};
+        rows << recitation_centre::PickerRow{
+            e.number, {QString::number(e.number), number, e.name, e.label}, [e, number, inks] {
+                auto* title = new QLabel(e.name.trimmed().isEmpty() ? e.label : e.name);
+                title->setFont(AppTextStyles::quranText(16, 1.45).font());
+                QPalette p = title->palette();
+                p.setColor(QPalette::WindowText, inks.ink);
+                title->setPalette(p);
+                return recitation_centre::badgeRow(number, title, e.label, inks);
+            }};
     }
     const QString title = segmentPickerTitle(mode);
     const QString hint = QStringLiteral("ابحث بالرقم أو بداية ") + segmentUnitWord(mode);
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
-        [rows, title, hint](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(title, hint, rows); }, this,
-        [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.84, 0.78, 0.74); });
+        [rows, title, hint](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(title, hint, rows); },
+        this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.84, 0.78, 0.74); });
     const QVariant chosen = co_await std::move(picker);
     if (!self || !chosen.isValid()) co_return;
     QCoro::Task<void> resolve = self->resolveStructuredSegment(mode, chosen.toInt());
@@ -371,7 +376,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::resolveStructuredSegment(QuranAudioS
         start = {open->surah, open->ayah};
         end = {114, ayahCountFor(114)};
         if (at + 1 < list.size()) {
-            QCoro::Task<std::optional<ThumnOpeningLocation>> nextOpening = quran.resolveThumnOpeningLocation(list.at(at + 1));
+            QCoro::Task<std::optional<ThumnOpeningLocation>> nextOpening =
+                quran.resolveThumnOpeningLocation(list.at(at + 1));
             const std::optional<ThumnOpeningLocation> next = co_await std::move(nextOpening);
             if (!self) co_return;
             if (next) end = previousAyah(next->surah, next->ayah, countOf);

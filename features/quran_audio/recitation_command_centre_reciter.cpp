@@ -73,10 +73,10 @@ QWidget* QuranAudioDownloadsSheet::reciterRow(const Recitation& recitation) {
     QLabel* nameLabel = recitationLabel(name, 14.5, 800, inks.ink);
     nameLabel->setObjectName(QStringLiteral("reciterName"));
     text->addWidget(nameLabel);
-    QLabel* riwayah = recitationLabel(recitation.riwayah + (recitation.hasAyahTimings()
-                                                                 ? QStringLiteral(" · يدعم التحديد آية بآية")
-                                                                 : QStringLiteral(" · تشغيل السورة فقط")),
-                                      12, 500, inks.muted, true);
+    QLabel* riwayah =
+        recitationLabel(recitation.riwayah + (recitation.hasAyahTimings() ? QStringLiteral(" · يدعم التحديد آية بآية")
+                                                                          : QStringLiteral(" · تشغيل السورة فقط")),
+                        12, 500, inks.muted, true);
     riwayah->setObjectName(QStringLiteral("reciterRiwayah"));
     text->addWidget(riwayah);
     row->addLayout(text, 1);
@@ -104,23 +104,25 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
         const QString subtitle = parts.join(QStringLiteral(" · "));
         const bool isSelected = r.id == selected;
         rows << recitation_centre::PickerRow{r.id, {name}, [name, subtitle, isSelected, inks] {
-                              auto* face = new QWidget;
-                              face->setAttribute(Qt::WA_TransparentForMouseEvents);
-                              auto* row = new QHBoxLayout(face);
-                              row->setContentsMargins(0, 0, 0, 0);
-                              row->setSpacing(12);
-                              row->addWidget(new ReciterInitial(name, 48, isSelected));
-                              auto* text = new QVBoxLayout;
-                              text->setSpacing(2);
-                              text->addWidget(recitationLabel(name, 14.5, 800, inks.ink));
-                              text->addWidget(recitationLabel(subtitle, 12, 500, inks.muted, true));
-                              row->addLayout(text, 1);
-                              return face;
-                          }};
+                                                 auto* face = new QWidget;
+                                                 face->setAttribute(Qt::WA_TransparentForMouseEvents);
+                                                 auto* row = new QHBoxLayout(face);
+                                                 row->setContentsMargins(0, 0, 0, 0);
+                                                 row->setSpacing(12);
+                                                 row->addWidget(new ReciterInitial(name, 48, isSelected));
+                                                 auto* text = new QVBoxLayout;
+                                                 text->setSpacing(2);
+                                                 text->addWidget(recitationLabel(name, 14.5, 800, inks.ink));
+                                                 text->addWidget(recitationLabel(subtitle, 12, 500, inks.muted, true));
+                                                 row->addLayout(text, 1);
+                                                 return face;
+                                             }};
     }
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
-        [rows](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(QStringLiteral("اختر القارئ"), QString(), rows); }, this,
-        [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
+        [rows](QWidget*) -> QWidget* {
+            return new recitation_centre::PickerBody(QStringLiteral("اختر القارئ"), QString(), rows);
+        },
+        this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
     const QVariant chosen = co_await std::move(picker);
     if (!self || !chosen.isValid() || chosen.toString().isEmpty()) co_return;
     QCoro::Task<void> select = downloads.selectReciter(chosen.toString());

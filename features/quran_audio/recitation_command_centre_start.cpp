@@ -24,7 +24,9 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
     QPointer<QuranAudioDownloadsSheet> self(this);
     const QList<QuranAudioRange> passage = m_passage.effectiveRanges();
     if (passage.isEmpty()) {
-        AppToast::show(this, QStringLiteral("اختر ") + segmentUnitWord(m_passage.segmentMode) + QStringLiteral(" قبل تشغيل التلاوة."),
+        AppToast::show(this,
+                       QStringLiteral("اختر ") + segmentUnitWord(m_passage.segmentMode) +
+                           QStringLiteral(" قبل تشغيل التلاوة."),
                        faSolid(0xF05A));
         co_return;
     }

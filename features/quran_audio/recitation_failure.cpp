@@ -27,8 +27,10 @@ QString recitationFailureText(const std::exception& e) {
         case HttpError::Kind::headerTimeout:
         case HttpError::Kind::bodyIdleTimeout:
         case HttpError::Kind::bodyTimeout:
-        case HttpError::Kind::connection: return recitationNoConnectionMessage();
-        default: return http->message();
+        case HttpError::Kind::connection:
+            return recitationNoConnectionMessage();
+        default:
+            return http->message();
         }
     }
     if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
@@ -51,7 +53,8 @@ void runRecitationCommand(QWidget* where, QCoro::Task<void> task, QString contex
             const QString text = recitationFailureText(e);
             qDebug().noquote() << context + text;
             if (where)
-                AppToast::show(where, text, faSolid(0xF05A), AppToastOptions{.duration = std::chrono::milliseconds(3600)});
+                AppToast::show(where, text, faSolid(0xF05A),
+                               AppToastOptions{.duration = std::chrono::milliseconds(3600)});
         }
     };
     startDetached(run(QPointer<QWidget>(where), std::move(task), std::move(context)));

@@ -24,14 +24,17 @@ TEST(RecitationFailureTest, EachFailureIsToldByItsCause) {
         {"a stalled body", std::make_shared<HttpError>(Kind::bodyIdleTimeout, QStringLiteral("idle")),
          recitationNoConnectionMessage()},
         // Not a lost connection: said as the transport words it.
-        {"too large", std::make_shared<HttpError>(Kind::bodyTooLarge, QStringLiteral("too large")), QStringLiteral("too large")},
-        {"our own", std::make_shared<QuranAudioException>(recitationSurahMissingMessage()), recitationSurahMissingMessage()},
+        {"too large", std::make_shared<HttpError>(Kind::bodyTooLarge, QStringLiteral("too large")),
+         QStringLiteral("too large")},
+        {"our own", std::make_shared<QuranAudioException>(recitationSurahMissingMessage()),
+         recitationSurahMissingMessage()},
         {"anything else", std::make_shared<std::runtime_error>("disk gone"), QStringLiteral("disk gone")},
     };
     for (const auto& c : cases) EXPECT_EQ(recitationFailureText(*c.failure), c.told) << c.what;
 
     // One sentence each, and none sends the user to a setting.
-    for (const QString& m : {recitationNoConnectionMessage(), recitationSurahMissingMessage(), recitationNoAddressMessage()}) {
+    for (const QString& m :
+         {recitationNoConnectionMessage(), recitationSurahMissingMessage(), recitationNoAddressMessage()}) {
         EXPECT_EQ(m.count(QLatin1Char('.')), 1) << m.toStdString();
         EXPECT_TRUE(m.endsWith(QLatin1Char('.'))) << m.toStdString();
         EXPECT_FALSE(m.contains(QStringLiteral("الإعدادات"))) << m.toStdString();

@@ -152,8 +152,8 @@ TEST(RecitationPassage, LabelsOfGapsMegabytesAndSheetHeights) {
 TEST(RecitationPassage, TheTypedAyahFieldCommitsAcceptsAndRefuses) {
     std::optional<int> typed;
     std::optional<TypedAyahProblem> refused;
-    RangeAyahField field(2, 3, QStringLiteral("من آية"), [&](int a) { typed = a; },
-                         [&](TypedAyahProblem p) { refused = p; });
+    RangeAyahField field(
+        2, 3, QStringLiteral("من آية"), [&](int a) { typed = a; }, [&](TypedAyahProblem p) { refused = p; });
     struct Case {
         QString text;
         std::optional<int> typed;

@@ -47,8 +47,7 @@ private:
 
 }  // namespace
 
-PickerBody::PickerBody(const QString& title, const QString& hint, QList<PickerRow> rows)
-    : m_rows(std::move(rows)) {
+PickerBody::PickerBody(const QString& title, const QString& hint, QList<PickerRow> rows) : m_rows(std::move(rows)) {
     setObjectName(QStringLiteral("recitationPicker"));
     setLayoutDirection(Qt::RightToLeft);
     const SheetInks inks = SheetInks::of(this);

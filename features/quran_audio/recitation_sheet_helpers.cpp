@@ -192,17 +192,15 @@ QList<QuranRepeatGap> offeredRepeatGaps() {
 
 RangeAyahField::RangeAyahField(int value, int ayahCount, QString label, std::function<void(int)> onTyped,
                                std::function<void(TypedAyahProblem)> onRejected, QWidget* parent)
-    : QLineEdit(parent),
-      m_value(value),
-      m_ayahCount(ayahCount),
-      m_onTyped(std::move(onTyped)),
+    : QLineEdit(parent), m_value(value), m_ayahCount(ayahCount), m_onTyped(std::move(onTyped)),
       m_onRejected(std::move(onRejected)) {
     setObjectName(QStringLiteral("rangeAyahField"));
     setAccessibleName(label);
     setAlignment(Qt::AlignCenter);
     setMaxLength(3);
     // Only the three digit sets can be typed or pasted.
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]{0,3}")), this));
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]{0,3}")), this));
     setInputMethodHints(Qt::ImhDigitsOnly);
     setText(formatNumerals(QString::number(m_value)));
     connect(this, &QLineEdit::returnPressed, this, [this] {

@@ -21,10 +21,12 @@ TEST(RecitationRecordTest, AMinimalRecordTakesItsDefaultsAndWritesBackTheEightKe
     const QJsonObject written = r->toJson();
     QStringList keys = written.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"audio_type", "ayah_counts", "file_pattern", "id", "reciter_id", "riwayah", "server", "source"}));
+    EXPECT_EQ(keys, (QStringList{"audio_type", "ayah_counts", "file_pattern", "id", "reciter_id", "riwayah", "server",
+                                 "source"}));
     EXPECT_EQ(Recitation::fromJson(written), r);
 
-    for (const char* rejected : {R"({"server": "https://h/"})", R"({"id": "x", "server": "  "})", R"({"id": "", "server": "https://h/"})"})
+    for (const char* rejected :
+         {R"({"server": "https://h/"})", R"({"id": "x", "server": "  "})", R"({"id": "", "server": "https://h/"})"})
         EXPECT_FALSE(Recitation::fromJson(object(rejected))) << rejected;
 }
 
@@ -101,7 +103,8 @@ TEST(SurahAudioIdentityTest, TokensParseStrictly) {
         SCOPED_TRACE(c.token.toVariant().toString().toStdString());
         EXPECT_EQ(SurahAudioIdentity::fromToken(c.token), c.expected);
     }
-    EXPECT_EQ((SurahAudioIdentity{48, QStringLiteral("0f3ab2")}).toString(), QStringLiteral("SurahAudioIdentity(48:0f3ab2)"));
+    EXPECT_EQ((SurahAudioIdentity{48, QStringLiteral("0f3ab2")}).toString(),
+              QStringLiteral("SurahAudioIdentity(48:0f3ab2)"));
 }
 
 TEST(SurahAudioIdentityTest, ListsKeepTheLaterItemPerSurahAndEncodeInSurahOrder) {
@@ -125,8 +128,8 @@ TEST(RecitationIdTest, OnlyPlainFolderNamesAndWebAddressesPass) {
 
     for (const char* address : {"https://h/q/", "http://127.0.0.1:8080/a.mp3", "HTTPS://H/x"})
         EXPECT_TRUE(isWebAddress(QString::fromLatin1(address))) << address;
-    for (const char* address : {"", "file:///etc/passwd", "ftp://h/x", "javascript:alert(1)", "/relative/path", "https:///x",
-                                "http://audio.example/q/a/", "http://10.0.0.2/a.mp3"})
+    for (const char* address : {"", "file:///etc/passwd", "ftp://h/x", "javascript:alert(1)", "/relative/path",
+                                "https:///x", "http://audio.example/q/a/", "http://10.0.0.2/a.mp3"})
         EXPECT_FALSE(isWebAddress(QString::fromLatin1(address))) << address;
 }
 

@@ -61,7 +61,9 @@ public:
     QString full() const { return property("fullText").toString(); }
     void elide() { QLabel::setText(fontMetrics().elidedText(full(), Qt::ElideRight, width())); }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full()) + 2, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full()) + 2, QLabel::sizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -135,12 +137,8 @@ QLabel* recitationBarTitle(const QString& text, const QWidget*) {
 }
 
 RecitationTile::RecitationTile(std::function<void()> action, QColor fill, QColor border, qreal radius, QWidget* parent)
-    : TapTarget(action ? std::move(action) : std::function<void()>([] {}), parent),
-      m_fill(std::move(fill)),
-      m_border(std::move(border)),
-      m_radius(radius),
-      m_hasAction(true),
-      m_ink(this) {
+    : TapTarget(action ? std::move(action) : std::function<void()>([] {}), parent), m_fill(std::move(fill)),
+      m_border(std::move(border)), m_radius(radius), m_hasAction(true), m_ink(this) {
     setAttribute(Qt::WA_Hover);
 }
 

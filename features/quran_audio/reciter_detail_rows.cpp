@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The 34 circle at the start of a row: the number, or a pause or play mark
 // while the surah is heard; moves between its looks over 160 ms.
 class NumberRoundel : public QWidget {
@@ -187,10 +186,14 @@ QFont reciterFont(qreal size, int weight) {
 
 QColor reciterToneColor(const ReciterPalette& palette, SurahControl::Tone t) {
     switch (t) {
-    case SurahControl::Tone::gold: return recitationGold();
-    case SurahControl::Tone::muted: return palette.muted;
-    case SurahControl::Tone::danger: return palette.danger;
-    case SurahControl::Tone::success: return palette.success;
+    case SurahControl::Tone::gold:
+        return recitationGold();
+    case SurahControl::Tone::muted:
+        return palette.muted;
+    case SurahControl::Tone::danger:
+        return palette.danger;
+    case SurahControl::Tone::success:
+        return palette.success;
     }
     return recitationGold();
 }
@@ -220,8 +223,10 @@ void ReciterProgressBar::setValue(double value, bool indeterminate) {
     value = std::clamp(value, 0.0, 1.0);
     if (indeterminate != m_indeterminate) {
         m_indeterminate = indeterminate;
-        if (m_indeterminate && isVisible()) m_tick.start();
-        else m_tick.stop();
+        if (m_indeterminate && isVisible())
+            m_tick.start();
+        else
+            m_tick.stop();
     }
     if (value != m_target) {
         m_target = value;
@@ -293,7 +298,8 @@ void ReciterStatPill::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : city_picker::ChipFlow(parent, 6) {
+ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent)
+    : city_picker::ChipFlow(parent, 6) {
     setObjectName(QStringLiteral("reciterStatsRow"));
     setStats(stats);
 }
@@ -412,7 +418,8 @@ void SurahDownloadRow::rebuild() {
     }
     static_cast<QHBoxLayout*>(layout())->addWidget(m_trailing, 0, Qt::AlignVCenter);
     setAccessibleName(QStringLiteral("سورة ") + m_surah.nameAr + QStringLiteral("، ") + status);
-    setAccessibleDescription(!m_picking && m_actions.onAddToPlaylist ? QStringLiteral("أضف إلى قائمة تشغيل") : QString());
+    setAccessibleDescription(!m_picking && m_actions.onAddToPlaylist ? QStringLiteral("أضف إلى قائمة تشغيل")
+                                                                     : QString());
     setCursor(m_picking ? (m_actions.onPick ? Qt::PointingHandCursor : Qt::ArrowCursor)
                         : (playable() ? Qt::PointingHandCursor : Qt::ArrowCursor));
     update();
@@ -424,10 +431,18 @@ void SurahDownloadRow::pressControl() {
     // The action may rebuild the page and take this row with it.
     std::function<void()> action;
     switch (c->action) {
-    case SurahControl::Action::cancel: action = m_actions.onCancel; break;
-    case SurahControl::Action::download: action = m_actions.onDownload; break;
-    case SurahControl::Action::repair: action = m_actions.onRepair; break;
-    case SurahControl::Action::remove: action = m_actions.onDelete; break;
+    case SurahControl::Action::cancel:
+        action = m_actions.onCancel;
+        break;
+    case SurahControl::Action::download:
+        action = m_actions.onDownload;
+        break;
+    case SurahControl::Action::repair:
+        action = m_actions.onRepair;
+        break;
+    case SurahControl::Action::remove:
+        action = m_actions.onDelete;
+        break;
     }
     if (action) action();
 }

@@ -19,22 +19,32 @@ QString percent(double progress) {
 
 QString surahFilterLabel(SurahFilter filter) {
     switch (filter) {
-    case SurahFilter::all: return QStringLiteral("الكل");
-    case SurahFilter::downloaded: return QStringLiteral("محملة");
-    case SurahFilter::downloading: return QStringLiteral("قيد التنزيل");
-    case SurahFilter::missing: return QStringLiteral("غير محملة");
-    case SurahFilter::repair: return QStringLiteral("إصلاح");
+    case SurahFilter::all:
+        return QStringLiteral("الكل");
+    case SurahFilter::downloaded:
+        return QStringLiteral("محملة");
+    case SurahFilter::downloading:
+        return QStringLiteral("قيد التنزيل");
+    case SurahFilter::missing:
+        return QStringLiteral("غير محملة");
+    case SurahFilter::repair:
+        return QStringLiteral("إصلاح");
     }
     return {};
 }
 
 QString surahFilterEmptyText(SurahFilter filter) {
     switch (filter) {
-    case SurahFilter::all: return QStringLiteral("لا توجد سور لهذا القارئ.");
-    case SurahFilter::downloaded: return QStringLiteral("لم تُحمَّل أي سورة بعد.");
-    case SurahFilter::downloading: return QStringLiteral("لا يوجد تحميل جارٍ.");
-    case SurahFilter::missing: return QStringLiteral("كل السور محملة.");
-    case SurahFilter::repair: return QStringLiteral("لا توجد ملفات تحتاج إصلاحاً.");
+    case SurahFilter::all:
+        return QStringLiteral("لا توجد سور لهذا القارئ.");
+    case SurahFilter::downloaded:
+        return QStringLiteral("لم تُحمَّل أي سورة بعد.");
+    case SurahFilter::downloading:
+        return QStringLiteral("لا يوجد تحميل جارٍ.");
+    case SurahFilter::missing:
+        return QStringLiteral("كل السور محملة.");
+    case SurahFilter::repair:
+        return QStringLiteral("لا توجد ملفات تحتاج إصلاحاً.");
     }
     return {};
 }
@@ -42,18 +52,23 @@ QString surahFilterEmptyText(SurahFilter filter) {
 bool surahFilterMatches(SurahFilter filter, const SurahDownloadState& s) {
     const bool paused = s.status == SurahDownloadStatus::paused;
     switch (filter) {
-    case SurahFilter::all: return true;
-    case SurahFilter::downloaded: return s.health == SurahCacheHealth::valid;
-    case SurahFilter::downloading: return s.isPending() || paused;
+    case SurahFilter::all:
+        return true;
+    case SurahFilter::downloaded:
+        return s.health == SurahCacheHealth::valid;
+    case SurahFilter::downloading:
+        return s.isPending() || paused;
     case SurahFilter::missing:
         return s.health != SurahCacheHealth::valid && !s.isPending() && !paused && !s.hasBrokenLocalAudio();
-    case SurahFilter::repair: return s.hasBrokenLocalAudio();
+    case SurahFilter::repair:
+        return s.hasBrokenLocalAudio();
     }
     return false;
 }
 
 QList<SurahFilter> surahFilterSegments(SurahFilter current, int needsRepair) {
-    QList<SurahFilter> segments{SurahFilter::all, SurahFilter::downloaded, SurahFilter::downloading, SurahFilter::missing};
+    QList<SurahFilter> segments{SurahFilter::all, SurahFilter::downloaded, SurahFilter::downloading,
+                                SurahFilter::missing};
     if (needsRepair > 0 || current == SurahFilter::repair) segments.append(SurahFilter::repair);
     return segments;
 }
@@ -126,27 +141,36 @@ std::optional<NowPlaying> NowPlaying::of(const QuranAudioPlaybackState* state) {
 QString surahDownloadStatusText(const SurahDownloadState& s) {
     const QString dot = QStringLiteral(" · ");
     if (s.hasBrokenLocalAudio()) {
-        if (s.health == SurahCacheHealth::partial) return QStringLiteral("تنزيل غير مكتمل") + dot + QStringLiteral("أعد التحميل");
+        if (s.health == SurahCacheHealth::partial)
+            return QStringLiteral("تنزيل غير مكتمل") + dot + QStringLiteral("أعد التحميل");
         return QStringLiteral("ملف تالف") + dot + QStringLiteral("إصلاح التنزيل");
     }
     if (s.outdatedCopy) {
-        if (s.transferring()) return QStringLiteral("تحديث متاح") + dot + QStringLiteral("جاري التحميل ") + percent(s.progress) + QStringLiteral("٪");
-        if (s.status == SurahDownloadStatus::queued) return QStringLiteral("تحديث متاح") + dot + QStringLiteral("في قائمة التحميل");
+        if (s.transferring())
+            return QStringLiteral("تحديث متاح") + dot + QStringLiteral("جاري التحميل ") + percent(s.progress) +
+                   QStringLiteral("٪");
+        if (s.status == SurahDownloadStatus::queued)
+            return QStringLiteral("تحديث متاح") + dot + QStringLiteral("في قائمة التحميل");
         return QStringLiteral("تحديث متاح") + dot + QStringLiteral("تسجيل أحدث لهذه السورة");
     }
     switch (s.status) {
-    case SurahDownloadStatus::notDownloaded: return QStringLiteral("غير محملة") + dot + QStringLiteral("يمكن التشغيل بالبث");
-    case SurahDownloadStatus::queued: return QStringLiteral("في قائمة التحميل");
+    case SurahDownloadStatus::notDownloaded:
+        return QStringLiteral("غير محملة") + dot + QStringLiteral("يمكن التشغيل بالبث");
+    case SurahDownloadStatus::queued:
+        return QStringLiteral("في قائمة التحميل");
     case SurahDownloadStatus::downloading:
-    case SurahDownloadStatus::verifying: return QStringLiteral("جاري التحميل ") + percent(s.progress) + QStringLiteral("٪");
+    case SurahDownloadStatus::verifying:
+        return QStringLiteral("جاري التحميل ") + percent(s.progress) + QStringLiteral("٪");
     case SurahDownloadStatus::paused:
         if (!s.totalBytes) return QStringLiteral("متوقف") + dot + QStringLiteral("اضغط للمتابعة");
-        return QStringLiteral("متوقف عند ") + percent(s.progress) + QStringLiteral("٪") + dot + QStringLiteral("اضغط للمتابعة");
+        return QStringLiteral("متوقف عند ") + percent(s.progress) + QStringLiteral("٪") + dot +
+               QStringLiteral("اضغط للمتابعة");
     case SurahDownloadStatus::failed:
         return s.message && !s.message->isEmpty() ? *s.message : QStringLiteral("فشل التحميل");
     case SurahDownloadStatus::downloaded:
         if (s.canPlayAyah()) return QStringLiteral("محملة") + dot + QStringLiteral("التوقيتات جاهزة");
-        if (s.timingStatus == TimingDownloadStatus::notNeeded) return QStringLiteral("محملة") + dot + QStringLiteral("تشغيل السورة فقط");
+        if (s.timingStatus == TimingDownloadStatus::notNeeded)
+            return QStringLiteral("محملة") + dot + QStringLiteral("تشغيل السورة فقط");
         return QStringLiteral("محملة") + dot + QStringLiteral("التوقيتات غير جاهزة");
     }
     return {};
@@ -161,15 +185,19 @@ SurahControl surahStateControl(const SurahDownloadState& s) {
     using A = SurahControl::Action;
     using T = SurahControl::Tone;
     if (downloadingNow(s))
-        return {A::cancel, QStringLiteral("جاري التحميل · اضغط للإيقاف"), QStringLiteral("إيقاف تنزيل السورة"), T::gold, std::nullopt};
+        return {A::cancel, QStringLiteral("جاري التحميل · اضغط للإيقاف"), QStringLiteral("إيقاف تنزيل السورة"), T::gold,
+                std::nullopt};
     if (s.status == SurahDownloadStatus::queued)
         return {A::cancel, QStringLiteral("في قائمة التحميل · اضغط للإزالة"), {}, T::muted, faRegular(0xF017)};
-    if (s.status == SurahDownloadStatus::paused) return {A::download, QStringLiteral("متابعة التنزيل"), {}, T::gold, faSolid(0xF04B)};
+    if (s.status == SurahDownloadStatus::paused)
+        return {A::download, QStringLiteral("متابعة التنزيل"), {}, T::gold, faSolid(0xF04B)};
     if (s.hasBrokenLocalAudio()) return {A::repair, QStringLiteral("إصلاح التنزيل"), {}, T::danger, faSolid(0xF2F9)};
-    if (s.status == SurahDownloadStatus::failed) return {A::download, QStringLiteral("إعادة المحاولة"), {}, T::danger, faSolid(0xF2F9)};
+    if (s.status == SurahDownloadStatus::failed)
+        return {A::download, QStringLiteral("إعادة المحاولة"), {}, T::danger, faSolid(0xF2F9)};
     if (s.status == SurahDownloadStatus::downloaded && s.outdatedCopy)
         return {A::download, QStringLiteral("تحديث متاح · اضغط للتحديث"), {}, T::gold, faSolid(0xF021)};
-    if (s.status != SurahDownloadStatus::downloaded) return {A::download, QStringLiteral("تحميل"), {}, T::gold, faSolid(0xF0ED)};
+    if (s.status != SurahDownloadStatus::downloaded)
+        return {A::download, QStringLiteral("تحميل"), {}, T::gold, faSolid(0xF0ED)};
     return {A::remove, QStringLiteral("محملة · اضغط للحذف"), {}, T::success, faSolid(0xF058)};
 }
 

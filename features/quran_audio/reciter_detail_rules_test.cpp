@@ -136,8 +136,8 @@ TEST(ReciterDetailRulesTest, StatsCountAStateInEveryCountItPasses) {
     states.insert(7, state(S::paused, T::missing, H::partial));
     states.insert(8, state(S::failed, T::missing, H::partial));
     const ReciterDownloadStats stats = ReciterDownloadStats::of(states);
-    EXPECT_EQ(stats, (ReciterDownloadStats{.onDevice = 4, .ayahByAyah = 1, .inProgress = 2, .needsRepair = 2,
-                                           .updatesAvailable = 1}));
+    EXPECT_EQ(stats, (ReciterDownloadStats{
+                         .onDevice = 4, .ayahByAyah = 1, .inProgress = 2, .needsRepair = 2, .updatesAvailable = 1}));
 }
 
 TEST(ReciterDetailRulesTest, TheListedSurahsAndThePlayAllQueueFollowWhatTheRecitationHas) {
@@ -157,7 +157,8 @@ TEST(ReciterDetailRulesTest, TheListedSurahsAndThePlayAllQueueFollowWhatTheRecit
     for (const SurahModel& s : visibleSurahs(list, some, SurahFilter::all, fresh)) numbers.append(s.num);
     EXPECT_EQ(numbers, (QList<int>{2, 114}));
     EXPECT_EQ(reciterSurahTotal(some, 114), 2);
-    EXPECT_EQ(queueForReciter(list, some), (QList<QuranQueueItem>{{QStringLiteral("r"), 2}, {QStringLiteral("r"), 114}}));
+    EXPECT_EQ(queueForReciter(list, some),
+              (QList<QuranQueueItem>{{QStringLiteral("r"), 2}, {QStringLiteral("r"), 114}}));
     EXPECT_TRUE(queueForReciter(list, std::nullopt).isEmpty());
 
     // A filter asks each listed surah's state.
@@ -213,9 +214,9 @@ TEST(ReciterDetailRulesTest, NowPlayingKeepsWhatARowNeeds) {
         QuranPlaybackStatus status;
         std::optional<bool> running;
     } cases[] = {
-        {QuranPlaybackStatus::playing, true}, {QuranPlaybackStatus::loading, true},
-        {QuranPlaybackStatus::buffering, true}, {QuranPlaybackStatus::paused, false},
-        {QuranPlaybackStatus::idle, std::nullopt}, {QuranPlaybackStatus::completed, std::nullopt},
+        {QuranPlaybackStatus::playing, true},       {QuranPlaybackStatus::loading, true},
+        {QuranPlaybackStatus::buffering, true},     {QuranPlaybackStatus::paused, false},
+        {QuranPlaybackStatus::idle, std::nullopt},  {QuranPlaybackStatus::completed, std::nullopt},
         {QuranPlaybackStatus::error, std::nullopt},
     };
     for (const auto& c : cases) {

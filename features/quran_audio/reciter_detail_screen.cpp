@@ -35,7 +35,8 @@
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, const QString& name = {}, bool wrap = true) {
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, const QString& name = {},
+              bool wrap = true) {
     auto* l = new QLabel(text);
     l->setFont(font);
     l->setWordWrap(wrap);
@@ -135,8 +136,8 @@ const FaGlyph kInfo = faSolid(0xF05A);
 }  // namespace
 
 ReciterDetailScreen::ReciterDetailScreen(QString recitationId, QuranAudioDownloadController& downloads,
-                                         Observable<QList<SurahModel>>* surahs, QuranAudioService* service,
-                                         Hooks hooks, QWidget* parent)
+                                         Observable<QList<SurahModel>>* surahs, QuranAudioService* service, Hooks hooks,
+                                         QWidget* parent)
     : QWidget(parent), m_id(std::move(recitationId)), m_downloads(downloads), m_surahs(surahs), m_service(service),
       m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("reciterDetailScreen"));
@@ -148,14 +149,14 @@ ReciterDetailScreen::ReciterDetailScreen(QString recitationId, QuranAudioDownloa
     m_watcher = std::make_unique<SurahDownloadWatcher>(m_downloads.states);
     m_subscriptions.push_back(m_watcher->revision.subscribe([this](int) { onStatesChanged(); }));
     if (m_service) {
-        m_subscriptions.push_back(m_service->state().subscribe([this](const QuranAudioPlaybackState&) { onPlayback(); }));
+        m_subscriptions.push_back(
+            m_service->state().subscribe([this](const QuranAudioPlaybackState&) { onPlayback(); }));
         onPlayback();
     }
     // The body follows the catalogue, the selection and the surah list.
     m_subscriptions.push_back(m_downloads.recitations.subscribe([this](const QList<Recitation>&) { rebuild(); }));
     m_subscriptions.push_back(m_downloads.selectedReciterId.subscribe([this](const QString&) { rebuild(); }));
-    if (m_surahs)
-        m_subscriptions.push_back(m_surahs->subscribe([this](const QList<SurahModel>&) { rebuild(); }));
+    if (m_surahs) m_subscriptions.push_back(m_surahs->subscribe([this](const QList<SurahModel>&) { rebuild(); }));
     rebuild();
 }
 
@@ -181,9 +182,7 @@ std::optional<Recitation> ReciterDetailScreen::recitation() const {
 
 bool ReciterDetailScreen::isSelected() const { return m_downloads.selectedReciterId.value() == m_id; }
 
-QList<SurahModel> ReciterDetailScreen::surahList() const {
-    return m_surahs ? m_surahs->value() : QList<SurahModel>{};
-}
+QList<SurahModel> ReciterDetailScreen::surahList() const { return m_surahs ? m_surahs->value() : QList<SurahModel>{}; }
 
 QList<SurahModel> ReciterDetailScreen::computeVisible(const Recitation& r) {
     return visibleSurahs(surahList(), r, m_filter, [this](int n) { return m_watcher->notifier(n).value(); });
@@ -248,12 +247,13 @@ void ReciterDetailScreen::rebuild() {
     m_scroll = new SliverScrollPage;
     m_scroll->setObjectName(QStringLiteral("reciterDetailScroll"));
     m_body = m_scroll;
-    auto* refresh = new SolidChromeIconButton(faSolid(0xF021), [this] { this->refresh(); }, 40, 16);
+    auto* refresh = new SolidChromeIconButton(
+        faSolid(0xF021), [this] { this->refresh(); }, 40, 16);
     refresh->setObjectName(QStringLiteral("reciterRefresh"));
     refresh->setToolTip(QStringLiteral("تحديث حالة التنزيلات"));
     refresh->setAccessibleName(QStringLiteral("تحديث حالة التنزيلات"));
-    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = reciterDisplayName(*r), .actions = {refresh}, .implyLeading = true}));
+    m_scroll->setHeader(new GradientSliverAppBar(
+        GradientSliverAppBar::Options{.title = reciterDisplayName(*r), .actions = {refresh}, .implyLeading = true}));
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("reciterDetailColumn"));
     auto* layout = new QVBoxLayout(column);
@@ -308,8 +308,9 @@ void ReciterDetailScreen::buildGone() {
                        QStringLiteral("reciterGoneText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
-    auto* back = pillButton(QStringLiteral("رجوع"), std::nullopt, true, [this] { RouteNavigator::maybePop(this); },
-                            QStringLiteral("reciterGoneBack"));
+    auto* back = pillButton(
+        QStringLiteral("رجوع"), std::nullopt, true, [this] { RouteNavigator::maybePop(this); },
+        QStringLiteral("reciterGoneBack"));
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back->setFixedWidth(160);
     layout->addWidget(back, 0, Qt::AlignHCenter);
@@ -340,8 +341,9 @@ QWidget* ReciterDetailScreen::header(const Recitation& r, bool selected) {
         pl->setSpacing(6);
         pl->addWidget(new FaIcon(faSolid(0xF00C), 11, recitationGold()));
         pl->addWidget(label(QStringLiteral("القارئ المحدد"), reciterFont(12, 800), recitationGold(), {}, false));
-        pill->setStyleSheet(QStringLiteral("#reciterSelectedPill { background: rgba(197,160,89,%1); border-radius: 12px; }")
-                                .arg(palette.dark ? 36 : 26));
+        pill->setStyleSheet(
+            QStringLiteral("#reciterSelectedPill { background: rgba(197,160,89,%1); border-radius: 12px; }")
+                .arg(palette.dark ? 36 : 26));
         column->addWidget(pill, 0, Qt::AlignLeading);
     }
     column->addStretch(1);
@@ -359,8 +361,9 @@ QWidget* ReciterDetailScreen::downloadsCard(const Recitation&, int total) {
     countLine->setSpacing(8);
     auto* count = label(QString(), reciterFont(28, 900), palette.ink, QStringLiteral("reciterDownloadedCount"), false);
     countLine->addWidget(count, 0, Qt::AlignBottom);
-    auto* of = label(QStringLiteral("من ") + formatNumerals(QString::number(total)) + QStringLiteral(" سورة على الجهاز"),
-                     reciterFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
+    auto* of =
+        label(QStringLiteral("من ") + formatNumerals(QString::number(total)) + QStringLiteral(" سورة على الجهاز"),
+              reciterFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
     countLine->addWidget(of, 1, Qt::AlignBottom);
     layout->addLayout(countLine);
     auto* bar = new ReciterProgressBar(0, 6, false);
@@ -383,7 +386,8 @@ QWidget* ReciterDetailScreen::downloadsCard(const Recitation&, int total) {
     fillQueuePart();
     m_bodySubscriptions.push_back(m_downloads.pendingCount.subscribe([this](int) { fillQueuePart(); }));
     m_bodySubscriptions.push_back(m_downloads.isPaused.subscribe([this](bool) { fillQueuePart(); }));
-    m_bodySubscriptions.push_back(m_downloads.pauseMessage.subscribe([this](const std::optional<QString>&) { fillQueuePart(); }));
+    m_bodySubscriptions.push_back(
+        m_downloads.pauseMessage.subscribe([this](const std::optional<QString>&) { fillQueuePart(); }));
     return card;
 }
 
@@ -411,26 +415,31 @@ void ReciterDetailScreen::fillQueuePart() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     if (queued >= 1) {
-        const QueueLine line = downloadQueueLine(queued, m_downloads.isPaused.value(), m_downloads.pauseMessage.value());
-        layout->addWidget(label(line.text, reciterFont(13, line.held ? 700 : 500), line.held ? palette.danger : palette.muted,
-                                QStringLiteral("reciterQueueLine")));
+        const QueueLine line =
+            downloadQueueLine(queued, m_downloads.isPaused.value(), m_downloads.pauseMessage.value());
+        layout->addWidget(label(line.text, reciterFont(13, line.held ? 700 : 500),
+                                line.held ? palette.danger : palette.muted, QStringLiteral("reciterQueueLine")));
         if (m_downloads.isPaused.value())
-            buttons->addWidget(pillButton(QStringLiteral("متابعة"), faSolid(0xF04B), true,
-                                          [this] { m_downloads.resumeDownloads(); }, QStringLiteral("reciterResume")));
+            buttons->addWidget(pillButton(
+                QStringLiteral("متابعة"), faSolid(0xF04B), true, [this] { m_downloads.resumeDownloads(); },
+                QStringLiteral("reciterResume")));
         else
-            buttons->addWidget(pillButton(QStringLiteral("إيقاف مؤقت"), faSolid(0xF04C), false,
-                                          [this] { m_downloads.pauseDownloads(); }, QStringLiteral("reciterPause")));
-        buttons->addWidget(pillButton(QStringLiteral("إيقاف"), faSolid(0xF00D), false,
-                                      [this] { m_downloads.stopDownloads(); }, QStringLiteral("reciterStop")));
+            buttons->addWidget(pillButton(
+                QStringLiteral("إيقاف مؤقت"), faSolid(0xF04C), false, [this] { m_downloads.pauseDownloads(); },
+                QStringLiteral("reciterPause")));
+        buttons->addWidget(pillButton(
+            QStringLiteral("إيقاف"), faSolid(0xF00D), false, [this] { m_downloads.stopDownloads(); },
+            QStringLiteral("reciterStop")));
     } else {
-        buttons->addWidget(pillButton(QStringLiteral("تحميل كل السور"), faSolid(0xF0ED), true,
-                                      [this] { runCommand(m_downloads.downloadAllSurahs()); },
-                                      QStringLiteral("reciterDownloadAll")));
-        buttons->addWidget(pillButton(QStringLiteral("تحديد سور"), faSolid(0xF0AE), false,
-                                      [this] {
-                                          if (!m_picking) startPicking();
-                                      },
-                                      QStringLiteral("reciterStartPicking")));
+        buttons->addWidget(pillButton(
+            QStringLiteral("تحميل كل السور"), faSolid(0xF0ED), true,
+            [this] { runCommand(m_downloads.downloadAllSurahs()); }, QStringLiteral("reciterDownloadAll")));
+        buttons->addWidget(pillButton(
+            QStringLiteral("تحديد سور"), faSolid(0xF0AE), false,
+            [this] {
+                if (!m_picking) startPicking();
+            },
+            QStringLiteral("reciterStartPicking")));
     }
     layout->addLayout(buttons);
 }
@@ -440,30 +449,33 @@ QWidget* ReciterDetailScreen::filterBar() {
     QStringList labels;
     for (SurahFilter f : segments) labels << surahFilterLabel(f);
     const int index = std::max<qsizetype>(0, segments.indexOf(m_filter));
-    auto* bar = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
-        .labels = labels,
-        .selectedIndex = int(index),
-        .onChanged = [this, segments](int i) {
-            if (i >= 0 && i < segments.size()) setFilter(segments[i]);
-        },
-        .selectedFill = recitationGold(),
-        .height = 38});
+    auto* bar =
+        new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{.labels = labels,
+                                                                       .selectedIndex = int(index),
+                                                                       .onChanged =
+                                                                           [this, segments](int i) {
+                                                                               if (i >= 0 && i < segments.size())
+                                                                                   setFilter(segments[i]);
+                                                                           },
+                                                                       .selectedFill = recitationGold(),
+                                                                       .height = 38});
     bar->setObjectName(QStringLiteral("reciterFilterBar"));
     bar->setProperty("segmentCount", int(segments.size()));
     // The repair segment comes and goes with the repair count.
-    m_bodySubscriptions.push_back(m_watcher->stats.subscribe([this, count = segments.size()](const ReciterDownloadStats& s) {
-        if (!m_filterHolder) return;
-        if (surahFilterSegments(m_filter, s.needsRepair).size() == count) return;
-        auto* layout = m_filterHolder->layout();
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
+    m_bodySubscriptions.push_back(
+        m_watcher->stats.subscribe([this, count = segments.size()](const ReciterDownloadStats& s) {
+            if (!m_filterHolder) return;
+            if (surahFilterSegments(m_filter, s.needsRepair).size() == count) return;
+            auto* layout = m_filterHolder->layout();
+            while (QLayoutItem* item = layout->takeAt(0)) {
+                if (QWidget* w = item->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+                delete item;
             }
-            delete item;
-        }
-        layout->addWidget(filterBar());
-    }));
+            layout->addWidget(filterBar());
+        }));
     return bar;
 }
 
@@ -472,11 +484,13 @@ QWidget* ReciterDetailScreen::playButtons() {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(pillButton(QStringLiteral("تشغيل الكل"), faSolid(0xF04B), true, [this] { playAll(false); },
-                              QStringLiteral("reciterPlayAll")),
+    row->addWidget(pillButton(
+                       QStringLiteral("تشغيل الكل"), faSolid(0xF04B), true, [this] { playAll(false); },
+                       QStringLiteral("reciterPlayAll")),
                    1);
-    row->addWidget(pillButton(QStringLiteral("عشوائي"), faSolid(0xF074), false, [this] { playAll(true); },
-                              QStringLiteral("reciterShuffle")),
+    row->addWidget(pillButton(
+                       QStringLiteral("عشوائي"), faSolid(0xF074), false, [this] { playAll(true); },
+                       QStringLiteral("reciterShuffle")),
                    1);
     return box;
 }
@@ -508,8 +522,9 @@ QWidget* ReciterDetailScreen::notSelectedCard() {
     auto* text = label(QStringLiteral("اختر هذا القارئ لعرض تنزيلاته وإدارتها."), reciterFont(14.5, 600), palette.ink);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
-    auto* choose = pillButton(QStringLiteral("اختيار هذا القارئ"), std::nullopt, true,
-                              [this] { runCommand(m_downloads.selectReciter(m_id)); }, QStringLiteral("reciterSelect"));
+    auto* choose = pillButton(
+        QStringLiteral("اختيار هذا القارئ"), std::nullopt, true,
+        [this] { runCommand(m_downloads.selectReciter(m_id)); }, QStringLiteral("reciterSelect"));
     layout->addWidget(choose);
     return card;
 }
@@ -517,7 +532,8 @@ QWidget* ReciterDetailScreen::notSelectedCard() {
 QWidget* ReciterDetailScreen::surahList(const QList<SurahModel>& surahs) {
     const ReciterPalette palette = ReciterPalette::of(this);
     if (surahs.isEmpty()) {
-        auto* empty = label(surahFilterEmptyText(m_filter), reciterFont(14, 600), palette.muted, QStringLiteral("reciterEmptyList"));
+        auto* empty = label(surahFilterEmptyText(m_filter), reciterFont(14, 600), palette.muted,
+                            QStringLiteral("reciterEmptyList"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 24, 0, 24);
         return empty;
@@ -540,8 +556,10 @@ QWidget* ReciterDetailScreen::surahList(const QList<SurahModel>& surahs) {
         if (isPickable(notifier.value())) actions.onPick = [this, n] { togglePick(n); };
         if (m_hooks.addToPlaylist)
             actions.onAddToPlaylist = [this, n] { m_hooks.addToPlaylist(this, QuranQueueItem{m_id, n}); };
-        const SurahPlayback playback = m_nowPlaying.value() ? m_nowPlaying.value()->forRow(m_id, n) : SurahPlayback::none;
-        auto* row = new SurahDownloadRow(surah, notifier.value(), playback, m_picking, m_picked.contains(n), actions, card);
+        const SurahPlayback playback =
+            m_nowPlaying.value() ? m_nowPlaying.value()->forRow(m_id, n) : SurahPlayback::none;
+        auto* row =
+            new SurahDownloadRow(surah, notifier.value(), playback, m_picking, m_picked.contains(n), actions, card);
         row->setProperty("identityKey", m_id + QLatin1Char(':') + QString::number(n));
         layout->addWidget(row);
         QPointer<SurahDownloadRow> guard(row);
@@ -578,12 +596,14 @@ void ReciterDetailScreen::rebuildBottomBar() {
         row->setContentsMargins(18, 10, 18, 10);
         row->setSpacing(10);
         const int count = int(m_picked.size());
-        auto* download = pillButton(pickBarLabel(count), faSolid(0xF0ED), count > 0,
-                                    count > 0 ? std::function<void()>([this] { downloadPicked(); }) : std::function<void()>([] {}),
-                                    QStringLiteral("reciterDownloadPicked"));
+        auto* download =
+            pillButton(pickBarLabel(count), faSolid(0xF0ED), count > 0,
+                       count > 0 ? std::function<void()>([this] { downloadPicked(); }) : std::function<void()>([] {}),
+                       QStringLiteral("reciterDownloadPicked"));
         row->addWidget(download, 2);
-        row->addWidget(pillButton(QStringLiteral("إلغاء"), std::nullopt, false, [this] { stopPicking(); },
-                                  QStringLiteral("reciterCancelPicking")),
+        row->addWidget(pillButton(
+                           QStringLiteral("إلغاء"), std::nullopt, false, [this] { stopPicking(); },
+                           QStringLiteral("reciterCancelPicking")),
                        1);
         auto* hairline = new QWidget;
         hairline->setFixedHeight(1);
@@ -645,8 +665,10 @@ void ReciterDetailScreen::stopPicking() {
 void ReciterDetailScreen::togglePick(int surah) {
     if (!m_picking || !isPickable(m_watcher->stateFor(surah))) return;
     QList<int> picked = m_picked;
-    if (picked.contains(surah)) picked.removeAll(surah);
-    else picked.append(surah);
+    if (picked.contains(surah))
+        picked.removeAll(surah);
+    else
+        picked.append(surah);
     setPickedAndRefresh(picked);
 }
 

@@ -41,8 +41,8 @@ public:
     // `surahs` is the reading controller's surah list and `service` plays;
     // either may be null (no list, no playback).
     ReciterDetailScreen(QString recitationId, QuranAudioDownloadController& downloads,
-                        Observable<QList<SurahModel>>* surahs,
-                        QuranAudioService* service, Hooks hooks = {}, QWidget* parent = nullptr);
+                        Observable<QList<SurahModel>>* surahs, QuranAudioService* service, Hooks hooks = {},
+                        QWidget* parent = nullptr);
     ~ReciterDetailScreen() override;
 
     // The route of the page; its argument map carries "id".

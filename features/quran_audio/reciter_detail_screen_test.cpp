@@ -220,12 +220,12 @@ TEST_F(ReciterDetailScreenTest, AnotherReciterIsOfferedForSelectionAndAGoneOneSa
 }
 
 TEST(ReciterStatsRowTest, RepairAndUpdatePillsShowOnlyWhenCounted) {
-    ReciterStatsRow row(ReciterDownloadStats{.onDevice = 3, .ayahByAyah = 1, .inProgress = 0, .needsRepair = 0,
-                                             .updatesAvailable = 0});
-    EXPECT_EQ(row.pillTexts(), (QStringList{QStringLiteral("محملة 3"), QStringLiteral("آية بآية 1"),
-                                            QStringLiteral("قيد التنزيل 0")}));
-    row.setStats(ReciterDownloadStats{.onDevice = 3, .ayahByAyah = 1, .inProgress = 0, .needsRepair = 2,
-                                      .updatesAvailable = 1});
+    ReciterStatsRow row(
+        ReciterDownloadStats{.onDevice = 3, .ayahByAyah = 1, .inProgress = 0, .needsRepair = 0, .updatesAvailable = 0});
+    EXPECT_EQ(row.pillTexts(),
+              (QStringList{QStringLiteral("محملة 3"), QStringLiteral("آية بآية 1"), QStringLiteral("قيد التنزيل 0")}));
+    row.setStats(
+        ReciterDownloadStats{.onDevice = 3, .ayahByAyah = 1, .inProgress = 0, .needsRepair = 2, .updatesAvailable = 1});
     EXPECT_EQ(row.pillTexts().mid(3), (QStringList{QStringLiteral("إصلاح 2"), QStringLiteral("تحديث متاح 1")}));
     // The pills wrap in a narrow row.
     row.resize(90, 10);

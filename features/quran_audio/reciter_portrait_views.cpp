@@ -56,8 +56,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(m_ground);
-        if (m_round) p.drawEllipse(QRectF(rect()));
-        else p.drawRect(rect());
+        if (m_round)
+            p.drawEllipse(QRectF(rect()));
+        else
+            p.drawRect(rect());
         p.setPen(m_ink);
         p.setFont(reciterFont(std::max(10.0, std::min(width(), height()) * 0.42), 900));
         p.drawText(rect(), Qt::AlignCenter, m_initial);
@@ -146,8 +148,8 @@ void TafsirVoiceArt::paintEvent(QPaintEvent*) {
 
 ReciterPortraitImage::ReciterPortraitImage(QString id, std::optional<QString> imageUrl, QWidget* fallback,
                                            ImageAlignment alignment, ReciterPortraits* portraits, QWidget* parent)
-    : QWidget(parent), m_portraits(portraits ? *portraits : ReciterPortraits::instance()), m_id(std::move(id)), m_imageUrl(std::move(imageUrl)), m_fallback(fallback),
-      m_alignment(alignment), m_drawnAlignment(alignment) {
+    : QWidget(parent), m_portraits(portraits ? *portraits : ReciterPortraits::instance()), m_id(std::move(id)),
+      m_imageUrl(std::move(imageUrl)), m_fallback(fallback), m_alignment(alignment), m_drawnAlignment(alignment) {
     setObjectName(QStringLiteral("reciterPortraitImage"));
     if (m_fallback) m_fallback->setParent(this);
     m_revision = m_portraits.revision.subscribe([this](int) { refresh(); });
@@ -164,8 +166,10 @@ void ReciterPortraitImage::setClip(Clip clip, qreal radius) {
 
 QPainterPath ReciterPortraitImage::clipPath() const {
     QPainterPath path;
-    if (m_clip == Clip::circle) path.addEllipse(QRectF(rect()));
-    else path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    if (m_clip == Clip::circle)
+        path.addEllipse(QRectF(rect()));
+    else
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     return path;
 }
 
@@ -197,9 +201,12 @@ void ReciterPortraitImage::refresh() {
     m_source = m_portraits.resolve(m_id, m_imageUrl);
     m_drawnAlignment = m_source.asset ? reciterAvatarImageAlignment(m_source.asset) : m_alignment;
     QString key;
-    if (m_source.file) key = QStringLiteral("file:") + *m_source.file;
-    else if (m_source.asset) key = QStringLiteral("asset:") + *m_source.asset;
-    else if (m_source.url) key = QStringLiteral("url:") + m_source.url->toString();
+    if (m_source.file)
+        key = QStringLiteral("file:") + *m_source.file;
+    else if (m_source.asset)
+        key = QStringLiteral("asset:") + *m_source.asset;
+    else if (m_source.url)
+        key = QStringLiteral("url:") + m_source.url->toString();
     if (key.isEmpty()) return showFallback();
     QImage image;
     if (const QImage* kept = pictures().object(key)) {
@@ -240,8 +247,10 @@ void ReciterPortraitImage::fetch(QUrl url) {
             bytes.reset();
         }
         const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
-        if (image.isNull()) failedAddresses().insert(key);
-        else keep(key, image);
+        if (image.isNull())
+            failedAddresses().insert(key);
+        else
+            keep(key, image);
         if (self) self->refresh();
     };
     startDetached(run(this, &m_portraits, std::move(url)));
@@ -268,8 +277,10 @@ ReciterPortrait::ReciterPortrait(const Recitation& recitation, Options options, 
       m_initial(reciterInitial(recitation.arabicName.value_or(QString()), recitation.id)) {
     setObjectName(QStringLiteral("reciterPortrait"));
     setProperty("heroTag", m_options.hero ? heroTag(recitation.id) : QString());
-    if (m_options.size) setFixedSize(int(std::round(*m_options.size)), int(std::round(*m_options.size)));
-    else setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (m_options.size)
+        setFixedSize(int(std::round(*m_options.size)), int(std::round(*m_options.size)));
+    else
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* face = new InitialFace(m_initial, kGold, withOpacity(kGold, 0.12), false);
     const ImageAlignment alignment = reciterAvatarImageAlignment(reciterArtAssetPath(recitation.id));
     m_image = new ReciterPortraitImage(recitation.id, recitation.imageUrl, face, alignment, nullptr, this);
@@ -293,7 +304,8 @@ void ReciterPortrait::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const qreal side = std::min(width(), height());
     const qreal inset = framePadding() + (m_options.selected ? 2 : 1);
-    const QRectF square((width() - side) / 2 + inset, (height() - side) / 2 + inset, side - 2 * inset, side - 2 * inset);
+    const QRectF square((width() - side) / 2 + inset, (height() - side) / 2 + inset, side - 2 * inset,
+                        side - 2 * inset);
     m_image->setGeometry(square.toAlignedRect());
 }
 
@@ -330,7 +342,8 @@ ReciterAvatar::ReciterAvatar(QString id, std::optional<QString> artPath, QString
     setObjectName(QStringLiteral("reciterAvatar"));
     setFixedSize(54, 54);
     auto* face = new InitialFace(m_initial, accent, withOpacity(accent, 0.12), true);
-    m_image = new ReciterPortraitImage(id, std::move(imageUrl), face, reciterAvatarImageAlignment(artPath), nullptr, this);
+    m_image =
+        new ReciterPortraitImage(id, std::move(imageUrl), face, reciterAvatarImageAlignment(artPath), nullptr, this);
     m_image->setClip(ReciterPortraitImage::Clip::circle);
     // Padding 3 and a ring of 2 around the picture.
     m_image->setGeometry(5, 5, 44, 44);

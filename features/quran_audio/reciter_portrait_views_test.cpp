@@ -61,7 +61,8 @@ TEST(ReciterPortraitViewsTest, ACoveringPictureShowsThePartItsAlignmentNames) {
         EXPECT_EQ(box.pixelColor(0, 0), c.middle);
         EXPECT_EQ(box.pixelColor(19, 19), c.middle);
     }
-    EXPECT_EQ(reciterAvatarImageAlignment(QStringLiteral("assets/images/reciters/talvorin.jpg")), (ImageAlignment{0, -0.58}));
+    EXPECT_EQ(reciterAvatarImageAlignment(QStringLiteral("assets/images/reciters/talvorin.jpg")),
+              (ImageAlignment{0, -0.58}));
     EXPECT_EQ(reciterAvatarImageAlignment(std::nullopt), (ImageAlignment{0, -1}));
 }
 
@@ -83,7 +84,8 @@ TEST(ReciterPortraitViewsTest, ADownloadedPortraitReplacesTheFallbackOnceStored)
     image.resize(40, 40);
     image.show();
     ASSERT_SOON(image.shown() == ReciterPortraitImage::Shown::picture && image.source().file.has_value());
-    EXPECT_TRUE(image.source().file->endsWith(ReciterPortraits::fileNameFor(QStringLiteral("r1"), QStringLiteral("https://p.example/r1.png"))));
+    EXPECT_TRUE(image.source().file->endsWith(
+        ReciterPortraits::fileNameFor(QStringLiteral("r1"), QStringLiteral("https://p.example/r1.png"))));
     EXPECT_TRUE(fallback->isHidden());
     ASSERT_SOON(image.source().file.has_value());
     EXPECT_TRUE(asked.contains(QUrl(QStringLiteral("https://p.example/r1.png"))));
@@ -107,9 +109,8 @@ TEST(ReciterPortraitViewsTest, ShippedArtTakesItsOwnAlignment) {
     art.close();
     AssetBundle::setRootFolder(bundle.path());
     TempDir support;
-    ReciterPortraits portraits([&] { return support.path(); }, [](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
-        co_return std::nullopt;
-    });
+    ReciterPortraits portraits([&] { return support.path(); },
+                               [](QUrl) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; });
     ReciterPortraitImage shipped(QStringLiteral("talvorin_qaloon"), std::nullopt, new QWidget, {0, 1}, &portraits);
     EXPECT_EQ(shipped.shown(), ReciterPortraitImage::Shown::picture);
     EXPECT_EQ(shipped.drawnAlignment(), (ImageAlignment{0, -0.58}));
@@ -163,7 +164,8 @@ TEST(ReciterPortraitViewsTest, TheTafsirVoiceRecordWritesItsListsOnlyWhenItHasTh
     json = voice.toJson();
     EXPECT_EQ(json.value(QStringLiteral("surah_list")).toString(), QStringLiteral("1,2,3"));
     EXPECT_EQ(json.value(QStringLiteral("sizes")).toObject().value(QStringLiteral("1")).toInt(), 1200);
-    EXPECT_EQ(json.value(QStringLiteral("files")).toObject().value(QStringLiteral("2")).toString(), QStringLiteral("002.mp3"));
+    EXPECT_EQ(json.value(QStringLiteral("files")).toObject().value(QStringLiteral("2")).toString(),
+              QStringLiteral("002.mp3"));
 }
 
 TEST(ReciterPortraitViewsTest, PortraitFramesAndFallbacks) {
@@ -189,7 +191,8 @@ TEST(ReciterPortraitViewsTest, PortraitFramesAndFallbacks) {
     EXPECT_EQ(cell.image()->geometry(), QRect(2, 2, 126, 126));
 
     EXPECT_EQ(ReciterAvatarFallback::fillFor(false), QColor(0xED, 0xE8, 0xDA));
-    ReciterAvatar avatar(QStringLiteral("x"), std::nullopt, QStringLiteral("بَدر"), std::nullopt, Qt::darkYellow, Qt::white);
+    ReciterAvatar avatar(QStringLiteral("x"), std::nullopt, QStringLiteral("بَدر"), std::nullopt, Qt::darkYellow,
+                         Qt::white);
     EXPECT_EQ(avatar.initial(), QStringLiteral("بَ"));
     EXPECT_EQ(avatar.size(), QSize(54, 54));
 }

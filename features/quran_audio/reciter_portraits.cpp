@@ -49,7 +49,8 @@ QString ReciterPortraits::fileNameFor(const QString& id, const QString& url) {
     QString safe = id;
     for (QChar& c : safe) {
         const char16_t u = c.unicode();
-        const bool plain = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
+        const bool plain =
+            (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
         if (!plain) c = QLatin1Char('_');
     }
     quint32 hash = 2166136261u;
@@ -73,7 +74,9 @@ QCoro::Task<std::optional<QByteArray>> fetchPictureBody(QUrl url, std::chrono::m
     co_return answer.body;
 }
 
-QCoro::Task<std::optional<QByteArray>> ReciterPortraits::fetchImage(QUrl url) { return fetchPictureBody(url, 15s, 30s); }
+QCoro::Task<std::optional<QByteArray>> ReciterPortraits::fetchImage(QUrl url) {
+    return fetchPictureBody(url, 15s, 30s);
+}
 
 void ReciterPortraits::apply(const std::optional<ReciterPortraitMap>& map, bool fromBundle) {
     if (!map) return;
@@ -113,7 +116,8 @@ QCoro::Task<void> ReciterPortraits::load() {
         m_folder = folder;
         QFile index(folder + QStringLiteral("/index.json"));
         if (index.exists()) {
-            if (!index.open(QIODevice::ReadOnly)) throw FileSystemError(QStringLiteral("cannot read file"), index.fileName());
+            if (!index.open(QIODevice::ReadOnly))
+                throw FileSystemError(QStringLiteral("cannot read file"), index.fileName());
             QJsonParseError error{};
             const QJsonDocument doc = QJsonDocument::fromJson(index.readAll(), &error);
             if (error.error != QJsonParseError::NoError) throw AppError(error.errorString());
@@ -134,8 +138,10 @@ QCoro::Task<void> ReciterPortraits::load() {
                 ReciterPortraitMap map;
                 const QJsonObject table = server.toObject();
                 for (auto it = table.begin(); it != table.end(); ++it) {
-                    if (it.value().isString()) map.insert(it.key(), it.value().toString());
-                    else if (it.value().isNull()) map.insert(it.key(), std::nullopt);
+                    if (it.value().isString())
+                        map.insert(it.key(), it.value().toString());
+                    else if (it.value().isNull())
+                        map.insert(it.key(), std::nullopt);
                 }
                 m_map = map;
                 m_fromBundle = false;
@@ -160,7 +166,8 @@ ReciterPortraitSource ReciterPortraits::resolve(const QString& id, const std::op
             return {*m_folder + QLatin1Char('/') + cached->file, std::nullopt, std::nullopt};
         }
         download(id, *url);
-        if (cached != m_cached.constEnd() && m_folder) return {*m_folder + QLatin1Char('/') + cached->file, std::nullopt, std::nullopt};
+        if (cached != m_cached.constEnd() && m_folder)
+            return {*m_folder + QLatin1Char('/') + cached->file, std::nullopt, std::nullopt};
         if (shipped) return {std::nullopt, shipped, std::nullopt};
         if (isWebAddress(*url)) return {std::nullopt, std::nullopt, QUrl(*url)};
         return {};
@@ -227,7 +234,8 @@ QCoro::Task<void> ReciterPortraits::runJob(QString id, QString url) {
             } else {
                 const QString name = fileNameFor(id, url);
                 writeFileAtomically(*m_folder + QLatin1Char('/') + name, *bytes);
-                const std::optional<Cached> old = m_cached.contains(id) ? std::optional(m_cached.value(id)) : std::nullopt;
+                const std::optional<Cached> old =
+                    m_cached.contains(id) ? std::optional(m_cached.value(id)) : std::nullopt;
                 m_cached.insert(id, {name, url});
                 if (old && old->file != name) QFile::remove(*m_folder + QLatin1Char('/') + old->file);
                 saveIndex();
@@ -256,7 +264,8 @@ void ReciterPortraits::saveIndex() {
         root.insert(QStringLiteral("server"), server);
     }
     try {
-        writeFileAtomically(*m_folder + QStringLiteral("/index.json"), QJsonDocument(root).toJson(QJsonDocument::Compact));
+        writeFileAtomically(*m_folder + QStringLiteral("/index.json"),
+                            QJsonDocument(root).toJson(QJsonDocument::Compact));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("reciter portraits: index not saved (%1)").arg(textOf(e));
     }
@@ -274,7 +283,8 @@ void ReciterPortraits::raiseSoon() {
 }
 
 std::optional<QString> reciterArtAssetPath(const QString& id) {
-    if (id.startsWith(QLatin1String("tafsir_mukhtasar_"))) return QStringLiteral("assets/images/reciters/tafsir_center.png");
+    if (id.startsWith(QLatin1String("tafsir_mukhtasar_")))
+        return QStringLiteral("assets/images/reciters/tafsir_center.png");
     static const QHash<QString, QString> table{
         {QStringLiteral("talvorin_qaloon"), QStringLiteral("assets/images/reciters/talvorin.jpg")},
         {QStringLiteral("mesquell_qaloon"), QStringLiteral("assets/images/reciters/mesquell.jpg")},

@@ -63,7 +63,8 @@ TEST(ReciterPortraitsTest, FileNamesCarryTheSafeIdAndTheAddressHash) {
     EXPECT_TRUE(ReciterPortraits::fileNameFor(QStringLiteral("a-b\u0639c"), "abc").startsWith("a_b_c_1a47e90b"));
     // The empty address hashes to the offset basis, padded to 8 digits.
     EXPECT_EQ(ReciterPortraits::fileNameFor("x", ""), QStringLiteral("x_811c9dc5.img"));
-    EXPECT_NE(ReciterPortraits::fileNameFor("x", "https://a/1.jpg"), ReciterPortraits::fileNameFor("x", "https://a/2.jpg"));
+    EXPECT_NE(ReciterPortraits::fileNameFor("x", "https://a/1.jpg"),
+              ReciterPortraits::fileNameFor("x", "https://a/2.jpg"));
 }
 
 TEST(ReciterPortraitsTest, AWithdrawnPortraitHidesEveryPictureAndAnUncoveredIdKeepsItsShippedArt) {
@@ -78,7 +79,8 @@ TEST(ReciterPortraitsTest, AWithdrawnPortraitHidesEveryPictureAndAnUncoveredIdKe
     EXPECT_EQ(w.portraits->resolve("other", QStringLiteral("https://img/o.jpg")).url, QUrl("https://img/o.jpg"));
     EXPECT_TRUE(w.portraits->resolve("other", QStringLiteral("file:///etc/passwd")).isNone());
     EXPECT_TRUE(w.hand.calls.isEmpty());
-    EXPECT_EQ(reciterAvatarImageAlignment(QStringLiteral("assets/images/reciters/talvorin.jpg")), (ImageAlignment{0.0, -0.58}));
+    EXPECT_EQ(reciterAvatarImageAlignment(QStringLiteral("assets/images/reciters/talvorin.jpg")),
+              (ImageAlignment{0.0, -0.58}));
     EXPECT_EQ(reciterAvatarImageAlignment(std::nullopt), (ImageAlignment{0.0, -1.0}));
 }
 
@@ -88,11 +90,14 @@ TEST(ReciterPortraitsTest, ANewAddressShowsTheOldFileUntilTheNewOneIsStored) {
     {
         TempDir& s = w.support;
         s.write(QStringLiteral("reciter_portraits/") + oldName, "old picture");
-        s.write(QStringLiteral("reciter_portraits/index.json"),
-                QJsonDocument(QJsonObject{{"cached", QJsonObject{{"r", QJsonObject{{"url", "https://img/a.jpg"}, {"file", oldName}}},
-                                                                 {"lost", QJsonObject{{"url", "https://img/l.jpg"}, {"file", "lost.img"}}}}},
-                                          {"server", QJsonObject{{"r", "https://img/a.jpg"}}}})
-                    .toJson());
+        s.write(
+            QStringLiteral("reciter_portraits/index.json"),
+            QJsonDocument(
+                QJsonObject{
+                    {"cached", QJsonObject{{"r", QJsonObject{{"url", "https://img/a.jpg"}, {"file", oldName}}},
+                                           {"lost", QJsonObject{{"url", "https://img/l.jpg"}, {"file", "lost.img"}}}}},
+                    {"server", QJsonObject{{"r", "https://img/a.jpg"}}}})
+                .toJson());
     }
     awaitTask(w.portraits->ensureReady());
     EXPECT_EQ(w.portraits->cachedFileFor("r"), w.folder + QLatin1Char('/') + oldName);

@@ -40,7 +40,8 @@ ReciterSlotGeometry ReciterSlotGeometry::forLayout(ReciterLayout layout, qreal w
         g.rowGap = 8;
         return g;
     case ReciterLayout::twoColumns:
-    case ReciterLayout::threeColumns: break;
+    case ReciterLayout::threeColumns:
+        break;
     }
     const bool three = layout == ReciterLayout::threeColumns;
     if (desktop) {

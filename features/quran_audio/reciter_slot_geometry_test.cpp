@@ -18,13 +18,16 @@ TEST(ReciterSlotGeometry, LayoutsGiveTheirColumnsGapsAndCellSizes) {
     const qreal three800 = (800 - 5 * 14) / 6.0;
     const GeometryCase cases[] = {
         {"desktop two, 800", ReciterLayout::twoColumns, 800, 1, true, 4, 14, 189.5, 257.5, 18},
-        {"desktop three, 800 clamps up to 6", ReciterLayout::threeColumns, 800, 1, true, 6, 14, three800, three800 + 57, 18},
+        {"desktop three, 800 clamps up to 6", ReciterLayout::threeColumns, 800, 1, true, 6, 14, three800, three800 + 57,
+         18},
         {"desktop two, 1300 clamps to 6", ReciterLayout::twoColumns, 1300, 1, true, 6, 14, 205, 205 + 68, 18},
         {"desktop three, 1300 clamps to 8", ReciterLayout::threeColumns, 1300, 1, true, 8, 14, (1300 - 98) / 8.0,
          (1300 - 98) / 8.0 + 68, 18},
         {"phone two, 400", ReciterLayout::twoColumns, 400, 1, false, 2, 14, 193, 193 + 68, 18},
-        {"phone three, 400: narrow gaps", ReciterLayout::threeColumns, 400, 1, false, 3, 10, 380 / 3.0, 380 / 3.0 + 57, 14},
-        {"phone two, 600", ReciterLayout::twoColumns, 600, 1, false, 3, 14, (600 - 28) / 3.0, (600 - 28) / 3.0 + 68, 18},
+        {"phone three, 400: narrow gaps", ReciterLayout::threeColumns, 400, 1, false, 3, 10, 380 / 3.0, 380 / 3.0 + 57,
+         14},
+        {"phone two, 600", ReciterLayout::twoColumns, 600, 1, false, 3, 14, (600 - 28) / 3.0, (600 - 28) / 3.0 + 68,
+         18},
         {"phone three, 800", ReciterLayout::threeColumns, 800, 1, false, 6, 14, three800, three800 + 57, 18},
         {"list at scale 1", ReciterLayout::list, 700, 1, true, 1, 0, 700, 80, 10},
         {"list at scale 1.5", ReciterLayout::list, 700, 1.5, true, 1, 0, 700, 90, 10},
@@ -92,9 +95,9 @@ TEST(ReciterSlotGeometry, EqualityAndHashCoverEveryField) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     const std::function<void(ReciterSlotGeometry&)> changes[] = {
-        [](ReciterSlotGeometry& g) { g.columns += 1; },    [](ReciterSlotGeometry& g) { g.cellWidth += 0.5; },
+        [](ReciterSlotGeometry& g) { g.columns += 1; },      [](ReciterSlotGeometry& g) { g.cellWidth += 0.5; },
         [](ReciterSlotGeometry& g) { g.cellHeight += 0.5; }, [](ReciterSlotGeometry& g) { g.columnGap += 1; },
-        [](ReciterSlotGeometry& g) { g.rowGap += 1; },      [](ReciterSlotGeometry& g) { g.width += 1; },
+        [](ReciterSlotGeometry& g) { g.rowGap += 1; },       [](ReciterSlotGeometry& g) { g.width += 1; },
     };
     for (const auto& change : changes) {
         ReciterSlotGeometry c = a;

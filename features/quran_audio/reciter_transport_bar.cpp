@@ -19,9 +19,12 @@ constexpr int kFootMargin = 10;
 
 QuranRepeatMode nextTransportRepeatMode(QuranRepeatMode mode) {
     switch (mode) {
-    case QuranRepeatMode::all: return QuranRepeatMode::one;
-    case QuranRepeatMode::one: return QuranRepeatMode::off;
-    case QuranRepeatMode::off: return QuranRepeatMode::all;
+    case QuranRepeatMode::all:
+        return QuranRepeatMode::one;
+    case QuranRepeatMode::one:
+        return QuranRepeatMode::off;
+    case QuranRepeatMode::off:
+        return QuranRepeatMode::all;
     }
     return QuranRepeatMode::off;
 }
@@ -41,12 +44,12 @@ ReciterTransportView reciterTransportView(const QuranQueueSnapshot& q, const Qur
     else if (q.status == Status::paused)
         v.status = QStringLiteral("متوقف مؤقتاً · ") + reciter;
     else if (s.ayahNumber)
-        v.status = reciter + QStringLiteral(" · ") + QStringLiteral("الآية ") +
-                   formatNumerals(QString::number(*s.ayahNumber));
+        v.status =
+            reciter + QStringLiteral(" · ") + QStringLiteral("الآية ") + formatNumerals(QString::number(*s.ayahNumber));
     else
         v.status = reciter;
-    v.glyph = q.status == Status::playing ? faSolid(0xF04C)
-                                          : (q.status == Status::error ? faSolid(0xF06A) : faSolid(0xF04B));
+    v.glyph =
+        q.status == Status::playing ? faSolid(0xF04C) : (q.status == Status::error ? faSolid(0xF06A) : faSolid(0xF04B));
     const bool hasLength = q.duration && q.duration->count() > 0;
     v.seekable = hasLength && q.status != Status::loading && q.status != Status::buffering;
     v.progress = hasLength ? std::clamp(double(s.position.count()) / double(q.duration->count()), 0.0, 1.0) : 0.0;
@@ -56,7 +59,8 @@ ReciterTransportView reciterTransportView(const QuranQueueSnapshot& q, const Qur
     v.isBusy = q.status == Status::loading || q.status == Status::buffering;
     v.isPlaying = q.status == Status::playing;
     v.repeatCorner.icon = faSolid(0xF363);
-    v.repeatCorner.symbol = q.repeatMode == QuranRepeatMode::one ? QStringLiteral("repeat.1") : QStringLiteral("repeat");
+    v.repeatCorner.symbol =
+        q.repeatMode == QuranRepeatMode::one ? QStringLiteral("repeat.1") : QStringLiteral("repeat");
     // The tooltip names the mode in force, not the next one.
     v.repeatCorner.label = q.repeatMode == QuranRepeatMode::all   ? QStringLiteral("تكرار القائمة")
                            : q.repeatMode == QuranRepeatMode::one ? QStringLiteral("تكرار المقطع")
@@ -133,11 +137,12 @@ void ReciterTransportBar::rebuild() {
     if (v.nextSegment) c.onNextSegment = [engine] { startDetached(engine->next()); };
     c.onClose = [engine] { startDetached(engine->stop()); };
     c.onEndListening = c.onClose;
-    c.leadingAction = PlayerCornerAction{faSolid(0xF0CA), QStringLiteral("list.bullet"), QStringLiteral("قائمة التشغيل"),
-                                         [self] {
-                                             if (self) startDetached(showQuranQueueSheet(self));
-                                         },
-                                         false};
+    c.leadingAction =
+        PlayerCornerAction{faSolid(0xF0CA), QStringLiteral("list.bullet"), QStringLiteral("قائمة التشغيل"),
+                           [self] {
+                               if (self) startDetached(showQuranQueueSheet(self));
+                           },
+                           false};
     PlayerCornerAction repeat = v.repeatCorner;
     const QuranRepeatMode mode = q.repeatMode;
     repeat.onTap = [engine, mode] { engine->setRepeatMode(nextTransportRepeatMode(mode)); };

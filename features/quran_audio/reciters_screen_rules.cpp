@@ -8,7 +8,8 @@ const QString kAyahByAyah = QStringLiteral("آية بآية");
 }  // namespace
 
 QString reciterCatalogueSubtitle(const Recitation& r, bool compact, bool shortForm) {
-    if (r.isIncomplete()) return number(int(r.availableSurahs.size())) + QStringLiteral(" من ") + number(114) + QStringLiteral(" سورة");
+    if (r.isIncomplete())
+        return number(int(r.availableSurahs.size())) + QStringLiteral(" من ") + number(114) + QStringLiteral(" سورة");
     if (!r.hasAyahTimings()) return r.riwayah;
     if (compact) return kAyahByAyah;
     if (shortForm) {

@@ -137,12 +137,15 @@ public:
         auto* grid = qobject_cast<ReorderableReciterGrid*>(widget()->parentWidget());
         if (!grid) return;
         const int index = grid->indexOf(cell->id());
-        if (grid->arranging() && name == ReorderableReciterCell::forwardActionName()) grid->nudge(index, -1);
-        else if (grid->arranging() && name == ReorderableReciterCell::backwardActionName()) grid->nudge(index, +1);
-        else if (!grid->arranging() && name == pressAction()) QMetaObject::invokeMethod(cell, [cell] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(cell, &press);
-        });
+        if (grid->arranging() && name == ReorderableReciterCell::forwardActionName())
+            grid->nudge(index, -1);
+        else if (grid->arranging() && name == ReorderableReciterCell::backwardActionName())
+            grid->nudge(index, +1);
+        else if (!grid->arranging() && name == pressAction())
+            QMetaObject::invokeMethod(cell, [cell] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(cell, &press);
+            });
     }
 };
 
@@ -278,7 +281,8 @@ void ReorderableReciterCell::mouseReleaseEvent(QMouseEvent* e) {
         m_grid->end();
         return;
     }
-    if (wasPressed && !m_pressMoved && !m_grid->arranging() && m_grid->m_actions.onOpen && rect().contains(e->position().toPoint())) {
+    if (wasPressed && !m_pressMoved && !m_grid->arranging() && m_grid->m_actions.onOpen &&
+        rect().contains(e->position().toPoint())) {
         const Recitation r = m_recitation;
         m_grid->m_actions.onOpen(r);
     }
@@ -422,8 +426,10 @@ void ReorderableReciterGrid::placeCells(bool jump) {
         ReorderableReciterCell* cell = cellFor(m_items.at(i).id);
         if (!cell) continue;
         const QPointF shift = shiftFor(int(i));
-        if (jump) cell->jumpTo(shift);
-        else cell->glideTo(shift, now);
+        if (jump)
+            cell->jumpTo(shift);
+        else
+            cell->glideTo(shift, now);
         gliding = gliding || cell->isGliding();
         cell->setGeometry(QRect((m_geometry.slot(int(i)) + cell->currentShift()).toPoint(), size));
     }
@@ -475,7 +481,9 @@ qreal ReorderableReciterGrid::scrollOffset() const {
     return m_drag->scrollable->verticalScrollBar()->value();
 }
 
-qreal ReorderableReciterGrid::easedLift() const { return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_lift.value()); }
+qreal ReorderableReciterGrid::easedLift() const {
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_lift.value());
+}
 
 QPointF ReorderableReciterGrid::originNow() const {
     if (!m_drag) return {};
@@ -616,9 +624,11 @@ void ReorderableReciterGrid::cancel() {
 
 void ReorderableReciterGrid::lost() {
     QPointer<ReorderableReciterGrid> self(this);
-    FrameScheduler::instance().scheduleEndOfFrame([self] {
-        if (self && self->m_drag && !self->m_drag->dropFrom) self->cancel();
-    }, this);
+    FrameScheduler::instance().scheduleEndOfFrame(
+        [self] {
+            if (self && self->m_drag && !self->m_drag->dropFrom) self->cancel();
+        },
+        this);
 }
 
 void ReorderableReciterGrid::nudge(int index, int delta) {

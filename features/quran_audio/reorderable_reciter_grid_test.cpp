@@ -69,11 +69,15 @@ protected:
                 label->setAccessibleName(r.id);
                 return label;
             },
-            {.onArrange = [this] {
-                 ++arranged;
-                 grid->setArranging(true, nullptr);
-             },
-             .onReorder = [this](int from, int to) { reorders << std::pair{from, to}; },
+            {.onArrange =
+                 [this] {
+                     ++arranged;
+                     grid->setArranging(true, nullptr);
+                 },
+             .onReorder =
+                 [this](int from, int to) {
+                     reorders << std::pair{from, to};
+                 },
              .onOpen = [this](const Recitation& r) { opened << r.id; }});
         ReciterSlotGeometry g;
         g.columns = columns;
@@ -133,7 +137,8 @@ TEST_F(ReorderableReciterGridTest, ALongPressOutsideArrangingLiftsAndADragReport
     EXPECT_EQ(grid->dragTo(), 5);
     EXPECT_TRUE(grid->dragMoved());
     // The cells between slide one slot towards the gap.
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(cell(i)->targetShift(), grid->slotGeometry().slot(i - 1) - grid->slotGeometry().slot(i)) << i;
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(cell(i)->targetShift(), grid->slotGeometry().slot(i - 1) - grid->slotGeometry().slot(i)) << i;
     EXPECT_EQ(cell(6)->targetShift(), QPointF());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cell(3)->isGliding(); }, 1500));
     EXPECT_EQ(cell(3)->currentShift(), cell(3)->targetShift()) << "the make-room glide comes to rest at its target";
@@ -147,7 +152,8 @@ TEST_F(ReorderableReciterGridTest, ALongPressOutsideArrangingLiftsAndADragReport
     EXPECT_EQ(ids(grid->items()), (QStringList{"r1", "r2", "r3", "r4", "r5", "r0", "r6", "r7"}));
     EXPECT_EQ(grid->epoch(), epoch + 1);
     EXPECT_FALSE(grid->carriedCopy());
-    for (ReorderableReciterCell* c : grid->cellsInOrder()) EXPECT_EQ(c->currentShift(), QPointF()) << c->id().toStdString();
+    for (ReorderableReciterCell* c : grid->cellsInOrder())
+        EXPECT_EQ(c->currentShift(), QPointF()) << c->id().toStdString();
     EXPECT_EQ(cell(5)->id(), QStringLiteral("r0"));
     EXPECT_FALSE(cell(5)->contentHidden());
     EXPECT_EQ(cell(5)->pos(), grid->slotGeometry().slot(5).toPoint());

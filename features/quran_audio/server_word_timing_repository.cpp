@@ -45,7 +45,9 @@ const QHash<QString, QSet<int>>& builtInCoverage() {
     return table;
 }
 
-std::chrono::microseconds micros(double seconds) { return std::chrono::microseconds(qint64(std::llround(seconds * 1e6))); }
+std::chrono::microseconds micros(double seconds) {
+    return std::chrono::microseconds(qint64(std::llround(seconds * 1e6)));
+}
 
 int partNumber(const QString& text) {
     bool ok = false;
@@ -193,14 +195,14 @@ std::optional<QUrl> preferredWordTimingBase() {
     std::optional<QString> host;
     try {
         host = prefs::readString(Preferences::instance(), QString::fromLatin1(kQuranWordTimingHostKey));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     const std::optional<QUrl> server = recitationServerBase(host.value_or(QString()));
     if (!server) return std::nullopt;
     return joinUrl(*server, QLatin1String(server_paths::kServerWordTimings));
 }
 
-ServerWordTimingRepository::ServerWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider, ServerUrlLookup base)
+ServerWordTimingRepository::ServerWordTimingRepository(std::shared_ptr<QuranAudioSourceProvider> provider,
+                                                       ServerUrlLookup base)
     : m_provider(std::move(provider)), m_base(base ? std::move(base) : ServerUrlLookup(&preferredWordTimingBase)) {}
 
 QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::getAlignment(QString reciterId, int surah) {
@@ -213,13 +215,13 @@ QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::getAl
     std::optional<SurahWordAlignment> answer;
     try {
         answer = co_await running.future;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!answer) m_loads.forget(key, running.id);
     co_return answer;
 }
 
-QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::load(QString reciterId, QString slug, int surah) {
+QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::load(QString reciterId, QString slug,
+                                                                                int surah) {
     try {
         const std::optional<QString> path = co_await m_provider->getLocalWordTimingPath(reciterId, surah);
         if (path) {
@@ -261,7 +263,8 @@ QCoro::Task<std::optional<SurahAyahTimings>> ServerWordTimingRepository::getSura
     co_return SurahAyahTimings{reciterId, surah, alignment->ayahs};
 }
 
-QCoro::Task<std::optional<AyahTiming>> ServerWordTimingRepository::getAyahTiming(QString reciterId, int surah, int ayah) {
+QCoro::Task<std::optional<AyahTiming>> ServerWordTimingRepository::getAyahTiming(QString reciterId, int surah,
+                                                                                 int ayah) {
     const std::optional<SurahAyahTimings> timings = co_await getSurahTimings(reciterId, surah);
     if (!timings) co_return std::nullopt;
     co_return timings->timingForAyah(ayah);

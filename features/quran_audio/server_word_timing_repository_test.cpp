@@ -38,15 +38,17 @@ TEST(WordTimingParseTest, KeepsOnlyWellFormedWordsSortedByStartThenPosition) {
 }
 
 TEST(WordTimingParseTest, WrongTypesInKeyMembersRejectTheWholeFile) {
-    for (const char* bad : {R"({"surah":"1","segments":[]})", R"({"detected_surah":"1","segments":[]})",
-                            R"({"segments":[{"time_from":"0","words":[{"location":"1:1:1","start":0,"end":1}]}]})",
-                            R"({"segments":[{"time_from":0,"words":[{"location":"1:1:1","start":0,"end":1,"word":5}]}]})"}) {
+    for (const char* bad :
+         {R"({"surah":"1","segments":[]})", R"({"detected_surah":"1","segments":[]})",
+          R"({"segments":[{"time_from":"0","words":[{"location":"1:1:1","start":0,"end":1}]}]})",
+          R"({"segments":[{"time_from":0,"words":[{"location":"1:1:1","start":0,"end":1,"word":5}]}]})"}) {
         EXPECT_THROW(parseSurahWordAlignment(objectOf(bad)), AppError) << bad;
         EXPECT_FALSE(parseSurahWordAlignmentText(bad)) << bad;
     }
     // "detected_surah" is read only without "surah".
     EXPECT_NO_THROW(parseSurahWordAlignment(objectOf(R"({"surah":1,"detected_surah":"x"})")));
-    EXPECT_FALSE(parseSurahWordAlignmentText(R"({"segments":[{"time_from":0,"words":[{"location":"1:0:1","start":0,"end":1}]}]})"));
+    EXPECT_FALSE(parseSurahWordAlignmentText(
+        R"({"segments":[{"time_from":0,"words":[{"location":"1:0:1","start":0,"end":1}]}]})"));
 }
 
 TEST(WordTimingParseTest, PositionLookupFindsTheWordSoundingNow) {
@@ -54,7 +56,8 @@ TEST(WordTimingParseTest, PositionLookupFindsTheWordSoundingNow) {
     const struct {
         qint64 us;
         int index;
-    } cases[] = {{999'999, -1}, {1'000'000, 0}, {2'000'000, 1}, {5'000'000, -1}, {12'750'000, 3}, {14'000'000, 4}, {14'500'000, -1}};
+    } cases[] = {{999'999, -1},   {1'000'000, 0},  {2'000'000, 1},  {5'000'000, -1},
+                 {12'750'000, 3}, {14'000'000, 4}, {14'500'000, -1}};
     for (const auto& c : cases) EXPECT_EQ(a.wordIndexAt(microseconds(c.us)), c.index) << c.us;
 }
 
@@ -66,7 +69,8 @@ TEST(WordTimingCoverageTest, TheServerIndexWidensButNeverNarrowsTheBuiltInTable)
         "cov_slug": {"surahs": [0, 1, 114, 115, "2", 3.7]},
         "talvorin_qaloon": {"surahs": [1]},
         "cov_nothing": {"surahs": [0, "x"]},
-        "cov_text": "no"}})").object());
+        "cov_text": "no"}})")
+                                                             .object());
     EXPECT_EQ(registered, 2);
     for (int s : {1, 3, 114}) EXPECT_TRUE(hasWordTimingFor("cov_slug", s)) << s;
     for (int s : {0, 2, 115}) EXPECT_FALSE(hasWordTimingFor("cov_slug", s)) << s;
@@ -93,8 +97,8 @@ struct WordWorld {
     LocalHttpServer server;
     std::shared_ptr<WordFileStore> store = std::make_shared<WordFileStore>();
     ServerWordTimingRepository repository{
-        std::make_shared<QuranAudioSourceProvider>(store, QList<Recitation>{recitationWithSlug("w1", "slug_w1"),
-                                                                            recitationWithSlug("plain", std::nullopt)}),
+        std::make_shared<QuranAudioSourceProvider>(
+            store, QList<Recitation>{recitationWithSlug("w1", "slug_w1"), recitationWithSlug("plain", std::nullopt)}),
         [this] { return std::optional<QUrl>(server.url(QStringLiteral("/timing-data-nemo"))); }};
 
     WordWorld() { registerServerWordTimingCoverage(QStringLiteral("slug_w1"), {1, 2}); }
@@ -139,8 +143,9 @@ TEST(WordTimingRepositoryTest, AFetchedAlignmentIsKeptBesideTheAudioAndAnswersAy
 
 TEST(WordTimingRepositoryTest, NoWordsNothingSavedAndTheNextCallAsksAgain) {
     WordWorld w;
-    w.server.on(QStringLiteral("/timing-data-nemo/slug_w1/002.json"), 200,
-                R"({"segments":[{"time_from":0,"special_type":"basmala","words":[{"location":"2:1:1","start":0,"end":1}]}]})");
+    w.server.on(
+        QStringLiteral("/timing-data-nemo/slug_w1/002.json"), 200,
+        R"({"segments":[{"time_from":0,"special_type":"basmala","words":[{"location":"2:1:1","start":0,"end":1}]}]})");
     EXPECT_FALSE(awaitTask(w.repository.getAlignment("w1", 2)));
     EXPECT_FALSE(awaitTask(w.repository.getSurahTimings("w1", 2)));
     EXPECT_EQ(w.asked(), 2);

@@ -43,7 +43,8 @@ struct SurahDownloadState {
         return true;
     }
     bool canPlayAyah() const {
-        return status == SurahDownloadStatus::downloaded && timingStatus == TimingDownloadStatus::ready && !outdatedCopy;
+        return status == SurahDownloadStatus::downloaded && timingStatus == TimingDownloadStatus::ready &&
+               !outdatedCopy;
     }
     bool hasBrokenLocalAudio() const {
         return (health == SurahCacheHealth::partial && status != SurahDownloadStatus::paused) ||

@@ -20,7 +20,8 @@ QJsonObject TafsirVoice::toJson() const {
     }
     if (!sizes.isEmpty()) {
         QJsonObject table;
-        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) table.insert(QString::number(it.key()), double(it.value()));
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+            table.insert(QString::number(it.key()), double(it.value()));
         o.insert(QStringLiteral("sizes"), table);
     }
     if (!files.isEmpty()) {

@@ -25,8 +25,8 @@ using settings_render::settle;
 class SettingsBlocks : public PrayerTimesFixture {};
 
 SettingsRow* plainRow(const char* title, std::function<void()> onTap = {}, bool enabled = true) {
-    return new SettingsRow(SettingsRowOptions{.title = QString::fromUtf8(title), .onTap = std::move(onTap),
-                                              .enabled = enabled});
+    return new SettingsRow(
+        SettingsRowOptions{.title = QString::fromUtf8(title), .onTap = std::move(onTap), .enabled = enabled});
 }
 
 }  // namespace
@@ -62,21 +62,22 @@ TEST_F(SettingsBlocks, GroupsDrawDividersOnlyBetweenRowsIndentedFromTheStart) {
 TEST_F(SettingsBlocks, RowsShowValueAndChevronOnlyWithoutTrailingAndTapOnlyWhileEnabled) {
     int taps = 0;
     auto* trailing = new QWidget;
-    SettingsRow withTrailing(SettingsRowOptions{.title = QStringLiteral("أ"), .trailing = trailing,
-                                                .value = QStringLiteral("قيمة"), .onTap = [&] { ++taps; }});
+    SettingsRow withTrailing(SettingsRowOptions{
+        .title = QStringLiteral("أ"), .trailing = trailing, .value = QStringLiteral("قيمة"), .onTap = [&] { ++taps; }});
     EXPECT_EQ(withTrailing.valueText(), nullptr);
     EXPECT_EQ(withTrailing.chevron(), nullptr);
     EXPECT_EQ(withTrailing.trailing(), trailing);
 
-    SettingsRow disabled(SettingsRowOptions{.title = QStringLiteral("ب"), .value = QStringLiteral("قيمة"),
-                                            .onTap = [&] { ++taps; }, .enabled = false});
+    SettingsRow disabled(SettingsRowOptions{
+        .title = QStringLiteral("ب"), .value = QStringLiteral("قيمة"), .onTap = [&] { ++taps; }, .enabled = false});
     disabled.resize(300, 56);
     disabled.show();
     ASSERT_NE(disabled.chevron(), nullptr);  // dimmed, but still there
     click(&disabled);
     disabled.activate();
     EXPECT_EQ(taps, 0);
-    EXPECT_LT(SettingsRow::chevronColor(&disabled, false).alphaF(), SettingsRow::chevronColor(&disabled, true).alphaF());
+    EXPECT_LT(SettingsRow::chevronColor(&disabled, false).alphaF(),
+              SettingsRow::chevronColor(&disabled, true).alphaF());
 
     SettingsRow enabled(SettingsRowOptions{.title = QStringLiteral("ج"), .onTap = [&] { ++taps; }});
     enabled.resize(300, 56);
@@ -95,7 +96,8 @@ TEST_F(SettingsBlocks, RowsShowValueAndChevronOnlyWithoutTrailingAndTapOnlyWhile
 TEST_F(SettingsBlocks, SwitchRowReportsTheNegationFromRowAndSwitchOnlyWhileEnabled) {
     for (const bool enabled : {true, false}) {
         QList<bool> seen;
-        SettingsSwitchRow row(SettingsSwitchRowOptions{.title = QStringLiteral("مفتاح"), .value = true,
+        SettingsSwitchRow row(SettingsSwitchRowOptions{.title = QStringLiteral("مفتاح"),
+                                                       .value = true,
                                                        .onChanged = [&](bool v) { seen.append(v); },
                                                        .enabled = enabled});
         row.resize(360, 64);
@@ -118,8 +120,10 @@ TEST_F(SettingsBlocks, CheckRowTicksItsOptionAndReportsItAgainWhenTicked) {
                  {QStringLiteral("light"), QStringLiteral("dark"), false}};
     for (const Case& c : cases) {
         QStringList chosen;
-        SettingsCheckRow<QString> row({.title = c.option, .option = c.option, .current = c.current,
-                                       .onSelect = [&](const QString& v) { chosen.append(v); }});
+        SettingsCheckRow<QString> row(
+            {.title = c.option, .option = c.option, .current = c.current, .onSelect = [&](const QString& v) {
+                 chosen.append(v);
+             }});
         EXPECT_EQ(row.isTicked(), c.ticked);
         auto* mark = qobject_cast<SettingsCheckMark*>(row.trailing());
         ASSERT_NE(mark, nullptr);
@@ -131,8 +135,10 @@ TEST_F(SettingsBlocks, CheckRowTicksItsOptionAndReportsItAgainWhenTicked) {
         EXPECT_EQ(chosen, QStringList({c.option, c.option}));
     }
     QList<bool> picked;
-    SettingsCheckRow<bool> boolean({.title = QStringLiteral("x"), .option = false, .current = false,
-                                    .onSelect = [&](const bool& v) { picked.append(v); }});
+    SettingsCheckRow<bool> boolean(
+        {.title = QStringLiteral("x"), .option = false, .current = false, .onSelect = [&](const bool& v) {
+             picked.append(v);
+         }});
     EXPECT_TRUE(boolean.isTicked());
     boolean.activate();
     EXPECT_EQ(picked, QList<bool>({false}));
@@ -145,19 +151,17 @@ TEST_F(SettingsBlocks, StepperLabelsAndLimits) {
         const char* eastern;
         bool minus, plus;
     } cases[] = {
-        {-30, "-30 د", "-٣٠ د", false, true},
-        {-3, "-3 د", "-٣ د", true, true},
-        {0, "0 د", "٠ د", true, true},
-        {3, "+3 د", "+٣ د", true, true},
-        {30, "+30 د", "+٣٠ د", true, false},
+        {-30, "-30 د", "-٣٠ د", false, true}, {-3, "-3 د", "-٣ د", true, true},    {0, "0 د", "٠ د", true, true},
+        {3, "+3 د", "+٣ د", true, true},      {30, "+30 د", "+٣٠ د", true, false},
     };
     for (const bool eastern : {false, true}) {
         settings->setUseEasternNumerals(eastern);
         for (const Case& c : cases) {
             QList<int> reported;
-            SettingsInlineStepper stepper({.value = c.value, .minimum = -30, .maximum = 30,
-                                           .unit = QStringLiteral("د"),
-                                           .onChanged = [&](int v) { reported.append(v); }});
+            SettingsInlineStepper stepper(
+                {.value = c.value, .minimum = -30, .maximum = 30, .unit = QStringLiteral("د"), .onChanged = [&](int v) {
+                     reported.append(v);
+                 }});
             EXPECT_EQ(stepper.labelText(), QString::fromUtf8(eastern ? c.eastern : c.western));
             EXPECT_EQ(stepper.minusButton()->isStepEnabled(), c.minus) << c.value;
             EXPECT_EQ(stepper.plusButton()->isStepEnabled(), c.plus) << c.value;
@@ -196,18 +200,21 @@ TEST_F(SettingsBlocks, TimeChipsLabelTheirOptionsAndReportEveryTap) {
         int option;
         bool withBuilder;
         const char* label;
-    } cases[] = {{0, true, "عند الأذان"}, {0, false, "عند الأذان"}, {10, false, "10 د"},
-                 {10, true, "10 س"},       {5, true, "5 د"}};
+    } cases[] = {
+        {0, true, "عند الأذان"}, {0, false, "عند الأذان"}, {10, false, "10 د"}, {10, true, "10 س"}, {5, true, "5 د"}};
     for (const Case& c : cases)
-        EXPECT_EQ(SettingsTimeChips::chipLabel(c.option, QStringLiteral("عند الأذان"), c.withBuilder ? builder : nullptr),
-                  QString::fromUtf8(c.label))
+        EXPECT_EQ(
+            SettingsTimeChips::chipLabel(c.option, QStringLiteral("عند الأذان"), c.withBuilder ? builder : nullptr),
+            QString::fromUtf8(c.label))
             << c.option;
     settings->setUseEasternNumerals(true);
     EXPECT_EQ(SettingsTimeChips::chipLabel(15, QStringLiteral("0"), {}), QStringLiteral("١٥ د"));
 
     QList<int> chosen;
-    SettingsTimeChips chips({.selected = 10, .options = {0, 5, 10, 15, 20, 30, 45, 60, 90, 120},
-                             .onSelect = [&](int v) { chosen.append(v); }, .zeroLabel = QStringLiteral("بدون")});
+    SettingsTimeChips chips({.selected = 10,
+                             .options = {0, 5, 10, 15, 20, 30, 45, 60, 90, 120},
+                             .onSelect = [&](int v) { chosen.append(v); },
+                             .zeroLabel = QStringLiteral("بدون")});
     chips.resize(240, chips.heightForWidth(240));
     chips.show();
     settle(10);
@@ -310,12 +317,13 @@ TEST_F(SettingsBlocks, RenderOfEveryBlock) {
                                                     .current = 0})}}));
             children.append(new SettingsGroup(SettingsGroupOptions{
                 .topSpacing = 28,
-                .rows = {new SettingsRow({.title = QStringLiteral("الدقائق"),
-                                          .trailing = new SettingsInlineStepper(
-                                              {.value = 3, .minimum = -30, .maximum = 30, .unit = QStringLiteral("د")})}),
-                         new SettingsTimeChips({.selected = 10,
-                                                .options = {0, 5, 10, 15, 20, 30, 45, 60},
-                                                .zeroLabel = QStringLiteral("بدون")})}}));
+                .rows = {
+                    new SettingsRow({.title = QStringLiteral("الدقائق"),
+                                     .trailing = new SettingsInlineStepper(
+                                         {.value = 3, .minimum = -30, .maximum = 30, .unit = QStringLiteral("د")})}),
+                    new SettingsTimeChips({.selected = 10,
+                                           .options = {0, 5, 10, 15, 20, 30, 45, 60},
+                                           .zeroLabel = QStringLiteral("بدون")})}}));
             children.append(new SettingsFooterText(QStringLiteral("فقرة شرح في آخر الصفحة.")));
             SettingsPage page(QStringLiteral("الإعدادات"), children);
             const QString name = QStringLiteral("blocks-%1-%2").arg(english ? "en" : "ar", dark ? "dark" : "light");

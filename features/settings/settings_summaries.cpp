@@ -29,10 +29,10 @@ QString weekdayName(int dayOfWeek) {
 
 QString hijriMonthName(int month) {
     static const QStringList names = {
-        QStringLiteral("محرم"),         QStringLiteral("صفر"),          QStringLiteral("ربيع الأول"),
-        QStringLiteral("ربيع الآخر"),   QStringLiteral("جمادى الأولى"), QStringLiteral("جمادى الآخرة"),
-        QStringLiteral("رجب"),          QStringLiteral("شعبان"),        QStringLiteral("رمضان"),
-        QStringLiteral("شوال"),         QStringLiteral("ذو القعدة"),    QStringLiteral("ذو الحجة"),
+        QStringLiteral("محرم"),       QStringLiteral("صفر"),          QStringLiteral("ربيع الأول"),
+        QStringLiteral("ربيع الآخر"), QStringLiteral("جمادى الأولى"), QStringLiteral("جمادى الآخرة"),
+        QStringLiteral("رجب"),        QStringLiteral("شعبان"),        QStringLiteral("رمضان"),
+        QStringLiteral("شوال"),       QStringLiteral("ذو القعدة"),    QStringLiteral("ذو الحجة"),
     };
     return pick(names, month);
 }
@@ -63,9 +63,9 @@ QString themeModeLabel(const QString& themeMode, bool darkActive, bool darkOled)
 }
 
 QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes) {
-    const int n = static_cast<int>(std::count_if(sixPrayerMinutes.begin(), sixPrayerMinutes.end(),
-                                                 [](int m) { return m > 0; })) +
-                  (fridayMinutes >= 1 ? 1 : 0);
+    const int n =
+        static_cast<int>(std::count_if(sixPrayerMinutes.begin(), sixPrayerMinutes.end(), [](int m) { return m > 0; })) +
+        (fridayMinutes >= 1 ? 1 : 0);
     if (n == 0) return QStringLiteral("غير مفعّل");
     return formatNumerals(QString::number(n) + QStringLiteral(" تنبيهات"));
 }
@@ -125,8 +125,8 @@ QString hijriDateLabel(const QDate& date, int correction) {
 QStringList dateFormats(const QDate& today) {
     const HijriDate h = HijriCalendar::fromGregorian(today);
     const QString w = weekdayName(today.dayOfWeek()), sp = QStringLiteral(" "), dash = QStringLiteral("-");
-    const QString gD = QString::number(today.day()), gM = gregorianMonthName(today.month()),
-                  gMM = pad2(today.month()), gY = QString::number(today.year());
+    const QString gD = QString::number(today.day()), gM = gregorianMonthName(today.month()), gMM = pad2(today.month()),
+                  gY = QString::number(today.year());
     const QString hD = QString::number(h.day), hM = hijriMonthName(h.month), hMM = pad2(h.month),
                   hY = QString::number(h.year);
     const QStringList samples = {

@@ -65,7 +65,8 @@ TEST_F(SettingsSummariesTest, OneLineSummaries) {
 TEST_F(SettingsSummariesTest, CityValueByCountryAndLocationMode) {
     using SettingsSummaries::cityValue;
     const CityModel libyan = tripoli;
-    CityModel cairo = makeCity(9, QStringLiteral("EG"), QStringLiteral("EG.CAIRO"), QStringLiteral("القاهرة"), 30.0, 31.2);
+    CityModel cairo =
+        makeCity(9, QStringLiteral("EG"), QStringLiteral("EG.CAIRO"), QStringLiteral("القاهرة"), 30.0, 31.2);
     EXPECT_EQ(cityValue(std::nullopt, false, QStringLiteral("auto")), QStringLiteral("غير محدد"));
     const QString label = CityDisplayFormatter::primaryLabel(libyan);
     EXPECT_EQ(cityValue(libyan, false, QStringLiteral("auto")), label);
@@ -82,8 +83,10 @@ TEST_F(SettingsSummariesTest, DateLabelsAndCorrectionChips) {
     struct Case {
         int k;
         QString want;
-    } chips[] = {{-2, minus + QStringLiteral("2 يومان")}, {-1, minus + QStringLiteral("1 يوم")},
-                 {1, QStringLiteral("+1 يوم")}, {2, QStringLiteral("+2 يومان")}};
+    } chips[] = {{-2, minus + QStringLiteral("2 يومان")},
+                 {-1, minus + QStringLiteral("1 يوم")},
+                 {1, QStringLiteral("+1 يوم")},
+                 {2, QStringLiteral("+2 يومان")}};
     for (const Case& c : chips) EXPECT_EQ(hijriCorrectionLabel(c.k), c.want);
     const QDate day(2026, 2, 18);
     EXPECT_EQ(gregorianDateLabel(QDate(2026, 3, 5)), QStringLiteral("5/3/2026"));
@@ -105,8 +108,8 @@ TEST_F(SettingsSummariesTest, HexFieldAndHsvConversions) {
     struct Hex {
         const char* text;
         std::optional<quint32> argb;
-    } fields[] = {{"12b5a5", 0xFF12B5A5}, {"#12B5A5", 0xFF12B5A5}, {" 12B5A5 ", 0xFF12B5A5},
-                  {"12B5A", std::nullopt}, {"12B5A55", std::nullopt}, {"+12B5A", std::nullopt},
+    } fields[] = {{"12b5a5", 0xFF12B5A5},   {"#12B5A5", 0xFF12B5A5},   {" 12B5A5 ", 0xFF12B5A5},
+                  {"12B5A", std::nullopt},  {"12B5A55", std::nullopt}, {"+12B5A", std::nullopt},
                   {"12G5A5", std::nullopt}, {"000000", 0xFF000000}};
     for (const Hex& f : fields) EXPECT_EQ(parseHexField(QString::fromUtf8(f.text)), f.argb) << f.text;
     EXPECT_EQ(hexFromArgb(0x80D4B46A), QStringLiteral("D4B46A"));
@@ -117,7 +120,7 @@ TEST_F(SettingsSummariesTest, HexFieldAndHsvConversions) {
     struct Round {
         quint32 argb;
         double hue, saturation, value;
-    } colours[] = {{0xFFFF0000, 0, 1, 1},       {0xFF00FF00, 120, 1, 1}, {0xFF0000FF, 240, 1, 1},
+    } colours[] = {{0xFFFF0000, 0, 1, 1},           {0xFF00FF00, 120, 1, 1}, {0xFF0000FF, 240, 1, 1},
                    {0xFF808080, 0, 0, 128 / 255.0}, {0xFF000000, 0, 0, 0},   {0xFFFFFFFF, 0, 0, 1}};
     for (const Round& c : colours) {
         const Hsv hsv = hsvFromArgb(c.argb);

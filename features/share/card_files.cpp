@@ -41,8 +41,8 @@ QByteArray encodeCardJpeg(const QByteArray& rgba, int width, int height, int qua
     if (!handle) return {};
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int failed = tjCompress2(handle, reinterpret_cast<const unsigned char*>(rgba.constData()), width,
-                                   width * 4, height, TJPF_RGBA, &out, &size, TJSAMP_444, quality, 0);
+    const int failed = tjCompress2(handle, reinterpret_cast<const unsigned char*>(rgba.constData()), width, width * 4,
+                                   height, TJPF_RGBA, &out, &size, TJSAMP_444, quality, 0);
     QByteArray bytes;
     if (!failed && out) bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
     tjFree(out);
@@ -170,9 +170,10 @@ QCoro::Task<bool> shareFiles(QWidget* context, std::vector<SharedFile> files, QS
     co_return true;
 }
 
-QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject, QString text,
-                                  std::optional<QRect> origin) {
-    QCoro::Task<bool> handing = shareFiles(studio.data(), std::move(files), std::move(subject), std::move(text), origin);
+QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject,
+                                  QString text, std::optional<QRect> origin) {
+    QCoro::Task<bool> handing =
+        shareFiles(studio.data(), std::move(files), std::move(subject), std::move(text), origin);
     const bool saved = co_await handing;
     if (saved && studio) SmoothDraggableSheet::close(studio);
     co_return saved;

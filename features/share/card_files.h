@@ -72,7 +72,7 @@ QCoro::Task<bool> shareFiles(QWidget* context, std::vector<SharedFile> files, QS
                              std::optional<QRect> origin = std::nullopt);
 // The same from a card studio, which closes its sheet once the card is
 // saved: the studio has done its work, and the toast says where it went.
-QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject, QString text,
-                                  std::optional<QRect> origin = std::nullopt);
+QCoro::Task<bool> shareFromStudio(QPointer<QWidget> studio, std::vector<SharedFile> files, QString subject,
+                                  QString text, std::optional<QRect> origin = std::nullopt);
 
 }  // namespace ShareExportFolder

@@ -18,8 +18,8 @@
 
 namespace {
 
-using testing_support::awaitTask;
 using testing_pdf::ParsedPdf;
+using testing_support::awaitTask;
 
 QImage filled(QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
@@ -109,7 +109,8 @@ TEST(CardFilesTest, CardPdfIsOnePageOfHalfTheLogicalSize) {
     ASSERT_EQ(pdf.pageIds().size(), 1);
     const QByteArray page = pdf.object(pdf.pageIds()[0]);
     EXPECT_TRUE(page.contains("/MediaBox [0 0 540 675]")) << page.constData();
-    const QByteArray image = pdf.object(pdf.reference(page, QByteArray("/X") + QByteArray::number(pdf.pageIds()[0] + 2)));
+    const QByteArray image =
+        pdf.object(pdf.reference(page, QByteArray("/X") + QByteArray::number(pdf.pageIds()[0] + 2)));
     EXPECT_TRUE(image.contains("/Width 2160 /Height 2700")) << image.left(200).constData();
     EXPECT_TRUE(image.contains("/Predictor 12"));
 
@@ -140,10 +141,11 @@ TEST(CardFilesTest, ShareSweepsLeftoversWritesTheFilesAndLeavesThemForTheNextSwe
         ~Restore() { ShareSheet::setSaveLocationChooser({}); }
     } restore;
     QWidget screen;
-    awaitTask(ShareExportFolder::shareFiles(&screen,
-                                            {{QByteArray("one"), QStringLiteral("image/png"), QStringLiteral("a-01.png")},
-                                             {QByteArray("two"), QStringLiteral("image/png"), QStringLiteral("a-02.png")}},
-                                            QStringLiteral("a"), QString()));
+    awaitTask(
+        ShareExportFolder::shareFiles(&screen,
+                                      {{QByteArray("one"), QStringLiteral("image/png"), QStringLiteral("a-01.png")},
+                                       {QByteArray("two"), QStringLiteral("image/png"), QStringLiteral("a-02.png")}},
+                                      QStringLiteral("a"), QString()));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/old.png")));
     EXPECT_EQ(offered, (QStringList{"a-01.png", "a-02.png"}));
     QFile saved(paths.dir.file(QStringLiteral("a-02.png")));

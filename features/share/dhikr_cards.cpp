@@ -31,7 +31,8 @@ QCoro::Task<void> exportDhikrCard(QPointer<QWidget> studio, MushafCardOptions op
         co_await shareDhikrCardBytes(studio.data(), true, std::move(pdf), origin, stem);
     } else {
         CardFile file = co_await renderCardImage(options, inks, subject);
-        co_await shareDhikrCardBytes(studio.data(), false, std::move(file.bytes), origin, stem, file.extension, file.mime);
+        co_await shareDhikrCardBytes(studio.data(), false, std::move(file.bytes), origin, stem, file.extension,
+                                     file.mime);
     }
 }
 

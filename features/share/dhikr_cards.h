@@ -25,8 +25,7 @@ ShareStudioTheme dhikrShareTheme(const QWidget* context);
 
 // Opens the studio for the card in a draggable sheet, starting from the
 // studio's own look (not the stored one); completes when the sheet closes.
-QCoro::Task<void> showDhikrCardStudio(QWidget* context, DhikrCard card,
-                                      QString title = QStringLiteral("صورة الذكر"));
+QCoro::Task<void> showDhikrCardStudio(QWidget* context, DhikrCard card, QString title = QStringLiteral("صورة الذكر"));
 // One file named from `stem` (falling back to "ذكر"), handed on with no
 // message; once it is saved the studio's sheet closes.
 QCoro::Task<void> shareDhikrCardBytes(QWidget* context, bool asPdf, QByteArray bytes, std::optional<QRect> origin,

@@ -16,8 +16,8 @@
 // A dhikr card is typeset from its trimmed text in the book face, or from
 // its runs; its caption is the reference line.
 TEST(DhikrCardsTest, TheSubjectIsTypesetFromTheTrimmedTextOrItsRuns) {
-    const DhikrCard plain{QStringLiteral("أذكار الصباح"), QStringLiteral("\n  سبحان الله وبحمده  \n"),
-                          QStringLiteral("مسلم"), {}};
+    const DhikrCard plain{
+        QStringLiteral("أذكار الصباح"), QStringLiteral("\n  سبحان الله وبحمده  \n"), QStringLiteral("مسلم"), {}};
     const MushafCardSubject subject = dhikrCardSubject(plain);
     EXPECT_TRUE(subject.isSet());
     EXPECT_EQ(subject.text, QStringLiteral("سبحان الله وبحمده"));
@@ -29,7 +29,8 @@ TEST(DhikrCardsTest, TheSubjectIsTypesetFromTheTrimmedTextOrItsRuns) {
     EXPECT_TRUE(subject.markerBoxes.empty());
 
     DhikrCard quoted = plain;
-    quoted.runs = {{QStringLiteral("قال: "), std::nullopt, 1.0}, {QStringLiteral("قُلْ هُوَ اللَّهُ أَحَدٌ"), QStringLiteral("QuranicFont"), 1.2}};
+    quoted.runs = {{QStringLiteral("قال: "), std::nullopt, 1.0},
+                   {QStringLiteral("قُلْ هُوَ اللَّهُ أَحَدٌ"), QStringLiteral("QuranicFont"), 1.2}};
     const MushafCardSubject runs = dhikrCardSubject(quoted);
     ASSERT_TRUE(runs.runs);
     ASSERT_EQ(runs.runs->size(), 2u);
@@ -87,8 +88,8 @@ TEST(DhikrCardsTest, TheStudioStartsFromItsDefaultsAndExportsUnderTheTitle) {
     OverlayHost::attach(&window);
     for (const QString& title : {QStringLiteral("أذكار المساء"), QStringLiteral("***")}) {
         SCOPED_TRACE(title.toStdString());
-        testing_support::Running<void> open(
-            showDhikrCardStudio(&window, DhikrCard{title, QStringLiteral("سبحان الله"), QStringLiteral("البخاري"), {}}));
+        testing_support::Running<void> open(showDhikrCardStudio(
+            &window, DhikrCard{title, QStringLiteral("سبحان الله"), QStringLiteral("البخاري"), {}}));
         MushafCardStudio* studio = nullptr;
         ASSERT_SOON((studio = window.findChild<MushafCardStudio*>()));
         EXPECT_EQ(studio->options().shape, MushafCardShape::square);
@@ -100,8 +101,8 @@ TEST(DhikrCardsTest, TheStudioStartsFromItsDefaultsAndExportsUnderTheTitle) {
         testing_support::Running<void> shared(studio->share(false));
         shared.wait(20000);
         ASSERT_EQ(offered.size(), before + 1);
-        EXPECT_EQ(offered.back(), title == QStringLiteral("***") ? QStringLiteral("ذكر.png")
-                                                                  : QStringLiteral("أذكار-المساء.png"));
+        EXPECT_EQ(offered.back(),
+                  title == QStringLiteral("***") ? QStringLiteral("ذكر.png") : QStringLiteral("أذكار-المساء.png"));
         const auto kept = loadMushafCardOptions(prefs);
         ASSERT_TRUE(kept);
         EXPECT_FALSE(kept->backgroundId) << "the studio's look is stored for the next ayah share";

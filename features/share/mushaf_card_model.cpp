@@ -11,18 +11,24 @@
 
 QSize mushafCardSize(MushafCardShape shape) {
     switch (shape) {
-    case MushafCardShape::square: return {1080, 1080};
-    case MushafCardShape::portrait: return {1080, 1350};
-    case MushafCardShape::story: return {1080, 1920};
+    case MushafCardShape::square:
+        return {1080, 1080};
+    case MushafCardShape::portrait:
+        return {1080, 1350};
+    case MushafCardShape::story:
+        return {1080, 1920};
     }
     return {1080, 1080};
 }
 
 QString mushafCardShapeLabel(MushafCardShape shape) {
     switch (shape) {
-    case MushafCardShape::square: return QStringLiteral("مربّع");
-    case MushafCardShape::portrait: return QStringLiteral("طولي");
-    case MushafCardShape::story: return QStringLiteral("قصة");
+    case MushafCardShape::square:
+        return QStringLiteral("مربّع");
+    case MushafCardShape::portrait:
+        return QStringLiteral("طولي");
+    case MushafCardShape::story:
+        return QStringLiteral("قصة");
     }
     return {};
 }
@@ -227,7 +233,9 @@ std::optional<MushafCardOptions> loadMushafCardOptions(Preferences& store) {
 void saveMushafCardOptions(Preferences& store, const MushafCardOptions& options) {
     try {
         // Written by hand so the keys keep this order.
-        const auto number = [](double v) { return QString::fromLatin1(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1); };
+        const auto number = [](double v) {
+            return QString::fromLatin1(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        };
         const auto flag = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
         QString text = QStringLiteral("{\"background\":");
         text += options.backgroundId

@@ -68,13 +68,13 @@ TEST(MushafCardOptionsTest, LoadingFallsBackForMissingPhotosAndUnknownIdsAndReje
 TEST(MushafCardOptionsTest, SavingWritesTheEightKeysInOrderAndNeverTheShape) {
     TempDir dir;
     Preferences store(dir.file(QStringLiteral("p.json")));
-    MushafCardOptions options = MushafCardOptions().copyWith(
-        {.backgroundId = std::optional<QString>(QStringLiteral("forest-light_02")),
-         .backgroundLuminance = std::optional<double>(0.5),
-         .dim = 0.2,
-         .scale = 0.8,
-         .shape = MushafCardShape::story,
-         .showHeader = true});
+    MushafCardOptions options =
+        MushafCardOptions().copyWith({.backgroundId = std::optional<QString>(QStringLiteral("forest-light_02")),
+                                      .backgroundLuminance = std::optional<double>(0.5),
+                                      .dim = 0.2,
+                                      .scale = 0.8,
+                                      .shape = MushafCardShape::story,
+                                      .showHeader = true});
     saveMushafCardOptions(store, options);
     EXPECT_EQ(prefs::readString(store, QString::fromLatin1(kMushafCardOptionsKey)),
               QStringLiteral(R"({"background":"forest-light_02","luminance":0.5,"dim":0.2,"scale":0.8,)"

@@ -150,18 +150,27 @@ void paintPhotoGround(QPainter& p, const QImage& photo, const MushafCardOptions&
 std::optional<QColor> headerColour(MushafLayerRole role, const std::optional<QColor>& literal, bool photo,
                                    const CardColours& c, const MushafInks& inks) {
     switch (role) {
-    case MushafLayerRole::gold: return c.accent;
-    case MushafLayerRole::ornament: return photo ? c.text : inks.ornament;
-    case MushafLayerRole::green: return photo ? c.accent : inks.green;
-    case MushafLayerRole::text: return c.text;
-    case MushafLayerRole::rule: return photo ? c.text : inks.text;
+    case MushafLayerRole::gold:
+        return c.accent;
+    case MushafLayerRole::ornament:
+        return photo ? c.text : inks.ornament;
+    case MushafLayerRole::green:
+        return photo ? c.accent : inks.green;
+    case MushafLayerRole::text:
+        return c.text;
+    case MushafLayerRole::rule:
+        return photo ? c.text : inks.text;
     case MushafLayerRole::tint:
         if (photo) return std::nullopt;
         return reflowColour(MushafLayerRole::tint, inks);
-    case MushafLayerRole::mark: return photo ? c.text : inks.mark.value_or(inks.text);
-    case MushafLayerRole::sajda: return photo ? c.text : inks.sajda.value_or(inks.text);
-    case MushafLayerRole::literal: return photo ? c.text : literal.value_or(c.text);
-    case MushafLayerRole::background: return std::nullopt;
+    case MushafLayerRole::mark:
+        return photo ? c.text : inks.mark.value_or(inks.text);
+    case MushafLayerRole::sajda:
+        return photo ? c.text : inks.sajda.value_or(inks.text);
+    case MushafLayerRole::literal:
+        return photo ? c.text : literal.value_or(c.text);
+    case MushafLayerRole::background:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -202,8 +211,10 @@ void paintMarker(QPainter& p, const MushafCardSubject& subject, int line, double
     gold.setFillRule(Qt::OddEvenFill);
     rule.setFillRule(Qt::OddEvenFill);
     for (const MushafSvgPath& path : subject.artwork->paths) {
-        if (path.role == MushafLayerRole::gold) writeSvgPath(path.d, gold, x, y, s, s);
-        else if (path.role == MushafLayerRole::rule) writeSvgPath(path.d, rule, x, y, s, s);
+        if (path.role == MushafLayerRole::gold)
+            writeSvgPath(path.d, gold, x, y, s, s);
+        else if (path.role == MushafLayerRole::rule)
+            writeSvgPath(path.d, rule, x, y, s, s);
     }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -275,7 +286,8 @@ void paintAyah(QPainter& p, const MushafCardSubject& subject, const MushafCardOp
         if (c.halo) {
             const QRectF area = path.boundingRect();
             for (const auto& [opacity, blur] : {std::pair{0.55, 0.12 * u}, std::pair{0.35, 0.04 * u}})
-                paintGlow(p, area, blur, withOpacity(*c.halo, opacity), [&](QPainter& m) { m.fillPath(path, Qt::white); });
+                paintGlow(p, area, blur, withOpacity(*c.halo, opacity),
+                          [&](QPainter& m) { m.fillPath(path, Qt::white); });
         }
         if (options.showMarker) {
             paintMarker(p, subject, number, x, y, s, c);
@@ -332,8 +344,8 @@ void buildSetDocument(QTextDocument& doc, const MushafCardSubject& subject, doub
     }
 }
 
-void paintSetAyah(QPainter& p, const MushafCardSubject& subject, const MushafCardOptions& options,
-                  const QRectF& block, const CardColours& c) {
+void paintSetAyah(QPainter& p, const MushafCardSubject& subject, const MushafCardOptions& options, const QRectF& block,
+                  const CardColours& c) {
     const bool hasRuns = subject.runs && !subject.runs->empty();
     if (!hasRuns && (!subject.text || subject.text->trimmed().isEmpty())) return;
     const double width = 0.94 * block.width();
@@ -343,8 +355,10 @@ void paintSetAyah(QPainter& p, const MushafCardSubject& subject, const MushafCar
     for (int step = 0; step < 16; ++step) {
         const double mid = (low + high) / 2;
         buildSetDocument(doc, subject, mid, c.text, width);
-        if (doc.size().height() <= block.height()) low = mid;
-        else high = mid;
+        if (doc.size().height() <= block.height())
+            low = mid;
+        else
+            high = mid;
     }
     const double f = low * std::clamp(options.scale, 0.2, 1.0);
     buildSetDocument(doc, subject, f, c.text, width);
@@ -497,12 +511,16 @@ void paintMushafCard(const QImage* photo, QPainter& p, const MushafCardOptions& 
     const QRectF block(QPointF(m, blockTop), QPointF(W - m, footLine - captionReserve - markReserve));
 
     p.save();
-    if (hasPhoto) paintPhotoGround(p, *photo, options, colours, W, H, block);
-    else p.fillRect(QRectF(0, 0, W, H), inks.background);
+    if (hasPhoto)
+        paintPhotoGround(p, *photo, options, colours, W, H, block);
+    else
+        p.fillRect(QRectF(0, 0, W, H), inks.background);
     if (headerBox) paintHeader(p, *subject.header, *headerBox, hasPhoto, colours, inks);
     if (block.height() > 0) {
-        if (subject.isSet()) paintSetAyah(p, subject, options, block, colours);
-        else paintAyah(p, subject, options, block, colours);
+        if (subject.isSet())
+            paintSetAyah(p, subject, options, block, colours);
+        else
+            paintAyah(p, subject, options, block, colours);
     }
     if (options.showMark) footLine = paintMark(p, subject, W, footLine, colours);
     if (options.showCaption) paintCaption(p, subject.caption, W, m, footLine, colours);

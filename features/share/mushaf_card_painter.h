@@ -16,8 +16,8 @@ class QPainterPath;
 // Paints a card of logical size `size` (1080 wide): the ground (the photo,
 // or the paper when `photo` is null), the surah heading, the ayah text, the
 // brand mark and the caption.
-void paintMushafCard(const QImage* photo, QPainter& painter, const MushafCardOptions& options,
-                     const MushafInks& inks, QSizeF size, const MushafCardSubject& subject);
+void paintMushafCard(const QImage* photo, QPainter& painter, const MushafCardOptions& options, const MushafInks& inks,
+                     QSizeF size, const MushafCardSubject& subject);
 
 // The card at twice its logical size: 2160 pixels wide.
 QImage renderMushafCard(const QImage* photo, const MushafCardOptions& options, const MushafInks& inks,

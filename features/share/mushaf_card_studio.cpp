@@ -89,8 +89,8 @@ QImage catalogueThumb(const ShareBackground& background) {
     static QHash<QString, QImage> thumbs;
     auto hit = thumbs.find(background.id);
     if (hit == thumbs.end())
-        hit = thumbs.insert(background.id,
-                            drawShareBackground(background, QSize(kThumbWidth, kThumbWidth * kTileHeight / kTileWidth)));
+        hit = thumbs.insert(
+            background.id, drawShareBackground(background, QSize(kThumbWidth, kThumbWidth * kTileHeight / kTileWidth)));
     return *hit;
 }
 
@@ -99,7 +99,8 @@ QImage customThumb(const QString& path) {
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && size.width() > kThumbWidth)
-        reader.setScaledSize(QSize(kThumbWidth, std::max(1, qRound(size.height() * double(kThumbWidth) / size.width()))));
+        reader.setScaledSize(
+            QSize(kThumbWidth, std::max(1, qRound(size.height() * double(kThumbWidth) / size.width()))));
     return reader.read();
 }
 
@@ -133,8 +134,8 @@ protected:
             p.setPen(QPen(m_theme.accent, 1.5));
             p.drawPath(shape);
         }
-        AppTextStyle style = m_theme.bodyStyle.withSize(13).withWeight(700).withColor(m_selected ? m_theme.onAccent
-                                                                                                 : m_theme.ink);
+        AppTextStyle style =
+            m_theme.bodyStyle.withSize(13).withWeight(700).withColor(m_selected ? m_theme.onAccent : m_theme.ink);
         drawText(p, QRectF(rect()).adjusted(10, 0, -10, 0), text(), style, Qt::AlignCenter);
     }
 
@@ -436,14 +437,9 @@ MushafCardOptions MushafCardStudio::defaults() { return MushafCardOptions{}; }
 void MushafCardStudio::setPhotoPicker(PhotoPicker picker) { photoPicker() = std::move(picker); }
 
 MushafCardStudio::MushafCardStudio(Setup setup, QWidget* parent)
-    : QWidget(parent),
-      m_subject(std::move(setup.subject)),
-      m_inks(std::move(setup.inks)),
-      m_theme(std::move(setup.theme)),
-      m_onExport(std::move(setup.onExport)),
-      m_onError(std::move(setup.onError)),
-      m_title(std::move(setup.title)),
-      m_scrollController(setup.scrollController),
+    : QWidget(parent), m_subject(std::move(setup.subject)), m_inks(std::move(setup.inks)),
+      m_theme(std::move(setup.theme)), m_onExport(std::move(setup.onExport)), m_onError(std::move(setup.onError)),
+      m_title(std::move(setup.title)), m_scrollController(setup.scrollController),
       m_options(setup.options.value_or(defaults())) {
     setObjectName(QStringLiteral("mushafCardStudio"));
     setLayoutDirection(Qt::RightToLeft);
@@ -507,7 +503,8 @@ void MushafCardStudio::buildScreen() {
         auto* looks = new QHBoxLayout;
         looks->setSpacing(8);
         for (bool on : {false, true}) {
-            auto* chip = new StudioChip(on ? QStringLiteral("مع رأس السورة") : QStringLiteral("بلا رأس"), m_theme, body);
+            auto* chip =
+                new StudioChip(on ? QStringLiteral("مع رأس السورة") : QStringLiteral("بلا رأس"), m_theme, body);
             chip->setObjectName(QStringLiteral("lookChip"));
             connect(chip, &QAbstractButton::clicked, this, [this, on] { setShowHeader(on); });
             looks->addWidget(chip, 1);
@@ -536,8 +533,7 @@ void MushafCardStudio::buildScreen() {
     column->addWidget(strip);
     rebuildTiles();
 
-    auto sliderRow = [&](const QString& text, QLabel*& label, QSlider*& slider, double least, double most,
-                         auto apply) {
+    auto sliderRow = [&](const QString& text, QLabel*& label, QSlider*& slider, double least, double most, auto apply) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         label = new QLabel(text, body);
@@ -546,9 +542,8 @@ void MushafCardStudio::buildScreen() {
         slider = new QSlider(Qt::Horizontal, body);
         slider->setRange(0, kSliderSteps);
         slider->setAccessibleName(text);
-        connect(slider, &QSlider::valueChanged, this, [this, least, most, apply](int v) {
-            apply(this, least + (most - least) * v / double(kSliderSteps));
-        });
+        connect(slider, &QSlider::valueChanged, this,
+                [this, least, most, apply](int v) { apply(this, least + (most - least) * v / double(kSliderSteps)); });
         row->addWidget(label);
         row->addWidget(slider, 1);
         column->addLayout(row);
@@ -574,11 +569,11 @@ void MushafCardStudio::buildScreen() {
     auto* barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 16, 14);
     barLayout->addLayout(m_exportRow);
-    m_imageButton = new ExportButton(kShareGlyph, QStringLiteral("مشاركة الصورة"), QStringLiteral("مشاركة الصورة"), true,
-                                     m_theme, bar);
+    m_imageButton = new ExportButton(kShareGlyph, QStringLiteral("مشاركة الصورة"), QStringLiteral("مشاركة الصورة"),
+                                     true, m_theme, bar);
     m_imageButton->setObjectName(QStringLiteral("studioShareImage"));
-    m_pdfButton = new ExportButton(kPdfGlyph, QStringLiteral("ملف PDF"), QStringLiteral("مشاركة كملف PDF"), false,
-                                   m_theme, bar);
+    m_pdfButton =
+        new ExportButton(kPdfGlyph, QStringLiteral("ملف PDF"), QStringLiteral("مشاركة كملف PDF"), false, m_theme, bar);
     m_pdfButton->setObjectName(QStringLiteral("studioSharePdf"));
     m_exportRow->addWidget(m_imageButton, 1);
     m_exportRow->addWidget(m_pdfButton, 1);
@@ -610,8 +605,8 @@ void MushafCardStudio::rebuildTiles() {
     photos->setBusy(m_picking);
     add(photos);
     for (const QString& id : m_custom) {
-        auto* tile = new BackgroundTile(BackgroundTile::Kind::photo, id, customThumb(*customBackgroundPath(id)), m_theme,
-                                        m_inks, host);
+        auto* tile = new BackgroundTile(BackgroundTile::Kind::photo, id, customThumb(*customBackgroundPath(id)),
+                                        m_theme, m_inks, host);
         tile->setObjectName(QStringLiteral("customTile"));
         add(tile);
     }
@@ -619,7 +614,8 @@ void MushafCardStudio::rebuildTiles() {
     for (const QString& theme : shareBackgroundThemes())
         for (const ShareBackground& b : all) {
             if (b.theme != theme) continue;
-            auto* tile = new BackgroundTile(BackgroundTile::Kind::photo, b.id, catalogueThumb(b), m_theme, m_inks, host);
+            auto* tile =
+                new BackgroundTile(BackgroundTile::Kind::photo, b.id, catalogueThumb(b), m_theme, m_inks, host);
             tile->setObjectName(QStringLiteral("backgroundTile"));
             tile->setToolTip(b.theme);
             add(tile);

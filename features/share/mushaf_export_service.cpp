@@ -133,8 +133,7 @@ QCoro::Task<std::optional<MushafExportRange>> MushafExportPlanner::planSurah(int
 
     MushafExportRange plan;
     plan.label = label;
-    for (int p = first; p <= last; ++p)
-        plan.pages.push_back({p, p == first ? top : 0.0, p == last ? bottom : 1.0});
+    for (int p = first; p <= last; ++p) plan.pages.push_back({p, p == first ? top : 0.0, p == last ? bottom : 1.0});
     if (plan.pages.size() == 1 && plan.pages.front().bottom - plan.pages.front().top <= kSliverAtMost)
         plan.pages.front() = {first, 0.0, 1.0};
     co_return plan;

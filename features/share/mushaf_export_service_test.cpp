@@ -45,8 +45,9 @@ MushafSvgDocument artworkWithGold(const QList<QRectF>& gold) {
     d.size = QSizeF(share_fixture::kWidth, share_fixture::kHeight);
     d.paths.push_back(rectPath(MushafLayerRole::text, QRectF(100, 600, 800, 40)));
     for (const QRectF& g : gold)
-        d.paths.push_back(rectPath(MushafLayerRole::gold, QRectF(g.left() * d.size.width(), g.top() * d.size.height(),
-                                                                 g.width() * d.size.width(), g.height() * d.size.height())));
+        d.paths.push_back(
+            rectPath(MushafLayerRole::gold, QRectF(g.left() * d.size.width(), g.top() * d.size.height(),
+                                                   g.width() * d.size.width(), g.height() * d.size.height())));
     return d;
 }
 
@@ -112,7 +113,8 @@ std::shared_ptr<FakePrint> print() {
                   ayahOn(1, 2, 2, {0.1, 0.36, 0.8, 0.04}, QRectF(0.05, 0.36, 0.04, 0.04))};
     p->maps[50] = share_fixture::inkMap({{2, 0, 100, 900}, {3, 1, 100, 900}, {3, 1, 50, 90, MushafInkKind::numeral}},
                                         {QStringLiteral("3:1"), QStringLiteral("3:2")});
-    p->maps[2] = share_fixture::inkMap({{4, 0, 100, 900}, {5, 1, 100, 900}}, {QStringLiteral("1:1"), QStringLiteral("1:2")});
+    p->maps[2] =
+        share_fixture::inkMap({{4, 0, 100, 900}, {5, 1, 100, 900}}, {QStringLiteral("1:1"), QStringLiteral("1:2")});
     p->art[50] = artworkWithGold({{0.1, 0.09, 0.8, 0.08}, {0.05, 0.2, 0.04, 0.04}});
     p->art[2] = artworkWithGold({});
     const QString one = QString::fromUtf8("\xd9\xa1");  // ١
@@ -161,7 +163,8 @@ TEST(MushafExportServiceTest, PassagesAreCutFromTheInkOrTypesetFromTheVerses) {
         } else {
             ASSERT_TRUE(subject->text);
             EXPECT_EQ(*subject->text, c.text);
-            EXPECT_FALSE(subject->text->contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))));
+            EXPECT_FALSE(subject->text->contains(
+                QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))));
         }
     }
     const auto forward = awaitTask(service.passageSubject({}, 1, 2, 3));
@@ -217,12 +220,24 @@ TEST(MushafExportServiceTest, SurahPlansCropTheFirstAndLastPages) {
         std::vector<MushafExportPage> pages;
     };
     const Case cases[] = {
-        {"mid-page start, frame below", {50, 52}, 0.40, MushafInkExtent{0.1, 0.5}, {{0.1, 0.51, 0.8, 0.05}},
+        {"mid-page start, frame below",
+         {50, 52},
+         0.40,
+         MushafInkExtent{0.1, 0.5},
+         {{0.1, 0.51, 0.8, 0.05}},
          {{50, 0.41, 1}, {51, 0, 1}, {52, 0, 0.504}}},
-        {"frame too far below", {50, 51}, std::nullopt, MushafInkExtent{0.1, 0.5}, {{0.1, 0.6, 0.8, 0.05}},
+        {"frame too far below",
+         {50, 51},
+         std::nullopt,
+         MushafInkExtent{0.1, 0.5},
+         {{0.1, 0.6, 0.8, 0.05}},
          {{50, 0, 1}, {51, 0, 0.522}}},
         {"start never below 0.92", {50, 51}, 0.97, std::nullopt, {}, {{50, 0.92, 1}, {51, 0, 1}}},
-        {"last ink at 0.97 exports the whole page", {50, 51}, std::nullopt, MushafInkExtent{0.1, 0.97}, {},
+        {"last ink at 0.97 exports the whole page",
+         {50, 51},
+         std::nullopt,
+         MushafInkExtent{0.1, 0.97},
+         {},
          {{50, 0, 1}, {51, 0, 1}}},
         {"a sliver of one page is the whole page", {60, 60}, 0.6, MushafInkExtent{0.6, 0.6}, {}, {{60, 0, 1}}},
         {"opening pages are not cut", {1, 2}, 0.5, MushafInkExtent{0.1, 0.5}, {}, {{1, 0, 1}, {2, 0, 1}}},
@@ -265,10 +280,12 @@ TEST(MushafExportServiceTest, SurahImagesSkipUnreadablePagesAndReportProgress) {
     fake->art[52] = artworkWithGold({});
     MushafExportService service(sourcesOf(fake));
     QList<QPair<int, int>> progress;
-    const auto images =
-        awaitTask(service.surahImages([&](int done, int total) { progress.append({done, total}); },
+    const auto images = awaitTask(service.surahImages(
+                                      [&](int done, int total) {
+                                          progress.append({done, total});
+                                      },
                                       share_fixture::inks(), 3, QStringLiteral("s")),
-                  20000);
+                                  20000);
     EXPECT_EQ(images.size(), 2u);
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {3, 3}}));
     const auto pdf = awaitTask(service.surahPdf(share_fixture::inks(), 3, QStringLiteral("s")), 20000);

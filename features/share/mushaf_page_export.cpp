@@ -43,8 +43,8 @@ std::vector<QImage> decodeMushafPageImages(const MushafSvgDocument& artwork) {
     return images;
 }
 
-void paintMushafPage(QPainter& p, const QRectF& rect, const MushafSvgDocument& artwork,
-                     const MushafExportPage& slice, const MushafInks& inks, const std::vector<QImage>& images) {
+void paintMushafPage(QPainter& p, const QRectF& rect, const MushafSvgDocument& artwork, const MushafExportPage& slice,
+                     const MushafInks& inks, const std::vector<QImage>& images) {
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     p.fillRect(rect, inks.background);
@@ -79,8 +79,7 @@ void paintMushafPage(QPainter& p, const QRectF& rect, const MushafSvgDocument& a
     p.restore();
 }
 
-QImage renderMushafPageImage(const MushafSvgDocument& artwork, const MushafInks& inks,
-                             const MushafExportPage& slice) {
+QImage renderMushafPageImage(const MushafSvgDocument& artwork, const MushafInks& inks, const MushafExportPage& slice) {
     const QSize size = mushafPageImageSize(artwork, slice);
     if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -60,8 +60,7 @@ void paintMushafPage(QPainter& painter, const QRectF& rect, const MushafSvgDocum
                      const MushafExportPage& slice, const MushafInks& inks, const std::vector<QImage>& images);
 QImage renderMushafPageImage(const MushafSvgDocument& artwork, const MushafInks& inks, const MushafExportPage& slice);
 // Throws StateError when the image would not encode.
-QByteArray renderMushafPagePng(const MushafSvgDocument& artwork, const MushafInks& inks,
-                               const MushafExportPage& slice);
+QByteArray renderMushafPagePng(const MushafSvgDocument& artwork, const MushafInks& inks, const MushafExportPage& slice);
 
 // Throws MushafExportRangeError for more than 80 pages.
 void checkMushafExportRange(const MushafExportRange& range);

@@ -81,7 +81,10 @@ TEST(MushafPageExportTest, LayerColoursFollowTheRoles) {
 
 TEST(MushafPageExportTest, PackingKeepsThePaperExactAndCutsInkToSixteenLevels) {
     // Paper, the same paper but transparent, and an ink pixel.
-    const QByteArray rgba("\xF7\xF3\xE8\xFF" "\xF7\xF3\xE8\x00" "\x12\x34\x56\xFF", 12);
+    const QByteArray rgba("\xF7\xF3\xE8\xFF"
+                          "\xF7\xF3\xE8\x00"
+                          "\x12\x34\x56\xFF",
+                          12);
     const QByteArray packed = packMushafPdfPage(rgba, 3, 1);
     const QByteArray rows = testing_pdf::inflate(packed, 1 + 9);
     EXPECT_EQ(rows, QByteArray("\x02\xF7\xF3\xE8\xF7\xF3\xE8\x10\x30\x50", 10));
@@ -100,9 +103,12 @@ TEST(MushafPageExportTest, SurahPdfPagesAreA4TallAndUnreadablePagesAreLeftOut) {
     EXPECT_EQ(pdf.infoText("/Title"), QStringLiteral("الكهف"));
 
     std::vector<std::pair<int, int>> progress;
-    const auto pngs = awaitTask(buildMushafPageImages(share_fixture::inks(), range,
-                                                      [&](int done, int total) { progress.push_back({done, total}); },
-                                                      loaderOf(&loads)),
+    const auto pngs = awaitTask(buildMushafPageImages(
+                                    share_fixture::inks(), range,
+                                    [&](int done, int total) {
+                                        progress.push_back({done, total});
+                                    },
+                                    loaderOf(&loads)),
                                 30000);
     ASSERT_EQ(pngs.size(), 2u);
     EXPECT_EQ(QImage::fromData(pngs[1]).size(), QSize(1200, 900));

@@ -91,8 +91,13 @@ void drawFigure(QPainter& p, const QString& id, const Scheme& scheme, double W, 
         c.setAlphaF(0.8f);
         p.fillPath(skyline.simplified(), c);
         if (id.contains(QLatin1String("isha")))
-            p.fillPath([&] { QPainterPath moon; moon.addEllipse(QPointF(W * 0.75, H * 0.18), W * 0.05, W * 0.05); return moon; }(),
-                       QColor(0xF4E6C0));
+            p.fillPath(
+                [&] {
+                    QPainterPath moon;
+                    moon.addEllipse(QPointF(W * 0.75, H * 0.18), W * 0.05, W * 0.05);
+                    return moon;
+                }(),
+                QColor(0xF4E6C0));
     } else if (id.startsWith(QLatin1String("mountains"))) {
         for (int band = 0; band < 3; ++band) {
             QPainterPath ridge;

@@ -78,7 +78,8 @@ public:
     int heightForWidth(int width) const override {
         const qreal textWidth = width - 34 - 12 - 28;
         const qreal label = labelStyle().lineHeight();
-        const qreal detail = wrappedHeight(m_row.detail, detailStyle().font(), textWidth, detailStyle().lineHeight(), 2);
+        const qreal detail =
+            wrappedHeight(m_row.detail, detailStyle().font(), textWidth, detailStyle().lineHeight(), 2);
         return std::max(60, qRound(label + detail + 22));
     }
     QSize sizeHint() const override { return {276, heightForWidth(276)}; }
@@ -163,7 +164,8 @@ private:
 QPointF growsFrom(std::optional<QRectF> anchor, QSizeF screen) {
     if (!anchor || screen.width() <= 0 || screen.height() <= 0) return {0, 0};
     const QPointF c = anchor->center();
-    return {std::clamp(c.x() / screen.width() * 2 - 1, -1.0, 1.0), std::clamp(c.y() / screen.height() * 2 - 1, -1.0, 1.0)};
+    return {std::clamp(c.x() / screen.width() * 2 - 1, -1.0, 1.0),
+            std::clamp(c.y() / screen.height() * 2 - 1, -1.0, 1.0)};
 }
 
 QRectF cardBox(QSizeF area, qreal insets, qreal contentHeight) {
@@ -210,8 +212,8 @@ GlassMenuRoute::GlassMenuRoute(QWidget* window, ShareStudioTheme theme, QString 
     titleLabel->setObjectName(QStringLiteral("glassMenuTitle"));
     head->addWidget(titleLabel);
     if (note) {
-        QLabel* noteLabel =
-            styledLabel(*note, m_theme.captionStyle.withSize(10.5).withHeight(1.5).withColor(m_theme.tertiary), m_content);
+        QLabel* noteLabel = styledLabel(
+            *note, m_theme.captionStyle.withSize(10.5).withHeight(1.5).withColor(m_theme.tertiary), m_content);
         noteLabel->setObjectName(QStringLiteral("glassMenuNote"));
         head->addWidget(noteLabel);
     }
@@ -312,11 +314,12 @@ void GlassMenuRoute::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.18 * t)));
 
     const QRectF box = cardRect();
-    const QPointF align = growsFrom(m_anchor ? std::optional<QRectF>(QRectF(mapFromGlobal(m_anchor->topLeft().toPoint()),
-                                                                              m_anchor->size()))
-                                             : std::nullopt,
-                                    size());
-    const QPointF pivot(box.center().x() + align.x() * box.width() / 2, box.center().y() + align.y() * box.height() / 2);
+    const QPointF align = growsFrom(
+        m_anchor ? std::optional<QRectF>(QRectF(mapFromGlobal(m_anchor->topLeft().toPoint()), m_anchor->size()))
+                 : std::nullopt,
+        size());
+    const QPointF pivot(box.center().x() + align.x() * box.width() / 2,
+                        box.center().y() + align.y() * box.height() / 2);
     const qreal scale = 0.94 + 0.06 * t;
     p.setOpacity(t);
     p.translate(pivot);
@@ -330,7 +333,8 @@ void GlassMenuRoute::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 8; ++i) {
         QPainterPath s;
         const qreal grow = -8 + i * 34.0 / 8;
-        s.addRoundedRect(box.adjusted(-grow, -grow + 16, grow, grow + 16), 22 + std::max(0.0, grow), 22 + std::max(0.0, grow));
+        s.addRoundedRect(box.adjusted(-grow, -grow + 16, grow, grow + 16), 22 + std::max(0.0, grow),
+                         22 + std::max(0.0, grow));
         p.fillPath(s, QColor(0, 0, 0, qRound(255 * (dark ? 0.55 : 0.20) / 8)));
     }
     for (int i = 0; i < 3; ++i) {
@@ -358,8 +362,8 @@ void GlassMenuRoute::paintEvent(QPaintEvent*) {
 QCoro::Task<std::optional<int>> showMenu(QWidget* context, ShareStudioTheme theme, QString title, QList<MenuRow> rows,
                                          std::optional<QRectF> anchor, std::optional<QString> note) {
     if (!context || !context->window()) co_return std::nullopt;
-    QPointer<GlassMenuRoute> route =
-        new GlassMenuRoute(context->window(), std::move(theme), std::move(title), std::move(note), std::move(rows), anchor);
+    QPointer<GlassMenuRoute> route = new GlassMenuRoute(context->window(), std::move(theme), std::move(title),
+                                                        std::move(note), std::move(rows), anchor);
     const int chosen = co_await qCoro(route.data(), &GlassMenuRoute::finished);
     if (chosen < 0) co_return std::nullopt;
     co_return chosen;

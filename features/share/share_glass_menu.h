@@ -95,19 +95,18 @@ private:
 };
 
 // Opens the menu over `context`'s window; the chosen row's index, or none.
-QCoro::Task<std::optional<int>> showMenu(QWidget* context, ShareStudioTheme theme, QString title,
-                                         QList<MenuRow> rows, std::optional<QRectF> anchor = std::nullopt,
+QCoro::Task<std::optional<int>> showMenu(QWidget* context, ShareStudioTheme theme, QString title, QList<MenuRow> rows,
+                                         std::optional<QRectF> anchor = std::nullopt,
                                          std::optional<QString> note = std::nullopt);
 
 template <typename T>
-QCoro::Task<std::optional<T>> showGlassMenu(QWidget* context, QList<GlassMenuAction<T>> actions,
-                                            ShareStudioTheme theme, QString title,
-                                            std::optional<QRectF> anchor = std::nullopt,
+QCoro::Task<std::optional<T>> showGlassMenu(QWidget* context, QList<GlassMenuAction<T>> actions, ShareStudioTheme theme,
+                                            QString title, std::optional<QRectF> anchor = std::nullopt,
                                             std::optional<QString> note = std::nullopt) {
     QList<MenuRow> rows;
     for (const GlassMenuAction<T>& a : actions) rows.append({a.icon, a.label, a.detail, a.enabled});
-    const std::optional<int> chosen = co_await showMenu(context, std::move(theme), std::move(title), std::move(rows),
-                                                        anchor, std::move(note));
+    const std::optional<int> chosen =
+        co_await showMenu(context, std::move(theme), std::move(title), std::move(rows), anchor, std::move(note));
     if (!chosen || *chosen < 0 || *chosen >= actions.size()) co_return std::nullopt;
     co_return actions[*chosen].value;
 }

@@ -28,7 +28,8 @@ QList<share_menu::GlassMenuAction<Pick>> actions(int count, bool secondEnabled =
     QList<share_menu::GlassMenuAction<Pick>> out;
     for (int i = 0; i < count; ++i)
         out.append({Pick(i % 3), faSolid(0xF03E), QStringLiteral("صف %1").arg(i),
-                    QStringLiteral("سطر يشرح الصف ويطول حتى يلتف على سطرين في البطاقة الضيقة"), i != 1 || secondEnabled});
+                    QStringLiteral("سطر يشرح الصف ويطول حتى يلتف على سطرين في البطاقة الضيقة"),
+                    i != 1 || secondEnabled});
     return out;
 }
 
@@ -84,8 +85,9 @@ TEST(ShareGlassMenuTest, RowsChooseDisabledRowsDoNotAndTheBarrierCloses) {
     OverlayHost::attach(&window);
     for (const char* how : {"row", "escape", "barrier"}) {
         SCOPED_TRACE(how);
-        testing_support::Running<std::optional<Pick>> menu(share_menu::showGlassMenu<Pick>(
-            &window, actions(3, false), theme(), QStringLiteral("مشاركة الآية"), std::nullopt, QStringLiteral("ملاحظة")));
+        testing_support::Running<std::optional<Pick>> menu(
+            share_menu::showGlassMenu<Pick>(&window, actions(3, false), theme(), QStringLiteral("مشاركة الآية"),
+                                            std::nullopt, QStringLiteral("ملاحظة")));
         share_menu::GlassMenuRoute* route = nullptr;
         ASSERT_SOON((route = window.findChild<share_menu::GlassMenuRoute*>()) && route->card()->isVisible());
         EXPECT_LE(route->cardRect().width(), 300);

@@ -12,9 +12,15 @@ TEST(ShareTextsTest, MessageNamesTheAyahOrPassageAndDropsOnlyASingleAyahsNumber)
         std::optional<int> last;
         QString firstLine;
     } cases[] = {
-        {"single ayah", {QStringLiteral("ٱللَّهُ لَآ إِلَٰهَ إِلَّا هُوَ ٢٥٥")}, 255, std::nullopt,
+        {"single ayah",
+         {QStringLiteral("ٱللَّهُ لَآ إِلَٰهَ إِلَّا هُوَ ٢٥٥")},
+         255,
+         std::nullopt,
          QStringLiteral("﴿ٱللَّهُ لَآ إِلَٰهَ إِلَّا هُوَ﴾ [البقرة: 255]")},
-        {"passage with a blank", {QStringLiteral("أ ١"), QStringLiteral("  "), QStringLiteral("ب ٣")}, 1, 3,
+        {"passage with a blank",
+         {QStringLiteral("أ ١"), QStringLiteral("  "), QStringLiteral("ب ٣")},
+         1,
+         3,
          QStringLiteral("﴿أ ١ ب ٣﴾ [البقرة: 1-3]")},
         {"passage of one kept text", {QStringLiteral("أ ٥"), QString()}, 5, 6, QStringLiteral("﴿أ﴾ [البقرة: 5]")},
         {"last equal to first", {QStringLiteral("أ 7")}, 7, 7, QStringLiteral("﴿أ﴾ [البقرة: 7]")},
@@ -43,7 +49,8 @@ TEST(ShareTextsTest, TrailingNumberPattern) {
 }
 
 TEST(ShareTextsTest, LinkNeedsAnHttpsSite) {
-    EXPECT_EQ(ayahLink(QStringLiteral("https://example.test/"), 2, 255), QStringLiteral("https://example.test/quran/2/255"));
+    EXPECT_EQ(ayahLink(QStringLiteral("https://example.test/"), 2, 255),
+              QStringLiteral("https://example.test/quran/2/255"));
     EXPECT_EQ(ayahLink(QStringLiteral("http://example.test"), 2, 255), QString());
     EXPECT_EQ(ayahLink(QString(), 2, 255), QString());
 }

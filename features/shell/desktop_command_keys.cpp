@@ -36,7 +36,8 @@ bool WindowsCommandKeys::handleKey(int key, Qt::KeyboardModifiers modifiers, boo
     };
     const DesktopKeyCommand c = desktopCommandFor(key, modifiers, autoRepeat);
     switch (c.command) {
-    case DesktopCommand::none: return false;
+    case DesktopCommand::none:
+        return false;
     case DesktopCommand::zoomIn:
     case DesktopCommand::zoomOut:
     case DesktopCommand::zoomReset:
@@ -45,9 +46,15 @@ bool WindowsCommandKeys::handleKey(int key, Qt::KeyboardModifiers modifiers, boo
              : c.command == DesktopCommand::zoomOut ? m_actions.zoomOut
                                                     : m_actions.zoomReset);
         return true;
-    case DesktopCommand::toggleSidebar: call(m_actions.onToggleSidebar); return true;
-    case DesktopCommand::openSettings: call(m_actions.onOpenSettings); return true;
-    case DesktopCommand::stopAdhan: call(m_actions.onStopAdhan); return true;
+    case DesktopCommand::toggleSidebar:
+        call(m_actions.onToggleSidebar);
+        return true;
+    case DesktopCommand::openSettings:
+        call(m_actions.onOpenSettings);
+        return true;
+    case DesktopCommand::stopAdhan:
+        call(m_actions.onStopAdhan);
+        return true;
     case DesktopCommand::selectPage:
         if (c.page >= m_actions.pageCount) return false;
         if (m_actions.onSelectPage) m_actions.onSelectPage(c.page);

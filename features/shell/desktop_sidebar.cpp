@@ -103,7 +103,8 @@ constexpr PrayerName kOrder[] = {PrayerName::fajr, PrayerName::shurouq, PrayerNa
 // Lets assistive tools see a row as a button with its label, selected or not.
 class DesktopSidebarRowAccessible : public QAccessibleWidget {
 public:
-    explicit DesktopSidebarRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button, static_cast<DesktopSidebarRow*>(w)->destination().label) {
+    explicit DesktopSidebarRowAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::Button, static_cast<DesktopSidebarRow*>(w)->destination().label) {
         addControllingSignal(QStringLiteral("destroyed()"));
     }
     QAccessible::State state() const override {
@@ -191,7 +192,8 @@ protected:
         p.setPen(m_isNext ? kGold : AppColors::mutedTextFor(m_dark));
         const QRect time = timeRect();
         // The time reads left to right at the row's left end.
-        p.drawText(time, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QChar(0x2066) + m_time + QChar(0x2069));
+        p.drawText(time, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QChar(0x2066) + m_time + QChar(0x2069));
         const QRect nameBox(time.right() + 12, 0, std::max(0, width() - time.width() - 12), height());
         p.drawText(nameBox, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(m_name, Qt::ElideRight, nameBox.width()));
@@ -299,13 +301,9 @@ private:
 // ----- DesktopSidebarRow
 
 DesktopSidebarRow::DesktopSidebarRow(DesktopSidebarDestination destination, bool selected, bool collapsed, bool dark,
-                             std::function<void()> onTap, int height, QWidget* parent)
-    : QWidget(parent),
-      m_destination(std::move(destination)),
-      m_selected(selected),
-      m_collapsed(collapsed),
-      m_dark(dark),
-      m_onTap(std::move(onTap)) {
+                                     std::function<void()> onTap, int height, QWidget* parent)
+    : QWidget(parent), m_destination(std::move(destination)), m_selected(selected), m_collapsed(collapsed),
+      m_dark(dark), m_onTap(std::move(onTap)) {
     static const bool factoryInstalled = (QAccessible::installFactory(rowAccessibleFactory), true);
     (void)factoryInstalled;
     setFixedHeight(height);
@@ -323,7 +321,8 @@ DesktopSidebarRow::DesktopSidebarRow(DesktopSidebarDestination destination, bool
         update();
     });
     connect(&m_background, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    connect(&m_height, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedHeight(v.toInt()); });
+    connect(&m_height, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setFixedHeight(v.toInt()); });
     m_tooltip.setSingleShot(true);
     m_tooltip.setInterval(DesktopSidebarMotion::kTooltipDelayMs);
     connect(&m_tooltip, &QTimer::timeout, this, &DesktopSidebarRow::showTooltip);
@@ -400,8 +399,8 @@ void DesktopSidebarRow::placeChildren() {
     const qreal right = width() - startPadding();
     if (m_leading) {
         const QSize s = m_leading->sizeHint();
-        m_leading->setGeometry(QRectF(right - 12 - s.width() / 2.0, (height() - s.height()) / 2.0, s.width(), s.height())
-                                   .toRect());
+        m_leading->setGeometry(
+            QRectF(right - 12 - s.width() / 2.0, (height() - s.height()) / 2.0, s.width(), s.height()).toRect());
     }
     if (m_trailing) {
         const QSize s = m_trailing->sizeHint();
@@ -453,8 +452,8 @@ void DesktopSidebarRow::paintEvent(QPaintEvent*) {
         p.setFont(s);
         p.setPen(ink(m_dark, 0.32, 0.30));
         const qreal w = QFontMetricsF(s).horizontalAdvance(*m_destination.shortcut);
-        p.drawText(QRectF(left, box.top(), w + 1, box.height()), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   *m_destination.shortcut);
+        p.drawText(QRectF(left, box.top(), w + 1, box.height()),
+                   Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_destination.shortcut);
         labelLeft = left + w + 8;
     }
     p.setFont(fontAt(this, 14, m_selected ? 600 : 500));
@@ -634,8 +633,11 @@ void AdhkarProgressMark::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     switch (kind()) {
-    case Kind::none: return;
-    case Kind::check: FaIcon::paint(p, QRectF(rect()), faRegular(0xF058), 15, kGold); return;
+    case Kind::none:
+        return;
+    case Kind::check:
+        FaIcon::paint(p, QRectF(rect()), faRegular(0xF058), 15, kGold);
+        return;
     case Kind::ring: {
         const QRectF ring = QRectF(rect()).adjusted(1.1, 1.1, -1.1, -1.1);
         p.setPen(QPen(ink(m_dark, 0.12, 0.08), 2.2));
@@ -666,12 +668,9 @@ struct DesktopSidebarDailyAdhkar::Subscriptions {
 DesktopSidebarDailyAdhkar::~DesktopSidebarDailyAdhkar() = default;
 
 DesktopSidebarDailyAdhkar::DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
-                                             std::function<void(const QString&, const QVariantMap&)> pushNamed,
-                                             QWidget* parent)
-    : QWidget(parent),
-      m_adhkar(adhkar),
-      m_dark(dark),
-      m_pushNamed(std::move(pushNamed)),
+                                                     std::function<void(const QString&, const QVariantMap&)> pushNamed,
+                                                     QWidget* parent)
+    : QWidget(parent), m_adhkar(adhkar), m_dark(dark), m_pushNamed(std::move(pushNamed)),
       m_subscriptions(std::make_unique<Subscriptions>()) {
     setLayoutDirection(AppLanguage::uiDirection());
     m_column = new QVBoxLayout(this);
@@ -682,7 +681,9 @@ DesktopSidebarDailyAdhkar::DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar
         const QString categoryId = QString::fromUtf8(e.categoryId);
         const QString title = homeText(e.title, e.titleEn);
         auto* row = new DesktopSidebarRow(
-            {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518), formatNumerals(title), {}},
+            {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518),
+             formatNumerals(title),
+             {}},
             false, false, dark,
             [this, categoryId, title] {
                 m_awaitingReturn = true;
@@ -809,11 +810,12 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     layout->addWidget(sectionHeader(homeText("أدوات", "Tools"), dark, column));
     for (const Tool& tool : kTools) {
         const QString route = QString::fromLatin1(tool.route);
-        auto* row = new DesktopSidebarRow({tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
-                                      [pushNamed, route] {
-                                          if (pushNamed) pushNamed(route, {});
-                                      },
-                                      34);
+        auto* row = new DesktopSidebarRow(
+            {tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
+            [pushNamed, route] {
+                if (pushNamed) pushNamed(route, {});
+            },
+            34);
         if (route == QLatin1String("/tasbih")) row->setLeading(new MisbahaIcon(row->foreground()));
         m_tools.append(row);
         layout->addWidget(inset(row, 1, column));
@@ -832,13 +834,11 @@ void DesktopSidebarBrowser::updateSubtitle() {
 
 // ----- DesktopSidebar
 
-DesktopSidebar::DesktopSidebar(QList<DesktopSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
-                       bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
-                       std::function<QWidget*()> makeBrowser, QWidget* parent)
-    : QWidget(parent),
-      m_dark(dark),
-      m_background(std::move(background)),
-      m_collapsed(collapsed),
+DesktopSidebar::DesktopSidebar(QList<DesktopSidebarDestination> destinations, int selectedIndex,
+                               std::function<void(int)> onSelect, bool dark, QColor background, bool collapsed,
+                               std::function<void()> onToggleCollapsed, std::function<QWidget*()> makeBrowser,
+                               QWidget* parent)
+    : QWidget(parent), m_dark(dark), m_background(std::move(background)), m_collapsed(collapsed),
       m_makeBrowser(std::move(makeBrowser)) {
     setLayoutDirection(AppLanguage::uiDirection());
     setUpMotion(m_width, targetWidth());
@@ -850,8 +850,12 @@ DesktopSidebar::DesktopSidebar(QList<DesktopSidebarDestination> destinations, in
     column->setContentsMargins(1, 10, 0, 10);
     column->setSpacing(0);
     for (int i = 0; i < destinations.size(); ++i) {
-        auto* row = new DesktopSidebarRow(destinations[i], i == selectedIndex, collapsed, dark,
-                                      [onSelect, i] { if (onSelect) onSelect(i); }, 38);
+        auto* row = new DesktopSidebarRow(
+            destinations[i], i == selectedIndex, collapsed, dark,
+            [onSelect, i] {
+                if (onSelect) onSelect(i);
+            },
+            38);
         m_rows.append(row);
         column->addWidget(inset(row, 0, this));
     }
@@ -870,8 +874,9 @@ bool DesktopSidebar::isAnimating() const { return m_width.state() == QAbstractAn
 
 void DesktopSidebar::updateToggle() {
     // Both labels stay Arabic whatever the interface language.
-    m_toggle->setDestination(m_collapsed ? DesktopSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
-                                         : DesktopSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
+    m_toggle->setDestination(m_collapsed
+                                 ? DesktopSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
+                                 : DesktopSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
 }
 
 void DesktopSidebar::setSelectedIndex(int index) {

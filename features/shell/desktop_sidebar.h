@@ -49,7 +49,7 @@ public:
     static constexpr int kContentWidth = 284;
 
     DesktopSidebarRow(DesktopSidebarDestination destination, bool selected, bool collapsed, bool dark,
-                  std::function<void()> onTap, int height = 38, QWidget* parent = nullptr);
+                      std::function<void()> onTap, int height = 38, QWidget* parent = nullptr);
 
     void setDestination(DesktopSidebarDestination destination);
     void setSelected(bool selected);
@@ -178,7 +178,8 @@ public:
     static constexpr int kRefreshMs = 20000;
 
     DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar, bool dark,
-                          std::function<void(const QString&, const QVariantMap&)> pushNamed, QWidget* parent = nullptr);
+                              std::function<void(const QString&, const QVariantMap&)> pushNamed,
+                              QWidget* parent = nullptr);
     ~DesktopSidebarDailyAdhkar() override;
 
     QList<DesktopSidebarRow*> rows() const { return m_rows; }
@@ -253,8 +254,8 @@ public:
 
     // `makeBrowser` builds the browser each time the sidebar expands.
     DesktopSidebar(QList<DesktopSidebarDestination> destinations, int selectedIndex, std::function<void(int)> onSelect,
-               bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
-               std::function<QWidget*()> makeBrowser = {}, QWidget* parent = nullptr);
+                   bool dark, QColor background, bool collapsed, std::function<void()> onToggleCollapsed,
+                   std::function<QWidget*()> makeBrowser = {}, QWidget* parent = nullptr);
 
     void setSelectedIndex(int index);
     void setCollapsed(bool collapsed);

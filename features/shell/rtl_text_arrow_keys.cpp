@@ -18,7 +18,8 @@ std::optional<Qt::LayoutDirection> ownDirectionOf(const QWidget* widget) {
     return widget->layoutDirection();
 }
 
-bool moveTextCursor(QTextCursor cursor, bool forward, bool extend, const std::function<void(const QTextCursor&)>& apply) {
+bool moveTextCursor(QTextCursor cursor, bool forward, bool extend,
+                    const std::function<void(const QTextCursor&)>& apply) {
     // A paragraph's direction decides, as it does for the editors' own moves.
     if (!cursor.block().layout() || !cursor.block().layout()->preeditAreaText().isEmpty()) return false;
     cursor.movePosition(forward ? QTextCursor::EndOfLine : QTextCursor::StartOfLine,
@@ -52,10 +53,13 @@ bool fieldIsRightToLeft(const QString& text, std::optional<Qt::LayoutDirection> 
                         Qt::LayoutDirection ambient) {
     for (const char32_t c : text.toUcs4()) {
         switch (QChar::direction(c)) {
-        case QChar::DirL: return false;
+        case QChar::DirL:
+            return false;
         case QChar::DirR:
-        case QChar::DirAL: return true;
-        default: break;
+        case QChar::DirAL:
+            return true;
+        default:
+            break;
         }
     }
     return ownDirection.value_or(ambient) == Qt::RightToLeft;
@@ -74,20 +78,26 @@ bool RtlTextArrowKeys::moveToLineEdge(QWidget* field, const ArrowMotion& motion)
     if (auto* line = qobject_cast<QLineEdit*>(field)) {
         // While an input method composes it takes the arrow keys itself,
         // before they reach the widget.
-        const bool forward = movesForward(motion.isLeft, fieldIsRightToLeft(line->text(), ownDirectionOf(line), ambient));
-        if (forward) line->end(motion.extend);
-        else line->home(motion.extend);
+        const bool forward =
+            movesForward(motion.isLeft, fieldIsRightToLeft(line->text(), ownDirectionOf(line), ambient));
+        if (forward)
+            line->end(motion.extend);
+        else
+            line->home(motion.extend);
         return true;
     }
     if (auto* edit = qobject_cast<QTextEdit*>(field)) {
         const QTextCursor cursor = edit->textCursor();
-        const bool forward = movesForward(motion.isLeft, fieldIsRightToLeft(cursor.block().text(), ownDirectionOf(edit), ambient));
+        const bool forward =
+            movesForward(motion.isLeft, fieldIsRightToLeft(cursor.block().text(), ownDirectionOf(edit), ambient));
         return moveTextCursor(cursor, forward, motion.extend, [edit](const QTextCursor& c) { edit->setTextCursor(c); });
     }
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
         const QTextCursor cursor = plain->textCursor();
-        const bool forward = movesForward(motion.isLeft, fieldIsRightToLeft(cursor.block().text(), ownDirectionOf(plain), ambient));
-        return moveTextCursor(cursor, forward, motion.extend, [plain](const QTextCursor& c) { plain->setTextCursor(c); });
+        const bool forward =
+            movesForward(motion.isLeft, fieldIsRightToLeft(cursor.block().text(), ownDirectionOf(plain), ambient));
+        return moveTextCursor(cursor, forward, motion.extend,
+                              [plain](const QTextCursor& c) { plain->setTextCursor(c); });
     }
     return false;
 }

@@ -129,12 +129,16 @@ TEST(RtlTextArrowKeysTest, AltArrowGoesToTheLineEdgeItPointsAt) {
         for (QWidget* w : {static_cast<QWidget*>(plain), static_cast<QWidget*>(rich)}) {
             auto* asPlain = qobject_cast<QPlainTextEdit*>(w);
             auto* asRich = qobject_cast<QTextEdit*>(w);
-            if (asPlain) asPlain->setPlainText(c.text);
-            else asRich->setPlainText(c.text);
+            if (asPlain)
+                asPlain->setPlainText(c.text);
+            else
+                asRich->setPlainText(c.text);
             QTextCursor cur = asPlain ? asPlain->textCursor() : asRich->textCursor();
             cur.setPosition(c.text.size() == 5 ? 4 : 6);
-            if (asPlain) asPlain->setTextCursor(cur);
-            else asRich->setTextCursor(cur);
+            if (asPlain)
+                asPlain->setTextCursor(cur);
+            else
+                asRich->setTextCursor(cur);
             w->setFocus();
             QTest::keyClick(w, Qt::Key(c.key), c.modifiers);
             cur = asPlain ? asPlain->textCursor() : asRich->textCursor();

@@ -160,7 +160,8 @@ void ShellScreen::changeEvent(QEvent* event) {
         // yet take its names.
         m_english = english;
         for (int i = 0; i < kPageCount; ++i) {
-            if (auto* placeholder = qobject_cast<QLabel*>(m_pages->widget(i))) placeholder->setText(pageLabel(i, english));
+            if (auto* placeholder = qobject_cast<QLabel*>(m_pages->widget(i)))
+                placeholder->setText(pageLabel(i, english));
         }
         rebuildSidebar();
         return;

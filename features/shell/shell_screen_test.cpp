@@ -89,7 +89,8 @@ TEST_F(ShellScreenTest, CollapsesBelowTheWidthWhateverIsStored) {
         if (c.stored) prefs->setBool(ShellScreen::kCollapsedKey, *c.stored);
         auto s = shell(c.width);
         EXPECT_EQ(s->sidebar()->isCollapsed(), c.collapsed) << c.width;
-        EXPECT_EQ(s->sidebar()->width(), c.collapsed ? DesktopSidebar::kCollapsedWidth : DesktopSidebar::kExpandedWidth);
+        EXPECT_EQ(s->sidebar()->width(),
+                  c.collapsed ? DesktopSidebar::kCollapsedWidth : DesktopSidebar::kExpandedWidth);
         EXPECT_EQ(s->sidebar()->browser() == nullptr, c.collapsed) << c.width;
         EXPECT_EQ(s->sidebar()->toggleRow()->destination().label,
                   c.collapsed ? QStringLiteral("إظهار الأسماء") : QStringLiteral("إخفاء الأسماء"));
@@ -128,7 +129,8 @@ TEST_F(ShellScreenTest, PagesSwitchFromKeysRowsAndTheService) {
     EXPECT_EQ(s->index(), 1);
     EXPECT_TRUE(s->sidebar()->destinationRows()[1]->isSelected());
     EXPECT_FALSE(s->sidebar()->destinationRows()[0]->isSelected());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.get(), Qt::Key_7, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.get(), Qt::Key_7,
+                    Qt::ControlModifier);
     EXPECT_EQ(s->index(), 1);
 
     QTest::mouseClick(s->sidebar()->destinationRows()[3], Qt::LeftButton, {}, QPoint(20, 19));
@@ -242,7 +244,8 @@ TEST_F(ShellScreenTest, DailyAdhkarFollowTheCollections) {
     using K = AdhkarProgressMark::Kind;
     const auto kinds = [&] {
         QList<K> out;
-        for (DesktopSidebarRow* row : section->rows()) out << qobject_cast<AdhkarProgressMark*>(row->trailing())->kind();
+        for (DesktopSidebarRow* row : section->rows())
+            out << qobject_cast<AdhkarProgressMark*>(row->trailing())->kind();
         return out;
     };
     ASSERT_EQ(section->rows().size(), 5);

@@ -84,7 +84,8 @@ Material notesMaterial(QList<Note> notes, Colours c, bool waqafat) {
             if (waqafat) {
                 QColor ink = c.ink;
                 ink.setAlphaF(0.88);
-                add(out, browseRichLabel(browseRuns(StudyTextUtils::buildWaqafatRichText(text, ink), scale), true, true));
+                add(out,
+                    browseRichLabel(browseRuns(StudyTextUtils::buildWaqafatRichText(text, ink), scale), true, true));
             } else {
                 add(out, bodyText(text, c, scale));
             }
@@ -108,9 +109,10 @@ Material wordMeaningsMaterial(QList<WordMeaning> words, Colours c) {
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(8);
-            layout->addWidget(browseChip(browseSpan(w.word, AppTextStyles::quranText(14, 700).withColor(c.feature), scale), tint, 6,
-                                         {8, 3, 8, 3}),
-                              0, Qt::AlignTop);
+            layout->addWidget(
+                browseChip(browseSpan(w.word, AppTextStyles::quranText(14, 700).withColor(c.feature), scale), tint, 6,
+                           {8, 3, 8, 3}),
+                0, Qt::AlignTop);
             layout->addWidget(bodyText(w.meaning, c, scale), 1);
             add(out, row);
         }
@@ -145,9 +147,9 @@ Material qiraatMaterial(QList<QiraatWordGroup> words, Colours c) {
         AppTextStyle chipStyle = browseBodyStyle(c.feature);
         chipStyle.size = 10.5;
         chipStyle.weight = 700;
-        auto* count = browseChip(browseSpan(formatNumerals(QString::number(words.size())) + QStringLiteral(" كلمة"),
-                                            chipStyle, scale),
-                                 chipFill, 20, {10, 3, 10, 3});
+        auto* count = browseChip(
+            browseSpan(formatNumerals(QString::number(words.size())) + QStringLiteral(" كلمة"), chipStyle, scale),
+            chipFill, 20, {10, 3, 10, 3});
         auto* countRow = new QHBoxLayout;
         countRow->addWidget(count);
         countRow->addStretch(1);
@@ -158,10 +160,9 @@ Material qiraatMaterial(QList<QiraatWordGroup> words, Colours c) {
                 add(out, browseDivider(1, rule), 12);
                 static_cast<QVBoxLayout*>(out->layout())->addSpacing(12);
             }
-            auto* word = browseRichLabel(
-                browseSpan(QStringLiteral("﴿ ") + words[i].word + QStringLiteral(" ﴾"),
-                           AppTextStyles::quranText(16, 700).withColor(c.feature), scale),
-                true, true);
+            auto* word = browseRichLabel(browseSpan(QStringLiteral("﴿ ") + words[i].word + QStringLiteral(" ﴾"),
+                                                    AppTextStyles::quranText(16, 700).withColor(c.feature), scale),
+                                         true, true);
             static_cast<QLabel*>(word)->setAlignment(Qt::AlignHCenter);
             add(out, word);
             for (qsizetype r = 0; r < words[i].readings.size(); ++r) {
@@ -178,16 +179,19 @@ Material qiraatMaterial(QList<QiraatWordGroup> words, Colours c) {
                 AppTextStyle pill = browseBodyStyle(c.feature);
                 pill.size = 10;
                 pill.weight = 800;
-                line->addWidget(browseChip(browseSpan(formatNumerals(QString::number(reading.headings.size())), pill, scale),
-                                           pillFill, 20, {8, 2, 8, 2}),
-                                0, Qt::AlignTop);
+                line->addWidget(
+                    browseChip(browseSpan(formatNumerals(QString::number(reading.headings.size())), pill, scale),
+                               pillFill, 20, {8, 2, 8, 2}),
+                    0, Qt::AlignTop);
                 inner->addLayout(line);
                 auto* heads = new BrowseFlow(8, 4);
                 AppTextStyle head = browseBodyStyle(c.muted);
                 head.size = 11;
                 head.weight = 600;
                 for (const QString& h : reading.headings)
-                    if (!h.isEmpty()) heads->addChild(browseRichLabel(browseSpan(QStringLiteral("◂ ") + h, head, scale), true, false));
+                    if (!h.isEmpty())
+                        heads->addChild(
+                            browseRichLabel(browseSpan(QStringLiteral("◂ ") + h, head, scale), true, false));
                 inner->addWidget(heads);
                 add(out, box, r == 0 ? 8 : 6);
             }
@@ -226,8 +230,10 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
             inner->setContentsMargins(12, 12, 12, 12);
             inner->setSpacing(0);
             inner->addWidget(browseRichLabel(
-                browseBlock(browseSpan(groups[g].phrase, AppTextStyles::quranText(15, 400, 1.85).withColor(c.feature), scale), 15 * 1.85 * scale), true,
-                true));
+                browseBlock(
+                    browseSpan(groups[g].phrase, AppTextStyles::quranText(15, 400, 1.85).withColor(c.feature), scale),
+                    15 * 1.85 * scale),
+                true, true));
             inner->addSpacing(8);
             for (const SimilarAyahEntry& e : groups[g].entries) {
                 auto* entry = new BrowseBox(innerFill, 10, innerBorder);
@@ -238,13 +244,15 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
                 where.size = 11.5;
                 where.weight = 800;
                 lines->addWidget(browseRichLabel(
-                    browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where, scale),
+                    browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where,
+                               scale),
                     true, false));
                 const PhraseHighlight h = highlightPhrase(e.text, groups[g].phrase);
                 const AppTextStyle text = AppTextStyles::quranText(13, 400, 1.75).withColor(ink);
                 QString html = browseSpan(h.before, text, scale);
                 if (!h.match.isEmpty())
-                    html += browseSpan(h.match, text.withColor(QColor(0xCC2222)), scale) + browseSpan(h.after, text, scale);
+                    html +=
+                        browseSpan(h.match, text.withColor(QColor(0xCC2222)), scale) + browseSpan(h.after, text, scale);
                 auto* label = browseRichLabel(browseBlock(html, 13 * 1.75 * scale), true, true);
                 label->setObjectName(QStringLiteral("similarText"));
                 lines->addWidget(label);
@@ -258,8 +266,9 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
         AppTextStyle credit = browseBodyStyle(faint);
         credit.size = 9;
         auto* source = browseRichLabel(
-            browseSpan(QStringLiteral("قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه"),
-                       credit, scale),
+            browseSpan(
+                QStringLiteral("قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه"),
+                credit, scale),
             true, false);
         static_cast<QLabel*>(source)->setAlignment(Qt::AlignHCenter);
         add(out, source, 10);
@@ -371,7 +380,8 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
         for (const SimilarAyah& pair : similar) {
             const auto verse = co_await quran->getVerse(pair.surah, pair.ayah);
             if (!verse) continue;
-            entries.append({pair.surah, pair.ayah, verse->textAr, names.value(pair.surah, QString::number(pair.surah))});
+            entries.append(
+                {pair.surah, pair.ayah, verse->textAr, names.value(pair.surah, QString::number(pair.surah))});
         }
         // The store had similar ayahs, so the card has material even when
         // none of their verses could be read.
@@ -386,14 +396,8 @@ QCoro::Task<std::optional<Material>> loadMaterial(BrowseFeature feature, int sur
 AyahContentCard::AyahContentCard(BrowseFeature feature, SurahModel surah, VerseModel verse, bool dark,
                                  bool initiallyExpanded, std::function<StudyPlace()> place, bool readingMode,
                                  qreal fontScale, QWidget* parent)
-    : TapTarget([this] { toggle(); }, parent),
-      m_feature(feature),
-      m_surah(std::move(surah)),
-      m_verse(std::move(verse)),
-      m_dark(dark),
-      m_place(std::move(place)),
-      m_reading(readingMode),
-      m_scale(fontScale),
+    : TapTarget([this] { toggle(); }, parent), m_feature(feature), m_surah(std::move(surah)), m_verse(std::move(verse)),
+      m_dark(dark), m_place(std::move(place)), m_reading(readingMode), m_scale(fontScale),
       m_expanded(readingMode || initiallyExpanded) {
     setObjectName(QStringLiteral("ayahContentCard"));
     setFocusPolicy(Qt::StrongFocus);
@@ -425,7 +429,8 @@ void AyahContentCard::ensureLoading() {
         }
         if (self) self->settle(material.value_or(Material{}), missing);
     };
-    startDetached(run(self, m_feature, m_verse.surahNum, m_verse.ayahNum, m_verse.textAr, coloursFor(m_dark, m_feature)));
+    startDetached(
+        run(self, m_feature, m_verse.surahNum, m_verse.ayahNum, m_verse.textAr, coloursFor(m_dark, m_feature)));
 }
 
 void AyahContentCard::settle(Material material, bool missing) {
@@ -480,10 +485,10 @@ void AyahContentCard::rebuild() {
     AppTextStyle chip = browseBodyStyle(c.feature);
     chip.size = 10.5;
     chip.weight = 700;
-    header->addWidget(browseChip(browseSpan(QStringLiteral("آية ") + formatNumerals(QString::number(m_verse.ayahNum)),
-                                            chip, m_scale),
-                                 chipFill, 20, {9, 2, 9, 2}),
-                      0, Qt::AlignVCenter);
+    header->addWidget(
+        browseChip(browseSpan(QStringLiteral("آية ") + formatNumerals(QString::number(m_verse.ayahNum)), chip, m_scale),
+                   chipFill, 20, {9, 2, 9, 2}),
+        0, Qt::AlignVCenter);
     header->addStretch(1);
     if (m_hasContent) {
         auto* save = new StudySaveButton(m_place, 13 * m_scale, c.feature, true);
@@ -523,8 +528,8 @@ void AyahContentCard::rebuild() {
     QColor ink = c.ink;
     ink.setAlphaF(0.65);
     AppTextStyle quran = AppTextStyles::quranText(14 * m_scale, 400, 1.6);
-    auto* text = new StudyText(m_verse.textAr, quran.font(), ink,
-                               m_expanded ? std::nullopt : std::optional<int>(2), Qt::AlignLeading);
+    auto* text = new StudyText(m_verse.textAr, quran.font(), ink, m_expanded ? std::nullopt : std::optional<int>(2),
+                               Qt::AlignLeading);
     text->setLineHeight(1.6);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     text->setObjectName(QStringLiteral("ayahText"));

@@ -119,8 +119,8 @@ StudyTapCard* surahCell(const SurahModel& surah, BrowseFeature feature, bool dar
     auto* cell = new StudyTapCard(std::move(open), fill, palette.divider, 12);
     cell->setObjectName(QStringLiteral("browseSurahCell"));
     cell->setProperty("surah", surah.num);
-    const QString line = formatNumerals(QString::number(surah.ayahCount)) + QStringLiteral(" آية · ") +
-                         surah.revelationLabel();
+    const QString line =
+        formatNumerals(QString::number(surah.ayahCount)) + QStringLiteral(" آية · ") + surah.revelationLabel();
     cell->setAccessibleName(QStringLiteral("سورة ") + surah.nameAr + QStringLiteral("، ") + line);
     cell->setFixedHeight(kCellHeight);
     auto* row = new QHBoxLayout(cell);
@@ -172,7 +172,8 @@ AyahListView::AyahListView(BrowseFeature feature, SurahModel surah, bool dark, s
       m_target(ayah) {
     setObjectName(QStringLiteral("ayahListView"));
     setFocusPolicy(Qt::StrongFocus);
-    m_reading = prefs::readBool(Preferences::instance(), QString::fromLatin1(kStudyBrowseReadingModeKey)).value_or(false);
+    m_reading =
+        prefs::readBool(Preferences::instance(), QString::fromLatin1(kStudyBrowseReadingModeKey)).value_or(false);
     m_scale = StudyTextScale::current().value();
     m_scaleSubscription = StudyTextScale::current().subscribe([this](const double& s) { onStudyTextScale(s); });
     m_scrollSettle.setSingleShot(true);
@@ -186,7 +187,11 @@ AyahListView::AyahListView(BrowseFeature feature, SurahModel surah, bool dark, s
     AppTextStyle second = browseBodyStyle(color);
     auto* featureTitle = new StudyText(browseFeatureTitle(m_feature), studyFont(11, 700), color, 1);
     QHBoxLayout* header = headerRow(
-        m_feature, [this] { if (m_onBack) m_onBack(); }, m_surah.nameAr, featureTitle);
+        m_feature,
+        [this] {
+            if (m_onBack) m_onBack();
+        },
+        m_surah.nameAr, featureTitle);
     auto* size = new BrowseTileButton(faSolid(0xF034), QStringLiteral("حجم الخط"), color, [this] { showTextSize(); });
     size->setObjectName(QStringLiteral("browseTextSize"));
     header->addWidget(size, 0, Qt::AlignVCenter);
@@ -290,7 +295,8 @@ void AyahListView::buildCards() {
     for (const VerseModel& verse : m_verses) {
         const int ayah = verse.ayahNum;
         auto place = [feature = m_feature, surah = m_surah, ayah] { return browsePlace(feature, surah, ayah); };
-        auto* card = new AyahContentCard(m_feature, m_surah, verse, m_dark, m_target == ayah, place, m_reading, m_scale);
+        auto* card =
+            new AyahContentCard(m_feature, m_surah, verse, m_dark, m_target == ayah, place, m_reading, m_scale);
         m_cardColumn->insertWidget(m_cardColumn->count() - 1, card);
         m_cards.append(card);
         m_cardKeys.insert(ayah, card);
@@ -382,7 +388,8 @@ void AyahListView::showTextSize() {
         column->setSpacing(14);
         const bool dark = self ? self->m_dark : false;
         const StudyPalette palette = StudyPalette::of(dark);
-        column->addWidget(new StudyText(QStringLiteral("حجم الخط"), studyFont(16, 800), palette.strong, 1, Qt::AlignHCenter));
+        column->addWidget(
+            new StudyText(QStringLiteral("حجم الخط"), studyFont(16, 800), palette.strong, 1, Qt::AlignHCenter));
         auto* row = new QHBoxLayout;
         row->setSpacing(18);
         auto* minus = new SolidChromeIconButton(faSolid(0xF068), {}, 40, 14);
@@ -409,7 +416,8 @@ void AyahListView::showTextSize() {
                 if (self) self->setScale(StudyTextScale::stepped(steps, scale));
             };
             minus->setOnPressed(scale > 0.861 ? std::function<void()>([step] { step(-1); }) : std::function<void()>());
-            plus->setOnPressed(scale < 1.5 - 0.001 ? std::function<void()>([step] { step(1); }) : std::function<void()>());
+            plus->setOnPressed(scale < 1.5 - 0.001 ? std::function<void()>([step] { step(1); })
+                                                   : std::function<void()>());
         };
         refresh(StudyTextScale::current().value());
         auto subscription = std::make_shared<Subscription>(
@@ -505,7 +513,8 @@ void FeatureBrowseScreen::showAyahList() {
     m_noMatch = nullptr;
     m_count = nullptr;
     const std::optional<int> target = m_selected->num == m_surah ? m_ayah : std::nullopt;
-    m_ayahList = new AyahListView(m_feature, *m_selected, isDark(this), [this] { backToSurahs(); }, target);
+    m_ayahList = new AyahListView(
+        m_feature, *m_selected, isDark(this), [this] { backToSurahs(); }, target);
     m_page = new BrowseLane(m_ayahList, 820);
     m_layout->addWidget(m_page);
     m_ayahList->setFocus();
@@ -594,7 +603,8 @@ void FeatureBrowseScreen::placeCells() {
     auto* area = qobject_cast<QScrollArea*>(m_grid->parentWidget()->parentWidget());
     if (!area) return;
     const int width = std::max(1, area->viewport()->width());
-    const int columns = std::max(1, static_cast<int>(std::ceil((width + kColumnGap) / double(kCellMaxWidth + kColumnGap))));
+    const int columns =
+        std::max(1, static_cast<int>(std::ceil((width + kColumnGap) / double(kCellMaxWidth + kColumnGap))));
     const int cellWidth = (width - (columns - 1) * kColumnGap) / columns;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (qsizetype i = 0; i < m_shown.size(); ++i) {

@@ -297,10 +297,11 @@ void BookmarksScreen::rebuild() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         column->addWidget(savedHeader(QStringLiteral("المحفوظات"), QString(), dark, &m_subtitle));
-        m_search = new BrowseSearchField(QStringLiteral("ابحث برقم الصفحة أو السورة..."), dark, [this](const QString& t) {
-            m_query = t;
-            rebuild();
-        });
+        m_search =
+            new BrowseSearchField(QStringLiteral("ابحث برقم الصفحة أو السورة..."), dark, [this](const QString& t) {
+                m_query = t;
+                rebuild();
+            });
         m_search->setFocusBorder(false);
         auto* searchRow = new QHBoxLayout;
         searchRow->setContentsMargins(16, 0, 16, 0);
@@ -379,7 +380,8 @@ void BookmarksScreen::open(int page) {
 
 void BookmarksScreen::remove(int page) {
     Preferences& store = Preferences::instance();
-    store.setStringList(pagesKey(), withoutSavedPage(prefs::readStringList(store, pagesKey()).value_or(QStringList()), page));
+    store.setStringList(pagesKey(),
+                        withoutSavedPage(prefs::readStringList(store, pagesKey()).value_or(QStringList()), page));
     mushafPageBookmarksRevision().set(mushafPageBookmarksRevision().value() + 1);
     if (QWidget* r = row(page)) r->setProperty("gone", true);
     m_pages.removeAll(page);
@@ -451,8 +453,8 @@ void NotesScreen::rebuild() {
         m_search->setFocusBorder(false);
     }
     if (m_header) m_header->deleteLater();
-    const QString subtitle = m_loading ? QStringLiteral("…")
-                                       : formatNumerals(QString::number(m_notes->size())) + QStringLiteral(" ملاحظة");
+    const QString subtitle =
+        m_loading ? QStringLiteral("…") : formatNumerals(QString::number(m_notes->size())) + QStringLiteral(" ملاحظة");
     m_header = savedHeader(QStringLiteral("الملاحظات"), subtitle, dark);
     m_column->insertWidget(0, m_header);
     if (m_column->count() == 1) {
@@ -474,9 +476,9 @@ void NotesScreen::rebuild() {
         return;
     }
     if (m_notes->isEmpty()) {
-        m_list->addWidget(emptyState(faRegular(0xF044),
-                                     {QStringLiteral("لا توجد ملاحظات بعد"), QStringLiteral("اضغط مطولاً على آية لإضافة ملاحظة")},
-                                     dark));
+        m_list->addWidget(emptyState(
+            faRegular(0xF044),
+            {QStringLiteral("لا توجد ملاحظات بعد"), QStringLiteral("اضغط مطولاً على آية لإضافة ملاحظة")}, dark));
         return;
     }
     const QList<AyahNote> shown = shownNotes();

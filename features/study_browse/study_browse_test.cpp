@@ -118,8 +118,9 @@ TEST(BrowseMaterial, PhraseHighlightMarksTheFirstFoldedMatch) {
         {"قصير", "أطول من النص", "قصير", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(highlightPhrase(QString::fromUtf8(c.text), QString::fromUtf8(c.phrase)),
-                  (PhraseHighlight{QString::fromUtf8(c.before), QString::fromUtf8(c.match), QString::fromUtf8(c.after)}))
+        EXPECT_EQ(
+            highlightPhrase(QString::fromUtf8(c.text), QString::fromUtf8(c.phrase)),
+            (PhraseHighlight{QString::fromUtf8(c.before), QString::fromUtf8(c.match), QString::fromUtf8(c.after)}))
             << c.text;
 }
 

@@ -54,7 +54,8 @@ QUrl NoteImages::serverFor(const QString& setting) {
     if (trimmed.isEmpty()) return {};
     const QUrl url = QUrl::fromUserInput(trimmed);
     if (!url.isValid() || url.host().isEmpty()) return {};
-    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url))) return url;
+    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && isLoopback(url)))
+        return url;
     return {};
 }
 
@@ -159,13 +160,14 @@ QCoro::Task<void> NoteImages::prefetch() {
     for (const char* table : {"mutashabihat_notes", "ahkam_notes"}) {
         SqlRows rows;
         try {
-            rows = db->rawQuery(QStringLiteral("SELECT media FROM %1 WHERE media LIKE '%\"image\"%'")
-                                    .arg(QString::fromLatin1(table)));
+            rows = db->rawQuery(
+                QStringLiteral("SELECT media FROM %1 WHERE media LIKE '%\"image\"%'").arg(QString::fromLatin1(table)));
         } catch (...) {
             continue;
         }
         for (const SqlRow& row : rows) {
-            const QJsonArray list = QJsonDocument::fromJson(row.value(QStringLiteral("media")).toString().toUtf8()).array();
+            const QJsonArray list =
+                QJsonDocument::fromJson(row.value(QStringLiteral("media")).toString().toUtf8()).array();
             for (const QJsonValue& item : list) {
                 const QJsonValue file = item.toObject().value(QStringLiteral("file"));
                 if (!file.isString()) continue;

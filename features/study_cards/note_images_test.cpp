@@ -27,9 +27,9 @@ TEST(NoteImages, OnlyPlainWebpNamesAreFetched) {
         bool allowed;
     };
     const Case cases[] = {
-        {"note_12.webp", true},   {"a-b.c.webp", true},     {"note 12.webp", false},  {"note.png", false},
-        {"../x.webp", false},     {"x.webp\n", false},      {"نقش.webp", false},      {"x.webp.part", false},
-        {".webp", false},         {"x.WEBP", false},
+        {"note_12.webp", true}, {"a-b.c.webp", true}, {"note 12.webp", false}, {"note.png", false},
+        {"../x.webp", false},   {"x.webp\n", false},  {"نقش.webp", false},     {"x.webp.part", false},
+        {".webp", false},       {"x.WEBP", false},
     };
     for (const Case& c : cases) EXPECT_EQ(NoteImages::allowedName(QString::fromUtf8(c.name)), c.allowed) << c.name;
 }
@@ -39,7 +39,8 @@ TEST(NoteImages, TheServerSettingTakesHttpsOrThisComputerOnly) {
     EXPECT_TRUE(NoteImages::serverFor(QStringLiteral("  ")).isEmpty());
     EXPECT_TRUE(NoteImages::serverFor(QStringLiteral("http://example.org")).isEmpty());
     EXPECT_TRUE(NoteImages::serverFor(QStringLiteral("ftp://example.org")).isEmpty());
-    EXPECT_EQ(NoteImages::serverFor(QStringLiteral("https://example.org")), QUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(NoteImages::serverFor(QStringLiteral("https://example.org")),
+              QUrl(QStringLiteral("https://example.org")));
     EXPECT_FALSE(NoteImages::serverFor(QStringLiteral("http://127.0.0.1:8080")).isEmpty());
 }
 
@@ -110,11 +111,15 @@ TEST(NoteImages, ThePrefetchFetchesWhatTheNotesNameAndStopsAfterThreeMisses) {
         db->execute(QStringLiteral(
             "CREATE TABLE mutashabihat_notes (id INTEGER, media TEXT);"
             "CREATE TABLE ahkam_notes (id INTEGER, media TEXT);"
-            "INSERT INTO mutashabihat_notes VALUES (1, '[{\"type\":\"image\",\"file\":\"a.webp\"},{\"type\":\"youtube\",\"url\":\"https://x\"}]');"
-            "INSERT INTO mutashabihat_notes VALUES (2, '[{\"type\":\"image\",\"file\":\"b.webp\"},{\"type\":\"image\",\"file\":\"a.webp\"}]');"
+            "INSERT INTO mutashabihat_notes VALUES (1, "
+            "'[{\"type\":\"image\",\"file\":\"a.webp\"},{\"type\":\"youtube\",\"url\":\"https://x\"}]');"
+            "INSERT INTO mutashabihat_notes VALUES (2, "
+            "'[{\"type\":\"image\",\"file\":\"b.webp\"},{\"type\":\"image\",\"file\":\"a.webp\"}]');"
             "INSERT INTO mutashabihat_notes VALUES (3, '[{\"type\":\"website\",\"url\":\"https://y\"}]');"
-            "INSERT INTO ahkam_notes VALUES (1, '[{\"type\":\"image\",\"file\":\"c.webp\"},{\"type\":\"image\",\"file\":\"d.webp\"}]');"
-            "INSERT INTO ahkam_notes VALUES (2, '[{\"type\":\"image\",\"file\":\"e.webp\"},{\"type\":\"image\",\"file\":\"f.webp\"}]');"
+            "INSERT INTO ahkam_notes VALUES (1, "
+            "'[{\"type\":\"image\",\"file\":\"c.webp\"},{\"type\":\"image\",\"file\":\"d.webp\"}]');"
+            "INSERT INTO ahkam_notes VALUES (2, "
+            "'[{\"type\":\"image\",\"file\":\"e.webp\"},{\"type\":\"image\",\"file\":\"f.webp\"}]');"
             "INSERT INTO ahkam_notes VALUES (3, '[{\"type\":\"image\",\"file\":\"g.webp\"}]');"));
     }
     NoteImages::Options o = optionsFor(dir, server);
@@ -123,8 +128,9 @@ TEST(NoteImages, ThePrefetchFetchesWhatTheNotesNameAndStopsAfterThreeMisses) {
     awaitTask(images.prefetchAll(), 10000);
     QStringList asked;
     for (const LocalHttpRequest& r : server.requests()) asked << r.path;
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("/divuvaveza/notes/a.webp"), QStringLiteral("/divuvaveza/notes/d.webp"),
-                                  QStringLiteral("/divuvaveza/notes/e.webp"), QStringLiteral("/divuvaveza/notes/f.webp")}));
+    EXPECT_EQ(asked,
+              (QStringList{QStringLiteral("/divuvaveza/notes/a.webp"), QStringLiteral("/divuvaveza/notes/d.webp"),
+                           QStringLiteral("/divuvaveza/notes/e.webp"), QStringLiteral("/divuvaveza/notes/f.webp")}));
     EXPECT_TRUE(dir.exists(QStringLiteral("cache/a.webp")));
     EXPECT_FALSE(dir.exists(QStringLiteral("cache/g.webp")));
 }

@@ -24,13 +24,9 @@ QLabel* richLabel(const QString& html, QWidget* parent) {
 
 }  // namespace
 
-SayingSectionView::SayingSectionView(SayingSection section, QColor accentColour, QColor textColour,
-                                     QColor mutedColour, qreal scale, QWidget* parent)
-    : QWidget(parent),
-      m_section(std::move(section)),
-      m_accent(accentColour),
-      m_text(textColour),
-      m_muted(mutedColour),
+SayingSectionView::SayingSectionView(SayingSection section, QColor accentColour, QColor textColour, QColor mutedColour,
+                                     qreal scale, QWidget* parent)
+    : QWidget(parent), m_section(std::move(section)), m_accent(accentColour), m_text(textColour), m_muted(mutedColour),
       m_scale(scale) {
     setObjectName(QStringLiteral("sayingSection"));
     setLayoutDirection(Qt::RightToLeft);
@@ -40,16 +36,18 @@ SayingSectionView::SayingSectionView(SayingSection section, QColor accentColour,
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
     if (const auto heading = sayingHeading(m_section)) {
-        auto* label = richLabel(
-            rtlParagraph(styledSpan(QStringLiteral("﴿") + *heading + QStringLiteral("﴾"),
-                                 AppTextStyles::hafsText(16 * scale, 1.7), m_accent),
-                         16 * scale * 1.7),
-            this);
+        auto* label = richLabel(rtlParagraph(styledSpan(QStringLiteral("﴿") + *heading + QStringLiteral("﴾"),
+                                                        AppTextStyles::hafsText(16 * scale, 1.7), m_accent),
+                                             16 * scale * 1.7),
+                                this);
         label->setObjectName(QStringLiteral("sayingHeading"));
         column->addWidget(label);
     }
     if (!m_section.kind.isEmpty()) {
-        auto* kind = richLabel(rtlParagraph(styledSpan(m_section.kind, AppTextStyles::bookText(11 * damped, 1.4), m_muted, true), 11 * damped * 1.4), this);
+        auto* kind =
+            richLabel(rtlParagraph(styledSpan(m_section.kind, AppTextStyles::bookText(11 * damped, 1.4), m_muted, true),
+                                   11 * damped * 1.4),
+                      this);
         kind->setObjectName(QStringLiteral("sayingKind"));
         column->addWidget(kind);
     }
@@ -103,7 +101,10 @@ QWidget* SayingSectionView::saying(const Saying& saying, qreal damped) {
     QColor muted = m_muted;
     muted.setAlphaF(0.85);
     for (const SayingNote& note : saying.notes) {
-        auto* line = richLabel(rtlParagraph(styledSpan(sayingNoteLine(note), AppTextStyles::bookText(11.5 * damped, 1.5), muted), 11.5 * damped * 1.5), box);
+        auto* line =
+            richLabel(rtlParagraph(styledSpan(sayingNoteLine(note), AppTextStyles::bookText(11.5 * damped, 1.5), muted),
+                                   11.5 * damped * 1.5),
+                      box);
         line->setObjectName(QStringLiteral("sayingNote"));
         column->addWidget(line);
     }

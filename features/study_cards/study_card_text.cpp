@@ -31,8 +31,7 @@ QList<SayingPiece> sayingPieces(const QString& text) {
         qsizetype at = 0;
         for (auto it = quotation.globalMatch(part); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            if (m.capturedStart() > at)
-                pieces.append({SayingPiece::Kind::text, part.mid(at, m.capturedStart() - at)});
+            if (m.capturedStart() > at) pieces.append({SayingPiece::Kind::text, part.mid(at, m.capturedStart() - at)});
             pieces.append({SayingPiece::Kind::quran, m.captured(1)});
             at = m.capturedEnd();
         }
@@ -57,7 +56,8 @@ QString sayingNoteLine(const SayingNote& note) {
 QString sayingsSizeSuffix(qint64 bytes) {
     const double megabytes = double(bytes) / 1048576.0;
     if (megabytes <= 0) return {};
-    return QStringLiteral(" · ") + formatNumerals(QString::number(qint64(std::llround(megabytes))) + QStringLiteral(" م.ب"));
+    return QStringLiteral(" · ") +
+           formatNumerals(QString::number(qint64(std::llround(megabytes))) + QStringLiteral(" م.ب"));
 }
 
 QString sayingsProgressLabel(double progress) {
@@ -87,7 +87,8 @@ QList<SnippetPiece> tanzilSnippet(const TanzilPlace& place, const QHash<QPair<in
         const int count = int(ayahWords.size());
         // Word positions below 1 read from the ayah's first word.
         const int first = i == place.fromAyah ? std::max(1, place.fromWord) : 1;
-        const int last = i == place.toAyah && place.toWord != 0 ? std::clamp(place.toWord, 1, std::max(1, count)) : count;
+        const int last =
+            i == place.toAyah && place.toWord != 0 ? std::clamp(place.toWord, 1, std::max(1, count)) : count;
         if (i == place.fromAyah && first > 1) pieces.append({QStringLiteral("… "), false});
         for (int w = first; w <= last && w <= count; ++w)
             pieces.append({ayahWords[w - 1] + QLatin1Char(' '), place.marks.contains({i, w})});

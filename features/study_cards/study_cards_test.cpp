@@ -51,7 +51,8 @@ QString words(int n) {
 }
 
 TEST(SayingCardText, HeadingsSkipSummariesAndShortenLongQuotations) {
-    EXPECT_FALSE(sayingHeading(SayingSection{QStringLiteral("ألف باء"), QStringLiteral("إجمال الباب"), {}}).has_value());
+    EXPECT_FALSE(
+        sayingHeading(SayingSection{QStringLiteral("ألف باء"), QStringLiteral("إجمال الباب"), {}}).has_value());
     EXPECT_FALSE(sayingHeading(SayingSection{QString(), QStringLiteral("تفسير"), {}}).has_value());
     EXPECT_EQ(sayingHeading(SayingSection{words(12), {}, {}}), words(12));
     EXPECT_EQ(sayingHeading(SayingSection{words(13), {}, {}}), words(8) + QStringLiteral(" …"));
@@ -110,7 +111,8 @@ QString joined(const QList<SnippetPiece>& pieces) {
 
 TEST(TanzilCardText, SnippetsRunFromTheFirstWordToTheLast) {
     QHash<QPair<int, int>, QStringList> ayahWords;
-    ayahWords.insert({2, 5}, QStringList{QStringLiteral("ا"), QStringLiteral("ب"), QStringLiteral("ج"), QStringLiteral("د")});
+    ayahWords.insert({2, 5},
+                     QStringList{QStringLiteral("ا"), QStringLiteral("ب"), QStringLiteral("ج"), QStringLiteral("د")});
     ayahWords.insert({2, 6}, QStringLiteral("ه و ز ح ط ي ك ل م").split(QLatin1Char(' ')));
     TanzilPlace place{2, 5, 3, 6, 2, {{6, 1}}};
     EXPECT_EQ(joined(tanzilSnippet(place, ayahWords)), QStringLiteral("… ج د ﴿5﴾ [ه ]و …"));
@@ -124,12 +126,14 @@ TEST(TanzilCardText, SnippetsRunFromTheFirstWordToTheLast) {
 QList<QLabel*> labelsNamed(QWidget* root, const QString& name) { return root->findChildren<QLabel*>(name); }
 
 TEST(SayingSectionViewTest, ShowsHeadingKindSayingsAndNotes) {
-    Saying first{QStringLiteral("قال {نص} [^1]"), {SayingNote{1, QStringLiteral("حاشية"), false}, SayingNote{2, QStringLiteral("شرح"), true}}};
+    Saying first{QStringLiteral("قال {نص} [^1]"),
+                 {SayingNote{1, QStringLiteral("حاشية"), false}, SayingNote{2, QStringLiteral("شرح"), true}}};
     Saying second{QStringLiteral("رواية"), {}};
     SayingSectionView view(SayingSection{QStringLiteral("ألف باء"), QStringLiteral("تفسير"), {first, second}}, kAccent,
                            Qt::black, Qt::gray, 1.0);
     ASSERT_EQ(labelsNamed(&view, QStringLiteral("sayingHeading")).size(), 1);
-    EXPECT_TRUE(labelsNamed(&view, QStringLiteral("sayingHeading")).first()->text().contains(QStringLiteral("﴿ألف باء﴾")));
+    EXPECT_TRUE(
+        labelsNamed(&view, QStringLiteral("sayingHeading")).first()->text().contains(QStringLiteral("﴿ألف باء﴾")));
     EXPECT_EQ(labelsNamed(&view, QStringLiteral("sayingNote")).size(), 2);
     EXPECT_TRUE(labelsNamed(&view, QStringLiteral("sayingNote"))[1]->text().contains(QStringLiteral("(2) تعليق: شرح")));
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("sayingDivider")).size(), 1);
@@ -160,16 +164,20 @@ struct SayingsPanelFixture : ::testing::Test {
         body.body = packBytes;
         body.chunkSize = 2048;
         server.on(QStringLiteral("/divuvaveza/sayings/s.br"), body);
-        SayingsPack::Timeouts timeouts{HttpTimeouts{2000ms, 2000ms, 2000ms, 2000ms}, HttpTimeouts{2000ms, 2000ms, 2000ms, 0ms}};
-        pack = std::make_unique<SayingsPack>(server.url(QStringLiteral("/")), work.file(QStringLiteral("sayings")), timeouts);
+        SayingsPack::Timeouts timeouts{HttpTimeouts{2000ms, 2000ms, 2000ms, 2000ms},
+                                       HttpTimeouts{2000ms, 2000ms, 2000ms, 0ms}};
+        pack = std::make_unique<SayingsPack>(server.url(QStringLiteral("/")), work.file(QStringLiteral("sayings")),
+                                             timeouts);
     }
 
     // The catalogue, claiming `bytes` (the real size by default).
     void serveCatalogue(qint64 bytes = -1) {
-        const QJsonObject catalogue{{QStringLiteral("version"), 1},
-                                    {QStringLiteral("file"), QStringLiteral("s.br")},
-                                    {QStringLiteral("bytes"), bytes < 0 ? packBytes.size() : bytes},
-                                    {QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Sha256).toHex())}};
+        const QJsonObject catalogue{
+            {QStringLiteral("version"), 1},
+            {QStringLiteral("file"), QStringLiteral("s.br")},
+            {QStringLiteral("bytes"), bytes < 0 ? packBytes.size() : bytes},
+            {QStringLiteral("sha256"),
+             QString::fromLatin1(QCryptographicHash::hash(packBytes, QCryptographicHash::Sha256).toHex())}};
         server.on(QStringLiteral("/divuvaveza/sayings/catalog.json"), 200, QJsonDocument(catalogue).toJson());
     }
 
@@ -252,8 +260,8 @@ TEST_F(SayingsPanelFixture, RendersThePanel) {
         auto* row = new QHBoxLayout(&page);
         // One pack per panel, each held in its own state.
         std::vector<std::unique_ptr<SayingsPack>> packs;
-        for (const SayingsPackState& state : {SayingsPackState{}, SayingsPackState{false, 0.45, false},
-                                              SayingsPackState{false, std::nullopt, true}}) {
+        for (const SayingsPackState& state :
+             {SayingsPackState{}, SayingsPackState{false, 0.45, false}, SayingsPackState{false, std::nullopt, true}}) {
             packs.push_back(std::make_unique<SayingsPack>(server.url(QStringLiteral("/")),
                                                           work.file(QStringLiteral("look%1").arg(packs.size()))));
             packs.back()->state().set(state);
@@ -264,7 +272,8 @@ TEST_F(SayingsPanelFixture, RendersThePanel) {
         page.resize(1080, 380);
         page.show();
         QTest::qWait(20);
-        kept_renders::keep(page.grab().toImage(), QStringLiteral("study_cards"), QStringLiteral("sayings_panel_") + look);
+        kept_renders::keep(page.grab().toImage(), QStringLiteral("study_cards"),
+                           QStringLiteral("sayings_panel_") + look);
         delete row;
         qDeleteAll(page.findChildren<SayingsDownloadPanel*>(Qt::FindDirectChildrenOnly));
     });
@@ -322,7 +331,8 @@ TEST(TanzilGroupViewTest, WithoutTheQuranTextPlacesShowSurahNumbersOnly) {
     view.show();
     EXPECT_FALSE(view.hasRead());
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("tanzilTitle"))->text(), QStringLiteral("غريبة"));
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("tanzilCount"))->text(), QStringLiteral("لا تأتي إلا في هذا الموضع"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("tanzilCount"))->text(),
+              QStringLiteral("لا تأتي إلا في هذا الموضع"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("tanzilWhere"))->text().contains(QStringLiteral("2 · 3")));
     EXPECT_TRUE(view.findChildren<QLabel*>(QStringLiteral("tanzilSnippet")).isEmpty());
 }
@@ -335,7 +345,8 @@ struct TanzilViewFixture : ::testing::Test {
     DatabasePtr db;
 
     TanzilViewFixture() {
-        fixtures::buildDatabaseFromFile(work.file(QStringLiteral("quran.db")), QStringLiteral("data/quran/quran_fixture.sql"));
+        fixtures::buildDatabaseFromFile(work.file(QStringLiteral("quran.db")),
+                                        QStringLiteral("data/quran/quran_fixture.sql"));
         db = SqliteDatabase::open(work.file(QStringLiteral("quran.db")));
         DatabasePtr shared = db;
         Registry::instance().put<QuranRepository>(
@@ -351,15 +362,17 @@ struct TanzilViewFixture : ::testing::Test {
         g->id = 4;
         g->count = 3;
         g->lines = QStringLiteral("أول *** ثان\n\nثالث");
-        g->places = {TanzilPlace{2, 2, 1, 2, 0, {{2, 1}}}, TanzilPlace{2, 3, 2, 4, 2, {{4, 1}}}, TanzilPlace{3, 1, 1, 1, 0, {}}};
+        g->places = {TanzilPlace{2, 2, 1, 2, 0, {{2, 1}}}, TanzilPlace{2, 3, 2, 4, 2, {{4, 1}}},
+                     TanzilPlace{3, 1, 1, 1, 0, {}}};
         return g;
     }
 };
 
 TEST_F(TanzilViewFixture, ShowsTheGroupMarksTheTraysAyahAndOpensAPlace) {
     QList<QPair<int, int>> opened;
-    TanzilGroupView view(group(), {2, 4}, Qt::black, Qt::gray, kAccent, 1.0,
-                         [&opened](int s, int a) { opened.append({s, a}); });
+    TanzilGroupView view(group(), {2, 4}, Qt::black, Qt::gray, kAccent, 1.0, [&opened](int s, int a) {
+        opened.append({s, a});
+    });
     view.resize(420, 600);
     view.show();
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("tanzilTitle"))->text(), QStringLiteral("تنزيلة 3"));
@@ -390,13 +403,15 @@ TEST_F(TanzilViewFixture, ShowsTheGroupMarksTheTraysAyahAndOpensAPlace) {
 
 // The cards as the tray shows them, in both languages and themes.
 TEST_F(TanzilViewFixture, RendersTheCards) {
-    const Saying saying{QStringLiteral("قال بعض أهل العلم في قوله {كلمات للتجربة} إنها على ظاهرها[^1]"),
-                        {SayingNote{1, QStringLiteral("إسناده صحيح"), false}, SayingNote{2, QStringLiteral("تعليق المحقق"), true}}};
+    const Saying saying{
+        QStringLiteral("قال بعض أهل العلم في قوله {كلمات للتجربة} إنها على ظاهرها[^1]"),
+        {SayingNote{1, QStringLiteral("إسناده صحيح"), false}, SayingNote{2, QStringLiteral("تعليق المحقق"), true}}};
     forEachLook([&saying](const QString& look, QWidget& page, const QColor& text, const QColor& muted) {
         auto* column = new QVBoxLayout(&page);
-        column->addWidget(new SayingSectionView(
-            SayingSection{QStringLiteral("كلمات للتجربة"), QStringLiteral("تفسير"), {saying, Saying{QStringLiteral("رواية ثانية"), {}}}},
-            kAccent, text, muted, 1.0));
+        column->addWidget(new SayingSectionView(SayingSection{QStringLiteral("كلمات للتجربة"),
+                                                              QStringLiteral("تفسير"),
+                                                              {saying, Saying{QStringLiteral("رواية ثانية"), {}}}},
+                                                kAccent, text, muted, 1.0));
         auto* view = new TanzilGroupView(group(), {2, 4}, text, muted, kAccent, 1.0, {});
         column->addWidget(view);
         column->addStretch(1);
@@ -404,7 +419,8 @@ TEST_F(TanzilViewFixture, RendersTheCards) {
         page.show();
         ASSERT_SOON(view->hasRead());
         QTest::qWait(20);
-        kept_renders::keep(page.grab().toImage(), QStringLiteral("study_cards"), QStringLiteral("sayings_tanzilat_") + look);
+        kept_renders::keep(page.grab().toImage(), QStringLiteral("study_cards"),
+                           QStringLiteral("sayings_tanzilat_") + look);
     });
 }
 

@@ -153,7 +153,8 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
         column->addWidget(plain(*m_item.caption, style, this));
     }
     if (m_item.title && !m_item.title->trimmed().isEmpty()) {
-        QLabel* title = plain(*m_item.title, AppTextStyles::bookText(14.5 * scale, 1.6, 700).withColor(m_context.text), this);
+        QLabel* title =
+            plain(*m_item.title, AppTextStyles::bookText(14.5 * scale, 1.6, 700).withColor(m_context.text), this);
         title->setObjectName(QStringLiteral("study-note-title"));
         column->addWidget(title);
     }
@@ -178,11 +179,13 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
     }
     if (!m_item.text.isEmpty()) {
         QLabel* text = browseRichLabel(
-            browseRuns(StudyTextUtils::buildWaqafatRichText(m_item.text, alpha(m_context.text, 0.88)), scale), true, true);
+            browseRuns(StudyTextUtils::buildWaqafatRichText(m_item.text, alpha(m_context.text, 0.88)), scale), true,
+            true);
         text->setObjectName(QStringLiteral("study-note-text"));
         column->addWidget(text);
     }
-    if (NoteMedia::shows(m_item.media)) column->addWidget(new NoteMedia(m_item.media, m_context.accent, m_context.muted, this));
+    if (NoteMedia::shows(m_item.media))
+        column->addWidget(new NoteMedia(m_item.media, m_context.accent, m_context.muted, this));
     if (m_item.source && !m_item.source->trimmed().isEmpty()) {
         column->addSpacing(5);
         AppTextStyle style = browseSubtleStyle(alpha(m_context.muted, 0.6));
@@ -211,23 +214,25 @@ bool NoteMedia::shows(const QList<StudyNoteMedia>& media) {
     return false;
 }
 
-NoteMedia::NoteMedia(const QList<StudyNoteMedia>& media, QColor accent, QColor muted, QWidget* parent) : QWidget(parent) {
+NoteMedia::NoteMedia(const QList<StudyNoteMedia>& media, QColor accent, QColor muted, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("note-media"));
     setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     for (const StudyNoteMedia& m : media)
-        if (m.type == QLatin1String("image") && m.file && !m.file->isEmpty()) column->addWidget(new NoteImage(*m.file, muted, this));
+        if (m.type == QLatin1String("image") && m.file && !m.file->isEmpty())
+            column->addWidget(new NoteImage(*m.file, muted, this));
     for (const StudyNoteMedia& m : media) {
         if (m.type == QLatin1String("image") || !m.url) continue;
         // Only web links are opened; anything else is not offered at all.
         const std::optional<QString> url = m.openUrl();
         if (!url) continue;
         const bool video = m.isVideo();
-        auto* row = new LinkRow(video ? faRegular(0xF144) : faSolid(0xF08E),
-                                video ? QStringLiteral("مشاهدة المقطع على يوتيوب") : QStringLiteral("المصدر على الشبكة"),
-                                accent, *url);
+        auto* row = new LinkRow(
+            video ? faRegular(0xF144) : faSolid(0xF08E),
+            video ? QStringLiteral("مشاهدة المقطع على يوتيوب") : QStringLiteral("المصدر على الشبكة"), accent, *url);
         row->setObjectName(QStringLiteral("note-media-link"));
         row->setProperty("url", *url);
         column->addWidget(row, 0, Qt::AlignRight);

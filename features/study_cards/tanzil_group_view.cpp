@@ -46,17 +46,11 @@ QLabel* rich(const QString& html, QWidget* parent, Qt::Alignment alignment = Qt:
 
 }  // namespace
 
-TanzilGroupView::TanzilGroupView(std::shared_ptr<const TanzilGroup> group, QPair<int, int> current,
-                                 QColor textColour, QColor mutedColour, QColor accentColour, qreal scale,
-                                 OpenAyah onOpenAyah, QWidget* parent)
-    : QWidget(parent),
-      m_group(std::move(group)),
-      m_current(current),
-      m_text(textColour),
-      m_muted(mutedColour),
-      m_accent(accentColour),
-      m_scale(scale),
-      m_onOpenAyah(std::move(onOpenAyah)) {
+TanzilGroupView::TanzilGroupView(std::shared_ptr<const TanzilGroup> group, QPair<int, int> current, QColor textColour,
+                                 QColor mutedColour, QColor accentColour, qreal scale, OpenAyah onOpenAyah,
+                                 QWidget* parent)
+    : QWidget(parent), m_group(std::move(group)), m_current(current), m_text(textColour), m_muted(mutedColour),
+      m_accent(accentColour), m_scale(scale), m_onOpenAyah(std::move(onOpenAyah)) {
     setObjectName(QStringLiteral("tanzilGroup"));
     setLayoutDirection(Qt::RightToLeft);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -133,8 +127,9 @@ void TanzilGroupView::rebuild() {
         if (!shown.isEmpty()) {
             QString html;
             for (const QString& line : shown)
-                html += rtlParagraph(styledSpan(line, AppTextStyles::bookText(13 * m_scale, 1.8), withAlpha(m_text, 0.8)),
-                                     13 * m_scale * 1.8, true);
+                html +=
+                    rtlParagraph(styledSpan(line, AppTextStyles::bookText(13 * m_scale, 1.8), withAlpha(m_text, 0.8)),
+                                 13 * m_scale * 1.8, true);
             auto* box = rich(html, this, Qt::AlignCenter);
             box->setObjectName(QStringLiteral("tanzilLines"));
             box->setStyleSheet(QStringLiteral("QLabel { background:%1; border-radius:10px; padding:8px 10px; }")
@@ -146,8 +141,8 @@ void TanzilGroupView::rebuild() {
 }
 
 QWidget* TanzilGroupView::placeCard(const TanzilPlace& place, int index) {
-    const bool holdsCurrent = place.surah == m_current.first && place.fromAyah <= m_current.second &&
-                              m_current.second <= place.toAyah;
+    const bool holdsCurrent =
+        place.surah == m_current.first && place.fromAyah <= m_current.second && m_current.second <= place.toAyah;
     auto* card = new QWidget(this);
     card->setObjectName(holdsCurrent ? QStringLiteral("tanzilPlaceCurrent") : QStringLiteral("tanzilPlace"));
     card->setProperty("placeIndex", index);
@@ -171,10 +166,11 @@ QWidget* TanzilGroupView::placeCard(const TanzilPlace& place, int index) {
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(4);
     const QString surahName = m_surahNames.value(place.surah, formatNumerals(QString::number(place.surah)));
-    auto* where = rich(rtlParagraph(styledSpan(surahName + QStringLiteral(" · ") + formatNumerals(QString::number(place.fromAyah)),
-                                            AppTextStyles::bookText(11 * m_scale, 1.3), m_accent, true),
-                                 11 * m_scale * 1.3),
-                       card);
+    auto* where = rich(
+        rtlParagraph(styledSpan(surahName + QStringLiteral(" · ") + formatNumerals(QString::number(place.fromAyah)),
+                                AppTextStyles::bookText(11 * m_scale, 1.3), m_accent, true),
+                     11 * m_scale * 1.3),
+        card);
     where->setObjectName(QStringLiteral("tanzilWhere"));
     column->addWidget(where);
     QString html;
@@ -196,7 +192,8 @@ bool TanzilGroupView::eventFilter(QObject* watched, QEvent* event) {
     if (card && card->property("placeIndex").isValid() && m_group) {
         bool open = false;
         if (event->type() == QEvent::MouseButtonRelease)
-            open = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && card->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+            open = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   card->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (event->type() == QEvent::KeyPress) {
             open = isActivationKey(static_cast<QKeyEvent*>(event));
         }

@@ -20,16 +20,26 @@ FaGlyph browseFeatureIcon(BrowseFeature feature) { return studyToolIcon(browseFe
 
 QString browseFeatureSubtitle(BrowseFeature feature) {
     switch (feature) {
-    case BrowseFeature::translation: return QStringLiteral("ترجمة آيات القرآن الكريم");
-    case BrowseFeature::irab: return QStringLiteral("إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن");
-    case BrowseFeature::wordMeanings: return QStringLiteral("شرح كل كلمة من كتب ألفاظ القرآن");
-    case BrowseFeature::sarf: return QStringLiteral("ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب");
-    case BrowseFeature::balagha: return QStringLiteral("ملاحظات بلاغية على الآيات");
-    case BrowseFeature::topics: return QStringLiteral("تصنيف موضوعي للآيات");
-    case BrowseFeature::waqafat: return QStringLiteral("تأملات وتدبّرات من أهل العلم");
-    case BrowseFeature::qiraat: return QStringLiteral("اختلافات القراءات العشر");
-    case BrowseFeature::asbab: return QStringLiteral("سياق نزول الآيات");
-    case BrowseFeature::mutashabihat: return QStringLiteral("آيات تشتبه على الحفاظ");
+    case BrowseFeature::translation:
+        return QStringLiteral("ترجمة آيات القرآن الكريم");
+    case BrowseFeature::irab:
+        return QStringLiteral("إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن");
+    case BrowseFeature::wordMeanings:
+        return QStringLiteral("شرح كل كلمة من كتب ألفاظ القرآن");
+    case BrowseFeature::sarf:
+        return QStringLiteral("ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب");
+    case BrowseFeature::balagha:
+        return QStringLiteral("ملاحظات بلاغية على الآيات");
+    case BrowseFeature::topics:
+        return QStringLiteral("تصنيف موضوعي للآيات");
+    case BrowseFeature::waqafat:
+        return QStringLiteral("تأملات وتدبّرات من أهل العلم");
+    case BrowseFeature::qiraat:
+        return QStringLiteral("اختلافات القراءات العشر");
+    case BrowseFeature::asbab:
+        return QStringLiteral("سياق نزول الآيات");
+    case BrowseFeature::mutashabihat:
+        return QStringLiteral("آيات تشتبه على الحفاظ");
     }
     return {};
 }
@@ -37,16 +47,26 @@ QString browseFeatureSubtitle(BrowseFeature feature) {
 QString browseFeatureNotInstalledText(BrowseFeature feature) {
     const auto what = [feature]() -> QString {
         switch (feature) {
-        case BrowseFeature::translation: return QStringLiteral("الترجمة");
-        case BrowseFeature::irab: return QStringLiteral("كتب الإعراب");
-        case BrowseFeature::wordMeanings: return QStringLiteral("كتب الغريب");
-        case BrowseFeature::sarf: return QStringLiteral("كتب مشكل الإعراب");
-        case BrowseFeature::balagha: return QStringLiteral("الملاحظات البلاغية");
-        case BrowseFeature::topics: return QStringLiteral("مواضيع الآيات");
-        case BrowseFeature::waqafat: return QStringLiteral("الوقفات");
-        case BrowseFeature::qiraat: return QStringLiteral("القراءات");
-        case BrowseFeature::asbab: return QStringLiteral("أسباب النزول");
-        case BrowseFeature::mutashabihat: return QStringLiteral("قائمة المتشابهات");
+        case BrowseFeature::translation:
+            return QStringLiteral("الترجمة");
+        case BrowseFeature::irab:
+            return QStringLiteral("كتب الإعراب");
+        case BrowseFeature::wordMeanings:
+            return QStringLiteral("كتب الغريب");
+        case BrowseFeature::sarf:
+            return QStringLiteral("كتب مشكل الإعراب");
+        case BrowseFeature::balagha:
+            return QStringLiteral("الملاحظات البلاغية");
+        case BrowseFeature::topics:
+            return QStringLiteral("مواضيع الآيات");
+        case BrowseFeature::waqafat:
+            return QStringLiteral("الوقفات");
+        case BrowseFeature::qiraat:
+            return QStringLiteral("القراءات");
+        case BrowseFeature::asbab:
+            return QStringLiteral("أسباب النزول");
+        case BrowseFeature::mutashabihat:
+            return QStringLiteral("قائمة المتشابهات");
         }
         return {};
     };
@@ -77,7 +97,8 @@ QList<SimilarAyahGroup> groupSimilarAyahs(const QList<SimilarAyahEntry>& entries
     QList<SimilarAyahGroup> groups;
     for (const SimilarAyahEntry& entry : entries) {
         const QString phrase = StudyTextUtils::extractCommonPhrase(entry.text, verseText);
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const SimilarAyahGroup& x) { return x.phrase == phrase; });
+        auto g =
+            std::find_if(groups.begin(), groups.end(), [&](const SimilarAyahGroup& x) { return x.phrase == phrase; });
         if (g == groups.end())
             groups.append({phrase, {entry}});
         else

@@ -76,7 +76,8 @@ QString browseSpan(const QString& text, const AppTextStyle& style, qreal scale) 
     if (text.isEmpty()) return {};
     QStringList families;
     for (const QString& f : style.families) families.append(QLatin1Char('\'') + f + QLatin1Char('\''));
-    QString css = QStringLiteral("font-size:%1px; font-weight:%2;").arg(style.size * scale, 0, 'f', 1).arg(style.weight);
+    QString css =
+        QStringLiteral("font-size:%1px; font-weight:%2;").arg(style.size * scale, 0, 'f', 1).arg(style.weight);
     if (!families.isEmpty()) css += QStringLiteral(" font-family:%1;").arg(families.join(QLatin1Char(',')));
     if (style.color.isValid()) css += QStringLiteral(" color:%1;").arg(cssColor(style.color));
     if (style.letterSpacing) css += QStringLiteral(" letter-spacing:%1px;").arg(style.letterSpacing);
@@ -347,7 +348,9 @@ BrowseTileButton::BrowseTileButton(FaGlyph glyph, QString tooltip, QColor color,
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(34, 34);
-    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { if (onTap) onTap(); });
+    connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap) onTap();
+    });
 }
 
 void BrowseTileButton::paintEvent(QPaintEvent*) {

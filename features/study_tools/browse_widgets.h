@@ -147,7 +147,8 @@ class BrowseTileButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    BrowseTileButton(FaGlyph glyph, QString tooltip, QColor color, std::function<void()> onTap, QWidget* parent = nullptr);
+    BrowseTileButton(FaGlyph glyph, QString tooltip, QColor color, std::function<void()> onTap,
+                     QWidget* parent = nullptr);
     QSize sizeHint() const override { return {34, 34}; }
 
 protected:

@@ -38,8 +38,7 @@ QCoro::Task<void> loadSurahNames(QPointer<CorpusPlacesList> list, std::function<
     apply(std::move(names));
 }
 
-QCoro::Task<void> loadVerse(QPointer<CorpusPlacesList> list, int surah, int ayah,
-                            std::function<void(QString)> apply) {
+QCoro::Task<void> loadVerse(QPointer<CorpusPlacesList> list, int surah, int ayah, std::function<void(QString)> apply) {
     auto* quran = Registry::instance().tryFind<QuranRepository>();
     if (!quran) co_return;
     const std::optional<VerseModel> verse = co_await quran->getVerse(surah, ayah);
@@ -50,8 +49,9 @@ QCoro::Task<void> loadVerse(QPointer<CorpusPlacesList> list, int surah, int ayah
 }  // namespace
 
 CorpusPlaceCard::CorpusPlaceCard(const CorpusPlace& first, QColor accent, std::function<void()> open, QWidget* parent)
-    : QWidget(parent), m_surah(first.surah), m_hafsAyah(first.ayah), m_mushafAyah(first.mushafAyah()),
-      m_words{first.text}, m_surahTitle(QString::number(first.surah)), m_open(std::move(open)) {
+    : QWidget(parent), m_surah(first.surah), m_hafsAyah(first.ayah),
+      m_mushafAyah(first.mushafAyah()), m_words{first.text}, m_surahTitle(QString::number(first.surah)),
+      m_open(std::move(open)) {
     setObjectName(QStringLiteral("corpusPlaceCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -160,7 +160,8 @@ void CorpusPlacesList::askVerse(CorpusPlaceCard* card, int surah, int mushafAyah
 
 void CorpusPlacesList::buildBatch() {
     const int end = qMin<int>(m_places.size(), m_built + kBatch);
-    while (m_built < m_places.size() && (m_built < end || (m_lastCard && sameAyah(m_places[m_built - 1], m_places[m_built])))) {
+    while (m_built < m_places.size() &&
+           (m_built < end || (m_lastCard && sameAyah(m_places[m_built - 1], m_places[m_built])))) {
         const CorpusPlace& place = m_places[m_built];
         const bool continues = m_built > 0 && m_lastCard && sameAyah(m_places[m_built - 1], place);
         if (continues) {
@@ -168,9 +169,12 @@ void CorpusPlacesList::buildBatch() {
         } else {
             const int surah = place.surah, ayah = place.mushafAyah();
             QPointer<CorpusPlacesList> self(this);
-            auto* card = new CorpusPlaceCard(place, m_accent, [self, surah, ayah] {
-                if (self) openMushafAyah(self, self->m_navigation, surah, ayah);
-            }, this);
+            auto* card = new CorpusPlaceCard(
+                place, m_accent,
+                [self, surah, ayah] {
+                    if (self) openMushafAyah(self, self->m_navigation, surah, ayah);
+                },
+                this);
             card->setSurahTitle(surahTitle(surah));
             m_column->addWidget(card);
             m_lastCard = card;

@@ -80,7 +80,9 @@ public:
     void addWord(const QString& word);
     void setSurahTitle(const QString& title);
     void setAyahText(const QString& text);
-    void open() { if (m_open) m_open(); }
+    void open() {
+        if (m_open) m_open();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -110,7 +110,8 @@ void CorpusRootsScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("roots")));
-    column->addWidget(intro(QStringLiteral("معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده."), this));
+    column->addWidget(
+        intro(QStringLiteral("معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده."), this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(12);
     auto* chips = new BrowseFlow(6, 6);
@@ -125,9 +126,9 @@ void CorpusRootsScreen::render() {
     QList<QWidget*> tiles;
     for (const CorpusRoot& root : m_roots) {
         const QString key = root.root;
-        tiles.append(new CorpusTile(key, corpusPlaceCount(root.occurrences), false, [this, key] {
-            m_navigation.push(this, new CorpusRootScreen(key, m_navigation));
-        }, this));
+        tiles.append(new CorpusTile(
+            key, corpusPlaceCount(root.occurrences), false,
+            [this, key] { m_navigation.push(this, new CorpusRootScreen(key, m_navigation)); }, this));
     }
     column->addWidget(new CorpusGrid(tiles, 170));
 }
@@ -185,9 +186,8 @@ void CorpusRootScreen::render() {
                                        studyFont(14), kCorpusRootsAccent, m_form == text, this);
             chip->setProperty("form", text);
             // Only one form at a time; the selected one's chip clears it.
-            connect(chip, &QAbstractButton::clicked, this, [this, text] {
-                selectForm(m_form == text ? std::nullopt : std::optional<QString>(text));
-            });
+            connect(chip, &QAbstractButton::clicked, this,
+                    [this, text] { selectForm(m_form == text ? std::nullopt : std::optional<QString>(text)); });
             chips->addChild(chip);
         }
         column->addWidget(chips);
@@ -225,16 +225,15 @@ void CorpusNamesScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("names")));
-    column->addWidget(intro(QStringLiteral("الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها."), this));
+    column->addWidget(
+        intro(QStringLiteral("الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها."), this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(16);
     QList<QWidget*> tiles;
     for (const CorpusName& name : m_names) {
-        tiles.append(new CorpusTile(name.name,
-                                    corpusPlaceCount(name.occurrences) + QStringLiteral(" · ") + corpusAyahCount(name.ayahs),
-                                    true, [this, name] {
-                                        m_navigation.push(this, new CorpusNamePlacesScreen(name, m_navigation));
-                                    }, this));
+        tiles.append(new CorpusTile(
+            name.name, corpusPlaceCount(name.occurrences) + QStringLiteral(" · ") + corpusAyahCount(name.ayahs), true,
+            [this, name] { m_navigation.push(this, new CorpusNamePlacesScreen(name, m_navigation)); }, this));
     }
     column->addWidget(new CorpusGrid(tiles, 200, 82));
 }
@@ -339,7 +338,8 @@ void NahwChaptersScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("nahw")));
-    column->addWidget(intro(QStringLiteral("أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة."), this));
+    column->addWidget(
+        intro(QStringLiteral("أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة."), this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(16);
     const StudyPalette palette = StudyPalette::of(khatmaIsDark(this));
@@ -402,8 +402,7 @@ void NahwChapterScreen::loadPage() {
         QList<CorpusPlace> page;
         try {
             page = co_await corpus().nahwPlaces(id, offset);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (!self) co_return;
         self->m_loading = false;
         self->m_places.append(page);
@@ -423,13 +422,17 @@ void NahwChapterScreen::render() {
     m_list = nullptr;
     if (m_chapterKnown) addMissingNotice(column, this);
     if (!m_chapter) return;
-    auto* text = line(chapterText(*m_chapter), AppTextStyles::bookText(15, 1.8).font(), khatmaFg(this), "nahwChapterText");
+    auto* text =
+        line(chapterText(*m_chapter), AppTextStyles::bookText(15, 1.8).font(), khatmaFg(this), "nahwChapterText");
     text->setLineHeight(1.8);
     column->addWidget(text);
     column->addSpacing(16);
     QPointer<NahwChapterScreen> self(this);
     CorpusPlacesList::Loader loader;
-    if (m_more) loader = [self] { if (self) self->loadPage(); };
+    if (m_more)
+        loader = [self] {
+            if (self) self->loadPage();
+        };
     m_list = new CorpusPlacesList(m_places, kCorpusNahwAccent, m_navigation, loader);
     column->addWidget(m_list);
 }

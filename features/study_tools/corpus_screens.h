@@ -14,7 +14,6 @@
 
 class QVBoxLayout;
 
-
 // The roots of the Quran by initial letter.
 class CorpusRootsScreen : public StudyPage {
     Q_OBJECT

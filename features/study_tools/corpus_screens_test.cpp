@@ -19,13 +19,15 @@ namespace {
 
 QStringList tileTitles(QWidget* under) {
     QStringList out;
-    for (QWidget* tile : under->findChildren<QWidget*>(QStringLiteral("corpusTile"))) out.append(tile->accessibleName());
+    for (QWidget* tile : under->findChildren<QWidget*>(QStringLiteral("corpusTile")))
+        out.append(tile->accessibleName());
     return out;
 }
 
 QStringList chipLabels(QWidget* under) {
     QStringList out;
-    for (QAbstractButton* chip : under->findChildren<QAbstractButton*>(QStringLiteral("studyChip"))) out.append(chip->text());
+    for (QAbstractButton* chip : under->findChildren<QAbstractButton*>(QStringLiteral("studyChip")))
+        out.append(chip->text());
     return out;
 }
 
@@ -57,8 +59,8 @@ TEST(CorpusCounts, PlaceAyahAndSurahCountsTakeTheirCountingForms) {
         const char *places, *ayahs;
     };
     const Case cases[] = {
-        {1, "موضع واحد", "آية واحدة"}, {2, "موضعان", "آيتان"},     {5, "5 مواضع", "5 آيات"},
-        {11, "11 موضعًا", "11 آيةً"},   {100, "100 موضع", "100 آية"}, {103, "103 مواضع", "103 آيات"},
+        {1, "موضع واحد", "آية واحدة"}, {2, "موضعان", "آيتان"},       {5, "5 مواضع", "5 آيات"},
+        {11, "11 موضعًا", "11 آيةً"},    {100, "100 موضع", "100 آية"}, {103, "103 مواضع", "103 آيات"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(corpusPlaceCount(c.n), QString::fromUtf8(c.places)) << c.n;
@@ -128,7 +130,8 @@ TEST_F(CorpusScreensTest, OneRootWithItsFormsAndPlaces) {
     rig.installCorpus();
     auto* screen = rig.show(new CorpusRootScreen(QStringLiteral("علم"), rig.navigation()));
     EXPECT_EQ(textOf(screen, "corpusSummary"), QStringLiteral("ورد في 854 موضعًا · 750 آيةً · 95 سورةً"));
-    EXPECT_EQ(chipLabels(screen), (QStringList{QStringLiteral("عِلْم 5"), QStringLiteral("عَلِيم 3"), QStringLiteral("عَٰلَمِين 2")}));
+    EXPECT_EQ(chipLabels(screen),
+              (QStringList{QStringLiteral("عِلْم 5"), QStringLiteral("عَلِيم 3"), QStringLiteral("عَٰلَمِين 2")}));
     ASSERT_TRUE(screen->places());
     screen->places()->buildMore(true);
     rig.settle();
@@ -171,7 +174,8 @@ TEST_F(CorpusScreensTest, EasternDigitsInHeadersCountsAndChips) {
 TEST_F(CorpusScreensTest, NamesAndTheirPlaces) {
     rig.installCorpus();
     auto* list = rig.show(new CorpusNamesScreen(rig.navigation()));
-    EXPECT_EQ(tileTitles(list), (QStringList{QStringLiteral("الْمَدِينَة"), QStringLiteral("إِبْرَٰهِيم"), QStringLiteral("مَكَّة")}));
+    EXPECT_EQ(tileTitles(list),
+              (QStringList{QStringLiteral("الْمَدِينَة"), QStringLiteral("إِبْرَٰهِيم"), QStringLiteral("مَكَّة")}));
     auto tiles = list->findChildren<StudyTapCard*>(QStringLiteral("corpusTile"));
     EXPECT_EQ(textOf(tiles[1], "corpusTileSubtitle"), QStringLiteral("69 موضعًا · 63 آيةً"));
     tiles[0]->activate();
@@ -184,7 +188,8 @@ TEST_F(CorpusScreensTest, NamesAndTheirPlaces) {
     auto* abraham = qobject_cast<CorpusNamePlacesScreen*>(rig.top());
     ASSERT_TRUE(abraham);
     EXPECT_EQ(textOf(abraham, "corpusNameAbout"), QStringLiteral("نبي الله، خليل الرحمن\nورد في 69 موضعًا"));
-    EXPECT_EQ(cardLines(abraham->places()), (QStringList{QStringLiteral("الأولى 1 | رَبِّ"), QStringLiteral("الثانية 2 | يَعْلَمُ")}));
+    EXPECT_EQ(cardLines(abraham->places()),
+              (QStringList{QStringLiteral("الأولى 1 | رَبِّ"), QStringLiteral("الثانية 2 | يَعْلَمُ")}));
     EXPECT_EQ(StudyMarks::instance().lastIn(QStringLiteral("names"))->key, QStringLiteral("1"));
 
     auto* byId = rig.show(new CorpusNameByIdScreen(1, rig.navigation()));
@@ -230,12 +235,14 @@ TEST_F(CorpusScreensTest, ChapterPlacesComeSixtyAtATime) {
 // Nothing installed: each page says which file is missing over its fixed
 // texts; the chapter page keeps its plain title.
 TEST_F(CorpusScreensTest, WithoutTheCorpusEachPageSaysWhatIsMissing) {
-    QList<StudyPage*> pages{rig.show(new CorpusRootsScreen(rig.navigation())), rig.show(new CorpusNamesScreen(rig.navigation())),
+    QList<StudyPage*> pages{rig.show(new CorpusRootsScreen(rig.navigation())),
+                            rig.show(new CorpusNamesScreen(rig.navigation())),
                             rig.show(new NahwChaptersScreen(rig.navigation())),
                             rig.show(new CorpusRootScreen(QStringLiteral("علم"), rig.navigation())),
                             rig.show(new NahwChapterScreen(3, rig.navigation()))};
     for (StudyPage* page : pages) {
-        EXPECT_TRUE(textOf(page, "studyMissingTitle").contains(QStringLiteral("غير مثبّتة"))) << page->objectName().toStdString();
+        EXPECT_TRUE(textOf(page, "studyMissingTitle").contains(QStringLiteral("غير مثبّتة")))
+            << page->objectName().toStdString();
         EXPECT_TRUE(textOf(page, "studyMissingBody").contains(QStringLiteral("assets/data/quran_corpus.db")));
         EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("corpusCredit")));
         EXPECT_TRUE(page->findChildren<QWidget*>(QStringLiteral("corpusTile")).isEmpty());

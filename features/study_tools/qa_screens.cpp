@@ -60,8 +60,8 @@ public:
     QColor fill() const { return m_fill; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const QRect box = QFontMetrics(m_font).boundingRect(QRect(0, 0, qMax(1, width - 32), 10000),
-                                                            Qt::TextWordWrap, text());
+        const QRect box =
+            QFontMetrics(m_font).boundingRect(QRect(0, 0, qMax(1, width - 32), 10000), Qt::TextWordWrap, text());
         return box.height() + 22;
     }
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
@@ -79,7 +79,8 @@ protected:
         QColor ink = m_ink;
         if (!isEnabled() && !m_fill.isValid()) ink.setAlphaF(0.7);
         p.setPen(ink);
-        p.drawText(rect().adjusted(16, 11, -16, -11), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextWordWrap, text());
+        p.drawText(rect().adjusted(16, 11, -16, -11),
+                   Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextWordWrap, text());
     }
 
 private:
@@ -108,8 +109,8 @@ QWidget* studyDatabaseNotice(const QWidget* context) {
                                       QLatin1String(StudyExtrasDb::kAsset) + QStringLiteral(")."),
                                   context);
     if (db.state() == StudyExtrasDb::State::failed)
-        return studyMissingNotice(QStringLiteral("تعذّر فتح قاعدة بيانات الدراسة"),
-                                  db.problem().value_or(QString()), context);
+        return studyMissingNotice(QStringLiteral("تعذّر فتح قاعدة بيانات الدراسة"), db.problem().value_or(QString()),
+                                  context);
     return nullptr;
 }
 
@@ -120,8 +121,10 @@ QString qaQuestionCount(qint64 count) {
     if (count == 2) return QStringLiteral("سؤالان");
     const qint64 m = count % 100;
     QString noun = QStringLiteral("سؤال");
-    if (m >= 3 && m <= 10) noun = QStringLiteral("أسئلة");
-    else if (m >= 11) noun = QStringLiteral("سؤالًا");
+    if (m >= 3 && m <= 10)
+        noun = QStringLiteral("أسئلة");
+    else if (m >= 11)
+        noun = QStringLiteral("سؤالًا");
     return formatNumerals(QString::number(count)) + QLatin1Char(' ') + noun;
 }
 
@@ -173,9 +176,11 @@ void QaCard::render() {
     if (m_set) {
         const QaSet set = *m_set;
         const QaItem item = m_item;
-        auto* save = new StudySaveButton([set, item] {
-            return StudyPlaces::qaItem(int(set.id), set.title, int(set.count), int(item.id), item.question);
-        }, 15, kQaAccent, true);
+        auto* save = new StudySaveButton(
+            [set, item] {
+                return StudyPlaces::qaItem(int(set.id), set.title, int(set.count), int(item.id), item.question);
+            },
+            15, kQaAccent, true);
         save->setObjectName(QStringLiteral("qaSave"));
         first->addWidget(save, 0, Qt::AlignTop);
     }
@@ -187,8 +192,10 @@ void QaCard::render() {
             auto* option = new QaOption(m_item.options[i], m_scale, fg, border);
             if (m_chosen) {
                 option->setEnabled(false);
-                if (m_item.correct && *m_item.correct == i) option->setFill(QColor::fromRgbF(0x4C / 255.0, 0xAF / 255.0, 0x50 / 255.0, 0.15));
-                else if (*m_chosen == i) option->setFill(QColor::fromRgbF(0xF4 / 255.0, 0x43 / 255.0, 0x36 / 255.0, 0.12));
+                if (m_item.correct && *m_item.correct == i)
+                    option->setFill(QColor::fromRgbF(0x4C / 255.0, 0xAF / 255.0, 0x50 / 255.0, 0.15));
+                else if (*m_chosen == i)
+                    option->setFill(QColor::fromRgbF(0xF4 / 255.0, 0x43 / 255.0, 0x36 / 255.0, 0.12));
             } else {
                 connect(option, &QAbstractButton::clicked, this, [this, i] { choose(i); });
             }
@@ -272,7 +279,8 @@ void QaSetsScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("qa")));
-    auto* intro = new StudyText(QStringLiteral("أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه."), studyFont(13), khatmaSubtle(this));
+    auto* intro = new StudyText(QStringLiteral("أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه."), studyFont(13),
+                                khatmaSubtle(this));
     intro->setObjectName(QStringLiteral("qaIntro"));
     column->addWidget(intro);
     if (m_loaded)
@@ -330,7 +338,8 @@ QaListScreen::QaListScreen(QaSet set, std::optional<qint64> item, QWidget* paren
         setFooter(sourceLine(this));
         render();
     });
-    if (!m_item) startDetached(StudyMarks::instance().visit(StudyPlaces::qaSet(int(m_set.id), m_set.title, int(m_set.count))));
+    if (!m_item)
+        startDetached(StudyMarks::instance().visit(StudyPlaces::qaSet(int(m_set.id), m_set.title, int(m_set.count))));
     startDetached([](QPointer<QaListScreen> self, qint64 setId) -> QCoro::Task<void> {
         QList<QaItem> items = co_await StudyExtrasRepository::instance().qaItems(setId);
         if (!self) co_return;

@@ -24,15 +24,17 @@ QaItem item(qint64 id, QStringList options, std::optional<qint64> correct) {
     return q;
 }
 
-bool shows(QWidget* under, const char* name) { return under->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr; }
+bool shows(QWidget* under, const char* name) {
+    return under->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
+}
 
 TEST(QaCount, CountsTakeTheirCountingForms) {
     struct Case {
         qint64 n;
         const char* text;
     };
-    const Case cases[] = {{0, "0 سؤال"},     {1, "سؤال واحد"},    {2, "سؤالان"},   {7, "7 أسئلة"},  {10, "10 أسئلة"},
-                          {11, "11 سؤالًا"}, {99, "99 سؤالًا"},   {100, "100 سؤال"}, {102, "102 سؤال"}, {103, "103 أسئلة"}};
+    const Case cases[] = {{0, "0 سؤال"},    {1, "سؤال واحد"}, {2, "سؤالان"},     {7, "7 أسئلة"},    {10, "10 أسئلة"},
+                          {11, "11 سؤالًا"}, {99, "99 سؤالًا"}, {100, "100 سؤال"}, {102, "102 سؤال"}, {103, "103 أسئلة"}};
     for (const Case& c : cases) EXPECT_EQ(qaQuestionCount(c.n), QString::fromUtf8(c.text)) << c.n;
 }
 
@@ -52,7 +54,8 @@ TEST_F(QaTest, AChoiceIsPickedOnce) {
     const Case cases[] = {{1, 0, 1, 1}, {1, 1, 1, 0}, {7, 0, 0, 1}};
     for (const Case& c : cases) {
         int opened = 0;
-        QaCard card(item(1, {QStringLiteral("أ"), QStringLiteral("ب")}, c.correct), 1.0, std::nullopt, [&] { ++opened; });
+        QaCard card(item(1, {QStringLiteral("أ"), QStringLiteral("ب")}, c.correct), 1.0, std::nullopt,
+                    [&] { ++opened; });
         card.show();
         ASSERT_TRUE(card.isChoice());
         ASSERT_EQ(card.optionButtons().size(), 2);
@@ -108,7 +111,8 @@ TEST_F(QaTest, SetsListAndVisits) {
     ASSERT_EQ(sets->sets().size(), 3);
     QStringList lines;
     for (StudyText* t : sets->findChildren<StudyText*>(QStringLiteral("qaSetLine"))) lines.append(t->text());
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("سؤال واحد"), QStringLiteral("وصف\u00A0المجموعة · سؤالان"), QStringLiteral("0 سؤال")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("سؤال واحد"), QStringLiteral("وصف\u00A0المجموعة · سؤالان"),
+                                  QStringLiteral("0 سؤال")}));
     EXPECT_FALSE(shows(sets, "studyMissingNotice"));
     sets->findChildren<StudyTapCard*>(QStringLiteral("qaSetCard"))[1]->activate();
     rig.settle();
@@ -150,8 +154,9 @@ TEST_F(QaTest, WithoutTheStudyDatabaseThePageSaysSo) {
     auto* sets = rig.show(new QaSetsScreen(rig.navigation()));
     EXPECT_TRUE(sets->sets().isEmpty());
     ASSERT_TRUE(shows(sets, "studyMissingNotice"));
-    EXPECT_TRUE(sets->findChild<StudyText*>(QStringLiteral("studyMissingBody"))->text().contains(
-        QStringLiteral("assets/data/divuvaveza_data.db")));
+    EXPECT_TRUE(sets->findChild<StudyText*>(QStringLiteral("studyMissingBody"))
+                    ->text()
+                    .contains(QStringLiteral("assets/data/divuvaveza_data.db")));
     EXPECT_TRUE(shows(sets, "qaSource"));
 }
 

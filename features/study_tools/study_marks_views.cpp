@@ -90,7 +90,8 @@ void StudyResumeBanner::rebuild() {
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     const StudyPalette palette = StudyPalette::of(AppTheme::of(this).dark);
-    auto* strip = new StudyTapCard([this, p = *place] { openStudyPlaceFrom(this, p); }, goldTint(0.12), goldTint(0.3), 12);
+    auto* strip =
+        new StudyTapCard([this, p = *place] { openStudyPlaceFrom(this, p); }, goldTint(0.12), goldTint(0.3), 12);
     strip->setObjectName(QStringLiteral("studyResumeStrip"));
     strip->setAccessibleName(QStringLiteral("تابع: ") + formatNumerals(place->title));
     auto* row = new QHBoxLayout(strip);

@@ -142,7 +142,8 @@ QWidget* placeRow(StudySavedScreen* screen, const StudyPlace& place, bool savedS
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(14, 10, 14, 10);
     line->setSpacing(12);
-    if (!savedStyle) line->addWidget(studyIconTile(studyToolIcon(place.tool), studyToolAccent(place.tool), 34, 15), 0, Qt::AlignTop);
+    if (!savedStyle)
+        line->addWidget(studyIconTile(studyToolIcon(place.tool), studyToolAccent(place.tool), 34, 15), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(new StudyText(formatNumerals(place.title), studyFont(14.5, 700), palette.strong, 2));
@@ -160,13 +161,14 @@ QWidget* placeRow(StudySavedScreen* screen, const StudyPlace& place, bool savedS
     if (savedStyle) {
         const bool hasNote = place.note && !place.note->isEmpty();
         const QString noteLabel = hasNote ? QStringLiteral("تعديل الملاحظة") : QStringLiteral("إضافة ملاحظة");
-        auto* noteButton = new AdaptiveIconButton(kPen, [screen, place] { screen->editNote(place); }, noteLabel,
-                                                       15, 34, palette.muted);
+        auto* noteButton = new AdaptiveIconButton(
+            kPen, [screen, place] { screen->editNote(place); }, noteLabel, 15, 34, palette.muted);
         noteButton->setObjectName(QStringLiteral("studyNoteButton"));
         noteButton->setAccessibleName(noteLabel);
         line->addWidget(noteButton, 0, Qt::AlignVCenter);
-        auto* remove = new AdaptiveIconButton(kSavedMark, [screen, place] { screen->removePlace(place); },
-                                                   QStringLiteral("إزالة من المحفوظات"), 15, 34, kStudyGold);
+        auto* remove = new AdaptiveIconButton(
+            kSavedMark, [screen, place] { screen->removePlace(place); }, QStringLiteral("إزالة من المحفوظات"), 15, 34,
+            kStudyGold);
         remove->setObjectName(QStringLiteral("studyRemoveButton"));
         remove->setAccessibleName(QStringLiteral("إزالة من المحفوظات"));
         line->addWidget(remove, 0, Qt::AlignVCenter);
@@ -375,8 +377,7 @@ QString StudySavedScreen::tafsirBookmarksKey(const QString& bookId) {
 void forgetTafsirBookmark(const StudyPlace& place) { updateTafsirBookmark(place, false); }
 void rememberTafsirBookmark(const StudyPlace& place) { updateTafsirBookmark(place, true); }
 
-StudySavedScreen::StudySavedScreen(int initialTab, QWidget* parent)
-    : QWidget(parent), m_tab(qBound(0, initialTab, 1)) {
+StudySavedScreen::StudySavedScreen(int initialTab, QWidget* parent) : QWidget(parent), m_tab(qBound(0, initialTab, 1)) {
     setObjectName(QStringLiteral("studySavedScreen"));
     // The study texts are Arabic whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
@@ -450,9 +451,9 @@ void StudySavedScreen::buildSaved(QVBoxLayout* layout) {
     const StudyPalette palette = StudyPalette::of(AppTheme::of(this).dark);
     const QList<StudyPlace> saved = StudyMarks::instance().saved();
     if (saved.isEmpty()) {
-        layout->addWidget(emptyState(kOutlineMark, QStringLiteral("لا محفوظات بعد"),
-                                     QStringLiteral("اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا."),
-                                     palette));
+        layout->addWidget(
+            emptyState(kOutlineMark, QStringLiteral("لا محفوظات بعد"),
+                       QStringLiteral("اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا."), palette));
         return;
     }
     QStringList order;
@@ -487,7 +488,8 @@ void StudySavedScreen::buildRecent(QVBoxLayout* layout) {
     for (const StudyPlace& place : recent) card->addRow(placeRow(this, place, false, palette));
     layout->addWidget(card);
     layout->addSpacing(12);
-    auto* clear = new StudyTapCard([] { startDetached(StudyMarks::instance().clearRecent()); }, Qt::transparent, {}, 12);
+    auto* clear =
+        new StudyTapCard([] { startDetached(StudyMarks::instance().clearRecent()); }, Qt::transparent, {}, 12);
     clear->setObjectName(QStringLiteral("studyClearRecent"));
     clear->setAccessibleName(QStringLiteral("مسح القائمة"));
     auto* row = new QHBoxLayout(clear);
@@ -509,8 +511,7 @@ void StudySavedScreen::editNote(const StudyPlace& place) {
     auto* dialog = new NoteDialog(place.note.value_or(QString()), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = place.id();
-    connect(dialog, &QDialog::accepted, dialog, [dialog, id] {
-        startDetached(StudyMarks::instance().setNote(id, dialog->text()));
-    });
+    connect(dialog, &QDialog::accepted, dialog,
+            [dialog, id] { startDetached(StudyMarks::instance().setNote(id, dialog->text())); });
     dialog->open();
 }

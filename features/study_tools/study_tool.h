@@ -11,8 +11,21 @@
 // The study tools, in the order their groups appear on the saved places
 // screen. The ten from irab to translation are also the browse features.
 enum class StudyToolId {
-    tafsir, irab, wordMeanings, sarf, balagha, topics, asbab, mutashabihat, waqafat, qiraat, translation,
-    roots, names, nahw, qa
+    tafsir,
+    irab,
+    wordMeanings,
+    sarf,
+    balagha,
+    topics,
+    asbab,
+    mutashabihat,
+    waqafat,
+    qiraat,
+    translation,
+    roots,
+    names,
+    nahw,
+    qa
 };
 
 struct StudyTool {

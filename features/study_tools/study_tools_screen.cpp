@@ -36,8 +36,11 @@ StudyToolEntry browse(StudyToolId id, BrowseFeature feature, const char* subtitl
 QWidget* toolCard(const StudyToolEntry& entry, bool dark, const StudyPushNamed& push) {
     const StudyPalette palette = StudyPalette::of(dark);
     const QColor fill = dark ? QColor::fromRgbF(0.08, 0.08, 0.08, 0.72) : QColor(Qt::white);
-    auto* card = new StudyTapCard([push, entry] { if (push) push(entry.route, entry.arguments); }, fill,
-                                  palette.divider);
+    auto* card = new StudyTapCard(
+        [push, entry] {
+            if (push) push(entry.route, entry.arguments);
+        },
+        fill, palette.divider);
     card->setObjectName(QStringLiteral("studyToolCard"));
     card->setAccessibleName(entry.title);
     card->setProperty("route", entry.route);
@@ -82,8 +85,8 @@ const QList<StudyToolEntry>& studyToolEntries() {
             fromTool(T::nahw, "أبواب النحو بشواهدها من القرآن", QStringLiteral("/study/nahw")),
             fromTool(T::qa, "أسئلة وأجوبة في علوم القرآن", QStringLiteral("/study/qa")),
         };
-        out.append({QStringLiteral("مكتبة التفاسير"), QStringLiteral("تفاسير أخرى تُنزَّل وتُقرأ دون اتصال"), faSolid(0xF02D),
-                    studyTool(T::tafsir).accent, QStringLiteral("/library/packs"),
+        out.append({QStringLiteral("مكتبة التفاسير"), QStringLiteral("تفاسير أخرى تُنزَّل وتُقرأ دون اتصال"),
+                    faSolid(0xF02D), studyTool(T::tafsir).accent, QStringLiteral("/library/packs"),
                     QVariantMap{{QStringLiteral("kind"), QStringLiteral("tafsir")}}});
         out.append({QStringLiteral("الترجمات"), QStringLiteral("ترجمات معاني القرآن بلغات كثيرة"), faSolid(0xF1AB),
                     studyTool(T::translation).accent, QStringLiteral("/library/packs"),

@@ -93,7 +93,10 @@ TEST_F(StudyToolsTest, OpeningAPlaceChecksItsArgumentsAndGoesThroughTheOwnersOpe
         co_return true;
     };
     openers.browse = [&](BrowseFeature f, std::optional<int> surah, std::optional<int> ayah) {
-        opened << QStringLiteral("browse %1 %2 %3").arg(browseFeatureName(f)).arg(surah.value_or(-1)).arg(ayah.value_or(-1));
+        opened << QStringLiteral("browse %1 %2 %3")
+                      .arg(browseFeatureName(f))
+                      .arg(surah.value_or(-1))
+                      .arg(ayah.value_or(-1));
     };
     struct Case {
         StudyPlace place;
@@ -104,18 +107,22 @@ TEST_F(StudyToolsTest, OpeningAPlaceChecksItsArgumentsAndGoesThroughTheOwnersOpe
         {StudyPlaces::root(QStringLiteral("علم")), true, QStringLiteral("root علم")},
         {placeOf(QStringLiteral("roots"), QStringLiteral("x"), {{QStringLiteral("root"), 5}}), false, {}},
         {StudyPlaces::name(12, QStringLiteral("موسى")), true, QStringLiteral("name 12")},
-        {placeOf(QStringLiteral("names"), QStringLiteral("12"), {{QStringLiteral("id"), QStringLiteral("12")}}), false, {}},
+        {placeOf(QStringLiteral("names"), QStringLiteral("12"), {{QStringLiteral("id"), QStringLiteral("12")}}),
+         false,
+         {}},
         // No one opens grammar chapters yet.
         {StudyPlaces::nahw(3, QStringLiteral("الفاعل")), false, {}},
         {placeOf(QStringLiteral("qa"), QStringLiteral("set:4"), {{QStringLiteral("set"), 4}}), true,
          QStringLiteral("qa 4  0 -1")},
-        {StudyPlaces::qaItem(4, QStringLiteral("علوم"), 9, 77, QStringLiteral("س")), true, QStringLiteral("qa 4 علوم 9 77")},
+        {StudyPlaces::qaItem(4, QStringLiteral("علوم"), 9, 77, QStringLiteral("س")), true,
+         QStringLiteral("qa 4 علوم 9 77")},
         {StudyPlaces::tafsir(QStringLiteral("tabari"), QStringLiteral("جامع"), 2, QStringLiteral("البقرة"), 3,
                              QStringLiteral("2:3")),
          true, QStringLiteral("tafsir tabari 2")},
         {StudyPlaces::tafsir(QStringLiteral("gone"), QStringLiteral("كتاب"), 2, QStringLiteral("البقرة"), 3,
                              QStringLiteral("2:3")),
-         false, {}},
+         false,
+         {}},
         {placeOf(QStringLiteral("irab"), QStringLiteral("x")), true, QStringLiteral("browse irab -1 -1")},
         {StudyPlaces::browse(BrowseFeature::asbab, 18, QStringLiteral("الكهف"), 9), true,
          QStringLiteral("browse asbab 18 9")},
@@ -155,11 +162,13 @@ TEST_F(StudyToolsTest, SavedPlacesAreGroupedInTheToolOrder) {
     }
     EXPECT_EQ(groups, (QStringList{QStringLiteral("roots"), QStringLiteral("qa"), QStringLiteral("x")}));
     EXPECT_EQ(counts, (QList<int>{3, 1, 1}));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("جذور القرآن"), QStringLiteral("القرآن سؤال وجواب"), QStringLiteral("x")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("جذور القرآن"), QStringLiteral("القرآن سؤال وجواب"), QStringLiteral("x")}));
     // Rows keep the saved order inside a group (newest first).
     QStringList rootRows;
     for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("studyPlaceRow")))
-        if (row->property("placeId").toString().startsWith(QLatin1String("roots|"))) rootRows << row->property("placeId").toString();
+        if (row->property("placeId").toString().startsWith(QLatin1String("roots|")))
+            rootRows << row->property("placeId").toString();
     EXPECT_EQ(rootRows, (QStringList{QStringLiteral("roots|ج"), QStringLiteral("roots|ب"), QStringLiteral("roots|أ")}));
 }
 
@@ -203,7 +212,8 @@ TEST_F(StudyToolsTest, ANoteOfSpacesRemovesTheNote) {
     EXPECT_EQ(noteButton()->accessibleName(), QStringLiteral("تعديل الملاحظة"));
     QTest::mouseClick(noteButton(), Qt::LeftButton, {}, noteButton()->rect().center());
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window.findChild<QDialog*>(QStringLiteral("studyNoteDialog"))); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window.findChild<QDialog*>(QStringLiteral("studyNoteDialog"))); }, 2000));
     auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("studyNoteField"));
     EXPECT_EQ(field->toPlainText(), QStringLiteral("للمراجعة"));
     field->setPlainText(QString(200, QLatin1Char('a')));
@@ -211,7 +221,8 @@ TEST_F(StudyToolsTest, ANoteOfSpacesRemovesTheNote) {
     field->setPlainText(QStringLiteral("    "));
     dialog->findChild<QPushButton*>(QStringLiteral("studyNoteSave"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !marks.saved().front().note.has_value(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return noteButton() && noteButton()->accessibleName() == QStringLiteral("إضافة ملاحظة"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return noteButton() && noteButton()->accessibleName() == QStringLiteral("إضافة ملاحظة"); }, 2000));
     EXPECT_FALSE(screen->findChild<StudyText*>(QStringLiteral("studyPlaceNote")));
 }
 
@@ -338,7 +349,8 @@ TEST_F(StudyToolsTest, TheHubLaysSeventeenCardsInOneOrTwoLanes) {
     EXPECT_FALSE(hub->backButton()->isVisible());  // first page of its navigator
     const auto cards = hub->findChildren<StudyTapCard*>(QStringLiteral("studyToolCard"));
     ASSERT_EQ(cards.size(), 17);
-    EXPECT_EQ(hub->findChildren<QWidget*>(QStringLiteral("studyToolRow")).size(), (17 + hub->lanes() - 1) / hub->lanes());
+    EXPECT_EQ(hub->findChildren<QWidget*>(QStringLiteral("studyToolRow")).size(),
+              (17 + hub->lanes() - 1) / hub->lanes());
     for (StudyTapCard* card : cards) card->activate();
     EXPECT_EQ(pushed.value(0), QStringLiteral("/quran/tafsir-books "));
     EXPECT_EQ(pushed.value(1), QStringLiteral("/quran/browse irab"));

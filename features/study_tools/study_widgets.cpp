@@ -144,7 +144,9 @@ QWidget* studyIconTile(FaGlyph icon, QColor color, qreal side, qreal iconSize, Q
     return new IconTile(icon, std::move(color), side, iconSize, parent);
 }
 
-QFont studyFont(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight).font(); }
+QFont studyFont(qreal size, int weight) {
+    return lightTheme().text.bodyMedium.withSize(size).withWeight(weight).font();
+}
 
 QString studyCountWords(qint64 n, const QString& one, const QString& two, const QString& plural,
                         const QString& accusative, const QString& genitive) {

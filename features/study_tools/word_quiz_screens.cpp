@@ -37,9 +37,7 @@ QString questions(qint64 n) {
 }
 QString stage(int n) { return formatNumerals(QStringLiteral("المرحلة ") + QString::number(n)); }
 QString question(const QString& words) { return QStringLiteral("ما معنى «") + words + QStringLiteral("»؟"); }
-QString progress(int i, int n) {
-    return formatNumerals(QStringLiteral("السؤال %1 من %2").arg(i).arg(n));
-}
+QString progress(int i, int n) { return formatNumerals(QStringLiteral("السؤال %1 من %2").arg(i).arg(n)); }
 QString score(int s, int n) { return formatNumerals(QStringLiteral("أصبت %1 من %2").arg(s).arg(n)); }
 }  // namespace WordQuizCopy
 
@@ -180,8 +178,8 @@ public:
     QColor tint() const { return m_tint; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const QRect box = QFontMetrics(m_font).boundingRect(QRect(0, 0, qMax(1, width - 32), 10000),
-                                                            Qt::TextWordWrap, text());
+        const QRect box =
+            QFontMetrics(m_font).boundingRect(QRect(0, 0, qMax(1, width - 32), 10000), Qt::TextWordWrap, text());
         return qMax(44, int(box.height() * 1.2) + 22);
     }
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
@@ -199,7 +197,8 @@ protected:
         p.drawRoundedRect(box, 10, 10);
         p.setFont(m_font);
         p.setPen(m_filled ? QColor(Qt::white) : m_fg);
-        const Qt::Alignment align = m_filled ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        const Qt::Alignment align =
+            m_filled ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         p.drawText(rect().adjusted(16, 10, -16, -10), align | Qt::TextWordWrap, text());
     }
 
@@ -275,9 +274,9 @@ WordQuizSurahsScreen::WordQuizSurahsScreen(StudyNavigation navigation, QWidget* 
 void WordQuizSurahsScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
-    auto* intro = new StudyText(
-        QStringLiteral("كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل."), studyFont(13),
-        khatmaSubtle(this));
+    auto* intro =
+        new StudyText(QStringLiteral("كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل."),
+                      studyFont(13), khatmaSubtle(this));
     intro->setObjectName(QStringLiteral("wordQuizIntro"));
     intro->setLineHeight(1.6);
     column->addWidget(intro);
@@ -293,9 +292,12 @@ void WordQuizSurahsScreen::render() {
         const QString subtitle = WordQuizCopy::questions(group.questions.size()) + QStringLiteral(" · ") +
                                  formatNumerals(QString::number(wordQuizStages(group.questions).size())) +
                                  QStringLiteral(" مراحل");
-        column->addWidget(row(title, subtitle, [this, group, title] {
-            m_navigation.push(this, new WordQuizStagesScreen(group.surah, title, group.questions, m_navigation));
-        }, this));
+        column->addWidget(row(
+            title, subtitle,
+            [this, group, title] {
+                m_navigation.push(this, new WordQuizStagesScreen(group.surah, title, group.questions, m_navigation));
+            },
+            this));
         column->addSpacing(8);
     }
 }
@@ -322,8 +324,8 @@ void WordQuizStagesScreen::openStage(int position) {
     const WordQuizStage& stage = m_stages[position - 1];
     std::optional<QList<QuizQuestion>> next;
     if (position < m_stages.size()) next = m_stages[position].questions;
-    m_navigation.push(this, new WordQuizRunScreen(m_surah, stage.stage, title(), position, stage.questions, next,
-                                                  m_navigation));
+    m_navigation.push(
+        this, new WordQuizRunScreen(m_surah, stage.stage, title(), position, stage.questions, next, m_navigation));
 }
 
 void WordQuizStagesScreen::render() {
@@ -335,9 +337,10 @@ void WordQuizStagesScreen::render() {
         QString subtitle = WordQuizCopy::questions(count);
         const auto best = m_bests.constFind(WordQuizBests::stageKey(m_surah, stage.stage));
         if (best != m_bests.constEnd())
-            subtitle += QStringLiteral(" · ") +
-                        formatNumerals(QStringLiteral("أفضل نتيجة: %1 من %2").arg(*best).arg(count));
-        column->addWidget(row(WordQuizCopy::stage(p), subtitle, [this, p] { openStage(p); }, this));
+            subtitle +=
+                QStringLiteral(" · ") + formatNumerals(QStringLiteral("أفضل نتيجة: %1 من %2").arg(*best).arg(count));
+        column->addWidget(row(
+            WordQuizCopy::stage(p), subtitle, [this, p] { openStage(p); }, this));
         column->addSpacing(8);
     }
 }
@@ -357,8 +360,9 @@ bool WordQuizStagesScreen::event(QEvent* e) {
 
 // ---- run -------------------------------------------------------------------
 
-WordQuizRunScreen::WordQuizRunScreen(int surah, int stage, QString surahTitle, int position, QList<QuizQuestion> questions,
-                                     std::optional<QList<QuizQuestion>> next, StudyNavigation navigation, QWidget* parent)
+WordQuizRunScreen::WordQuizRunScreen(int surah, int stage, QString surahTitle, int position,
+                                     QList<QuizQuestion> questions, std::optional<QList<QuizQuestion>> next,
+                                     StudyNavigation navigation, QWidget* parent)
     : StudyPage(surahTitle + QStringLiteral(" · ") + WordQuizCopy::stage(position), 0, parent), m_surah(surah),
       m_stage(stage), m_surahTitle(std::move(surahTitle)), m_position(position), m_questions(std::move(questions)),
       m_next(std::move(next)), m_navigation(std::move(navigation)) {
@@ -500,8 +504,10 @@ void WordQuizRunScreen::render() {
         option->setObjectName(QStringLiteral("wordQuizOption"));
         if (m_picked) {
             option->setEnabled(false);
-            if (m_options[i] == q.answer) option->setTint(QColor::fromRgbF(0x4C / 255.0, 0xAF / 255.0, 0x50 / 255.0, 0.15));
-            else if (*m_picked == i) option->setTint(QColor::fromRgbF(0xF4 / 255.0, 0x43 / 255.0, 0x36 / 255.0, 0.12));
+            if (m_options[i] == q.answer)
+                option->setTint(QColor::fromRgbF(0x4C / 255.0, 0xAF / 255.0, 0x50 / 255.0, 0.15));
+            else if (*m_picked == i)
+                option->setTint(QColor::fromRgbF(0xF4 / 255.0, 0x43 / 255.0, 0x36 / 255.0, 0.12));
         } else {
             connect(option, &QAbstractButton::clicked, this, [this, i] { pick(i); });
         }

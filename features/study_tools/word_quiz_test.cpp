@@ -37,7 +37,7 @@ TEST(WordQuizCopy, Texts) {
         qint64 n;
         const char* text;
     };
-    const Case cases[] = {{0, "0 أسئلة"},  {1, "سؤال واحد"},   {2, "سؤالان"},    {3, "3 أسئلة"},
+    const Case cases[] = {{0, "0 أسئلة"},   {1, "سؤال واحد"}, {2, "سؤالان"},      {3, "3 أسئلة"},
                           {10, "10 أسئلة"}, {11, "11 سؤالًا"}, {100, "100 سؤالًا"}, {102, "102 سؤالًا"}};
     for (const Case& c : cases) EXPECT_EQ(WordQuizCopy::questions(c.n), QString::fromUtf8(c.text)) << c.n;
     EXPECT_EQ(WordQuizCopy::stage(2), QStringLiteral("المرحلة 2"));
@@ -71,15 +71,16 @@ TEST(WordQuizOptions, AskedWordsStopAtTheAyahsEnd) {
     };
     const Case cases[] = {{2, 2, "ب ج"}, {3, 5, "ج د"}, {4, 1, "د"}, {5, 1, "عبارة"}, {0, 1, "عبارة"}};
     for (const Case& c : cases)
-        EXPECT_EQ(wordQuizAskedWords(question(1, 1, 1, c.word, c.count, "x"), ayah), QString::fromUtf8(c.asked)) << c.word;
+        EXPECT_EQ(wordQuizAskedWords(question(1, 1, 1, c.word, c.count, "x"), ayah), QString::fromUtf8(c.asked))
+            << c.word;
     EXPECT_EQ(wordQuizAskedWords(question(1, 1, 1, 1, 1, "x"), {}), QStringLiteral("عبارة")) << "ayah not loaded";
 }
 
 // Stored stages 3 and 7 show as the first and the second; the surahs keep
 // the order of the asset.
 TEST(WordQuizGroups, StagesAreNumberedInOrder) {
-    const QList<QuizQuestion> all{question(5, 7, 1, 1, 1, "a"), question(2, 1, 1, 1, 1, "b"), question(5, 3, 2, 1, 1, "c"),
-                                  question(5, 7, 3, 1, 1, "d")};
+    const QList<QuizQuestion> all{question(5, 7, 1, 1, 1, "a"), question(2, 1, 1, 1, 1, "b"),
+                                  question(5, 3, 2, 1, 1, "c"), question(5, 7, 3, 1, 1, "d")};
     const QList<WordQuizSurah> surahs = wordQuizSurahs(all);
     ASSERT_EQ(surahs.size(), 2);
     EXPECT_EQ(surahs[0].surah, 5);
@@ -106,7 +107,8 @@ TEST_F(WordQuizTest, BestsAreStoredOnlyWhenHigher) {
     EXPECT_FALSE(WordQuizBests::save(rig.prefs, QStringLiteral("2:3"), 4));
     EXPECT_FALSE(WordQuizBests::save(rig.prefs, QStringLiteral("2:3"), 2));
     EXPECT_TRUE(WordQuizBests::save(rig.prefs, QStringLiteral("5:7"), 1));
-    EXPECT_EQ(WordQuizBests::read(rig.prefs), (QHash<QString, int>{{QStringLiteral("2:3"), 4}, {QStringLiteral("5:7"), 1}}));
+    EXPECT_EQ(WordQuizBests::read(rig.prefs),
+              (QHash<QString, int>{{QStringLiteral("2:3"), 4}, {QStringLiteral("5:7"), 1}}));
     for (const char* bad : {"[1,2]", "{\"2:3\":\"4\"}", "{\"2:3\":1.5}", "not json"}) {
         rig.prefs.setString(QLatin1String(WordQuizBests::kKey), QString::fromLatin1(bad));
         EXPECT_TRUE(WordQuizBests::read(rig.prefs).isEmpty()) << bad;
@@ -184,8 +186,10 @@ TEST_F(WordQuizTest, ARunOfAStage) {
     stages->show();
     rig.settle();
     QStringList subtitles;
-    for (StudyText* t : stages->findChildren<StudyText*>(QStringLiteral("wordQuizRowSubtitle"))) subtitles.append(t->text());
-    EXPECT_EQ(subtitles, (QStringList{QStringLiteral("سؤالان · أفضل نتيجة: 1 من 2"), QStringLiteral("سؤال واحد · أفضل نتيجة: 1 من 1")}));
+    for (StudyText* t : stages->findChildren<StudyText*>(QStringLiteral("wordQuizRowSubtitle")))
+        subtitles.append(t->text());
+    EXPECT_EQ(subtitles, (QStringList{QStringLiteral("سؤالان · أفضل نتيجة: 1 من 2"),
+                                      QStringLiteral("سؤال واحد · أفضل نتيجة: 1 من 1")}));
 }
 
 // Without the quiz file the surahs page says which file is missing.

@@ -66,7 +66,8 @@ std::optional<QString> AppSupport::apiBaseFor(const QString& hostSetting) {
 }
 
 std::optional<QString> AppSupport::configuredApiBase() {
-    const QString setting = prefs::readString(Preferences::instance(), QString::fromLatin1(kHostPreference)).value_or(QString());
+    const QString setting =
+        prefs::readString(Preferences::instance(), QString::fromLatin1(kHostPreference)).value_or(QString());
     return apiBaseFor(setting);
 }
 

@@ -61,7 +61,6 @@ bool isStall(const HttpError& e) {
            e.kind() == HttpError::Kind::bodyIdleTimeout;
 }
 
-
 }  // namespace
 
 SupportApiException::SupportApiException(int status, const QString& message)
@@ -169,8 +168,8 @@ QCoro::Task<void> SupportApi::markRead(QString threadId, QString token, qint64 s
                   OrderedJsonObject().add(QStringLiteral("seq"), seq).bytes(), token);
 }
 
-QCoro::Task<SupportMessage> SupportApi::post(QString threadId, QString token, QStringList attachments,
-                                             QString clientId, OrderedJsonFields meta, QString text) {
+QCoro::Task<SupportMessage> SupportApi::post(QString threadId, QString token, QStringList attachments, QString clientId,
+                                             OrderedJsonFields meta, QString text) {
     QByteArrayList ids;
     for (const QString& id : attachments) ids.append(encodeJsonValue(id));
     const QByteArray body = OrderedJsonObject()
@@ -277,7 +276,8 @@ QCoro::Task<SupportApi::Piece> SupportApi::putPiece(QUrl url, QString file, qint
         return static_cast<qint64>(v.toDouble());
     }();
     if (r.status == 409 && received)
-        co_return Piece{body.value(QStringLiteral("error")) == QJsonValue(QStringLiteral("already uploaded")), *received};
+        co_return Piece{body.value(QStringLiteral("error")) == QJsonValue(QStringLiteral("already uploaded")),
+                        *received};
     if (r.status < 300)
         co_return Piece{body.value(QStringLiteral("complete")) == QJsonValue(true), received.value_or(start + length)};
     throw SupportApiException(r.status, errorOr(body, QStringLiteral("upload refused")));

@@ -88,8 +88,8 @@ public:
     QCoro::Task<void> markRead(QString threadId, QString token, qint64 seq);
     QCoro::Task<SupportMessage> post(QString threadId, QString token, QStringList attachments, QString clientId,
                                      OrderedJsonFields meta, QString text);
-    QCoro::Task<Reserved> reserveUpload(QString threadId, QString token, SupportFileKind kind, QString name, qint64 size,
-                                        QString type);
+    QCoro::Task<Reserved> reserveUpload(QString threadId, QString token, SupportFileKind kind, QString name,
+                                        qint64 size, QString type);
     QCoro::Task<UploadState> uploadStatus(QString threadId, QString token, QString uploadId);
     QCoro::Task<void> registerPush(QString threadId, QString token, QString platform, QString pushToken, bool sandbox);
     QCoro::Task<QUrl> fileUrl(QString threadId, QString token, QString fileId, bool poster = false);

@@ -51,7 +51,8 @@ TEST_F(SupportApiTest, RequestsCarryTheirBodiesPathsAndHeaders) {
     EXPECT_EQ(opened.threadId, QStringLiteral("t/1 x"));
     EXPECT_EQ(opened.token, QStringLiteral("tok"));
     EXPECT_EQ(last().method, QByteArray("POST"));
-    EXPECT_EQ(last().body, QByteArray(R"({"app":")" + QByteArray(kServerAppKey) + R"(","meta":{"platform":"linux","a":1}})"));
+    EXPECT_EQ(last().body,
+              QByteArray(R"({"app":")" + QByteArray(kServerAppKey) + R"(","meta":{"platform":"linux","a":1}})"));
     EXPECT_EQ(last().header("content-type"), QByteArray("application/json"));
     EXPECT_EQ(last().header("x-support-install"), QByteArray("0123456789abcdef0123456789abcdef"));
     EXPECT_TRUE(last().header("x-support-token").isEmpty());
@@ -69,8 +70,8 @@ TEST_F(SupportApiTest, RequestsCarryTheirBodiesPathsAndHeaders) {
 
     server.on(QStringLiteral("/sync/v1/support/threads/t/1 x/messages"), 200,
               R"({"message":{"seq":6,"id":"m6","clientId":"c"}})");
-    const SupportMessage posted = awaitTask(api.post(opened.threadId, opened.token, {QStringLiteral("f1")},
-                                                     QStringLiteral("c"), {}, QStringLiteral("نص")));
+    const SupportMessage posted = awaitTask(
+        api.post(opened.threadId, opened.token, {QStringLiteral("f1")}, QStringLiteral("c"), {}, QStringLiteral("نص")));
     EXPECT_EQ(posted.seq, 6);
     EXPECT_EQ(QString::fromUtf8(last().body),
               QStringLiteral(R"({"clientId":"c","text":"نص","attachments":["f1"],"meta":{}})"));
@@ -89,10 +90,12 @@ TEST_F(SupportApiTest, RefusalsAndFailuresBecomeOneExceptionWithStatusAndMessage
         int wantStatus;
         const char* wantMessage;
     };
-    for (const Case& c : {Case{404, R"({"error":"no thread"})", 404, "no thread"}, Case{404, "<html>", 404, "HTTP 404"},
-                          Case{403, R"({"error":"blocked"})", 403, "blocked"}, Case{500, R"({"error":7})", 500, "HTTP 500"}}) {
+    for (const Case& c :
+         {Case{404, R"({"error":"no thread"})", 404, "no thread"}, Case{404, "<html>", 404, "HTTP 404"},
+          Case{403, R"({"error":"blocked"})", 403, "blocked"}, Case{500, R"({"error":7})", 500, "HTTP 500"}}) {
         server.on(read, c.status, c.body);
-        const SupportApiException e = failure([&] { awaitTask(api.markRead(QStringLiteral("t"), QStringLiteral("k"), 1)); });
+        const SupportApiException e =
+            failure([&] { awaitTask(api.markRead(QStringLiteral("t"), QStringLiteral("k"), 1)); });
         EXPECT_EQ(e.status(), c.wantStatus) << c.body;
         EXPECT_EQ(e.message(), QLatin1String(c.wantMessage)) << c.body;
     }
@@ -154,8 +157,8 @@ TEST_F(SupportApiTest, PiecesSendTheirSliceAndReadTheServersOffset) {
                           Case{409, R"({"error":"offset mismatch","received":300})", false, 300}}) {
         server.on(QStringLiteral("/put/slot"), c.status, c.body);
         qint64 progress = 0;
-        const SupportApi::Piece piece = awaitTask(api.putPiece(url, file, 400, 200, [&](qint64 sent) { progress = sent; },
-                                                               QStringLiteral("image/png")));
+        const SupportApi::Piece piece = awaitTask(api.putPiece(
+            url, file, 400, 200, [&](qint64 sent) { progress = sent; }, QStringLiteral("image/png")));
         EXPECT_EQ(piece.complete, c.complete) << c.body;
         EXPECT_EQ(piece.received, c.received) << c.body;
         EXPECT_EQ(progress, 400);
@@ -196,8 +199,9 @@ TEST_F(SupportApiTest, AnUploadThatMakesNoProgressFailsAsStalled) {
     server.stopReadingBodiesOn(QStringLiteral("/put/stuck"));
     qint64 handed = 0;
     const SupportApiException stuck = failure([&] {
-        awaitTask(api.putPiece(server.url(QStringLiteral("/put/stuck")), big.fileName(), big.size(), 0,
-                               [&](qint64 sent) { handed = sent; }, QStringLiteral("video/mp4")),
+        awaitTask(api.putPiece(
+                      server.url(QStringLiteral("/put/stuck")), big.fileName(), big.size(), 0,
+                      [&](qint64 sent) { handed = sent; }, QStringLiteral("video/mp4")),
                   20000);
     });
     EXPECT_EQ(stuck.status(), 0);
@@ -210,8 +214,9 @@ TEST_F(SupportApiTest, AnUploadThatMakesNoProgressFailsAsStalled) {
     silent.delayBeforeHeadersMs = 3000;
     server.on(QStringLiteral("/put/silent"), silent);
     const QString small = dir.write(QStringLiteral("small.bin"), "abc");
-    EXPECT_EQ(failure([&] { awaitTask(api.upload(server.url(QStringLiteral("/put/silent")), small, QStringLiteral("x"), {})); })
-                  .message(),
+    EXPECT_EQ(failure([&] {
+                  awaitTask(api.upload(server.url(QStringLiteral("/put/silent")), small, QStringLiteral("x"), {}));
+              }).message(),
               QStringLiteral("stalled"));
 }
 

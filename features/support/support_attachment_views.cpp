@@ -69,7 +69,8 @@ void SentImage::mouseReleaseEvent(QMouseEvent* event) {
 void SentImage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Space)
         startDetached(openAttachment(m_controller, m_attachment));
-    else QWidget::keyPressEvent(event);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<void> SentImage::load() {
@@ -89,7 +90,8 @@ QCoro::Task<void> SentImage::load() {
         m_fallback = true;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SupportFileRow(m_attachment.kind, m_attachment.name, m_attachment.size, m_style, {}, this));
+        layout->addWidget(
+            new SupportFileRow(m_attachment.kind, m_attachment.name, m_attachment.size, m_style, {}, this));
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setCursor(Qt::ArrowCursor);
@@ -105,7 +107,9 @@ QCoro::Task<void> SentImage::load() {
 // ---------------------------------------------------------------- waiting photo
 
 LocalImage::LocalImage(const QString& path, QWidget* parent) : QWidget(parent), m_image(path) {
-    const int width = m_image.isNull() ? 160 : std::min(280, std::max(60, qRound(160.0 * m_image.width() / std::max(1, m_image.height()))));
+    const int width =
+        m_image.isNull() ? 160
+                         : std::min(280, std::max(60, qRound(160.0 * m_image.width() / std::max(1, m_image.height()))));
     setFixedSize(width, 160);
 }
 

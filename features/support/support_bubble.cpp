@@ -28,7 +28,8 @@ constexpr QRgb kStalledOrange = 0xFFEF6C00;
 SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& style,
                              std::optional<SupportMessage> message, std::optional<OutboxMessage> pending,
                              std::optional<double> progress, const SupportScreenServices& services, QWidget* parent)
-    : QWidget(parent), m_style(style), m_message(std::move(message)), m_pending(std::move(pending)), m_progress(progress) {
+    : QWidget(parent), m_style(style), m_message(std::move(message)), m_pending(std::move(pending)),
+      m_progress(progress) {
     m_staff = m_message && m_message->fromStaff;
     m_text = m_message ? m_message->text : m_pending->text;
     m_time = m_message ? m_message->at : m_pending->createdAt;
@@ -62,8 +63,8 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
                 view = new SupportVoiceFile(controller, a, style, services.voicePlayer, this);
                 break;
             case SupportFileKind::file:
-                view = new SupportFileRow(a.kind, a.name, a.size, style,
-                                          [c, a] { startDetached(support_ui::openAttachment(c, a)); }, this);
+                view = new SupportFileRow(
+                    a.kind, a.name, a.size, style, [c, a] { startDetached(support_ui::openAttachment(c, a)); }, this);
                 break;
             }
             m_files << view;
@@ -93,8 +94,10 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
             std::function<void()> retry;
             if (shown->retries) retry = [c = &controller, clientId] { startDetached(c->retry(clientId)); };
             QRgb colour = style.muted.rgba();
-            if (shown->tone == SupportOutboxStatus::Tone::failed) colour = kFailedRed;
-            else if (shown->tone == SupportOutboxStatus::Tone::stalled) colour = kStalledOrange;
+            if (shown->tone == SupportOutboxStatus::Tone::failed)
+                colour = kFailedRed;
+            else if (shown->tone == SupportOutboxStatus::Tone::stalled)
+                colour = kStalledOrange;
             m_status = new SupportTapLabel(shown->text, std::move(retry), this);
             m_status->setFont(style.small(11));
             QPalette palette = m_status->palette();
@@ -106,8 +109,8 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
             clock->setAccessibleName(QStringLiteral("بانتظار الإرسال"));
             status->addWidget(clock);
         }
-        m_discard = new SupportTapLabel(QString(), [c = &controller, clientId] { startDetached(c->discard(clientId)); },
-                                        this);
+        m_discard = new SupportTapLabel(
+            QString(), [c = &controller, clientId] { startDetached(c->discard(clientId)); }, this);
         m_discard->setFont(FaIcon::fontFor(FaFace::solid, 11));
         m_discard->setText(faSolid(0xF00D).text());
         m_discard->setAccessibleName(QStringLiteral("احذف الرسالة"));
@@ -117,8 +120,9 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
         status->addWidget(m_discard);
 
         if (const std::optional<SupportOutboxNote> note = supportOutboxNote(*m_pending, m_sendingNow)) {
-            m_note = note->failure ? support_ui::plainLabel(note->text, style.small(11.5), QColor::fromRgba(kFailedRed), this)
-                                   : support_ui::plainLabel(note->text, style.small(11), style.muted, this);
+            m_note = note->failure
+                         ? support_ui::plainLabel(note->text, style.small(11.5), QColor::fromRgba(kFailedRed), this)
+                         : support_ui::plainLabel(note->text, style.small(11), style.muted, this);
         }
     }
     status->addStretch(1);
@@ -131,7 +135,8 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
 
 QString SupportBubble::timeText() const {
     const QTime t = m_time.toLocalTime().time();
-    return QString::number(t.hour()).rightJustified(2, u'0') + u':' + QString::number(t.minute()).rightJustified(2, u'0');
+    return QString::number(t.hour()).rightJustified(2, u'0') + u':' +
+           QString::number(t.minute()).rightJustified(2, u'0');
 }
 
 bool SupportBubble::shows(const std::optional<SupportMessage>& message, const std::optional<OutboxMessage>& pending,
@@ -150,8 +155,8 @@ void SupportBubble::setMaxWidth(int width) {
         m_textLabel->setMinimumWidth(std::min(widest + 4, std::max(40, width - 24)));
     }
     if (m_note)
-        m_note->setMinimumWidth(std::min(m_note->fontMetrics().horizontalAdvance(m_note->text()) + 4,
-                                         std::max(40, width - 24)));
+        m_note->setMinimumWidth(
+            std::min(m_note->fontMetrics().horizontalAdvance(m_note->text()) + 4, std::max(40, width - 24)));
     for (QWidget* view : m_files)
         if (auto* video = qobject_cast<SupportVideoBubble*>(view)) video->setAvailableWidth(width - 24);
 }

@@ -101,8 +101,10 @@ void BuiltInSheet::mousePressEvent(QMouseEvent* event) {
 }
 
 void BuiltInSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) close();
-    else QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void BuiltInSheet::place() {

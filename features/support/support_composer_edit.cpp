@@ -49,8 +49,9 @@ void ComposerEdit::paintEvent(QPaintEvent* event) {
     p.setPen(m_hintColor);
     const int margin = static_cast<int>(document()->documentMargin());
     const QRect area = viewport()->rect().adjusted(margin, margin, -margin, -margin);
-    p.drawText(area, static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignTop)) |
-                         Qt::TextWordWrap,
+    p.drawText(area,
+               static_cast<int>(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignTop)) |
+                   Qt::TextWordWrap,
                placeholderText());
 }
 

@@ -72,15 +72,15 @@ QCoro::Task<void> SupportController::start() {
     }
     m_store->load();
     if (qGuiApp)
-        m_subscriptions.append(connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-                                       [this](Qt::ApplicationState state) {
-                                           if (state == Qt::ApplicationActive) startFlushAndRefresh();
-                                       }));
+        m_subscriptions.append(
+            connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) startFlushAndRefresh();
+            }));
     if (m_connectivity)
-        m_subscriptions.append(connect(m_connectivity.get(), &NetworkConnectivity::changed, this,
-                                       [this](bool hasConnection) {
-                                           if (hasConnection) startFlushAndRefresh();
-                                       }));
+        m_subscriptions.append(
+            connect(m_connectivity.get(), &NetworkConnectivity::changed, this, [this](bool hasConnection) {
+                if (hasConnection) startFlushAndRefresh();
+            }));
     m_subscriptions.append(
         connect(&m_push, &SupportPush::tokens, this, [this](const SupportPushToken& t) { usePushToken(t); }));
     m_subscriptions.append(connect(&m_push, &SupportPush::received, this, [this](const QString& threadId) {
@@ -269,9 +269,8 @@ QCoro::Task<void> SupportController::flushOnce() {
         const QString m = refused->message();
         if (refused->status() == 403 && m == QLatin1String("blocked")) {
             m_store->blocked = true;
-            replace(message.clientId, [&](const OutboxMessage& o) {
-                return o.copyWith({.error = m, .state = OutboxState::failed});
-            });
+            replace(message.clientId,
+                    [&](const OutboxMessage& o) { return o.copyWith({.error = m, .state = OutboxState::failed}); });
             co_await m_store->save();
             if (self) notify();
             co_return;
@@ -289,9 +288,8 @@ QCoro::Task<void> SupportController::flushOnce() {
             scheduleRetry(attempts);
             co_return;
         }
-        replace(message.clientId, [&](const OutboxMessage& o) {
-            return o.copyWith({.error = m, .state = OutboxState::failed});
-        });
+        replace(message.clientId,
+                [&](const OutboxMessage& o) { return o.copyWith({.error = m, .state = OutboxState::failed}); });
         co_await m_store->save();
         if (!self) co_return;
         notify();
@@ -450,8 +448,7 @@ QCoro::Task<void> SupportController::sendOne(OutboxMessage message) {
 }
 
 QCoro::Task<void> SupportController::uploadPieces(QString slotId, QUrl url, QString clientId, OutboxFile file,
-                                                  qint64 chunk, qint64 received,
-                                                  std::function<void(double)> report) {
+                                                  qint64 chunk, qint64 received, std::function<void(double)> report) {
     Q_UNUSED(clientId);
     QPointer<SupportController> self(this);
     const QString threadId = *m_store->threadId;
@@ -541,9 +538,8 @@ QList<SupportMessage> SupportController::messages() const { return m_store->mess
 QList<OutboxMessage> SupportController::pending() const { return m_store->pending; }
 
 int SupportController::unread() const {
-    return static_cast<int>(std::count_if(m_store->messages.cbegin(), m_store->messages.cend(), [this](const auto& m) {
-        return m.fromStaff && m.seq > m_store->readSeq;
-    }));
+    return static_cast<int>(std::count_if(m_store->messages.cbegin(), m_store->messages.cend(),
+                                          [this](const auto& m) { return m.fromStaff && m.seq > m_store->readSeq; }));
 }
 
 bool SupportController::blocked() const { return m_store->blocked; }
@@ -600,11 +596,9 @@ QCoro::Task<void> SupportController::sendPushNow() {
     if (m_store->pushed == key) co_return;
     QPointer<SupportController> self(this);
     try {
-        co_await m_api->registerPush(*m_store->threadId, *m_store->token, *m_pushPlatform, *m_pushToken,
-                                     m_pushSandbox);
+        co_await m_api->registerPush(*m_store->threadId, *m_store->token, *m_pushPlatform, *m_pushToken, m_pushSandbox);
         if (!self) co_return;
         m_store->pushed = key;
         co_await m_store->save();
-    } catch (const SupportApiException&) {
-    }
+    } catch (const SupportApiException&) {}
 }

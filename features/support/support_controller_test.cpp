@@ -48,15 +48,17 @@ public:
     }
 
     std::function<std::optional<LocalHttpResponse>(const LocalHttpRequest&)> script;
-    qint64 chunk = 0;  // offered piece size; 0: whole-file uploads
+    qint64 chunk = 0;                 // offered piece size; 0: whole-file uploads
     QHash<QString, qint64> received;  // per slot
     QHash<QString, qint64> sizes;
     QList<QJsonObject> thread;  // messages stored
     int reservations = 0;
 
     void addStaffReply(const QString& text) {
-        thread.append(QJsonObject{{"seq", qint64(thread.size() + 1)}, {"id", QStringLiteral("s%1").arg(thread.size() + 1)},
-                                  {"from", "staff"}, {"text", text}});
+        thread.append(QJsonObject{{"seq", qint64(thread.size() + 1)},
+                                  {"id", QStringLiteral("s%1").arg(thread.size() + 1)},
+                                  {"from", "staff"},
+                                  {"text", text}});
     }
     int count(const QByteArray& method, const QString& pathEnd) const {
         int n = 0;
@@ -77,8 +79,7 @@ private:
             if (auto scripted = script(r)) return scripted;
         const QString base = QStringLiteral("/sync/v1/support/threads");
         const QString t = base + QStringLiteral("/t1");
-        if (r.method == "POST" && r.path == base)
-            return answer(200, R"({"thread":{"id":"t1"},"token":"tok-secret"})");
+        if (r.method == "POST" && r.path == base) return answer(200, R"({"thread":{"id":"t1"},"token":"tok-secret"})");
         if (r.method == "GET" && r.path == t) {
             const qint64 after = QString::fromUtf8(r.target).section(QStringLiteral("after="), 1).toLongLong();
             QJsonArray newer;
@@ -89,8 +90,11 @@ private:
         if (r.method == "POST" && r.path == t + QStringLiteral("/read")) return answer(200, "{}");
         if (r.method == "POST" && r.path == t + QStringLiteral("/messages")) {
             const QJsonObject in = bodyOf(r);
-            QJsonObject m{{"seq", qint64(thread.size() + 1)}, {"id", QStringLiteral("m%1").arg(thread.size() + 1)},
-                          {"clientId", in.value("clientId")}, {"from", "user"}, {"text", in.value("text")}};
+            QJsonObject m{{"seq", qint64(thread.size() + 1)},
+                          {"id", QStringLiteral("m%1").arg(thread.size() + 1)},
+                          {"clientId", in.value("clientId")},
+                          {"from", "user"},
+                          {"text", in.value("text")}};
             thread.append(m);
             return answer(200, json({{"message", m}}));
         }
@@ -121,7 +125,8 @@ private:
             if (offset.toLongLong() != received.value(id))
                 return answer(409, json({{"error", "offset mismatch"}, {"received", received.value(id)}}));
             received[id] += r.body.size();
-            return answer(200, json({{"received", received.value(id)}, {"complete", received.value(id) >= sizes.value(id)}}));
+            return answer(
+                200, json({{"received", received.value(id)}, {"complete", received.value(id) >= sizes.value(id)}}));
         }
         return std::nullopt;
     }
@@ -137,19 +142,27 @@ protected:
         auto api = std::make_shared<SupportApi>(server.url(QStringLiteral("/sync")).toString());
         return std::make_unique<SupportController>(
             api, store, SupportPush::instance(), connectivity,
-            []() -> QCoro::Task<OrderedJsonFields> { co_return OrderedJsonFields{{QStringLiteral("platform"), QStringLiteral("test")}}; },
+            []() -> QCoro::Task<OrderedJsonFields> {
+                co_return OrderedJsonFields{{QStringLiteral("platform"), QStringLiteral("test")}};
+            },
             [] {}, options);
     }
     // A thread already open, as a returning user has it.
     void storeThread() {
         dir.write(QStringLiteral("support/state.json"), R"({"threadId":"t1","seq":0})");
-        vault->secrets.insert(SupportStore(dir.file(QStringLiteral("support")), vault).tokenName(), QStringLiteral("tok-secret"));
+        vault->secrets.insert(SupportStore(dir.file(QStringLiteral("support")), vault).tokenName(),
+                              QStringLiteral("tok-secret"));
     }
-    QString attach(const QString& name, const QByteArray& bytes) { return dir.write(QStringLiteral("picked/") + name, bytes); }
+    QString attach(const QString& name, const QByteArray& bytes) {
+        return dir.write(QStringLiteral("picked/") + name, bytes);
+    }
     static SupportDraftFile draft(const QString& path, SupportFileKind kind = SupportFileKind::file) {
-        return SupportDraftFile{path, QFileInfo(path).fileName(), QStringLiteral("application/octet-stream"), kind, false};
+        return SupportDraftFile{path, QFileInfo(path).fileName(), QStringLiteral("application/octet-stream"), kind,
+                                false};
     }
-    bool idle(SupportController& c) const { return c.pending().isEmpty() || !c.isSending(c.pending().first().clientId); }
+    bool idle(SupportController& c) const {
+        return c.pending().isEmpty() || !c.isSending(c.pending().first().clientId);
+    }
     // As the program goes on and then ends: a request whose client went
     // hears so in the next pass, and one still waiting on the server is
     // cut short, so the tasks that sent them run to their end.
@@ -248,7 +261,8 @@ TEST_F(SupportControllerTest, RefusalsStayWithTheirMessage) {
     QString refuse = QStringLiteral("busy");
     service.script = [&refuse](const LocalHttpRequest& r) -> std::optional<LocalHttpResponse> {
         if (refuse == QLatin1String("busy")) return answer(503, "{}");
-        if (r.path.endsWith(QStringLiteral("/messages")) && bodyOf(r).value("text").toString() == QStringLiteral("first"))
+        if (r.path.endsWith(QStringLiteral("/messages")) &&
+            bodyOf(r).value("text").toString() == QStringLiteral("first"))
             return answer(refuse == QLatin1String("blocked") ? 403 : 422, json({{"error", refuse}}));
         return std::nullopt;
     };
@@ -404,7 +418,9 @@ TEST_F(SupportControllerTest, RepliesAreReadWhileShownAndUnreadOtherwise) {
     for (const LocalHttpRequest& r : server.requests())
         if (r.path.endsWith(QStringLiteral("/read"))) EXPECT_EQ(bodyOf(r).value("seq").toInt(), 1);
 
-    service.script = [](const LocalHttpRequest&) -> std::optional<LocalHttpResponse> { return answer(500, R"({"error":"down"})"); };
+    service.script = [](const LocalHttpRequest&) -> std::optional<LocalHttpResponse> {
+        return answer(500, R"({"error":"down"})");
+    };
     awaitTask(c->refresh());
     EXPECT_EQ(c->error(), QStringLiteral("down"));
 }

@@ -18,7 +18,8 @@ TEST(SupportIdentityTest, TheInstallIdIsMadeOnceAndKept) {
     const QString folder = dir.file(QStringLiteral("support/nested"));
     const std::optional<QString> first = awaitTask(supportInstallId(folder));
     ASSERT_TRUE(first);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}\\z")).match(*first).hasMatch()) << first->toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}\\z")).match(*first).hasMatch())
+        << first->toStdString();
     EXPECT_EQ(awaitTask(supportInstallId(folder)), first);
     EXPECT_EQ(QString::fromUtf8(dir.read(QStringLiteral("support/nested/install_id"))), *first);
 }
@@ -28,9 +29,9 @@ TEST(SupportIdentityTest, AStoredIdIsTrimmedOrReplacedWhenInvalid) {
         const char* stored;
         bool kept;
     };
-    for (const Case& c : {Case{"  abcdefgh_-123456\n", true}, Case{"abcdefgh12345678", true},
-                          Case{"abcdefgh1234567", false}, Case{"abcdefgh.12345678", false},
-                          Case{"abcdefgh+12345678", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"  abcdefgh_-123456\n", true}, Case{"abcdefgh12345678", true}, Case{"abcdefgh1234567", false},
+          Case{"abcdefgh.12345678", false}, Case{"abcdefgh+12345678", false}, Case{"", false}}) {
         TempDir dir;
         dir.write(QStringLiteral("install_id"), c.stored);
         const std::optional<QString> id = awaitTask(supportInstallId(dir.path()));
@@ -80,16 +81,19 @@ TEST(SupportIdentityTest, TheHostSettingGivesAnApiBaseOnlyWhenSafe) {
         const char* setting;
         const char* base;  // nullptr: not configured
     };
-    for (const Case& c : {Case{"", nullptr}, Case{"   ", nullptr}, Case{"api.example.org", "https://api.example.org/sync"},
-                          Case{"api.example.org:8443", "https://api.example.org:8443/sync"},
-                          Case{"api.example.org/x", nullptr}, Case{"https://api.example.org/", "https://api.example.org/sync"},
-                          Case{"https://api.example.org/base/sync", "https://api.example.org/base/sync"},
-                          Case{"http://api.example.org", nullptr}, Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080/sync"},
-                          Case{"http://localhost:9/sync/", "http://localhost:9/sync"}, Case{"ftp://h", nullptr},
-                          Case{"https://user@h", nullptr}}) {
+    for (const Case& c :
+         {Case{"", nullptr}, Case{"   ", nullptr}, Case{"api.example.org", "https://api.example.org/sync"},
+          Case{"api.example.org:8443", "https://api.example.org:8443/sync"}, Case{"api.example.org/x", nullptr},
+          Case{"https://api.example.org/", "https://api.example.org/sync"},
+          Case{"https://api.example.org/base/sync", "https://api.example.org/base/sync"},
+          Case{"http://api.example.org", nullptr}, Case{"http://127.0.0.1:8080", "http://127.0.0.1:8080/sync"},
+          Case{"http://localhost:9/sync/", "http://localhost:9/sync"}, Case{"ftp://h", nullptr},
+          Case{"https://user@h", nullptr}}) {
         const std::optional<QString> base = AppSupport::apiBaseFor(QString::fromLatin1(c.setting));
-        if (c.base) EXPECT_EQ(base, QString::fromLatin1(c.base)) << c.setting;
-        else EXPECT_EQ(base, std::nullopt) << c.setting;
+        if (c.base)
+            EXPECT_EQ(base, QString::fromLatin1(c.base)) << c.setting;
+        else
+            EXPECT_EQ(base, std::nullopt) << c.setting;
     }
 }
 

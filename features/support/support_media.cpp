@@ -17,14 +17,12 @@ struct ExtensionType {
 };
 
 constexpr ExtensionType kTypes[] = {
-    {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},     {"png", "image/png"},
-    {"heic", "image/heic"},      {"heif", "image/heif"},     {"webp", "image/webp"},
-    {"gif", "image/gif"},        {"mp4", "video/mp4"},       {"m4v", "video/mp4"},
-    {"mov", "video/quicktime"},  {"webm", "video/webm"},     {"3gp", "video/3gpp"},
-    {"mkv", "video/x-matroska"}, {"mp3", "audio/mpeg"},      {"m4a", "audio/mp4"},
-    {"aac", "audio/aac"},        {"ogg", "audio/ogg"},       {"opus", "audio/opus"},
-    {"wav", "audio/wav"},        {"amr", "audio/amr"},       {"pdf", "application/pdf"},
-    {"txt", "text/plain"},       {"zip", "application/zip"},
+    {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},     {"png", "image/png"},       {"heic", "image/heic"},
+    {"heif", "image/heif"},      {"webp", "image/webp"},     {"gif", "image/gif"},       {"mp4", "video/mp4"},
+    {"m4v", "video/mp4"},        {"mov", "video/quicktime"}, {"webm", "video/webm"},     {"3gp", "video/3gpp"},
+    {"mkv", "video/x-matroska"}, {"mp3", "audio/mpeg"},      {"m4a", "audio/mp4"},       {"aac", "audio/aac"},
+    {"ogg", "audio/ogg"},        {"opus", "audio/opus"},     {"wav", "audio/wav"},       {"amr", "audio/amr"},
+    {"pdf", "application/pdf"},  {"txt", "text/plain"},      {"zip", "application/zip"},
 };
 
 QString twoDigits(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
@@ -91,10 +89,11 @@ SupportDraftFile supportVoiceDraft(const QString& path, qint64 seconds) {
 }
 
 QSizeF supportVideoBoxSize(std::optional<qreal> availableWidth, const SupportAttachment& attachment) {
-    const qreal width = availableWidth && std::isfinite(*availableWidth) ? std::clamp<qreal>(*availableWidth, 120, 220)
-                                                                        : 220.0;
+    const qreal width =
+        availableWidth && std::isfinite(*availableWidth) ? std::clamp<qreal>(*availableWidth, 120, 220) : 220.0;
     const bool known = attachment.width.value_or(0) >= 1 && attachment.height.value_or(0) >= 1;
-    const qreal aspect = known ? static_cast<qreal>(*attachment.height) / static_cast<qreal>(*attachment.width) : 0.5625;
+    const qreal aspect =
+        known ? static_cast<qreal>(*attachment.height) / static_cast<qreal>(*attachment.width) : 0.5625;
     return {width, std::clamp<qreal>(width * aspect, 110, 300)};
 }
 
@@ -128,9 +127,8 @@ QCoro::Task<QUrl> SupportUrlCache::get(QString attachmentId, Fetch fetch) {
 
 QCoro::Task<QImage> supportFetchImage(QUrl url) {
     // Kept for the whole run (never torn down after the application object).
-    static HttpClient* client = new HttpClient(HttpTimeouts{.connect = std::chrono::seconds(15),
-                                                            .header = std::chrono::seconds(15),
-                                                            .bodyIdle = std::chrono::seconds(15)});
+    static HttpClient* client = new HttpClient(HttpTimeouts{
+        .connect = std::chrono::seconds(15), .header = std::chrono::seconds(15), .bodyIdle = std::chrono::seconds(15)});
     if (!url.isValid() || url.scheme().isEmpty()) co_return QImage();
     HttpRequest request;
     request.url = url;

@@ -16,15 +16,23 @@ TEST(SupportMedia, TypesFollowTheExtensionAndKindsTheType) {
         const char* mime;
         SupportFileKind kind;
     } cases[] = {
-        {"photo.JPG", "image/jpeg", SupportFileKind::image},   {"a.jpeg", "image/jpeg", SupportFileKind::image},
-        {"a.heic", "image/heic", SupportFileKind::image},      {"a.webp", "image/webp", SupportFileKind::image},
-        {"clip.MOV", "video/quicktime", SupportFileKind::video}, {"c.m4v", "video/mp4", SupportFileKind::video},
-        {"c.3gp", "video/3gpp", SupportFileKind::video},       {"c.mkv", "video/x-matroska", SupportFileKind::video},
+        {"photo.JPG", "image/jpeg", SupportFileKind::image},
+        {"a.jpeg", "image/jpeg", SupportFileKind::image},
+        {"a.heic", "image/heic", SupportFileKind::image},
+        {"a.webp", "image/webp", SupportFileKind::image},
+        {"clip.MOV", "video/quicktime", SupportFileKind::video},
+        {"c.m4v", "video/mp4", SupportFileKind::video},
+        {"c.3gp", "video/3gpp", SupportFileKind::video},
+        {"c.mkv", "video/x-matroska", SupportFileKind::video},
         // Audio picked as a file stays audio: voice comes only from recordings.
-        {"talk.m4a", "audio/mp4", SupportFileKind::audio},     {"t.opus", "audio/opus", SupportFileKind::audio},
-        {"REPORT.PDF", "application/pdf", SupportFileKind::file}, {"notes", "application/octet-stream", SupportFileKind::file},
-        {"archive.tar.gz", "application/octet-stream", SupportFileKind::file}, {"readme.txt", "text/plain", SupportFileKind::file},
-        {"C:\\Users\\me\\x.png", "image/png", SupportFileKind::image}, {"dir.jpg\\file", "application/octet-stream", SupportFileKind::file},
+        {"talk.m4a", "audio/mp4", SupportFileKind::audio},
+        {"t.opus", "audio/opus", SupportFileKind::audio},
+        {"REPORT.PDF", "application/pdf", SupportFileKind::file},
+        {"notes", "application/octet-stream", SupportFileKind::file},
+        {"archive.tar.gz", "application/octet-stream", SupportFileKind::file},
+        {"readme.txt", "text/plain", SupportFileKind::file},
+        {"C:\\Users\\me\\x.png", "image/png", SupportFileKind::image},
+        {"dir.jpg\\file", "application/octet-stream", SupportFileKind::file},
     };
     for (const auto& c : cases) {
         const QString mime = supportMimeForName(QString::fromUtf8(c.name));
@@ -39,7 +47,7 @@ TEST(SupportMedia, SizesClocksAndTitlesReadAsTheChatWritesThem) {
     const struct {
         qint64 bytes;
         const char* text;
-    } sizes[] = {{0, "0 KB"},       {1, "1 KB"},          {1536, "2 KB"}, {1'047'552, "1023 KB"},
+    } sizes[] = {{0, "0 KB"},           {1, "1 KB"},           {1536, "2 KB"},         {1'047'552, "1023 KB"},
                  {1'047'553, "1.0 MB"}, {1'048'576, "1.0 MB"}, {99'614'720, "95.0 MB"}};
     for (const auto& s : sizes) EXPECT_EQ(supportSizeText(s.bytes), QString::fromLatin1(s.text)) << s.bytes;
 
@@ -51,7 +59,8 @@ TEST(SupportMedia, SizesClocksAndTitlesReadAsTheChatWritesThem) {
     } videos[] = {{125'000, "2:05"}, {3'725'000, "1:02:05"}, {499, "0:00"}, {500, "0:01"}, {3'599'500, "1:00:00"}};
     for (const auto& v : videos) EXPECT_EQ(supportVideoClock(v.ms), QString::fromLatin1(v.text)) << v.ms;
 
-    EXPECT_EQ(supportFileTitle(SupportFileKind::voice, QStringLiteral("voice-75s.m4a")), QStringLiteral("رسالة صوتية · 1:15"));
+    EXPECT_EQ(supportFileTitle(SupportFileKind::voice, QStringLiteral("voice-75s.m4a")),
+              QStringLiteral("رسالة صوتية · 1:15"));
     EXPECT_EQ(supportFileTitle(SupportFileKind::voice, QStringLiteral("memo.m4a")), QStringLiteral("رسالة صوتية"));
     EXPECT_EQ(supportFileTitle(SupportFileKind::voice, QStringLiteral("voice-١٢s.m4a")), QStringLiteral("رسالة صوتية"));
     EXPECT_EQ(supportFileTitle(SupportFileKind::file, QStringLiteral("تقرير.pdf")),

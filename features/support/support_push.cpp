@@ -54,7 +54,7 @@ void SupportPush::setShowing(bool showing) {
 
 QCoro::Task<bool> SupportPush::requestPermission() {
     const QVariant v = co_await invoke(QStringLiteral("requestPermission"));
-    co_return v.typeId() == QMetaType::Bool && v.toBool();
+    co_return v.typeId() == QMetaType::Bool&& v.toBool();
 }
 
 SupportPushToken SupportPush::parseToken(const QVariantMap& map) {
@@ -71,7 +71,8 @@ SupportUpdatePush SupportPush::parseUpdate(const QVariantMap& map) {
     auto optionalText = [&map](const char* key) -> std::optional<QString> {
         const QVariant v = map.value(QLatin1String(key));
         if (!v.isValid()) return std::nullopt;
-        if (v.typeId() != QMetaType::QString) throw SupportFormatError(QStringLiteral("update push: unexpected fields"));
+        if (v.typeId() != QMetaType::QString)
+            throw SupportFormatError(QStringLiteral("update push: unexpected fields"));
         return v.toString();
     };
     SupportUpdatePush out;
@@ -79,7 +80,8 @@ SupportUpdatePush SupportPush::parseUpdate(const QVariantMap& map) {
     out.id = optionalText("id");
     out.app = optionalText("app");
     optionalText("version");
-    out.type = map.value(QStringLiteral("type")) == QVariant(QStringLiteral("broadcast")) ? QStringLiteral("broadcast")
-                                                                                          : QStringLiteral("app_update");
+    out.type = map.value(QStringLiteral("type")) == QVariant(QStringLiteral("broadcast"))
+                   ? QStringLiteral("broadcast")
+                   : QStringLiteral("app_update");
     return out;
 }

@@ -23,13 +23,8 @@
 
 SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, SupportChrome chrome, QString title,
                              Metadata metadata, SupportScreenServices services, QWidget* parent)
-    : QWidget(parent),
-      m_controller(controller),
-      m_style(std::move(style)),
-      m_chrome(std::move(chrome)),
-      m_title(std::move(title)),
-      m_metadata(std::move(metadata)),
-      m_services(std::move(services)) {
+    : QWidget(parent), m_controller(controller), m_style(std::move(style)), m_chrome(std::move(chrome)),
+      m_title(std::move(title)), m_metadata(std::move(metadata)), m_services(std::move(services)) {
     setObjectName(QStringLiteral("supportScreen"));
     // The chat is Arabic only, right to left, whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
@@ -63,7 +58,8 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
     m_noticeLabel = support_ui::plainLabel(QString(), m_style.small(13), m_style.onAccent, this);
     m_noticeLabel->setAlignment(Qt::AlignCenter);
     m_noticeLabel->setWordWrap(true);
-    m_noticeLabel->setStyleSheet(QStringLiteral("background: rgba(30,30,30,220); border-radius: 12px; padding: 8px 14px;"));
+    m_noticeLabel->setStyleSheet(
+        QStringLiteral("background: rgba(30,30,30,220); border-radius: 12px; padding: 8px 14px;"));
     m_noticeLabel->hide();
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(3000);
@@ -169,8 +165,8 @@ QWidget* SupportScreen::buildToolbar() {
     title->setAccessibleDescription(QStringLiteral("heading"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
-    m_infoButton = button(SupportGlyph::info, QStringLiteral("ما يُرسل مع رسالتك"),
-                          [this] { startDetached(showMetadata()); });
+    m_infoButton =
+        button(SupportGlyph::info, QStringLiteral("ما يُرسل مع رسالتك"), [this] { startDetached(showMetadata()); });
     row->addWidget(m_infoButton);
     return bar;
 }
@@ -193,9 +189,10 @@ QWidget* SupportScreen::buildIntro() {
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     column->addSpacing(6);
-    auto* text = support_ui::plainLabel(QStringLiteral("خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
-                                                       "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية."),
-                                        m_style.small(14), m_style.muted, content);
+    auto* text = support_ui::plainLabel(
+        QStringLiteral("خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
+                       "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية."),
+        m_style.small(14), m_style.muted, content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("supportIntroText"));
@@ -258,7 +255,9 @@ void SupportScreen::placeLayers() {
     }
     const QSize offline = m_offline->sizeHint();
     const int offlineWidth = std::min(w - 24, offline.width());
-    m_offline->setGeometry((w - offlineWidth) / 2, topInset + 56, offlineWidth, m_offline->heightForWidth(offlineWidth) > 0 ? m_offline->heightForWidth(offlineWidth) : offline.height());
+    m_offline->setGeometry((w - offlineWidth) / 2, topInset + 56, offlineWidth,
+                           m_offline->heightForWidth(offlineWidth) > 0 ? m_offline->heightForWidth(offlineWidth)
+                                                                       : offline.height());
     const int composerHeight = m_composer->sizeHint().height();
     m_composer->setGeometry(0, h - composerHeight, w, composerHeight);
     const int blockedHeight = m_blocked->sizeHint().height();
@@ -283,7 +282,8 @@ void SupportScreen::resizeEvent(QResizeEvent*) {
         const bool has = !slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
         if (canPop && !has) {
             QWidget* back = m_chrome.backButton ? m_chrome.backButton(this) : nullptr;
-            if (!back) back = button(SupportGlyph::close, QStringLiteral("رجوع"), [this] { RouteNavigator::maybePop(this); });
+            if (!back)
+                back = button(SupportGlyph::close, QStringLiteral("رجوع"), [this] { RouteNavigator::maybePop(this); });
             back->setParent(slot);
             slot->layout()->addWidget(back);
             back->show();
@@ -318,7 +318,8 @@ QCoro::Task<void> SupportScreen::showMetadata() {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(4, 4, 4, 12);
         column->setSpacing(6);
-        column->addWidget(support_ui::plainLabel(QStringLiteral("ما يُرسل مع رسالتك"), style.body(17, 800), style.text, content));
+        column->addWidget(
+            support_ui::plainLabel(QStringLiteral("ما يُرسل مع رسالتك"), style.body(17, 800), style.text, content));
         auto* why = support_ui::plainLabel(
             QStringLiteral("ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا."), style.small(13),
             style.muted, content);

@@ -33,10 +33,13 @@ QCoro::Task<void> SupportScreen::openAttachSheet() {
             layout->setContentsMargins(16, 12, 16, 12);
             layout->setSpacing(14);
             layout->addWidget(new FaIcon(choices[i].glyph, 20, style.accent, row));
-            auto* label = new SupportTapLabel(QString::fromUtf8(choices[i].label), [chosen, i, close] {
-                *chosen = i;
-                close();
-            }, row);
+            auto* label = new SupportTapLabel(
+                QString::fromUtf8(choices[i].label),
+                [chosen, i, close] {
+                    *chosen = i;
+                    close();
+                },
+                row);
             label->setObjectName(QStringLiteral("supportAttachChoice%1").arg(i));
             label->setFont(style.body(15));
             QPalette palette = label->palette();
@@ -50,8 +53,10 @@ QCoro::Task<void> SupportScreen::openAttachSheet() {
     QCoro::Task<void> open = sheet(choices);
     co_await std::move(open);
     if (!self) co_return;
-    if (*chosen == 0) co_await pickMedia();
-    else if (*chosen == 1) co_await pickFiles();
+    if (*chosen == 0)
+        co_await pickMedia();
+    else if (*chosen == 1)
+        co_await pickFiles();
 }
 
 QCoro::Task<void> SupportScreen::pickMedia() {

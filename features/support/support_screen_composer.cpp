@@ -94,7 +94,8 @@ void SupportScreen::buildComposer() {
     }
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { rebuildComposer(); });
     connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { rebuildComposer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuildComposer(); }, Qt::QueuedConnection);
     });
     m_input->addWidget(m_editor);
 
@@ -103,11 +104,13 @@ void SupportScreen::buildComposer() {
     recordingLayout->setContentsMargins(14, 0, 14, 0);
     auto* dot = new QWidget(recordingRow);
     dot->setFixedSize(13, 13);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(QColor::fromRgba(kRecordingRed).name()));
+    dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 6px;").arg(QColor::fromRgba(kRecordingRed).name()));
     recordingLayout->addWidget(dot);
     m_recordingClock = support_ui::plainLabel(QString(), m_style.body(14.5), m_style.text, recordingRow);
     recordingLayout->addWidget(m_recordingClock, 1);
-    auto* cancel = new SupportTapLabel(QStringLiteral("إلغاء"), [this] { startDetached(cancelRecording()); }, recordingRow);
+    auto* cancel = new SupportTapLabel(
+        QStringLiteral("إلغاء"), [this] { startDetached(cancelRecording()); }, recordingRow);
     cancel->setObjectName(QStringLiteral("supportRecordingCancel"));
     cancel->setFont(m_style.small(14));
     cancel->setPalette(accentText);
@@ -152,22 +155,23 @@ void SupportScreen::rebuildComposer() {
                 old->hide();
                 old->deleteLater();
             }
-        m_attachButton = button(SupportGlyph::attach, QStringLiteral("إرفاق"),
-                                m_recording ? std::function<void()>() : [this] { startDetached(openAttachSheet()); });
+        m_attachButton = button(
+            SupportGlyph::attach, QStringLiteral("إرفاق"),
+            m_recording ? std::function<void()>() : [this] { startDetached(openAttachSheet()); });
         switch (kind) {
         case Action::stop:
-            m_actionButton = button(SupportGlyph::stop, QStringLiteral("إنهاء التسجيل"),
-                                    [this] { startDetached(toggleRecording()); }, true);
+            m_actionButton = button(
+                SupportGlyph::stop, QStringLiteral("إنهاء التسجيل"), [this] { startDetached(toggleRecording()); },
+                true);
             break;
         case Action::send:
-            m_actionButton = button(SupportGlyph::send, QStringLiteral("إرسال"),
-                                    enabled ? std::function<void()>([this] { startDetached(sendNow()); })
-                                            : std::function<void()>(),
-                                    true);
+            m_actionButton = button(
+                SupportGlyph::send, QStringLiteral("إرسال"),
+                enabled ? std::function<void()>([this] { startDetached(sendNow()); }) : std::function<void()>(), true);
             break;
         case Action::mic:
-            m_actionButton = button(SupportGlyph::mic, QStringLiteral("رسالة صوتية"),
-                                    [this] { startDetached(toggleRecording()); });
+            m_actionButton =
+                button(SupportGlyph::mic, QStringLiteral("رسالة صوتية"), [this] { startDetached(toggleRecording()); });
             break;
         }
         m_inputRow->insertWidget(0, m_attachButton, 0, Qt::AlignBottom);
@@ -179,8 +183,7 @@ void SupportScreen::rebuildComposer() {
     m_input->setFixedHeight(m_recording ? 36 : m_editor->height());
     m_recordingClock->setText(recordingText());
     m_prepRow->setVisible(m_progress.has_value());
-    if (m_progress)
-        m_prepText->setText(QStringLiteral("جارٍ ضغط الفيديو… ") + supportPercentText(*m_progress));
+    if (m_progress) m_prepText->setText(QStringLiteral("جارٍ ضغط الفيديو… ") + supportPercentText(*m_progress));
     m_prepCancel->setAction(m_preparationCancelled ? std::function<void()>() : [this] { cancelPreparation(); });
 
     while (m_chipRow->count() > 1) {
@@ -194,14 +197,17 @@ void SupportScreen::rebuildComposer() {
     for (int i = 0; i < m_drafts.size(); ++i)
         m_chipRow->insertWidget(i, new SupportDraftChip(m_drafts[i], m_style, [this, i] { removeDraft(i); }));
     m_draftStrip->setVisible(!m_drafts.isEmpty());
-    QMetaObject::invokeMethod(this, [self = QPointer<SupportScreen>(this)] { if (self) self->measureComposer(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<SupportScreen>(this)] {
+            if (self) self->measureComposer();
+        },
+        Qt::QueuedConnection);
 }
 
 QString SupportScreen::recordingText() const {
     if (!m_recording) return QString();
-    const qint64 seconds =
-        m_recordingStart ? std::max<qint64>(0, m_recordingStart->secsTo(Clock::get().now())) : 0;
+    const qint64 seconds = m_recordingStart ? std::max<qint64>(0, m_recordingStart->secsTo(Clock::get().now())) : 0;
     return QStringLiteral("يُسجَّل… ") + supportClockText(seconds);
 }
 
@@ -240,7 +246,8 @@ QCoro::Task<void> SupportScreen::sendNow() {
 void SupportScreen::forgetTemporary(const SupportDraftFile& draft) {
     if (!draft.temporary) return;
     const QString path = draft.file;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [path] { QFile::remove(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [path] { QFile::remove(path); }, Qt::QueuedConnection);
 }
 
 void SupportScreen::removeDraft(int index) {

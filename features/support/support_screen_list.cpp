@@ -26,9 +26,8 @@ void SupportScreen::buildList() {
     m_listLayout->setSpacing(8);
     m_listLayout->addStretch(1);
     m_list->setWidget(m_listContent);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        m_atBottom = value >= m_list->verticalScrollBar()->maximum() - 4;
-    });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_atBottom = value >= m_list->verticalScrollBar()->maximum() - 4; });
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_atBottom) m_list->verticalScrollBar()->setValue(max);
     });
@@ -77,7 +76,8 @@ void SupportScreen::rebuildList() {
     };
     for (const SupportMessage& m : messages) place(supportBubbleKey(m), m, std::nullopt, std::nullopt, false);
     for (const OutboxMessage& m : pending)
-        place(supportBubbleKey(m), std::nullopt, m, m_controller.progress(m.clientId), m_controller.isSending(m.clientId));
+        place(supportBubbleKey(m), std::nullopt, m, m_controller.progress(m.clientId),
+              m_controller.isSending(m.clientId));
     for (SupportBubble* gone : std::as_const(old)) {
         gone->hide();
         gone->deleteLater();

@@ -32,7 +32,8 @@ std::optional<SupportOutboxStatus> supportOutboxStatus(const OutboxMessage& mess
     const std::optional<QString> progressText =
         progress ? std::optional<QString>(supportPercentText(*progress)) : std::nullopt;
     if (failed) return SupportOutboxStatus{QStringLiteral("لم تُرسل · أعد المحاولة"), Tone::failed, true};
-    if (stalled && !progressText) return SupportOutboxStatus{QStringLiteral("توقف الإرسال · أعد الآن"), Tone::stalled, true};
+    if (stalled && !progressText)
+        return SupportOutboxStatus{QStringLiteral("توقف الإرسال · أعد الآن"), Tone::stalled, true};
     if (stalled)
         return SupportOutboxStatus{QStringLiteral("توقف الرفع عند ") + *progressText + QStringLiteral(" · أكمل الآن"),
                                    Tone::stalled, true};
@@ -51,9 +52,10 @@ std::optional<SupportOutboxNote> supportOutboxNote(const OutboxMessage& message,
     for (const OutboxFile& f : message.files) large = large || (!f.uploadedId && f.size >= kLargeUpload);
     if (failure) return SupportOutboxNote{*failure, true};
     if (large && !failed)
-        return SupportOutboxNote{stalled ? QStringLiteral("سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.")
-                                         : QStringLiteral("ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف."),
-                                 false};
+        return SupportOutboxNote{
+            stalled ? QStringLiteral("سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.")
+                    : QStringLiteral("ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف."),
+            false};
     return std::nullopt;
 }
 
@@ -64,8 +66,10 @@ QList<SupportDraftFile> supportDraftsLeftAfterSend(const QList<SupportDraftFile>
         const auto it = std::find_if(sent.begin(), sent.end(), [&](const SupportDraftFile& s) {
             return s.file == d.file && s.name == d.name && s.mime == d.mime && s.kind == d.kind;
         });
-        if (it != sent.end()) sent.erase(it);
-        else kept << d;
+        if (it != sent.end())
+            sent.erase(it);
+        else
+            kept << d;
     }
     return kept;
 }

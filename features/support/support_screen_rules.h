@@ -39,5 +39,4 @@ std::optional<SupportOutboxNote> supportOutboxNote(const OutboxMessage& message,
 
 // The drafts still in the composer once `sent` went: each sent draft takes
 // away one equal draft, so drafts added while it was sending stay.
-QList<SupportDraftFile> supportDraftsLeftAfterSend(const QList<SupportDraftFile>& drafts,
-                                                   QList<SupportDraftFile> sent);
+QList<SupportDraftFile> supportDraftsLeftAfterSend(const QList<SupportDraftFile>& drafts, QList<SupportDraftFile> sent);

@@ -10,8 +10,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-QCoro::Task<SupportVideoOutcome> prepareSupportVideo(QString file, std::function<bool()>, QString name,
-                                                     QString mime) {
+QCoro::Task<SupportVideoOutcome> prepareSupportVideo(QString file, std::function<bool()>, QString name, QString mime) {
     const QFileInfo info(file);
     if (!info.exists()) throw FileSystemError(QStringLiteral("support: the video cannot be read"));
     const qint64 size = info.size();
@@ -24,7 +23,8 @@ SupportScreenServices SupportScreenServices::desktop() {
     s.pickMedia = [](QWidget* context) -> QCoro::Task<QList<SupportPickedMedia>> {
         const QStringList paths = QFileDialog::getOpenFileNames(
             context, QStringLiteral("صورة أو فيديو من المعرض"), QString(),
-            QStringLiteral("صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)"));
+            QStringLiteral(
+                "صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)"));
         QList<SupportPickedMedia> picked;
         for (const QString& path : paths) picked << SupportPickedMedia{path, std::nullopt};
         co_return picked;

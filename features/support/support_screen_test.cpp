@@ -50,8 +50,11 @@ protected:
             if (r.method == "POST" && r.path == t + QStringLiteral("/read")) return answer(200, "{}");
             if (r.method == "POST" && r.path == t + QStringLiteral("/messages")) {
                 const QJsonObject in = QJsonDocument::fromJson(r.body).object();
-                QJsonObject m{{"seq", ++seq}, {"id", QStringLiteral("m%1").arg(seq)}, {"clientId", in.value("clientId")},
-                              {"from", "user"}, {"text", in.value("text")}};
+                QJsonObject m{{"seq", ++seq},
+                              {"id", QStringLiteral("m%1").arg(seq)},
+                              {"clientId", in.value("clientId")},
+                              {"from", "user"},
+                              {"text", in.value("text")}};
                 return answer(200, QJsonDocument(QJsonObject{{"message", m}}).toJson(QJsonDocument::Compact));
             }
             return std::nullopt;
@@ -69,8 +72,8 @@ protected:
     void makeController(const QByteArray& state = {}, bool reachable = true) {
         if (!state.isEmpty()) dir.write(QStringLiteral("support/state.json"), state);
         store = std::make_shared<SupportStore>(dir.file(QStringLiteral("support")), vault);
-        const QString base = reachable ? server.url(QStringLiteral("/sync")).toString()
-                                       : QStringLiteral("http://127.0.0.1:9/sync");
+        const QString base =
+            reachable ? server.url(QStringLiteral("/sync")).toString() : QStringLiteral("http://127.0.0.1:9/sync");
         controller = std::make_unique<SupportController>(
             std::make_shared<SupportApi>(base), store, SupportPush::instance(), connectivity,
             []() -> QCoro::Task<OrderedJsonFields> { co_return OrderedJsonFields{}; }, [] {},
@@ -80,7 +83,9 @@ protected:
     SupportScreenServices services() {
         SupportScreenServices s;
         s.pickMedia = [this](QWidget*) -> QCoro::Task<QList<SupportPickedMedia>> { co_return pickedMedia; };
-        s.pickFiles = [this](QWidget*) -> QCoro::Task<std::optional<QList<SupportPickedFile>>> { co_return pickedFiles; };
+        s.pickFiles = [this](QWidget*) -> QCoro::Task<std::optional<QList<SupportPickedFile>>> {
+            co_return pickedFiles;
+        };
         s.recorder = [this] { return std::make_unique<FakeAudioRecorder>(mic); };
         s.temporaryFolder = [this] { return dir.file(QStringLiteral("tmp")); };
         s.videoPlayer = std::make_shared<NativeSupportVideoPlayer>();
@@ -174,10 +179,12 @@ TEST_F(SupportChatTest, TheIntroductionShowsWholeAtDesktopWidths) {
     for (const int width : {900, 1280}) {
         screen->resize(width, 800);
         // Layouts settle in posted events: wait for the paragraph to take its measure.
-        QTest::qWaitFor([&] {
-            return text->isVisible() && text->width() > 0 && text->width() <= 420 &&
-                   text->height() >= text->heightForWidth(text->width());
-        }, 3000);
+        QTest::qWaitFor(
+            [&] {
+                return text->isVisible() && text->width() > 0 && text->width() <= 420 &&
+                       text->height() >= text->heightForWidth(text->width());
+            },
+            3000);
         EXPECT_LE(text->width(), 420) << width;
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << width << " px wide";
         EXPECT_GT(text->heightForWidth(text->width()), text->fontMetrics().lineSpacing()) << width;
@@ -247,12 +254,15 @@ TEST_F(SupportChatTest, PendingMessagesShowTheirStateAndOfferRetryAndDiscard) {
     } cases[] = {
         {pending(0, OutboxState::waiting, std::nullopt, 0), std::nullopt, QString(), false, QString()},
         {pending(0, OutboxState::waiting, std::nullopt, 0), 0.429, QStringLiteral("يُرفع 42٪"), false, QString()},
-        {pending(2, OutboxState::waiting, std::nullopt, 0), std::nullopt, QStringLiteral("توقف الإرسال · أعد الآن"), true, QString()},
-        {pending(1, OutboxState::waiting, std::nullopt, 11'000'000), 0.5, QStringLiteral("توقف الرفع عند 50٪ · أكمل الآن"), true, resumes},
+        {pending(2, OutboxState::waiting, std::nullopt, 0), std::nullopt, QStringLiteral("توقف الإرسال · أعد الآن"),
+         true, QString()},
+        {pending(1, OutboxState::waiting, std::nullopt, 11'000'000), 0.5,
+         QStringLiteral("توقف الرفع عند 50٪ · أكمل الآن"), true, resumes},
         {pending(0, OutboxState::waiting, std::nullopt, 11'000'000), std::nullopt, QString(), false, keepOpen},
         {pending(0, OutboxState::waiting, std::nullopt, 10'485'759), std::nullopt, QString(), false, QString()},
         {pending(3, OutboxState::failed, QStringLiteral("file too large"), 11'000'000), std::nullopt,
-         QStringLiteral("لم تُرسل · أعد المحاولة"), true, supportFailureText(QStringLiteral("file too large"), SupportFileKind::video).value()},
+         QStringLiteral("لم تُرسل · أعد المحاولة"), true,
+         supportFailureText(QStringLiteral("file too large"), SupportFileKind::video).value()},
         {pending(1, OutboxState::failed, QStringLiteral("something else"), 0), std::nullopt,
          QStringLiteral("لم تُرسل · أعد المحاولة"), true, QString()},
     };
@@ -300,8 +310,8 @@ TEST_F(SupportChatTest, TheOfflineBannerShowsOnlyWhileSomethingWaits) {
 }
 
 TEST_F(SupportChatTest, ABlockedThreadReplacesTheComposer) {
-    makeController(R"({"threadId":"t1","blocked":true,"messages":[{"seq":1,"id":"m1","from":"user","text":"hi","at":1}]})",
-                   false);
+    makeController(
+        R"({"threadId":"t1","blocked":true,"messages":[{"seq":1,"id":"m1","from":"user","text":"hi","at":1}]})", false);
     auto screen = makeScreen();
     EXPECT_TRUE(screen->showsBlockedNotice());
     EXPECT_TRUE(screen->composer()->isHidden());
@@ -332,7 +342,8 @@ TEST_F(SupportChatTest, StaffRepliesAreLabelledAndShownAsPlainText) {
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->row()->title(), QStringLiteral("رسالة صوتية · 1:15"));
     EXPECT_EQ(voice->row()->sizeText(), QStringLiteral("2 KB"));
-    EXPECT_EQ(qobject_cast<SupportVoiceFile*>(bubble->fileViews().at(1))->row()->title(), QStringLiteral("رسالة صوتية"));
+    EXPECT_EQ(qobject_cast<SupportVoiceFile*>(bubble->fileViews().at(1))->row()->title(),
+              QStringLiteral("رسالة صوتية"));
     auto* file = qobject_cast<SupportFileRow*>(bubble->fileViews().at(2));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->sizeText(), QStringLiteral("1.0 MB"));

@@ -38,8 +38,8 @@ FaGlyph supportGlyphIcon(SupportGlyph glyph);
 // Host hooks through which the chat builds some controls with the host's
 // own components; each may be absent, and the chat then draws its own.
 struct SupportChrome {
-    std::function<QWidget*(QWidget* context, SupportGlyph glyph, const QString& tooltip,
-                           std::function<void()> action, bool prominent)>
+    std::function<QWidget*(QWidget* context, SupportGlyph glyph, const QString& tooltip, std::function<void()> action,
+                           bool prominent)>
         iconButton;
     std::function<QWidget*(QWidget* child, qreal radius)> glass;
     std::function<QWidget*(QWidget* context)> backButton;

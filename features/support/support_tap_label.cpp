@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-SupportTapLabel::SupportTapLabel(const QString& text, std::function<void()> action, QWidget* parent)
-    : QLabel(parent) {
+SupportTapLabel::SupportTapLabel(const QString& text, std::function<void()> action, QWidget* parent) : QLabel(parent) {
     // Texts from the server or the user never become markup.
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -35,7 +34,8 @@ void SupportTapLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SupportTapLabel::keyPressEvent(QKeyEvent* event) {
-    if (m_action && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_action &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         event->accept();
         trigger();
         return;

@@ -7,11 +7,16 @@ namespace support_ui {
 
 FaGlyph kindGlyph(SupportFileKind kind) {
     switch (kind) {
-    case SupportFileKind::image: return faRegular(0xF03E);
-    case SupportFileKind::video: return faSolid(0xF008);
-    case SupportFileKind::audio: return faSolid(0xF001);
-    case SupportFileKind::voice: return faSolid(0xF130);
-    case SupportFileKind::file: return faRegular(0xF15B);
+    case SupportFileKind::image:
+        return faRegular(0xF03E);
+    case SupportFileKind::video:
+        return faSolid(0xF008);
+    case SupportFileKind::audio:
+        return faSolid(0xF001);
+    case SupportFileKind::voice:
+        return faSolid(0xF130);
+    case SupportFileKind::file:
+        return faRegular(0xF15B);
     }
     return faRegular(0xF15B);
 }

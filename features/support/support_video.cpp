@@ -17,19 +17,16 @@ QCoro::Task<SupportVideoPlayOutcome> NativeSupportVideoPlayer::play(QUrl url, QS
 
 SupportVideoBubble::SupportVideoBubble(SupportAttachment attachment, SupportStyle style, UrlSource url,
                                        UrlSource poster, std::shared_ptr<SupportVideoPlayer> player, QWidget* parent)
-    : QWidget(parent),
-      m_attachment(std::move(attachment)),
-      m_style(std::move(style)),
-      m_url(std::move(url)),
-      m_poster(std::move(poster)),
-      m_player(std::move(player)) {
+    : QWidget(parent), m_attachment(std::move(attachment)), m_style(std::move(style)), m_url(std::move(url)),
+      m_poster(std::move(poster)), m_player(std::move(player)) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_attachment.duration
                           ? QStringLiteral("فيديو مدته ") + supportVideoClock(*m_attachment.duration) +
                                 QStringLiteral("، اضغط للتشغيل")
                           : QStringLiteral("فيديو، اضغط للتشغيل"));
-    m_retry = new SupportTapLabel(QStringLiteral("أعد المحاولة"), [this] { startDetached(play()); }, this);
+    m_retry = new SupportTapLabel(
+        QStringLiteral("أعد المحاولة"), [this] { startDetached(play()); }, this);
     m_retry->setFont(m_style.small(12, 700));
     m_retry->setAlignment(Qt::AlignCenter);
     m_retry->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 3px 12px;")
@@ -110,8 +107,10 @@ void SupportVideoBubble::mouseReleaseEvent(QMouseEvent* event) {
 
 void SupportVideoBubble::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        if (m_phase != Phase::failed) startDetached(play());
-        else m_retry->trigger();
+        if (m_phase != Phase::failed)
+            startDetached(play());
+        else
+            m_retry->trigger();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -126,10 +125,9 @@ void SupportVideoBubble::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.fillRect(box, QColor(0xFF15130F));
     if (!m_posterImage.isNull()) {
-        const QImage scaled = m_posterImage.scaled(box.size().toSize(), Qt::KeepAspectRatioByExpanding,
-                                                   Qt::SmoothTransformation);
-        p.drawImage(QPointF(box.center().x() - scaled.width() / 2.0, box.center().y() - scaled.height() / 2.0),
-                    scaled);
+        const QImage scaled =
+            m_posterImage.scaled(box.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawImage(QPointF(box.center().x() - scaled.width() / 2.0, box.center().y() - scaled.height() / 2.0), scaled);
     }
     QLinearGradient fade(0, box.bottom() - 40, 0, box.bottom());
     fade.setColorAt(0, QColor(0, 0, 0, 0));

@@ -17,11 +17,12 @@
 SupportVoiceFile::SupportVoiceFile(SupportController& controller, SupportAttachment attachment,
                                    const SupportStyle& style, std::function<std::unique_ptr<AudioPlayer>()> makePlayer,
                                    QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_attachment(std::move(attachment)), m_makePlayer(std::move(makePlayer)) {
+    : QWidget(parent), m_controller(controller), m_attachment(std::move(attachment)),
+      m_makePlayer(std::move(makePlayer)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_row = new SupportFileRow(m_attachment.kind, m_attachment.name, m_attachment.size, style,
-                               [this] { startDetached(togglePlay()); }, this);
+    m_row = new SupportFileRow(
+        m_attachment.kind, m_attachment.name, m_attachment.size, style, [this] { startDetached(togglePlay()); }, this);
     m_row->setPlaying(false);
     layout->addWidget(m_row);
 }
@@ -52,8 +53,8 @@ QCoro::Task<void> SupportVoiceFile::togglePlay() {
             m_connections << connect(player, &AudioPlayer::playbackError, this, [](const AudioPlayerException& e) {
                 qDebug().noquote() << QStringLiteral("[Support] voice message play failed: ") + e.message();
             });
-            m_watch = std::make_unique<Subscription>(player->playerState().subscribe(
-                [self, player](const AudioPlayerState& state) {
+            m_watch = std::make_unique<Subscription>(
+                player->playerState().subscribe([self, player](const AudioPlayerState& state) {
                     if (!self || state.processingState != AudioProcessingState::completed) return;
                     self->setPlaying(false);
                     startDetachedLogging(

@@ -26,9 +26,7 @@ AudioRecordConfig SupportVoiceRecorder::format() {
                              .noiseSuppress = false};
 }
 
-QString SupportVoiceRecorder::fileName(qint64 epochMs) {
-    return QStringLiteral("support-voice-%1.m4a").arg(epochMs);
-}
+QString SupportVoiceRecorder::fileName(qint64 epochMs) { return QStringLiteral("support-voice-%1.m4a").arg(epochMs); }
 
 QCoro::Task<SupportVoiceStart> SupportVoiceRecorder::start() {
     auto self = shared_from_this();
@@ -85,8 +83,7 @@ QCoro::Task<void> SupportVoiceRecorder::cancel() {
     if (!m_recorder) co_return;
     try {
         co_await m_recorder->cancel();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<void> SupportVoiceRecorder::dispose() {
@@ -98,19 +95,16 @@ QCoro::Task<void> SupportVoiceRecorder::dispose() {
         m_waiting.push_back(waiter);
         try {
             co_await waiter->wait();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     std::unique_ptr<AudioRecorder> recorder = std::move(m_recorder);
     if (!recorder) co_return;
     if (std::exchange(m_recording, false)) {
         try {
             co_await recorder->cancel();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     try {
         co_await recorder->dispose();
-    } catch (...) {
-    }
+    } catch (...) {}
 }

@@ -32,7 +32,8 @@ TEST(SupportVoiceRecorder, RecordsAacIntoANamedTemporaryFile) {
     EXPECT_EQ(awaitTask(f.recorder->start()), SupportVoiceStart::abandoned);  // already recording
     const QFileInfo file(f.log->lastPath);
     EXPECT_EQ(file.absolutePath(), QFileInfo(f.dir.path()).absoluteFilePath());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^support-voice-[0-9]{13}\\.m4a\\z")).match(file.fileName()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^support-voice-[0-9]{13}\\.m4a\\z")).match(file.fileName()).hasMatch())
         << file.fileName().toStdString();
     EXPECT_EQ(f.log->lastConfig.bitRate, 64000);
     EXPECT_EQ(f.log->lastConfig.sampleRate, 44100);

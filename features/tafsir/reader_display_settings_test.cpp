@@ -40,8 +40,14 @@ TEST_F(ReaderDisplaySettingsTest, CopiesSnapAndClampAndStepsStayOnTheLadder) {
     EXPECT_DOUBLE_EQ(base.copyWith(std::nullopt, 1.5).lineHeightScale, 1.16);
     EXPECT_FALSE(base.copyWith(std::nullopt, std::nullopt, false).justifyText);
 
-    const struct { double from; int steps; double to; bool grow; bool shrink; } cases[] = {
-        {1.0, 1, 1.08, true, true}, {1.0, -2, 0.86, true, true}, {1.5, 1, 1.5, false, true},
+    const struct {
+        double from;
+        int steps;
+        double to;
+        bool grow;
+        bool shrink;
+    } cases[] = {
+        {1.0, 1, 1.08, true, true},    {1.0, -2, 0.86, true, true}, {1.5, 1, 1.5, false, true},
         {0.86, -1, 0.86, true, false}, {1.42, 1, 1.5, true, true},
     };
     for (const auto& c : cases) {

@@ -60,13 +60,8 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
                                    std::optional<TafsirFocus> focus, std::shared_ptr<LibraryRepository> repository,
                                    std::shared_ptr<QuranRepository> quranRepository, BookAdopted onBookAdopted,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_book(std::move(book)),
-      m_data(std::move(data)),
-      m_focus(std::move(focus)),
-      m_library(std::move(repository)),
-      m_quran(std::move(quranRepository)),
-      m_onBookAdopted(std::move(onBookAdopted)) {
+    : QWidget(parent), m_book(std::move(book)), m_data(std::move(data)), m_focus(std::move(focus)),
+      m_library(std::move(repository)), m_quran(std::move(quranRepository)), m_onBookAdopted(std::move(onBookAdopted)) {
     setObjectName(QStringLiteral("tafsirAyahReader"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -114,11 +109,22 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     });
     top->addWidget(m_pill, 0, Qt::AlignTop);
     top->addStretch(1);
-    QList<AdaptiveIconButtonGroupItem> items{
-        {.glyph = faSolid(0xF002), .systemSymbol = QStringLiteral("magnifyingglass"),
-         .onPressed = [self] { if (self) self->openSearch(); }, .label = QStringLiteral("بحث في التفسير"), .glyphSize = 16},
-        {.glyph = faRegular(0xF02E), .systemSymbol = QStringLiteral("bookmark"),
-         .onPressed = [self] { if (self) self->toggleBookmark(); }, .label = QStringLiteral("حفظ الآية"), .glyphSize = 16}};
+    QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
+                                              .systemSymbol = QStringLiteral("magnifyingglass"),
+                                              .onPressed =
+                                                  [self] {
+                                                      if (self) self->openSearch();
+                                                  },
+                                              .label = QStringLiteral("بحث في التفسير"),
+                                              .glyphSize = 16},
+                                             {.glyph = faRegular(0xF02E),
+                                              .systemSymbol = QStringLiteral("bookmark"),
+                                              .onPressed =
+                                                  [self] {
+                                                      if (self) self->toggleBookmark();
+                                                  },
+                                              .label = QStringLiteral("حفظ الآية"),
+                                              .glyphSize = 16}};
     m_bookmarkButton = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 16);
     m_bookmarkButton->setObjectName(QStringLiteral("tafsirReaderActions"));
     top->addWidget(m_bookmarkButton, 0, Qt::AlignTop);
@@ -134,17 +140,24 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     auto* bar = new QHBoxLayout(barRow);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(8);
-    auto* previous = new AdaptiveIconButton(faSolid(0xF054), [self] { if (self) self->goToRelative(-1); },
-                                            QStringLiteral("الآية السابقة"), 16, 44, kGold);
+    auto* previous = new AdaptiveIconButton(
+        faSolid(0xF054),
+        [self] {
+            if (self) self->goToRelative(-1);
+        },
+        QStringLiteral("الآية السابقة"), 16, 44, kGold);
     previous->setObjectName(QStringLiteral("tafsirReaderPrevious"));
     bar->addWidget(previous);
-    auto* position = new TapTarget([self] { if (self) self->openIndex(); });
+    auto* position = new TapTarget([self] {
+        if (self) self->openIndex();
+    });
     position->setObjectName(QStringLiteral("tafsirReaderPosition"));
     position->setCursor(Qt::PointingHandCursor);
     position->setFocusPolicy(Qt::StrongFocus);
     position->setFixedHeight(44);
     position->setAttribute(Qt::WA_StyledBackground);
-    position->setStyleSheet(QStringLiteral("#tafsirReaderPosition { background: rgba(197,160,89,0.14); border-radius: 22px; }"));
+    position->setStyleSheet(
+        QStringLiteral("#tafsirReaderPosition { background: rgba(197,160,89,0.14); border-radius: 22px; }"));
     auto* positionRow = new QHBoxLayout(position);
     positionRow->setContentsMargins(14, 0, 14, 0);
     positionRow->setSpacing(8);
@@ -154,12 +167,20 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     positionRow->addWidget(m_positionLabel, 1);
     tafsir_ui::passPressesThrough(position);
     bar->addWidget(position, 1);
-    auto* next = new AdaptiveIconButton(faSolid(0xF053), [self] { if (self) self->goToRelative(1); },
-                                        QStringLiteral("الآية التالية"), 16, 44, kGold);
+    auto* next = new AdaptiveIconButton(
+        faSolid(0xF053),
+        [self] {
+            if (self) self->goToRelative(1);
+        },
+        QStringLiteral("الآية التالية"), 16, 44, kGold);
     next->setObjectName(QStringLiteral("tafsirReaderNext"));
     bar->addWidget(next);
-    auto* settings = new AdaptiveIconButton(faSolid(0xF1DE), [self] { if (self) self->openSettings(); },
-                                            QStringLiteral("إعدادات القراءة"), 16, 44, kGold);
+    auto* settings = new AdaptiveIconButton(
+        faSolid(0xF1DE),
+        [self] {
+            if (self) self->openSettings();
+        },
+        QStringLiteral("إعدادات القراءة"), 16, 44, kGold);
     settings->setObjectName(QStringLiteral("tafsirReaderSettings"));
     bar->addWidget(settings);
     barOuter->addWidget(barRow, 4);
@@ -202,9 +223,15 @@ void TafsirAyahReader::buildPager() {
         content.quranArrived = self->m_verses.contains(entry.ayah.surah);
         content.focusAyahs = tafsirFocusAyahsIn(entry, self->m_focus);
         content.settings = self->m_settings;
-        content.onSwitchBook = [self] { if (self) self->switchBook(); };
-        content.onCopy = [self] { if (self) self->copyCurrent(); };
-        content.onShare = [self] { if (self) self->shareCurrent(); };
+        content.onSwitchBook = [self] {
+            if (self) self->switchBook();
+        };
+        content.onCopy = [self] {
+            if (self) self->copyCurrent();
+        };
+        content.onShare = [self] {
+            if (self) self->shareCurrent();
+        };
         page->setContent(std::move(content));
     };
     leaves.bind = m_bind;
@@ -247,7 +274,8 @@ QCoro::Task<void> TafsirAyahReader::fetchVerses(int surah) {
     } catch (const std::exception& e) {
         // Kept as an empty answer: the card shows "..." for this surah while
         // the reader lives.
-        qDebug().noquote() << QStringLiteral("tafsir: verses of surah %1 not read — %2").arg(surah).arg(QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("tafsir: verses of surah %1 not read — %2").arg(surah).arg(QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     m_versesPending.remove(surah);
@@ -283,16 +311,20 @@ void TafsirAyahReader::refreshChrome() {
     const QColor fill = AppTheme::of(this).cardFill;
     m_pill->setStyleSheet(QStringLiteral("#tafsirReaderPill { background: rgba(%1,%2,%3,0.92); border-radius: 20px; "
                                          "border: 1px solid rgba(197,160,89,0.30); }")
-                              .arg(fill.red()).arg(fill.green()).arg(fill.blue()));
+                              .arg(fill.red())
+                              .arg(fill.green())
+                              .arg(fill.blue()));
     QPalette pp = m_pillSurah->palette();
     pp.setColor(QPalette::WindowText, onSurface);
     m_pillSurah->setPalette(pp);
-    m_positionLabel->setText(QFontMetrics(m_positionLabel->font()).elidedText(entry.positionLabel(), Qt::ElideRight, 360));
+    m_positionLabel->setText(
+        QFontMetrics(m_positionLabel->font()).elidedText(entry.positionLabel(), Qt::ElideRight, 360));
     m_positionLabel->setPalette(pp);
     const bool saved = m_bookmarks.contains(entry.ayah.id);
     const QString label = saved ? QStringLiteral("إزالة الحفظ") : QStringLiteral("حفظ الآية");
     m_bookmarkButton->setProperty("bookmarked", saved);
-    m_bookmarkButton->setProperty("bookmarkSymbol", saved ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
+    m_bookmarkButton->setProperty("bookmarkSymbol",
+                                  saved ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
     m_bookmarkButton->setToolTip(QStringLiteral("بحث في التفسير، ") + label);
     m_bookmarkButton->setAccessibleName(QStringLiteral("بحث في التفسير، ") + label);
     if (changed && isVisible()) {
@@ -468,12 +500,14 @@ QCoro::Task<void> TafsirAyahReader::runSwitchBook() {
     m_busyLayer->raise();
     std::optional<TafsirReaderData> loaded;
     try {
-        TafsirInitialIndex nearest = [anchorSurah, anchorAyah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
+        TafsirInitialIndex nearest = [anchorSurah,
+                                      anchorAyah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
             co_return nearestTafsirEntryIndex(entries, anchorSurah, anchorAyah);
         };
         loaded = co_await readTafsirBook(*chosen, m_library, m_quran, std::move(nearest));
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("tafsir: %1 did not open — %2").arg(chosen->id, QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("tafsir: %1 did not open — %2").arg(chosen->id, QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     if (!loaded || loaded->entries.isEmpty()) {

@@ -54,15 +54,18 @@ protected:
         options.root = dir.file(QStringLiteral("packs"));
         options.server = [] { return QUrl(); };
         packs = std::make_shared<LibraryPacks>(options);
-        auto hadith = std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()},
-                                                         HadithRepository::DailyHooks{}, &prefs);
+        auto hadith = std::make_shared<HadithRepository>(
+            std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()},
+            HadithRepository::DailyHooks{}, &prefs);
         library = std::make_shared<LibraryRepository>(std::make_shared<LibraryJsonDataSource>(packs, hadith), &prefs);
         book.id = QStringLiteral("t_sample");
         book.titleAr = QStringLiteral("كتاب التجربة");
         book.type = LibraryBookType::tafsirBook;
         TafsirReaderData data;
         const TafsirSurah surah{18, QStringLiteral("الكهف"), {}};
-        data.entries << TafsirReadingEntry{surah, record(18, 1, QStringLiteral("{1} أول {2} ثان {3} ثالث")), 3,
+        data.entries << TafsirReadingEntry{surah,
+                                           record(18, 1, QStringLiteral("{1} أول {2} ثان {3} ثالث")),
+                                           3,
                                            {"18:1", "18:2", "18:3"}}
                      << TafsirReadingEntry{surah, record(18, 4, QStringLiteral("شرح الرابعة")), 4, {"18:4"}}
                      << TafsirReadingEntry{surah, record(18, 5, QStringLiteral("شرح الخامسة")), 5, {"18:5"}};

@@ -48,9 +48,7 @@ public:
         const int width = fontMetrics().averageCharWidth() * 60 + contentsMargins().left() + contentsMargins().right();
         return {width, heightForWidth(width)};
     }
-    QSize minimumSizeHint() const override {
-        return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()};
-    }
+    QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 8, fontMetrics().height()}; }
 
 protected:
     void changeEvent(QEvent* event) override {

@@ -41,12 +41,17 @@ TEST(TafsirBlockText, SetsTheFocusApartOnlyWhenItIsAProperPart) {
     const int three = int(kText.indexOf(QStringLiteral("{3}")));
     TafsirBlockText view(params(TafsirTextRange{two, three}));
     ASSERT_TRUE(view.focusBlock());
-    EXPECT_EQ(paragraphTexts(view), (QStringList{QStringLiteral("مقدمة الشرح."), QStringLiteral("{2} شرح الآية الثانية."),
-                                                 QStringLiteral("{3} شرح الآية الثالثة.")}));
+    EXPECT_EQ(paragraphTexts(view),
+              (QStringList{QStringLiteral("مقدمة الشرح."), QStringLiteral("{2} شرح الآية الثانية."),
+                           QStringLiteral("{3} شرح الآية الثالثة.")}));
     EXPECT_TRUE(view.focusBlock()->isAncestorOf(view.paragraphs().at(1)));
 
     const QString padded = QStringLiteral("  ") + kText + QStringLiteral("\n ");
-    const struct { const char* name; std::optional<TafsirTextRange> focus; QString text; } ignored[] = {
+    const struct {
+        const char* name;
+        std::optional<TafsirTextRange> focus;
+        QString text;
+    } ignored[] = {
         {"none", std::nullopt, kText},
         {"empty", TafsirTextRange{5, 5}, kText},
         {"reversed", TafsirTextRange{9, 4}, kText},
@@ -127,7 +132,8 @@ TEST(TafsirBlockText, AFocusAtTheStartAndAnimatedRevealsDoNotJump) {
     const int three = int(kText.indexOf(QStringLiteral("{3}")));
     ScrolledPassage animated(TafsirTextRange{three, int(kText.size())});
     // The scroll bar is driven by an ease, not set at once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return animated.area.verticalScrollBar()->findChild<QPropertyAnimation*>() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return animated.area.verticalScrollBar()->findChild<QPropertyAnimation*>() != nullptr; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return animated.value() == animated.expected(); }, 2000));
     setReducedMotionForTesting(std::nullopt);
 }

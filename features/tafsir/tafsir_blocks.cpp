@@ -33,12 +33,14 @@ constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 
 const QRegularExpression& markerPattern() {
     static const QRegularExpression re(
-        QStringLiteral("\\{\\s*([0-9\u0660-\u0669]+)(?:\\s*[\u0640\\-\u2013]\\s*([0-9\u0660-\u0669]+))?\\s*\\}"), kUnicode);
+        QStringLiteral("\\{\\s*([0-9\u0660-\u0669]+)(?:\\s*[\u0640\\-\u2013]\\s*([0-9\u0660-\u0669]+))?\\s*\\}"),
+        kUnicode);
     return re;
 }
 
 const QRegularExpression& quotePattern() {
-    static const QRegularExpression re(QStringLiteral("[\uFD3E\uFD3F]([^\uFD3E\uFD3F]{1,200})[\uFD3E\uFD3F]"), kUnicode);
+    static const QRegularExpression re(QStringLiteral("[\uFD3E\uFD3F]([^\uFD3E\uFD3F]{1,200})[\uFD3E\uFD3F]"),
+                                       kUnicode);
     return re;
 }
 
@@ -64,11 +66,27 @@ QStringList words(const QString& text) {
     for (const QChar ch : text) {
         char16_t c = ch.unicode();
         switch (c) {
-        case 0x0622: case 0x0623: case 0x0625: case 0x0671: c = 0x0627; break;
-        case 0x0624: case 0x06E5: c = 0x0648; break;
-        case 0x0626: case 0x0649: case 0x06E6: case 0x06E7: c = 0x064A; break;
-        case 0x0629: c = 0x0647; break;
-        default: break;
+        case 0x0622:
+        case 0x0623:
+        case 0x0625:
+        case 0x0671:
+            c = 0x0627;
+            break;
+        case 0x0624:
+        case 0x06E5:
+            c = 0x0648;
+            break;
+        case 0x0626:
+        case 0x0649:
+        case 0x06E6:
+        case 0x06E7:
+            c = 0x064A;
+            break;
+        case 0x0629:
+            c = 0x0647;
+            break;
+        default:
+            break;
         }
         if (c == 0x0640 || (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06E4) ||
             (c >= 0x06E8 && c <= 0x06ED))
@@ -152,7 +170,8 @@ std::optional<TafsirTextRange> tafsirAyahSection(const QString& text, int ayah, 
     QList<Section> sections = markerStarts(text);
     if (sections.isEmpty()) sections = quoteStarts(text, first, last, ayahTexts);
     if (sections.isEmpty()) return std::nullopt;
-    std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) { return a.start < b.start; });
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return a.start < b.start; });
     for (int i = 0; i < sections.size(); ++i) {
         const Section& s = sections.at(i);
         if (ayah < s.from || ayah > s.to) continue;

@@ -12,10 +12,12 @@ TEST(TafsirBlocks, MergesRisingEntriesOfOneSurahWithTheSameText) {
     const QList<TafsirBlock> blocks = tafsirBlocks({entry(2, 1, "شرح"), entry(2, 2, " شرح\n"), entry(2, 3, "آخر"),
                                                     entry(2, 4, "شرح"), entry(2, 6, "شرح"), entry(3, 1, "شرح"),
                                                     entry(3, 1, "شرح"), entry(3, 2, "  "), entry(3, 3, "  ")});
-    struct Expected { int surah, first, last; QStringList ids; };
+    struct Expected {
+        int surah, first, last;
+        QStringList ids;
+    };
     const QList<Expected> expected = {
-        {2, 1, 2, {"e2-1", "e2-2"}},
-        {2, 3, 3, {"e2-3"}},
+        {2, 1, 2, {"e2-1", "e2-2"}}, {2, 3, 3, {"e2-3"}},
         {2, 4, 6, {"e2-4", "e2-6"}},  // a gap in the ayahs still merges
         {3, 1, 1, {"e3-1"}},          // another surah never merges
         {3, 1, 1, {"e3-1"}},          // an ayah not above the last starts anew

@@ -54,7 +54,8 @@ TafsirBookBar::TafsirBookBar(const LibraryBook& book, std::function<void()> onTa
     auto* pill = new QWidget;
     pill->setObjectName(QStringLiteral("tafsirBookBarChange"));
     pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(QStringLiteral("#tafsirBookBarChange { background: rgba(197,160,89,0.16); border-radius: 13px; }"));
+    pill->setStyleSheet(
+        QStringLiteral("#tafsirBookBarChange { background: rgba(197,160,89,0.16); border-radius: 13px; }"));
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 4, 10, 4);
     pillRow->setSpacing(6);

@@ -14,8 +14,7 @@ std::optional<QString> load(Preferences* store) {
         Preferences& prefs = store ? *store : Preferences::instance();
         const std::optional<QString> id = prefs::readString(prefs, QLatin1String(kKey));
         if (id && !id->isEmpty()) return id;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return std::nullopt;
 }
 

@@ -262,7 +262,8 @@ QCoro::Task<std::optional<LibraryBook>> showTafsirBookSwitcher(QWidget* context,
     if (id == kMoreTafsirBooksId) {
         if (origin && openPage) {
             LibraryPacks* packs = Registry::instance().tryFind<LibraryPacks>();
-            co_await openPage(origin, new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
+            co_await openPage(
+                origin, new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
         }
         co_return std::nullopt;
     }

@@ -62,7 +62,8 @@ QStringList coverLines(const QString& title, const QFontMetricsF& fm, qreal widt
         QString line = words.takeFirst();
         while (!words.isEmpty() && fm.horizontalAdvance(line + QLatin1Char(' ') + words.first()) <= width)
             line += QLatin1Char(' ') + words.takeFirst();
-        if (lines.size() == 2 && !words.isEmpty()) line = fm.elidedText(line + QLatin1Char(' ') + words.join(QLatin1Char(' ')), Qt::ElideRight, width);
+        if (lines.size() == 2 && !words.isEmpty())
+            line = fm.elidedText(line + QLatin1Char(' ') + words.join(QLatin1Char(' ')), Qt::ElideRight, width);
         lines.append(fm.elidedText(line, Qt::ElideRight, width));
     }
     return lines;
@@ -118,7 +119,8 @@ protected:
 
 bool tafsirBookMatches(const LibraryBook& book, const QString& query) {
     const QString haystack =
-        (book.titleAr + QLatin1Char(' ') + book.subtitleAr + QLatin1Char(' ') + book.authorAr.value_or(QString())).toLower();
+        (book.titleAr + QLatin1Char(' ') + book.subtitleAr + QLatin1Char(' ') + book.authorAr.value_or(QString()))
+            .toLower();
     return haystack.contains(query.toLower());
 }
 
@@ -132,7 +134,8 @@ QList<LibraryBook> listedTafsirBooks(const LibraryIndex& index, const QString& q
     QList<LibraryBook> out;
     for (const LibraryBook& b : index.books)
         if (b.type == LibraryBookType::tafsirBook && (q.isEmpty() || tafsirBookMatches(b, q))) out.append(b);
-    std::stable_sort(out.begin(), out.end(), [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LibraryBook& a, const LibraryBook& b) { return a.sortOrder < b.sortOrder; });
     return out;
 }
 
@@ -198,8 +201,8 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42);
-    m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("التفاسير"), .leading = back}));
+    m_scroll->setHeader(
+        new GradientSliverAppBar(GradientSliverAppBar::Options{.title = QStringLiteral("التفاسير"), .leading = back}));
     const AppTheme& theme = AppTheme::of(this);
 
     m_spinner = new QWidget;
@@ -226,7 +229,8 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     m_field->setFont(uiFont(15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
-    auto* clear = new AdaptiveIconButton(faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
+    auto* clear = new AdaptiveIconButton(
+        faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
     clear->setObjectName(QStringLiteral("tafsirBooksClear"));
     m_clear = clear;
     fieldRow->addWidget(clear);
@@ -325,8 +329,10 @@ void TafsirBooksScreen::rebuild() {
     for (int i = 0; i < books.size(); i += m_builtColumns) {
         QList<QWidget*> cells;
         for (int j = i; j < qMin(int(books.size()), i + m_builtColumns); ++j) cells.append(tile(books.at(j)));
-        if (m_builtColumns == 1) m_rows->addWidget(cells.first());
-        else m_rows->addWidget(new LaneGridRow(m_builtColumns, cells, 8));
+        if (m_builtColumns == 1)
+            m_rows->addWidget(cells.first());
+        else
+            m_rows->addWidget(new LaneGridRow(m_builtColumns, cells, 8));
     }
 }
 
@@ -338,8 +344,9 @@ void TafsirBooksScreen::placeMargins() {
 
 void TafsirBooksScreen::styleField() {
     const bool dark = AppTheme::of(this).dark;
-    m_fieldBox->setStyleSheet(QStringLiteral("#tafsirBooksSearchBox { background: %1; border-radius: 22px; }")
-                                  .arg(dark ? QStringLiteral("rgba(255,255,255,0.06)") : QStringLiteral("rgba(255,255,255,0.82)")));
+    m_fieldBox->setStyleSheet(
+        QStringLiteral("#tafsirBooksSearchBox { background: %1; border-radius: 22px; }")
+            .arg(dark ? QStringLiteral("rgba(255,255,255,0.06)") : QStringLiteral("rgba(255,255,255,0.82)")));
     if (m_magnifier) m_magnifier->setColor(AppColors::mutedTextFor(dark));
 }
 
@@ -363,6 +370,8 @@ void TafsirBooksScreen::keyPressEvent(QKeyEvent* e) {
 void TafsirBooksScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!m_loaded) return;
-    if (columnCount() != m_builtColumns) rebuild();
-    else placeMargins();
+    if (columnCount() != m_builtColumns)
+        rebuild();
+    else
+        placeMargins();
 }

@@ -51,14 +51,17 @@ protected:
     TafsirBooksTest() : prefs(dir.file(QStringLiteral("prefs.json"))) {
         Preferences::setInstance(&prefs);
         AssetBundle::setRootFolder(dir.path());
-        const QJsonObject fixture = fixtures::loadJson(QStringLiteral("features/tafsir/tafsir_books_fixture.json")).object();
-        dir.write(QStringLiteral("assets/data/library/index.json"), QJsonDocument(fixture.value(QLatin1String("index")).toObject()).toJson());
+        const QJsonObject fixture =
+            fixtures::loadJson(QStringLiteral("features/tafsir/tafsir_books_fixture.json")).object();
+        dir.write(QStringLiteral("assets/data/library/index.json"),
+                  QJsonDocument(fixture.value(QLatin1String("index")).toObject()).toJson());
         LibraryPacksOptions options;
         options.root = dir.file(QStringLiteral("packs"));
         options.server = [] { return QUrl(); };
         packs = std::make_shared<LibraryPacks>(options);
-        auto hadith = std::make_shared<HadithRepository>(std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()},
-                                                         HadithRepository::DailyHooks{}, &prefs);
+        auto hadith = std::make_shared<HadithRepository>(
+            std::vector<std::shared_ptr<HadithDataSource>>{std::make_shared<NoHadith>()},
+            HadithRepository::DailyHooks{}, &prefs);
         repo = std::make_shared<LibraryRepository>(std::make_shared<LibraryJsonDataSource>(packs, hadith), &prefs);
         window.resize(900, 900);
         window.show();
@@ -72,7 +75,8 @@ protected:
         dir.write(QStringLiteral("packs/tafsir/installed.json"), QJsonDocument(list).toJson());
         packs->revision.set(packs->revision.value() + 1);
     }
-    static QJsonObject pack(const char* id, const char* title, std::optional<const char*> author, std::optional<int> death) {
+    static QJsonObject pack(const char* id, const char* title, std::optional<const char*> author,
+                            std::optional<int> death) {
         QJsonObject o{{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("title"), QString::fromUtf8(title)}};
         if (author) o.insert(QStringLiteral("author"), QString::fromUtf8(*author));
         if (death) o.insert(QStringLiteral("death_year"), *death);
@@ -97,7 +101,8 @@ TEST_F(TafsirBooksTest, AuthorLinesJoinAuthorAndDeathYear) {
     installPacks({pack("zeta", "حزمة ز", std::nullopt, 671), pack("alpha", "حزمة أ", "مؤلف الحزمة", 310),
                   pack("beta", "حزمة ب", std::nullopt, std::nullopt)});
     const QString nbsp(QChar(0x00A0));
-    const QString label310 = QStringLiteral("ت") + nbsp + formatNumerals(QStringLiteral("310")) + nbsp + QStringLiteral("هـ");
+    const QString label310 =
+        QStringLiteral("ت") + nbsp + formatNumerals(QStringLiteral("310")) + nbsp + QStringLiteral("هـ");
     EXPECT_EQ(tafsirAuthorLine(book(QStringLiteral("qp_alpha"))), QStringLiteral("مؤلف الحزمة · ") + label310);
     EXPECT_EQ(tafsirDeathLabel(book(QStringLiteral("qp_zeta"))),
               QStringLiteral("ت") + nbsp + formatNumerals(QStringLiteral("671")) + nbsp + QStringLiteral("هـ"));
@@ -138,7 +143,8 @@ TEST_F(TafsirBooksTest, SwitcherGivesANewBookRemembersItAndLeadsToThePacks) {
     };
     {
         SwitcherRun run(showTafsirBookSwitcher(&window, current, repo, opener));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return run.rows().size() == 4; }, 3000)) << "the book not yet out is left out";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.rows().size() == 4; }, 3000))
+            << "the book not yet out is left out";
         EXPECT_TRUE(run.row(QStringLiteral("t_two"))->property("current").toBool());
         EXPECT_FALSE(run.row(QStringLiteral("t_one"))->property("current").toBool());
         QTest::mouseClick(run.row(QStringLiteral("t_two")), Qt::LeftButton);
@@ -159,11 +165,13 @@ TEST_F(TafsirBooksTest, SwitcherGivesANewBookRemembersItAndLeadsToThePacks) {
     {
         SwitcherRun run(showTafsirBookSwitcher(&window, current, repo, opener));
         QPushButton* more = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (!more) more = top->findChild<QPushButton*>(QStringLiteral("tafsirMoreBooks"));
-            return more != nullptr;
-        }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (!more) more = top->findChild<QPushButton*>(QStringLiteral("tafsirMoreBooks"));
+                return more != nullptr;
+            },
+            3000));
         more->click();
         EXPECT_EQ(run.running.wait(3000), std::nullopt);
         EXPECT_EQ(opened, 1);
@@ -171,23 +179,28 @@ TEST_F(TafsirBooksTest, SwitcherGivesANewBookRemembersItAndLeadsToThePacks) {
 }
 
 TEST_F(TafsirBooksTest, SwitcherWithoutAvailableBooksShowsNothing) {
-    dir.write(QStringLiteral("assets/data/library/index.json"), R"({"schema_version": 1, "categories": [], "books": []})");
+    dir.write(QStringLiteral("assets/data/library/index.json"),
+              R"({"schema_version": 1, "categories": [], "books": []})");
     LibraryBook current;
     EXPECT_EQ(awaitTask(showTafsirBookSwitcher(&window, current, repo, {})), std::nullopt);
 }
 
 TEST_F(TafsirBooksTest, BooksScreenListsEveryTafsirBookAndFilters) {
     std::optional<QString> opened;
-    auto* screen = new TafsirBooksScreen(repo, [&](QWidget*, const LibraryBook& b) { opened = b.id; }, &window);
+    auto* screen = new TafsirBooksScreen(
+        repo, [&](QWidget*, const LibraryBook& b) { opened = b.id; }, &window);
     screen->resize(window.size());
     screen->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded(); }, 3000));
     EXPECT_EQ(ids(screen->shownBooks()), (QStringList{"t_one", "t_two", "t_three", "t_soon", "tafsir_muyassar"}));
-    const struct { const char* query; QStringList expected; } cases[] = {
+    const struct {
+        const char* query;
+        QStringList expected;
+    } cases[] = {
         {"   ", {"t_one", "t_two", "t_three", "t_soon", "tafsir_muyassar"}},
-        {"sample AUTHOR", {"t_one"}},         // the author, whatever the case
-        {"لجنة", {"tafsir_muyassar"}},        // only in the author
-        {"مختصر", {"t_three"}},               // only in the subtitle
+        {"sample AUTHOR", {"t_one"}},   // the author, whatever the case
+        {"لجنة", {"tafsir_muyassar"}},  // only in the author
+        {"مختصر", {"t_three"}},         // only in the subtitle
         {"لا شيء كهذا", {}},
     };
     for (const auto& c : cases) {
@@ -195,7 +208,8 @@ TEST_F(TafsirBooksTest, BooksScreenListsEveryTafsirBookAndFilters) {
         EXPECT_EQ(ids(screen->shownBooks()), c.expected) << c.query;
     }
     ASSERT_TRUE(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty")));
-    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty"))->text(), QStringLiteral("لا توجد نتائج مطابقة."));
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("tafsirBooksEmpty"))->text(),
+              QStringLiteral("لا توجد نتائج مطابقة."));
     screen->searchField()->clear();
     QWidget* tile = nullptr;
     for (QWidget* t : screen->findChildren<QWidget*>(QStringLiteral("tafsirBookTile")))

@@ -56,6 +56,7 @@ TafsirChoiceTile::TafsirChoiceTile(QString title, std::optional<QString> subtitl
 
 void TafsirChoiceTile::paintEvent(QPaintEvent*) {
     if (!isHeld() && !hasKeyboardFocus()) return;
-    tafsir_ui::paintTile(this, 10, isHeld() ? tafsir_ui::withAlpha(AppTheme::of(this).onSurface, 0.06) : QColor(Qt::transparent),
+    tafsir_ui::paintTile(this, 10,
+                         isHeld() ? tafsir_ui::withAlpha(AppTheme::of(this).onSurface, 0.06) : QColor(Qt::transparent),
                          {}, hasKeyboardFocus());
 }

@@ -38,18 +38,19 @@ TafsirEntryPage::TafsirEntryPage(QWidget* parent) : QScrollArea(parent) {
 
 int TafsirEntryPage::sideMargin() const { return int(desktopLanePad(this, 820, 24)); }
 
-QString TafsirEntryPage::shownQuranText() const { return m_quranLabel ? m_quranLabel->property("plain").toString() : QString(); }
+QString TafsirEntryPage::shownQuranText() const {
+    return m_quranLabel ? m_quranLabel->property("plain").toString() : QString();
+}
 
 void TafsirEntryPage::setContent(Content content) {
     // A page is the same page while it shows the same entry with the same
     // text, settings and focus; the arrival of the Quran text builds it anew.
-    const QString key = content.book.id + QLatin1Char('|') + content.entry.ayah.id + QLatin1Char('|') +
-                        QString::number(content.quranArrived) + QLatin1Char('|') +
-                        QString::number(content.settings.fontScale) + QLatin1Char('|') +
-                        QString::number(content.settings.lineHeightScale) + QLatin1Char('|') +
-                        QString::number(content.settings.justifyText) + QLatin1Char('|') +
-                        QString::number(content.focusAyahs.size()) + QLatin1Char('|') +
-                        QString::number(AppTheme::of(this).dark);
+    const QString key =
+        content.book.id + QLatin1Char('|') + content.entry.ayah.id + QLatin1Char('|') +
+        QString::number(content.quranArrived) + QLatin1Char('|') + QString::number(content.settings.fontScale) +
+        QLatin1Char('|') + QString::number(content.settings.lineHeightScale) + QLatin1Char('|') +
+        QString::number(content.settings.justifyText) + QLatin1Char('|') + QString::number(content.focusAyahs.size()) +
+        QLatin1Char('|') + QString::number(AppTheme::of(this).dark);
     const bool same = key == m_builtKey;
     m_content = std::move(content);
     if (same) return;
@@ -117,13 +118,14 @@ void TafsirEntryPage::rebuild() {
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("tafsirQuranCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#tafsirQuranCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
+    card->setStyleSheet(
+        QStringLiteral("#tafsirQuranCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(theme.cardFill.name(QColor::HexArgb), theme.cardBorder.name(QColor::HexArgb)));
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(18, 14, 18, 18);
     cardColumn->setSpacing(8);
-    cardColumn->addWidget(tafsir_ui::label(entry.spans() ? QStringLiteral("نص الآيات") : QStringLiteral("نص الآية"), 12.5,
-                                           700, kGold, false));
+    cardColumn->addWidget(tafsir_ui::label(entry.spans() ? QStringLiteral("نص الآيات") : QStringLiteral("نص الآية"),
+                                           12.5, 700, kGold, false));
     const QString quran = c.quran.text.trimmed();
     const QString shown = quran.isEmpty() ? QStringLiteral("...") : quran;
     AppTextStyle quranStyle = AppTextStyles::quranText(23 * s.fontScale, 700, 1.95 * s.lineHeightScale);

@@ -163,11 +163,13 @@ QCoro::Task<void> showTafsirChoices(QWidget* context, std::optional<int> surah, 
     options.scrollableBuilder = [books](QWidget*, SheetScrollController* controller) -> QWidget* {
         return choicesSheet(books, controller);
     };
-    const QString chosen = (co_await showAdaptiveSheet(origin, books.isEmpty() ? 0.36 : 0.62, std::move(options))).toString();
+    const QString chosen =
+        (co_await showAdaptiveSheet(origin, books.isEmpty() ? 0.36 : 0.62, std::move(options))).toString();
     if (!origin || chosen.isEmpty()) co_return;
     if (chosen == kPacksChoice) {
         LibraryPacks* packs = Registry::instance().tryFind<LibraryPacks>();
-        co_await openPage(origin, new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
+        co_await openPage(origin,
+                          new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
         co_return;
     }
     for (const LibraryBook& book : books)

@@ -28,7 +28,9 @@ int TafsirReadingEntry::displayLastAyahNumber() const {
     return mapped.isEmpty() ? lastAyah : mapped.last();
 }
 
-QString TafsirReadingEntry::ayahLabel() const { return rangeLabel(displayAyahNumber(), displayLastAyahNumber(), spans()); }
+QString TafsirReadingEntry::ayahLabel() const {
+    return rangeLabel(displayAyahNumber(), displayLastAyahNumber(), spans());
+}
 
 QString TafsirReadingEntry::positionLabel() const { return surah.titleAr + QStringLiteral(" · ") + ayahLabel(); }
 

@@ -22,8 +22,8 @@ std::optional<int> tafsirEntryHoldingMushafAyah(const QList<TafsirReadingEntry>&
     return std::nullopt;
 }
 
-int tafsirInitialEntryIndex(const QList<TafsirReadingEntry>& entries, std::optional<int> surah,
-                            std::optional<int> ayah, const std::optional<QString>& lastReadId) {
+int tafsirInitialEntryIndex(const QList<TafsirReadingEntry>& entries, std::optional<int> surah, std::optional<int> ayah,
+                            const std::optional<QString>& lastReadId) {
     if (entries.isEmpty()) return 0;
     if (surah && ayah)
         if (const auto at = tafsirEntryHoldingMushafAyah(entries, *surah, *ayah)) return *at;
@@ -101,8 +101,10 @@ QString tafsirEntryShareText(const TafsirReadingEntry& entry, const QString& boo
 
 QSet<QString> toggledTafsirBookmarks(QSet<QString> ids, const QString& id, bool* saved) {
     const bool had = ids.contains(id);
-    if (had) ids.remove(id);
-    else ids.insert(id);
+    if (had)
+        ids.remove(id);
+    else
+        ids.insert(id);
     if (saved) *saved = !had;
     return ids;
 }

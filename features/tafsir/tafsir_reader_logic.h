@@ -31,8 +31,8 @@ std::optional<int> tafsirEntryHoldingMushafAyah(const QList<TafsirReadingEntry>&
 // Where a reader opens: the first entry of the requested surah whose ayahs
 // hold the requested mushaf ayah, else the entry of the last passage read
 // (found by any of its merged ids), else the first entry.
-int tafsirInitialEntryIndex(const QList<TafsirReadingEntry>& entries, std::optional<int> surah,
-                            std::optional<int> ayah, const std::optional<QString>& lastReadId);
+int tafsirInitialEntryIndex(const QList<TafsirReadingEntry>& entries, std::optional<int> surah, std::optional<int> ayah,
+                            const std::optional<QString>& lastReadId);
 
 // The entry that holds a book-numbered ayah, or the nearest one around it:
 // used to keep the place when another book is opened.

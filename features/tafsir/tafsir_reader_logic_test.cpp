@@ -59,8 +59,9 @@ TEST(TafsirReaderLogic, ARequestedMushafAyahCoveringTwoBookAyahsCarriesBoth) {
     EXPECT_FALSE(requestedTafsirFocus(std::nullopt, 1));
     // A book that explains the two apart: either one selects the first entry holding it.
     const TafsirSurah s2{2, QStringLiteral("البقرة"), {}};
-    QList<TafsirReadingEntry> apart{TafsirReadingEntry{s2, record(2, 1, QStringLiteral("شرح الأولى")), 1, {"2:1"}},
-                                    TafsirReadingEntry{s2, record(2, 2, QStringLiteral("شرح الثانية")), 3, {"2:2", "2:3"}}};
+    QList<TafsirReadingEntry> apart{
+        TafsirReadingEntry{s2, record(2, 1, QStringLiteral("شرح الأولى")), 1, {"2:1"}},
+        TafsirReadingEntry{s2, record(2, 2, QStringLiteral("شرح الثانية")), 3, {"2:2", "2:3"}}};
     EXPECT_EQ(tafsirInitialEntryIndex(apart, 2, 1, std::nullopt), 0);
     apart.removeFirst();
     EXPECT_EQ(tafsirInitialEntryIndex(apart, 2, 1, std::nullopt), 0) << "found by its second book ayah";

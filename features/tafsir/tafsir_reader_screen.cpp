@@ -44,8 +44,7 @@ QString number(int n) { return formatNumerals(QString::number(n)); }
 // a chevron towards the reading direction.
 class SurahTile : public TapTarget {
 public:
-    SurahTile(int surah, const QString& name, int ayahs, std::function<void()> onTap)
-        : TapTarget(std::move(onTap)) {
+    SurahTile(int surah, const QString& name, int ayahs, std::function<void()> onTap) : TapTarget(std::move(onTap)) {
         setObjectName(QStringLiteral("tafsirSurahTile"));
         setProperty("surah", surah);
         setFocusPolicy(Qt::StrongFocus);
@@ -60,8 +59,9 @@ public:
         badge->setObjectName(QStringLiteral("tafsirSurahBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(38, 38);
-        badge->setStyleSheet(QStringLiteral("#tafsirSurahBadge { border: 1px solid rgba(197,160,89,0.55); border-radius: 19px; "
-                                            "background: rgba(197,160,89,0.10); }"));
+        badge->setStyleSheet(
+            QStringLiteral("#tafsirSurahBadge { border: 1px solid rgba(197,160,89,0.55); border-radius: 19px; "
+                           "background: rgba(197,160,89,0.10); }"));
         row->addWidget(badge);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -86,7 +86,8 @@ QWidget* thinRule() {
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
     const QColor c = tafsir_ui::withAlpha(AppTheme::of(nullptr).onSurface, 0.07);
-    rule->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
+    rule->setStyleSheet(
+        QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     return rule;
 }
 
@@ -103,8 +104,7 @@ QCoro::Task<TafsirReaderData> readTafsirBookAt(LibraryBook book, std::shared_ptr
         std::optional<QString> last;
         try {
             last = co_await library->getLastReadBlockId(book.id);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         co_return tafsirInitialEntryIndex(entries, std::nullopt, std::nullopt, last);
     };
     co_return co_await readTafsirBook(book, library, quran, chooser);
@@ -113,12 +113,8 @@ QCoro::Task<TafsirReaderData> readTafsirBookAt(LibraryBook book, std::shared_ptr
 TafsirReaderScreen::TafsirReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepository> repository,
                                        std::shared_ptr<QuranRepository> quranRepository, std::optional<int> surah,
                                        std::optional<int> ayah, QWidget* parent)
-    : QWidget(parent),
-      m_book(std::move(book)),
-      m_library(std::move(repository)),
-      m_quran(std::move(quranRepository)),
-      m_surah(surah),
-      m_ayah(ayah) {
+    : QWidget(parent), m_book(std::move(book)), m_library(std::move(repository)), m_quran(std::move(quranRepository)),
+      m_surah(surah), m_ayah(ayah) {
     setObjectName(QStringLiteral("tafsirReaderScreen"));
     setLayoutDirection(Qt::RightToLeft);
     m_stack = new QStackedLayout(this);
@@ -128,7 +124,9 @@ TafsirReaderScreen::TafsirReaderScreen(LibraryBook book, std::shared_ptr<Library
 
 TafsirReaderScreen::~TafsirReaderScreen() = default;
 
-TafsirAyahReader* TafsirReaderScreen::embeddedReader() const { return qobject_cast<TafsirAyahReader*>(m_embedded.data()); }
+TafsirAyahReader* TafsirReaderScreen::embeddedReader() const {
+    return qobject_cast<TafsirAyahReader*>(m_embedded.data());
+}
 
 QWidget* TafsirReaderScreen::appBar(bool withActions) {
     GradientSliverAppBar::Options options;
@@ -136,11 +134,22 @@ QWidget* TafsirReaderScreen::appBar(bool withActions) {
     options.leading = new GlassBackButton({}, 42);
     if (withActions) {
         QPointer<TafsirReaderScreen> self(this);
-        QList<AdaptiveIconButtonGroupItem> items{
-            {.glyph = faSolid(0xF002), .systemSymbol = QStringLiteral("magnifyingglass"),
-             .onPressed = [self] { if (self) self->openSearch(); }, .label = QStringLiteral("بحث في التفسير"), .glyphSize = 16},
-            {.glyph = faRegular(0xF02E), .systemSymbol = QStringLiteral("bookmark"),
-             .onPressed = [self] { if (self) self->openBookmarks(); }, .label = QStringLiteral("محفوظات التفسير"), .glyphSize = 16}};
+        QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
+                                                  .systemSymbol = QStringLiteral("magnifyingglass"),
+                                                  .onPressed =
+                                                      [self] {
+                                                          if (self) self->openSearch();
+                                                      },
+                                                  .label = QStringLiteral("بحث في التفسير"),
+                                                  .glyphSize = 16},
+                                                 {.glyph = faRegular(0xF02E),
+                                                  .systemSymbol = QStringLiteral("bookmark"),
+                                                  .onPressed =
+                                                      [self] {
+                                                          if (self) self->openBookmarks();
+                                                      },
+                                                  .label = QStringLiteral("محفوظات التفسير"),
+                                                  .glyphSize = 16}};
         auto* group = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 16);
         group->setObjectName(QStringLiteral("tafsirIndexActions"));
         options.actions = {group};
@@ -200,7 +209,8 @@ QCoro::Task<void> TafsirReaderScreen::load() {
         data = co_await readTafsirBookAt(m_book, m_library, m_quran, m_surah, m_ayah);
     } catch (const std::exception& e) {
         if (!self || self->m_loadNumber != number) co_return;
-        qDebug().noquote() << QStringLiteral("tafsir: %1 did not open — %2").arg(m_book.id, QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("tafsir: %1 did not open — %2").arg(m_book.id, QString::fromUtf8(e.what()));
         showFailure();
         co_return;
     }
@@ -256,7 +266,9 @@ void TafsirReaderScreen::buildIndex() {
     column->setContentsMargins(pad, 8, pad, 40);
     column->setSpacing(0);
     QPointer<TafsirReaderScreen> self(this);
-    column->addWidget(new TafsirBookBar(m_book, [self] { if (self) self->switchBook(); }));
+    column->addWidget(new TafsirBookBar(m_book, [self] {
+        if (self) self->switchBook();
+    }));
     column->addSpacing(22);
     column->addWidget(tafsir_ui::label(QStringLiteral("فهرس السور"), 24, 800, theme.onSurface));
     column->addSpacing(6);
@@ -275,9 +287,10 @@ void TafsirReaderScreen::buildIndex() {
         resume->setCursor(Qt::PointingHandCursor);
         resume->setFont(tafsir_ui::font(15, 700));
         resume->setMinimumHeight(44);
-        resume->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #1A1405; border: none; border-radius: 22px; "
-                                             "padding: 0 20px; } QPushButton:focus { border: 2px solid %2; }")
-                                  .arg(kGold.name(), theme.onSurface.name()));
+        resume->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: #1A1405; border: none; border-radius: 22px; "
+                           "padding: 0 20px; } QPushButton:focus { border: 2px solid %2; }")
+                .arg(kGold.name(), theme.onSurface.name()));
         connect(resume, &QPushButton::clicked, this, [self] {
             if (self && self->m_data) self->openReaderAt(self->m_data->initialIndex);
         });
@@ -297,8 +310,9 @@ void TafsirReaderScreen::buildIndex() {
     QList<QWidget*> tiles;
     for (const TafsirSurah& s : data.content.surahs) {
         const int n = s.number;
-        tiles << new SurahTile(n, s.titleAr, data.mushafAyahCounts.value(n, recordCounts.value(n)),
-                               [self, n] { if (self) self->openSurah(n); });
+        tiles << new SurahTile(n, s.titleAr, data.mushafAyahCounts.value(n, recordCounts.value(n)), [self, n] {
+            if (self) self->openSurah(n);
+        });
     }
     const int columns = desktop ? laneCount(width() - 2 * pad) : 1;
     m_builtColumns = columns;
@@ -350,8 +364,9 @@ QCoro::Task<void> TafsirReaderScreen::runSheet(int which) {
     QPointer<TafsirReaderScreen> self(this);
     std::shared_ptr<const TafsirReaderData> data = m_data;
     if (!data) co_return;
-    std::optional<int> chosen = which == 0 ? co_await showTafsirSearchSheet(this, data)
-                                           : co_await showTafsirBookmarksSheet(this, data, tafsirBookmarkIds(m_book.id));
+    std::optional<int> chosen = which == 0
+                                    ? co_await showTafsirSearchSheet(this, data)
+                                    : co_await showTafsirBookmarksSheet(this, data, tafsirBookmarkIds(m_book.id));
     if (!self || !chosen || self->m_data != data) co_return;
     openReaderAt(*chosen);
 }

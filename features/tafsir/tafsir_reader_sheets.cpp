@@ -48,7 +48,8 @@ QList<TafsirSheetRow> tafsirEntryRows(const TafsirReaderData& data) {
     for (int i = 0; i < data.entries.size(); ++i) {
         const TafsirReadingEntry& e = data.entries.at(i);
         const QString title = e.surah.titleAr + QStringLiteral(" · ") + e.ayahLabel();
-        out.append({title, QStringLiteral("موضع ") + formatNumerals(QString::number(i + 1)) + QStringLiteral(" من ") + total,
+        out.append({title,
+                    QStringLiteral("موضع ") + formatNumerals(QString::number(i + 1)) + QStringLiteral(" من ") + total,
                     title + QLatin1Char(' ') + QString::number(e.ayah.ayah), i});
     }
     return out;
@@ -69,7 +70,8 @@ QList<int> tafsirSearchResults(const TafsirReaderData& data, const QString& quer
     if (q.isEmpty()) return out;
     for (int i = 0; i < data.entries.size() && out.size() < 80; ++i) {
         const TafsirReadingEntry& e = data.entries.at(i);
-        const QString haystack = e.surah.titleAr + QStringLiteral(" · ") + e.ayahLabel() + QLatin1Char(' ') + e.ayah.textAr;
+        const QString haystack =
+            e.surah.titleAr + QStringLiteral(" · ") + e.ayahLabel() + QLatin1Char(' ') + e.ayah.textAr;
         if (haystack.contains(q, Qt::CaseSensitive)) out.append(i);
     }
     return out;
@@ -176,7 +178,8 @@ public:
         const QFontMetrics sm(subFont);
         qreal y = titleBox.bottom() + 4;
         for (const QString& line : lines) {
-            p->drawText(QRectF(left, y, right - left, sm.lineSpacing()), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, line);
+            p->drawText(QRectF(left, y, right - left, sm.lineSpacing()),
+                        Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, line);
             y += sm.lineSpacing();
         }
         p->restore();
@@ -337,7 +340,8 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
         QVBoxLayout* column = nullptr;
         QWidget* sheet = sheetBody(QStringLiteral("tafsirIndexSheet"), QStringLiteral("فهرس التفسير"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(searchField(QStringLiteral("ابحث بسورة أو رقم آية..."), QStringLiteral("tafsirIndexSearch"), &field));
+        column->addWidget(
+            searchField(QStringLiteral("ابحث بسورة أو رقم آية..."), QStringLiteral("tafsirIndexSearch"), &field));
         const QList<TafsirSheetRow> surahs = tafsirSurahRows(*data);
         const QList<TafsirSheetRow> entries = tafsirEntryRows(*data);
         SheetList lists[2] = {sheetList(QStringLiteral("tafsirIndexSurahs"), QStringLiteral("لا توجد سور مطابقة")),
@@ -348,11 +352,11 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
         stack->addWidget(lists[1].host);
         // The surah list moves with the sheet; the entry list scrolls alone.
         if (controller) controller->attach(lists[0].list);
-        auto* tabs = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
-            .labels = {QStringLiteral("السور"), QStringLiteral("الآيات")},
-            .onChanged = [stack](int i) { stack->setCurrentIndex(i); },
-            .selectedFill = QColor(197, 160, 89, 46),
-            .selectedLabelColor = kGold});
+        auto* tabs = new AdaptiveSegmentedControl(
+            AdaptiveSegmentedControl::Options{.labels = {QStringLiteral("السور"), QStringLiteral("الآيات")},
+                                              .onChanged = [stack](int i) { stack->setCurrentIndex(i); },
+                                              .selectedFill = QColor(197, 160, 89, 46),
+                                              .selectedLabelColor = kGold});
         tabs->setObjectName(QStringLiteral("tafsirIndexTabs"));
         column->addWidget(tabs);
         column->addWidget(stackHost, 1);
@@ -377,7 +381,8 @@ QCoro::Task<std::optional<int>> showTafsirSearchSheet(QWidget* context, std::sha
         QVBoxLayout* column = nullptr;
         QWidget* sheet = sheetBody(QStringLiteral("tafsirSearchSheet"), QStringLiteral("بحث في التفسير"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(searchField(QStringLiteral("ابحث في نص التفسير..."), QStringLiteral("tafsirSearchField"), &field));
+        column->addWidget(
+            searchField(QStringLiteral("ابحث في نص التفسير..."), QStringLiteral("tafsirSearchField"), &field));
         SheetList results = sheetList(QStringLiteral("tafsirSearchResults"), QString());
         if (controller) controller->attach(results.list);
         column->addWidget(results.host, 1);
@@ -450,7 +455,8 @@ ScaleControl scaleControl(const QString& title, const QString& name, std::functi
     out.row = new QWidget;
     out.row->setObjectName(name);
     out.row->setAttribute(Qt::WA_StyledBackground);
-    out.row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid rgba(128,128,128,0.25); border-radius: 14px; }").arg(name));
+    out.row->setStyleSheet(
+        QStringLiteral("#%1 { border: 1px solid rgba(128,128,128,0.25); border-radius: 14px; }").arg(name));
     auto* line = new QHBoxLayout(out.row);
     line->setContentsMargins(14, 8, 10, 8);
     line->setSpacing(8);
@@ -498,8 +504,8 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
             if (changed) changed(next);
         };
         ScaleControl size = scaleControl(
-            QStringLiteral("حجم النص"), QStringLiteral("tafsirFontScale"), [shown, apply] { apply(shown->stepped(-1)); },
-            [shown, apply] { apply(shown->stepped(1)); });
+            QStringLiteral("حجم النص"), QStringLiteral("tafsirFontScale"),
+            [shown, apply] { apply(shown->stepped(-1)); }, [shown, apply] { apply(shown->stepped(1)); });
         ScaleControl spacing = scaleControl(
             QStringLiteral("تباعد السطور"), QStringLiteral("tafsirLineSpacing"),
             [shown, apply] { apply(shown->copyWith(std::nullopt, shown->lineHeightScale - 0.04)); },
@@ -510,9 +516,10 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
         auto* justifyLine = new QHBoxLayout(justifyRow);
         justifyLine->setContentsMargins(14, 4, 10, 4);
         justifyLine->addWidget(label(QStringLiteral("ضبط المحاذاة"), 15, 600), 1);
-        auto* toggle = new AdaptiveSwitch(AdaptiveSwitch::Options{
-            .value = shown->justifyText,
-            .onChanged = [shown, apply](bool on) { apply(shown->copyWith(std::nullopt, std::nullopt, on)); }});
+        auto* toggle = new AdaptiveSwitch(
+            AdaptiveSwitch::Options{.value = shown->justifyText, .onChanged = [shown, apply](bool on) {
+                                        apply(shown->copyWith(std::nullopt, std::nullopt, on));
+                                    }});
         toggle->setObjectName(QStringLiteral("tafsirJustify"));
         justifyLine->addWidget(toggle);
         column->addWidget(justifyRow);

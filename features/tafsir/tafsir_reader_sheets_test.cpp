@@ -31,8 +31,9 @@ TafsirReaderData sample() {
     for (int n = 1; n <= 4; ++n) baqarah.ayahs.append({QStringLiteral("x%1").arg(n), 114, n, QStringLiteral("نص")});
     maidah.ayahs.append({QStringLiteral("y"), 5, 3, QStringLiteral("نص")});
     d.content.surahs = {baqarah, maidah};
-    d.entries = {entry(baqarah, 1, 2, QStringLiteral("الكِتَابُ هنا بيان")), entry(baqarah, 3, 3, QStringLiteral("كتاب آخر")),
-                 entry(baqarah, 4, 4, QStringLiteral("نص رابع")), entry(maidah, 3, 3, QStringLiteral("المائدة نص"))};
+    d.entries = {entry(baqarah, 1, 2, QStringLiteral("الكِتَابُ هنا بيان")),
+                 entry(baqarah, 3, 3, QStringLiteral("كتاب آخر")), entry(baqarah, 4, 4, QStringLiteral("نص رابع")),
+                 entry(maidah, 3, 3, QStringLiteral("المائدة نص"))};
     return d;
 }
 
@@ -93,7 +94,8 @@ TEST(TafsirSheetSearch, SnippetsCutAroundTheFirstMatch) {
               QString(150, QLatin1Char('z')) + QStringLiteral("..."));
 
     EXPECT_EQ(compactTafsirSnippet(QStringLiteral("  سطر\n\n أول\tو ثان  ")), QStringLiteral("سطر أول و ثان"));
-    EXPECT_EQ(compactTafsirSnippet(QString(160, QLatin1Char('a'))), QString(150, QLatin1Char('a')) + QStringLiteral("..."));
+    EXPECT_EQ(compactTafsirSnippet(QString(160, QLatin1Char('a'))),
+              QString(150, QLatin1Char('a')) + QStringLiteral("..."));
 }
 
 TEST(TafsirSheetRows, BookmarksFollowReadingOrderAndSkipUnknownIds) {
@@ -118,9 +120,8 @@ TEST(TafsirSettingsSheet, ReportsEveryChangeAndDisablesTheEnds) {
     window.resize(800, 900);
     window.show();
     QList<ReaderDisplaySettings> reported;
-    testing_support::Running<void> sheet(
-        showTafsirSettingsSheet(&window, ReaderDisplaySettings{0.86, 1.16, true},
-                                [&](const ReaderDisplaySettings& s) { reported.append(s); }));
+    testing_support::Running<void> sheet(showTafsirSettingsSheet(
+        &window, ReaderDisplaySettings{0.86, 1.16, true}, [&](const ReaderDisplaySettings& s) { reported.append(s); }));
     QTest::qWait(300);
     auto find = [&](const char* name) {
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -38,9 +38,12 @@ void paintTile(QWidget* tile, qreal radius, const QColor& fill, const QColor& bo
     QPainterPath path;
     path.addRoundedRect(QRectF(tile->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.fillPath(path, fill);
-    if (keyboardFocus) p.setPen(QPen(kGold, 1.5));
-    else if (border.isValid()) p.setPen(QPen(border, 1));
-    else return;
+    if (keyboardFocus)
+        p.setPen(QPen(kGold, 1.5));
+    else if (border.isValid())
+        p.setPen(QPen(border, 1));
+    else
+        return;
     p.drawPath(path);
 }
 

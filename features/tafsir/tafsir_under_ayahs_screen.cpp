@@ -101,15 +101,10 @@ QLabel* wrapped(const QString& text, const AppTextStyle& style, Qt::Alignment al
 
 TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository> library,
                                                std::shared_ptr<QuranRepository> quran,
-                                               std::optional<TafsirUnderPlace> startPlace, std::optional<LibraryBook> book,
-                                               OnPlace onPlace, QWidget* parent)
-    : QWidget(parent),
-      m_library(std::move(library)),
-      m_quran(std::move(quran)),
-      m_start(startPlace),
-      m_wantedBook(std::move(book)),
-      m_onPlace(std::move(onPlace)),
-      m_place(startPlace.value_or(TafsirUnderPlace{})) {
+                                               std::optional<TafsirUnderPlace> startPlace,
+                                               std::optional<LibraryBook> book, OnPlace onPlace, QWidget* parent)
+    : QWidget(parent), m_library(std::move(library)), m_quran(std::move(quran)), m_start(startPlace),
+      m_wantedBook(std::move(book)), m_onPlace(std::move(onPlace)), m_place(startPlace.value_or(TafsirUnderPlace{})) {
     setObjectName(QStringLiteral("tafsirUnderAyahsScreen"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -206,12 +201,16 @@ QCoro::Task<std::optional<TafsirUnderSurah>> TafsirUnderAyahsScreen::read(int su
     QList<TafsirAyah> entries;
     bool unreadable = false;
     try {
-        if (library->isLazyTafsir(book)) entries = (co_await library->getTafsirSurah(book, surah)).ayahs;
-        else entries = (co_await library->getTafsirContent(book)).ayahs();
+        if (library->isLazyTafsir(book))
+            entries = (co_await library->getTafsirSurah(book, surah)).ayahs;
+        else
+            entries = (co_await library->getTafsirContent(book)).ayahs();
     } catch (const std::exception& e) {
         // The ayahs still show, each with the note that the book is not there.
         unreadable = true;
-        qDebug().noquote() << QStringLiteral("tafsir: surah %1 of %2 not read — %3").arg(surah).arg(book.id, QString::fromUtf8(e.what()));
+        qDebug().noquote() << QStringLiteral("tafsir: surah %1 of %2 not read — %3")
+                                  .arg(surah)
+                                  .arg(book.id, QString::fromUtf8(e.what()));
     }
     TafsirUnderSurah out = tafsirUnderSurah(surah, verses ? *verses : QList<VerseModel>(), entries);
     out.bookUnreadable = unreadable;
@@ -262,7 +261,9 @@ QCoro::Task<void> TafsirUnderAyahsScreen::start() {
             if (first) m_cache.insert(m_place.surah, *first);
         } catch (const std::exception& e) {
             if (!self) co_return;
-            qDebug().noquote() << QStringLiteral("tafsir: verses of surah %1 not read — %2").arg(m_place.surah).arg(QString::fromUtf8(e.what()));
+            qDebug().noquote() << QStringLiteral("tafsir: verses of surah %1 not read — %2")
+                                      .arg(m_place.surah)
+                                      .arg(QString::fromUtf8(e.what()));
         }
     }
     m_starting = false;
@@ -318,9 +319,12 @@ bool TafsirUnderAyahsScreen::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TafsirUnderAyahsScreen::showFace() {
-    if (m_starting) m_stack->setCurrentWidget(m_spinnerFace);
-    else if (m_book && m_index.total() > 0) m_stack->setCurrentWidget(m_listFace);
-    else m_stack->setCurrentWidget(m_emptyFace);
+    if (m_starting)
+        m_stack->setCurrentWidget(m_spinnerFace);
+    else if (m_book && m_index.total() > 0)
+        m_stack->setCurrentWidget(m_listFace);
+    else
+        m_stack->setCurrentWidget(m_emptyFace);
     refreshHeader();
     placeOverlays();
 }
@@ -339,7 +343,9 @@ void TafsirUnderAyahsScreen::refreshHeader() {
     m_chip = nullptr;
     if (!m_book) return;
     QPointer<TafsirUnderAyahsScreen> self(this);
-    m_chip = new BookChip(*m_book, [self] { if (self) self->chooseBook(); });
+    m_chip = new BookChip(*m_book, [self] {
+        if (self) self->chooseBook();
+    });
     m_chip->setProperty("book", chipBook);
     static_cast<QHBoxLayout*>(m_header->layout())->addWidget(m_chip);
 }
@@ -454,12 +460,12 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
             column->addSpacing(8);
         }
         if (passages.isEmpty()) {
-            QLabel* note = tafsir_ui::label(cached->shownAfter.contains(place.ayah)
-                                                ? QStringLiteral("تفسيرها بعد الآية ") + number(cached->shownAfter.value(place.ayah))
-                                            : cached->bookUnreadable && m_book
-                                                ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
-                                                : kNoPassage,
-                                            12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));
+            QLabel* note = tafsir_ui::label(
+                cached->shownAfter.contains(place.ayah)
+                    ? QStringLiteral("تفسيرها بعد الآية ") + number(cached->shownAfter.value(place.ayah))
+                : cached->bookUnreadable && m_book ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
+                                                   : kNoPassage,
+                12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));
             note->setObjectName(QStringLiteral("tafsirUnderNote"));
             note->setAlignment(Qt::AlignCenter);
             column->addWidget(note);
@@ -470,7 +476,8 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
     const QColor c = tafsir_ui::withAlpha(theme.onSurface, 0.07);
-    rule->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
+    rule->setStyleSheet(
+        QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     column->addWidget(rule);
     return item;
 }
@@ -563,8 +570,7 @@ QCoro::Task<void> TafsirUnderAyahsScreen::runChooseBook() {
     std::optional<TafsirUnderSurah> first;
     try {
         first = co_await read(place.surah, *chosen);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!self) co_return;
     ++m_generation;
     m_book = *chosen;
@@ -583,13 +589,13 @@ void TafsirUnderAyahsScreen::openPacks() { startDetached(runOpenPacks()); }
 QCoro::Task<void> TafsirUnderAyahsScreen::runOpenPacks() {
     QPointer<TafsirUnderAyahsScreen> self(this);
     LibraryPacks* packs = Registry::instance().tryFind<LibraryPacks>();
-    co_await tafsir_navigation::openPage(this, new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
+    co_await tafsir_navigation::openPage(
+        this, new LibraryPacksScreen(LibraryPackKind::tafsir, packs ? *packs : LibraryPacks::instance()));
     if (!self) co_return;
     QList<LibraryBook> books;
     try {
         books = co_await tafsirSwitcherBooks(m_library);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!self || books.isEmpty()) co_return;
     m_books = books;
     m_starting = true;
@@ -624,8 +630,7 @@ QCoro::Task<void> alignMushafWithPlace(TafsirUnderPlace place) {
     MushafAyahRegionRef region;
     try {
         region = co_await controller->ayahRegion(place.surah, place.ayah);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!region) co_return;
     QList<int> pages{region->startPage()};
     for (const MushafPageRegion& part : region->regions) pages.append(part.page);

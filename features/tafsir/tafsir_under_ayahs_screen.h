@@ -125,7 +125,8 @@ QCoro::Task<void> alignMushafWithPlace(TafsirUnderPlace place);
 // Opens the screen over `from` at a mushaf ayah and completes once it has
 // closed and the mushaf page follows the last place reached. Does nothing
 // without the library or the Quran text.
-QCoro::Task<void> openTafsirUnderAyahs(QWidget* from, int surah, int ayah, std::optional<LibraryBook> book = std::nullopt);
+QCoro::Task<void> openTafsirUnderAyahs(QWidget* from, int surah, int ayah,
+                                       std::optional<LibraryBook> book = std::nullopt);
 // The same from the mushaf reader: at the place of the page in view, or at
 // the Quran's first ayah.
 QCoro::Task<void> openTafsirUnderAyahsAtReader(QWidget* from);

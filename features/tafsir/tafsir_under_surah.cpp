@@ -48,7 +48,8 @@ std::optional<QString> tafsirUnderFixedAyahText(int surah, int ayah) {
     static const QStringList fixed{
         QStringLiteral(u"۞\u00A0وَلَقَدْ ءَاتَيْنَا مُوسَى اَ۬لْهُدَىٰ وَأَوْرَثْنَا بَنِے إِسْرَآءِيلَ اَ۬لْكِتَٰبَ هُدىٗ وَذِكْرَىٰ لِأُوْلِے اِ۬لْأَلْبَٰبِۖ\u00A0٥٣"),
         QStringLiteral(u"فَاصْبِرْ إِنَّ وَعْدَ اَ۬للَّهِ حَقّٞۖ وَاسْتَغْفِرْ لِذَنۢبِكَ وَسَبِّحْ بِحَمْدِ رَبِّكَ بِالْعَشِيِّ وَالْإِبْكَٰرِۖ\u00A0٥٤"),
-        QStringLiteral(u"إِنَّ اَ۬لذِينَ يُجَٰدِلُونَ فِے ءَايَٰتِ اِ۬للَّهِ بِغَيْرِ سُلْطَٰنٍ أَتَيٰهُمْ إِن فِے صُدُورِهِمْ إِلَّا كِبْرٞ مَّا هُم بِبَٰلِغِيهِۖ فَاسْتَعِذْ بِاللَّهِۖ إِنَّهُۥ هُوَ اَ۬لسَّمِيعُ اُ۬لْبَصِيرُۖ\u00A0٥٥"),
+        QStringLiteral(u"إِنَّ اَ۬لذِينَ يُجَٰدِلُونَ فِے ءَايَٰتِ اِ۬للَّهِ بِغَيْرِ سُلْطَٰنٍ أَتَيٰهُمْ إِن فِے صُدُورِهِمْ إِلَّا كِبْرٞ مَّا هُم بِبَٰلِغِيهِۖ فَاسْتَعِذْ بِاللَّهِۖ "
+                       u"إِنَّهُۥ هُوَ اَ۬لسَّمِيعُ اُ۬لْبَصِيرُۖ\u00A0٥٥"),
         QStringLiteral(u"لَخَلْقُ اُ۬لسَّمَٰوَٰتِ وَالْأَرْضِ أَكْبَرُ مِنْ خَلْقِ اِ۬لنَّاسِۖ وَلَٰكِنَّ أَكْثَرَ اَ۬لنَّاسِ لَا يَعْلَمُونَۖ\u00A0٥٦"),
         QStringLiteral(u"وَمَا يَسْتَوِے اِ۬لْأَعْمَىٰ وَالْبَصِيرُ\u00A0٥٧"),
         QStringLiteral(u"وَالذِينَ ءَامَنُواْ وَعَمِلُواْ اُ۬لصَّٰلِحَٰتِ وَلَا اَ۬لْمُسِےٓءُۖ قَلِيلاٗ مَّا يَتَذَكَّرُونَۖ\u00A0٥٨"),
@@ -120,8 +121,10 @@ TafsirUnderPlace TafsirUnderIndex::placeAt(int index, const TafsirUnderPlace& fa
     int high = int(m_starts.size()) - 1;
     while (low < high) {
         const int mid = (low + high + 1) / 2;
-        if (m_starts.at(mid) > index) high = mid - 1;
-        else low = mid;
+        if (m_starts.at(mid) > index)
+            high = mid - 1;
+        else
+            low = mid;
     }
     return TafsirUnderPlace{low + 1, index - m_starts.at(low) + 1};
 }

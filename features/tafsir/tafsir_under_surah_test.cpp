@@ -24,8 +24,11 @@ TEST(TafsirUnderSurah, PassagesStandUnderTheirLastAyahAndTheAyahsBeforeSayWhere)
     ASSERT_EQ(tafsirAyahNumbersForQalun(18, 5), (QList<int>{5}));
     ASSERT_EQ(tafsirAyahNumbersForQalun(18, 7), (QList<int>{7}));
     const QString shared = QStringLiteral("شرح الآيات الثلاث");
-    const QList<TafsirAyah> entries{entry(18, 4, QStringLiteral("  شرح الرابعة ")), entry(18, 5, shared),
-                                    entry(18, 6, shared), entry(18, 7, shared), entry(18, 8, QStringLiteral(" \n ")),
+    const QList<TafsirAyah> entries{entry(18, 4, QStringLiteral("  شرح الرابعة ")),
+                                    entry(18, 5, shared),
+                                    entry(18, 6, shared),
+                                    entry(18, 7, shared),
+                                    entry(18, 8, QStringLiteral(" \n ")),
                                     entry(19, 1, QStringLiteral("سورة أخرى"))};
     const TafsirUnderSurah s = tafsirUnderSurah(18, versesOf(18, 9), entries);
     EXPECT_EQ(s.verses.size(), 9);
@@ -45,8 +48,8 @@ TEST(TafsirUnderSurah, TwoBookAyahsOfOneMushafAyahGiveTwoPassagesInEntryOrder) {
     ASSERT_EQ(tafsirAyahNumbersForQalun(2, 1), (QList<int>{1, 2}));
     const TafsirUnderSurah s = tafsirUnderSurah(
         2, versesOf(2, 3), {entry(2, 1, QStringLiteral("الأولى")), entry(2, 2, QStringLiteral("الثانية"))});
-    EXPECT_EQ(s.passagesAfter.value(1), (QList<TafsirUnderPassage>{{QStringLiteral("الأولى"), 1, 1},
-                                                                   {QStringLiteral("الثانية"), 1, 1}}));
+    EXPECT_EQ(s.passagesAfter.value(1),
+              (QList<TafsirUnderPassage>{{QStringLiteral("الأولى"), 1, 1}, {QStringLiteral("الثانية"), 1, 1}}));
     // An entry whose ayah the mushaf does not hold adds nothing.
     EXPECT_TRUE(tafsirUnderSurah(2, versesOf(2, 3), {entry(2, 40, QStringLiteral("بعيد"))}).passagesAfter.isEmpty());
 }
@@ -59,8 +62,8 @@ TEST(TafsirUnderSurah, ThePrintFixesItsOwnAyahsOfSurahs40And65) {
     EXPECT_TRUE(printTafsirAyahNumbers(40, 59).isEmpty());
     EXPECT_TRUE(printTafsirAyahNumbers(65, 1).isEmpty());
     // Under 65:2 stand the book's ayahs 2 and 3 even where the general map differs.
-    const TafsirUnderSurah s = tafsirUnderSurah(65, versesOf(65, 3),
-                                                {entry(65, 3, QStringLiteral("الثالثة")), entry(65, 4, QStringLiteral("الرابعة"))});
+    const TafsirUnderSurah s = tafsirUnderSurah(
+        65, versesOf(65, 3), {entry(65, 3, QStringLiteral("الثالثة")), entry(65, 4, QStringLiteral("الرابعة"))});
     EXPECT_EQ(s.passagesAfter.value(2), (QList<TafsirUnderPassage>{{QStringLiteral("الثالثة"), 2, 2}}));
     EXPECT_EQ(s.passagesAfter.value(3), (QList<TafsirUnderPassage>{{QStringLiteral("الرابعة"), 3, 3}}));
 
@@ -102,8 +105,11 @@ TEST(TafsirUnderSurah, RememberedPlaceReadsOnlyTwoWholeNumbers) {
         const char* stored;
         std::optional<TafsirUnderPlace> place;
     };
-    const Case cases[] = {{"2:255", TafsirUnderPlace{2, 255}}, {"2", std::nullopt}, {"2:x", std::nullopt},
-                          {"1:2:3", std::nullopt},         {":5", std::nullopt}};
+    const Case cases[] = {{"2:255", TafsirUnderPlace{2, 255}},
+                          {"2", std::nullopt},
+                          {"2:x", std::nullopt},
+                          {"1:2:3", std::nullopt},
+                          {":5", std::nullopt}};
     for (const Case& c : cases) {
         prefs.setString(QLatin1String(TafsirUnderAyahsMemory::kKey), QString::fromLatin1(c.stored));
         EXPECT_EQ(TafsirUnderAyahsMemory::load(&prefs), c.place) << c.stored;
@@ -115,7 +121,8 @@ TEST(TafsirUnderSurah, RememberedPlaceReadsOnlyTwoWholeNumbers) {
 }
 
 TEST(TafsirUnderSurah, GlobalIndexAndPlaceAreInverseAndClamped) {
-    const TafsirUnderIndex index({SurahModel{1, QStringLiteral("أ"), {}, 7, {}}, SurahModel{2, QStringLiteral("ب"), {}, 5, {}},
+    const TafsirUnderIndex index({SurahModel{1, QStringLiteral("أ"), {}, 7, {}},
+                                  SurahModel{2, QStringLiteral("ب"), {}, 5, {}},
                                   SurahModel{3, QStringLiteral("ج"), {}, 3, {}}});
     EXPECT_EQ(index.total(), 15);
     for (int i = 0; i < index.total(); ++i) EXPECT_EQ(index.indexOf(index.placeAt(i, {})), i) << i;

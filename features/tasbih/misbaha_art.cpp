@@ -23,9 +23,9 @@ void paintMisbaha(QPainter& p, const QRectF& box, const QColor& color) {
     const qreal gap = 0.7;  // radians left open at the bottom
     for (int i = 0; i < beads; ++i) {
         const qreal t = -std::numbers::pi / 2 + gap / 2 + (i + 0.5) * (2 * std::numbers::pi - gap) / beads;
-        p.drawEllipse(QPointF(centre.x() + rx * std::cos(t + std::numbers::pi),
-                              centre.y() - ry * std::sin(t + std::numbers::pi)),
-                      1.25, 1.25);
+        p.drawEllipse(
+            QPointF(centre.x() + rx * std::cos(t + std::numbers::pi), centre.y() - ry * std::sin(t + std::numbers::pi)),
+            1.25, 1.25);
     }
     // The leading bead, longer than the others, and a short cord.
     p.drawRoundedRect(QRectF(10.6, 15.0, 2.8, 4.0), 1.4, 1.4);

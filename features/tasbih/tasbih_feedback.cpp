@@ -71,8 +71,8 @@ struct DesktopTasbihFeedback::State {
 DesktopTasbihFeedback::DesktopTasbihFeedback(QString clipFolder, PlayerFactory players)
     : m_state(std::make_shared<State>()) {
     m_state->folder = std::move(clipFolder);
-    m_state->players = players ? std::move(players)
-                               : PlayerFactory([] { return std::unique_ptr<AudioPlayer>(new MpvAudioPlayer()); });
+    m_state->players =
+        players ? std::move(players) : PlayerFactory([] { return std::unique_ptr<AudioPlayer>(new MpvAudioPlayer()); });
 }
 
 DesktopTasbihFeedback::~DesktopTasbihFeedback() = default;

@@ -25,8 +25,6 @@
 
 namespace {
 
-
-
 constexpr qreal kMenuWidth = 288;
 
 // A full-window layer with a barrier that fades in and out with `level`.
@@ -196,10 +194,11 @@ QList<TasbihMenuEntry> tasbihMenuEntries(int target, bool vibrate, bool sound, b
     QList<TasbihMenuEntry> entries;
     for (int t : tasbihTargets()) {
         const bool current = t == target;
-        entries.push_back({false,
-                           formatNumerals((current ? QStringLiteral("✓ هدف الدورة: ") : QStringLiteral("هدف الدورة: ")) +
-                                          QString::number(t)),
-                           current ? faSolid(0xF058) : faRegular(0xF111), QVariant(t), true});
+        entries.push_back(
+            {false,
+             formatNumerals((current ? QStringLiteral("✓ هدف الدورة: ") : QStringLiteral("هدف الدورة: ")) +
+                            QString::number(t)),
+             current ? faSolid(0xF058) : faRegular(0xF111), QVariant(t), true});
     }
     entries.push_back(TasbihMenuEntry::line());
     if (!desktop)
@@ -207,7 +206,8 @@ QList<TasbihMenuEntry> tasbihMenuEntries(int target, bool vibrate, bool sound, b
                            faSolid(0xF3CD), QVariant(QStringLiteral("vibrate")), true});
     entries.push_back({false, sound ? QStringLiteral("أغلق صوت العداد") : QStringLiteral("تفعيل صوت العداد"),
                        sound ? faSolid(0xF6A9) : faSolid(0xF028), QVariant(QStringLiteral("sound")), true});
-    entries.push_back({false, autoReset ? QStringLiteral("إيقاف العداد التلقائي") : QStringLiteral("تفعيل العداد التلقائي"),
+    entries.push_back({false,
+                       autoReset ? QStringLiteral("إيقاف العداد التلقائي") : QStringLiteral("تفعيل العداد التلقائي"),
                        faSolid(0xF2F1), QVariant(QStringLiteral("auto_reset")), true});
     entries.push_back(TasbihMenuEntry::line());
     entries.push_back({false, formatNumerals(QStringLiteral("المجموع: ") + QString::number(cycles)), faSolid(0xF0CB),
@@ -269,7 +269,8 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
     anim->setEndValue(1.0);
     QObject::connect(anim, &QVariantAnimation::valueChanged, layer, [layer, card, anim](const QVariant& v) {
         const bool back = anim->direction() == QAbstractAnimation::Backward;
-        const qreal f = QEasingCurve(back ? QEasingCurve::InCubic : QEasingCurve::OutCubic).valueForProgress(v.toReal());
+        const qreal f =
+            QEasingCurve(back ? QEasingCurve::InCubic : QEasingCurve::OutCubic).valueForProgress(v.toReal());
         layer->setLevel(f);
         card->opacity = f;
         card->update();
@@ -407,7 +408,8 @@ protected:
         p.setBrush(m_primary ? m_palette.chipFillSelected() : m_palette.chipFill());
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setFont(tasbihFont(13, 700));
-        p.setPen(m_primary ? (m_palette.isDark ? m_palette.toggleActive() : m_palette.gold()) : m_palette.sheetRowText());
+        p.setPen(m_primary ? (m_palette.isDark ? m_palette.toggleActive() : m_palette.gold())
+                           : m_palette.sheetRowText());
         p.drawText(r, Qt::AlignCenter, m_text);
         drawFocusRing(p, r, r.height() / 2);
     }
@@ -486,8 +488,9 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     badge->setFixedSize(48, 48);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addWidget(label(QStringLiteral("العد الصوتي"), tasbihFont(17, 800), palette.sheetTitle(), Qt::AlignCenter));
-    auto* body = label(QStringLiteral("يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت."),
-                       tasbihFont(14, 400), palette.sheetRowText(), Qt::AlignCenter);
+    auto* body = label(
+        QStringLiteral("يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت."),
+        tasbihFont(14, 400), palette.sheetRowText(), Qt::AlignCenter);
     body->setWordWrap(true);
     column->addWidget(body);
     column->addSpacing(6);

@@ -31,7 +31,6 @@
 
 namespace {
 
-
 void setInk(QLabel* label, const QColor& color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
@@ -111,10 +110,7 @@ private:
 }  // namespace
 
 TasbihScreen::TasbihScreen(Services services, QWidget* parent)
-    : QWidget(parent),
-      m_controller(*services.controller),
-      m_voice(std::move(services.voice)),
-      m_store(services.store),
+    : QWidget(parent), m_controller(*services.controller), m_voice(std::move(services.voice)), m_store(services.store),
       m_feedback(std::move(services.feedback)) {
     setObjectName(QStringLiteral("tasbihScreen"));
     setLayoutDirection(Qt::RightToLeft);
@@ -239,7 +235,8 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_entrance.setEndValue(1.0);
     m_entrance.setDuration(480);
     m_entrance.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyReveal(v.toReal()); });
+    connect(&m_entrance, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { applyReveal(v.toReal()); });
     m_phraseFade.setStartValue(0.0);
     m_phraseFade.setEndValue(1.0);
     m_phraseFade.setDuration(220);
@@ -260,9 +257,10 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_controller.onVoiceTick = [self] {
         if (self) self->tick(true);
     };
-    if (m_voice) m_voice->onTranscript = [self](const QString& text) {
-        if (self) self->onTranscript(text);
-    };
+    if (m_voice)
+        m_voice->onTranscript = [self](const QString& text) {
+            if (self) self->onTranscript(text);
+        };
 
     auto again = [this](const auto&) { refresh(); };
     m_subscriptions.push_back(m_controller.tasbihCount.subscribe(again));
@@ -323,7 +321,8 @@ void TasbihScreen::refresh() {
     const AdhkarController& c = m_controller;
     const bool listening = c.tasbihVoiceActive.value();
     const QString phrase = tasbihPhraseDisplay(c.tasbihPhraseId.value());
-    const QString key = c.tasbihPhraseId.value() + QLatin1Char('-') + (listening ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString key =
+        c.tasbihPhraseId.value() + QLatin1Char('-') + (listening ? QStringLiteral("true") : QStringLiteral("false"));
     if (key != m_phraseKey) {
         const bool first = m_phraseKey.isEmpty();
         m_phraseKey = key;
@@ -341,8 +340,9 @@ void TasbihScreen::refresh() {
     m_heard->setText(QFontMetrics(m_heard->font()).elidedText(heard, Qt::ElideRight, qMax(100, m_area->width() - 48)));
     setInk(m_heard, m_palette.muted());
     m_area->setAccessibleName(phrase);
-    m_area->setAccessibleDescription(tasbihCountValue(c.tasbihCount.value(), c.tasbihCycles.value(), c.tasbihTarget.value()) +
-                                     QStringLiteral(" — سبّح"));
+    m_area->setAccessibleDescription(
+        tasbihCountValue(c.tasbihCount.value(), c.tasbihCycles.value(), c.tasbihTarget.value()) +
+        QStringLiteral(" — سبّح"));
     for (TasbihIconButton* b : m_iconButtons) b->setPalette(m_palette);
     const bool autoReset = c.tasbihAutoReset.value();
     m_autoReset->setState(m_palette, faSolid(0xF2F1),
@@ -450,8 +450,8 @@ void TasbihScreen::openOptionsMenu() {
     const bool sound = c.tasbihSoundEnabled.value();
     const bool vibrate = c.tasbihVibrate.value();
     QPointer<TasbihScreen> self(this);
-    auto entries = tasbihMenuEntries(c.tasbihTarget.value(), vibrate, sound, autoReset, c.tasbihCycles.value(),
-                                     kIsDesktop());
+    auto entries =
+        tasbihMenuEntries(c.tasbihTarget.value(), vibrate, sound, autoReset, c.tasbihCycles.value(), kIsDesktop());
     startDetached(showTasbihMenu(
         this, more->mapToGlobal(QPointF(0, 0)), QSizeF(more->size()), entries,
         [self, autoReset, sound, vibrate](const QVariant& value) {
@@ -513,34 +513,34 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
         controller->tasbihPhraseId.value());
     if (!self) co_return;
     switch (status) {
-        case TasbihVoicePermissionStatus::granted:
-            controller->setTasbihVoiceActive();
-            if (m_micPulse.state() != QAbstractAnimation::Running) m_micPulse.start();
-            break;
-        case TasbihVoicePermissionStatus::denied:
-        case TasbihVoicePermissionStatus::permanentlyDenied: {
-            controller->stopTasbihVoice();
-            AppToastOptions options;
-            options.actionLabel = QStringLiteral("فتح الإعدادات");
-            // A desktop has no application-settings address to open; the
-            // action then does nothing, as on any platform that lacks one.
-            options.onAction = [] {};
-            options.duration = std::chrono::hours(24);
-            options.dismissOnTouch = true;
-            showVoiceToast(QStringLiteral("يُرجى السماح بالميكروفون من إعدادات التطبيق"), std::move(options));
-            break;
-        }
-        case TasbihVoicePermissionStatus::needsModel:
-            controller->stopTasbihVoice();
-            co_await downloadVoiceModel();
-            break;
-        case TasbihVoicePermissionStatus::unavailable: {
-            controller->stopTasbihVoice();
-            AppToastOptions options;
-            options.duration = std::chrono::seconds(4);
-            showVoiceToast(QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), std::move(options));
-            break;
-        }
+    case TasbihVoicePermissionStatus::granted:
+        controller->setTasbihVoiceActive();
+        if (m_micPulse.state() != QAbstractAnimation::Running) m_micPulse.start();
+        break;
+    case TasbihVoicePermissionStatus::denied:
+    case TasbihVoicePermissionStatus::permanentlyDenied: {
+        controller->stopTasbihVoice();
+        AppToastOptions options;
+        options.actionLabel = QStringLiteral("فتح الإعدادات");
+        // A desktop has no application-settings address to open; the
+        // action then does nothing, as on any platform that lacks one.
+        options.onAction = [] {};
+        options.duration = std::chrono::hours(24);
+        options.dismissOnTouch = true;
+        showVoiceToast(QStringLiteral("يُرجى السماح بالميكروفون من إعدادات التطبيق"), std::move(options));
+        break;
+    }
+    case TasbihVoicePermissionStatus::needsModel:
+        controller->stopTasbihVoice();
+        co_await downloadVoiceModel();
+        break;
+    case TasbihVoicePermissionStatus::unavailable: {
+        controller->stopTasbihVoice();
+        AppToastOptions options;
+        options.duration = std::chrono::seconds(4);
+        showVoiceToast(QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), std::move(options));
+        break;
+    }
     }
 }
 

@@ -70,9 +70,9 @@ void expectToastClearOfFooter(TasbihScreen* screen, const char* what) {
     const QRect pill = toast->pillRect().translated(toast->pos()).toAlignedRect();
     for (QWidget* control : std::initializer_list<QWidget*>{screen->autoResetToggle(), screen->micButton()}) {
         const QRect footer(control->mapTo(toast->parentWidget(), QPoint()), control->size());
-        EXPECT_FALSE(pill.intersects(footer)) << what << ": the toast " << pill.top() << ".." << pill.bottom()
-                                              << " over " << control->objectName().toStdString() << " "
-                                              << footer.top() << ".." << footer.bottom();
+        EXPECT_FALSE(pill.intersects(footer))
+            << what << ": the toast " << pill.top() << ".." << pill.bottom() << " over "
+            << control->objectName().toStdString() << " " << footer.top() << ".." << footer.bottom();
     }
 }
 
@@ -86,12 +86,14 @@ protected:
         AppPaths::setOverride(AppPaths::Kind::documents, m_documents.path());
         m_prefs = std::make_unique<Preferences>(m_work.file(QStringLiteral("prefs.json")));
         const QString built = m_work.file(QStringLiteral("asset.db"));
-        fixtures::buildDatabase(built, fixtures::readSource(QStringLiteral("features/adhkar_home/adhkar_home_fixture.sql")));
+        fixtures::buildDatabase(built,
+                                fixtures::readSource(QStringLiteral("features/adhkar_home/adhkar_home_fixture.sql")));
         QFile f(built);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         m_assets.write(QString::fromLatin1(AdhkarRepository::kAssetName), f.readAll());
-        controller = std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
-                                                        [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
+        controller =
+            std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
+                                               [](const QDate& d) { return std::optional(QDateTime(d, QTime(5, 0))); });
         controller->onInit();
         awaitTask(controller->ready());
         window.resize(480, 800);
@@ -182,8 +184,8 @@ TEST_F(TasbihScreenTest, TapsCountAndTheEndOfACycleIsFeltWhateverTheVibrationSet
     EXPECT_EQ(feedback->clicks, 1) << "the sound is off";
     // The counting area speaks as one button.
     EXPECT_EQ(screen->countingArea()->accessibleName(), QStringLiteral("أَسْتَغْفِرُ الله"));
-    EXPECT_TRUE(screen->countingArea()->accessibleDescription().startsWith(
-        QStringLiteral("66 من 33، الدورات المكتملة 2")));
+    EXPECT_TRUE(
+        screen->countingArea()->accessibleDescription().startsWith(QStringLiteral("66 من 33، الدورات المكتملة 2")));
 }
 
 // Opened, the counting area holds the focus, so a key counts at once and no
@@ -332,7 +334,8 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         bool failStart;
         const char* message;
     } cases[] = {
-        {"model missing, download fails", false, false, "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"},
+        {"model missing, download fails", false, false,
+         "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"},
         {"microphone cannot start", true, true, "العد الصوتي غير متاح على هذا الجهاز"},
     };
     for (const Case& c : cases) {
@@ -383,11 +386,11 @@ TEST(TasbihTexts, SpokenValuesPhrasesAndMenuPlacement) {
         qreal windowW, windowH;
         qreal left, top;
     } cases[] = {
-        {{400, 20}, 480, 800, 154, 70},          // below, right edges aligned
-        {{40, 20}, 480, 800, 12, 70},            // kept 12 from the left
+        {{400, 20}, 480, 800, 154, 70},              // below, right edges aligned
+        {{40, 20}, 480, 800, 12, 70},                // kept 12 from the left
         {{400, 700}, 480, 800, 154, 700 - 400 - 8},  // above when below does not fit
-        {{400, 200}, 480, 500, 154, 50},         // neither fits: centred
-        {{100, 20}, 300, 800, 12, 70},           // a narrow window
+        {{400, 200}, 480, 500, 154, 50},             // neither fits: centred
+        {{100, 20}, 300, 800, 12, 70},               // a narrow window
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(tasbihMenuLeft(c.origin, QSizeF(42, 42), c.windowW), c.left) << c.origin.x();
@@ -414,7 +417,7 @@ TEST(TasbihFeedbackTest, TheClickIsOurOwnShortWavPlayedFromItsStart) {
     ASSERT_GE(wav.size(), 44);
     EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
     EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt "));
-    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 22), 1);      // mono
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 22), 1);       // mono
     EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 24), 44100u);  // rate
     const quint32 data = qFromLittleEndian<quint32>(wav.constData() + 40);
     EXPECT_EQ(data, quint32(wav.size() - 44));

@@ -16,10 +16,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 qreal tasbihIntervalProgress(qreal a, qreal begin, qreal end) {
     begin = std::clamp(begin, 0.0, 1.0);
@@ -86,9 +83,7 @@ void TasbihPressable::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void TasbihPressable::leaveEvent(QEvent* e) {
-    QWidget::leaveEvent(e);
-}
+void TasbihPressable::leaveEvent(QEvent* e) { QWidget::leaveEvent(e); }
 
 void TasbihPressable::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() == Qt::NoModifier && isActivationKey(e)) {
@@ -154,7 +149,7 @@ TasbihFooterToggle::TasbihFooterToggle(std::function<void()> onTap, QWidget* par
 }
 
 void TasbihFooterToggle::setState(const TasbihPalette& palette, FaGlyph glyph, const QString& label,
-                              const QString& detail, bool active) {
+                                  const QString& detail, bool active) {
     m_palette = palette;
     m_glyph = glyph;
     m_label = label;
@@ -183,8 +178,9 @@ void TasbihFooterToggle::paintEvent(QPaintEvent*) {
     const QRectF glyphBox = rtl ? QRectF(r.right() - pad - 18, r.center().y() - 9, 18, 18)
                                 : QRectF(r.left() + pad, r.center().y() - 9, 18, 18);
     FaIcon::paint(p, glyphBox, m_glyph, 15, ink);
-    const QRectF text = rtl ? QRectF(r.left() + pad, r.top(), glyphBox.left() - 10 - r.left() - pad, r.height())
-                            : QRectF(glyphBox.right() + 10, r.top(), r.right() - pad - glyphBox.right() - 10, r.height());
+    const QRectF text =
+        rtl ? QRectF(r.left() + pad, r.top(), glyphBox.left() - 10 - r.left() - pad, r.height())
+            : QRectF(glyphBox.right() + 10, r.top(), r.right() - pad - glyphBox.right() - 10, r.height());
     const QFont labelFont = tasbihFont(13, 700);
     const QFont detailFont = tasbihFont(11, 500);
     const QFontMetricsF lm(labelFont), dm(detailFont);
@@ -203,8 +199,8 @@ void TasbihFooterToggle::paintEvent(QPaintEvent*) {
                    lm.elidedText(m_label, Qt::ElideRight, text.width()));
         p.setFont(detailFont);
         p.setPen(m_palette.muted());
-        p.drawText(QRectF(text.left(), top + lm.height() + 1, text.width(), detailHeight),
-                   Qt::TextWordWrap | align, m_detail);
+        p.drawText(QRectF(text.left(), top + lm.height() + 1, text.width(), detailHeight), Qt::TextWordWrap | align,
+                   m_detail);
     }
     drawFocusRing(p, r, radius);
 }

@@ -71,7 +71,8 @@ class TasbihFooterToggle : public TasbihPressable {
 
 public:
     explicit TasbihFooterToggle(std::function<void()> onTap, QWidget* parent = nullptr);
-    void setState(const TasbihPalette& palette, FaGlyph glyph, const QString& label, const QString& detail, bool active);
+    void setState(const TasbihPalette& palette, FaGlyph glyph, const QString& label, const QString& detail,
+                  bool active);
     const QString& label() const { return m_label; }
     const QString& detail() const { return m_detail; }
     bool active() const { return m_active; }

@@ -41,20 +41,20 @@ TEST_P(MatcherTest, CountsOnlyNewMatchesPastTheCursor) {
         EXPECT_EQ(matcher.accept(QString::fromUtf8(skeleton)), count) << skeleton;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Utterances, MatcherTest,
-    ::testing::Values(
-        MatchCase{"TwoAtOnce", "subhan_allah", {{"سبحنلهسبحنله", 2}}},
-        MatchCase{"LongerPartialCountsOnlyTheRest", "subhan_allah",
-                  {{"سبحنله", 1}, {"سبحنلهسب", 0}, {"سبحنلهسبحنله", 1}}},
-        MatchCase{"OneLetterMissing", "allahu_akbar", {{"لهكب", 1}}},
-        MatchCase{"TwoLettersMissing", "allahu_akbar", {{"لكب", 0}}},
-        MatchCase{"OneLetterWrong", "astaghfirullah", {{"ستقفرله", 1}}},
-        MatchCase{"ShortestWindowFirstLeavesTheRest", "allahu_akbar", {{"لهكبلهكبر", 2}}},
-        MatchCase{"NoiseAroundTheMatch", "alhamdulillah", {{"ثثلحمدلهثث", 1}}},
-        MatchCase{"TooShortToScan", "la_hawla_wa_la_quwwata", {{"لحولولقوتلب", 0}}},
-        MatchCase{"UnknownPhraseNeverMatches", "no_such_phrase", {{"سبحنله", 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Utterances, MatcherTest,
+                         ::testing::Values(MatchCase{"TwoAtOnce", "subhan_allah", {{"سبحنلهسبحنله", 2}}},
+                                           MatchCase{"LongerPartialCountsOnlyTheRest",
+                                                     "subhan_allah",
+                                                     {{"سبحنله", 1}, {"سبحنلهسب", 0}, {"سبحنلهسبحنله", 1}}},
+                                           MatchCase{"OneLetterMissing", "allahu_akbar", {{"لهكب", 1}}},
+                                           MatchCase{"TwoLettersMissing", "allahu_akbar", {{"لكب", 0}}},
+                                           MatchCase{"OneLetterWrong", "astaghfirullah", {{"ستقفرله", 1}}},
+                                           MatchCase{
+                                               "ShortestWindowFirstLeavesTheRest", "allahu_akbar", {{"لهكبلهكبر", 2}}},
+                                           MatchCase{"NoiseAroundTheMatch", "alhamdulillah", {{"ثثلحمدلهثث", 1}}},
+                                           MatchCase{"TooShortToScan", "la_hawla_wa_la_quwwata", {{"لحولولقوتلب", 0}}},
+                                           MatchCase{"UnknownPhraseNeverMatches", "no_such_phrase", {{"سبحنله", 0}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TasbihPhoneticMatcherTest, ResetStartsTheNextUtteranceFromItsFirstLetter) {
     TasbihPhoneticMatcher matcher(QStringLiteral("subhan_allah"));
@@ -72,9 +72,9 @@ TEST(TasbihPhoneticMatcherTest, EditDistanceCountsUtf16UnitsAndStopsPastTheToler
         bool within;
     };
     const Case cases[] = {
-        {"لهكبر", "لهكبر", 1, true},  {"لهكر", "لهكبر", 1, true},   {"لهكبرر", "لهكبر", 1, true},
-        {"لكر", "لهكبر", 1, false},    {"لهككر", "لهكبر", 1, true},  {"ههكبك", "لهكبر", 1, false},
-        {"ههكبك", "لهكبر", 2, true},   {"abc", "abd", 0, false},      {"", "ab", 2, true},
+        {"لهكبر", "لهكبر", 1, true}, {"لهكر", "لهكبر", 1, true},  {"لهكبرر", "لهكبر", 1, true},
+        {"لكر", "لهكبر", 1, false},  {"لهككر", "لهكبر", 1, true}, {"ههكبك", "لهكبر", 1, false},
+        {"ههكبك", "لهكبر", 2, true}, {"abc", "abd", 0, false},    {"", "ab", 2, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tasbihWithinEdits(QString::fromUtf8(c.candidate), QString::fromUtf8(c.key), c.t), c.within)

@@ -27,13 +27,13 @@ QCoro::Task<TasbihVoicePermissionStatus> TasbihVoiceService::startListening(std:
     co_await recogniser->start();
     if (!self || !alive || m_disposed) co_return TasbihVoicePermissionStatus::unavailable;
     switch (recogniser->state.value()) {
-        case TasmeeMicState::listening:
-        case TasmeeMicState::preparing:
-            co_return TasbihVoicePermissionStatus::granted;
-        case TasmeeMicState::denied:
-            co_return TasbihVoicePermissionStatus::denied;
-        default:
-            co_return TasbihVoicePermissionStatus::unavailable;
+    case TasmeeMicState::listening:
+    case TasmeeMicState::preparing:
+        co_return TasbihVoicePermissionStatus::granted;
+    case TasmeeMicState::denied:
+        co_return TasbihVoicePermissionStatus::denied;
+    default:
+        co_return TasbihVoicePermissionStatus::unavailable;
     }
 }
 

@@ -96,27 +96,35 @@ public:
         m_thread->start();
         // Events are delivered only while the UI side is alive.
         QPointer<QObject> ui(m_ui.get());
-        Events guarded{[ui, fn = events.ready] { if (ui && fn) fn(); },
-                       [ui, fn = events.failed](const QString& m, bool rejected) { if (ui && fn) fn(m, rejected); },
-                       [ui, fn = events.heard](const TasmeeHeard& h) { if (ui && fn) fn(h); }};
+        Events guarded{[ui, fn = events.ready] {
+                           if (ui && fn) fn();
+                       },
+                       [ui, fn = events.failed](const QString& m, bool rejected) {
+                           if (ui && fn) fn(m, rejected);
+                       },
+                       [ui, fn = events.heard](const TasmeeHeard& h) {
+                           if (ui && fn) fn(h);
+                       }};
         Worker* worker = m_worker;
         QObject* target = m_ui.get();
-        QMetaObject::invokeMethod(worker, [worker, bootstrap, target, guarded] { worker->open(bootstrap, target, guarded); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker, bootstrap, target, guarded] { worker->open(bootstrap, target, guarded); },
+            Qt::QueuedConnection);
     }
 
     void feed(QVector<float> samples) override {
         if (!m_thread || m_stopping->load()) return;
         Worker* worker = m_worker;
-        QMetaObject::invokeMethod(worker, [worker, s = std::move(samples)] { worker->accept(s); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker, s = std::move(samples)] { worker->accept(s); }, Qt::QueuedConnection);
     }
 
     void shutdown() override {
         if (!m_thread) return;
         m_stopping->store(true);
         Worker* worker = m_worker;
-        QMetaObject::invokeMethod(worker, [worker] { worker->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->close(); }, Qt::QueuedConnection);
         m_thread->wait();
         // The worker no longer posts; dropping the UI side discards what it
         // posted before, so nothing reaches the owner from here on.

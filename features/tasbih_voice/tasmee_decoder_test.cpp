@@ -144,10 +144,11 @@ TEST(ThreadedTasmeeDecoderTest, AnEngineThatCannotBeBuiltIsReportedWithItsKind) 
         bool modelRejected;
     };
     for (const Case c : {Case{true}, Case{false}}) {
-        auto decoder = makeThreadedTasmeeDecoder([c](const TasmeeDecoderBootstrap&) -> std::unique_ptr<TasmeeSpeechEngine> {
-            if (c.modelRejected) throw TasmeeModelRejected("unreadable model");
-            throw std::runtime_error("no library");
-        });
+        auto decoder =
+            makeThreadedTasmeeDecoder([c](const TasmeeDecoderBootstrap&) -> std::unique_ptr<TasmeeSpeechEngine> {
+                if (c.modelRejected) throw TasmeeModelRejected("unreadable model");
+                throw std::runtime_error("no library");
+            });
         std::optional<std::pair<QString, bool>> failure;
         TasmeeDecoder::Events events;
         events.ready = [] { ADD_FAILURE() << "ready"; };

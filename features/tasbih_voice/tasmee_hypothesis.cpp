@@ -4,11 +4,19 @@ namespace {
 
 bool dropped(char16_t u) {
     switch (u) {
-        case 0x064E: case 0x064F: case 0x0650: case 0x0619:
-        case 0x0687: case 0x06BA: case 0x06EA: case 0x06DC: case 0x06FE: case 0x0672:
-            return true;
-        default:
-            return false;
+    case 0x064E:
+    case 0x064F:
+    case 0x0650:
+    case 0x0619:
+    case 0x0687:
+    case 0x06BA:
+    case 0x06EA:
+    case 0x06DC:
+    case 0x06FE:
+    case 0x0672:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -22,8 +30,10 @@ QString recognisedSkeletonTimed(const QString& text) {
     for (QChar ch : text) {
         char16_t u = ch.unicode();
         if (dropped(u)) continue;
-        if (u == 0x06E5) u = 0x0648;
-        else if (u == 0x06E6) u = 0x064A;
+        if (u == 0x06E5)
+            u = 0x0648;
+        else if (u == 0x06E6)
+            u = 0x064A;
         if (hasPrevious && u == previous) continue;
         previous = u;
         hasPrevious = true;

@@ -46,9 +46,7 @@ QString tasmeeModelFileName(TasmeeModelTier tier) {
                                          : QStringLiteral("zipformer_p_arabic_v3.1.int8.onnx");
 }
 
-qint64 tasmeeModelExpectedBytes(TasmeeModelTier tier) {
-    return tier == TasmeeModelTier::full ? 262977606 : 72705392;
-}
+qint64 tasmeeModelExpectedBytes(TasmeeModelTier tier) { return tier == TasmeeModelTier::full ? 262977606 : 72705392; }
 
 double TasmeeModelState::progress() const {
     if (total < 1) return 0.0;
@@ -72,7 +70,7 @@ TasmeeModelPins TasmeeModelPins::published() {
 
 TasmeeModelTier TasmeeDeviceCapability::suggestedTier() const {
     return static_cast<double>(memoryBytes) / static_cast<double>(1LL << 30) >= 5.5 ? TasmeeModelTier::full
-                                                                                   : TasmeeModelTier::compact;
+                                                                                    : TasmeeModelTier::compact;
 }
 
 void TasmeeDeviceCapability::useMessenger(BinaryMessenger* messenger) { capabilityMessenger() = messenger; }
@@ -117,14 +115,15 @@ std::shared_ptr<TasmeeModelStore> TasmeeModelStore::sharedInstance() {
 
 QString TasmeeModelStore::folder() {
     // Asked afresh each time: the folders move when a profile is redirected.
-    const QString path = m_folder.isEmpty()
-                             ? AppPaths::applicationSupport() + QLatin1Char('/') + QLatin1String(kFolderName)
-                             : m_folder;
+    const QString path =
+        m_folder.isEmpty() ? AppPaths::applicationSupport() + QLatin1Char('/') + QLatin1String(kFolderName) : m_folder;
     QDir().mkpath(path);
     return path;
 }
 
-QCoro::Task<QString> TasmeeModelStore::modelPath() { co_return folder() + QLatin1Char('/') + tasmeeModelFileName(m_tier); }
+QCoro::Task<QString> TasmeeModelStore::modelPath() {
+    co_return folder() + QLatin1Char('/') + tasmeeModelFileName(m_tier);
+}
 
 QCoro::Task<QString> TasmeeModelStore::tokensPath() {
     co_return folder() + QLatin1Char('/') + QLatin1String(kTokensFileName);
@@ -186,7 +185,7 @@ QCoro::Task<bool> TasmeeModelStore::ensure() {
         // Named first: a temporary awaiter is destroyed twice by this compiler.
         auto waiter = qCoro(&m_downloadFinished, &TasmeeSignal::fired);
         co_await waiter;
-        co_return self && state.value().status == TasmeeModelStatus::ready;
+        co_return self&& state.value().status == TasmeeModelStatus::ready;
     }
     m_running = true;
     std::exception_ptr error;
@@ -258,9 +257,9 @@ QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qin
     options.idleTimeout = m_timeouts.bodyIdle;
     // A body past the pinned size cannot become the published file, and
     // stops there; without a pin, the published size bounds it.
-    options.maxBytes = pin.bytes > 0      ? pin.bytes
-                       : expected > 0     ? expected + std::max<qint64>(expected / 100, 4096)
-                                          : kMaxUnpinnedBytes;
+    options.maxBytes = pin.bytes > 0  ? pin.bytes
+                       : expected > 0 ? expected + std::max<qint64>(expected / 100, 4096)
+                                      : kMaxUnpinnedBytes;
     auto shown = std::make_shared<qint64>(0);
     const auto progress = [this, self, expected, shown](qint64 received, std::optional<qint64> total) {
         if (expected < 1 || !self || received <= *shown) return;
@@ -276,14 +275,15 @@ QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qin
             if (pin.bytes > 0 && file.size() != pin.bytes) return false;
             if (pin.sha256Hex.isEmpty()) return true;
             QCryptographicHash hash(QCryptographicHash::Sha256);
-            return file.open(QIODevice::ReadOnly) && hash.addData(&file) && hash.result().toHex() == pin.sha256Hex.toLower();
+            return file.open(QIODevice::ReadOnly) && hash.addData(&file) &&
+                   hash.result().toHex() == pin.sha256Hex.toLower();
         });
         const bool ok = co_await checked;
         if (!ok) qDebug().noquote() << QStringLiteral("[Tasmee] the downloaded %1 is not the published file").arg(name);
         co_return ok;
     };
-    ResumableDownload download(joinUrl(m_server, QStringLiteral("/tasmee/") + name), destination + QStringLiteral(".part"),
-                               destination, progress, published, options);
+    ResumableDownload download(joinUrl(m_server, QStringLiteral("/tasmee/") + name),
+                               destination + QStringLiteral(".part"), destination, progress, published, options);
     m_fetching = &download;
     std::exception_ptr error;
     try {

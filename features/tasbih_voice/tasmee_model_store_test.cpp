@@ -37,7 +37,7 @@ TEST(TasmeeModelStoreTest, ReadyOnlyWithThePinnedModelSizeAndEnoughTokens) {
         qint64 tokens;
         bool ready;
     };
-    const Case cases[] = {{64, 512, true}, {63, 512, false}, {65, 512, false},
+    const Case cases[] = {{64, 512, true},  {63, 512, false}, {65, 512, false},
                           {64, 511, false}, {-1, 600, false}, {64, -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " / " << c.tokens);
@@ -85,8 +85,8 @@ TEST(TasmeeModelStoreTest, TheCapabilityIsAskedOnceAndAFailureCountsAsNoMemory) 
     int asked = 0;
     host.setMethodCallHandler([&](const MethodCall&) {
         ++asked;
-        return MethodResult::success(QVariantMap{{QStringLiteral("memoryBytes"), qint64(8) << 30},
-                                                 {QStringLiteral("cores"), 8}});
+        return MethodResult::success(
+            QVariantMap{{QStringLiteral("memoryBytes"), qint64(8) << 30}, {QStringLiteral("cores"), 8}});
     });
     TasmeeDeviceCapability::forgetForTests();
     TasmeeDeviceCapability::useMessenger(&messenger.appSide());
@@ -175,8 +175,8 @@ TEST(TasmeeModelStoreTest, FailuresEndInTheirTextAndLeaveNoPartFile) {
         {"tokens missing", 404, right, {}, tasmee_texts::kConnection, 1},
         {"model too short", 200, QByteArray(63, 'm'), {}, tasmee_texts::kIncomplete, 2},
         {"model too long", 200, QByteArray(65, 'm'), {}, tasmee_texts::kIncomplete, 2},
-        {"model of the right size but another digest", 200, QByteArray(64, 'n'), rightDigest,
-         tasmee_texts::kIncomplete, 2},
+        {"model of the right size but another digest", 200, QByteArray(64, 'n'), rightDigest, tasmee_texts::kIncomplete,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,8 +114,7 @@ TEST(TasmeeRecogniserTest, FailedStartsEndInTheirStateAndText) {
          listenFailed, false},
         {"no speech library", true, true, FakeDecoderLog::Answer::engineMissing, false, TasmeeMicState::failed,
          listenFailed, true},
-        {"no microphone", true, true, FakeDecoderLog::Answer::ready, true, TasmeeMicState::failed, listenFailed,
-         true},
+        {"no microphone", true, true, FakeDecoderLog::Answer::ready, true, TasmeeMicState::failed, listenFailed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,10 +154,11 @@ private:
 class GlyphTile : public QWidget {
 public:
     GlyphTile(const WhatsNewTheme& theme, FaGlyph glyph, int side, qreal glyphSize, bool shadow, qreal radius)
-        : m_theme(theme), m_glyph(glyph), m_side(side), m_glyphSize(glyphSize), m_withShadow(shadow),
-          m_radius(radius) {
-        if (shadow) setFixedSize(side + 32, side + 36);
-        else setFixedSize(side, side);
+        : m_theme(theme), m_glyph(glyph), m_side(side), m_glyphSize(glyphSize), m_withShadow(shadow), m_radius(radius) {
+        if (shadow)
+            setFixedSize(side + 32, side + 36);
+        else
+            setFixedSize(side, side);
         setAccessibleName(QString());
     }
 
@@ -229,11 +230,8 @@ QWidget* centredRow(QWidget* child) {
 
 NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* controller, bool grabber,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_theme(std::move(theme)),
-      m_controller(controller),
-      m_entrance(new AnimationController(kEntranceMs, -1, this)),
-      m_drift(new QVariantAnimation(this)) {
+    : QWidget(parent), m_theme(std::move(theme)), m_controller(controller),
+      m_entrance(new AnimationController(kEntranceMs, -1, this)), m_drift(new QVariantAnimation(this)) {
     setLayoutDirection(Qt::RightToLeft);
     m_drift->setStartValue(0.0);
     m_drift->setEndValue(1.0);

@@ -58,14 +58,13 @@ public:
     qreal fittedSize(const QWidget* context, qreal floor) const;
 
     // The text styles of the sheets.
-    static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
-                         const QColor& color, bool centred);
+    static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight, const QColor& color,
+                         bool centred);
     // The full-width gradient button, 54 high.
     static QAbstractButton* primaryButton(const WhatsNewTheme& theme, const QString& text);
     // The outlined stadium button on a faint accent, at least 40 high;
     // `fullWidth` stretches it across the sheet.
-    static QAbstractButton* outlinedButton(const WhatsNewTheme& theme, const QString& text, int height,
-                                           bool fullWidth);
+    static QAbstractButton* outlinedButton(const WhatsNewTheme& theme, const QString& text, int height, bool fullWidth);
     // A plain text button in the body colour.
     static QAbstractButton* textButton(const WhatsNewTheme& theme, const QString& text);
     // The application's icon tile, centred in a row.

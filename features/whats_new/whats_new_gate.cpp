@@ -16,8 +16,7 @@ struct WhatsNewGate::Preload {
 
 namespace {
 
-QCoro::Task<void> runPreload(WhatsNewGate* gate,
-                             std::function<void(bool, std::optional<WhatsNewRelease>)> finish) {
+QCoro::Task<void> runPreload(WhatsNewGate* gate, std::function<void(bool, std::optional<WhatsNewRelease>)> finish) {
     std::optional<WhatsNewRelease> release;
     bool failed = false;
     try {
@@ -69,8 +68,7 @@ std::optional<WhatsNewRelease> WhatsNewGate::decide(const WhatsNewCatalogue& cat
 
 QCoro::Task<std::optional<WhatsNewRelease>> WhatsNewGate::pending() {
     const std::optional<bool> noted = NoticeLaunch::instance().onboarded;
-    const bool onboarded =
-        noted ? *noted : prefs::readBool(preferences(), m_config.onboardingKey).value_or(false);
+    const bool onboarded = noted ? *noted : prefs::readBool(preferences(), m_config.onboardingKey).value_or(false);
     const WhatsNewCatalogue loaded = co_await catalogue();
     QString installed;
     if (m_config.installedVersion) installed = co_await m_config.installedVersion();

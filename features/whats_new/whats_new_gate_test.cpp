@@ -48,8 +48,9 @@ protected:
     void SetUp() override {
         NoticeLaunch::resetForTesting();
         m_previousRoot = AssetBundle::root().rootFolder();
-        m_assets.write(QStringLiteral("assets/data/whats_new.json"),
-                       fixtures::readSource(QStringLiteral("features/whats_new/test_data/whats_new_gate_fixture.json")));
+        m_assets.write(
+            QStringLiteral("assets/data/whats_new.json"),
+            fixtures::readSource(QStringLiteral("features/whats_new/test_data/whats_new_gate_fixture.json")));
         AssetBundle::setRootFolder(m_assets.path());
         m_prefs = std::make_unique<Preferences>(m_assets.file(QStringLiteral("prefs.json")));
 
@@ -150,13 +151,14 @@ TEST(WhatsNewDecide, ReleaseToShow) {
     // Builds decide only where both sides carry one.
     const WhatsNewCatalogue builds = WhatsNewCatalogue::fromJson(QJsonDocument::fromJson(R"({"releases": [
         {"version": "1.4.0+30", "items": [{"title": "Notes of 1.4.0+30"}]},
-        {"version": "1.3.1", "items": [{"title": "Notes of 1.3.1"}]}]})").object());
+        {"version": "1.3.1", "items": [{"title": "Notes of 1.3.1"}]}]})")
+                                                                     .object());
     struct Case {
         const char* name;
         const char* installed;
         bool onboarded;
         std::optional<QString> seen;
-        const char* expected;  // nullptr: none
+        const char* expected;                          // nullptr: none
         const WhatsNewCatalogue* catalogue = nullptr;  // nullptr: the fixture
     };
     const Case cases[] = {
@@ -171,8 +173,8 @@ TEST(WhatsNewDecide, ReleaseToShow) {
         {"nothing covers it", "1.2.0", true, std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
-        const auto release = WhatsNewGate::decide(c.catalogue ? *c.catalogue : fixture, QString::fromLatin1(c.installed),
-                                                  c.onboarded, c.seen);
+        const auto release = WhatsNewGate::decide(c.catalogue ? *c.catalogue : fixture,
+                                                  QString::fromLatin1(c.installed), c.onboarded, c.seen);
         if (!c.expected) {
             EXPECT_FALSE(release.has_value()) << c.name;
         } else {

@@ -29,7 +29,8 @@ QSize WhatsNewRise::minimumSizeHint() const {
 }
 int WhatsNewRise::heightForWidth(int width) const {
     if (m_child->hasHeightForWidth()) return m_child->heightForWidth(width);
-    if (m_child->layout() && m_child->layout()->hasHeightForWidth()) return m_child->layout()->totalHeightForWidth(width);
+    if (m_child->layout() && m_child->layout()->hasHeightForWidth())
+        return m_child->layout()->totalHeightForWidth(width);
     return m_child->sizeHint().height();
 }
 

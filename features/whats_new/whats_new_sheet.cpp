@@ -85,9 +85,7 @@ public:
         : SheetButton(theme, text, 42, 14, QFont::DemiBold) {
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override {
-        return {QFontMetrics(font()).horizontalAdvance(text()) + 48, 42};
-    }
+    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 48, 42}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -109,11 +107,8 @@ protected:
 WhatsNewSheet::WhatsNewSheet(WhatsNewTheme theme, std::optional<WhatsNewRelease> release,
                              QList<WhatsNewRelease> earlier, std::function<void()> done,
                              SheetScrollController* controller, QWidget* parent)
-    : NoticeSheetFrame(std::move(theme), controller, true, parent),
-      m_release(std::move(release)),
-      m_earlier(std::move(earlier)),
-      m_done(std::move(done)),
-      m_archive(!m_release) {
+    : NoticeSheetFrame(std::move(theme), controller, true, parent), m_release(std::move(release)),
+      m_earlier(std::move(earlier)), m_done(std::move(done)), m_archive(!m_release) {
     setObjectName(QStringLiteral("whatsNewSheet"));
     list()->setObjectName(QStringLiteral("whatsNewList"));
     // Release notes stand closer together than a notice's rows, with more
@@ -198,6 +193,7 @@ void WhatsNewSheet::showArchive(bool archive) {
     m_archive = archive;
     rebuildList();
     // The button that was clicked goes after its handler returns.
-    QMetaObject::invokeMethod(this, [this] { rebuildButtons(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuildButtons(); }, Qt::QueuedConnection);
     replayEntrance();
 }

@@ -44,8 +44,8 @@ protected:
     void TearDown() override { WhatsNewSheet::setReducedMotionForTesting(std::nullopt); }
 
     std::unique_ptr<WhatsNewSheet> sheet(std::optional<WhatsNewRelease> release, QList<WhatsNewRelease> earlier) {
-        auto s = std::make_unique<WhatsNewSheet>(WhatsNewTheme::build(false, false), std::move(release),
-                                                 std::move(earlier), [this] { ++m_done; }, nullptr);
+        auto s = std::make_unique<WhatsNewSheet>(
+            WhatsNewTheme::build(false, false), std::move(release), std::move(earlier), [this] { ++m_done; }, nullptr);
         s->resize(480, 700);
         s->show();
         return s;
@@ -71,12 +71,12 @@ TEST(WhatsNewRise, ItemsEnterFortyMillisecondsApart) {
     };
     const Case cases[] = {
         {0, 0, 0},
-        {420 * ms, 0, 1},            // the first item's run ends at 420 ms
-        {210 * ms, 0, 0.875},        // half way along an ease-out cubic: 1 - 0.5³
-        {40 * ms, 1, 0},             // the second starts at 40 ms
+        {420 * ms, 0, 1},      // the first item's run ends at 420 ms
+        {210 * ms, 0, 0.875},  // half way along an ease-out cubic: 1 - 0.5³
+        {40 * ms, 1, 0},       // the second starts at 40 ms
         {250 * ms, 1, 0.875},
-        {560 * ms, 14, 0},           // the fifteenth starts at 560 ms ...
-        {560 * ms, 20, 0},           // ... and so does every later one
+        {560 * ms, 14, 0},  // the fifteenth starts at 560 ms ...
+        {560 * ms, 20, 0},  // ... and so does every later one
         {770 * ms, 20, 0.875},
         {1.0, 20, 1},
     };
@@ -139,7 +139,8 @@ TEST_F(SheetTest, RowsShowOnlyTheTextsTheyHave) {
     auto s = sheet(releaseOf(catalogue, QStringLiteral("1.4.0")), {});
     // icon tile, title, version line, then the two items
     ASSERT_EQ(s->items().size(), 5);
-    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("whatsNewVersion"))->accessibleName(), QStringLiteral("الإصدار 1.4.0"));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("whatsNewVersion"))->accessibleName(),
+              QStringLiteral("الإصدار 1.4.0"));
     const QList<QLabel*> first = s->items().at(3)->child()->findChildren<QLabel*>();
     ASSERT_EQ(first.size(), 2);  // title and subtitle
     EXPECT_EQ(first.at(1)->accessibleName(), QStringLiteral("pages"));
@@ -156,9 +157,9 @@ TEST(WhatsNewTheme, IconKeys) {
         FaGlyph glyph;
     };
     const Case cases[] = {
-        {"books", faSolid(0xF518)}, {"question", faRegular(0xF059)}, {"hold", faRegular(0xF25A)},
-        {"announce", faSolid(0xF0A1)}, {"moon", faRegular(0xF186)},
-        {"", faRegular(0xF005)}, {"no-such-key", faRegular(0xF005)}, {"Books", faRegular(0xF005)},
+        {"books", faSolid(0xF518)},         {"question", faRegular(0xF059)}, {"hold", faRegular(0xF25A)},
+        {"announce", faSolid(0xF0A1)},      {"moon", faRegular(0xF186)},     {"", faRegular(0xF005)},
+        {"no-such-key", faRegular(0xF005)}, {"Books", faRegular(0xF005)},
     };
     for (const Case& c : cases) {
         const FaGlyph g = WhatsNewTheme::icon(QString::fromLatin1(c.key));

@@ -19,17 +19,17 @@ QColor withAlpha(quint32 rgb, qreal alpha) {
 
 FaGlyph WhatsNewTheme::icon(const QString& key) {
     static const QHash<QString, FaGlyph> table = {
-        {QStringLiteral("books"), faSolid(0xF518)},     {QStringLiteral("tafsir"), faSolid(0xF5DA)},
-        {QStringLiteral("quran"), faSolid(0xF687)},     {QStringLiteral("roots"), faSolid(0xF0E8)},
-        {QStringLiteral("names"), faSolid(0xF0C0)},     {QStringLiteral("grammar"), faSolid(0xF891)},
+        {QStringLiteral("books"), faSolid(0xF518)},      {QStringLiteral("tafsir"), faSolid(0xF5DA)},
+        {QStringLiteral("quran"), faSolid(0xF687)},      {QStringLiteral("roots"), faSolid(0xF0E8)},
+        {QStringLiteral("names"), faSolid(0xF0C0)},      {QStringLiteral("grammar"), faSolid(0xF891)},
         {QStringLiteral("question"), faRegular(0xF059)}, {QStringLiteral("translate"), faSolid(0xF1AB)},
-        {QStringLiteral("words"), faSolid(0xF031)},     {QStringLiteral("hold"), faRegular(0xF25A)},
-        {QStringLiteral("download"), faSolid(0xF019)},  {QStringLiteral("scale"), faSolid(0xF24E)},
-        {QStringLiteral("similar"), faRegular(0xF24D)}, {QStringLiteral("tour"), faRegular(0xF25A)},
-        {QStringLiteral("page"), faRegular(0xF15C)},    {QStringLiteral("volume"), faSolid(0xF028)},
-        {QStringLiteral("tablet"), faSolid(0xF3FA)},    {QStringLiteral("search"), faSolid(0xF002)},
-        {QStringLiteral("fix"), faSolid(0xF7D9)},       {QStringLiteral("star"), faRegular(0xF005)},
-        {QStringLiteral("moon"), faRegular(0xF186)},    {QStringLiteral("announce"), faSolid(0xF0A1)},
+        {QStringLiteral("words"), faSolid(0xF031)},      {QStringLiteral("hold"), faRegular(0xF25A)},
+        {QStringLiteral("download"), faSolid(0xF019)},   {QStringLiteral("scale"), faSolid(0xF24E)},
+        {QStringLiteral("similar"), faRegular(0xF24D)},  {QStringLiteral("tour"), faRegular(0xF25A)},
+        {QStringLiteral("page"), faRegular(0xF15C)},     {QStringLiteral("volume"), faSolid(0xF028)},
+        {QStringLiteral("tablet"), faSolid(0xF3FA)},     {QStringLiteral("search"), faSolid(0xF002)},
+        {QStringLiteral("fix"), faSolid(0xF7D9)},        {QStringLiteral("star"), faRegular(0xF005)},
+        {QStringLiteral("moon"), faRegular(0xF186)},     {QStringLiteral("announce"), faSolid(0xF0A1)},
     };
     return table.value(key, faRegular(0xF005));
 }

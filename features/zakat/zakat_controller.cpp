@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-double ZakatController::sane(double value) { return std::isfinite(value) && value >= 0 && value <= kMaxAmount ? value : 0; }
+double ZakatController::sane(double value) {
+    return std::isfinite(value) && value >= 0 && value <= kMaxAmount ? value : 0;
+}
 
 void ZakatController::onInit() { startDetached(loadSavedPrices()); }
 
@@ -34,8 +36,7 @@ void ZakatController::setField(const QString& key, double value) {
     calculate();
 }
 
-QCoro::Task<void> ZakatController::setPrice(Observable<double>& price, bool& typed, const QString& key,
-                                            double value) {
+QCoro::Task<void> ZakatController::setPrice(Observable<double>& price, bool& typed, const QString& key, double value) {
     typed = true;
     value = sane(value);
     price.set(value);

@@ -29,10 +29,21 @@ TEST_F(ZakatControllerTest, NisabTotalAndDue) {
         {"exactly the nisab", 100, 0, {{"cash", 8000}, {"stocks", 500}}, 8500, 0, 8500, true, 212.5},
         {"debts above assets", 100, 0, {{"cash", 9000}, {"liabilities", 20000}}, 8500, 0, 0, false, 0},
         {"gold by weight", 200, 0, {{"gold", 50}}, 17000, 0, 10000, false, 0},
-        {"every asset", 10, 1,
-         {{"cash", 100}, {"gold", 2}, {"silver", 3}, {"stocks", 4}, {"inventory", 5}, {"receivables", 6},
+        {"every asset",
+         10,
+         1,
+         {{"cash", 100},
+          {"gold", 2},
+          {"silver", 3},
+          {"stocks", 4},
+          {"inventory", 5},
+          {"receivables", 6},
           {"liabilities", 7}},
-         850, 595, 100 + 20 + 3 + 4 + 5 + 6 - 7, false, 0},
+         850,
+         595,
+         100 + 20 + 3 + 4 + 5 + 6 - 7,
+         false,
+         0},
         {"an unknown key sets nothing", 100, 0, {{"cash", 9000}, {"house", 1e6}}, 8500, 0, 9000, true, 225},
     };
     for (const Case& c : cases) {
@@ -88,8 +99,8 @@ TEST_F(ZakatControllerTest, ResetClearsAssetsOnly) {
     ASSERT_TRUE(z.meetsNisab.value());
     const int before = z.resetCount.value();
     z.reset();
-    for (Observable<double>* f : {&z.cash, &z.goldGrams, &z.silverGrams, &z.stocks, &z.inventory, &z.receivables,
-                                  &z.liabilities})
+    for (Observable<double>* f :
+         {&z.cash, &z.goldGrams, &z.silverGrams, &z.stocks, &z.inventory, &z.receivables, &z.liabilities})
         EXPECT_EQ(f->value(), 0);
     EXPECT_EQ(z.totalWealth.value(), 0);
     EXPECT_FALSE(z.meetsNisab.value());

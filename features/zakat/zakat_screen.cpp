@@ -217,7 +217,8 @@ QString ZakatScreen::amountProblemText(AmountProblem problem) {
         return ar ? QStringLiteral("لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.")
                   : QStringLiteral("An amount cannot be negative; this field is not counted.");
     case AmountProblem::tooLarge:
-        return ar ? QStringLiteral("المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.").arg(formatNumerals(QStringLiteral("1000000000000")))
+        return ar ? QStringLiteral("المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.")
+                        .arg(formatNumerals(QStringLiteral("1000000000000")))
                   : QStringLiteral("The amount is above 1,000,000,000,000; this field is not counted.");
     }
     return {};
@@ -247,7 +248,8 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(12);
-    auto* infoText = text(QStringLiteral("نصاب الذهب: 85.0 جرام\nنصاب الفضة: 595.0 جرام\nمقدار الزكاة: 2.5٪ من المال الزكوي"), 13, 400);
+    auto* infoText = text(
+        QStringLiteral("نصاب الذهب: 85.0 جرام\nنصاب الفضة: 595.0 جرام\nمقدار الزكاة: 2.5٪ من المال الزكوي"), 13, 400);
     infoText->setObjectName(QStringLiteral("zakatInfo"));
     auto* infoRow = row({new FaIcon(faSolid(0xF05A), 20, kAccent), infoText}, 12);
     static_cast<QHBoxLayout*>(infoRow->layout())->setAlignment(Qt::AlignTop);
@@ -336,10 +338,10 @@ ZakatScreen::ZakatScreen(QWidget* parent)
             edit->setLayoutDirection(Qt::LeftToRight);
         }
     };
-    m_subscriptions.push_back(m_controller.goldPrice.subscribe(
-        [this, takeUp](double v) { takeUp(m_priceInputs[0], v); }));
-    m_subscriptions.push_back(m_controller.silverPrice.subscribe(
-        [this, takeUp](double v) { takeUp(m_priceInputs[1], v); }));
+    m_subscriptions.push_back(
+        m_controller.goldPrice.subscribe([this, takeUp](double v) { takeUp(m_priceInputs[0], v); }));
+    m_subscriptions.push_back(
+        m_controller.silverPrice.subscribe([this, takeUp](double v) { takeUp(m_priceInputs[1], v); }));
     EscapeGoesBack::install(this);
     applyInsets();
 }
@@ -374,9 +376,9 @@ void ZakatScreen::buildAssets() {
     m_assetInputs.clear();
     const QString symbol = currencySymbol(m_controller.currency.value());
     const QString reset = QString::number(m_controller.resetCount.value());
-    const Observable<double>* values[] = {&m_controller.cash,        &m_controller.goldGrams, &m_controller.silverGrams,
-                                          &m_controller.stocks,      &m_controller.inventory,
-                                          &m_controller.receivables, &m_controller.liabilities};
+    const Observable<double>* values[] = {&m_controller.cash,       &m_controller.goldGrams, &m_controller.silverGrams,
+                                          &m_controller.stocks,     &m_controller.inventory, &m_controller.receivables,
+                                          &m_controller.liabilities};
     for (size_t i = 0; i < std::size(kAssets); ++i) {
         const AssetRow& a = kAssets[i];
         const QString key = QString::fromLatin1(a.key);
@@ -384,10 +386,10 @@ void ZakatScreen::buildAssets() {
         QLineEdit* edit = nullptr;
         // Gold and silver are weighed, not counted in money.
         const bool weighed = key == QLatin1String("gold") || key == QLatin1String("silver");
-        QWidget* field = numberField(QString::fromUtf8(a.label), a.icon, QColor::fromRgba(a.colour), 18,
-                                     v > 0 ? twoDecimals(v) : QString(), formatNumerals(QStringLiteral("0.00")),
-                                     false, weighed ? QStringLiteral("جرام") : symbol,
-                                     [this, key](double x) { m_controller.setField(key, x); }, &edit);
+        QWidget* field = numberField(
+            QString::fromUtf8(a.label), a.icon, QColor::fromRgba(a.colour), 18, v > 0 ? twoDecimals(v) : QString(),
+            formatNumerals(QStringLiteral("0.00")), false, weighed ? QStringLiteral("جرام") : symbol,
+            [this, key](double x) { m_controller.setField(key, x); }, &edit);
         // Named after its key, the reset count and the currency: a new name
         // after a reset or a change of currency is a new input.
         edit->setObjectName(key + QLatin1Char('-') + reset + QLatin1Char('-') + symbol);
@@ -450,7 +452,8 @@ void ZakatScreen::refreshResult() {
         divider->setFrameShape(QFrame::HLine);
         layout->addWidget(divider);
         centred(text(QStringLiteral("مقدار الزكاة الواجبة"), 12, 500));
-        centred(text(withSymbol(ZakatController::format(m_controller.zakatDue.value()), symbol, false), 24, 700, kAccent))
+        centred(
+            text(withSymbol(ZakatController::format(m_controller.zakatDue.value()), symbol, false), 24, 700, kAccent))
             ->setObjectName(QStringLiteral("zakatDue"));
         centred(text(QStringLiteral("(2.5٪ من المال الزكوي)"), 12, 500));
     }

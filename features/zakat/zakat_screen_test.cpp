@@ -31,8 +31,8 @@ protected:
 
 TEST(ZakatScreenText, TypedAmountsAndSymbols) {
     const std::pair<QString, double> amounts[] = {
-        {"1000", 1000}, {"١٠٠٠", 1000}, {"۱۲.۵", 12.5}, {"12.", 12}, {".5", 0.5}, {"12a", 0},   {"", 0},
-        {"-5", 0},      {"1e3", 0},     {"inf", 0},     {"1,000", 0}, {" 7 ", 7}, {"0.00", 0}, {"١٢a", 0},
+        {"1000", 1000}, {"١٠٠٠", 1000}, {"۱۲.۵", 12.5}, {"12.", 12},  {".5", 0.5}, {"12a", 0},  {"", 0},
+        {"-5", 0},      {"1e3", 0},     {"inf", 0},     {"1,000", 0}, {" 7 ", 7},  {"0.00", 0}, {"١٢a", 0},
     };
     for (const auto& [text, value] : amounts) EXPECT_EQ(ZakatScreen::parseAmount(text), value) << text.toStdString();
     EXPECT_EQ(ZakatScreen::currencySymbol("LD"), QStringLiteral("د.ل"));

@@ -7,9 +7,7 @@
 
 namespace {
 
-QString defaultRoot() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-}
+QString defaultRoot() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")); }
 
 AssetBundle& rootBundle() {
     static AssetBundle bundle(defaultRoot());
@@ -48,8 +46,7 @@ QByteArray AssetBundle::load(const QString& name) const {
         throw FileSystemError(QStringLiteral("cannot read asset"), name);
     }
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileSystemError(QStringLiteral("cannot read asset"), name);
+    if (file.error() != QFileDevice::NoError) throw FileSystemError(QStringLiteral("cannot read asset"), name);
     return bytes;
 }
 

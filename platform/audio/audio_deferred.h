@@ -20,9 +20,7 @@ public:
     AudioDeferred(const AudioDeferred&) = delete;
     AudioDeferred& operator=(const AudioDeferred&) = delete;
 
-    static std::shared_ptr<AudioDeferred> create() {
-        return std::shared_ptr<AudioDeferred>(new AudioDeferred());
-    }
+    static std::shared_ptr<AudioDeferred> create() { return std::shared_ptr<AudioDeferred>(new AudioDeferred()); }
 
     bool settled() const { return m_settled; }
 

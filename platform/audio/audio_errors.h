@@ -25,8 +25,7 @@ private:
 // `code` is the back end's short name for the refusal.
 class AudioPlatformException : public AppError {
 public:
-    AudioPlatformException(const QString& code, const QString& message)
-        : AppError(message), m_code(code) {}
+    AudioPlatformException(const QString& code, const QString& message) : AppError(message), m_code(code) {}
     const QString& code() const noexcept { return m_code; }
 
 private:

@@ -77,8 +77,8 @@ public:
     // cannot be opened, AudioInterruptedException when a newer load or a stop
     // overtakes it, AudioTimeoutException when `timeout` passes first (the
     // load is then abandoned and the player is idle).
-    virtual QCoro::Task<std::optional<std::chrono::milliseconds>> load(
-        AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) = 0;
+    virtual QCoro::Task<std::optional<std::chrono::milliseconds>>
+    load(AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) = 0;
 
     // Starts or resumes playback; completes once the back end has taken the
     // request. At the end of the source it starts again from the beginning.
@@ -106,9 +106,7 @@ public:
     Observable<double>& volume() { return m_streams->volume; }
 
     bool isPlaying() const { return m_streams->playerState.value().playing; }
-    AudioProcessingState processingState() const {
-        return m_streams->playerState.value().processingState;
-    }
+    AudioProcessingState processingState() const { return m_streams->playerState.value().processingState; }
 
 signals:
     // A source that stopped with an error after it was loaded. The player is

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QUrl>
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -68,9 +67,7 @@ struct MpvAudioPlayer::Event {
     QString logText;
 };
 
-void MpvAudioPlayer::setAudioOutput(const QString& name) {
-    audioOutputSetting() = name;
-}
+void MpvAudioPlayer::setAudioOutput(const QString& name) { audioOutputSetting() = name; }
 
 int MpvAudioPlayer::backEndsStarted() { return startedBackEnds().load(); }
 
@@ -349,8 +346,7 @@ void MpvAudioPlayer::reachEnd() {
     // this computer has truly ended; its length is only the header's
     // estimate (seconds off for some files), and its end is shown there.
     constexpr milliseconds kNearTheLength{2000};
-    if (const auto length = effectiveDuration();
-        length && (!m_streaming || *length - m_rawPosition <= kNearTheLength))
+    if (const auto length = effectiveDuration(); length && (!m_streaming || *length - m_rawPosition <= kNearTheLength))
         m_rawPosition = std::max(m_rawPosition, *length);
     publishPosition();
 }
@@ -392,8 +388,7 @@ void MpvAudioPlayer::onEndFile(const Event& event) {
     case MPV_END_FILE_REASON_REDIRECT:
         // A playlist: its entries could be anything anywhere.
         command({"stop"});
-        failure = AudioPlayerException(MPV_ERROR_UNKNOWN_FORMAT,
-                                       QStringLiteral("playlists are not played"));
+        failure = AudioPlayerException(MPV_ERROR_UNKNOWN_FORMAT, QStringLiteral("playlists are not played"));
         break;
     default:
         break;
@@ -435,20 +430,21 @@ void MpvAudioPlayer::onLoadTimeout(quint64 loadId) {
     pending.result->reject(AudioTimeoutException(QStringLiteral("The audio did not open in time")));
 }
 
-QCoro::Task<std::optional<milliseconds>> MpvAudioPlayer::load(AudioSource source,
-                                                              std::optional<milliseconds> timeout) {
+QCoro::Task<std::optional<milliseconds>> MpvAudioPlayer::load(AudioSource source, std::optional<milliseconds> timeout) {
     auto result = startLoad(source, timeout);
     co_return co_await result->wait();
 }
 
 std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const AudioSource& source,
                                                                       std::optional<milliseconds> timeout) {
-    if (!ensureBackEnd()) throw AudioPlayerException(MPV_ERROR_UNINITIALIZED, QStringLiteral("The audio back end is not available"));
+    if (!ensureBackEnd())
+        throw AudioPlayerException(MPV_ERROR_UNINITIALIZED, QStringLiteral("The audio back end is not available"));
 
     QString target;
     switch (source.kind()) {
     case AudioSource::Kind::file:
-        if (source.location().isEmpty()) throw AudioPlayerException(MPV_ERROR_LOADING_FAILED, QStringLiteral("No file was given"));
+        if (source.location().isEmpty())
+            throw AudioPlayerException(MPV_ERROR_LOADING_FAILED, QStringLiteral("No file was given"));
         // An absolute path is never read as an address or an option.
         target = QFileInfo(source.location()).absoluteFilePath();
         break;
@@ -469,7 +465,8 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
             // http only from this computer.
             if (const QString refusal = insecureAddressReason(url); !refusal.isEmpty()) {
                 qDebug().noquote() << QStringLiteral("[Audio] ") + refusal;
-                throw AudioPlayerException(MPV_ERROR_LOADING_FAILED, QStringLiteral("Refused audio address: ") + refusal);
+                throw AudioPlayerException(MPV_ERROR_LOADING_FAILED,
+                                           QStringLiteral("Refused audio address: ") + refusal);
             }
             target = url.toString(QUrl::FullyEncoded);
         } else {
@@ -517,8 +514,7 @@ std::shared_ptr<MpvAudioPlayer::LoadResult> MpvAudioPlayer::startLoad(const Audi
     auto result = LoadResult::create();
     m_pendingLoad = PendingLoad{loadId, result};
     if (timeout) {
-        QTimer::singleShot(std::max(milliseconds::zero(), *timeout), this,
-                           [this, loadId] { onLoadTimeout(loadId); });
+        QTimer::singleShot(std::max(milliseconds::zero(), *timeout), this, [this, loadId] { onLoadTimeout(loadId); });
     }
     publishPosition();
     streams().duration.set(std::nullopt);
@@ -534,7 +530,9 @@ QCoro::Task<void> MpvAudioPlayer::play() {
 void MpvAudioPlayer::startPlay() {
     // A player that never opened a source has nothing to play, back end or
     // not; one whose back end failed says that first.
-    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
+    if (m_backEndTried && !m_mpv)
+        throw AudioPlatformException(QStringLiteral("unavailable"),
+                                     QStringLiteral("The audio back end is not available"));
     if (m_entryId < 0) throw StateError(QStringLiteral("Nothing is loaded to play"));
     if (m_fileLoaded && m_completed) {
         // Play at the end starts over.
@@ -570,7 +568,9 @@ void MpvAudioPlayer::startPause() {
         publishState();
         return;
     }
-    if (!m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
+    if (!m_mpv)
+        throw AudioPlatformException(QStringLiteral("unavailable"),
+                                     QStringLiteral("The audio back end is not available"));
     publishPosition();  // carries the clock-driven tail up to now
     if (const int rc = setPaused(true); rc < 0) {
         throw AudioPlatformException(QString::fromUtf8(mpvLibrary().errorString(rc)),
@@ -638,8 +638,11 @@ std::shared_ptr<AudioDeferred<bool>> MpvAudioPlayer::startSeek(milliseconds posi
 }
 
 QCoro::Task<void> MpvAudioPlayer::setSpeed(double speed) {
-    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
-    if (!std::isfinite(speed)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The speed is not a number"));
+    if (m_backEndTried && !m_mpv)
+        throw AudioPlatformException(QStringLiteral("unavailable"),
+                                     QStringLiteral("The audio back end is not available"));
+    if (!std::isfinite(speed))
+        throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The speed is not a number"));
     double value = std::clamp(speed, 0.01, 100.0);
     if (!m_mpv) {
         // Kept for the back end, which is made with the first source.
@@ -657,8 +660,11 @@ QCoro::Task<void> MpvAudioPlayer::setSpeed(double speed) {
 }
 
 QCoro::Task<void> MpvAudioPlayer::setVolume(double volume) {
-    if (m_backEndTried && !m_mpv) throw AudioPlatformException(QStringLiteral("unavailable"), QStringLiteral("The audio back end is not available"));
-    if (!std::isfinite(volume)) throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The volume is not a number"));
+    if (m_backEndTried && !m_mpv)
+        throw AudioPlatformException(QStringLiteral("unavailable"),
+                                     QStringLiteral("The audio back end is not available"));
+    if (!std::isfinite(volume))
+        throw AudioPlatformException(QStringLiteral("invalid"), QStringLiteral("The volume is not a number"));
     const double level = std::clamp(volume, 0.0, 1.0);
     if (!m_mpv) {
         m_pendingVolume = level;

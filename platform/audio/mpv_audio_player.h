@@ -39,8 +39,8 @@ public:
     static void setAudioOutput(const QString& name);
     static QString audioOutput();
 
-    QCoro::Task<std::optional<std::chrono::milliseconds>> load(
-        AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
+    QCoro::Task<std::optional<std::chrono::milliseconds>>
+    load(AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> stop() override;
@@ -76,8 +76,7 @@ private:
     void onPlaybackRestart();
     void onLoadTimeout(quint64 loadId);
 
-    std::shared_ptr<LoadResult> startLoad(const AudioSource& source,
-                                          std::optional<std::chrono::milliseconds> timeout);
+    std::shared_ptr<LoadResult> startLoad(const AudioSource& source, std::optional<std::chrono::milliseconds> timeout);
     void startPlay();
     void startPause();
     std::shared_ptr<AudioDeferred<bool>> startSeek(std::chrono::milliseconds position);

@@ -166,7 +166,8 @@ TEST_F(AudioPlayerTest, TheBackEndIsMadeWithTheFirstSourceAndTakesWhatWasSetBefo
 }
 
 TEST_F(AudioPlayerTest, SourcesThatCannotBeOpenedFailTheLoad) {
-    const QString text = m_dir.write(QStringLiteral("notes.wav"), QByteArray("these are not audio samples\n").repeated(50));
+    const QString text =
+        m_dir.write(QStringLiteral("notes.wav"), QByteArray("these are not audio samples\n").repeated(50));
     struct Case {
         const char* name;
         AudioSource source;

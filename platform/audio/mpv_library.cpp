@@ -64,7 +64,8 @@ MpvLibrary load() {
                      resolve(library, "mpv_observe_property", api.observeProperty) &&
                      resolve(library, "mpv_request_log_messages", api.requestLogMessages) &&
                      resolve(library, "mpv_set_wakeup_callback", api.setWakeupCallback) &&
-                     resolve(library, "mpv_wait_event", api.waitEvent) && resolve(library, "mpv_command", api.command) &&
+                     resolve(library, "mpv_wait_event", api.waitEvent) &&
+                     resolve(library, "mpv_command", api.command) &&
                      resolve(library, "mpv_command_ret", api.commandRet) &&
                      resolve(library, "mpv_free_node_contents", api.freeNodeContents) &&
                      resolve(library, "mpv_error_string", api.errorString);

@@ -36,8 +36,7 @@ QCoro::Task<void> pauseQuietly(QPointer<AudioPlayer> player) {
     if (!player) co_return;
     try {
         co_await player->pause();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -52,8 +51,8 @@ SessionSafeAudioPlayer::SessionSafeAudioPlayer(std::unique_ptr<AudioPlayer> inne
 
 SessionSafeAudioPlayer::~SessionSafeAudioPlayer() = default;
 
-QCoro::Task<std::optional<std::chrono::milliseconds>> SessionSafeAudioPlayer::load(
-    AudioSource source, std::optional<std::chrono::milliseconds> timeout) {
+QCoro::Task<std::optional<std::chrono::milliseconds>>
+SessionSafeAudioPlayer::load(AudioSource source, std::optional<std::chrono::milliseconds> timeout) {
     return m_inner->load(std::move(source), timeout);
 }
 
@@ -80,22 +79,12 @@ QCoro::Task<void> SessionSafeAudioPlayer::play() {
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> SessionSafeAudioPlayer::pause() {
-    return m_inner->pause();
-}
+QCoro::Task<void> SessionSafeAudioPlayer::pause() { return m_inner->pause(); }
 
-QCoro::Task<void> SessionSafeAudioPlayer::stop() {
-    return m_inner->stop();
-}
+QCoro::Task<void> SessionSafeAudioPlayer::stop() { return m_inner->stop(); }
 
-QCoro::Task<void> SessionSafeAudioPlayer::seek(std::chrono::milliseconds position) {
-    return m_inner->seek(position);
-}
+QCoro::Task<void> SessionSafeAudioPlayer::seek(std::chrono::milliseconds position) { return m_inner->seek(position); }
 
-QCoro::Task<void> SessionSafeAudioPlayer::setSpeed(double speed) {
-    return m_inner->setSpeed(speed);
-}
+QCoro::Task<void> SessionSafeAudioPlayer::setSpeed(double speed) { return m_inner->setSpeed(speed); }
 
-QCoro::Task<void> SessionSafeAudioPlayer::setVolume(double volume) {
-    return m_inner->setVolume(volume);
-}
+QCoro::Task<void> SessionSafeAudioPlayer::setVolume(double volume) { return m_inner->setVolume(volume); }

@@ -19,8 +19,8 @@ public:
     explicit SessionSafeAudioPlayer(std::unique_ptr<AudioPlayer> inner, QObject* parent = nullptr);
     ~SessionSafeAudioPlayer() override;
 
-    QCoro::Task<std::optional<std::chrono::milliseconds>> load(
-        AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
+    QCoro::Task<std::optional<std::chrono::milliseconds>>
+    load(AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> stop() override;

@@ -39,14 +39,12 @@ TEST(SessionSafeAudioPlayer, FailedStartIsLoggedAndOnlyARefusalWhilePlayingIsPau
         bool expectPause;
     };
     const Case cases[] = {
-        {"refused while playing",
-         std::make_exception_ptr(AudioPlatformException("busy", "the device is taken")),
+        {"refused while playing", std::make_exception_ptr(AudioPlatformException("busy", "the device is taken")),
          "the device is taken", true, true},
-        {"refused while not playing",
-         std::make_exception_ptr(AudioPlatformException("busy", "the device is taken")),
+        {"refused while not playing", std::make_exception_ptr(AudioPlatformException("busy", "the device is taken")),
          "the device is taken", false, false},
-        {"player error while playing",
-         std::make_exception_ptr(AudioPlayerException(-13, "loading failed")), "loading failed", true, false},
+        {"player error while playing", std::make_exception_ptr(AudioPlayerException(-13, "loading failed")),
+         "loading failed", true, false},
         {"nothing loaded while playing", std::make_exception_ptr(StateError("Nothing is loaded to play")),
          "Nothing is loaded to play", true, false},
         {"foreign error while playing", std::make_exception_ptr(std::runtime_error("odd")), "odd", true, false},

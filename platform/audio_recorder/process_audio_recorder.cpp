@@ -30,7 +30,8 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
         if (program.isEmpty()) {
             static bool told = false;
-            if (!told) qDebug().noquote() << QStringLiteral("recorder: ffmpeg not found, voice messages cannot be recorded");
+            if (!told)
+                qDebug().noquote() << QStringLiteral("recorder: ffmpeg not found, voice messages cannot be recorded");
             told = true;
             throw StateError(QStringLiteral("recorder: ffmpeg not found"));
         }
@@ -96,9 +97,7 @@ public:
         m_path.clear();
     }
 
-    QCoro::Task<void> dispose() override {
-        co_await cancel();
-    }
+    QCoro::Task<void> dispose() override { co_await cancel(); }
 
 private:
     void kill() {

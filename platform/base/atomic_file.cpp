@@ -39,10 +39,10 @@ FileSystemError::Kind kindOf(int err) {
 
 [[noreturn]] void fail(const QString& what, const QString& path, int err) {
     const auto kind = kindOf(err);
-    const QString message = kind == FileSystemError::Kind::diskFull
-                                ? QStringLiteral("disk full")
-                                : what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) +
-                                      QStringLiteral(")");
+    const QString message =
+        kind == FileSystemError::Kind::diskFull
+            ? QStringLiteral("disk full")
+            : what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(")");
     throw FileSystemError(message, path, kind, err);
 }
 
@@ -84,7 +84,8 @@ namespace {
 int openFreshPart(const QString& path, const QString& partSuffix, QByteArray& partName) {
     const QByteArray plain = QFile::encodeName(path + partSuffix);
     struct stat st {};
-    if (::lstat(plain.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(plain.constData());
+    if (::lstat(plain.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        ::unlink(plain.constData());
     for (int attempt = 0;; ++attempt) {
         const QString unique = QStringLiteral("%1.%2%3").arg(
             path, QString::number(QRandomGenerator::system()->generate64(), 16), partSuffix);

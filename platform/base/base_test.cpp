@@ -97,7 +97,8 @@ TEST(AtomicFileTest, PlantedPartNamesAreNeverWrittenThrough) {
     };
     const Case cases[] = {
         {"link to an outside file", [&](const QString& p) { ASSERT_TRUE(QFile::link(victim, p)); }, false},
-        {"dangling link", [&](const QString& p) { ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("new.txt")), p)); }, false},
+        {"dangling link",
+         [&](const QString& p) { ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("new.txt")), p)); }, false},
         {"left-over part file", [&](const QString& p) { dir.write(QFileInfo(p).fileName(), "half"); }, false},
         {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inner"))); }, true},
     };
@@ -159,10 +160,10 @@ TEST(UserNoticeTest, EachKindIsToldOnceAndEarlyOnesWait) {
     user_notice::reportStoreRebuilt(user_notice::Store::quranNotes, 3);
     user_notice::reportStoreRebuilt(user_notice::Store::khatmaPlans, 0);
     user_notice::reportStoreRecopied(user_notice::Store::quranText);
-    EXPECT_EQ(stores, (QList<user_notice::Notice>{
-                          {user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 12},
-                          {user_notice::Kind::storeRebuilt, user_notice::Store::khatmaPlans, 0},
-                          {user_notice::Kind::storeRecopied, user_notice::Store::quranText, 0}}));
+    EXPECT_EQ(stores,
+              (QList<user_notice::Notice>{{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 12},
+                                          {user_notice::Kind::storeRebuilt, user_notice::Store::khatmaPlans, 0},
+                                          {user_notice::Kind::storeRecopied, user_notice::Store::quranText, 0}}));
     user_notice::setPresenter(nullptr);
     user_notice::resetForTesting();
 }

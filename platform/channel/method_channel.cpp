@@ -37,8 +37,7 @@ QByteArray encodeOrReport(const MethodResult& result) {
 
 // Runs detached: every exception is caught here, so none can reach the
 // event loop, and the reply is always sent.
-QCoro::Task<> answerAsync(std::shared_ptr<MethodChannel::AsyncHandler> handler, QByteArray message,
-                          BinaryReply reply) {
+QCoro::Task<> answerAsync(std::shared_ptr<MethodChannel::AsyncHandler> handler, QByteArray message, BinaryReply reply) {
     MethodCall call;
     try {
         call = StandardMethodCodec::decodeMethodCall(message);
@@ -87,7 +86,8 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(const QString& method, con
         cancel = Teardown::add([state] {
             if (state->done) return;
             state->done = true;
-            state->bytes = errorReply(QStringLiteral("cancelled"), QStringLiteral("the program ended before the reply"));
+            state->bytes =
+                errorReply(QStringLiteral("cancelled"), QStringLiteral("the program ended before the reply"));
             if (auto waiter = std::exchange(state->waiter, nullptr)) waiter.resume();
         });
     }
@@ -102,23 +102,22 @@ void MethodChannel::setMethodCallHandler(Handler handler) {
         clearMethodCallHandler();
         return;
     }
-    m_messenger.setMessageHandler(
-        m_name, [handler = std::move(handler)](const QByteArray& message, BinaryReply reply) {
-            MethodCall call;
-            try {
-                call = StandardMethodCodec::decodeMethodCall(message);
-            } catch (const ChannelCodecError& e) {
-                if (reply) reply(errorReply(QStringLiteral("bad_message"), e.message()));
-                return;
-            }
-            QByteArray out;
-            try {
-                out = encodeOrReport(handler(call));
-            } catch (...) {
-                out = errorReply(QStringLiteral("error"), errorText(std::current_exception()));
-            }
-            if (reply) reply(out);
-        });
+    m_messenger.setMessageHandler(m_name, [handler = std::move(handler)](const QByteArray& message, BinaryReply reply) {
+        MethodCall call;
+        try {
+            call = StandardMethodCodec::decodeMethodCall(message);
+        } catch (const ChannelCodecError& e) {
+            if (reply) reply(errorReply(QStringLiteral("bad_message"), e.message()));
+            return;
+        }
+        QByteArray out;
+        try {
+            out = encodeOrReport(handler(call));
+        } catch (...) {
+            out = errorReply(QStringLiteral("error"), errorText(std::current_exception()));
+        }
+        if (reply) reply(out);
+    });
     m_hasHandler = true;
 }
 

@@ -133,8 +133,7 @@ TEST_F(MethodChannelTest, HandlerFailuresBecomeErrorReplies) {
     host.setMethodCallHandler([](const MethodCall& c) -> MethodResult {
         if (c.method == QStringLiteral("app")) throw StateError(QStringLiteral("state broken"));
         if (c.method == QStringLiteral("std")) throw std::runtime_error("plain failure");
-        if (c.method == QStringLiteral("unencodable"))
-            return MethodResult::success(QDateTime::currentDateTimeUtc());
+        if (c.method == QStringLiteral("unencodable")) return MethodResult::success(QDateTime::currentDateTimeUtc());
         throw 42;
     });
     const std::pair<const char*, const char*> cases[] = {

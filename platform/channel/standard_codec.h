@@ -61,8 +61,7 @@ struct MethodResult {
     QVariant errorDetails;
 
     static MethodResult success(QVariant value = {});
-    static MethodResult error(QString code, std::optional<QString> message = std::nullopt,
-                              QVariant details = {});
+    static MethodResult error(QString code, std::optional<QString> message = std::nullopt, QVariant details = {});
     static MethodResult notImplemented();
 
     bool isSuccess() const { return kind == Kind::success; }

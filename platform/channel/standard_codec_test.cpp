@@ -12,9 +12,7 @@ namespace {
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-QVariantList sampleList() {
-    return {1, QStringLiteral("a"), 2.5, QVariant(), QVariantList{true, false}};
-}
+QVariantList sampleList() { return {1, QStringLiteral("a"), 2.5, QVariant(), QVariantList{true, false}}; }
 
 QVariantMap nestedMap() {
     return {
@@ -111,11 +109,9 @@ TEST(StandardMessageCodecTest, WritesTheExactByteLayout) {
         {"bytes", QByteArray("\x01\x02", 2), "08 02 0102"},
         {"int32 list aligned to 4", QVariant::fromValue(QList<qint32>{1}), "09 01 0000 01000000"},
         {"int64 list aligned to 8", QVariant::fromValue(QList<qint64>{-1}), "0a 01 000000000000 ffffffffffffffff"},
-        {"float64 list aligned to 8", QVariant::fromValue(QList<double>{2.0}),
-         "0b 01 000000000000 0000000000000040"},
+        {"float64 list aligned to 8", QVariant::fromValue(QList<double>{2.0}), "0b 01 000000000000 0000000000000040"},
         // The double's padding counts from the start of the message.
-        {"double after a string", QVariantList{QStringLiteral("a"), 1.5},
-         "0c 02 07 01 61 06 0000 000000000000f83f"},
+        {"double after a string", QVariantList{QStringLiteral("a"), 1.5}, "0c 02 07 01 61 06 0000 000000000000f83f"},
         {"map", QVariantMap{{QStringLiteral("k"), false}}, "0d 01 07016b 02"},
     };
     for (const auto& c : cases) {
@@ -146,9 +142,9 @@ TEST(StandardMessageCodecTest, RefusesValuesWithNoWireForm) {
 }
 
 TEST(StandardMessageCodecTest, ConvertsIntegerMapKeysAndRejectsOthers) {
-    EXPECT_EQ(StandardMessageCodec::decodeMessage(hex("0d 02 03 07000000 0701 61 04 0000000001000000 00")),
-              QVariant(QVariantMap{{QStringLiteral("7"), QStringLiteral("a")},
-                                   {QStringLiteral("4294967296"), QVariant()}}));
+    EXPECT_EQ(
+        StandardMessageCodec::decodeMessage(hex("0d 02 03 07000000 0701 61 04 0000000001000000 00")),
+        QVariant(QVariantMap{{QStringLiteral("7"), QStringLiteral("a")}, {QStringLiteral("4294967296"), QVariant()}}));
     // 3 and "3" would collide: refused rather than losing one entry.
     EXPECT_THROW(StandardMessageCodec::decodeMessage(hex("0d 02 03 03000000 01 0701 33 02")), ChannelCodecError);
     EXPECT_THROW(StandardMessageCodec::decodeMessage(hex("0d 01 01 01")), ChannelCodecError);
@@ -217,8 +213,8 @@ TEST(StandardMethodCodecTest, EncodesAndDecodesEnvelopes) {
     ASSERT_TRUE(ok.isSuccess());
     EXPECT_EQ(ok.value, QVariant(QVariantList{QStringLiteral("ب"), 2}));
 
-    const MethodResult err = StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeResult(
-        MethodResult::error(QStringLiteral("no_path"), QStringLiteral("لا مسار"), QVariantMap{{QStringLiteral("x"), 1}})));
+    const MethodResult err = StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeResult(MethodResult::error(
+        QStringLiteral("no_path"), QStringLiteral("لا مسار"), QVariantMap{{QStringLiteral("x"), 1}})));
     ASSERT_TRUE(err.isError());
     EXPECT_EQ(err.errorCode, QStringLiteral("no_path"));
     EXPECT_EQ(err.errorMessage, std::optional<QString>(QStringLiteral("لا مسار")));

@@ -107,8 +107,7 @@ void openInput(QFile& file) {
     if (!file.exists())
         throw FileSystemError(QStringLiteral("file not found"), file.fileName(), FileSystemError::Kind::notFound);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(QStringLiteral("cannot read file"), file.fileName(),
-                              FileSystemError::Kind::permission);
+        throw FileSystemError(QStringLiteral("cannot read file"), file.fileName(), FileSystemError::Kind::permission);
 }
 
 // Writing over the input would destroy it before it is read.

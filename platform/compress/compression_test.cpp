@@ -35,8 +35,8 @@ struct Format {
 const Format kFormats[] = {{CompressionFormat::gzip, "gzip", -1}, {CompressionFormat::brotli, "brotli", 5}};
 
 TEST(CompressionTest, RoundTripsEveryInput) {
-    const QByteArray inputs[] = {QByteArray(), QByteArray("a"),
-                                 QStringLiteral("إِنَّ الصَّلَاةَ").toUtf8(), sampleData(300 * 1024)};
+    const QByteArray inputs[] = {QByteArray(), QByteArray("a"), QStringLiteral("إِنَّ الصَّلَاةَ").toUtf8(),
+                                 sampleData(300 * 1024)};
     for (const Format& f : kFormats) {
         for (const QByteArray& input : inputs) {
             SCOPED_TRACE(std::string(f.name) + " size " + std::to_string(input.size()));
@@ -47,8 +47,7 @@ TEST(CompressionTest, RoundTripsEveryInput) {
             // Fed one byte at a time the decoder gives the same bytes.
             QByteArray pieced;
             StreamDecoder decoder(f.format);
-            for (char c : packed)
-                decoder.push(&c, 1, [&](const char* d, qsizetype n) { pieced.append(d, n); });
+            for (char c : packed) decoder.push(&c, 1, [&](const char* d, qsizetype n) { pieced.append(d, n); });
             decoder.finish();
             EXPECT_EQ(pieced, input);
         }
@@ -134,9 +133,10 @@ TEST(CompressionTest, DecodingAlongsideHandsOverTheOutputInOrderAndStopsOrFailsA
         EXPECT_FALSE(joined.isEmpty());
     }
     // A fault of the reader's own reaches the caller.
-    EXPECT_THROW(Compression::decodeAlongside(CompressionFormat::gzip, Compression::gzip("abc"),
-                                              [](const QByteArray&) -> bool { throw StateError(QStringLiteral("no")); }),
-                 StateError);
+    EXPECT_THROW(
+        Compression::decodeAlongside(CompressionFormat::gzip, Compression::gzip("abc"),
+                                     [](const QByteArray&) -> bool { throw StateError(QStringLiteral("no")); }),
+        StateError);
 }
 
 TEST(CompressionTest, FilesStreamInChunks) {

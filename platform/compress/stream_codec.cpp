@@ -31,7 +31,7 @@ struct StreamDecoder::Impl {
     BrotliDecoderState* brotli = nullptr;
     bool memberOpen = false;  // gzip: inside a member that has not ended yet
     bool sawInput = false;
-    bool finished = false;    // Brotli: the stream reached its end
+    bool finished = false;  // Brotli: the stream reached its end
     bool failed = false;
     qint64 in = 0;
     qint64 out = 0;

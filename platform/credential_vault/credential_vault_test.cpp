@@ -26,8 +26,10 @@ TEST(CredentialVaultTest, WithoutAKeyringTheVaultSaysOnceThatItIsForThisSession)
     std::shared_ptr<CredentialVault> vault = userCredentialVault();
     vault->write(QStringLiteral("support-token:/x"), QStringLiteral("tok-visible-nowhere"));
     EXPECT_EQ(userCredentialVault(), vault);
-    if (bus.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    else qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (bus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     EXPECT_FALSE(vault->persistent());
     EXPECT_EQ(vault->read(QStringLiteral("support-token:/x")), QStringLiteral("tok-visible-nowhere"));
     EXPECT_EQ(log.count(QStringLiteral("for this session only")), 1);

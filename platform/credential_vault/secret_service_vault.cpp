@@ -112,8 +112,8 @@ private:
         if (!error) return;
         const QString message = QString::fromUtf8(error->message ? error->message : "");
         m_errorFree(error);
-        throw CredentialVaultError(QStringLiteral("the keyring could not %1 a secret: %2")
-                                       .arg(QLatin1String(what), message));
+        throw CredentialVaultError(
+            QStringLiteral("the keyring could not %1 a secret: %2").arg(QLatin1String(what), message));
     }
 
     QLibrary m_library;

@@ -36,9 +36,8 @@ DesktopNotifications::DesktopNotifications(QString connectionName, QObject* pare
     QDBusConnection bus = busFor(m_connectionName);
     if (!bus.isConnected()) return;
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onClosed(uint, uint)));
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
 }
 
 DesktopNotifications::~DesktopNotifications() = default;
@@ -72,7 +71,8 @@ QCoro::Task<uint> DesktopNotifications::show(DesktopNotice notice) {
     QStringList actions;
     for (const auto& [key, label] : notice.actions) actions << key << label;
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(notice.critical ? kUrgencyCritical : kUrgencyNormal));
+    hints.insert(QStringLiteral("urgency"),
+                 QVariant::fromValue<uchar>(notice.critical ? kUrgencyCritical : kUrgencyNormal));
     if (notice.resident) hints.insert(QStringLiteral("resident"), true);
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("sabelune"));
 
@@ -101,7 +101,8 @@ QCoro::Task<uint> DesktopNotifications::show(DesktopNotice notice) {
 void DesktopNotifications::close(uint id) {
     QDBusConnection bus = busFor(m_connectionName);
     if (id == 0 || !bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << id;
     // Nobody waits for the answer: a notice already gone is no failure.
     bus.asyncCall(call, kCallTimeoutMs);

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 // One notice for the desktop's notification service.
 struct DesktopNotice {
     QString title;

@@ -10,7 +10,7 @@
 
 namespace {
 
-#define REQUIRE_BUS(bus)                                                              \
+#define REQUIRE_BUS(bus)                                                                                               \
     if ((bus).address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed; ./build.sh installs it"
 
 TEST(DesktopNotifications, SpeaksTheNotificationServiceOfTheBus) {

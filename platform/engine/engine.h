@@ -11,9 +11,9 @@ class QWidget;
 
 // What the host tells the application library about where it runs.
 struct EngineProject {
-    QString assetsPath;    // the shipped assets folder ("data/assets" beside the host)
-    QString libraryPath;   // the application library that was loaded
-    QStringList arguments; // the host's command line, without the program name
+    QString assetsPath;     // the shipped assets folder ("data/assets" beside the host)
+    QString libraryPath;    // the application library that was loaded
+    QStringList arguments;  // the host's command line, without the program name
 };
 
 // The engine the host embeds. The library sees only this interface, so the

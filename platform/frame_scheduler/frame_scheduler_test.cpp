@@ -13,9 +13,9 @@ namespace {
 struct Held {
     Held() { FrameScheduler::instance().holdForTesting(true); }
     ~Held() {
-        for (auto kind : {FrameScheduler::Kind::idle, FrameScheduler::Kind::endOfTurn, FrameScheduler::Kind::endOfFrame})
-            while (FrameScheduler::instance().runPending(kind) > 0) {
-            }
+        for (auto kind :
+             {FrameScheduler::Kind::idle, FrameScheduler::Kind::endOfTurn, FrameScheduler::Kind::endOfFrame})
+            while (FrameScheduler::instance().runPending(kind) > 0) {}
         FrameScheduler::instance().holdForTesting(false);
     }
 };

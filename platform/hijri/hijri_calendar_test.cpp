@@ -13,14 +13,9 @@ struct KnownDay {
     QDate gregorian;
 };
 const KnownDay knownDays[] = {
-    {{1444, 9, 1}, QDate(2023, 3, 23)},
-    {{1444, 10, 1}, QDate(2023, 4, 21)},
-    {{1445, 1, 1}, QDate(2023, 7, 19)},
-    {{1445, 9, 1}, QDate(2024, 3, 11)},
-    {{1445, 10, 1}, QDate(2024, 4, 10)},
-    {{1445, 12, 10}, QDate(2024, 6, 16)},
-    {{1446, 1, 1}, QDate(2024, 7, 7)},
-    {{1446, 9, 1}, QDate(2025, 3, 1)},
+    {{1444, 9, 1}, QDate(2023, 3, 23)}, {{1444, 10, 1}, QDate(2023, 4, 21)}, {{1445, 1, 1}, QDate(2023, 7, 19)},
+    {{1445, 9, 1}, QDate(2024, 3, 11)}, {{1445, 10, 1}, QDate(2024, 4, 10)}, {{1445, 12, 10}, QDate(2024, 6, 16)},
+    {{1446, 1, 1}, QDate(2024, 7, 7)},  {{1446, 9, 1}, QDate(2025, 3, 1)},
 };
 
 TEST(HijriCalendarTest, KnownUmmAlQuraDaysBothWays) {
@@ -45,8 +40,8 @@ TEST(HijriCalendarTest, MonthLengthsFollowTheTables) {
             ASSERT_TRUE(days == 29 || days == 30) << year << "/" << month;
             total += days;
         }
-        const qint64 span = HijriCalendar::toGregorian({year, 1, 1})
-                                .daysTo(HijriCalendar::toGregorian({year + 1, 1, 1}));
+        const qint64 span =
+            HijriCalendar::toGregorian({year, 1, 1}).daysTo(HijriCalendar::toGregorian({year + 1, 1, 1}));
         ASSERT_EQ(total, span) << year;
         ASSERT_TRUE(total == 354 || total == 355) << year;
     }
@@ -72,9 +67,9 @@ TEST(HijriCalendarTest, EveryDayRoundTripsAndAdvancesByOne) {
 
 TEST(HijriCalendarTest, InvalidInput) {
     const HijriDate invalid[] = {
-        {},          {1445, 0, 1},  {1445, 13, 1}, {1445, 9, 0},
-        {1445, 9, 31}, {1444, 9, 30}, {0, 1, 1},     {-3, 1, 1},
-        {HijriCalendar::maxYear + 1, 1, 1},
+        {},           {1445, 0, 1},  {1445, 13, 1},
+        {1445, 9, 0}, {1445, 9, 31}, {1444, 9, 30},
+        {0, 1, 1},    {-3, 1, 1},    {HijriCalendar::maxYear + 1, 1, 1},
     };
     for (const auto& h : invalid) {
         SCOPED_TRACE(testing::Message() << h.year << "/" << h.month << "/" << h.day);

@@ -79,8 +79,7 @@ public:
     Transfer(QObject* parent, QNetworkReply* reply, const HttpRequest& request, const HttpTimeouts& timeouts)
         : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
           m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none),
-          m_redirects(request.redirects), m_at(request.url),
-          m_onHeaders(request.onHeaders), m_onBody(request.onBody) {
+          m_redirects(request.redirects), m_at(request.url), m_onHeaders(request.onHeaders), m_onBody(request.onBody) {
         for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer}) {
             t->setSingleShot(true);
             t->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
@@ -253,7 +252,11 @@ private:
         // (a read, a timer) return first.
         QPointer<QNetworkReply> reply = m_reply;
         QMetaObject::invokeMethod(
-            this, [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+            this,
+            [reply] {
+                if (reply) reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     void onHeaders() {

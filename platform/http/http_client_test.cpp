@@ -54,8 +54,7 @@ protected:
 
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
     server.on(QStringLiteral("/hello"), 200, QStringLiteral("مرحبا").toUtf8(), {{"X-Test", "yes"}});
-    const HttpResponse r =
-        awaitTask(client.get(server.url(QStringLiteral("/hello?x=1")), {{"Accept", "text/plain"}}));
+    const HttpResponse r = awaitTask(client.get(server.url(QStringLiteral("/hello?x=1")), {{"Accept", "text/plain"}}));
     EXPECT_EQ(r.status, 200);
     EXPECT_TRUE(r.isSuccess());
     EXPECT_EQ(QString::fromUtf8(r.body), QStringLiteral("مرحبا"));
@@ -79,8 +78,8 @@ TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
 TEST_F(HttpClientTest, PostSendsItsBodyAndHeaders) {
     server.on(QStringLiteral("/support"), 201, "{\"id\":7}");
     const QByteArray body = QByteArray("{\"text\":\"") + QStringLiteral("سلام").toUtf8() + QByteArray("\0\1\"}", 4);
-    const HttpResponse r = awaitTask(
-        client.post(server.url(QStringLiteral("/support")), body, {{"Content-Type", "application/json"}}));
+    const HttpResponse r =
+        awaitTask(client.post(server.url(QStringLiteral("/support")), body, {{"Content-Type", "application/json"}}));
     EXPECT_EQ(r.status, 201);
     EXPECT_EQ(r.body, QByteArray("{\"id\":7}"));
     ASSERT_EQ(server.requests().size(), 1);
@@ -115,14 +114,26 @@ TEST_F(HttpClientTest, EachTimeoutFiresOnItsOwnStage) {
         HttpError::Kind kind;
         const char* message;
     } cases[] = {
-        {"connect", stalled.url(QStringLiteral("/x")), {200ms, 50ms, 50ms}, HttpError::Kind::connectTimeout,
+        {"connect",
+         stalled.url(QStringLiteral("/x")),
+         {200ms, 50ms, 50ms},
+         HttpError::Kind::connectTimeout,
          "could not connect and send the request within 200 ms"},
-        {"header", server.url(QStringLiteral("/late")), {50ms, 200ms, 50ms}, HttpError::Kind::headerTimeout,
+        {"header",
+         server.url(QStringLiteral("/late")),
+         {50ms, 200ms, 50ms},
+         HttpError::Kind::headerTimeout,
          "no response within 200 ms of sending the request"},
-        {"body idle", server.url(QStringLiteral("/slow")), {50ms, 50ms, 200ms}, HttpError::Kind::bodyIdleTimeout,
+        {"body idle",
+         server.url(QStringLiteral("/slow")),
+         {50ms, 50ms, 200ms},
+         HttpError::Kind::bodyIdleTimeout,
          "no data for 200 ms while reading the response"},
         // Every byte comes well within the idle limit; the whole body does not.
-        {"whole body", server.url(QStringLiteral("/trickle")), {50ms, 50ms, 200ms, 250ms}, HttpError::Kind::bodyTimeout,
+        {"whole body",
+         server.url(QStringLiteral("/trickle")),
+         {50ms, 50ms, 200ms, 250ms},
+         HttpError::Kind::bodyTimeout,
          "the response was not read within 250 ms"},
     };
     for (const auto& c : cases) {
@@ -285,8 +296,7 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyAsAsked) {
 TEST_F(HttpClientTest, RejectsAddressesItCannotRequest) {
     for (const char* address : {"", "not an address", "ftp://127.0.0.1/x", "file:///etc/passwd", "http:///x"}) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(failureKind(client, getRequest(QUrl(QString::fromLatin1(address)))),
-                  HttpError::Kind::invalidRequest);
+        EXPECT_EQ(failureKind(client, getRequest(QUrl(QString::fromLatin1(address)))), HttpError::Kind::invalidRequest);
     }
 }
 
@@ -357,8 +367,7 @@ TEST_F(HttpClientTest, ACallerThatLetsItsClientGoAtTheEndHearsAfterTheAbortIsOve
         HttpClient own;
         try {
             co_await own.get(url);
-        } catch (const HttpError&) {
-        }
+        } catch (const HttpError&) {}
         *ended = true;
     };
     Running<void> running(withOwnClient(server.url(QStringLiteral("/late")), &ended));

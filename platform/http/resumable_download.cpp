@@ -23,7 +23,7 @@ namespace {
 FileSystemError fileError(const QString& what, const QString& path, int err) {
     if (err == ENOSPC) return FileSystemError(QStringLiteral("disk full"), path, FileSystemError::Kind::diskFull, err);
     const auto kind = err == EACCES || err == EPERM || err == EROFS ? FileSystemError::Kind::permission
-                                                                   : FileSystemError::Kind::other;
+                                                                    : FileSystemError::Kind::other;
     return FileSystemError(what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(err)) + QLatin1Char(')'),
                            path, kind, err);
 }
@@ -38,9 +38,7 @@ std::optional<qint64> totalOf(const HttpResponse& head, qint64 received) {
     return std::nullopt;
 }
 
-QString headerText(const HttpResponse& head, const char* name) {
-    return QString::fromLatin1(head.header(name));
-}
+QString headerText(const HttpResponse& head, const char* name) { return QString::fromLatin1(head.header(name)); }
 
 // The part file, written straight through so that a full disk shows at the
 // write that hit it, with the system's own error code.
@@ -99,12 +97,18 @@ struct AttemptState {
 
 QString downloadFailureKindName(DownloadFailureKind kind) {
     switch (kind) {
-    case DownloadFailureKind::network: return QStringLiteral("network");
-    case DownloadFailureKind::server: return QStringLiteral("server");
-    case DownloadFailureKind::storage: return QStringLiteral("storage");
-    case DownloadFailureKind::invalid: return QStringLiteral("invalid");
-    case DownloadFailureKind::tooLarge: return QStringLiteral("too large");
-    case DownloadFailureKind::insecure: return QStringLiteral("insecure");
+    case DownloadFailureKind::network:
+        return QStringLiteral("network");
+    case DownloadFailureKind::server:
+        return QStringLiteral("server");
+    case DownloadFailureKind::storage:
+        return QStringLiteral("storage");
+    case DownloadFailureKind::invalid:
+        return QStringLiteral("invalid");
+    case DownloadFailureKind::tooLarge:
+        return QStringLiteral("too large");
+    case DownloadFailureKind::insecure:
+        return QStringLiteral("insecure");
     }
     return {};
 }

@@ -38,7 +38,8 @@ protected:
 
     std::unique_ptr<ResumableDownload> download(ResumableDownload::Options options = quick()) {
         return std::make_unique<ResumableDownload>(
-            url, part, target, [this](qint64 received, std::optional<qint64> total) { progress.emplace_back(received, total); },
+            url, part, target,
+            [this](qint64 received, std::optional<qint64> total) { progress.emplace_back(received, total); },
             [this](QString) -> QCoro::Task<bool> { co_return accept; }, std::move(options));
     }
 
@@ -139,7 +140,8 @@ TEST_F(ResumableDownloadTest, ADroppedConnectionAndAStalledBodyBothResumeFromThe
             return cut;
         }
         if (calls == 2) {  // sends 2 more, then goes silent
-            LocalHttpResponse stall = answer(206, kWhole.mid(3), {{"Content-Range", "bytes 3-9/10"}, {"ETag", "\"v1\""}});
+            LocalHttpResponse stall =
+                answer(206, kWhole.mid(3), {{"Content-Range", "bytes 3-9/10"}, {"ETag", "\"v1\""}});
             stall.chunkSize = 2;
             stall.pauseBetweenChunksMs = 20000;
             return r.header("range") == "bytes=3-" ? stall : answer(400, "unexpected");
@@ -178,12 +180,15 @@ TEST_F(ResumableDownloadTest, AFileBeyondItsLimitStopsThereAndIsNotKeptOrTriedAg
         {"announced", answer(200, QByteArray(4000, 'x')), {}},
         {"unannounced", unannounced, {}},
         // The rest of a resumed file fits the limit only without what is held.
-        {"resumed", answer(206, QByteArray(800, 'x'), {{"Content-Range", "bytes 400-1199/1200"}}), QByteArray(400, 'x')},
-        {"resumed without a total", [] {
+        {"resumed", answer(206, QByteArray(800, 'x'), {{"Content-Range", "bytes 400-1199/1200"}}),
+         QByteArray(400, 'x')},
+        {"resumed without a total",
+         [] {
              LocalHttpResponse r = answer(206, QByteArray(800, 'x'));
              r.sendContentLength = false;
              return r;
-         }(), QByteArray(400, 'x')},
+         }(),
+         QByteArray(400, 'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +335,8 @@ TEST(DownloadStorageFailureTest, DiskFullCodesOfEitherSystemReadAlike) {
         {FileSystemError(QStringLiteral("disk full"), QStringLiteral("/p"), FileSystemError::Kind::diskFull, 28),
          "no space left on the device"},
         {FileSystemError(QStringLiteral("x"), {}, FileSystemError::Kind::other, 112), "no space left on the device"},
-        {FileSystemError(QStringLiteral("cannot write file"), QStringLiteral("/p"), FileSystemError::Kind::permission, 13),
+        {FileSystemError(QStringLiteral("cannot write file"), QStringLiteral("/p"), FileSystemError::Kind::permission,
+                         13),
          "cannot write file: /p"},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,7 @@ bool isSecureAddress(const QUrl& url) {
 QString insecureAddressReason(const QUrl& url) {
     if (isSecureAddress(url)) return {};
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return QStringLiteral("not a web address");
     return QStringLiteral("plain http refused for %1: only https is allowed for hosts other than this computer")
         .arg(url.host());

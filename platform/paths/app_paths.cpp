@@ -102,8 +102,9 @@ QString rawXdgBase(QStandardPaths::StandardLocation location) {
     if (own.startsWith('/')) return valid(own) ? QString() : reachable(own);
     if (home.isEmpty() || valid(home)) return {};
     QByteArray path = home + fallback;
-    ::mkdir((home + (location == QStandardPaths::GenericDataLocation ? QByteArray("/.local") : QByteArray())).constData(),
-            0700);
+    ::mkdir(
+        (home + (location == QStandardPaths::GenericDataLocation ? QByteArray("/.local") : QByteArray())).constData(),
+        0700);
     return reachable(path);
 }
 #endif
@@ -175,8 +176,7 @@ QString AppPaths::path(Kind kind) {
     }
     if (result.isEmpty()) result = defaultPath(kind);
     result = QDir::cleanPath(result);
-    if (!QDir().mkpath(result))
-        throw FileSystemError(QStringLiteral("cannot create folder"), result);
+    if (!QDir().mkpath(result)) throw FileSystemError(QStringLiteral("cannot create folder"), result);
     if (kind == Kind::temporary) makePrivate(result);
     return result;
 }
@@ -234,8 +234,7 @@ int AppPaths::sweepStalePartFiles(const QStringList& folders, const QDateTime& b
             if (!partFilePattern().match(name).hasMatch()) continue;
             // A resumable download keeps its part with a ".meta" record beside
             // it so the next start can carry on where it stopped.
-            if (name.endsWith(QLatin1String(".part")) &&
-                fs::exists(fs::path(it->path()).concat(".meta"), entryError))
+            if (name.endsWith(QLatin1String(".part")) && fs::exists(fs::path(it->path()).concat(".meta"), entryError))
                 continue;
             const auto modified = it->last_write_time(entryError);
             if (entryError || modified >= cutoff) continue;

@@ -46,7 +46,7 @@ public:
     // Per-kind overrides take precedence over the root.
     static void setRoot(const QString& root);
     static void setOverride(Kind kind, const QString& path);  // empty removes it
-    static void reset();  // drops the root and every override
+    static void reset();                                      // drops the root and every override
 
     // Deletes `path` and everything below it without following any link (a
     // link is removed, never what it points to). A missing path is fine.

@@ -76,9 +76,7 @@ void measure(Box& box, const Histogram& histogram) {
     }
 }
 
-int channelMean(const Bin& bin, int ch) {
-    return int((ch == 0 ? bin.r : ch == 1 ? bin.g : bin.b) / bin.count);
-}
+int channelMean(const Bin& bin, int ch) { return int((ch == 0 ? bin.r : ch == 1 ? bin.g : bin.b) / bin.count); }
 
 // A run of pixels of one colour (its alpha byte set); a run ends at its
 // row's end.
@@ -209,9 +207,8 @@ QList<QRgb> paletteOf(const Runs& runs, int colours) {
         if (chosen < 0) break;
         Box& box = boxes[chosen];
         const int ch = box.widestChannel;
-        std::sort(box.bins.begin(), box.bins.end(), [&](int a, int b) {
-            return channelMean(histogram[a], ch) < channelMean(histogram[b], ch);
-        });
+        std::sort(box.bins.begin(), box.bins.end(),
+                  [&](int a, int b) { return channelMean(histogram[a], ch) < channelMean(histogram[b], ch); });
         // The median pixel, keeping at least one cell on each side.
         qint64 seen = 0;
         size_t cut = 1;
@@ -368,9 +365,8 @@ QImage quantiseToPalette(const QImage& image, int colours) {
     const QList<QRgb> palette = paletteOf(runs, colours);
     QImage out(source.width(), source.height(), QImage::Format_Indexed8);
     out.setColorTable(palette);
-    mapRuns(runs, source.width(), palette, [&out](int y, int x, uchar index, int length) {
-        std::memset(out.scanLine(y) + x, index, size_t(length));
-    });
+    mapRuns(runs, source.width(), palette,
+            [&out](int y, int x, uchar index, int length) { std::memset(out.scanLine(y) + x, index, size_t(length)); });
     return out;
 }
 

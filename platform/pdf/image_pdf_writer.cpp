@@ -63,12 +63,8 @@ bool readsRightToLeft(const QString& text) {
 // line reversed, except that numbers and left-to-right words inside it keep
 // their own order (a separator between two digits stays with them).
 QString visualOrder(const QString& text) {
-    const auto forward = [](QChar::Direction d) {
-        return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN;
-    };
-    const auto joins = [](QChar::Direction d) {
-        return d == QChar::DirCS || d == QChar::DirES || d == QChar::DirET;
-    };
+    const auto forward = [](QChar::Direction d) { return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN; };
+    const auto joins = [](QChar::Direction d) { return d == QChar::DirCS || d == QChar::DirES || d == QChar::DirET; };
     QString out;
     out.reserve(text.size());
     qsizetype i = text.size();
@@ -127,11 +123,10 @@ QByteArray wordsArray(const QString& shown) {
 // The character codes are UTF-16 units, each its own character: 256
 // ranges cover them all (a range may not cross its last byte).
 QByteArray toUnicodeCMap() {
-    QByteArray map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Sabelune-UTF16 def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Sabelune-UTF16 def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (int block = 0; block < 256; block += 128) {
         map += "128 beginbfrange\n";
         for (int high = block; high < block + 128; ++high) {
@@ -366,12 +361,11 @@ QByteArray ImagePdfWriter::toBytes() const {
         // A pixel page is drawn from the origin over the whole page, and its
         // picture is named after its object.
         const QByteArray name = page.upPredicted ? "X" + QByteArray::number(imageId) : QByteArray("Im0");
-        const QByteArray picture =
-            page.upPredicted
-                ? "q " + QByteArray::number(pw, 'f', 3) + " 0 0 " + QByteArray::number(ph, 'f', 3) + " 0 0 cm /" +
-                      name + " Do Q\n"
-                : "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " + number((ph - h) / 2) +
-                      " cm /Im0 Do Q\n";
+        const QByteArray picture = page.upPredicted
+                                       ? "q " + QByteArray::number(pw, 'f', 3) + " 0 0 " +
+                                             QByteArray::number(ph, 'f', 3) + " 0 0 cm /" + name + " Do Q\n"
+                                       : "q " + number(w) + " 0 0 " + number(h) + " " + number((pw - w) / 2) + " " +
+                                             number((ph - h) / 2) + " cm /Im0 Do Q\n";
         QByteArray content = picture;
         // Invisible text (mode 3) over the lines of the picture, each
         // stretched to its line's width: every code advances by the font
@@ -401,13 +395,12 @@ QByteArray ImagePdfWriter::toBytes() const {
         end();
         begin(pageId(i) + 2);
         out += "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(page.width) + " /Height " +
-               QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace +
-               " /BitsPerComponent 8 /Filter " + page.filter +
+               QByteArray::number(page.height) + " /ColorSpace " + page.colourSpace + " /BitsPerComponent 8 /Filter " +
+               page.filter +
                (page.upPredicted ? " /DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns " +
                                        QByteArray::number(page.width) + " >>"
                                  : QByteArray()) +
-               " /Length " +
-               QByteArray::number(page.data.size()) + " >>\nstream\n";
+               " /Length " + QByteArray::number(page.data.size()) + " >>\nstream\n";
         out += page.data;
         out += "\nendstream\n";
         end();

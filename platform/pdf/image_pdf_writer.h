@@ -58,8 +58,8 @@ private:
         QSizeF points;
         int width = 0;
         int height = 0;
-        QByteArray filter;        // "/DCTDecode", "/FlateDecode" or a chain of them
-        QByteArray colourSpace;   // "/DeviceRGB" or an indexed array
+        QByteArray filter;       // "/DCTDecode", "/FlateDecode" or a chain of them
+        QByteArray colourSpace;  // "/DeviceRGB" or an indexed array
         QByteArray data;
         bool upPredicted = false;
         QList<PdfTextLine> text;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_pdf::ParsedPdf;
 using testing_pdf::inflate;
+using testing_pdf::ParsedPdf;
 
 QImage palettePicture() {
     QImage image(40, 50, QImage::Format_Indexed8);
@@ -101,7 +101,7 @@ TEST(ImagePdfWriter, CrossReferenceInformationAndPagesReadBack) {
     EXPECT_TRUE(image1Dict.contains("/ColorSpace [/Indexed /DeviceRGB 2 <F7F5F0C5A0591A1A1A>]"));
     const QByteArray indices = inflate(pdf.streamOf(image1), 40 * 50);
     ASSERT_EQ(indices.size(), 40 * 50);
-    EXPECT_EQ(uchar(indices[0]), 1);           // gold band at the top
+    EXPECT_EQ(uchar(indices[0]), 1);            // gold band at the top
     EXPECT_EQ(uchar(indices[10 * 40 + 4]), 2);  // (4 + 10) % 7 == 0
     EXPECT_EQ(uchar(indices[10 * 40 + 5]), 0);
 
@@ -152,8 +152,8 @@ TEST(ColourQuantiser, KeepsFewColoursExactlyAndCapsMany) {
         for (int x = 0; x < page.width(); ++x) {
             const QRgb a = page.pixel(x, y);
             const QRgb b = reduced.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 40);
 

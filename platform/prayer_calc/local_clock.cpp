@@ -15,9 +15,7 @@ constexpr int kSlots = 512;  // UTC midnights kept: more than a year of days
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // The zone's own answer, as every local date-time of the program reads it.
-int askedOffset(qint64 utcSeconds) {
-    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime).offsetFromUtc();
-}
+int askedOffset(qint64 utcSeconds) { return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime).offsetFromUtc(); }
 
 struct Midnights {
     // The TZ value the kept offsets belong to; a new value forgets them all.

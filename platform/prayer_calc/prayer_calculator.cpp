@@ -65,37 +65,67 @@ LanesOf<P> lanesOf(double x) {
 }
 
 template <int P>
-LanesOf<P> operator+(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_add_pd); }
+LanesOf<P> operator+(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_add_pd);
+}
 template <int P>
-LanesOf<P> operator-(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_sub_pd); }
+LanesOf<P> operator-(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_sub_pd);
+}
 template <int P>
-LanesOf<P> operator*(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_mul_pd); }
+LanesOf<P> operator*(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_mul_pd);
+}
 template <int P>
-LanesOf<P> operator/(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_div_pd); }
+LanesOf<P> operator/(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_div_pd);
+}
 template <int P>
-LanesOf<P> operator+(double a, const LanesOf<P>& b) { return lanesOf<P>(a) + b; }
+LanesOf<P> operator+(double a, const LanesOf<P>& b) {
+    return lanesOf<P>(a) + b;
+}
 template <int P>
-LanesOf<P> operator-(double a, const LanesOf<P>& b) { return lanesOf<P>(a) - b; }
+LanesOf<P> operator-(double a, const LanesOf<P>& b) {
+    return lanesOf<P>(a) - b;
+}
 template <int P>
-LanesOf<P> operator*(double a, const LanesOf<P>& b) { return lanesOf<P>(a) * b; }
+LanesOf<P> operator*(double a, const LanesOf<P>& b) {
+    return lanesOf<P>(a) * b;
+}
 template <int P>
-LanesOf<P> operator/(double a, const LanesOf<P>& b) { return lanesOf<P>(a) / b; }
+LanesOf<P> operator/(double a, const LanesOf<P>& b) {
+    return lanesOf<P>(a) / b;
+}
 template <int P>
-LanesOf<P> operator+(const LanesOf<P>& a, double b) { return a + lanesOf<P>(b); }
+LanesOf<P> operator+(const LanesOf<P>& a, double b) {
+    return a + lanesOf<P>(b);
+}
 template <int P>
-LanesOf<P> operator-(const LanesOf<P>& a, double b) { return a - lanesOf<P>(b); }
+LanesOf<P> operator-(const LanesOf<P>& a, double b) {
+    return a - lanesOf<P>(b);
+}
 template <int P>
-LanesOf<P> operator*(const LanesOf<P>& a, double b) { return a * lanesOf<P>(b); }
+LanesOf<P> operator*(const LanesOf<P>& a, double b) {
+    return a * lanesOf<P>(b);
+}
 template <int P>
-LanesOf<P> operator/(const LanesOf<P>& a, double b) { return a / lanesOf<P>(b); }
+LanesOf<P> operator/(const LanesOf<P>& a, double b) {
+    return a / lanesOf<P>(b);
+}
 
 // Comparisons give lanes of all ones where they hold, of zeros elsewhere.
 template <int P>
-LanesOf<P> operator<(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_cmplt_pd); }
+LanesOf<P> operator<(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_cmplt_pd);
+}
 template <int P>
-LanesOf<P> operator<=(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_cmple_pd); }
+LanesOf<P> operator<=(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_cmple_pd);
+}
 template <int P>
-LanesOf<P> operator&&(const LanesOf<P>& a, const LanesOf<P>& b) { return each(a, b, _mm_and_pd); }
+LanesOf<P> operator&&(const LanesOf<P>& a, const LanesOf<P>& b) {
+    return each(a, b, _mm_and_pd);
+}
 // Bit i set where lane i of a comparison holds.
 template <int P>
 int holds(const LanesOf<P>& mask) {
@@ -164,7 +194,9 @@ struct Interpolation {
     }
     double at(double n) const { return y2 + (n / 2) * (sum + n * c); }
     template <int P>
-    LanesOf<P> at(const LanesOf<P>& n) const { return y2 + (n * 0.5) * (sum + n * c); }
+    LanesOf<P> at(const LanesOf<P>& n) const {
+        return y2 + (n * 0.5) * (sum + n * c);
+    }
 };
 
 // An altitude of the sun's centre by its sine and cosine; the degrees are
@@ -225,8 +257,7 @@ struct Observer {
     double sinLatitude;
     double cosLatitude;
 
-    Observer(const GeoCoordinates& place, ThreadMemory& memory)
-        : latitude(place.latitude), longitude(place.longitude) {
+    Observer(const GeoCoordinates& place, ThreadMemory& memory) : latitude(place.latitude), longitude(place.longitude) {
         if (place.latitude != memory.latitude) {
             sinCos(place.latitude * kDegToRad, &memory.sinLatitude, &memory.cosLatitude);
             memory.latitude = place.latitude;
@@ -263,8 +294,8 @@ struct PassageLanes {
 // The sun's passages over one observer on one day, in hours after 0h UT.
 class SolarTime {
 public:
-    SolarTime(const Observer& observer, const SolarCoordinates& previous,
-              const SolarCoordinates& today, const SolarCoordinates& next)
+    SolarTime(const Observer& observer, const SolarCoordinates& previous, const SolarCoordinates& today,
+              const SolarCoordinates& next)
         : m_observer(observer), m_today(today),
           m_rightAscension(previous.rightAscension, today.rightAscension, next.rightAscension, true),
           m_declination(previous.declination, today.declination, next.declination, false) {
@@ -303,8 +334,8 @@ public:
     Altitude afternoonAltitude(double shadowLength) const {
         const double sinZenith = std::fabs(m_observer.sinLatitude * m_today.cosDeclination -
                                            m_observer.cosLatitude * m_today.sinDeclination);
-        const double cosZenith = m_observer.cosLatitude * m_today.cosDeclination +
-                                 m_observer.sinLatitude * m_today.sinDeclination;
+        const double cosZenith =
+            m_observer.cosLatitude * m_today.cosDeclination + m_observer.sinLatitude * m_today.sinDeclination;
         const double numerator = shadowLength * cosZenith + sinZenith;
         const double r = 1.0 / std::sqrt(numerator * numerator + cosZenith * cosZenith);
         Altitude a;
@@ -478,8 +509,8 @@ std::optional<PrayerInstants> computeDay(const GeoCoordinates& place, double jul
     const PrayerAdjustments& m = p.methodAdjustments;
     const PrayerAdjustments& u = p.adjustments;
     const double hours[PrayerInstants::slotCount] = {fajr, sunrise, day.transit(), asr, sunset, isha};
-    const int minutes[PrayerInstants::slotCount] = {m.fajr + u.fajr,     m.sunrise + u.sunrise, m.dhuhr + u.dhuhr,
-                                                     m.asr + u.asr,       m.maghrib + u.maghrib, m.isha + u.isha};
+    const int minutes[PrayerInstants::slotCount] = {m.fajr + u.fajr, m.sunrise + u.sunrise, m.dhuhr + u.dhuhr,
+                                                    m.asr + u.asr,   m.maghrib + u.maghrib, m.isha + u.isha};
     // Rounded to the minute, the six divisions side by side.
     Lanes seconds;
     for (int slot = 0; slot < PrayerInstants::slotCount; ++slot)
@@ -508,14 +539,15 @@ std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& pl
     SolarDayCache& cache = memory.dayCache();
     const SolarCoordinates* around[3];
     cache.days(jd, around);
-    return computeDay(place, jd, *around[0], *around[1], *around[2],
-                      [&]() -> const SolarCoordinates& { return cache.day(jd + 2); }, parameters, memory);
+    return computeDay(
+        place, jd, *around[0], *around[1], *around[2], [&]() -> const SolarCoordinates& { return cache.day(jd + 2); },
+        parameters, memory);
 }
 
 std::optional<PrayerInstants> PrayerCalculator::compute(const GeoCoordinates& place, const SolarEphemeris& ephemeris,
                                                         int dayIndex, const CalculationParameters& parameters) {
-    return computeDay(place, ephemeris.julianDayOfIndex(dayIndex), ephemeris.around(dayIndex, -1),
-                      ephemeris.around(dayIndex, 0), ephemeris.around(dayIndex, 1),
-                      [&]() -> const SolarCoordinates& { return ephemeris.around(dayIndex, 2); }, parameters,
-                      ThreadMemory::ofThisThread());
+    return computeDay(
+        place, ephemeris.julianDayOfIndex(dayIndex), ephemeris.around(dayIndex, -1), ephemeris.around(dayIndex, 0),
+        ephemeris.around(dayIndex, 1), [&]() -> const SolarCoordinates& { return ephemeris.around(dayIndex, 2); },
+        parameters, ThreadMemory::ofThisThread());
 }

@@ -29,9 +29,9 @@ struct PrayerAdjustments {
 };
 
 struct CalculationParameters {
-    double fajrAngle = 18;   // degrees of the sun below the horizon
-    double ishaAngle = 17;   // used when ishaInterval is 0
-    int ishaInterval = 0;    // minutes after sunset; 1 or more replaces the angle
+    double fajrAngle = 18;  // degrees of the sun below the horizon
+    double ishaAngle = 17;  // used when ishaInterval is 0
+    int ishaInterval = 0;   // minutes after sunset; 1 or more replaces the angle
     Madhab madhab = Madhab::shafi;
     HighLatitudeRule highLatitudeRule = HighLatitudeRule::middleOfTheNight;
     PrayerAdjustments methodAdjustments;  // the method's own corrections
@@ -63,11 +63,10 @@ struct PrayerInstants {
 // that day (or the next), and the answer is then empty.
 class PrayerCalculator {
 public:
-    static std::optional<PrayerInstants> compute(const GeoCoordinates& place, int year, int month,
-                                                 int day, const CalculationParameters& parameters);
+    static std::optional<PrayerInstants> compute(const GeoCoordinates& place, int year, int month, int day,
+                                                 const CalculationParameters& parameters);
 
     // The same for day `dayIndex` of a table shared by many places.
-    static std::optional<PrayerInstants> compute(const GeoCoordinates& place,
-                                                 const SolarEphemeris& ephemeris, int dayIndex,
-                                                 const CalculationParameters& parameters);
+    static std::optional<PrayerInstants> compute(const GeoCoordinates& place, const SolarEphemeris& ephemeris,
+                                                 int dayIndex, const CalculationParameters& parameters);
 };

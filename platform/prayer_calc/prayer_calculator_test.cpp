@@ -72,17 +72,14 @@ const Case kCases[] = {
 #include "platform/prayer_calc/test_support/prayer_cases.inc"
 };
 
-QTime clockTime(const char* text) {
-    return QTime::fromString(QString::fromLatin1(text), QStringLiteral("HH:mm:ss"));
-}
+QTime clockTime(const char* text) { return QTime::fromString(QString::fromLatin1(text), QStringLiteral("HH:mm:ss")); }
 
 // How far the standard method may lie from the exact event. Rising, setting
 // and transit agree within a second. Asr, fajr and isha are corrected once
 // with the derivative of a horizon crossing, which leaves a residual that
 // grows with latitude, where the sun climbs slowly.
 double residualBound(int slot, double latitude) {
-    if (slot == PrayerInstants::sunrise || slot == PrayerInstants::dhuhr || slot == PrayerInstants::maghrib)
-        return 1.5;
+    if (slot == PrayerInstants::sunrise || slot == PrayerInstants::dhuhr || slot == PrayerInstants::maghrib) return 1.5;
     const double a = std::fabs(latitude);
     if (a <= 50) return slot == PrayerInstants::asr ? 20 : 10;
     if (a <= 56) return slot == PrayerInstants::asr ? 30 : 20;
@@ -98,9 +95,7 @@ bool agrees(qint64 got, double exact, double bound) {
     return got >= roundedMinute(exact - bound) && got <= roundedMinute(exact + bound);
 }
 
-bool decidedExactly(double exact, double bound) {
-    return roundedMinute(exact - bound) == roundedMinute(exact + bound);
-}
+bool decidedExactly(double exact, double bound) { return roundedMinute(exact - bound) == roundedMinute(exact + bound); }
 
 }  // namespace
 
@@ -130,8 +125,8 @@ TEST(PrayerCalculatorTest, TableAgreesToTheMinuteWithExactComputation) {
                     if (decidedExactly(exact, bound)) ++decided;
                 }
             }
-            EXPECT_TRUE(ok) << "slot " << slot << " got " << local.toString(Qt::ISODate).toStdString()
-                            << " exact " << c.expected[slot];
+            EXPECT_TRUE(ok) << "slot " << slot << " got " << local.toString(Qt::ISODate).toStdString() << " exact "
+                            << c.expected[slot];
         }
     }
     // Below 50 degrees the residual leaves at most a third of the values
@@ -144,8 +139,8 @@ TEST(PrayerCalculatorTest, ExactComputationReproducesTheTable) {
     for (const Case& c : kCases) {
         ZoneScope zone(c.zone);
         SCOPED_TRACE(std::string(c.city) + " " + c.date.toString(Qt::ISODate).toStdString());
-        const auto exact = ref::compute(c.lat, c.lng, c.date.year(), c.date.month(), c.date.day(),
-                                        referenceOf(*c.method, c.madhab));
+        const auto exact =
+            ref::compute(c.lat, c.lng, c.date.year(), c.date.month(), c.date.day(), referenceOf(*c.method, c.madhab));
         for (int slot = 0; slot < 6; ++slot) {
             const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(exact[slot])), Qt::LocalTime);
             EXPECT_EQ(local.toString(QStringLiteral("HH:mm:ss")).toStdString(), c.expected[slot]);
@@ -162,9 +157,10 @@ TEST(PrayerCalculatorTest, YearOfDaysAgreesWithExactComputation) {
         double lat, lng;
         bool allSlots;
     };
-    const Place places[] = {{32.9029, 13.1803, true},  {21.4225, 39.8262, true},  {-6.2088, 106.8456, true},
+    const Place places[] = {{32.9029, 13.1803, true},  {21.4225, 39.8262, true},   {-6.2088, 106.8456, true},
                             {40.7128, -74.006, true},  {-45.0312, 168.6626, true}, {-33.9249, 18.4241, true},
-                            {52.52, 13.405, false}, {55.7558, 37.6173, false}, {60.1699, 24.9384, false}, {65.0121, 25.4651, false},  {64.1466, -21.9426, false}};
+                            {52.52, 13.405, false},    {55.7558, 37.6173, false},  {60.1699, 24.9384, false},
+                            {65.0121, 25.4651, false}, {64.1466, -21.9426, false}};
     const Method* methods[] = {&MWL, &KARACHI};
     int compared = 0;
     for (const Place& place : places) {
@@ -173,8 +169,8 @@ TEST(PrayerCalculatorTest, YearOfDaysAgreesWithExactComputation) {
             for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
                 const auto got = PrayerCalculator::compute({place.lat, place.lng}, d.year(), d.month(), d.day(),
                                                            parametersOf(*method, madhab));
-                const auto exact = ref::compute(place.lat, place.lng, d.year(), d.month(), d.day(),
-                                                referenceOf(*method, madhab));
+                const auto exact =
+                    ref::compute(place.lat, place.lng, d.year(), d.month(), d.day(), referenceOf(*method, madhab));
                 ASSERT_EQ(got.has_value(), !std::isnan(exact[1])) << place.lat << " " << d.toString().toStdString();
                 if (!got) continue;
                 for (int slot = 0; slot < 6; ++slot) {
@@ -198,7 +194,7 @@ TEST(PrayerCalculatorTest, AdjustmentsMoveOnlyTheirOwnSlotByWholeMinutes) {
     for (int slot = 0; slot < PrayerInstants::slotCount; ++slot) {
         CalculationParameters p = plain;
         int* user[] = {&p.adjustments.fajr, &p.adjustments.sunrise, &p.adjustments.dhuhr,
-                       &p.adjustments.asr, &p.adjustments.maghrib, &p.adjustments.isha};
+                       &p.adjustments.asr,  &p.adjustments.maghrib, &p.adjustments.isha};
         *user[slot] = slot % 2 ? -7 : 4;
         const auto moved = PrayerCalculator::compute(tripoli, 2024, 5, 17, p);
         ASSERT_TRUE(moved);
@@ -245,8 +241,8 @@ TEST(PrayerCalculatorTest, PolarEdgeKeepsTheOrderOfTheDayOrGivesNoTimes) {
                             ++days;
                             for (int slot = 1; slot < PrayerInstants::slotCount; ++slot)
                                 EXPECT_LE(t->seconds[slot - 1], t->seconds[slot])
-                                    << m->name << " " << place.latitude << " " << lng << " month " << month
-                                    << " slot " << slot;
+                                    << m->name << " " << place.latitude << " " << lng << " month " << month << " slot "
+                                    << slot;
                         }
     EXPECT_GT(days, 1000);  // 66.5 degrees in December is among them: asr used to fall before dhuhr there
 }

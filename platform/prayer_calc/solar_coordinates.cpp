@@ -32,14 +32,22 @@ template <class V>
 using Mask = decltype(V{} < V{});
 
 template <class V>
-[[gnu::always_inline]] inline V select(Mask<V> mask, V a, V b) { return mask ? a : b; }
+[[gnu::always_inline]] inline V select(Mask<V> mask, V a, V b) {
+    return mask ? a : b;
+}
 template <class V>
-[[gnu::always_inline]] inline Mask<V> maskOf(V d) { return reinterpret_cast<Mask<V>>(d); }
+[[gnu::always_inline]] inline Mask<V> maskOf(V d) {
+    return reinterpret_cast<Mask<V>>(d);
+}
 constexpr long long kSignBit = static_cast<long long>(1ULL << 63);
 template <class V>
-[[gnu::always_inline]] inline V absOf(V x) { return reinterpret_cast<V>(maskOf(x) & ~kSignBit); }
+[[gnu::always_inline]] inline V absOf(V x) {
+    return reinterpret_cast<V>(maskOf(x) & ~kSignBit);
+}
 template <class V>
-[[gnu::always_inline]] inline Mask<V> signOf(V x) { return maskOf(x) & kSignBit; }
+[[gnu::always_inline]] inline Mask<V> signOf(V x) {
+    return maskOf(x) & kSignBit;
+}
 
 // The nearest whole number, halves to even, for values far inside 2^51:
 // adding 1.5 * 2^52 leaves no fraction, and taking it off again is exact.
@@ -76,7 +84,7 @@ template <class V>
     const V z = x * x;
     const V w = z * z;
     const V sr = (8.33333333332248946124e-03 + z * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06)) +
-                    z * w * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
+                 z * w * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
     const V sine = x + z * x * (-1.66666666666666324348e-01 + z * sr);
     const V cr =
         z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03 + z * 2.48015872894767294178e-05)) +
@@ -106,15 +114,16 @@ template <class V>
     const V t = select(reduced, small - large, small) / select(reduced, small + large, large);
     const V z = t * t;
     const V w = z * z;
-    const V s1 =
-        z * (3.33333333333329318027e-01 +
-             w * (1.42857142725034663711e-01 +
-                  w * (9.09088713343650656196e-02 +
-                       w * (6.66107313738753120669e-02 + w * (4.97687799461593236017e-02 + w * 1.62858201153657823623e-02)))));
+    const V s1 = z * (3.33333333333329318027e-01 +
+                      w * (1.42857142725034663711e-01 +
+                           w * (9.09088713343650656196e-02 +
+                                w * (6.66107313738753120669e-02 +
+                                     w * (4.97687799461593236017e-02 + w * 1.62858201153657823623e-02)))));
     const V s2 =
-        w * (-1.99999999998764832476e-01 +
-             w * (-1.11111104054623557880e-01 +
-                  w * (-7.69187620504482999495e-02 + w * (-5.83357013379057348645e-02 + w * -3.65315727442169155270e-02))));
+        w *
+        (-1.99999999998764832476e-01 +
+         w * (-1.11111104054623557880e-01 +
+              w * (-7.69187620504482999495e-02 + w * (-5.83357013379057348645e-02 + w * -3.65315727442169155270e-02))));
     const V zero = {};
     const V quarterHi = select(reduced, zero + 7.85398163397448278999e-01, zero);
     const V quarterLo = select(reduced, zero + 3.06161699786838301793e-17, zero);
@@ -161,8 +170,8 @@ template <class V>
     sinCosDegrees(meanAnomaly, &sinM, &cosM);
     const V sin2M = 2.0 * sinM * cosM;
     const V sin3M = sinM * (3.0 - 4.0 * sinM * sinM);
-    const V centre = (1.914602 - 0.004817 * t - 0.000014 * t2) * sinM + (0.019993 - 0.000101 * t) * sin2M +
-                        0.000289 * sin3M;
+    const V centre =
+        (1.914602 - 0.004817 * t - 0.000014 * t2) * sinM + (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
 
     V sinNode{}, cosNode{};
     sinCosDegrees(lunarNode, &sinNode, &cosNode);
@@ -190,8 +199,7 @@ template <class V>
     const V sin2Node = 2.0 * sinNode * cosNode, cos2Node = 1.0 - 2.0 * sinNode * sinNode;
     const V sin2L0 = 2.0 * sinL0 * cosL0, cos2L0 = 1.0 - 2.0 * sinL0 * sinL0;
     const V sin2Lp = 2.0 * sinLp * cosLp, cos2Lp = 1.0 - 2.0 * sinLp * sinLp;
-    const V nutationLongitude =
-        (-17.2 * sinNode - 1.32 * sin2L0 - 0.23 * sin2Lp + 0.21 * sin2Node) * (1.0 / 3600.0);
+    const V nutationLongitude = (-17.2 * sinNode - 1.32 * sin2L0 - 0.23 * sin2Lp + 0.21 * sin2Node) * (1.0 / 3600.0);
     const V nutationObliquity = (9.2 * cosNode + 0.57 * cos2L0 + 0.1 * cos2Lp - 0.09 * cos2Node) * (1.0 / 3600.0);
 
     const V meanSidereal =

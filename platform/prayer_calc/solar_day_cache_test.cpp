@@ -39,11 +39,11 @@ struct Day {
 // North and south, both sides of Greenwich, the days clocks change in
 // Europe and in Chile, solstices, and polar days with no times at all.
 const Day kDays[] = {
-    {{52.52, 13.405}, {2024, 3, 31}},     {{52.52, 13.405}, {2024, 10, 27}},   {{-33.45, -70.66}, {2024, 4, 6}},
-    {{-33.45, -70.66}, {2024, 9, 8}},     {{-33.87, 151.21}, {2024, 12, 21}},  {{21.42, 39.83}, {2024, 6, 21}},
-    {{64.15, -21.94}, {2024, 6, 21}},     {{-54.8, -68.3}, {2024, 6, 21}},     {{69.65, 18.96}, {2024, 6, 21}},
-    {{69.65, 18.96}, {2024, 12, 21}},     {{-77.85, 166.67}, {2024, 6, 21}},   {{0.0, -179.5}, {2024, 1, 1}},
-    {{32.9, 13.18}, {2100, 2, 28}},       {{32.9, 13.18}, {1990, 7, 15}},
+    {{52.52, 13.405}, {2024, 3, 31}}, {{52.52, 13.405}, {2024, 10, 27}},  {{-33.45, -70.66}, {2024, 4, 6}},
+    {{-33.45, -70.66}, {2024, 9, 8}}, {{-33.87, 151.21}, {2024, 12, 21}}, {{21.42, 39.83}, {2024, 6, 21}},
+    {{64.15, -21.94}, {2024, 6, 21}}, {{-54.8, -68.3}, {2024, 6, 21}},    {{69.65, 18.96}, {2024, 6, 21}},
+    {{69.65, 18.96}, {2024, 12, 21}}, {{-77.85, 166.67}, {2024, 6, 21}},  {{0.0, -179.5}, {2024, 1, 1}},
+    {{32.9, 13.18}, {2100, 2, 28}},   {{32.9, 13.18}, {1990, 7, 15}},
 };
 
 }  // namespace
@@ -176,10 +176,10 @@ TEST(LocalClockTest, OffsetsAgreeWithTheZoneAcrossClockChanges) {
         const char* zone;
         QDate from;
     };
-    const Span spans[] = {{"Europe/Berlin", {2024, 3, 30}},   {"Europe/Berlin", {2024, 10, 26}},
-                          {"America/Santiago", {2024, 4, 5}}, {"America/Santiago", {2024, 9, 6}},
+    const Span spans[] = {{"Europe/Berlin", {2024, 3, 30}},      {"Europe/Berlin", {2024, 10, 26}},
+                          {"America/Santiago", {2024, 4, 5}},    {"America/Santiago", {2024, 9, 6}},
                           {"Australia/Lord_Howe", {2024, 4, 6}}, {"Asia/Kolkata", {2024, 6, 1}},
-                          {"America/New_York", {2024, 3, 9}}, {"Pacific/Apia", {2011, 12, 28}}};
+                          {"America/New_York", {2024, 3, 9}},    {"Pacific/Apia", {2011, 12, 28}}};
     for (const Span& s : spans) {
         ZoneScope zone(s.zone);
         const qint64 start = QDateTime(s.from, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();

@@ -64,7 +64,8 @@ QString typeName(Preferences::Type type) { return Preferences::typeName(type); }
 // `path`; QFileInfo::exists follows links and misses a loop.
 bool somethingAt(const QString& path) {
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    const auto status =
+        std::filesystem::symlink_status(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     if (ec) return ec != std::errc::no_such_file_or_directory;
     return status.type() != std::filesystem::file_type::not_found;
 }
@@ -219,7 +220,9 @@ void pruneDamagedCopies(const QString& path) {
     QDir dir = info.absoluteDir();
     const QString prefix = info.fileName() + QStringLiteral(".corrupt-");
     QFileInfoList copies = dir.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
-    const auto stamp = [&](const QFileInfo& f) { return f.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(); };
+    const auto stamp = [&](const QFileInfo& f) {
+        return f.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+    };
     std::sort(copies.begin(), copies.end(), [&](const QFileInfo& a, const QFileInfo& b) {
         return stamp(a) != stamp(b) ? stamp(a) > stamp(b) : a.fileName() > b.fileName();
     });
@@ -232,8 +235,7 @@ void pruneDamagedCopies(const QString& path) {
 }  // namespace
 
 Preferences::Preferences(QString filePath) : m_path(std::move(filePath)) {
-    if (m_path.isEmpty())
-        m_path = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json"));
+    if (m_path.isEmpty()) m_path = QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json"));
 }
 
 Preferences& Preferences::instance() {
@@ -264,7 +266,8 @@ void Preferences::load() {
         if (!backup || !parse(*backup, backupError)) {
             m_saveBlocked = true;
             m_problem = LoadProblem::cannotSave;
-            qDebug().noquote() << "preferences: cannot read" << m_path << "— running on defaults, changes are not saved";
+            qDebug().noquote() << "preferences: cannot read" << m_path
+                               << "— running on defaults, changes are not saved";
             return;
         }
         error = QStringLiteral("cannot be read");
@@ -272,11 +275,10 @@ void Preferences::load() {
         return;
     }
 
-    QString aside = m_path + QStringLiteral(".corrupt-") +
-                    QString::number(Clock::get().now().toMSecsSinceEpoch());
+    QString aside = m_path + QStringLiteral(".corrupt-") + QString::number(Clock::get().now().toMSecsSinceEpoch());
     for (int n = 1; somethingAt(aside); ++n)
-        aside = m_path + QStringLiteral(".corrupt-") +
-                QString::number(Clock::get().now().toMSecsSinceEpoch()) + QLatin1Char('-') + QString::number(n);
+        aside = m_path + QStringLiteral(".corrupt-") + QString::number(Clock::get().now().toMSecsSinceEpoch()) +
+                QLatin1Char('-') + QString::number(n);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_path).toStdString()),
                             std::filesystem::path(QFile::encodeName(aside).toStdString()), ec);
@@ -398,7 +400,8 @@ void commitChange(Persist persist, Undo undo) {
             undo();
             throw;
         }
-        qDebug().noquote() << (full ? "preferences: the disk is full" : "preferences: the profile folder refuses writes")
+        qDebug().noquote() << (full ? "preferences: the disk is full"
+                                    : "preferences: the profile folder refuses writes")
                            << "— the change is kept in memory until a later write:" << e.what();
         user_notice::report(full ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused);
     } catch (...) {

@@ -36,7 +36,7 @@ public:
     // application-support folder of platform/paths).
     explicit Preferences(QString filePath = {});
 
-    static Preferences& instance();          // process-wide store
+    static Preferences& instance();           // process-wide store
     static void setInstance(Preferences* p);  // tests; nullptr restores the default
 
     void load();  // idempotent; also called by the first read or write

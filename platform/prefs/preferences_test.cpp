@@ -91,7 +91,7 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheLastGoodCopyIsUsed) {
         "{not json",
         "[1, 2]",
         R"({"format": 1, "values": {"theme_mode": {"type": "string", "value": "da)",  // cut short
-        R"({"format": 1, "values": {"k": {"type": "int", "value": 5}}})",  // int must be a string
+        R"({"format": 1, "values": {"k": {"type": "int", "value": 5}}})",             // int must be a string
         R"({"format": 1, "values": {"k": {"type": "colour", "value": "x"}}})",
         "\xff\xfe garbage",
     };
@@ -143,7 +143,8 @@ TEST_F(PreferencesTest, EverySaveRefreshesTheLastGoodCopy) {
     p.setInt(QStringLiteral("n"), 1);
     p.setInt(QStringLiteral("n"), 2);
     p.remove(QStringLiteral("gone"));
-    EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json.bak")), tmp.read(QStringLiteral("prefs/preferences.json")));
+    EXPECT_EQ(tmp.read(QStringLiteral("prefs/preferences.json.bak")),
+              tmp.read(QStringLiteral("prefs/preferences.json")));
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".bak.part")));
 }
 
@@ -195,7 +196,8 @@ TEST_F(PreferencesTest, UnreadablePathIsNeverOverwritten) {
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
-        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::System).size(), 0);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::System).size(),
+                  0);
         // The spare copy is not touched either.
         EXPECT_EQ(dir.read(QStringLiteral("preferences.json.bak")), QByteArray("{cut"));
 
@@ -224,22 +226,23 @@ TEST_F(PreferencesTest, UnreadablePathIsNeverOverwritten) {
 
 // A damaged file without a good copy keeps every entry that still parses.
 TEST_F(PreferencesTest, DamagedFileWithoutACopyKeepsWhatStillParses) {
-    const QByteArray file =
-        "{\"format\": 1, \"values\": {"
-        "\"theme_mode\": {\"type\": \"string\", \"value\": \"dark\"},"
-        "\"city_name\": {\"type\": \"string\", \"value\": \"Tobr\xffk\"},"
-        "\"offset_dhuhr\": {\"type\": \"int\", \"value\": 5},"
-        "\"kept_\xc3\": {\"type\": \"bool\", \"value\": true},"
-        "\"hijri_correction\": {\"type\": \"int\", \"value\": \"-1\"},"
-        "\"marks\": {\"type\": \"stringList\", \"value\": [\"a\", \"\xd8\xb9\"]}}}";
+    const QByteArray file = "{\"format\": 1, \"values\": {"
+                            "\"theme_mode\": {\"type\": \"string\", \"value\": \"dark\"},"
+                            "\"city_name\": {\"type\": \"string\", \"value\": \"Tobr\xffk\"},"
+                            "\"offset_dhuhr\": {\"type\": \"int\", \"value\": 5},"
+                            "\"kept_\xc3\": {\"type\": \"bool\", \"value\": true},"
+                            "\"hijri_correction\": {\"type\": \"int\", \"value\": \"-1\"},"
+                            "\"marks\": {\"type\": \"stringList\", \"value\": [\"a\", \"\xd8\xb9\"]}}}";
     TempDir dir;
     dir.write(QStringLiteral("preferences.json"), file);
     Preferences p(dir.file(QStringLiteral("preferences.json")));
     EXPECT_EQ(p.loadProblem(), Preferences::LoadProblem::partlyRecovered);
-    EXPECT_EQ(p.keys(), (QStringList{QStringLiteral("hijri_correction"), QStringLiteral("marks"), QStringLiteral("theme_mode")}));
+    EXPECT_EQ(p.keys(),
+              (QStringList{QStringLiteral("hijri_correction"), QStringLiteral("marks"), QStringLiteral("theme_mode")}));
     EXPECT_EQ(prefs::readString(p, QStringLiteral("theme_mode")), QStringLiteral("dark"));
     EXPECT_EQ(prefs::readInt(p, QStringLiteral("hijri_correction")), -1);
-    EXPECT_EQ(prefs::readStringList(p, QStringLiteral("marks")), (QStringList{QStringLiteral("a"), QStringLiteral("ع")}));
+    EXPECT_EQ(prefs::readStringList(p, QStringLiteral("marks")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("ع")}));
     // What was kept is saved at once, and the damaged bytes stay aside.
     Preferences next(dir.file(QStringLiteral("preferences.json")));
     EXPECT_EQ(next.loadProblem(), Preferences::LoadProblem::none);
@@ -259,9 +262,10 @@ TEST_F(PreferencesTest, OnlyTheThreeNewestDamagedCopiesAreKept) {
         Preferences p(file);
         p.load();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("preferences.json.corrupt-2000"), QStringLiteral("preferences.json.corrupt-3000"),
-                           QStringLiteral("preferences.json.corrupt-3000-1"), QStringLiteral("unrelated.corrupt-1")}));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("preferences.json.corrupt-2000"), QStringLiteral("preferences.json.corrupt-3000"),
+                     QStringLiteral("preferences.json.corrupt-3000-1"), QStringLiteral("unrelated.corrupt-1")}));
 }
 
 TEST_F(PreferencesTest, TolerantReadTakesAWrongTypeAsAbsent) {

@@ -89,7 +89,7 @@ QCoro::Task<void> ProcessAudioCapture::start(AudioCaptureConfig config, ChunkHan
         if (ended) {
             const QString why = lastErrorLine(*process);
             reasons << QStringLiteral("%1: %2").arg(QString::fromLatin1(input),
-                                                   why.isEmpty() ? QStringLiteral("the input closed at once") : why);
+                                                    why.isEmpty() ? QStringLiteral("the input closed at once") : why);
             continue;
         }
         m_process = std::move(process);
@@ -114,7 +114,8 @@ QCoro::Task<void> ProcessAudioCapture::start(AudioCaptureConfig config, ChunkHan
         deliver(*raw);
         co_return;
     }
-    throw StateError(QStringLiteral("microphone: no audio input could be opened (%1)").arg(reasons.join(QStringLiteral("; "))));
+    throw StateError(
+        QStringLiteral("microphone: no audio input could be opened (%1)").arg(reasons.join(QStringLiteral("; "))));
 }
 
 void ProcessAudioCapture::deliver(QProcess& process) {

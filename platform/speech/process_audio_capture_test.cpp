@@ -148,7 +148,8 @@ TEST(ProcessAudioCaptureTest, AStartThatCannotRecordSaysWhy) {
             const QString message = QString::fromUtf8(e.what());
             EXPECT_TRUE(message.startsWith(QStringLiteral("microphone: no audio input could be opened")))
                 << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("pulse: default: Connection refused"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("pulse: default: Connection refused")))
+                << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("alsa: default: Connection refused"))) << message.toStdString();
         }
         EXPECT_FALSE(capture.capturing());

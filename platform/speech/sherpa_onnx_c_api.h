@@ -105,7 +105,8 @@ struct SherpaOnnxFunctions {
     void (*destroyRecognizer)(const SherpaOnnxOnlineRecognizer*) = nullptr;
     const SherpaOnnxOnlineStream* (*createStream)(const SherpaOnnxOnlineRecognizer*) = nullptr;
     void (*destroyStream)(const SherpaOnnxOnlineStream*) = nullptr;
-    void (*acceptWaveform)(const SherpaOnnxOnlineStream*, int32_t sampleRate, const float* samples, int32_t n) = nullptr;
+    void (*acceptWaveform)(const SherpaOnnxOnlineStream*, int32_t sampleRate, const float* samples,
+                           int32_t n) = nullptr;
     int32_t (*isReady)(const SherpaOnnxOnlineRecognizer*, const SherpaOnnxOnlineStream*) = nullptr;
     void (*decode)(const SherpaOnnxOnlineRecognizer*, const SherpaOnnxOnlineStream*) = nullptr;
     const SherpaOnnxOnlineRecognizerResult* (*getResult)(const SherpaOnnxOnlineRecognizer*,

@@ -16,9 +16,8 @@ TEST(SherpaOnnxLibraryTest, TheBuildsLibraryLoadsWithEveryEntryPoint) {
     ASSERT_TRUE(state.available) << state.path.toStdString() << ": " << state.error.toStdString();
     EXPECT_TRUE(state.path.endsWith(QStringLiteral("sherpa-onnx/libsherpa-onnx-c-api.so")));
     const auto& f = SherpaOnnxLibrary::functions();
-    EXPECT_TRUE(f.createRecognizer && f.destroyRecognizer && f.createStream && f.destroyStream &&
-                f.acceptWaveform && f.isReady && f.decode && f.getResult && f.destroyResult && f.reset &&
-                f.isEndpoint);
+    EXPECT_TRUE(f.createRecognizer && f.destroyRecognizer && f.createStream && f.destroyStream && f.acceptWaveform &&
+                f.isReady && f.decode && f.getResult && f.destroyResult && f.reset && f.isEndpoint);
 }
 
 TEST(SherpaOnnxLibraryTest, AMissingOrForeignFileIsReportedNotLoaded) {

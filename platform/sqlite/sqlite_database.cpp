@@ -106,8 +106,7 @@ void bindValue(SQLite::Statement& st, int index, const QVariant& v, const QStrin
         return;
     }
     default:
-        throw SqliteError(QStringLiteral("cannot bind a value of type ") + QString::fromLatin1(v.typeName()), 0,
-                          sql);
+        throw SqliteError(QStringLiteral("cannot bind a value of type ") + QString::fromLatin1(v.typeName()), 0, sql);
     }
 }
 
@@ -332,8 +331,8 @@ SqlRows SqliteDatabase::query(const QString& table, const SqlQuery& q) {
 }
 
 qint64 SqliteDatabase::insert(const QString& table, const QVariantMap& values, ConflictAlgorithm conflict) {
-    QString sql = QStringLiteral("INSERT") + conflictClause(conflict) + QStringLiteral(" INTO ") +
-                  quoteIdentifier(table);
+    QString sql =
+        QStringLiteral("INSERT") + conflictClause(conflict) + QStringLiteral(" INTO ") + quoteIdentifier(table);
     QVariantList args;
     if (values.isEmpty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
@@ -374,15 +373,15 @@ int SqliteDatabase::remove(const QString& table, const QString& where, const QVa
 }
 
 void SqliteDatabase::beginTransaction() {
-    const QString sql = m_transactionDepth == 0 ? QStringLiteral("BEGIN")
-                                                : QStringLiteral("SAVEPOINT sp%1").arg(m_transactionDepth);
+    const QString sql =
+        m_transactionDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(m_transactionDepth);
     execute(sql);
     ++m_transactionDepth;
 }
 
 void SqliteDatabase::commitTransaction() {
-    const QString sql = m_transactionDepth == 1 ? QStringLiteral("COMMIT")
-                                                : QStringLiteral("RELEASE sp%1").arg(m_transactionDepth - 1);
+    const QString sql =
+        m_transactionDepth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_transactionDepth - 1);
     execute(sql);
     --m_transactionDepth;
 }
@@ -400,8 +399,7 @@ void SqliteDatabase::rollbackTransaction() noexcept {
             const std::string name = "sp" + std::to_string(m_transactionDepth);
             m_db->exec("ROLLBACK TO " + name + "; RELEASE " + name);
         }
-    } catch (const SQLite::Exception&) {
-    }
+    } catch (const SQLite::Exception&) {}
 }
 
 int SqliteDatabase::userVersion() {
@@ -417,13 +415,13 @@ void SqliteDatabase::setUserVersion(int version) {
 // ---------------------------------------------------------------------------
 
 void SqliteBatch::insert(const QString& table, const QVariantMap& values, ConflictAlgorithm conflict) {
-    m_ops.push_back([=](SqliteDatabase& db) { return QVariant::fromValue<qint64>(db.insert(table, values, conflict)); });
+    m_ops.push_back(
+        [=](SqliteDatabase& db) { return QVariant::fromValue<qint64>(db.insert(table, values, conflict)); });
 }
 
 void SqliteBatch::update(const QString& table, const QVariantMap& values, const QString& where,
                          const QVariantList& whereArgs, ConflictAlgorithm conflict) {
-    m_ops.push_back(
-        [=](SqliteDatabase& db) { return QVariant(db.update(table, values, where, whereArgs, conflict)); });
+    m_ops.push_back([=](SqliteDatabase& db) { return QVariant(db.update(table, values, where, whereArgs, conflict)); });
 }
 
 void SqliteBatch::remove(const QString& table, const QString& where, const QVariantList& whereArgs) {

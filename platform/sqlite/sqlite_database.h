@@ -78,8 +78,7 @@ class SqliteBatch {
 public:
     explicit SqliteBatch(SqliteDatabase& db) : m_db(db) {}
 
-    void insert(const QString& table, const QVariantMap& values,
-                ConflictAlgorithm conflict = ConflictAlgorithm::none);
+    void insert(const QString& table, const QVariantMap& values, ConflictAlgorithm conflict = ConflictAlgorithm::none);
     void update(const QString& table, const QVariantMap& values, const QString& where = {},
                 const QVariantList& whereArgs = {}, ConflictAlgorithm conflict = ConflictAlgorithm::none);
     void remove(const QString& table, const QString& where = {}, const QVariantList& whereArgs = {});

@@ -17,9 +17,8 @@ protected:
     void SetUp() override {
         Sqlite::setDatabasesPath(tmp.file(QStringLiteral("databases")));
         db = Sqlite::open(QStringLiteral("test.db"));
-        db->execute(QStringLiteral(
-            "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER, r REAL, s TEXT UNIQUE, b BLOB);"
-            "CREATE TABLE other (x INTEGER)"));
+        db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER, r REAL, s TEXT UNIQUE, b BLOB);"
+                                   "CREATE TABLE other (x INTEGER)"));
     }
     void TearDown() override { Sqlite::setDatabasesPath({}); }
 
@@ -93,7 +92,9 @@ TEST_F(SqliteTest, RowsSteppedByColumnKeepTheirStorageClass) {
         };
         QList<Read> read;
         in->forEachRow(QStringLiteral("SELECT n, s, b FROM t WHERE id >= ? ORDER BY id"), {1},
-                       [&](const SqlCursor& row) { read.append({row.optionalInt(0), row.optionalText(1), row.optionalBlob(2)}); });
+                       [&](const SqlCursor& row) {
+                           read.append({row.optionalInt(0), row.optionalText(1), row.optionalBlob(2)});
+                       });
         ASSERT_EQ(read.size(), 3) << encoding;
         EXPECT_EQ(read[0].n, big);
         EXPECT_EQ(read[0].s, arabic) << encoding;
@@ -142,8 +143,7 @@ TEST_F(SqliteTest, BoundValuesAreNeverSql) {
     EXPECT_EQ(count(QStringLiteral("other")), 0);  // still there
 
     EXPECT_EQ(db->rawQuery(QStringLiteral("SELECT s FROM t WHERE s = ?"), {hostile}).first().value("s"), hostile);
-    EXPECT_TRUE(db->rawQuery(QStringLiteral("SELECT * FROM t WHERE s = ?"), {QStringLiteral("' OR '1'='1")})
-                    .isEmpty());
+    EXPECT_TRUE(db->rawQuery(QStringLiteral("SELECT * FROM t WHERE s = ?"), {QStringLiteral("' OR '1'='1")}).isEmpty());
     // Names given to the helpers are quoted as identifiers, not spliced in.
     EXPECT_THROW(db->insert(QStringLiteral("t (s) VALUES ('a'); DROP TABLE other; --"), {{"s", 1}}), SqliteError);
     EXPECT_EQ(count(QStringLiteral("other")), 0);
@@ -159,8 +159,14 @@ TEST_F(SqliteTest, ParametersMustMatchTheirValues) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"missing named", [&] { db->rawQuery(sql, QVariantMap{{"n", 5}}); }},
-        {"unknown named", [&] { db->rawQuery(sql, QVariantMap{{"n", 5}, {"s", "a"}, {"z", 1}}); }},
+        {"missing named",
+         [&] {
+             db->rawQuery(sql, QVariantMap{{"n", 5}});
+         }},
+        {"unknown named",
+         [&] {
+             db->rawQuery(sql, QVariantMap{{"n", 5}, {"s", "a"}, {"z", 1}});
+         }},
         {"too few positional", [&] { db->rawQuery(QStringLiteral("SELECT * FROM t WHERE n = ? AND s = ?"), {5}); }},
         {"too many positional", [&] { db->rawQuery(QStringLiteral("SELECT * FROM t"), {5}); }},
         {"unbindable type", [&] { db->rawQuery(QStringLiteral("SELECT ?"), {QStringList{"a"}}); }},
@@ -207,8 +213,7 @@ TEST_F(SqliteTest, TransactionCommitsOrRollsBack) {
                 inner.insert(QStringLiteral("t"), {{"n", 4}});
                 inner.rawQuery(QStringLiteral("SELECT * FROM missing"));
             });
-        } catch (const SqliteError&) {
-        }
+        } catch (const SqliteError&) {}
     });
     const SqlRows rows = db->rawQuery(QStringLiteral("SELECT n FROM t ORDER BY n"));
     ASSERT_EQ(rows.size(), 2);
@@ -305,7 +310,12 @@ TEST_F(SqliteTest, TheEndClosesEveryDatabaseStillHeldWithItsLogWrittenIn) {
 
     db = Sqlite::open(QStringLiteral("test.db"));
     EXPECT_EQ(db->rawQuery(QStringLiteral("SELECT n FROM t")).first().value("n").toInt(), 41);
-    EXPECT_EQ(Sqlite::open(QStringLiteral("second.db"))->rawQuery(QStringLiteral("SELECT v FROM k")).first().value("v").toInt(), 7);
+    EXPECT_EQ(Sqlite::open(QStringLiteral("second.db"))
+                  ->rawQuery(QStringLiteral("SELECT v FROM k"))
+                  .first()
+                  .value("v")
+                  .toInt(),
+              7);
 }
 
 }  // namespace

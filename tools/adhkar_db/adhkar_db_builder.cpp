@@ -103,15 +103,13 @@ struct FixedChapter {
     const char* sectionId;
 };
 constexpr FixedChapter kFixedChapters[] = {
-    {1, "cat_sabah", "sec_daily"},   {2, "cat_masaa", "sec_daily"},
-    {3, "cat_wakeup", "sec_daily"},  {26, "cat_after_salah_prayer", "sec_prayer"},
+    {1, "cat_sabah", "sec_daily"},  {2, "cat_masaa", "sec_daily"},
+    {3, "cat_wakeup", "sec_daily"}, {26, "cat_after_salah_prayer", "sec_prayer"},
     {28, "cat_sleep", "sec_daily"},
 };
 // Chapters about the prayer itself: the adhan, the mosque and the prayer's
 // parts, istikhara and witr.
-bool isPrayerChapter(int chapter) {
-    return (chapter >= 13 && chapter <= 27) || chapter == 32 || chapter == 33;
-}
+bool isPrayerChapter(int chapter) { return (chapter >= 13 && chapter <= 27) || chapter == 32 || chapter == 33; }
 
 QJsonDocument readJson(const QString& path) {
     QFile file(path);
@@ -241,8 +239,18 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
             unit.run({id, text, norm});
             // The preferred attestation is the entry's first source row,
             // written right after it.
-            entry.run({id, key, fingerprint(norm), id, context, QString(), count, QStringLiteral("source_text"), {},
-                       benefit, {}, nextSource});
+            entry.run({id,
+                       key,
+                       fingerprint(norm),
+                       id,
+                       context,
+                       QString(),
+                       count,
+                       QStringLiteral("source_text"),
+                       {},
+                       benefit,
+                       {},
+                       nextSource});
             return id;
         };
 
@@ -264,7 +272,8 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                 chapterIds[title] = chapterId;
                 chapter.run({chapterId, hisnId, QString::number(chapterNumber), title, chapterNumber, {}});
                 QString categoryId = QStringLiteral("cat_hisn_%1").arg(chapterNumber, 3, 10, QLatin1Char('0'));
-                QString section = isPrayerChapter(chapterNumber) ? QStringLiteral("sec_prayer") : QStringLiteral("sec_hisn");
+                QString section =
+                    isPrayerChapter(chapterNumber) ? QStringLiteral("sec_prayer") : QStringLiteral("sec_hisn");
                 QString type = QStringLiteral("topic");
                 for (const FixedChapter& fixed : kFixedChapters) {
                     if (fixed.chapter != chapterNumber) continue;
@@ -273,8 +282,18 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                     type = QStringLiteral("routine");
                 }
                 categoryOf[title] = categoryId;
-                category.run({categoryId, categoryId.mid(4), section, {}, title, {}, type, QStringLiteral("visible"),
-                              QStringLiteral("source_chapter"), chapterNumber, chapterNumber, 1});
+                category.run({categoryId,
+                              categoryId.mid(4),
+                              section,
+                              {},
+                              title,
+                              {},
+                              type,
+                              QStringLiteral("visible"),
+                              QStringLiteral("source_chapter"),
+                              chapterNumber,
+                              chapterNumber,
+                              1});
                 ++result.categories;
             }
             const int position = placedInCategory[title]++;
@@ -283,8 +302,19 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                                     .arg(position + 1, 2, 10, QLatin1Char('0'));
             const QVariant benefit = textOrNull(row.at(cDescription));
             const qint64 id = addEntry(key, hisnId, text, countOrNull(row.at(cCount)), benefit);
-            source.run({nextSource++, id, hisnId, chapterIds[title], QStringLiteral("book"), text,
-                        textOrNull(row.at(cReference)), benefit, {}, {}, {}, 1, rowNumber});
+            source.run({nextSource++,
+                        id,
+                        hisnId,
+                        chapterIds[title],
+                        QStringLiteral("book"),
+                        text,
+                        textOrNull(row.at(cReference)),
+                        benefit,
+                        {},
+                        {},
+                        {},
+                        1,
+                        rowNumber});
             placed.run({id, categoryOf[title], position, 1});
             if (categoryOf[title] == QStringLiteral("cat_sabah")) ++result.morningEntries;
             ++result.entries;
@@ -302,15 +332,27 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
             const QString text = row.value(QStringLiteral("content")).toString().trimmed();
             const int type = row.value(QStringLiteral("type")).toInt(-1);
             if (text.isEmpty() || type < 0 || type > 2)
-                fail(QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
+                fail(
+                    QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
             const QVariant benefit = textOrNull(row.value(QStringLiteral("fadl")));
             const QVariant reference = textOrNull(row.value(QStringLiteral("source")));
             const qint64 id = addEntry(QStringLiteral("re_me_%1").arg(order, 3, 10, QLatin1Char('0')), meId, text,
                                        countOrNull(row.value(QStringLiteral("count"))), benefit);
             for (const qint64 chapterId : {morning, evening}) {
                 if ((chapterId == morning && type == 2) || (chapterId == evening && type == 1)) continue;
-                source.run({nextSource++, id, meId, chapterId, QStringLiteral("book"), text, reference, benefit, {}, {},
-                            {}, 1, order});
+                source.run({nextSource++,
+                            id,
+                            meId,
+                            chapterId,
+                            QStringLiteral("book"),
+                            text,
+                            reference,
+                            benefit,
+                            {},
+                            {},
+                            {},
+                            1,
+                            order});
             }
             ++result.entries;
         }
@@ -368,8 +410,18 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         qint64 nextItem = 1;
         const auto addItem = [&](qint64 categoryId, const QString& text, const QVariant& count, const QString& book,
                                  const QVariant& reference, const QVariant& benefit, int order) {
-            item.run({nextItem++, categoryId, text, count, book, {}, reference, {}, benefit, QStringLiteral("book"),
-                      normalizeArabicForSearch(text), order});
+            item.run({nextItem++,
+                      categoryId,
+                      text,
+                      count,
+                      book,
+                      {},
+                      reference,
+                      {},
+                      benefit,
+                      QStringLiteral("book"),
+                      normalizeArabicForSearch(text),
+                      order});
             ++result.items;
         };
 
@@ -386,8 +438,12 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
             if (!categoryIds.count(title)) {
                 const qint64 id = static_cast<qint64>(categoryIds.size()) + 1;
                 categoryIds[title] = id;
-                category.run({id, title, QStringLiteral("hisn_%1").arg(id, 3, 10, QLatin1Char('0')), {},
-                              classicSection(title), id});
+                category.run({id,
+                              title,
+                              QStringLiteral("hisn_%1").arg(id, 3, 10, QLatin1Char('0')),
+                              {},
+                              classicSection(title),
+                              id});
                 ++result.categories;
             }
             const qint64 categoryId = categoryIds[title];
@@ -396,10 +452,18 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         }
 
         const qint64 morning = static_cast<qint64>(categoryIds.size()) + 1, evening = morning + 1;
-        category.run({morning, QStringLiteral("أذكار الصباح"), QStringLiteral("me_morning"), {},
-                      QStringLiteral("morning_evening"), 1});
-        category.run({evening, QStringLiteral("أذكار المساء"), QStringLiteral("me_evening"), {},
-                      QStringLiteral("morning_evening"), 2});
+        category.run({morning,
+                      QStringLiteral("أذكار الصباح"),
+                      QStringLiteral("me_morning"),
+                      {},
+                      QStringLiteral("morning_evening"),
+                      1});
+        category.run({evening,
+                      QStringLiteral("أذكار المساء"),
+                      QStringLiteral("me_evening"),
+                      {},
+                      QStringLiteral("morning_evening"),
+                      2});
         result.categories += 2;
         int order = 0;
         for (const QJsonValue& value : morningEvening) {
@@ -408,7 +472,8 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
             const QString text = row.value(QStringLiteral("content")).toString().trimmed();
             const int type = row.value(QStringLiteral("type")).toInt(-1);
             if (text.isEmpty() || type < 0 || type > 2)
-                fail(QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
+                fail(
+                    QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
             for (const qint64 categoryId : {morning, evening}) {
                 if ((categoryId == morning && type == 2) || (categoryId == evening && type == 1)) continue;
                 addItem(categoryId, text, countOrNull(row.value(QStringLiteral("count"))), meBook,

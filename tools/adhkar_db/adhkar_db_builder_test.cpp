@@ -69,7 +69,8 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
                         "reference_raw IS NOT NULL"),
               103);
     // Morning and evening: 16 said at both times, 10 mornings, 8 evenings.
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_sources WHERE collection_id = 'morning_evening_adhkar'"), 16 * 2 + 18);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_sources WHERE collection_id = 'morning_evening_adhkar'"),
+              16 * 2 + 18);
     EXPECT_EQ(db.number("SELECT COUNT(DISTINCT recitation_entry_id) FROM entry_sources es JOIN collection_chapters ch "
                         "ON ch.id = es.collection_chapter_id WHERE ch.source_chapter_id = 'morning'"),
               26);
@@ -79,7 +80,8 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
               379);
 
     const QJsonArray hisnRows = fixtures::loadJson(kHisn).object().value("rows").toArray();
-    EXPECT_EQ(db.text("SELECT text_ar FROM text_units WHERE id = 1"), hisnRows.first().toArray().at(1).toString().trimmed());
+    EXPECT_EQ(db.text("SELECT text_ar FROM text_units WHERE id = 1"),
+              hisnRows.first().toArray().at(1).toString().trimmed());
     const QJsonArray me = fixtures::loadJson(kMorningEvening).array();
     EXPECT_EQ(db.text("SELECT tu.text_ar FROM recitation_entries re JOIN text_units tu ON tu.id = re.text_unit_id "
                       "WHERE re.entry_key = 're_me_034'"),
@@ -89,9 +91,11 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
 
 TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
     build();
-    const QString keysBefore = Written(out).text("SELECT group_concat(entry_key || entry_fingerprint) FROM recitation_entries");
+    const QString keysBefore =
+        Written(out).text("SELECT group_concat(entry_key || entry_fingerprint) FROM recitation_entries");
     build();
-    EXPECT_EQ(Written(out).text("SELECT group_concat(entry_key || entry_fingerprint) FROM recitation_entries"), keysBefore);
+    EXPECT_EQ(Written(out).text("SELECT group_concat(entry_key || entry_fingerprint) FROM recitation_entries"),
+              keysBefore);
 
     const QString broken = dir.write("broken.json", "{\"columns\": [], \"rows\": [[1]]}");
     EXPECT_THROW(buildAdhkarDatabase({broken, fixtures::sourcePath(kMorningEvening), out}), std::runtime_error);
@@ -133,7 +137,8 @@ TEST(AdhkarDbNormalize, SearchForm) {
         {"إِلَى آلِ ٱلرَّحْمَٰنِ", "الي ال الرحمن"},
         {" ﴿قُلْ﴾ ", "﴿قل﴾"},
     };
-    for (const auto& c : cases) EXPECT_EQ(normalizeArabicForSearch(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizeArabicForSearch(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 }  // namespace

@@ -20,12 +20,12 @@
 namespace {
 
 // Reading the band from the text block outwards, in canvas units.
-constexpr double kBoxNear = 50;    // the ruled box's inner edge
-constexpr double kBoxFar = 70;     // and its outer edge
+constexpr double kBoxNear = 50;         // the ruled box's inner edge
+constexpr double kBoxFar = 70;          // and its outer edge
 using mushaf_frame_geometry::kBandFar;  // the ornamental band
 using mushaf_frame_geometry::kBandNear;
-constexpr double kLine = 16;       // the band's edge lines
-constexpr double kCorner = 150;    // side of a corner piece
+constexpr double kLine = 16;     // the band's edge lines
+constexpr double kCorner = 150;  // side of a corner piece
 
 QString num(double v) {
     // Halves are the finest step the layout uses.
@@ -47,28 +47,36 @@ QString polygon(const std::vector<QPointF>& points) {
 // its top edge.
 QString ring(const QRectF& outer, const QRectF& inner, std::optional<double> fromX = std::nullopt) {
     const double sx = fromX.value_or(outer.left());
-    std::vector<QPointF> o{{sx, outer.top()}, {outer.right(), outer.top()}, {outer.right(), outer.bottom()},
-                           {outer.left(), outer.bottom()}, {outer.left(), outer.top()}};
+    std::vector<QPointF> o{{sx, outer.top()},
+                           {outer.right(), outer.top()},
+                           {outer.right(), outer.bottom()},
+                           {outer.left(), outer.bottom()},
+                           {outer.left(), outer.top()}};
     if (!fromX) o.pop_back();
     const std::vector<QPointF> i{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
     return polygon(o) + QLatin1Char(' ') + polygon(i);
 }
 
 QString diamond(QPointF c, double halfWidth, double halfHeight) {
-    return polygon({{c.x(), c.y() - halfHeight}, {c.x() + halfWidth, c.y()}, {c.x(), c.y() + halfHeight},
+    return polygon({{c.x(), c.y() - halfHeight},
+                    {c.x() + halfWidth, c.y()},
+                    {c.x(), c.y() + halfHeight},
                     {c.x() - halfWidth, c.y()}});
 }
 
 QString square(QPointF c, double half) {
-    return polygon({{c.x() - half, c.y() - half}, {c.x() + half, c.y() - half}, {c.x() + half, c.y() + half},
+    return polygon({{c.x() - half, c.y() - half},
+                    {c.x() + half, c.y() - half},
+                    {c.x() + half, c.y() + half},
                     {c.x() - half, c.y() + half}});
 }
 
 // Filled even-odd, spelled out: the rings are an outer and an inner
 // rectangle.
 QString group(MushafPageRole role, const QStringList& paths) {
-    QString out = QStringLiteral("<g fill=\"") + QLatin1String(role.fill) + QStringLiteral("\" fill-rule=\"evenodd\" data-role=\"") +
-                  QLatin1String(role.name) + QStringLiteral("\">");
+    QString out = QStringLiteral("<g fill=\"") + QLatin1String(role.fill) +
+                  QStringLiteral("\" fill-rule=\"evenodd\" data-role=\"") + QLatin1String(role.name) +
+                  QStringLiteral("\">");
     for (const QString& d : paths) out += QStringLiteral("<path d=\"") + d + QStringLiteral("\"/>");
     return out + QStringLiteral("</g>\n");
 }
@@ -104,13 +112,13 @@ QRectF bodyRect(bool odd) { return QRectF(bodyOrigin(odd), QSizeF(kBodyWidth, kB
 
 QString svg(bool odd) {
     const QRectF body = bodyRect(odd);
-    QString out = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\">\n")
-                      .arg(num(kCanvasWidth), num(kCanvasHeight));
+    QString out =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" height=\"%2\">\n")
+            .arg(num(kCanvasWidth), num(kCanvasHeight));
 
     // The ruled box first, drawn from the middle of its top edge: the reader
     // finds it as the first path that starts well inside the canvas.
-    out += group(MushafPageRoles::frameInk,
-                 {ring(grown(body, kBoxFar), grown(body, kBoxNear), body.center().x())});
+    out += group(MushafPageRoles::frameInk, {ring(grown(body, kBoxFar), grown(body, kBoxNear), body.center().x())});
 
     const QRectF bandOuter = grown(body, kBandFar);
     const QRectF bandInner = grown(body, kBandNear);
@@ -126,7 +134,8 @@ QString svg(bool odd) {
     along(lozenges, {centre.left() + clear, centre.top()}, {centre.right() - clear, centre.top()}, 150, across, true);
     along(lozenges, {centre.left() + clear, centre.bottom()}, {centre.right() - clear, centre.bottom()}, 150, across,
           true);
-    along(lozenges, {centre.left(), centre.top() + clear}, {centre.left(), centre.bottom() - clear}, 150, across, false);
+    along(lozenges, {centre.left(), centre.top() + clear}, {centre.left(), centre.bottom() - clear}, 150, across,
+          false);
     along(lozenges, {centre.right(), centre.top() + clear}, {centre.right(), centre.bottom() - clear}, 150, across,
           false);
     out += group(MushafPageRoles::gold, lozenges);

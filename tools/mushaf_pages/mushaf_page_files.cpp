@@ -18,8 +18,8 @@ constexpr double kCanvasHeight = 7291;
 // recolours it by the role, any other renderer shows the colour as it is.
 QByteArray group(const char* id, MushafPageRole role, const char* rule, const QByteArray& paths) {
     if (paths.isEmpty()) return {};
-    return QByteArray("<g id=\"") + id + "\" data-role=\"" + role.name + "\" fill=\"" + role.fill +
-           "\" fill-rule=\"" + rule + "\">\n" + paths + "</g>\n";
+    return QByteArray("<g id=\"") + id + "\" data-role=\"" + role.name + "\" fill=\"" + role.fill + "\" fill-rule=\"" +
+           rule + "\">\n" + paths + "</g>\n";
 }
 
 QJsonArray rectPolygon(const QRectF& r, const QSizeF& size) {
@@ -93,8 +93,8 @@ QByteArray pageSvg(const MushafSetter& setter, const PageFurniture& furniture, c
     const QByteArray w = QByteArray::number(page.size.width());
     const QByteArray h = QByteArray::number(page.size.height());
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + ' ' + h + "\" width=\"" + w +
-                     "\" height=\"" + h + "\">\n";
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                     w + ' ' + h + "\" width=\"" + w + "\" height=\"" + h + "\">\n";
     svg += group("paper", MushafPageRoles::paper, "nonzero", "<path d=\"M0 0H" + w + "V" + h + "H0Z\"/>\n");
     svg += group("ornament", MushafPageRoles::green, "evenodd", furniture.green);
     svg += group("gilding", MushafPageRoles::gold, "evenodd", furniture.gold);
@@ -126,7 +126,8 @@ quint32 inkFingerprint(const std::vector<QPointF>& contourStarts) {
 }
 
 void AyahRegionsWriter::add(const SetPage& page) {
-    m_metrics.append(QJsonObject{{"page", page.page}, {"width", int(page.size.width())}, {"height", int(page.size.height())}});
+    m_metrics.append(
+        QJsonObject{{"page", page.page}, {"width", int(page.size.width())}, {"height", int(page.size.height())}});
     QHash<QString, QJsonArray> segments;
     std::vector<QString> onPage;
     for (const SetLine& line : page.lines) {
@@ -135,8 +136,12 @@ void AyahRegionsWriter::add(const SetPage& page) {
         const int n = int(items.size());
         // Each item owns the line from the middle of the space before it to
         // the middle of the space after it, so neighbours never overlap.
-        auto sliceRight = [&](int i) { return i == 0 ? page.textFrame.right() : (items[i - 1].left + items[i].right) / 2; };
-        auto sliceLeft = [&](int i) { return i == n - 1 ? page.textFrame.left() : (items[i].left + items[i + 1].right) / 2; };
+        auto sliceRight = [&](int i) {
+            return i == 0 ? page.textFrame.right() : (items[i - 1].left + items[i].right) / 2;
+        };
+        auto sliceLeft = [&](int i) {
+            return i == n - 1 ? page.textFrame.left() : (items[i].left + items[i + 1].right) / 2;
+        };
         int i = 0;
         while (i < n) {
             const SetItem& item = items[i];
@@ -161,7 +166,9 @@ void AyahRegionsWriter::add(const SetPage& page) {
         if (!m_ayahs.contains(key)) {
             m_order.push_back(key);
             const int colon = key.indexOf(':');
-            m_ayahs.insert(key, QJsonObject{{"surah", key.left(colon).toInt()}, {"ayah", key.mid(colon + 1).toInt()}, {"page", page.page}});
+            m_ayahs.insert(key, QJsonObject{{"surah", key.left(colon).toInt()},
+                                            {"ayah", key.mid(colon + 1).toInt()},
+                                            {"page", page.page}});
         }
         m_regions[key].append(QJsonObject{{"page", page.page}, {"segments", segments.value(key)}});
     }
@@ -235,7 +242,8 @@ QByteArray wordTable(const std::vector<PageInk>& pages, quint32 version) {
         putU16(block, quint32(p.words.size()));
         for (const WordRef& w : p.words) {
             if (w.surah > 255 || w.word > 255 || w.ayah > 0xFFFF)
-                throw MushafSettingError(QStringLiteral("word %1:%2:%3 does not fit the word table").arg(w.surah).arg(w.ayah).arg(w.word));
+                throw MushafSettingError(
+                    QStringLiteral("word %1:%2:%3 does not fit the word table").arg(w.surah).arg(w.ayah).arg(w.word));
             block += char(w.surah);
             putU16(block, quint32(w.ayah));
             block += char(w.word);

@@ -24,10 +24,10 @@ struct WordRef {
 // in document order, with the word (from 1) each belongs to.
 struct PageInk {
     int page = 0;
-    std::vector<QRectF> contourBounds;  // page units
+    std::vector<QRectF> contourBounds;   // page units
     std::vector<QPointF> contourStarts;  // each contour's moveto, page units
     std::vector<quint16> owners;
-    std::vector<WordRef> words;          // reading order
+    std::vector<WordRef> words;  // reading order
 };
 
 // The page drawing: paper, the furniture's green and gold, the surah names

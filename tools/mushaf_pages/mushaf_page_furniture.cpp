@@ -46,7 +46,8 @@ MushafDivisions::MushafDivisions(const std::vector<SourceAyah>& ayahs, const Qur
         m.thumn = p.id;
         if (eighth == 0 && hizb % 2 == 1) {
             m.kind = Kind::juz;
-            m.label = words(QStringLiteral("الجزء ") + easternDigits((hizb + 1) / 2) + QStringLiteral(" الحزب ") + easternDigits(hizb));
+            m.label = words(QStringLiteral("الجزء ") + easternDigits((hizb + 1) / 2) + QStringLiteral(" الحزب ") +
+                            easternDigits(hizb));
         } else if (eighth == 0) {
             m.kind = Kind::hizb;
             m.label = words(QStringLiteral("الحزب ") + easternDigits(hizb));
@@ -151,7 +152,8 @@ QPainterPath dome(double left, double right, double base, double height) {
     const double cx = (left + right) / 2, w = right - left;
     QPainterPath p;
     p.moveTo(left, base);
-    p.cubicTo(left + 0.05 * w, base - 0.55 * height, cx - 0.3 * w, base - 0.55 * height, cx - 0.05 * w, base - 0.8 * height);
+    p.cubicTo(left + 0.05 * w, base - 0.55 * height, cx - 0.3 * w, base - 0.55 * height, cx - 0.05 * w,
+              base - 0.8 * height);
     p.quadTo(cx - 0.01 * w, base - 0.9 * height, cx, base - height);
     p.quadTo(cx + 0.01 * w, base - 0.9 * height, cx + 0.05 * w, base - 0.8 * height);
     p.cubicTo(cx + 0.3 * w, base - 0.55 * height, right - 0.05 * w, base - 0.55 * height, right, base);
@@ -161,7 +163,8 @@ QPainterPath dome(double left, double right, double base, double height) {
 
 class Drawer {
 public:
-    Drawer(const MushafSetter& setter, const SetPage& page, PageFurniture& out) : m_setter(setter), m_page(page), m_out(out) {}
+    Drawer(const MushafSetter& setter, const SetPage& page, PageFurniture& out)
+        : m_setter(setter), m_page(page), m_out(out) {}
 
     // A line of text in the given layer, its right end at `right`.
     double text(QByteArray& into, const QString& s, int em, double right, double baseline, bool counted) {
@@ -170,8 +173,10 @@ public:
         for (const QPainterPath& outline : label.outlines)
             appendOutline(d, outline, QPointF(right, baseline), 1, counted ? &m_out.textBounds : nullptr,
                           counted ? &m_out.textStarts : nullptr);
-        if (counted) into += d;
-        else appendPath(into, d);
+        if (counted)
+            into += d;
+        else
+            appendPath(into, d);
         return label.advance;
     }
     double width(const QString& s, int em) const { return m_setter.label(s, em).advance; }
@@ -286,7 +291,8 @@ void openingOrnament(PageFurniture& out, const SetPage& page) {
         for (int k = 0; k < n; ++k) {
             const QPointF c = from + (to - from) * ((k + 0.5) / n);
             const bool horizontal = std::abs(to.y() - from.y()) < 1;
-            lozenges.addPath(horizontal ? lozenge(c, 0.36 * length / n, across) : lozenge(c, across, 0.36 * length / n));
+            lozenges.addPath(horizontal ? lozenge(c, 0.36 * length / n, across)
+                                        : lozenge(c, across, 0.36 * length / n));
         }
     };
     const double clear = 190;
@@ -300,7 +306,8 @@ void openingOrnament(PageFurniture& out, const SetPage& page) {
     }
     // Domes on the band's outer edge, a star in each.
     const double cx = frame.center().x(), w = 1500, rise = 480;
-    for (const auto& [base, height] : {std::pair{bandOuter.top() - 24, rise}, std::pair{bandOuter.bottom() + 24, -rise}}) {
+    for (const auto& [base, height] :
+         {std::pair{bandOuter.top() - 24, rise}, std::pair{bandOuter.bottom() + 24, -rise}}) {
         addPath(out.green, dome(cx - w / 2, cx + w / 2, base, height));
         QPainterPath edge = dome(cx - w / 2 - 30, cx + w / 2 + 30, base, height * 1.08);
         edge.addPath(dome(cx - w / 2 + 10, cx + w / 2 - 10, base, height * 0.96));
@@ -337,7 +344,8 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
     draw.text(out.text, number, numberEm, cx + numberWidth / 2, numberBaseline, true);
     const double lozengeY = numberBaseline - 0.3 * numberEm;
     for (int side : {-1, 1})
-        addPath(out.gold, lozenge({cx + side * (numberWidth / 2 + 0.75 * numberEm), lozengeY}, 0.2 * numberEm, 0.28 * numberEm));
+        addPath(out.gold,
+                lozenge({cx + side * (numberWidth / 2 + 0.75 * numberEm), lozengeY}, 0.2 * numberEm, 0.28 * numberEm));
     if (opening) return out;
 
     // The running heads: the surah the page opens in at the right, its juz at the left.
@@ -349,15 +357,18 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
         }
     if (first) {
         int surahAyah = first->ayah ? first->ayah : 1;
-        const auto a = std::find_if(setter.ayahs().begin(), setter.ayahs().end(),
-                                    [&](const SourceAyah& x) { return x.surah == first->surah && x.ayah == surahAyah; });
+        const auto a = std::find_if(setter.ayahs().begin(), setter.ayahs().end(), [&](const SourceAyah& x) {
+            return x.surah == first->surah && x.ayah == surahAyah;
+        });
         if (a != setter.ayahs().end()) {
-            draw.text(out.text, QStringLiteral("سورة ") + a->surahName, headEm, page.textFrame.right(), headBaseline, true);
+            draw.text(out.text, QStringLiteral("سورة ") + a->surahName, headEm, page.textFrame.right(), headBaseline,
+                      true);
             // Word and number apart: the number in its own face.
             const QString word = QStringLiteral("الجزء"), number = easternDigits(a->juz);
             const double numberRight = page.textFrame.left() + draw.width(number, headEm);
             draw.text(out.text, number, headEm, numberRight, headBaseline, true);
-            draw.text(out.text, word, headEm, numberRight + 0.3 * headEm + draw.width(word, headEm), headBaseline, true);
+            draw.text(out.text, word, headEm, numberRight + 0.3 * headEm + draw.width(word, headEm), headBaseline,
+                      true);
         }
     }
 

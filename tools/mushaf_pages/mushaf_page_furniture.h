@@ -40,7 +40,9 @@ public:
     int count(Kind kind) const;
 
 private:
-    static quint64 key(int surah, int ayah, int word) { return quint64(surah) << 32 | quint64(ayah) << 12 | quint64(word); }
+    static quint64 key(int surah, int ayah, int word) {
+        return quint64(surah) << 32 | quint64(ayah) << 12 | quint64(word);
+    }
     QHash<quint64, Mark> m_marks;
     QHash<quint64, int> m_juz;
 };
@@ -55,7 +57,7 @@ struct PageFurniture {
     QByteArray green;
     QByteArray gold;
     QByteArray ink;
-    QByteArray text;  // path data
+    QByteArray text;                 // path data
     std::vector<QRectF> textBounds;  // of the text contours as written
     std::vector<QPointF> textStarts;
     // Where each margin mark that stands for a division or a prostration
@@ -77,7 +79,7 @@ PageFurniture pageFurniture(const MushafSetter& setter, const MushafDivisions& d
 
 // Sizes the furniture is drawn at, in page units of a body page.
 namespace MushafFurniture {
-inline constexpr int headEm = 72;      // running heads and the page number
+inline constexpr int headEm = 72;           // running heads and the page number
 inline constexpr double headBaseline = 78;  // from the top of the page
 inline constexpr double numberBaseline = 5482;
 inline constexpr double marginMarkWidth = 140;

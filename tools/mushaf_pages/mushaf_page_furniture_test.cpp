@@ -51,7 +51,8 @@ private:
             painter.setRenderHint(QPainter::Antialiasing);
             picture.paint(painter, QRectF(QPointF(), size));
             painter.end();
-            kept_renders::keep(image, QStringLiteral("mushaf_pages"), QStringLiteral("page_%1").arg(kLookedAt[i], 3, 10, QChar('0')));
+            kept_renders::keep(image, QStringLiteral("mushaf_pages"),
+                               QStringLiteral("page_%1").arg(kLookedAt[i], 3, 10, QChar('0')));
             rasters[kLookedAt[i]] = image;
         }
     }
@@ -120,14 +121,14 @@ TEST(MushafPageFurniture, EveryHizbAndQuarterMarkCarriesItsLabel) {
         const char* label;
     };
     const std::vector<Case> cases{
-        {2, 141, K::juz, "الجزء ٢ الحزب ٣"},   // a juz opening at its ۞
-        {2, 147, K::eighth, ""},                // the juz's second eighth
+        {2, 141, K::juz, "الجزء ٢ الحزب ٣"},  // a juz opening at its ۞
+        {2, 147, K::eighth, ""},              // the juz's second eighth
         {2, 157, K::quarter, "ربع الحزب ٣"},
         {2, 201, K::hizb, "الحزب ٤"},
         {3, 153, K::quarter, "ثلاثة أرباع الحزب ٧"},
         {9, 5, K::quarter, "نصف الحزب ١٩"},
         {15, 1, K::juz, "الجزء ١٤ الحزب ٢٧"},  // a juz opening with its surah, no ۞ written
-        {90, 1, K::quarter, "ربع الحزب ٦٠"},    // a quarter opening with its surah
+        {90, 1, K::quarter, "ربع الحزب ٦٠"},   // a quarter opening with its surah
         {100, 9, K::quarter, "ثلاثة أرباع الحزب ٦٠"},
         {2, 13, K::eighth, ""},
         {5, 92, K::eighth, ""},
@@ -157,8 +158,10 @@ TEST(MushafPageFurniture, EveryPageHasItsNumberAndTheBodyPagesTheirRunningHeads)
         const char* surah;
         const char* juz;
     };
-    const std::vector<Heads> heads{{3, "سورة البقرة", "الجزء ١"}, {50, "سورة آل عمران", "الجزء ٣"},
-                                   {187, "سورة التوبة", "الجزء ١٠"}, {604, "سورة الإخلاص", "الجزء ٣٠"}};
+    const std::vector<Heads> heads{{3, "سورة البقرة", "الجزء ١"},
+                                   {50, "سورة آل عمران", "الجزء ٣"},
+                                   {187, "سورة التوبة", "الجزء ١٠"},
+                                   {604, "سورة الإخلاص", "الجزء ٣٠"}};
     for (const Heads& h : heads) {
         SCOPED_TRACE(h.page);
         const SetPage& p = l.page(h.page);
@@ -193,7 +196,8 @@ TEST(MushafPageFurniture, EveryPageHasItsNumberAndTheBodyPagesTheirRunningHeads)
         const PageInk& ink = l.files.inks[kLookedAt.indexOf(n)];
         int outside = 0;
         for (size_t i = 0; i < ink.owners.size(); ++i)
-            if (ink.contourBounds[i].bottom() < p.textFrame.top() || ink.contourBounds[i].top() > p.textFrame.bottom()) {
+            if (ink.contourBounds[i].bottom() < p.textFrame.top() ||
+                ink.contourBounds[i].top() > p.textFrame.bottom()) {
                 ++outside;
                 EXPECT_EQ(ink.owners[i], kNoWord) << "contour " << i;
             }
@@ -209,12 +213,12 @@ TEST(MushafPageFurniture, MarginMarksStandAtTheirLinesInTheOuterMargin) {
         Mark mark;
     };
     const std::vector<Case> cases{
-        {3, 11, Mark::rosette},    // a ۞ of the first juz, number unknown
-        {50, 6, Mark::rosette},    // an eighth
-        {69, 12, Mark::labelled},  // three quarters of hizb 7
-        {77, 12, Mark::labelled},  // half of hizb 8
-        {187, 10, Mark::labelled}, // half of hizb 19
-        {582, 3, Mark::labelled},  // juz 30 opens with its surah, no ۞ written
+        {3, 11, Mark::rosette},     // a ۞ of the first juz, number unknown
+        {50, 6, Mark::rosette},     // an eighth
+        {69, 12, Mark::labelled},   // three quarters of hizb 7
+        {77, 12, Mark::labelled},   // half of hizb 8
+        {187, 10, Mark::labelled},  // half of hizb 19
+        {582, 3, Mark::labelled},   // juz 30 opens with its surah, no ۞ written
         {293, 6, Mark::sajda},
     };
     for (const Case& c : cases) {
@@ -231,8 +235,10 @@ TEST(MushafPageFurniture, MarginMarksStandAtTheirLinesInTheOuterMargin) {
         const auto at = inksIn(c.page, outer);
         EXPECT_GT(at.count(Ink::gold) ? at.at(Ink::gold) : 0, 40);
         const int labelInk = darkIn(c.page, outer).count;
-        if (c.mark == Mark::rosette) EXPECT_EQ(labelInk, 0);
-        else EXPECT_GT(labelInk, 20) << "its label";
+        if (c.mark == Mark::rosette)
+            EXPECT_EQ(labelInk, 0);
+        else
+            EXPECT_GT(labelInk, 20) << "its label";
         const auto across = inksIn(c.page, inner);
         EXPECT_EQ(across.count(Ink::gold), 0u) << "nothing in the inner margin";
         if (c.mark != Mark::sajda) continue;
@@ -243,7 +249,8 @@ TEST(MushafPageFurniture, MarginMarksStandAtTheirLinesInTheOuterMargin) {
         const QRectF gap(word->inkLeft + 10, line.top - 40, word->inkRight - word->inkLeft - 20, 50);
         const auto over = inksIn(c.page, gap);
         const double s = l.scale(c.page);
-        EXPECT_GT(over.count(Ink::dark) ? over.at(Ink::dark) : 0, int(0.8 * gap.width() * s)) << "a rule across the word";
+        EXPECT_GT(over.count(Ink::dark) ? over.at(Ink::dark) : 0, int(0.8 * gap.width() * s))
+            << "a rule across the word";
     }
     // A page without a mark keeps its margins clear.
     const SetPage& p = l.page(603);
@@ -263,7 +270,8 @@ TEST(MushafPageFurniture, SurahHeadersAreOrnamentedBandsWithTheNameOnACartouche)
             ++headers;
             SCOPED_TRACE(std::to_string(n) + ":" + std::to_string(line.number));
             const double h = line.bottom - line.top;
-            const auto band = inksIn(n, QRectF(p.textFrame.left() + 5, line.top + 0.12 * h, p.textFrame.width() - 10, 0.76 * h));
+            const auto band =
+                inksIn(n, QRectF(p.textFrame.left() + 5, line.top + 0.12 * h, p.textFrame.width() - 10, 0.76 * h));
             int total = 0;
             for (const auto& [ink, count] : band) total += count;
             EXPECT_LT(band.count(Ink::paper) ? band.at(Ink::paper) : 0, total / 100) << "the band is filled";
@@ -287,16 +295,18 @@ TEST(MushafPageFurniture, TheOpeningPagesAreFramedByAnOrnamentOffTheirText) {
         SCOPED_TRACE(n);
         const SetPage& p = l.page(n);
         // Below the header band, the text lines stand on bare paper.
-        const QRectF text(p.textFrame.left(), p.lines.at(1).top, p.textFrame.width(), p.textFrame.bottom() - p.lines.at(1).top);
+        const QRectF text(p.textFrame.left(), p.lines.at(1).top, p.textFrame.width(),
+                          p.textFrame.bottom() - p.lines.at(1).top);
         const auto over = inksIn(n, text);
         EXPECT_EQ(over.count(Ink::gold) + over.count(Ink::green), 0u);
         const auto all = inksIn(n, QRectF(QPointF(), p.size));
         EXPECT_GT(all.at(Ink::green) + all.at(Ink::gold), 60000) << "an ornament to speak of";
         // On all four sides of the block.
-        for (const QRectF side : {QRectF(0, 0, p.size.width(), p.textFrame.top()),
-                                  QRectF(0, p.textFrame.bottom(), p.size.width(), p.size.height() - p.textFrame.bottom()),
-                                  QRectF(0, 0, p.textFrame.left(), p.size.height()),
-                                  QRectF(p.textFrame.right(), 0, p.size.width() - p.textFrame.right(), p.size.height())}) {
+        for (const QRectF side :
+             {QRectF(0, 0, p.size.width(), p.textFrame.top()),
+              QRectF(0, p.textFrame.bottom(), p.size.width(), p.size.height() - p.textFrame.bottom()),
+              QRectF(0, 0, p.textFrame.left(), p.size.height()),
+              QRectF(p.textFrame.right(), 0, p.size.width() - p.textFrame.right(), p.size.height())}) {
             const auto in = inksIn(n, side);
             EXPECT_GT(in.count(Ink::gold) ? in.at(Ink::gold) : 0, 2000);
         }
@@ -329,8 +339,10 @@ TEST(MushafPageFurniture, MarginMarksKeepClearOfTheirLinesInk) {
             EXPECT_GE(m.box.left(), 0);
             EXPECT_LE(m.box.right(), page.size.width());
             const bool right = m.box.center().x() > page.size.width() / 2;
-            if (right) EXPECT_GE(m.box.left() - inkRight, 10) << "line " << line->number;
-            else EXPECT_GE(inkLeft - m.box.right(), 10) << "line " << line->number;
+            if (right)
+                EXPECT_GE(m.box.left() - inkRight, 10) << "line " << line->number;
+            else
+                EXPECT_GE(inkLeft - m.box.right(), 10) << "line " << line->number;
             ++checked;
         }
     }

@@ -17,7 +17,8 @@ QString MushafPageSetPaths::page(int page) {
     return (QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/%1.svgz")).arg(page, 3, 10, QChar('0'));
 }
 
-MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& places, const QList<int>& wanted) {
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& places,
+                                     const QList<int>& wanted) {
     MushafPageSetFiles files;
     QList<int> numbers = wanted;
     if (numbers.isEmpty())
@@ -99,12 +100,12 @@ MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivi
 MushafPageSetReport writeMushafPageSet(const QString& jsonPath, const QString& listsPath, const QString& fontPath,
                                        const QString& numberFontPath, const QString& layoutFolder,
                                        const QString& dataFolder, const QString& stampPath) {
-    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder),
-                              numberFontPath);
+    const MushafSetter setter(fontPath, readQalunAyahs(jsonPath), readMushafPrintLayout(layoutFolder), numberFontPath);
     const MushafPageSetFiles files = makeMushafPageSet(setter, placeQuranDivisions(jsonPath, listsPath));
     if (!files.faults.isEmpty()) {
         const QStringList shown = files.faults.mid(0, 20);
-        throw MushafSettingError(QStringLiteral("%1 faults in the setting:\n").arg(files.faults.size()) + shown.join('\n'));
+        throw MushafSettingError(QStringLiteral("%1 faults in the setting:\n").arg(files.faults.size()) +
+                                 shown.join('\n'));
     }
     const QDir root(dataFolder);
     auto write = [&](const QString& name, const QByteArray& bytes) {

@@ -25,15 +25,15 @@ struct MushafPageSetReport {
     int ayahs = 0;
     int words = 0;
     int kashidas = 0;
-    int stretchedWords = 0;  // words that carry a kashida
-    int widestKashida = 0;   // tatweels on one word
-    int centredLines = 0;    // text lines too short to fill the width
-    int condensedLines = 0;  // text lines drawn narrower to fit
-    double narrowest = 1;    // the most a line is condensed
+    int stretchedWords = 0;    // words that carry a kashida
+    int widestKashida = 0;     // tatweels on one word
+    int centredLines = 0;      // text lines too short to fill the width
+    int condensedLines = 0;    // text lines drawn narrower to fit
+    double narrowest = 1;      // the most a line is condensed
     double meanCondensed = 1;  // over the condensed lines
-    double widestSpace = 0;  // in normal spaces, over justified lines
-    double meanSpace = 0;    // in normal spaces, over every space of a justified line
-    double medianFill = 0;   // a text line's natural width over the measure, the median line
+    double widestSpace = 0;    // in normal spaces, over justified lines
+    double meanSpace = 0;      // in normal spaces, over every space of a justified line
+    double medianFill = 0;     // a text line's natural width over the measure, the median line
     // Justified lines by their spaces, in normal spaces: how many stand
     // looser than 2, 3 and 5, and the loosest few.
     int linesOver2 = 0, linesOver3 = 0, linesOver5 = 0;
@@ -45,28 +45,29 @@ struct MushafPageSetReport {
     // Lines that would stand loose but for strokes past the normal bound,
     // with their spaces as set.
     std::vector<LooseLine> drawnFurther;
-    int marginMarks = 0;     // division marks in the margins
-    int labelledMarks = 0;   // of them, a hizb's or a quarter's with its label
-    int eighthMarks = 0;     // the plain rosettes of the eighths
+    int marginMarks = 0;    // division marks in the margins
+    int labelledMarks = 0;  // of them, a hizb's or a quarter's with its label
+    int eighthMarks = 0;    // the plain rosettes of the eighths
     int sajdas = 0;
 };
 
 // Every file of the set, in memory, from one layout.
 struct MushafPageSetFiles {
     std::vector<SetPage> pages;
-    std::vector<QByteArray> svg;   // uncompressed, in the order of `pages`
+    std::vector<QByteArray> svg;  // uncompressed, in the order of `pages`
     std::vector<PageInk> inks;
     QByteArray regionsJson;
-    QByteArray placement;          // JSON
-    QByteArray wordTable;          // uncompressed
-    QStringList faults;            // from every check that applies
+    QByteArray placement;  // JSON
+    QByteArray wordTable;  // uncompressed
+    QStringList faults;    // from every check that applies
     MushafPageSetReport report;
 };
 
 // Sets the given pages (all when empty), with the margin marks of
 // `divisions`. The checks that need the whole text run only when every page
 // is set.
-MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& divisions, const QList<int>& pages = {});
+MushafPageSetFiles makeMushafPageSet(const MushafSetter& setter, const QuranDivisions& divisions,
+                                     const QList<int>& pages = {});
 
 // Sets every page, checks the whole set, and only when it is sound writes
 // each file compressed as its reader expects, through a part file renamed

@@ -8,9 +8,9 @@
 // The book's own setter, built once for every test of the tool: reading and
 // aligning the whole text takes a few seconds.
 inline const MushafSetter& qalunSetter() {
-    static const std::unique_ptr<MushafSetter> setter = std::make_unique<MushafSetter>(
-        SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT), readMushafPrintLayout(SABELUNE_QALUN_LAYOUT),
-        SABELUNE_NUMBER_FONT);
+    static const std::unique_ptr<MushafSetter> setter =
+        std::make_unique<MushafSetter>(SABELUNE_QALUN_FONT, readQalunAyahs(SABELUNE_QALUN_TEXT),
+                                       readMushafPrintLayout(SABELUNE_QALUN_LAYOUT), SABELUNE_NUMBER_FONT);
     return *setter;
 }
 

@@ -125,7 +125,8 @@ quint32 fnv(std::initializer_list<quint32> values, quint32 h = 0x811C9DC5u) {
 std::vector<MushafSubpath> contoursAsRead(const MushafSvgDocument& doc) {
     std::vector<MushafSubpath> out;
     for (const MushafSvgPath& p : doc.paths) {
-        if (p.role != MushafLayerRole::text && p.role != MushafLayerRole::mark && p.role != MushafLayerRole::sajda) continue;
+        if (p.role != MushafLayerRole::text && p.role != MushafLayerRole::mark && p.role != MushafLayerRole::sajda)
+            continue;
         for (const MushafSubpath& s : splitContours(p.d)) out.push_back(s);
     }
     return out;
@@ -163,7 +164,8 @@ TEST(MushafPages, EachPageReadsBackThroughThePageReaderWithItsLayersAndContours)
         ASSERT_EQ(read.size(), ink.contourBounds.size());
         ASSERT_EQ(read.size(), ink.contourStarts.size());
         for (size_t i = 0; i < read.size(); ++i) {
-            ASSERT_LT((read[i].bounds().center() - ink.contourBounds[i].center()).manhattanLength(), 1e-6) << "contour " << i;
+            ASSERT_LT((read[i].bounds().center() - ink.contourBounds[i].center()).manhattanLength(), 1e-6)
+                << "contour " << i;
             ASSERT_EQ(QPointF(read[i].startX, read[i].startY), ink.contourStarts[i]) << "contour " << i;
         }
         EXPECT_EQ(inkFingerprint(startsOf(read)), inkFingerprint(ink.contourStarts));
@@ -177,12 +179,11 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
         SetLineKind kind;
     };
     // Headers and basmalas where the lines of the text leave room for them.
-    const std::vector<Heading> headings{{1, 1, SetLineKind::surahHeader}, {1, 2, SetLineKind::basmala},
-                                        {2, 1, SetLineKind::surahHeader}, {2, 2, SetLineKind::basmala},
-                                        {50, 1, SetLineKind::surahHeader}, {50, 2, SetLineKind::basmala},
-                                        {187, 1, SetLineKind::surahHeader}, {187, 2, SetLineKind::text},
-                                        {604, 1, SetLineKind::surahHeader}, {604, 2, SetLineKind::basmala},
-                                        {604, 5, SetLineKind::surahHeader}, {604, 10, SetLineKind::surahHeader}};
+    const std::vector<Heading> headings{
+        {1, 1, SetLineKind::surahHeader},   {1, 2, SetLineKind::basmala},       {2, 1, SetLineKind::surahHeader},
+        {2, 2, SetLineKind::basmala},       {50, 1, SetLineKind::surahHeader},  {50, 2, SetLineKind::basmala},
+        {187, 1, SetLineKind::surahHeader}, {187, 2, SetLineKind::text},        {604, 1, SetLineKind::surahHeader},
+        {604, 2, SetLineKind::basmala},     {604, 5, SetLineKind::surahHeader}, {604, 10, SetLineKind::surahHeader}};
     for (const auto& h : headings) {
         const SetPage& p = f.page(h.page);
         EXPECT_EQ(p.lines.at(h.line - 1).kind, h.kind) << h.page << ":" << h.line;
@@ -226,7 +227,8 @@ TEST(MushafPages, OpeningAndSurahStartsHaveTheirHeadersAndLinesFillTheWidthRight
                 EXPECT_DOUBLE_EQ(l.space, p.normalSpace);
                 EXPECT_EQ(kashidas, 0);
             }
-            for (size_t i = 1; i < l.items.size(); ++i) EXPECT_LT(l.items[i].right, l.items[i - 1].left) << "reads right to left";
+            for (size_t i = 1; i < l.items.size(); ++i)
+                EXPECT_LT(l.items[i].right, l.items[i - 1].left) << "reads right to left";
         }
         // The surahs' last lines, the opening's short last line on page 2,
         // and on page 604 a line of four words the print stretches further
@@ -320,7 +322,9 @@ TEST(MushafPages, TheChecksFindABadSetting) {
     first["regions"] = firstRegions;
     ayahs[0] = first;
     regions["ayahs"] = ayahs;
-    EXPECT_TRUE(checkRegions(QJsonDocument(regions).toJson(), f.files.pages).join('\n').contains("regions of 1:1 and 1:2 overlap"));
+    EXPECT_TRUE(checkRegions(QJsonDocument(regions).toJson(), f.files.pages)
+                    .join('\n')
+                    .contains("regions of 1:1 and 1:2 overlap"));
 
     // The juz the text names against the print's juz starts: a juz moved
     // by one ayah is found.
@@ -330,7 +334,8 @@ TEST(MushafPages, TheChecksFindABadSetting) {
     ASSERT_NE(opening2, late.end());
     opening2->juz = 1;
     const MushafSetter lateSetter(SABELUNE_QALUN_FONT, late, f.setter->layout(), SABELUNE_NUMBER_FONT);
-    EXPECT_EQ(checkJuzStarts(lateSetter).join('\n').toStdString(), "juz 2 starts at 2:142 in the text, elsewhere in the layout");
+    EXPECT_EQ(checkJuzStarts(lateSetter).join('\n').toStdString(),
+              "juz 2 starts at 2:142 in the text, elsewhere in the layout");
 
     std::vector<PageInk> inks{f.ink(1)};
     EXPECT_EQ(checkWordTable(fatiha, inks), QStringList());
@@ -368,14 +373,17 @@ TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
         std::vector<int> inked(p.words.size(), 0);
         int marks = 0;
         for (quint16 o : p.owners) {
-            if (o == 0xFFFF) ++marks;
-            else if (o) ++inked.at((o & 0x7FFF) - 1);
+            if (o == 0xFFFF)
+                ++marks;
+            else if (o)
+                ++inked.at((o & 0x7FFF) - 1);
         }
         for (size_t w = 0; w < p.words.size(); ++w) {
             EXPECT_GT(inked[w], 0);
             const auto& word = p.words[w];
-            const auto a = std::find_if(f.setter->ayahs().begin(), f.setter->ayahs().end(),
-                                        [&](const SourceAyah& x) { return x.surah == word.surah && x.ayah == word.ayah; });
+            const auto a = std::find_if(f.setter->ayahs().begin(), f.setter->ayahs().end(), [&](const SourceAyah& x) {
+                return x.surah == word.surah && x.ayah == word.ayah;
+            });
             ASSERT_NE(a, f.setter->ayahs().end());
             drawn[std::make_pair(word.surah, word.ayah)] << a->words.value(word.position - 1);
         }
@@ -383,7 +391,8 @@ TEST(MushafPages, TheWordTableBytesNameEveryContoursWord) {
         for (const SourceAyah& a : f.setter->ayahs())
             if (a.firstPage == n && a.lastPage == n) {
                 ++whole;
-                EXPECT_EQ(drawn[std::make_pair(a.surah, a.ayah)].join(' '), a.words.join(' ')) << a.surah << ":" << a.ayah;
+                EXPECT_EQ(drawn[std::make_pair(a.surah, a.ayah)].join(' '), a.words.join(' '))
+                    << a.surah << ":" << a.ayah;
             }
         EXPECT_GT(whole, 0);
         EXPECT_GT(marks, 0);
@@ -440,7 +449,8 @@ TEST(MushafPages, TheProgramsParsersTakeTheRegionsAndThePlacements) {
             ASSERT_TRUE(m.surah && m.ayah) << page;
             const MushafAyahRegionRef at = map->find(*m.surah, *m.ayah);
             ASSERT_TRUE(at) << page;
-            EXPECT_TRUE(std::any_of(at->regions.begin(), at->regions.end(), [&](const auto& r) { return r.page == page; }))
+            EXPECT_TRUE(
+                std::any_of(at->regions.begin(), at->regions.end(), [&](const auto& r) { return r.page == page; }))
                 << *m.surah << ":" << *m.ayah << " on page " << page;
             if (!m.thumn) {
                 EXPECT_TRUE(m.sajda);
@@ -530,11 +540,9 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
         MushafPicture picture;
     };
     const std::vector<Case> cases{
-        {"page 50", f.svg(50),
-         MushafPictureBytes::decode(compiled, [&](QRgb c) { return pageInks.value(c, c); })},
+        {"page 50", f.svg(50), MushafPictureBytes::decode(compiled, [&](QRgb c) { return pageInks.value(c, c); })},
         // The opening's ornament: rings and shapes over one another in both colours.
-        {"page 1", f.svg(1),
-         MushafPictureBytes::decode(opening, [&](QRgb c) { return pageInks.value(c, c); })},
+        {"page 1", f.svg(1), MushafPictureBytes::decode(opening, [&](QRgb c) { return pageInks.value(c, c); })},
         {"frame", frame,
          MushafPictureBytes::decode(compilePrintFrameLayer(Compression::brotliEncode(frame), PrintFramePart::whole),
                                     [&](QRgb c) { return frameInks.paint(c); })},
@@ -576,7 +584,9 @@ TEST(MushafPages, AStandardRendererShowsTheDrawingsAsTheReaderPaintsThem) {
         EXPECT_GT(inked, pixels / 50) << "something drawn besides the paper";
         // The roles' own colours, not the black or solid fill a renderer
         // falls back to.
-        const QRgb mostUsed = std::max_element(colours.begin(), colours.end(), [](auto& x, auto& y) { return x.second < y.second; })->first;
+        const QRgb mostUsed = std::max_element(colours.begin(), colours.end(), [](auto& x, auto& y) {
+                                  return x.second < y.second;
+                              })->first;
         EXPECT_EQ(mostUsed, QString(c.name) == "frame" ? QRgb(0) : palette.background.rgba()) << std::hex << mostUsed;
     }
 }
@@ -609,7 +619,8 @@ TEST(MushafPages, TheDivisionSignIsDrawnInTheFaceThatHasIt) {
                 double wordRight = -1e9;
                 for (const PlacedGlyph* g : fromBook)
                     wordRight = std::max(wordRight, g->origin.x() + setter.glyphPath(n, *g).boundingRect().right());
-                const double signLeft = fromSigns[0]->origin.x() + setter.glyphPath(n, *fromSigns[0]).boundingRect().left();
+                const double signLeft =
+                    fromSigns[0]->origin.x() + setter.glyphPath(n, *fromSigns[0]).boundingRect().left();
                 EXPECT_GT(signLeft - wordRight, 0.3 * page.normalSpace) << n;
             }
     }
@@ -622,18 +633,17 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
         int at;  // where the tatweels go, in the word's code units; -1 for none
     };
     const std::vector<Case> cases{
-        {"رَبِّ", -1},            // the ra joins nothing after it, the beh is the last letter
-        {"مَا", 2},               // a short word too: into its last letter
-        {"مِن", 2},
-        {"ثُمَّ", -1},            // not into the meem the face stacks
-        {"لَا", -1},              // lam-alef is one glyph
-        {"نَعْبُدُ", 6},          // into the last letter: beh-dal
-        {"لِلهِ", -1},            // the name of God is one ligature
-        {"يَسْتَحْيِۦ", 4},      // after the seen; not into the yeh the face stacks on the hah
-        {"اَ۬لْعَٰلَمِينَ", 13}, // yeh-noon: not into the meem or the yeh the face stacks
-        {"عَلَيْهِمْ", 2},        // not into the meem the face draws under the heh: after the ain
-        {"قَالُوا", 2},           // the last alef follows a waw, which joins nothing after it: into the qaf's alef
-        {"أَنزَلْنَا", 9},        // the word's last letter before the zay inside it
+        {"رَبِّ", -1},                   // the ra joins nothing after it, the beh is the last letter
+        {"مَا", 2},                    // a short word too: into its last letter
+        {"مِن", 2},       {"ثُمَّ", -1},  // not into the meem the face stacks
+        {"لَا", -1},                   // lam-alef is one glyph
+        {"نَعْبُدُ", 6},                  // into the last letter: beh-dal
+        {"لِلهِ", -1},                  // the name of God is one ligature
+        {"يَسْتَحْيِۦ", 4},                // after the seen; not into the yeh the face stacks on the hah
+        {"اَ۬لْعَٰلَمِينَ", 13},              // yeh-noon: not into the meem or the yeh the face stacks
+        {"عَلَيْهِمْ", 2},                 // not into the meem the face draws under the heh: after the ain
+        {"قَالُوا", 2},                 // the last alef follows a waw, which joins nothing after it: into the qaf's alef
+        {"أَنزَلْنَا", 9},                // the word's last letter before the zay inside it
     };
     for (const auto& c : cases) {
         const QString word = QString::fromUtf8(c.word);
@@ -657,7 +667,7 @@ TEST(MushafPages, KashidaGoesWhereACalligrapherDrawsIt) {
 // takes.
 TEST(MushafPages, LooseLinesAreDrawnOutByTheirWordsNotByGaps) {
     const MushafSetter& setter = qalunSetter();
-    constexpr double kWidestGap = 2;        // normal spaces
+    constexpr double kWidestGap = 2;          // normal spaces
     constexpr double kLongestStrokeEm = 3.4;  // the longest kashida the print draws on a loose line
     const QChar tatweel(0x0640);
     int stretched = 0, drawnFurther = 0;

@@ -20,11 +20,14 @@ std::vector<int> readList(const QDir& dir, const char* name, size_t count) {
         const int v = line.toInt(&ok);
         if (!ok || v < 0 || (!out.empty() && v <= out.back()))
             throw MushafSettingError(QStringLiteral("%1 line %2: \"%3\" is not a position after the one before it")
-                                         .arg(file.fileName()).arg(lineNumber).arg(QString::fromLatin1(line)));
+                                         .arg(file.fileName())
+                                         .arg(lineNumber)
+                                         .arg(QString::fromLatin1(line)));
         out.push_back(v);
     }
     if (out.size() != count)
-        throw MushafSettingError(QStringLiteral("%1 holds %2 positions, not %3").arg(file.fileName()).arg(out.size()).arg(count));
+        throw MushafSettingError(
+            QStringLiteral("%1 holds %2 positions, not %3").arg(file.fileName()).arg(out.size()).arg(count));
     return out;
 }
 
@@ -48,11 +51,11 @@ struct WordJoin {
     bool layoutJoins;  // else the layout splits the text's word
 };
 constexpr WordJoin kWordJoins[] = {
-    {7, 97, u"\u0623\u0648", u"\u0623\u0645\u0646", true},                                  // أو أمن
-    {15, 7, u"\u0644\u0648", u"\u0645\u0627", true},                                        // لو ما
-    {15, 32, u"\u0645\u0627", u"\u0644\u0643", false},                                      // ما لك
-    {37, 17, u"\u0623\u0648", u"\u0621\u0627\u0628\u0627\u0624\u0646\u0627", true},          // أو ءاباؤنا
-    {56, 51, u"\u0623\u0648", u"\u0621\u0627\u0628\u0627\u0624\u0646\u0627", true},          // أو ءاباؤنا
+    {7, 97, u"\u0623\u0648", u"\u0623\u0645\u0646", true},                           // أو أمن
+    {15, 7, u"\u0644\u0648", u"\u0645\u0627", true},                                 // لو ما
+    {15, 32, u"\u0645\u0627", u"\u0644\u0643", false},                               // ما لك
+    {37, 17, u"\u0623\u0648", u"\u0621\u0627\u0628\u0627\u0624\u0646\u0627", true},  // أو ءاباؤنا
+    {56, 51, u"\u0623\u0648", u"\u0621\u0627\u0628\u0627\u0624\u0646\u0627", true},  // أو ءاباؤنا
 };
 
 }  // namespace
@@ -70,7 +73,8 @@ MushafPrintLayout readMushafPrintLayout(const QString& folder) {
 
 MushafPrintAlignment::MushafPrintAlignment(const MushafPrintLayout& layout, const std::vector<SourceAyah>& ayahs) {
     if (layout.ayahStarts.size() != ayahs.size())
-        throw MushafSettingError(QStringLiteral("the layout has %1 ayahs, the text %2").arg(layout.ayahStarts.size()).arg(ayahs.size()));
+        throw MushafSettingError(
+            QStringLiteral("the layout has %1 ayahs, the text %2").arg(layout.ayahStarts.size()).arg(ayahs.size()));
     m_spans.resize(ayahs.size());
     size_t surah = 0;
     for (size_t i = 0; i < ayahs.size(); ++i) {
@@ -81,13 +85,15 @@ MushafPrintAlignment::MushafPrintAlignment(const MushafPrintLayout& layout, cons
         // first ayah belong to no ayah.
         if (a.ayah == 1) {
             if (surah >= layout.surahStarts.size() || layout.surahStarts[surah] > start)
-                throw MushafSettingError(QStringLiteral("the layout starts surah %1 after its first ayah").arg(a.surah));
+                throw MushafSettingError(
+                    QStringLiteral("the layout starts surah %1 after its first ayah").arg(a.surah));
             for (int w = layout.surahStarts[surah]; w < start; ++w) {
                 Start s;
                 s.placeable = true;
                 s.basmala = true;
                 s.ayahIndex = int(i);
-                if (int(m_starts.size()) != w) throw MushafSettingError(QStringLiteral("the layout skips words before ") + where);
+                if (int(m_starts.size()) != w)
+                    throw MushafSettingError(QStringLiteral("the layout skips words before ") + where);
                 m_starts.push_back(s);
             }
             ++surah;
@@ -108,21 +114,24 @@ MushafPrintAlignment::MushafPrintAlignment(const MushafPrintLayout& layout, cons
         if (!join) {
             if (count != int(lexical.size()))
                 throw MushafSettingError(QStringLiteral("%1 has %2 words in the layout and %3 in the text")
-                                             .arg(where).arg(count).arg(lexical.size()));
+                                             .arg(where)
+                                             .arg(count)
+                                             .arg(lexical.size()));
             for (int k = 0; k < count; ++k) from.push_back(k), to.push_back(k);
         } else {
             const QString first = QString::fromUtf16(join->first), second = QString::fromUtf16(join->second);
             int at = -1;
             for (int k = 0; k < int(lexical.size()) && at < 0; ++k) {
                 const QString here = lettersOf(a.words[lexical[k]]);
-                if (join->layoutJoins ? here == first && k + 1 < int(lexical.size()) &&
-                                            lettersOf(a.words[lexical[k + 1]]) == second
-                                      : here == first + second)
+                if (join->layoutJoins
+                        ? here == first && k + 1 < int(lexical.size()) && lettersOf(a.words[lexical[k + 1]]) == second
+                        : here == first + second)
                     at = k;
             }
             const int expected = int(lexical.size()) + (join->layoutJoins ? -1 : 1);
             if (at < 0 || count != expected)
-                throw MushafSettingError(QStringLiteral("%1: the layout's words cannot be matched to the text's letters").arg(where));
+                throw MushafSettingError(
+                    QStringLiteral("%1: the layout's words cannot be matched to the text's letters").arg(where));
             for (int k = 0, t = 0; k < count; ++k) {
                 if (join->layoutJoins && t == at) {
                     from.push_back(t), to.push_back(t + 1), t += 2;
@@ -151,11 +160,13 @@ MushafPrintAlignment::MushafPrintAlignment(const MushafPrintLayout& layout, cons
             m_starts.push_back(s);
         }
         for (int w = 0; w < a.words.size(); ++w)
-            if (a.words[w] == QString(kQuarterMark) && (w + 1 >= a.words.size() || a.words[w + 1] == QString(kQuarterMark)))
+            if (a.words[w] == QString(kQuarterMark) &&
+                (w + 1 >= a.words.size() || a.words[w + 1] == QString(kQuarterMark)))
                 throw MushafSettingError(where + QStringLiteral(" has a ۞ before no word"));
     }
     m_wordCount = int(m_starts.size());
-    if (surah != layout.surahStarts.size()) throw MushafSettingError(QStringLiteral("the layout has surahs the text lacks"));
+    if (surah != layout.surahStarts.size())
+        throw MushafSettingError(QStringLiteral("the layout has surahs the text lacks"));
     if (layout.lineStarts.back() >= m_wordCount || layout.pageStarts.back() >= m_wordCount)
         throw MushafSettingError(QStringLiteral("the layout's lines run past the text"));
 }

@@ -45,7 +45,8 @@ constexpr double kOpeningTextWidth = 2900;
 constexpr double kBaselineAt = 0.62;
 
 int toInt(const QJsonValue& v, int record, const char* key) {
-    if (!v.isDouble()) throw MushafSettingError(QStringLiteral("ayah record %1: \"%2\" is not a number").arg(record).arg(key));
+    if (!v.isDouble())
+        throw MushafSettingError(QStringLiteral("ayah record %1: \"%2\" is not a number").arg(record).arg(key));
     return v.toInt();
 }
 
@@ -59,7 +60,9 @@ bool joinsOnlyBefore(char16_t c) {
     return letters.count(c) > 0 || (c >= 0x0688 && c <= 0x0699) || (c >= 0x06C3 && c <= 0x06CB);
 }
 
-bool isAlef(char16_t c) { return c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0627 || (c >= 0x0671 && c <= 0x0673); }
+bool isAlef(char16_t c) {
+    return c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0627 || (c >= 0x0671 && c <= 0x0673);
+}
 
 }  // namespace
 
@@ -93,10 +96,14 @@ QList<int> kashidaPoints(const QString& word) {
         const char16_t n = word[j].unicode();
         if (!isArabicLetter(n) || n == kTatweel.unicode() || n == 0x0621 || stacked.count(n)) continue;
         if (c == 0x0644 && isAlef(n)) continue;  // lam-alef is one glyph
-        if (seenSad.count(c)) best.append(j);
-        else if (j == last) final.append(j);
-        else if (joinsOnlyBefore(n)) inner.append(j);
-        else other.append(j);
+        if (seenSad.count(c))
+            best.append(j);
+        else if (j == last)
+            final.append(j);
+        else if (joinsOnlyBefore(n))
+            inner.append(j);
+        else
+            other.append(j);
     }
     return best + final + inner + other;
 }
@@ -114,7 +121,8 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath) {
     if (!file.open(QIODevice::ReadOnly)) throw MushafSettingError(QStringLiteral("cannot read ") + jsonPath);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isArray()) throw MushafSettingError(jsonPath + QStringLiteral(": not a JSON array (") + error.errorString() + ')');
+    if (!doc.isArray())
+        throw MushafSettingError(jsonPath + QStringLiteral(": not a JSON array (") + error.errorString() + ')');
     const QJsonArray array = doc.array();
     std::vector<SourceAyah> out;
     out.reserve(array.size());
@@ -139,9 +147,11 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath) {
         if (cut < 0) throw MushafSettingError(QStringLiteral("ayah %1:%2 has no number").arg(a.surah).arg(a.ayah));
         a.number = text.mid(cut + 1).trimmed();
         if (!digits.match(a.number).hasMatch())
-            throw MushafSettingError(QStringLiteral("ayah %1:%2 ends in \"%3\", not a number").arg(a.surah).arg(a.ayah).arg(a.number));
+            throw MushafSettingError(
+                QStringLiteral("ayah %1:%2 ends in \"%3\", not a number").arg(a.surah).arg(a.ayah).arg(a.number));
         a.words = text.left(cut).split(QChar(' '), Qt::SkipEmptyParts);
-        if (a.words.isEmpty()) throw MushafSettingError(QStringLiteral("ayah %1:%2 has no words").arg(a.surah).arg(a.ayah));
+        if (a.words.isEmpty())
+            throw MushafSettingError(QStringLiteral("ayah %1:%2 has no words").arg(a.surah).arg(a.ayah));
         out.push_back(std::move(a));
     }
     return out;
@@ -261,7 +271,8 @@ const MushafSetter::Shaped& MushafSetter::shape(const Face& face, const QString&
         const auto indexes = run.glyphIndexes();
         const auto positions = run.positions();
         for (int i = 0; i < indexes.size(); ++i) {
-            if (indexes[i] == 0) throw MushafSettingError(QStringLiteral("the font has no glyph for part of \"%1\"").arg(text));
+            if (indexes[i] == 0)
+                throw MushafSettingError(QStringLiteral("the font has no glyph for part of \"%1\"").arg(text));
             shaped.glyphs.push_back({indexes[i], QPointF(positions[i].x() - left, positions[i].y() - line.ascent())});
         }
     }
@@ -338,12 +349,16 @@ void MushafSetter::placeLines() {
     for (int k = 0; k < lineCount; ++k) {
         const auto start = align.startAt(layout.lineStarts[k]);
         if (!start.placeable)
-            throw MushafSettingError(QStringLiteral("layout line %1 starts inside a word of %2:%3 that the text writes whole")
-                                         .arg(k + 1).arg(m_ayahs[start.ayahIndex].surah).arg(m_ayahs[start.ayahIndex].ayah));
+            throw MushafSettingError(
+                QStringLiteral("layout line %1 starts inside a word of %2:%3 that the text writes whole")
+                    .arg(k + 1)
+                    .arg(m_ayahs[start.ayahIndex].surah)
+                    .arg(m_ayahs[start.ayahIndex].ayah));
         if (start.basmala) {
             // A basmala the layout counts as a line of its own.
             if (!align.startAt(lineEnd(k) - 1).basmala)
-                throw MushafSettingError(QStringLiteral("layout line %1 runs from the basmala into the text").arg(k + 1));
+                throw MushafSettingError(
+                    QStringLiteral("layout line %1 runs from the basmala into the text").arg(k + 1));
             at[k] = -1;
             continue;
         }
@@ -368,7 +383,8 @@ void MushafSetter::placeLines() {
                 // A surah opens with its name and, but for the ninth, the
                 // basmala; the first surah's basmala is a line of the layout.
                 m_headings[{page, ++line}] = {SetLineKind::surahHeader, opens->second};
-                if (opens->second != 9 && !start.basmala) m_headings[{page, ++line}] = {SetLineKind::basmala, opens->second};
+                if (opens->second != 9 && !start.basmala)
+                    m_headings[{page, ++line}] = {SetLineKind::basmala, opens->second};
             }
             if (start.basmala) {
                 m_headings[{page, ++line}] = {SetLineKind::basmala, m_ayahs[start.ayahIndex].surah};
@@ -376,10 +392,12 @@ void MushafSetter::placeLines() {
             }
             auto& pieces = m_lines[{page, ++line}];
             pieces.assign(sequence.begin() + at[k], sequence.begin() + at[k + 1]);
-            if (pieces.empty()) throw MushafSettingError(QStringLiteral("page %1 line %2 has no words").arg(page).arg(line));
+            if (pieces.empty())
+                throw MushafSettingError(QStringLiteral("page %1 line %2 has no words").arg(page).arg(line));
         }
         if (line != lineCountOf(page))
-            throw MushafSettingError(QStringLiteral("page %1 has %2 lines, not %3").arg(page).arg(line).arg(lineCountOf(page)));
+            throw MushafSettingError(
+                QStringLiteral("page %1 has %2 lines, not %3").arg(page).arg(line).arg(lineCountOf(page)));
     }
     if (k != lineCount) throw MushafSettingError(QStringLiteral("the layout has lines after its last page"));
     for (const auto& a : m_ayahs)
@@ -403,13 +421,14 @@ SetItem MushafSetter::placeItem(const Face& face, const Piece& piece, double rig
     item.inkLeft = item.left + scaleX * shaped.inkLeft;
     item.inkRight = item.left + scaleX * shaped.inkRight;
     for (const auto& g : shaped.glyphs)
-        item.glyphs.push_back({g.glyph, QPointF(item.left + scaleX * g.origin.x(), baseline + g.origin.y()), scaleX,
-                               g.signFace});
+        item.glyphs.push_back(
+            {g.glyph, QPointF(item.left + scaleX * g.origin.x(), baseline + g.origin.y()), scaleX, g.signFace});
     return item;
 }
 
 SetPage MushafSetter::page(int pageNumber) const {
-    if (pageNumber < 1 || pageNumber > m_pageCount) throw MushafSettingError(QStringLiteral("no page %1").arg(pageNumber));
+    if (pageNumber < 1 || pageNumber > m_pageCount)
+        throw MushafSettingError(QStringLiteral("no page %1").arg(pageNumber));
     const Geometry g = geometryOf(pageNumber);
     const Face& face = faceOf(pageNumber);
     SetPage page;
@@ -432,7 +451,8 @@ SetPage MushafSetter::page(int pageNumber) const {
             item.surah = surah;
             if (line.kind == SetLineKind::surahHeader) {
                 item.kind = SetItemKind::surahName;
-                const auto a = std::find_if(m_ayahs.begin(), m_ayahs.end(), [&](const SourceAyah& x) { return x.surah == surah; });
+                const auto a =
+                    std::find_if(m_ayahs.begin(), m_ayahs.end(), [&](const SourceAyah& x) { return x.surah == surah; });
                 item.text = QStringLiteral("سورة ") + a->surahName;  // «سورة …»
             } else {
                 item.kind = SetItemKind::basmala;
@@ -449,7 +469,8 @@ SetPage MushafSetter::page(int pageNumber) const {
             item.right = item.left + shaped.advance;
             item.inkLeft = item.left + shaped.inkLeft;
             item.inkRight = item.left + shaped.inkRight;
-            for (const auto& gl : shaped.glyphs) item.glyphs.push_back({gl.glyph, gl.origin + QPointF(item.left, line.baseline)});
+            for (const auto& gl : shaped.glyphs)
+                item.glyphs.push_back({gl.glyph, gl.origin + QPointF(item.left, line.baseline)});
             line.items.push_back(std::move(item));
             page.lines.push_back(std::move(line));
             continue;
@@ -463,8 +484,8 @@ SetPage MushafSetter::page(int pageNumber) const {
         for (int i = 0; i < n; ++i) sum += widths[i] = shape(face, textOf(pieces[i])).advance;
         const int gaps = n - 1;
         const Piece& lastPiece = pieces.back();
-        line.surahEnd = lastPiece.word == 0 && (lastPiece.ayahIndex + 1 == int(m_ayahs.size()) ||
-                                                m_ayahs[lastPiece.ayahIndex + 1].ayah == 1);
+        line.surahEnd = lastPiece.word == 0 &&
+                        (lastPiece.ayahIndex + 1 == int(m_ayahs.size()) || m_ayahs[lastPiece.ayahIndex + 1].ayah == 1);
         line.natural = sum + gaps * face.space;
         const double spaceRoom = gaps * (spaceBoundFactor - 1) * face.space;
         // The last line of a surah that spaces alone cannot fill stands
@@ -547,7 +568,8 @@ SetPage MushafSetter::page(int pageNumber) const {
         }
         double x = line.justified ? line.right : g.textFrame.center().x() + (sum + gaps * line.space) / 2;
         for (int i = 0; i < n; ++i) {
-            line.items.push_back(placeItem(face, pieces[i], x, line.baseline, kashidas[i], kashidaAt[i], line.condensed));
+            line.items.push_back(
+                placeItem(face, pieces[i], x, line.baseline, kashidas[i], kashidaAt[i], line.condensed));
             x = line.items.back().left - line.space;
         }
         page.lines.push_back(std::move(line));

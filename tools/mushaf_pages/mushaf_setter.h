@@ -45,7 +45,7 @@ std::vector<SourceAyah> readQalunAyahs(const QString& jsonPath);
 struct PlacedGlyph {
     quint32 glyph = 0;
     QPointF origin;
-    double scaleX = 1;  // below 1 on a line condensed to fit
+    double scaleX = 1;      // below 1 on a line condensed to fit
     bool signFace = false;  // a glyph of the face for numbers and signs, not the book's
 };
 
@@ -63,7 +63,7 @@ struct SetItem {
     int kashidaAt = 0;  // at which of the word's kashida points (see kashidaPoints)
     double left = 0;    // advance box on the line, page units
     double right = 0;
-    double inkLeft = 0;   // where its outlines reach on the line
+    double inkLeft = 0;  // where its outlines reach on the line
     double inkRight = 0;
     std::vector<PlacedGlyph> glyphs;
 };
@@ -73,15 +73,15 @@ enum class SetLineKind { text, surahHeader, basmala };
 struct SetLine {
     int number = 0;  // 1-based line of the print
     SetLineKind kind = SetLineKind::text;
-    double top = 0;       // the line's band, page units
+    double top = 0;  // the line's band, page units
     double bottom = 0;
     double baseline = 0;
-    double space = 0;     // the width given to each space of a text line
-    bool justified = false;  // filling its measure; else centred
+    double space = 0;            // the width given to each space of a text line
+    bool justified = false;      // filling its measure; else centred
     double left = 0, right = 0;  // the measure of a text line: the text width but on the opening pages
-    bool surahEnd = false;   // the last line of a surah
-    double natural = 0;      // the text line's width at normal spaces, unstretched
-    double condensed = 1;    // the width its words are drawn at, below 1 only where they fit no other way
+    bool surahEnd = false;       // the last line of a surah
+    double natural = 0;          // the text line's width at normal spaces, unstretched
+    double condensed = 1;        // the width its words are drawn at, below 1 only where they fit no other way
     std::vector<SetItem> items;  // in reading order (right to left)
 };
 
@@ -191,8 +191,8 @@ private:
     bool drawsLongerJoint(const Face& face, const QString& word, int count, int point) const;
     QString textOf(const Piece& piece) const;
     void placeLines();
-    SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas,
-                      int kashidaAt, double scaleX = 1) const;
+    SetItem placeItem(const Face& face, const Piece& piece, double right, double baseline, int kashidas, int kashidaAt,
+                      double scaleX = 1) const;
 
     std::vector<SourceAyah> m_ayahs;
     std::unique_ptr<const MushafPrintLayout> m_layout;

@@ -45,21 +45,37 @@ QStringList checkAyahPlaces(const std::vector<SourceAyah>& ayahs, const std::vec
                 return faults;
             }
             const Seen& s = seen[at++];
-            const bool same = s.item->surah == a.surah && s.item->ayah == a.ayah &&
-                              (mark ? s.item->kind == SetItemKind::mark && s.item->text == a.number
-                                    : s.item->kind == SetItemKind::word && s.item->word == w + 1 && s.item->text == a.words[w]);
+            const bool same =
+                s.item->surah == a.surah && s.item->ayah == a.ayah &&
+                (mark ? s.item->kind == SetItemKind::mark && s.item->text == a.number
+                      : s.item->kind == SetItemKind::word && s.item->word == w + 1 && s.item->text == a.words[w]);
             if (!same) {
                 faults << QStringLiteral("page %1 line %2: %3:%4 word %5 stands where %6 %7 belongs")
-                              .arg(s.page).arg(s.line).arg(s.item->surah).arg(s.item->ayah).arg(s.item->word)
-                              .arg(key).arg(mark ? QStringLiteral("mark") : QStringLiteral("word %1").arg(w + 1));
+                              .arg(s.page)
+                              .arg(s.line)
+                              .arg(s.item->surah)
+                              .arg(s.item->ayah)
+                              .arg(s.item->word)
+                              .arg(key)
+                              .arg(mark ? QStringLiteral("mark") : QStringLiteral("word %1").arg(w + 1));
                 return faults;
             }
             if (!inRange(s.page, s.line))
-                faults << QStringLiteral("%1 word %2 is on page %3 line %4, outside its lines").arg(key).arg(w + 1).arg(s.page).arg(s.line);
+                faults << QStringLiteral("%1 word %2 is on page %3 line %4, outside its lines")
+                              .arg(key)
+                              .arg(w + 1)
+                              .arg(s.page)
+                              .arg(s.line);
             if (w == 0 && (s.page != a.firstPage || s.line != a.lineStart))
-                faults << QStringLiteral("%1 starts on page %2 line %3, not on its first line").arg(key).arg(s.page).arg(s.line);
+                faults << QStringLiteral("%1 starts on page %2 line %3, not on its first line")
+                              .arg(key)
+                              .arg(s.page)
+                              .arg(s.line);
             if (mark && (s.page != a.lastPage || s.line != a.lineEnd))
-                faults << QStringLiteral("%1 ends on page %2 line %3, not on its last line").arg(key).arg(s.page).arg(s.line);
+                faults << QStringLiteral("%1 ends on page %2 line %3, not on its last line")
+                              .arg(key)
+                              .arg(s.page)
+                              .arg(s.line);
         }
     }
     if (at != seen.size()) faults << QStringLiteral("%1 items on the pages belong to no ayah").arg(seen.size() - at);
@@ -112,9 +128,13 @@ QStringList checkPrintLines(const MushafSetter& setter, const std::vector<SetPag
                 drawnLast = span;
             }
             if (drawnFirst.first != first)
-                faults << where + QStringLiteral(" starts at layout word %1, the print's line at %2").arg(drawnFirst.first).arg(first);
+                faults << where + QStringLiteral(" starts at layout word %1, the print's line at %2")
+                                      .arg(drawnFirst.first)
+                                      .arg(first);
             if (drawnLast.last != last)
-                faults << where + QStringLiteral(" ends at layout word %1, the print's line at %2").arg(drawnLast.last).arg(last);
+                faults << where + QStringLiteral(" ends at layout word %1, the print's line at %2")
+                                      .arg(drawnLast.last)
+                                      .arg(last);
         }
         if (k < int(starts.size()) && starts[k] < to)
             faults << QStringLiteral("page %1 lacks lines of the print from layout word %2").arg(p.page).arg(starts[k]);
@@ -133,19 +153,30 @@ QStringList checkLineFit(const SetPage& page) {
             emptyAdvance = emptyAdvance || i.right - i.inkRight > bearing || i.inkLeft - i.left > bearing;
         }
         if (l.condensed < MushafSetter::minCondensed - kEps)
-            faults << QStringLiteral("page %1 line %2: words condensed to %3 %").arg(page.page).arg(l.number).arg(100 * l.condensed, 0, 'f', 1);
-        if (emptyAdvance) faults << QStringLiteral("page %1 line %2: a word with empty advance").arg(page.page).arg(l.number);
+            faults << QStringLiteral("page %1 line %2: words condensed to %3 %")
+                          .arg(page.page)
+                          .arg(l.number)
+                          .arg(100 * l.condensed, 0, 'f', 1);
+        if (emptyAdvance)
+            faults << QStringLiteral("page %1 line %2: a word with empty advance").arg(page.page).arg(l.number);
         if (l.justified && l.space < MushafSetter::minSpaceFactor * page.normalSpace - kEps)
             faults << QStringLiteral("page %1 line %2: spaces of %3 normal spaces")
-                          .arg(page.page).arg(l.number).arg(l.space / page.normalSpace, 0, 'f', 2);
-        if (l.justified && (std::abs(l.items.front().right - l.right) > 0.01 || std::abs(l.items.back().left - l.left) > 0.01))
+                          .arg(page.page)
+                          .arg(l.number)
+                          .arg(l.space / page.normalSpace, 0, 'f', 2);
+        if (l.justified &&
+            (std::abs(l.items.front().right - l.right) > 0.01 || std::abs(l.items.back().left - l.left) > 0.01))
             faults << QStringLiteral("page %1 line %2 does not fill its measure").arg(page.page).arg(l.number);
         if (l.kind == SetLineKind::text && page.page > 2 &&
             (std::abs(l.right - page.textFrame.right()) > 0.01 || std::abs(l.left - page.textFrame.left()) > 0.01))
-            faults << QStringLiteral("page %1 line %2 is set to a measure other than the text width").arg(page.page).arg(l.number);
+            faults << QStringLiteral("page %1 line %2 is set to a measure other than the text width")
+                          .arg(page.page)
+                          .arg(l.number);
         if (l.kind == SetLineKind::text && l.space > MushafSetter::maxSpaceFactor * page.normalSpace + kEps)
             faults << QStringLiteral("page %1 line %2: spaces of %3 normal spaces")
-                          .arg(page.page).arg(l.number).arg(l.space / page.normalSpace, 0, 'f', 2);
+                          .arg(page.page)
+                          .arg(l.number)
+                          .arg(l.space / page.normalSpace, 0, 'f', 2);
     }
     return faults;
 }
@@ -157,7 +188,8 @@ QStringList checkRegions(const QByteArray& regionsJson, const std::vector<SetPag
         frames[p.page] = QRectF(p.textFrame.left() / p.size.width(), p.textFrame.top() / p.size.height(),
                                 p.textFrame.width() / p.size.width(), p.textFrame.height() / p.size.height());
     const QJsonObject root = QJsonDocument::fromJson(regionsJson).object();
-    if (!root.value("meta").toObject().value("verified").toBool()) faults << QStringLiteral("the regions are not marked verified");
+    if (!root.value("meta").toObject().value("verified").toBool())
+        faults << QStringLiteral("the regions are not marked verified");
     std::map<int, std::vector<std::pair<QString, QRectF>>> byPage;
     for (const QJsonValue& av : root.value("ayahs").toArray()) {
         const QJsonObject a = av.toObject();
@@ -174,7 +206,8 @@ QStringList checkRegions(const QByteArray& regionsJson, const std::vector<SetPag
                 const QRectF frame = frames.count(page) ? frames[page] : QRectF();
                 if (!(box.left() >= frame.left() - 1e-4 && box.right() <= frame.right() + 1e-4 &&
                       box.top() >= frame.top() - 1e-4 && box.bottom() <= frame.bottom() + 1e-4))
-                    faults << QStringLiteral("a region of %1 on page %2 lies outside the text frame").arg(key).arg(page);
+                    faults
+                        << QStringLiteral("a region of %1 on page %2 lies outside the text frame").arg(key).arg(page);
                 byPage[page].push_back({key, box});
             }
         }
@@ -185,7 +218,9 @@ QStringList checkRegions(const QByteArray& regionsJson, const std::vector<SetPag
                 // Shared edges are allowed; the rounding of the file is 1e-5.
                 const QRectF overlap = boxes[i].second.intersected(boxes[j].second);
                 if (overlap.width() > 2e-5 && overlap.height() > 2e-5)
-                    faults << QStringLiteral("page %1: regions of %2 and %3 overlap").arg(page).arg(boxes[i].first, boxes[j].first);
+                    faults << QStringLiteral("page %1: regions of %2 and %3 overlap")
+                                  .arg(page)
+                                  .arg(boxes[i].first, boxes[j].first);
             }
     return faults;
 }
@@ -201,14 +236,22 @@ QStringList checkWordTable(const std::vector<SourceAyah>& ayahs, const std::vect
             if (owner != kNoWord && owner != kBuilderDecides) {
                 const int w = (owner & 0x7FFF) - 1;
                 if (w < 0 || w >= int(contours.size())) {
-                    faults << QStringLiteral("page %1: a contour names word %2 of %3").arg(ink.page).arg(w + 1).arg(contours.size());
+                    faults << QStringLiteral("page %1: a contour names word %2 of %3")
+                                  .arg(ink.page)
+                                  .arg(w + 1)
+                                  .arg(contours.size());
                     continue;
                 }
                 ++contours[w];
             }
         for (size_t i = 0; i < ink.words.size(); ++i) {
             const WordRef& w = ink.words[i];
-            if (!contours[i]) faults << QStringLiteral("page %1: word %2:%3:%4 has no ink").arg(ink.page).arg(w.surah).arg(w.ayah).arg(w.word);
+            if (!contours[i])
+                faults << QStringLiteral("page %1: word %2:%3:%4 has no ink")
+                              .arg(ink.page)
+                              .arg(w.surah)
+                              .arg(w.ayah)
+                              .arg(w.word);
             auto& list = drawn[keyOf(w.surah, w.ayah)];
             const SourceAyah* a = byKey.value(keyOf(w.surah, w.ayah));
             list << (a && w.word >= 1 && w.word <= a->words.size() ? a->words[w.word - 1] : QStringLiteral("?"));
@@ -228,7 +271,10 @@ QStringList checkJuzStarts(const MushafSetter& setter) {
         if (i == 0 || ayahs[i].juz != ayahs[i - 1].juz) {
             if (ayahs[i].juz != int(firsts.size()) + 1)
                 faults << QStringLiteral("ayah %1:%2 opens juz %3 after juz %4")
-                              .arg(ayahs[i].surah).arg(ayahs[i].ayah).arg(ayahs[i].juz).arg(firsts.size());
+                              .arg(ayahs[i].surah)
+                              .arg(ayahs[i].ayah)
+                              .arg(ayahs[i].juz)
+                              .arg(firsts.size());
             firsts.push_back(i);
         }
     const auto& starts = setter.layout().juzStarts;
@@ -239,7 +285,10 @@ QStringList checkJuzStarts(const MushafSetter& setter) {
         // A juz opening with a surah starts at the surah's basmala.
         if (!s.placeable || s.ayahIndex != firsts[j] || (!s.basmala && s.word != 1)) {
             const SourceAyah& a = ayahs[firsts[j]];
-            faults << QStringLiteral("juz %1 starts at %2:%3 in the text, elsewhere in the layout").arg(j + 1).arg(a.surah).arg(a.ayah);
+            faults << QStringLiteral("juz %1 starts at %2:%3 in the text, elsewhere in the layout")
+                          .arg(j + 1)
+                          .arg(a.surah)
+                          .arg(a.ayah);
         }
     }
     return faults;

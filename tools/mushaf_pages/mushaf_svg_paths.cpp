@@ -60,7 +60,8 @@ void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, d
             } else {
                 const QPointF p = rounded(at(i));
                 // The closing line back to the start is what z draws.
-                const bool closing = (i + 1 == n || glyph.elementAt(i + 1).type == QPainterPath::MoveToElement) && p == s;
+                const bool closing =
+                    (i + 1 == n || glyph.elementAt(i + 1).type == QPainterPath::MoveToElement) && p == s;
                 if (!closing && p != pen) {
                     appendCommand(out, 'l', {p - pen});
                     contour.lineTo(p);
@@ -75,7 +76,6 @@ void appendOutline(QByteArray& out, const QPainterPath& glyph, QPointF origin, d
         if (starts) starts->push_back(s);
     }
 }
-
 
 void appendPath(QByteArray& out, const QByteArray& d) {
     if (d.isEmpty()) return;

@@ -214,13 +214,16 @@ int main(int argc, char** argv) {
                 for (const MushafRegionSegment& segment : r.segments) {
                     const QPointF f = segment.bounds().center();
                     if (!segment.isInk() || hitTestMushafAyahs(ayahs, f, r.page) != ayah) continue;
-                    click(page->body(), QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()));
+                    click(page->body(),
+                          QPointF(image.left() + f.x() * image.width(), image.top() + f.y() * image.height()));
                     opened = true;
                     break;
                 }
             }
         }
-        if (!opened || !waitFor([screen] { return screen->trayHost()->tray() && screen->trayHost()->tray()->isVisible(); }, 5000)) {
+        if (!opened ||
+            !waitFor([screen] { return screen->trayHost()->tray() && screen->trayHost()->tray()->isVisible(); },
+                     5000)) {
             std::fprintf(stderr, "render_previews: the mushaf tray never opened\n");
             status = 1;
         } else {

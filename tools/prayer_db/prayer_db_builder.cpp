@@ -288,9 +288,8 @@ QByteArray inputDigest(const PrayerDbInputs& in) {
     hash.addData(QByteArray::number(kBuilderVersion));
     // The exemplar names come from ICU's data: another ICU may name otherwise.
     if (!in.zoneTab.isEmpty()) hash.addData(QByteArrayLiteral(U_ICU_VERSION));
-    for (const auto& path :
-         {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson, in.locationsXml, in.locationsMo,
-          in.zoneTab}) {
+    for (const auto& path : {in.citiesDb, in.gazetteerJson, in.extraNamesJson, in.fixedCodesJson, in.locationsXml,
+                             in.locationsMo, in.zoneTab}) {
         hash.addData(QFile::encodeName(QFileInfo(path).fileName()));
         if (!path.isEmpty()) hash.addData(readFile(path));
     }
@@ -362,37 +361,36 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
     try {
         Db source(in.citiesDb, SQLITE_OPEN_READONLY);
         Db out(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        out.exec(
-            "PRAGMA journal_mode = OFF;"
-            "BEGIN;"
-            "CREATE TABLE cities ("
-            " id INTEGER PRIMARY KEY,"
-            " country_code TEXT NOT NULL,"
-            " city_code TEXT NOT NULL UNIQUE,"
-            " name_ar TEXT NOT NULL,"
-            " lat REAL,"
-            " lng REAL);"
-            "CREATE INDEX idx_cities_country ON cities(country_code);"
-            "CREATE TABLE prayer_times ("
-            " id INTEGER PRIMARY KEY,"
-            " city_id INTEGER NOT NULL REFERENCES cities(id),"
-            " month INTEGER NOT NULL CHECK (month BETWEEN 1 AND 12),"
-            " day INTEGER NOT NULL CHECK (day BETWEEN 1 AND 31),"
-            " fajr TEXT NOT NULL, shurouq TEXT NOT NULL, dhuhr TEXT NOT NULL,"
-            " asr TEXT NOT NULL, maghrib TEXT NOT NULL, isha TEXT NOT NULL);"
-            "CREATE INDEX idx_prayer_times_city_day ON prayer_times(city_id, month, day);"
-            "CREATE TABLE build_info (key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+        out.exec("PRAGMA journal_mode = OFF;"
+                 "BEGIN;"
+                 "CREATE TABLE cities ("
+                 " id INTEGER PRIMARY KEY,"
+                 " country_code TEXT NOT NULL,"
+                 " city_code TEXT NOT NULL UNIQUE,"
+                 " name_ar TEXT NOT NULL,"
+                 " lat REAL,"
+                 " lng REAL);"
+                 "CREATE INDEX idx_cities_country ON cities(country_code);"
+                 "CREATE TABLE prayer_times ("
+                 " id INTEGER PRIMARY KEY,"
+                 " city_id INTEGER NOT NULL REFERENCES cities(id),"
+                 " month INTEGER NOT NULL CHECK (month BETWEEN 1 AND 12),"
+                 " day INTEGER NOT NULL CHECK (day BETWEEN 1 AND 31),"
+                 " fajr TEXT NOT NULL, shurouq TEXT NOT NULL, dhuhr TEXT NOT NULL,"
+                 " asr TEXT NOT NULL, maghrib TEXT NOT NULL, isha TEXT NOT NULL);"
+                 "CREATE INDEX idx_prayer_times_city_day ON prayer_times(city_id, month, day);"
+                 "CREATE TABLE build_info (key TEXT PRIMARY KEY, value TEXT NOT NULL);");
 
         static const QRegularExpression countryPattern(QStringLiteral("\\[([A-Za-z]{2})\\]\\s*$"));
-        Stmt read(source,
-                  "SELECT country, name, locale_name, lat, lon, utc FROM cities ORDER BY id");
+        Stmt read(source, "SELECT country, name, locale_name, lat, lon, utc FROM cities ORDER BY id");
         Stmt insert(out, "INSERT INTO cities (country_code, city_code, name_ar, lat, lng) VALUES (?, ?, ?, ?, ?)");
         QSet<QString> usedCodes;
         while (true) {
             const int rc = sqlite3_step(read.s);
             if (rc == SQLITE_DONE) break;
             if (rc != SQLITE_ROW)
-                fail(QStringLiteral("cannot read the city list: %1").arg(QString::fromUtf8(sqlite3_errmsg(source.handle))));
+                fail(QStringLiteral("cannot read the city list: %1")
+                         .arg(QString::fromUtf8(sqlite3_errmsg(source.handle))));
             const auto match = countryPattern.match(read.text(0));
             const QString englishName = read.text(1).trimmed();
             if (!match.hasMatch() || englishName.isEmpty()) continue;
@@ -409,8 +407,8 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             const double absLat = std::fabs(sqlite3_column_double(read.s, 3));
             const double absLng = std::fabs(sqlite3_column_double(read.s, 4));
             const Placement placement = placeCity(absLat, absLng, englishName, countries);
-            const QString listed = QStringLiteral("%1 \"%2\" (%3, %4 unsigned)")
-                                       .arg(code, englishName).arg(absLat).arg(absLng);
+            const QString listed =
+                QStringLiteral("%1 \"%2\" (%3, %4 unsigned)").arg(code, englishName).arg(absLat).arg(absLng);
             if (placement.kind == Placement::leftOut) {
                 ++result.leftOut;
                 result.flagged << QStringLiteral("left out %1: no sign choice lies near a known place and the "
@@ -429,7 +427,8 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             Place position = placement.position;
             QString nameAr;
             const QString fixedKey = country + QLatin1Char('|') + englishName;
-            if (const FixedCity* fixed = fixedByListName.value(fixedKey); fixed && !fixedListRowsSeen.contains(fixedKey)) {
+            if (const FixedCity* fixed = fixedByListName.value(fixedKey);
+                fixed && !fixedListRowsSeen.contains(fixedKey)) {
                 fixedListRowsSeen.insert(fixedKey);
                 code = fixed->code;
                 nameAr = fixed->nameAr;
@@ -474,7 +473,8 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             sqlite3_bind_double(insert.s, 4, std::round(position.lat * 1e6) / 1e6);
             sqlite3_bind_double(insert.s, 5, std::round(position.lng * 1e6) / 1e6);
             if (sqlite3_step(insert.s) != SQLITE_DONE)
-                fail(QStringLiteral("cannot write city %1: %2").arg(code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
+                fail(QStringLiteral("cannot write city %1: %2")
+                         .arg(code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
             ++result.cities;
         }
         for (const auto& f : fixedCities) {
@@ -499,7 +499,8 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
             sqlite3_bind_double(insert.s, 4, place->position.lat);
             sqlite3_bind_double(insert.s, 5, place->position.lng);
             if (sqlite3_step(insert.s) != SQLITE_DONE)
-                fail(QStringLiteral("cannot write city %1: %2").arg(f.code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
+                fail(QStringLiteral("cannot write city %1: %2")
+                         .arg(f.code, QString::fromUtf8(sqlite3_errmsg(out.handle))));
             supplement.insert(f.code, f.nameAr);
             ++result.arabicNames;
             ++result.cities;

@@ -68,12 +68,9 @@ TEST(CityCodeTest, FollowsCountryPointName) {
         const char* name;
         const char* code;
     } cases[] = {
-        {"LY", "Tripoli (Tarabulus)", "LY.TRIPOLI"},
-        {"DZ", "Alger (al-Jaza'ir)", "DZ.ALGER"},
-        {"AF", "Qal'eh-ye Naw", "AF.QALEH_YE_NAW"},
-        {"us", "New York", "US.NEW_YORK"},
-        {"FR", "Besançon", "FR.BESANCON"},
-        {"LY", "az-Zawiyah", "LY.AZ_ZAWIYAH"},
+        {"LY", "Tripoli (Tarabulus)", "LY.TRIPOLI"}, {"DZ", "Alger (al-Jaza'ir)", "DZ.ALGER"},
+        {"AF", "Qal'eh-ye Naw", "AF.QALEH_YE_NAW"},  {"us", "New York", "US.NEW_YORK"},
+        {"FR", "Besançon", "FR.BESANCON"},           {"LY", "az-Zawiyah", "LY.AZ_ZAWIYAH"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cityCodeFor(QString::fromUtf8(c.country), QString::fromUtf8(c.name)), QString::fromUtf8(c.code))
@@ -102,12 +99,12 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
         {"AR.BUENOS_AIRES", -34.59, -58.35},  // south and west
         {"AU.SYDNEY", -33.85, 151.21},        // south and east
         {"SA.MAKKAH", 21.43, 39.82},
-        {"CL.SANTIAGO", -33.44, -70.62},      // south and west
-        {"TD.BOL", 13.46729, 14.71352},       // listed far from its town: the gazetteer's Bol
+        {"CL.SANTIAGO", -33.44, -70.62},         // south and west
+        {"TD.BOL", 13.46729, 14.71352},          // listed far from its town: the gazetteer's Bol
         {"US.KENDALL_WEST", 25.7065, -80.4395},  // no latitude listed: never guessed as zero
-        {"LY.Jalo", 29.03333, 21.55},         // a fixed code from the gazetteer
-        {"FR.CAYENNE", 4.92, -52.3233},       // filed under France, known to the gazetteer as French Guiana
-        {"SD.JUBA", 4.85, 31.6},              // filed under Sudan, now in South Sudan
+        {"LY.Jalo", 29.03333, 21.55},            // a fixed code from the gazetteer
+        {"FR.CAYENNE", 4.92, -52.3233},          // filed under France, known to the gazetteer as French Guiana
+        {"SD.JUBA", 4.85, 31.6},                 // filed under Sudan, now in South Sudan
     };
     for (const auto& p : positions) {
         ASSERT_TRUE(cities.contains(QString::fromUtf8(p.code))) << p.code;
@@ -263,10 +260,10 @@ TEST(ZoneCoordinatesTest, ReadsDegreesMinutesAndSeconds) {
         {"+0456-05220", true, 4 + 56 / 60.0, -(52 + 20 / 60.0)},
         {"-061000+1064800", true, -(6 + 10 / 60.0), 106 + 48 / 60.0},
         {"+513030-0000731", true, 51 + 30 / 60.0 + 30 / 3600.0, -(7 / 60.0 + 31 / 3600.0)},
-        {"+0456", false, 0, 0},         // no longitude
-        {"0456-05220", false, 0, 0},    // no sign
-        {"+0475-05220", false, 0, 0},   // 75 minutes
-        {"+9456-05220", false, 0, 0},   // past the pole
+        {"+0456", false, 0, 0},        // no longitude
+        {"0456-05220", false, 0, 0},   // no sign
+        {"+0475-05220", false, 0, 0},  // 75 minutes
+        {"+9456-05220", false, 0, 0},  // past the pole
     };
     for (const auto& c : cases) {
         double lat = 0, lng = 0;
@@ -282,13 +279,13 @@ TEST(ZoneCoordinatesTest, ReadsDegreesMinutesAndSeconds) {
 // name, within 25 km of the zone's city. The table below is the zone
 // database's own format; the names come from the ICU on this machine.
 TEST_F(PrayerDbBuilderTest, CitiesThatNameATimeZoneTakeItsArabicExemplarName) {
-    inputs.zoneTab = dir.write(QStringLiteral("zone.tab"),
-                               "# comment lines and malformed rows are skipped\n"
-                               "GF\t+0456-05220\tAmerica/Cayenne\n"
-                               "SS\t+0451+03137\tAfrica/Juba\n"
-                               "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
-                               "CL\t-3327-07040\tAmerica/Santiago\tmost of Chile\n"
-                               "XX\tnot-a-place\tEurope/Nowhere\n");
+    inputs.zoneTab =
+        dir.write(QStringLiteral("zone.tab"), "# comment lines and malformed rows are skipped\n"
+                                              "GF\t+0456-05220\tAmerica/Cayenne\n"
+                                              "SS\t+0451+03137\tAfrica/Juba\n"
+                                              "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
+                                              "CL\t-3327-07040\tAmerica/Santiago\tmost of Chile\n"
+                                              "XX\tnot-a-place\tEurope/Nowhere\n");
     const auto result = buildPrayerDatabase(inputs);
     const auto cities = readCities(inputs.outputDb);
     EXPECT_EQ(cities[QStringLiteral("FR.CAYENNE")].nameAr, icuExemplarCity(QStringLiteral("America/Cayenne")).arabic);

@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
     try {
         const auto r = buildQuranDivisions({args[1], args[2], args[3]});
         for (const QString& d : r.decisions) std::printf("  %s\n", d.toUtf8().constData());
-        std::printf("divisions: %d thumns; of the print's %d marks, %d open a thumn and %d none; %d thumns open with a surah, "
-                    "%d more where the list puts them; %d of the list's places moved to the print's mark\n",
-                    r.thumns, r.printMarks, r.atMarks, r.droppedMarks, r.atSurahOpenings, r.fromList, r.movedToMark);
+        std::printf(
+            "divisions: %d thumns; of the print's %d marks, %d open a thumn and %d none; %d thumns open with a surah, "
+            "%d more where the list puts them; %d of the list's places moved to the print's mark\n",
+            r.thumns, r.printMarks, r.atMarks, r.droppedMarks, r.atSurahOpenings, r.fromList, r.movedToMark);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_quran_divisions: %s\n", e.what());

@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const auto args = QCoreApplication::arguments();
     if (args.size() != 8) {
-        std::fprintf(stderr, "usage: %s QALUN_JSON SURAH_LIST HAFS_MAP_CSV TRANSLATION_TXT OUTPUT_DB OUTPUT_JSON OUTPUT_ALIGNMENT\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s QALUN_JSON SURAH_LIST HAFS_MAP_CSV TRANSLATION_TXT OUTPUT_DB OUTPUT_JSON OUTPUT_ALIGNMENT\n",
+            argv[0]);
         return 2;
     }
     try {

@@ -42,7 +42,8 @@ struct Ayah {
 
 int requiredInt(const QJsonObject& o, const char* key, int index) {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble()) fail(QStringLiteral("ayah record %1: \"%2\" is not a number").arg(index).arg(QLatin1String(key)));
+    if (!v.isDouble())
+        fail(QStringLiteral("ayah record %1: \"%2\" is not a number").arg(index).arg(QLatin1String(key)));
     return v.toInt();
 }
 
@@ -83,15 +84,21 @@ QList<Ayah> readQalun(const QString& path) {
         a.nameEn = requiredText(o, "sura_name_en", int(i));
         if (!ayahs.isEmpty()) {
             const Ayah& prev = ayahs.last();
-            const bool next = (a.surah == prev.surah && a.ayah == prev.ayah + 1) ||
-                              (a.surah == prev.surah + 1 && a.ayah == 1);
-            if (!next) fail(QStringLiteral("ayah %1:%2 does not follow %3:%4").arg(a.surah).arg(a.ayah).arg(prev.surah).arg(prev.ayah));
+            const bool next =
+                (a.surah == prev.surah && a.ayah == prev.ayah + 1) || (a.surah == prev.surah + 1 && a.ayah == 1);
+            if (!next)
+                fail(QStringLiteral("ayah %1:%2 does not follow %3:%4")
+                         .arg(a.surah)
+                         .arg(a.ayah)
+                         .arg(prev.surah)
+                         .arg(prev.ayah));
         } else if (a.surah != 1 || a.ayah != 1) {
             fail(QStringLiteral("the text does not open with 1:1"));
         }
         ayahs.append(a);
     }
-    if (ayahs.isEmpty() || ayahs.last().surah != 114) fail(QStringLiteral("%1: the text does not reach surah 114").arg(path));
+    if (ayahs.isEmpty() || ayahs.last().surah != 114)
+        fail(QStringLiteral("%1: the text does not reach surah 114").arg(path));
     return ayahs;
 }
 
@@ -149,7 +156,8 @@ QJsonArray readAlignment(const QString& path, const QList<Ayah>& ayahs, const QM
     QJsonArray surahs;
     QJsonArray current;
     QHash<int, QList<bool>> reached;
-    for (auto it = hafsCounts.cbegin(); it != hafsCounts.cend(); ++it) reached[it.key()] = QList<bool>(it.value(), false);
+    for (auto it = hafsCounts.cbegin(); it != hafsCounts.cend(); ++it)
+        reached[it.key()] = QList<bool>(it.value(), false);
     for (qsizetype i = 0; i < ayahs.size(); ++i) {
         const Ayah& a = ayahs.at(i);
         const QList<QByteArray> f = lines.at(i + 1).trimmed().split(',');
@@ -161,7 +169,8 @@ QJsonArray readAlignment(const QString& path, const QList<Ayah>& ayahs, const QM
         const int count = hafsCounts.value(a.surah);
         if (first.size() != 2 || last.size() != 2 || first[0].toInt() != a.surah || last[0].toInt() != a.surah ||
             first[1].toInt() < 1 || first[1].toInt() > last[1].toInt() || last[1].toInt() > count)
-            fail(QStringLiteral("%1: bad Hafs range %2..%3").arg(where(), QString::fromLatin1(f[2]), QString::fromLatin1(f[3])));
+            fail(QStringLiteral("%1: bad Hafs range %2..%3")
+                     .arg(where(), QString::fromLatin1(f[2]), QString::fromLatin1(f[3])));
         if (a.ayah == 1 && i > 0) {
             surahs.append(current);
             current = QJsonArray();
@@ -178,7 +187,8 @@ QJsonArray readAlignment(const QString& path, const QList<Ayah>& ayahs, const QM
     surahs.append(current);
     for (auto it = reached.cbegin(); it != reached.cend(); ++it)
         for (qsizetype h = 0; h < it.value().size(); ++h) {
-            if (!it.value().at(h)) fail(QStringLiteral("%1: no Qalun ayah covers Hafs %2:%3").arg(path).arg(it.key()).arg(h + 1));
+            if (!it.value().at(h))
+                fail(QStringLiteral("%1: no Qalun ayah covers Hafs %2:%3").arg(path).arg(it.key()).arg(h + 1));
             ++result.alignedHafs;
         }
     return surahs;
@@ -207,7 +217,8 @@ void writeWrittenForms(SQLite::Database& db, const QList<Ayah>& ayahs) {
     }
 }
 
-void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<SurahFacts>& facts, QuranDbResult& result) {
+void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<SurahFacts>& facts,
+                   QuranDbResult& result) {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     try {
@@ -241,8 +252,14 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
             verse.bind(2, a.ayah);
             verse.bind(3, a.text.toStdString());
             verse.bind(4, a.page);
-            if (a.lineStart) verse.bind(5, *a.lineStart); else verse.bind(5);
-            if (a.lineEnd) verse.bind(6, *a.lineEnd); else verse.bind(6);
+            if (a.lineStart)
+                verse.bind(5, *a.lineStart);
+            else
+                verse.bind(5);
+            if (a.lineEnd)
+                verse.bind(6, *a.lineEnd);
+            else
+                verse.bind(6);
             verse.bind(7, QuranSearchText::canonicalOf(a.text).toStdString());
             verse.exec();
             verse.reset();
@@ -275,7 +292,9 @@ void writeDatabase(const QString& path, const QList<Ayah>& ayahs, const QList<Su
         for (int s = 1; s <= 114; ++s)
             if (counts.value(s) != facts.at(s - 1).ayahCount)
                 fail(QStringLiteral("surah %1 has %2 ayahs in the text and %3 in the surah list")
-                         .arg(s).arg(counts.value(s)).arg(facts.at(s - 1).ayahCount));
+                         .arg(s)
+                         .arg(counts.value(s))
+                         .arg(facts.at(s - 1).ayahCount));
         tx.commit();
     } catch (const SQLite::Exception& e) {
         QFile::remove(part);
@@ -300,7 +319,8 @@ QByteArray buildTranslation(const QString& source, const QMap<int, int>& hafsCou
         for (int a = 1; a <= it.value(); ++a) {
             const QString text = QString::fromUtf8(lines.at(line++)).trimmed();
             if (text.isEmpty()) fail(QStringLiteral("%1: no text for %2:%3").arg(source).arg(it.key()).arg(a));
-            ayahs.append(QJsonObject{{QStringLiteral("s"), it.key()}, {QStringLiteral("a"), a}, {QStringLiteral("t"), text}});
+            ayahs.append(
+                QJsonObject{{QStringLiteral("s"), it.key()}, {QStringLiteral("a"), a}, {QStringLiteral("t"), text}});
             ++result.translated;
         }
     const QJsonObject meta{{QStringLiteral("name"), QStringLiteral("Pickthall")},
@@ -323,7 +343,8 @@ QuranDbResult buildQuranDatabase(const QuranDbInputs& in) {
     const QJsonArray alignment = readAlignment(in.hafsMap, ayahs, hafsCounts, result);
     writeDatabase(in.outputDb, ayahs, facts, result);
     writeFileAtomically(in.outputTranslation, translation);
-    writeFileAtomically(in.outputAlignment,
-                        QJsonDocument(QJsonObject{{QStringLiteral("qalunToHafs"), alignment}}).toJson(QJsonDocument::Compact));
+    writeFileAtomically(
+        in.outputAlignment,
+        QJsonDocument(QJsonObject{{QStringLiteral("qalunToHafs"), alignment}}).toJson(QJsonDocument::Compact));
     return result;
 }

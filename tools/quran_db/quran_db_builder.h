@@ -10,11 +10,11 @@
 // field, a count that does not add up) stops the build with its reason;
 // nothing is written then, and an earlier output stays as it was.
 struct QuranDbInputs {
-    QString qalunJson;     // the KFGQPC Qalun text, one object per ayah
-    QString qalunLists;    // per-surah facts (Makki or Madani)
-    QString hafsMap;       // Qalun-to-Hafs alignment table (Hafs ayah counts)
-    QString translation;   // one line per Hafs ayah, in Hafs order
-    QString outputDb;      // quran.db
+    QString qalunJson;          // the KFGQPC Qalun text, one object per ayah
+    QString qalunLists;         // per-surah facts (Makki or Madani)
+    QString hafsMap;            // Qalun-to-Hafs alignment table (Hafs ayah counts)
+    QString translation;        // one line per Hafs ayah, in Hafs order
+    QString outputDb;           // quran.db
     QString outputTranslation;  // quran_translation_en.json
     QString outputAlignment;    // quran_hafs_alignment.json
 };

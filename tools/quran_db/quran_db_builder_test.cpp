@@ -18,10 +18,13 @@
 namespace {
 
 QString shipped(const char* name) {
-    return QDir(qEnvironmentVariable("SABELUNE_DATA_DIR")).filePath(QStringLiteral("assets/data/") + QLatin1String(name));
+    return QDir(qEnvironmentVariable("SABELUNE_DATA_DIR"))
+        .filePath(QStringLiteral("assets/data/") + QLatin1String(name));
 }
 
-QString source(const char* name) { return fixtures::sourcePath(QStringLiteral("tools/quran_db/source/") + QLatin1String(name)); }
+QString source(const char* name) {
+    return fixtures::sourcePath(QStringLiteral("tools/quran_db/source/") + QLatin1String(name));
+}
 
 QString arabicDigits(int n) {
     QString s = QString::number(n);
@@ -45,7 +48,8 @@ TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     EXPECT_EQ(db.execAndGet("SELECT surah_num || ':' || ayah_num FROM juzs WHERE num = 30").getString(), "78:1");
     EXPECT_EQ(db.execAndGet("SELECT version FROM search_text_rules").getInt(), quran_search_text::kRulesVersion);
     EXPECT_EQ(db.execAndGet("PRAGMA encoding").getString(), "UTF-16le");
-    SQLite::Statement verses(db, "SELECT surah_num, ayah_num, text_ar, search_text FROM verses ORDER BY surah_num, ayah_num");
+    SQLite::Statement verses(
+        db, "SELECT surah_num, ayah_num, text_ar, search_text FROM verses ORDER BY surah_num, ayah_num");
     QStringList texts;
     while (verses.executeStep()) {
         const QString text = QString::fromStdString(verses.getColumn(2).getString());
@@ -63,10 +67,10 @@ TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     for (; at < expected.size() && forms.executeStep(); ++at) {
         const SQLite::Column verseBytes = forms.getColumn(3);
         const QuranWrittenForm stored{
-            QString::fromStdString(forms.getColumn(0).getString()), QString::fromStdString(forms.getColumn(1).getString()),
-            forms.getColumn(2).getInt(),
-            quran_written_forms::decodeVerses(QByteArrayView(static_cast<const char*>(verseBytes.getBlob()), verseBytes.getBytes()),
-                                              texts.size())
+            QString::fromStdString(forms.getColumn(0).getString()),
+            QString::fromStdString(forms.getColumn(1).getString()), forms.getColumn(2).getInt(),
+            quran_written_forms::decodeVerses(
+                QByteArrayView(static_cast<const char*>(verseBytes.getBlob()), verseBytes.getBytes()), texts.size())
                 .value_or(QList<int>{-1})};
         ASSERT_EQ(stored, expected.at(at)) << "written form " << at << ": " << stored.form.toStdString();
     }
@@ -100,17 +104,22 @@ TEST(QuranDbBuilderTest, AFaultySourceWritesNothing) {
     const QString out = dir.write(QStringLiteral("quran.db"), "earlier");
     const QString translation = dir.write(QStringLiteral("en.json"), "earlier");
     const QString alignment = dir.write(QStringLiteral("alignment.json"), "earlier");
-    QuranDbInputs in{gap, source("QalunLists.ts"), source("qalun_to_hafs_ayah_map.csv"), source("en.pickthall.txt"), out,
-                     translation, alignment};
+    QuranDbInputs in{gap,
+                     source("QalunLists.ts"),
+                     source("qalun_to_hafs_ayah_map.csv"),
+                     source("en.pickthall.txt"),
+                     out,
+                     translation,
+                     alignment};
     EXPECT_THROW(buildQuranDatabase(in), QuranDbError);
 
     // An alignment that leaves a Hafs ayah unreached, or names an ayah past
     // its surah's end, or skips a row of the text.
     const QByteArray table = fixtures::readSource(QStringLiteral("tools/quran_db/source/qalun_to_hafs_ayah_map.csv"));
     in.qalunJson = source("QaloonData_v10.json");
-    for (const auto& [from, to] : {std::pair{"\n2,1,2:1,2:2,", "\n2,1,2:1,2:1,"},
-                                   std::pair{"\n2,2,2:3,2:3,", "\n2,2,2:3,2:300,"},
-                                   std::pair{"\n2,2,2:3,2:3,same", ""}}) {
+    for (const auto& [from, to] :
+         {std::pair{"\n2,1,2:1,2:2,", "\n2,1,2:1,2:1,"}, std::pair{"\n2,2,2:3,2:3,", "\n2,2,2:3,2:300,"},
+          std::pair{"\n2,2,2:3,2:3,same", ""}}) {
         QByteArray broken = table;
         ASSERT_TRUE(broken.contains(from));
         broken.replace(from, to);

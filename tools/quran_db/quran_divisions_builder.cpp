@@ -44,7 +44,8 @@ struct Ayah {
 QList<Ayah> readText(const QString& path) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(readAll(path), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) fail(QStringLiteral("%1: not an array of ayahs").arg(path));
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        fail(QStringLiteral("%1: not an array of ayahs").arg(path));
     QList<Ayah> ayahs(1);
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
@@ -55,7 +56,10 @@ QList<Ayah> readText(const QString& path) {
         a.ayah = o.value(QStringLiteral("aya_no")).toInt();
         a.juz = o.value(QStringLiteral("jozz")).toInt();
         // An ayah over two pages ("12-13") opens on the first.
-        a.page = o.value(QStringLiteral("page")).toString().section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0).toInt();
+        a.page = o.value(QStringLiteral("page"))
+                     .toString()
+                     .section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0)
+                     .toInt();
         a.surahName = o.value(QStringLiteral("sura_name_ar")).toString();
         a.text = o.value(QStringLiteral("aya_text")).toString().remove(QChar(0x200F));
         a.marked = a.text.contains(kDivisionMark);
@@ -68,7 +72,8 @@ QList<Ayah> readText(const QString& path) {
 }
 
 QList<int> readIdList(const QString& text, const char* name, qsizetype count) {
-    const QRegularExpression list(QStringLiteral(R"(export const %1\s*:\s*AyahId\[\]\s*=\s*\[([^\]]*)\])").arg(QLatin1String(name)));
+    const QRegularExpression list(
+        QStringLiteral(R"(export const %1\s*:\s*AyahId\[\]\s*=\s*\[([^\]]*)\])").arg(QLatin1String(name)));
     const auto m = list.match(text);
     if (!m.hasMatch()) fail(QStringLiteral("no %1 in the lists").arg(QLatin1String(name)));
     QList<int> ids;
@@ -103,7 +108,8 @@ QString openingWords(const Ayah& a) {
 // `end` the next hizb's opening. Each of the eighths after the first takes
 // at most one mark, in order, from between its neighbours in the list;
 // first as many marks as can be taken, then the least distance in ayahs.
-std::array<int, kThumnsPerHizb> matchMarks(const std::array<int, kThumnsPerHizb>& eighths, const QList<int>& marks, int end) {
+std::array<int, kThumnsPerHizb> matchMarks(const std::array<int, kThumnsPerHizb>& eighths, const QList<int>& marks,
+                                           int end) {
     struct Choice {
         bool reached = false;
         int matched = 0;
@@ -125,7 +131,8 @@ std::array<int, kThumnsPerHizb> matchMarks(const std::array<int, kThumnsPerHizb>
                 const Choice& before = best[j - 1][p];
                 if (!before.reached || position(j - 1, p) >= at) continue;
                 if (c > 0 && p > 0 && p >= c) continue;
-                const Choice next{true, before.matched + (c > 0 ? 1 : 0), before.distance + std::abs(at - eighths[j]), p};
+                const Choice next{true, before.matched + (c > 0 ? 1 : 0), before.distance + std::abs(at - eighths[j]),
+                                  p};
                 Choice& here = best[j][c];
                 if (!here.reached || next.matched > here.matched ||
                     (next.matched == here.matched && next.distance < here.distance))
@@ -137,7 +144,8 @@ std::array<int, kThumnsPerHizb> matchMarks(const std::array<int, kThumnsPerHizb>
     for (int k = 1; k < choices; ++k) {
         const Choice& a = best[kThumnsPerHizb - 1][k];
         const Choice& b = best[kThumnsPerHizb - 1][c];
-        if (a.reached && (!b.reached || a.matched > b.matched || (a.matched == b.matched && a.distance < b.distance))) c = k;
+        if (a.reached && (!b.reached || a.matched > b.matched || (a.matched == b.matched && a.distance < b.distance)))
+            c = k;
     }
     std::array<int, kThumnsPerHizb> opening{};
     for (int j = kThumnsPerHizb - 1; j >= 0; --j) {
@@ -152,7 +160,8 @@ QuranDivisions place(const QList<Ayah>& text, const QString& listsPath) {
     const QString lists = QString::fromUtf8(readAll(listsPath));
     const QList<int> hizbs = readIdList(lists, "HizbList", kHizbs);
     const QList<int> eighths = readIdList(lists, "HizbEighthList", kHizbs * kThumnsPerHizb);
-    if (hizbs.last() != last + 1 || eighths.last() != last + 1) fail(QStringLiteral("the lists do not close after ayah %1").arg(last));
+    if (hizbs.last() != last + 1 || eighths.last() != last + 1)
+        fail(QStringLiteral("the lists do not close after ayah %1").arg(last));
 
     QuranDivisions out;
     QuranDivisionsResult& result = out.report;
@@ -188,16 +197,22 @@ QuranDivisions place(const QList<Ayah>& text, const QString& listsPath) {
                 ++result.atMarks;
                 if (at != listed[j]) {
                     ++result.movedToMark;
-                    result.decisions.append(QStringLiteral("thumn %1 (hizb %2): at the print's mark %3, not at %4 of the list")
-                                                .arg(id).arg(h).arg(place(a), place(text[listed[j]])));
+                    result.decisions.append(
+                        QStringLiteral("thumn %1 (hizb %2): at the print's mark %3, not at %4 of the list")
+                            .arg(id)
+                            .arg(h)
+                            .arg(place(a), place(text[listed[j]])));
                 }
             } else if (a.ayah == 1) {
                 ++result.atSurahOpenings;
             } else {
                 ++result.fromList;
                 if (j > 0)
-                    result.decisions.append(QStringLiteral("thumn %1 (hizb %2): at %3 of the list, where the print draws no mark")
-                                                .arg(id).arg(h).arg(place(a)));
+                    result.decisions.append(
+                        QStringLiteral("thumn %1 (hizb %2): at %3 of the list, where the print draws no mark")
+                            .arg(id)
+                            .arg(h)
+                            .arg(place(a)));
             }
             out.thumns.append(thumnPlace(id, at));
         }
@@ -206,7 +221,9 @@ QuranDivisions place(const QList<Ayah>& text, const QString& listsPath) {
             ++result.droppedMarks;
             out.unplacedMarks.append(thumnPlace(0, m));
             result.decisions.append(
-                QStringLiteral("hizb %1: the print's mark at %2 opens no thumn: the hizb's eight are placed without it").arg(h).arg(place(text[m])));
+                QStringLiteral("hizb %1: the print's mark at %2 opens no thumn: the hizb's eight are placed without it")
+                    .arg(h)
+                    .arg(place(text[m])));
         }
     }
     result.thumns = int(out.thumns.size());
@@ -234,8 +251,10 @@ QuranDivisionsResult buildQuranDivisions(const QuranDivisionsInputs& in) {
                                   {QStringLiteral("hizb"), hizb},
                                   {QStringLiteral("quarter"), (p.id - 1) / 2 + 1},
                                   {QStringLiteral("juz"), (hizb + 1) / 2},
-                                  {QStringLiteral("openingAyah"), QJsonObject{{QStringLiteral("surah"), a.surah}, {QStringLiteral("ayah"), a.ayah}}}});
+                                  {QStringLiteral("openingAyah"),
+                                   QJsonObject{{QStringLiteral("surah"), a.surah}, {QStringLiteral("ayah"), a.ayah}}}});
     }
-    writeFileAtomically(in.output, QJsonDocument(QJsonObject{{QStringLiteral("thumuns"), thumns}}).toJson(QJsonDocument::Compact));
+    writeFileAtomically(in.output,
+                        QJsonDocument(QJsonObject{{QStringLiteral("thumuns"), thumns}}).toJson(QJsonDocument::Compact));
     return divisions.report;
 }

@@ -23,12 +23,12 @@ struct QuranDivisionsInputs {
 
 struct QuranDivisionsResult {
     int thumns = 0;
-    int printMarks = 0;      // the text's division marks
-    int atMarks = 0;         // thumns opening at a mark (the hizb's first included)
-    int atSurahOpenings = 0; // thumns the list opens with a surah, where the print draws no mark
-    int fromList = 0;        // other thumns placed by the list alone
-    int movedToMark = 0;     // thumns the list puts elsewhere than the print's mark
-    int droppedMarks = 0;    // marks that open no thumn
+    int printMarks = 0;       // the text's division marks
+    int atMarks = 0;          // thumns opening at a mark (the hizb's first included)
+    int atSurahOpenings = 0;  // thumns the list opens with a surah, where the print draws no mark
+    int fromList = 0;         // other thumns placed by the list alone
+    int movedToMark = 0;      // thumns the list puts elsewhere than the print's mark
+    int droppedMarks = 0;     // marks that open no thumn
     QStringList decisions;
 };
 

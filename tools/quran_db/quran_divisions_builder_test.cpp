@@ -15,7 +15,9 @@
 
 namespace {
 
-QString source(const char* name) { return fixtures::sourcePath(QStringLiteral("tools/quran_db/source/") + QLatin1String(name)); }
+QString source(const char* name) {
+    return fixtures::sourcePath(QStringLiteral("tools/quran_db/source/") + QLatin1String(name));
+}
 
 struct TextAyah {
     int surah, ayah, juz, page;
@@ -29,7 +31,11 @@ QList<TextAyah> readText() {
     for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
         const QJsonObject o = v.toObject();
         text.append({o.value(QStringLiteral("sura_no")).toInt(), o.value(QStringLiteral("aya_no")).toInt(),
-                     o.value(QStringLiteral("jozz")).toInt(), o.value(QStringLiteral("page")).toString().section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0).toInt(),
+                     o.value(QStringLiteral("jozz")).toInt(),
+                     o.value(QStringLiteral("page"))
+                         .toString()
+                         .section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0)
+                         .toInt(),
                      o.value(QStringLiteral("aya_text")).toString().contains(QChar(0x06DE))});
     }
     return text;
@@ -85,14 +91,16 @@ TEST(QuranDivisionsBuilderTest, EveryThumnStandsWhereThePrintOrTheListPutsIt) {
         EXPECT_EQ(juzOpens, i % 16 == 0) << key(surah, ayah).toStdString();
         EXPECT_EQ(a.juz, i / 16 + 1);
         const bool listed = decisions.contains(QStringLiteral("thumn %1 (").arg(i + 1));
-        EXPECT_TRUE(a.marked || ayah == 1 || listed || i % 8 == 0) << key(surah, ayah).toStdString() << " opens at no mark and unexplained";
+        EXPECT_TRUE(a.marked || ayah == 1 || listed || i % 8 == 0)
+            << key(surah, ayah).toStdString() << " opens at no mark and unexplained";
     }
     int marks = 0;
     for (int i = 0; i < text.size(); ++i) {
         if (!text[i].marked) continue;
         ++marks;
-        EXPECT_TRUE(openings.contains(i) ||
-                    decisions.contains(QStringLiteral("mark at %1 opens no thumn").arg(key(text[i].surah, text[i].ayah))))
+        EXPECT_TRUE(
+            openings.contains(i) ||
+            decisions.contains(QStringLiteral("mark at %1 opens no thumn").arg(key(text[i].surah, text[i].ayah))))
             << key(text[i].surah, text[i].ayah).toStdString();
     }
     EXPECT_EQ(marks, 440);
@@ -101,7 +109,8 @@ TEST(QuranDivisionsBuilderTest, EveryThumnStandsWhereThePrintOrTheListPutsIt) {
     EXPECT_EQ(r.atMarks + r.droppedMarks, 440);
     // Known places of the print: the first thumn after al-Fatiha's hizb
     // opening, and the last hizb's first thumn with its surah.
-    EXPECT_EQ(thumns[1].toObject().value(QStringLiteral("openingAyah")).toObject().value(QStringLiteral("ayah")).toInt(), 13);
+    EXPECT_EQ(
+        thumns[1].toObject().value(QStringLiteral("openingAyah")).toObject().value(QStringLiteral("ayah")).toInt(), 13);
     EXPECT_EQ(thumns[472].toObject().value(QStringLiteral("surahNumber")).toInt(), 87);
 }
 

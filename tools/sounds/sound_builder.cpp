@@ -63,8 +63,7 @@ QStringList noteEffects(const QJsonArray& note) {
     if (timbre == QLatin1String("dual"))
         return {"synth", d, "sine", f, "sine", "mix", number(freq2), "fade", "q", "0.005", d, "0.02"};
     if (timbre == QLatin1String("noise"))
-        return {"synth", d, "brownnoise", "lowpass", f, "tremolo", number(freq2), "60",
-                "fade", "h", "0.3", d, "0.6"};
+        return {"synth", d, "brownnoise", "lowpass", f, "tremolo", number(freq2), "60", "fade", "h", "0.3", d, "0.6"};
     // A bell: the tone with its inharmonic partial, dying away.
     return {"synth", d, "sine", f, "sine", "mix", number(freq * 2.756), "fade", "l", "0.004", d, number(length * 0.95)};
 }
@@ -103,7 +102,8 @@ void publishPart(const QString& part, const QString& target) {
     std::filesystem::rename(part.toStdString(), target.toStdString(), error);
     if (error) {
         QFile::remove(part);
-        throw SoundBuildError(("cannot replace " + target + ": " + QString::fromStdString(error.message())).toStdString());
+        throw SoundBuildError(
+            ("cannot replace " + target + ": " + QString::fromStdString(error.message())).toStdString());
     }
 }
 
@@ -128,7 +128,8 @@ std::pair<double, double> SoundBuilder::levelsOf(const QString& path) {
         const auto match = re.match(stat);
         return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
     };
-    const double peak = std::max(field(QStringLiteral("Maximum amplitude")), -field(QStringLiteral("Minimum amplitude")));
+    const double peak =
+        std::max(field(QStringLiteral("Maximum amplitude")), -field(QStringLiteral("Minimum amplitude")));
     return {toDb(peak), toDb(field(QStringLiteral("RMS     amplitude")))};
 }
 
@@ -155,7 +156,8 @@ void SoundBuilder::encodeMp3(const QString& wav, double seconds, const QString& 
     throw SoundBuildError(("cannot meet the length of " + out).toStdString());
 }
 
-SoundReportLine SoundBuilder::buildTone(const QString& id, const QJsonObject& tone, double seconds, const QString& out) {
+SoundReportLine SoundBuilder::buildTone(const QString& id, const QJsonObject& tone, double seconds,
+                                        const QString& out) {
     // One pass of the pattern, repeated past the length and cut to it.
     QStringList pieces;
     const QJsonArray notes = tone.value(QStringLiteral("notes")).toArray();
@@ -198,7 +200,8 @@ SoundReportLine SoundBuilder::buildSpeech(const QString& id, const QString& text
     if (fit && *fit != rate) {
         rate = *fit;
         spoken = speak(rate);
-        if (!SpeechFit::rateFor(spoken, rate, seconds) || *SpeechFit::rateFor(spoken, rate, seconds) != rate) fit.reset();
+        if (!SpeechFit::rateFor(spoken, rate, seconds) || *SpeechFit::rateFor(spoken, rate, seconds) != rate)
+            fit.reset();
     }
     const auto [peak, rms] = levelsOf(trimmed);
     if (!fit) {
@@ -214,9 +217,13 @@ SoundReportLine SoundBuilder::buildSpeech(const QString& id, const QString& text
     const QString placed = work(QStringLiteral("speech_placed.wav"));
     m_run("sox", {trimmed, "-r", "44100", placed, "pad", number(SpeechFit::kLeadSeconds), "0"});
     encodeMp3(placed, seconds, out);
-    const QString phonemes =
-        QString::fromUtf8(m_run("espeak-ng", {"-v", "ar", "-q", "-x", text})).simplified();
-    SoundReportLine line{id, QStringLiteral("speech"), seconds, secondsOf(out), 0, 0,
+    const QString phonemes = QString::fromUtf8(m_run("espeak-ng", {"-v", "ar", "-q", "-x", text})).simplified();
+    SoundReportLine line{id,
+                         QStringLiteral("speech"),
+                         seconds,
+                         secondsOf(out),
+                         0,
+                         0,
                          QStringLiteral("%1 wpm, %2 s of words: %3").arg(rate).arg(spoken, 0, 'f', 2).arg(phonemes)};
     std::tie(line.peakDb, line.rmsDb) = levelsOf(out);
     return line;
@@ -228,10 +235,15 @@ SoundReportLine SoundBuilder::buildCut(const QString& id, const QJsonObject& cut
     const double start = cut.value(QStringLiteral("start")).toDouble();
     const double fade = cut.value(QStringLiteral("fade_out")).toDouble(0.5);
     const QString piece = work(QStringLiteral("cut.wav"));
-    m_run("sox", {source, "-r", "44100", "-c", "1", "-b", "16", piece, "trim", number(start), number(seconds),
-                  "fade", "q", "0.01", number(seconds), number(fade), "gain", "-n", "-1"});
+    m_run("sox", {source, "-r", "44100", "-c", "1", "-b", "16", piece, "trim", number(start), number(seconds), "fade",
+                  "q", "0.01", number(seconds), number(fade), "gain", "-n", "-1"});
     encodeMp3(piece, seconds, out);
-    SoundReportLine line{id, QStringLiteral("cut"), seconds, secondsOf(out), 0, 0,
+    SoundReportLine line{id,
+                         QStringLiteral("cut"),
+                         seconds,
+                         secondsOf(out),
+                         0,
+                         0,
                          QStringLiteral("from %1 s of %2").arg(start).arg(QFileInfo(source).fileName())};
     std::tie(line.peakDb, line.rmsDb) = levelsOf(out);
     return line;
@@ -241,7 +253,8 @@ QList<SoundReportLine> SoundBuilder::buildNotificationSounds(const QJsonObject& 
                                                              const QString& outFolder) {
     if (!QDir().mkpath(outFolder)) throw SoundBuildError(("cannot create " + outFolder).toStdString());
     const QJsonObject tones = recipes.value(QStringLiteral("tones")).toObject();
-    const QJsonObject fallback = tones.value(recipes.value(QStringLiteral("speech_fallback_tone")).toString()).toObject();
+    const QJsonObject fallback =
+        tones.value(recipes.value(QStringLiteral("speech_fallback_tone")).toString()).toObject();
     QList<SoundReportLine> report;
     for (const QJsonValue& value : recipes.value(QStringLiteral("sounds")).toArray()) {
         const QJsonObject sound = value.toObject();
@@ -255,7 +268,8 @@ QList<SoundReportLine> SoundBuilder::buildNotificationSounds(const QJsonObject& 
             report << buildCut(id, sound.value(QStringLiteral("cut")).toObject(), seconds, sourceFolder, out);
         } else {
             const QString toneName = sound.value(QStringLiteral("tone")).toString();
-            if (!tones.contains(toneName)) throw SoundBuildError((id + QStringLiteral(": unknown tone ") + toneName).toStdString());
+            if (!tones.contains(toneName))
+                throw SoundBuildError((id + QStringLiteral(": unknown tone ") + toneName).toStdString());
             report << buildTone(id, tones.value(toneName).toObject(), seconds, out);
         }
     }
@@ -273,8 +287,8 @@ QList<SoundReportLine> SoundBuilder::buildVoices(const QJsonObject& voices, cons
         const QString id = voice.value(QStringLiteral("id")).toString();
         const QString source = QDir(sourceFolder).filePath(voice.value(QStringLiteral("source")).toString());
         const bool normalise = voice.value(QStringLiteral("normalise")).toBool();
-        const QString suffix = QFileInfo(source).suffix() == QLatin1String("oga") ? QStringLiteral("ogg")
-                                                                                  : QFileInfo(source).suffix();
+        const QString suffix =
+            QFileInfo(source).suffix() == QLatin1String("oga") ? QStringLiteral("ogg") : QFileInfo(source).suffix();
         const QString fileName = id + u'.' + suffix;
         const QString target = QDir(outFolder).filePath(fileName);
         if (normalise) {
@@ -287,20 +301,26 @@ QList<SoundReportLine> SoundBuilder::buildVoices(const QJsonObject& voices, cons
             copyThroughPart(source, target);
         }
         const double seconds = std::round(secondsOf(target) * 100.0) / 100.0;
-        SoundReportLine line{id, normalise ? QStringLiteral("normalised") : QStringLiteral("copy"), seconds, seconds,
-                             0, 0, voice.value(QStringLiteral("attribution")).toString()};
+        SoundReportLine line{id,
+                             normalise ? QStringLiteral("normalised") : QStringLiteral("copy"),
+                             seconds,
+                             seconds,
+                             0,
+                             0,
+                             voice.value(QStringLiteral("attribution")).toString()};
         std::tie(line.peakDb, line.rmsDb) = levelsOf(target);
         report << line;
 
         QJsonObject entry;
-        for (const QString& key : {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("subtitle"),
-                                   QStringLiteral("takbir_end"), QStringLiteral("kind"), QStringLiteral("fajr_variant")})
+        for (const QString& key :
+             {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("subtitle"), QStringLiteral("takbir_end"),
+              QStringLiteral("kind"), QStringLiteral("fajr_variant")})
             if (voice.contains(key)) entry.insert(key, voice.value(key));
         entry.insert(QStringLiteral("seconds"), seconds);
         entry.insert(QStringLiteral("audio"), QJsonObject{{QStringLiteral("file"), fileName},
-                                                           {QStringLiteral("bytes"), QFileInfo(target).size()},
-                                                           {QStringLiteral("sha256"), sha256Of(target)},
-                                                           {QStringLiteral("seconds"), seconds}});
+                                                          {QStringLiteral("bytes"), QFileInfo(target).size()},
+                                                          {QStringLiteral("sha256"), sha256Of(target)},
+                                                          {QStringLiteral("seconds"), seconds}});
         listed.append(entry);
         credits << voice.value(QStringLiteral("attribution")).toString() + QStringLiteral(" ") +
                        voice.value(QStringLiteral("licence_url")).toString();

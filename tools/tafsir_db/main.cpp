@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     }
     try {
         QFile csv(args[1]);
-        if (!csv.open(QIODevice::ReadOnly)) throw std::runtime_error((args[1] + QStringLiteral(": ") + csv.errorString()).toStdString());
+        if (!csv.open(QIODevice::ReadOnly))
+            throw std::runtime_error((args[1] + QStringLiteral(": ") + csv.errorString()).toStdString());
         const QList<QalunHafsSpan> table = readQalunHafsTable(csv.readAll());
         const QDir out(args[2]);
         QJsonObject counts;

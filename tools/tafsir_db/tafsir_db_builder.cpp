@@ -31,7 +31,10 @@ std::pair<int, int> surahAyah(const QByteArray& field, int line) {
     bool ok2 = false;
     const int s = parts.size() == 2 ? parts[0].toInt(&ok1) : 0;
     const int a = parts.size() == 2 ? parts[1].toInt(&ok2) : 0;
-    if (!ok1 || !ok2) fail(QStringLiteral("Qalun-Hafs table line %1: \"%2\" is not surah:ayah").arg(line).arg(QString::fromUtf8(field)));
+    if (!ok1 || !ok2)
+        fail(QStringLiteral("Qalun-Hafs table line %1: \"%2\" is not surah:ayah")
+                 .arg(line)
+                 .arg(QString::fromUtf8(field)));
     return {s, a};
 }
 
@@ -45,18 +48,22 @@ QList<QalunHafsSpan> readQalunHafsTable(const QByteArray& csv) {
         line = line.trimmed();
         if (line.isEmpty() || lineNumber == 1) continue;
         const QList<QByteArray> f = line.split(',');
-        if (f.size() != 5) fail(QStringLiteral("Qalun-Hafs table line %1 has %2 fields, not 5").arg(lineNumber).arg(f.size()));
+        if (f.size() != 5)
+            fail(QStringLiteral("Qalun-Hafs table line %1 has %2 fields, not 5").arg(lineNumber).arg(f.size()));
         QalunHafsSpan span;
         bool ok1 = false;
         bool ok2 = false;
         span.surah = f[0].toInt(&ok1);
         span.qalunAyah = f[1].toInt(&ok2);
-        if (!ok1 || !ok2) fail(QStringLiteral("Qalun-Hafs table line %1: the Qalun key is not a number").arg(lineNumber));
+        if (!ok1 || !ok2)
+            fail(QStringLiteral("Qalun-Hafs table line %1: the Qalun key is not a number").arg(lineNumber));
         const auto [s1, a1] = surahAyah(f[2], lineNumber);
         const auto [s2, a2] = surahAyah(f[3], lineNumber);
         if (s1 != span.surah || s2 != span.surah || a1 > a2 || a1 < 1)
             fail(QStringLiteral("Qalun-Hafs table line %1: Hafs %2..%3 is not a range of surah %4")
-                     .arg(lineNumber).arg(QString::fromUtf8(f[2]), QString::fromUtf8(f[3])).arg(span.surah));
+                     .arg(lineNumber)
+                     .arg(QString::fromUtf8(f[2]), QString::fromUtf8(f[3]))
+                     .arg(span.surah));
         span.hafsFirst = a1;
         span.hafsLast = a2;
         table.append(span);
@@ -86,7 +93,8 @@ ConvertedSurah convertTafsirSurah(const QByteArray& sourceJson, int surah, int h
         const QJsonObject o = v.toObject();
         const QJsonValue ayah = o.value(QLatin1String("ayah"));
         const QJsonValue text = o.value(QLatin1String("text"));
-        if (!ayah.isDouble() || !text.isString()) fail(where + QStringLiteral(": an entry without a numeric ayah and a text"));
+        if (!ayah.isDouble() || !text.isString())
+            fail(where + QStringLiteral(": an entry without a numeric ayah and a text"));
         const int n = ayah.toInt(-1);
         if (o.value(QLatin1String("surah")).toInt(surah) != surah)
             fail(where + QStringLiteral(": ayah %1 says surah %2").arg(n).arg(o.value(QLatin1String("surah")).toInt()));
@@ -208,7 +216,8 @@ TafsirBookReport buildTafsirBook(const QString& sourceDir, const QString& outDir
     if (!QDir().mkpath(outDir)) fail(outDir + QStringLiteral(": cannot be made"));
     for (int s = 1; s <= 114; ++s) {
         QSaveFile out(QDir(outDir).filePath(QStringLiteral("%1.json.br").arg(s, 3, 10, QLatin1Char('0'))));
-        if (!out.open(QIODevice::WriteOnly) || out.write(done[size_t(s)].file) != done[size_t(s)].file.size() || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || out.write(done[size_t(s)].file) != done[size_t(s)].file.size() ||
+            !out.commit())
             fail(out.fileName() + QStringLiteral(": ") + out.errorString());
     }
     return report;

@@ -54,7 +54,7 @@ struct TafsirBookReport {
     int entries = 0;
     int fillers = 0;
     int repeats = 0;
-    QStringList qalunWithout;  // "s:a" of Qalun ayahs none of whose Hafs ayahs has commentary
+    QStringList qalunWithout;    // "s:a" of Qalun ayahs none of whose Hafs ayahs has commentary
     QMap<int, int> entryCounts;  // surah -> entries written
 };
 

@@ -24,27 +24,35 @@ QByteArray readFile(const QString& path) {
 QByteArray surahJson(std::initializer_list<std::pair<int, const char*>> ayahs, int surah = 1) {
     QJsonArray list;
     for (const auto& [ayah, text] : ayahs)
-        list.append(QJsonObject{{QStringLiteral("ayah"), ayah}, {QStringLiteral("surah"), surah},
+        list.append(QJsonObject{{QStringLiteral("ayah"), ayah},
+                                {QStringLiteral("surah"), surah},
                                 {QStringLiteral("text"), QString::fromUtf8(text)}});
     return QJsonDocument(QJsonObject{{QStringLiteral("ayahs"), list}}).toJson();
 }
 
 TEST(TafsirBookConversion, OrdersByNumberDropsFillersAndKeepsTextAsItIs) {
     const QByteArray filler = kTafsirFillerText.toUtf8();
-    const ConvertedSurah c = convertTafsirSurah(
-        surahJson({{10, "عاشرة"}, {1, " أولى  "}, {2, "مشتركة"}, {3, "مشتركة"}, {4, filler.constData()},
-                   {5, "خامسة"}, {6, "س"}, {7, "س"}, {8, "س"}, {9, "تاسعة"}}),
-        1, 10);
-    const QList<std::pair<int, QString>> expected{{1, QStringLiteral(" أولى  ")}, {2, QStringLiteral("مشتركة")},
-                                                  {3, QStringLiteral("مشتركة")}, {5, QStringLiteral("خامسة")},
-                                                  {6, QStringLiteral("س")},      {7, QStringLiteral("س")},
-                                                  {8, QStringLiteral("س")},      {9, QStringLiteral("تاسعة")},
-                                                  {10, QStringLiteral("عاشرة")}};
+    const ConvertedSurah c = convertTafsirSurah(surahJson({{10, "عاشرة"},
+                                                           {1, " أولى  "},
+                                                           {2, "مشتركة"},
+                                                           {3, "مشتركة"},
+                                                           {4, filler.constData()},
+                                                           {5, "خامسة"},
+                                                           {6, "س"},
+                                                           {7, "س"},
+                                                           {8, "س"},
+                                                           {9, "تاسعة"}}),
+                                                1, 10);
+    const QList<std::pair<int, QString>> expected{
+        {1, QStringLiteral(" أولى  ")}, {2, QStringLiteral("مشتركة")}, {3, QStringLiteral("مشتركة")},
+        {5, QStringLiteral("خامسة")},   {6, QStringLiteral("س")},      {7, QStringLiteral("س")},
+        {8, QStringLiteral("س")},       {9, QStringLiteral("تاسعة")},  {10, QStringLiteral("عاشرة")}};
     EXPECT_EQ(c.entries, expected);
     EXPECT_EQ(c.fillers, 1);
     EXPECT_EQ(c.repeats, 3);
     // The file the library reads: pairs by rising ayah, the text unchanged.
-    const QJsonArray file = QJsonDocument::fromJson(brotliDecodeAll(brotliEncodeAll(tafsirSurahFileJson(c.entries), 5))).array();
+    const QJsonArray file =
+        QJsonDocument::fromJson(brotliDecodeAll(brotliEncodeAll(tafsirSurahFileJson(c.entries), 5))).array();
     ASSERT_EQ(file.size(), 9);
     EXPECT_EQ(file.at(0).toArray().at(0).toInt(), 1);
     EXPECT_EQ(file.at(0).toArray().at(1).toString(), QStringLiteral(" أولى  "));
@@ -74,7 +82,8 @@ TEST(TafsirBookConversion, BadSourcesAreRefusedWithTheirPlace) {
         }
     }
     EXPECT_THROW(brotliDecodeAll("not brotli"), std::runtime_error);
-    EXPECT_THROW(readQalunHafsTable("qalun_sura,qalun_aya,hafs_first,hafs_last,relation\n2,1,2:1,2,same\n"), std::runtime_error);
+    EXPECT_THROW(readQalunHafsTable("qalun_sura,qalun_aya,hafs_first,hafs_last,relation\n2,1,2:1,2,same\n"),
+                 std::runtime_error);
 }
 
 // The shipped books, as built, against the sources kept in the tree.
@@ -85,12 +94,13 @@ protected:
             readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/%1/surahs/%2.json.br").arg(book).arg(surah))));
         QMap<int, QString> out;
         for (const QJsonValue& v : doc.object().value(QLatin1String("ayahs")).toArray())
-            out.insert(v.toObject().value(QLatin1String("ayah")).toInt(), v.toObject().value(QLatin1String("text")).toString());
+            out.insert(v.toObject().value(QLatin1String("ayah")).toInt(),
+                       v.toObject().value(QLatin1String("text")).toString());
         return out;
     }
     static QList<std::pair<int, QString>> built(const QString& book, int surah) {
-        const QJsonDocument doc = QJsonDocument::fromJson(brotliDecodeAll(
-            readFile(QStringLiteral(SABELUNE_TAFSIR_BUILT "/%1/%2.json.br").arg(book).arg(surah, 3, 10, QLatin1Char('0')))));
+        const QJsonDocument doc = QJsonDocument::fromJson(brotliDecodeAll(readFile(
+            QStringLiteral(SABELUNE_TAFSIR_BUILT "/%1/%2.json.br").arg(book).arg(surah, 3, 10, QLatin1Char('0')))));
         QList<std::pair<int, QString>> out;
         for (const QJsonValue& v : doc.array()) out.append({v.toArray().at(0).toInt(), v.toArray().at(1).toString()});
         return out;
@@ -98,9 +108,10 @@ protected:
 };
 
 TEST_F(ShippedTafsirBooks, EveryEntryIsItsSourceTextAndOnlyTheFillersAreLeftOut) {
-    const QMap<int, int> hafsCounts =
-        hafsAyahCounts(readQalunHafsTable(readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/../../quran_db/source/qalun_to_hafs_ayah_map.csv"))));
-    for (const auto& [book, fillers] : {std::pair{QStringLiteral("ibn_kathir"), 39}, std::pair{QStringLiteral("baghawi"), 0}}) {
+    const QMap<int, int> hafsCounts = hafsAyahCounts(readQalunHafsTable(
+        readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/../../quran_db/source/qalun_to_hafs_ayah_map.csv"))));
+    for (const auto& [book, fillers] :
+         {std::pair{QStringLiteral("ibn_kathir"), 39}, std::pair{QStringLiteral("baghawi"), 0}}) {
         int dropped = 0;
         QStringList droppedKeys;
         for (int s = 1; s <= 114; ++s) {
@@ -134,8 +145,8 @@ TEST_F(ShippedTafsirBooks, EveryEntryIsItsSourceTextAndOnlyTheFillersAreLeftOut)
 // source has only the filler there; at a split or merged ayah the entries
 // reached are the source's for those Hafs ayahs.
 TEST_F(ShippedTafsirBooks, QalunAyahsReachTheirHafsCommentary) {
-    const QList<QalunHafsSpan> table =
-        readQalunHafsTable(readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/../../quran_db/source/qalun_to_hafs_ayah_map.csv")));
+    const QList<QalunHafsSpan> table = readQalunHafsTable(
+        readFile(QStringLiteral(SABELUNE_TAFSIR_SOURCE "/../../quran_db/source/qalun_to_hafs_ayah_map.csv")));
     ASSERT_EQ(table.size(), 6214);
     QMap<int, QMap<int, QString>> sources;
     QMap<int, QList<std::pair<int, QString>>> books;
@@ -160,20 +171,17 @@ TEST_F(ShippedTafsirBooks, QalunAyahsReachTheirHafsCommentary) {
         int surah, qalun;
         QList<int> hafs;
     } cases[] = {
-        {1, 1, {2}},         // the basmala, Hafs 1:1, is no ayah of the Qalun count
-        {2, 1, {1, 2}},      // one Qalun ayah over two Hafs ayahs
-        {2, 253, {255}},     // the Throne verse: two Qalun ayahs of one Hafs
-        {2, 254, {255}},
-        {2, 199, {200, 201}},
-        {3, 3, {4}},
-        {3, 4, {4}},
-        {2, 50, {51}},       // a passage Ibn Kathir gives on two ayahs at once
-        {2, 51, {52}},
-        {5, 2, {1}},
+        {1, 1, {2}},      // the basmala, Hafs 1:1, is no ayah of the Qalun count
+        {2, 1, {1, 2}},   // one Qalun ayah over two Hafs ayahs
+        {2, 253, {255}},  // the Throne verse: two Qalun ayahs of one Hafs
+        {2, 254, {255}}, {2, 199, {200, 201}}, {3, 3, {4}},
+        {3, 4, {4}},     {2, 50, {51}},  // a passage Ibn Kathir gives on two ayahs at once
+        {2, 51, {52}},   {5, 2, {1}},
     };
     for (const auto& c : cases) {
-        const auto span = std::find_if(table.begin(), table.end(),
-                                       [&](const QalunHafsSpan& t) { return t.surah == c.surah && t.qalunAyah == c.qalun; });
+        const auto span = std::find_if(table.begin(), table.end(), [&](const QalunHafsSpan& t) {
+            return t.surah == c.surah && t.qalunAyah == c.qalun;
+        });
         ASSERT_NE(span, table.end());
         QList<int> hafs;
         for (int h = span->hafsFirst; h <= span->hafsLast; ++h) hafs << h;

@@ -127,24 +127,24 @@ void paintNearSide(QPainter& p, qreal side) {
     p.save();
     p.setClipPath(diskPath(c, R));
     static constexpr Sea kSeas[] = {
-        {-0.56, 0.02, 0.30, 0.50, 1.0},   // the great western ocean
-        {-0.30, -0.40, 0.30, 0.25, 1.1},  // the sea of showers
-        {0.12, -0.38, 0.17, 0.16, 1.15},  // the sea of serenity
-        {0.28, -0.08, 0.21, 0.17, 1.1},   // the sea of tranquillity
-        {0.67, -0.30, 0.12, 0.10, 1.2},   // the sea of crises
-        {0.55, 0.14, 0.13, 0.17, 0.9},    // the sea of fertility
-        {0.35, 0.32, 0.09, 0.09, 0.9},    // the sea of nectar
-        {-0.20, 0.36, 0.21, 0.15, 0.85},  // the sea of clouds
-        {-0.50, 0.42, 0.10, 0.09, 0.95},  // the sea of moisture
+        {-0.56, 0.02, 0.30, 0.50, 1.0},    // the great western ocean
+        {-0.30, -0.40, 0.30, 0.25, 1.1},   // the sea of showers
+        {0.12, -0.38, 0.17, 0.16, 1.15},   // the sea of serenity
+        {0.28, -0.08, 0.21, 0.17, 1.1},    // the sea of tranquillity
+        {0.67, -0.30, 0.12, 0.10, 1.2},    // the sea of crises
+        {0.55, 0.14, 0.13, 0.17, 0.9},     // the sea of fertility
+        {0.35, 0.32, 0.09, 0.09, 0.9},     // the sea of nectar
+        {-0.20, 0.36, 0.21, 0.15, 0.85},   // the sea of clouds
+        {-0.50, 0.42, 0.10, 0.09, 0.95},   // the sea of moisture
         {-0.05, -0.70, 0.40, 0.10, 0.45},  // the sea of cold
-        {0.02, 0.02, 0.10, 0.08, 0.6},    // the central bay
+        {0.02, 0.02, 0.10, 0.08, 0.6},     // the central bay
     };
     for (const Sea& s : kSeas) paintSea(p, c, R, s);
     static constexpr Crater kCraters[] = {
-        {-0.12, 0.69, 0.035, true},  {-0.33, -0.12, 0.035, true}, {-0.62, -0.06, 0.022, true},
-        {0.58, -0.62, 0.05, false},  {0.30, 0.62, 0.06, false},   {-0.40, 0.72, 0.05, false},
-        {0.05, 0.50, 0.045, false},  {0.72, 0.38, 0.04, false},   {-0.75, 0.35, 0.035, false},
-        {0.45, -0.80, 0.04, false},  {-0.10, -0.52, 0.03, false}, {0.15, 0.80, 0.04, false},
+        {-0.12, 0.69, 0.035, true}, {-0.33, -0.12, 0.035, true}, {-0.62, -0.06, 0.022, true},
+        {0.58, -0.62, 0.05, false}, {0.30, 0.62, 0.06, false},   {-0.40, 0.72, 0.05, false},
+        {0.05, 0.50, 0.045, false}, {0.72, 0.38, 0.04, false},   {-0.75, 0.35, 0.035, false},
+        {0.45, -0.80, 0.04, false}, {-0.10, -0.52, 0.03, false}, {0.15, 0.80, 0.04, false},
     };
     for (const Crater& k : kCraters) paintCrater(p, c, R, k);
 

@@ -9,11 +9,7 @@
 
 MoonPhasePhotoDisk::MoonPhasePhotoDisk(qreal diameter, qreal illumination, double ageDays, bool isDark,
                                        qreal photoScale, QWidget* parent)
-    : QWidget(parent),
-      m_diameter(diameter),
-      m_illumination(illumination),
-      m_ageDays(ageDays),
-      m_isDark(isDark),
+    : QWidget(parent), m_diameter(diameter), m_illumination(illumination), m_ageDays(ageDays), m_isDark(isDark),
       m_photoScale(photoScale) {
     setAttribute(Qt::WA_TranslucentBackground);
     applySize();
@@ -51,8 +47,7 @@ void MoonPhasePhotoDisk::paintEvent(QPaintEvent*) {
     const QRectF view = rect();
     if (hasGlow()) MoonDiskGlowPainter{m_isDark, m_illumination}.paint(painter, view);
 
-    const QRectF disk(view.center().x() - m_diameter / 2, view.center().y() - m_diameter / 2, m_diameter,
-                      m_diameter);
+    const QRectF disk(view.center().x() - m_diameter / 2, view.center().y() - m_diameter / 2, m_diameter, m_diameter);
     QPainterPath clip;
     clip.addEllipse(disk);
     painter.save();

@@ -52,39 +52,59 @@ int dhikrReminderOptionIndex(const QString& id) {
 
 QString dhikrReminderFrequencyLabel(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DhikrReminderFrequency::every5Minutes: return u"كل 5 دقائق"_s;
-    case DhikrReminderFrequency::every10Minutes: return u"كل 10 دقائق"_s;
-    case DhikrReminderFrequency::every15Minutes: return u"كل 15 دقيقة"_s;
-    case DhikrReminderFrequency::every20Minutes: return u"كل 20 دقيقة"_s;
-    case DhikrReminderFrequency::every30Minutes: return u"كل 30 دقيقة"_s;
-    case DhikrReminderFrequency::hourly: return u"كل ساعة"_s;
-    case DhikrReminderFrequency::threeTimesDaily: return u"ثلاث مرات في اليوم"_s;
-    case DhikrReminderFrequency::twiceDaily: return u"مرتين في اليوم"_s;
-    case DhikrReminderFrequency::onceDaily: return u"مرة في اليوم"_s;
+    case DhikrReminderFrequency::every5Minutes:
+        return u"كل 5 دقائق"_s;
+    case DhikrReminderFrequency::every10Minutes:
+        return u"كل 10 دقائق"_s;
+    case DhikrReminderFrequency::every15Minutes:
+        return u"كل 15 دقيقة"_s;
+    case DhikrReminderFrequency::every20Minutes:
+        return u"كل 20 دقيقة"_s;
+    case DhikrReminderFrequency::every30Minutes:
+        return u"كل 30 دقيقة"_s;
+    case DhikrReminderFrequency::hourly:
+        return u"كل ساعة"_s;
+    case DhikrReminderFrequency::threeTimesDaily:
+        return u"ثلاث مرات في اليوم"_s;
+    case DhikrReminderFrequency::twiceDaily:
+        return u"مرتين في اليوم"_s;
+    case DhikrReminderFrequency::onceDaily:
+        return u"مرة في اليوم"_s;
     }
     return u"كل ساعة"_s;
 }
 
 std::optional<int> dhikrReminderIntervalMinutes(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DhikrReminderFrequency::every5Minutes: return 5;
-    case DhikrReminderFrequency::every10Minutes: return 10;
-    case DhikrReminderFrequency::every15Minutes: return 15;
-    case DhikrReminderFrequency::every20Minutes: return 20;
-    case DhikrReminderFrequency::every30Minutes: return 30;
-    case DhikrReminderFrequency::hourly: return 60;
+    case DhikrReminderFrequency::every5Minutes:
+        return 5;
+    case DhikrReminderFrequency::every10Minutes:
+        return 10;
+    case DhikrReminderFrequency::every15Minutes:
+        return 15;
+    case DhikrReminderFrequency::every20Minutes:
+        return 20;
+    case DhikrReminderFrequency::every30Minutes:
+        return 30;
+    case DhikrReminderFrequency::hourly:
+        return 60;
     case DhikrReminderFrequency::threeTimesDaily:
     case DhikrReminderFrequency::twiceDaily:
-    case DhikrReminderFrequency::onceDaily: return std::nullopt;
+    case DhikrReminderFrequency::onceDaily:
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 QStringList dhikrReminderDailyTimes(DhikrReminderFrequency frequency) {
     switch (frequency) {
-    case DhikrReminderFrequency::threeTimesDaily: return {u"09:00"_s, u"15:00"_s, u"21:00"_s};
-    case DhikrReminderFrequency::twiceDaily: return {u"10:00"_s, u"18:00"_s};
-    case DhikrReminderFrequency::onceDaily: return {u"12:00"_s};
-    default: return {};
+    case DhikrReminderFrequency::threeTimesDaily:
+        return {u"09:00"_s, u"15:00"_s, u"21:00"_s};
+    case DhikrReminderFrequency::twiceDaily:
+        return {u"10:00"_s, u"18:00"_s};
+    case DhikrReminderFrequency::onceDaily:
+        return {u"12:00"_s};
+    default:
+        return {};
     }
 }

@@ -20,8 +20,7 @@ bool settingsSwitchesOn() {
 
 KhatmaReminderScheduler::KhatmaReminderScheduler(ReminderPlanner& planner, std::shared_ptr<KhatmaReminderSource> source,
                                                  std::function<bool()> switchesOn)
-    : m_planner(planner),
-      m_source(std::move(source)),
+    : m_planner(planner), m_source(std::move(source)),
       m_switchesOn(switchesOn ? std::move(switchesOn) : std::function<bool()>(settingsSwitchesOn)) {}
 
 QCoro::Task<void> KhatmaReminderScheduler::rescheduleKhatmaReminders() {

@@ -81,8 +81,7 @@ CustomRemindersInput CustomRemindersInput::from(const SettingsController& s) {
 
 ReminderPlanner::ReminderPlanner(NotificationService& service, std::shared_ptr<ReminderContentSource> content,
                                  Preferences* preferences)
-    : m_service(service),
-      m_content(content ? std::move(content) : std::make_shared<NoReminderContent>()),
+    : m_service(service), m_content(content ? std::move(content) : std::make_shared<NoReminderContent>()),
       m_preferences(preferences) {}
 
 QCoro::Task<void> ReminderPlanner::cancelRange(int first, int last) {
@@ -115,9 +114,8 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
     if (!input.days.isEmpty()) {
         const PrayerNotificationDay& first = input.days.first();
         const QDate date = first.date.toLocalTime().date();
-        const auto lastThird = input.lastThird
-                                   ? IslamicNightTimes::lastThirdStartOfNightEndingOn(first.times, date)
-                                   : std::nullopt;
+        const auto lastThird =
+            input.lastThird ? IslamicNightTimes::lastThirdStartOfNightEndingOn(first.times, date) : std::nullopt;
         const auto midnight =
             input.midnight ? IslamicNightTimes::midnightOfNightEndingOn(first.times, date) : std::nullopt;
         const AdhanSoundOption tonight = AdhanSounds::defaultSpecialReminderSound(QStringLiteral("last_third"));
@@ -175,8 +173,8 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
             {input.sleepAdhkar, times.timeForPrayer(PrayerName::isha, date).addSecs(60 * kMinute),
              kSleepAdhkarFirstId + i, NotificationCopy::sleepAdhkar(nextFajr), NotificationCopy::channelNight()},
             {input.midnight && longNight && midnight.has_value(),
-             midnight ? std::optional<QDateTime>(midnight->addSecs(-15 * kMinute)) : std::nullopt,
-             kMidnightFirstId + i, midnight ? NotificationCopy::midnight(label, *midnight) : NotificationText{},
+             midnight ? std::optional<QDateTime>(midnight->addSecs(-15 * kMinute)) : std::nullopt, kMidnightFirstId + i,
+             midnight ? NotificationCopy::midnight(label, *midnight) : NotificationText{},
              NotificationCopy::channelNight()},
         };
         for (const Record& r : records) {
@@ -228,8 +226,8 @@ QCoro::Task<void> ReminderPlanner::scheduleRawatibReminders(RawatibInput input) 
             const QDateTime at =
                 day.times.timeForPrayer(slot.prayer, day.date.toLocalTime().date()).addSecs(kMinute * offset);
             if (at <= now) continue;
-            co_await m_service.scheduleNotification(reminderAlert(
-                slot.id, at, NotificationCopy::rawatib(slot.key), NotificationCopy::channelRawatib(), std::nullopt));
+            co_await m_service.scheduleNotification(reminderAlert(slot.id, at, NotificationCopy::rawatib(slot.key),
+                                                                  NotificationCopy::channelRawatib(), std::nullopt));
             break;
         }
     }
@@ -272,7 +270,8 @@ QCoro::Task<void> ReminderPlanner::scheduleAdhkarReminders(QList<DhikrReminderSc
         eveningTexts = m_content->texts(QStringLiteral("evening_body"));
     } catch (...) {
         // Without the pool the reminders still come, with their plain texts.
-        qDebug().noquote() << QStringLiteral("[NotificationService] adhkar texts unavailable: ") + errorText(std::current_exception());
+        qDebug().noquote() << QStringLiteral("[NotificationService] adhkar texts unavailable: ") +
+                                  errorText(std::current_exception());
     }
     const int day = m_content->dayIndex();
     if (morningEnabled) {
@@ -310,7 +309,8 @@ QCoro::Task<void> ReminderPlanner::scheduleDhikrReminder(DhikrReminderSchedule s
     co_await m_service.scheduleRepeatingNotification(
         reminderAlert(kDhikrFirstId + 10 * b, start, texts, NotificationCopy::channelDhikr(),
                       AdhanSounds::systemNotification()),
-        ReminderRepeat::periodic, *interval, QLatin1String(notification_channel_ids::kDhikrReminderPayloadPrefix) + option.id);
+        ReminderRepeat::periodic, *interval,
+        QLatin1String(notification_channel_ids::kDhikrReminderPayloadPrefix) + option.id);
 }
 
 QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, std::optional<AdhanSoundOption> sound,
@@ -326,7 +326,8 @@ QCoro::Task<void> ReminderPlanner::scheduleDailyReminder(QString text, int id, s
 QCoro::Task<bool> ReminderPlanner::scheduleWeeklyReminder(int weekday, int hour, int id, int minute,
                                                           AdhanSoundOption sound, NotificationText texts) {
     if (weekday < 1 || weekday > 7) {
-        qDebug().noquote() << QStringLiteral("[NotificationService] weekly reminder id=%1 skipped: weekday %2 is not 1..7")
+        qDebug().noquote() << QStringLiteral(
+                                  "[NotificationService] weekly reminder id=%1 skipped: weekday %2 is not 1..7")
                                   .arg(id)
                                   .arg(weekday);
         co_return false;
@@ -367,9 +368,8 @@ QCoro::Task<int> ReminderPlanner::scheduleIslamicOccasionReminders(QSet<QString>
         if (!fire) continue;
         if (horizonDays && now.addDays(*horizonDays) < *fire) continue;
         const NotificationText texts{occasion.reminderBody, occasion.reminderTitle};
-        co_await m_service.scheduleNotification(reminderAlert(kOccasionFirstId + p, *fire, texts,
-                                                              NotificationCopy::channelOccasions(), sound,
-                                                              kOccasionsPrefix));
+        co_await m_service.scheduleNotification(reminderAlert(
+            kOccasionFirstId + p, *fire, texts, NotificationCopy::channelOccasions(), sound, kOccasionsPrefix));
         ++count;
     }
     qDebug().noquote() << QStringLiteral("[NotificationService] scheduled %1 occasion reminders").arg(count);

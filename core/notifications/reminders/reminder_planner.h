@@ -123,8 +123,7 @@ public:
 
     // ----- morning, evening and dhikr reminders
     QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
-                                              QString eveningTime, bool morningEnabled,
-                                              QString morningTime) override;
+                                              QString eveningTime, bool morningEnabled, QString morningTime) override;
     QCoro::Task<void> cancelAdhkarReminders();
     void setPrayerAlertTimeoutMinutes(int minutes) override;
     // The "HH:mm" time moved 2 minutes later per position, so that reminders

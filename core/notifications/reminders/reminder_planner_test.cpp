@@ -122,12 +122,14 @@ TEST_F(ReminderPlannerTest, OccasionsOfTheComingRamadanAndDhuAlHijja) {
     EXPECT_FALSE(planned.contains(230002));  // switched off
     const QMap<int, QDateTime> expected{
         {230004, at(2026, 2, 17, 19, 0)},  // the eve of 1 Ramadan
-        {230005, at(2026, 3, 10, 5, 30)},  {230006, at(2026, 3, 17, 11, 0)}, {230007, at(2026, 3, 20, 6, 30)},
-        {230008, at(2026, 3, 21, 8, 0)},   {230009, at(2026, 5, 18, 7, 0)},  {230010, at(2026, 5, 25, 19, 0)},
-        {230011, at(2026, 5, 27, 6, 30)},  {230012, at(2026, 5, 28, 9, 0)},
+        {230005, at(2026, 3, 10, 5, 30)}, {230006, at(2026, 3, 17, 11, 0)},
+        {230007, at(2026, 3, 20, 6, 30)}, {230008, at(2026, 3, 21, 8, 0)},
+        {230009, at(2026, 5, 18, 7, 0)},  {230010, at(2026, 5, 25, 19, 0)},
+        {230011, at(2026, 5, 27, 6, 30)}, {230012, at(2026, 5, 28, 9, 0)},
         {230000, at(2026, 6, 16, 8, 0)},  // 1 Muharram 1448
     };
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) EXPECT_EQ(planned.value(it.key()), it.value()) << it.key();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(planned.value(it.key()), it.value()) << it.key();
     const NotificationRequest eve = oneShots().value(230004);
     EXPECT_EQ(eve.title, u"رمضان غدًا بإذن الله"_s);
     EXPECT_TRUE(eve.channelId.startsWith(u"doziv_occasions_v3_"_s));
@@ -282,13 +284,16 @@ TEST_F(ReminderPlannerTest, UnreadableDailyContentLeavesThePlainTexts) {
 }
 
 TEST(ReminderPlannerStatic, StaggerAndRawatibDelay) {
-    const std::pair<QString, QString> stagger[] = {{u"10:00"_s, u"10:04"_s}, {u"23:58"_s, u"00:02"_s},
-                                                   {u"x"_s, u"12:04"_s},     {u"08"_s, u"08:04"_s},
+    const std::pair<QString, QString> stagger[] = {{u"10:00"_s, u"10:04"_s},
+                                                   {u"23:58"_s, u"00:02"_s},
+                                                   {u"x"_s, u"12:04"_s},
+                                                   {u"08"_s, u"08:04"_s},
                                                    {u"07:59"_s, u"08:03"_s}};
     for (const auto& [in, out] : stagger) EXPECT_EQ(ReminderPlanner::staggerDailyHm(in, 2), out) << in.toStdString();
     EXPECT_EQ(ReminderPlanner::staggerDailyHm(u"x"_s, 0), u"x"_s);
     const std::pair<int, int> delay[] = {{30, 5}, {6, 5}, {5, 4}, {3, 2}, {2, 1}, {1, 1}, {0, 5}, {-4, 5}};
-    for (const auto& [minutes, after] : delay) EXPECT_EQ(ReminderPlanner::rawatibBeforeDelay(minutes), after) << minutes;
+    for (const auto& [minutes, after] : delay)
+        EXPECT_EQ(ReminderPlanner::rawatibBeforeDelay(minutes), after) << minutes;
 }
 
 TEST(DhikrReminderOptions, CatalogueMatchesTheStoredIdsAndFrequencies) {
@@ -338,7 +343,8 @@ TEST_F(ReminderPlannerTest, CustomRemindersCountTheirIdsAndSkipABadWeekday) {
 TEST_F(ReminderPlannerTest, CustomRemindersStopAtSevenHundred) {
     CustomRemindersInput in;
     in.notificationsEnabled = true;
-    for (int i = 0; i < 101; ++i) in.notifications.append({QString::number(i), u"t"_s, u"b"_s, u"09:00"_s, {1, 2, 3, 4, 5, 6, 7}});
+    for (int i = 0; i < 101; ++i)
+        in.notifications.append({QString::number(i), u"t"_s, u"b"_s, u"09:00"_s, {1, 2, 3, 4, 5, 6, 7}});
     in.notifications.append({u"daily"_s, u"t"_s, u"b"_s, u"09:00"_s, {}});
     awaitTask(planner->scheduleCustomNotifications(in));
     EXPECT_EQ(os->cancelled, range(200000, 200699));  // nothing stored yet: the whole block
@@ -369,7 +375,7 @@ TEST_F(ReminderPlannerTest, SpecialRemindersOfTwoWeeksFromOneInTheMorning) {
     // The night from 18:10 to 05:20 lasts 11 h 10 min: its middle is 23:45
     // and its last third starts at 01:36:40.
     EXPECT_EQ(planned.value(210014).at, at(2026, 2, 13, 1, 36, 40));  // tonight's, still ahead
-    EXPECT_FALSE(planned.contains(214014));                            // tonight's middle has passed
+    EXPECT_FALSE(planned.contains(214014));                           // tonight's middle has passed
     EXPECT_EQ(planned.value(210000).at, at(2026, 2, 14, 1, 36, 40));
     EXPECT_EQ(planned.value(210013).at, at(2026, 2, 27, 1, 36, 40));
     EXPECT_EQ(planned.value(211000).at, at(2026, 2, 13, 17, 10));
@@ -387,8 +393,7 @@ TEST_F(ReminderPlannerTest, SpecialRemindersOfTwoWeeksFromOneInTheMorning) {
     EXPECT_EQ(planned.value(212000).channelName, NotificationCopy::channelNawafil());
     EXPECT_EQ(planned.value(213000).channelName, NotificationCopy::channelNight());
     // Bedtime names the next day's fajr, except on the last planned day.
-    EXPECT_EQ(planned.value(213000).body,
-              NotificationCopy::sleepAdhkar(at(2026, 2, 14, 5, 20)).body);
+    EXPECT_EQ(planned.value(213000).body, NotificationCopy::sleepAdhkar(at(2026, 2, 14, 5, 20)).body);
     EXPECT_EQ(planned.value(213013).body, NotificationCopy::sleepAdhkar(std::nullopt).body);
 
     // A cap stops the planning in its order.
@@ -497,9 +502,9 @@ TEST(ReminderPlannerDesktop, EveryReminderWaitsForItsInstant) {
     NotificationService service(std::make_unique<DesktopNotificationScheduler>(&none));
     ReminderPlanner planner(service);
     DebugCapture log;
-    awaitTask(planner.scheduleAdhkarReminders({{u"hourly"_s, DhikrReminderFrequency::hourly},
-                                               {u"alhamdulillah"_s, DhikrReminderFrequency::hourly}},
-                                              false, u"17:00"_s, true, u"07:00"_s));
+    awaitTask(planner.scheduleAdhkarReminders(
+        {{u"hourly"_s, DhikrReminderFrequency::hourly}, {u"alhamdulillah"_s, DhikrReminderFrequency::hourly}}, false,
+        u"17:00"_s, true, u"07:00"_s));
     EXPECT_EQ(service.failures(), 0);
     // The morning reminder and one periodic dhikr reminder wait.
     EXPECT_EQ(awaitTask(service.pendingIds())->size(), 2);

@@ -71,8 +71,7 @@ public:
     QStringList* sharedLog = nullptr;  // to see the order against other fakes
 
     QCoro::Task<void> scheduleAdhkarReminders(QList<DhikrReminderSchedule> schedules, bool eveningEnabled,
-                                              QString eveningTime, bool morningEnabled,
-                                              QString morningTime) override {
+                                              QString eveningTime, bool morningEnabled, QString morningTime) override {
         if (sharedLog) sharedLog->append(QStringLiteral("adhkar"));
         plans.append({schedules, eveningEnabled, eveningTime, morningEnabled, morningTime});
         if (fail) throw std::runtime_error("planner down");

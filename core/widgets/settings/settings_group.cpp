@@ -14,8 +14,9 @@ namespace {
 AppTextStyle mutedParagraph() { return lightTheme().text.bodySmall.withSize(13).withHeight(1.45); }
 
 SettingsText* mutedText(const QString& text, QWidget* parent) {
-    auto* label = new SettingsText(text, mutedParagraph(), [](const QWidget* c) { return AppColors::mutedText(c); },
-                                   std::nullopt, Qt::AlignLeading, parent);
+    auto* label = new SettingsText(
+        text, mutedParagraph(), [](const QWidget* c) { return AppColors::mutedText(c); }, std::nullopt,
+        Qt::AlignLeading, parent);
     return label;
 }
 
@@ -85,8 +86,9 @@ SettingsGroup::SettingsGroup(SettingsGroupOptions options, QWidget* parent) : QW
     if (options.title && !options.title->isEmpty()) {
         AppTextStyle caption = lightTheme().text.labelSmall.withWeight(800);
         caption.letterSpacing = 0.5;
-        m_title = new SettingsText(*options.title, caption, [](const QWidget* c) { return AppColors::mutedText(c); },
-                                   std::nullopt, Qt::AlignLeading, this);
+        m_title = new SettingsText(
+            *options.title, caption, [](const QWidget* c) { return AppColors::mutedText(c); }, std::nullopt,
+            Qt::AlignLeading, this);
         m_title->setObjectName(QStringLiteral("settingsGroupTitle"));
         auto* titleBox = new QVBoxLayout;
         titleBox->setContentsMargins(16, 0, 16, 8);

@@ -85,9 +85,12 @@ void MiniStepButton::keyPressEvent(QKeyEvent* e) {
 
 QString SettingsInlineStepper::label(int value, const QString& unit) {
     QString text;
-    if (value == 0) text = QStringLiteral("0 ") + unit;
-    else if (value > 0) text = QStringLiteral("+%1 %2").arg(value).arg(unit);
-    else text = QStringLiteral("%1 %2").arg(value).arg(unit);
+    if (value == 0)
+        text = QStringLiteral("0 ") + unit;
+    else if (value > 0)
+        text = QStringLiteral("+%1 %2").arg(value).arg(unit);
+    else
+        text = QStringLiteral("%1 %2").arg(value).arg(unit);
     return formatNumerals(text);
 }
 
@@ -99,12 +102,12 @@ SettingsInlineStepper::SettingsInlineStepper(Options options, QWidget* parent) :
     const int value = options.value;
     const bool zero = value == 0;
     m_labelText = label(value, options.unit);
-    m_label = new SettingsText(withIsolatedSignedNumber(m_labelText), lightTheme().text.bodyMedium.withSize(14).withWeight(700),
-                               [zero](const QWidget* c) {
-                                   return zero ? settingsAlpha(settingsTextColor(c), 0.72)
-                                               : QColor::fromRgba(AppColors::kAccentGold);
-                               },
-                               1, Qt::AlignTrailing, this);
+    m_label = new SettingsText(
+        withIsolatedSignedNumber(m_labelText), lightTheme().text.bodyMedium.withSize(14).withWeight(700),
+        [zero](const QWidget* c) {
+            return zero ? settingsAlpha(settingsTextColor(c), 0.72) : QColor::fromRgba(AppColors::kAccentGold);
+        },
+        1, Qt::AlignTrailing, this);
     m_label->setObjectName(QStringLiteral("stepperLabel"));
     layout->addWidget(m_label, 0, Qt::AlignVCenter);
 
@@ -113,12 +116,18 @@ SettingsInlineStepper::SettingsInlineStepper(Options options, QWidget* parent) :
     pill->setContentsMargins(0, 0, 0, 0);
     pill->setSpacing(1);
     auto changed = options.onChanged;
-    m_minus = new MiniStepButton(kMinus, value > options.minimum, [changed, value] {
-        if (changed) changed(value - 1);
-    }, m_pill);
-    m_plus = new MiniStepButton(kPlus, value < options.maximum, [changed, value] {
-        if (changed) changed(value + 1);
-    }, m_pill);
+    m_minus = new MiniStepButton(
+        kMinus, value > options.minimum,
+        [changed, value] {
+            if (changed) changed(value - 1);
+        },
+        m_pill);
+    m_plus = new MiniStepButton(
+        kPlus, value < options.maximum,
+        [changed, value] {
+            if (changed) changed(value + 1);
+        },
+        m_pill);
     // The pill keeps minus before plus in the reading direction.
     pill->addWidget(m_minus);
     pill->addWidget(m_plus);

@@ -39,9 +39,7 @@ private:
     bool m_enabled;
 };
 
-AppTextStyle rowStyle(qreal size, int weight) {
-    return lightTheme().text.bodyMedium.withSize(size).withWeight(weight);
-}
+AppTextStyle rowStyle(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight); }
 
 }  // namespace
 
@@ -92,8 +90,8 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
     column->setSpacing(2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    m_title = new SettingsText(m_options.title, rowStyle(16, 600),
-                               [enabled](const QWidget* c) { return titleColor(c, enabled); }, 2);
+    m_title = new SettingsText(
+        m_options.title, rowStyle(16, 600), [enabled](const QWidget* c) { return titleColor(c, enabled); }, 2);
     m_title->setObjectName(QStringLiteral("settingsRowTitle"));
     titleLine->addWidget(m_title, 1);
     if (m_options.badge) {
@@ -107,12 +105,12 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
     }
     column->addLayout(titleLine);
     if (m_options.subtitle && !m_options.subtitle->isEmpty()) {
-        m_subtitle = new SettingsText(*m_options.subtitle, rowStyle(13, 400),
-                                      [enabled](const QWidget* c) {
-                                          return enabled ? AppColors::mutedText(c)
-                                                         : settingsAlpha(settingsTextColor(c), 0.38);
-                                      },
-                                      2);
+        m_subtitle = new SettingsText(
+            *m_options.subtitle, rowStyle(13, 400),
+            [enabled](const QWidget* c) {
+                return enabled ? AppColors::mutedText(c) : settingsAlpha(settingsTextColor(c), 0.38);
+            },
+            2);
         m_subtitle->setObjectName(QStringLiteral("settingsRowSubtitle"));
         column->addWidget(m_subtitle);
     }
@@ -125,9 +123,9 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
     } else if (m_options.value || m_options.onTap) {
         row->addSpacing(8);
         if (m_options.value) {
-            m_value = new SettingsText(*m_options.value, rowStyle(14, 500),
-                                       [enabled](const QWidget* c) { return valueColor(c, enabled); }, 2,
-                                       Qt::AlignTrailing);
+            m_value = new SettingsText(
+                *m_options.value, rowStyle(14, 500), [enabled](const QWidget* c) { return valueColor(c, enabled); }, 2,
+                Qt::AlignTrailing);
             m_value->setObjectName(QStringLiteral("settingsRowValue"));
             m_value->setMaximumWidth(220);
             row->addWidget(m_value, 0, Qt::AlignVCenter);
@@ -208,9 +206,10 @@ SettingsRowOptions SettingsSwitchRow::rowOptions(const SettingsSwitchRowOptions&
     auto changed = options.onChanged;
     auto* control = new AdaptiveSwitch(AdaptiveSwitch::Options{
         .value = value,
-        .onChanged = [changed, enabled](bool next) {
-            if (enabled && changed) changed(next);
-        },
+        .onChanged =
+            [changed, enabled](bool next) {
+                if (enabled && changed) changed(next);
+            },
         .enabled = enabled,
     });
     row.trailing = control;

@@ -41,13 +41,13 @@ private:
 struct SettingsRowOptions {
     QString title;
     std::optional<QString> subtitle{};
-    FaGlyph icon{};                  // null: no badge
-    std::optional<QColor> tint{};    // accent gold when absent
-    QWidget* trailing = nullptr;     // replaces the value text and the chevron
+    FaGlyph icon{};                // null: no badge
+    std::optional<QColor> tint{};  // accent gold when absent
+    QWidget* trailing = nullptr;   // replaces the value text and the chevron
     std::optional<QString> value{};
-    std::function<void()> onTap{};   // a row with an action shows a chevron
+    std::function<void()> onTap{};  // a row with an action shows a chevron
     bool enabled = true;
-    QWidget* badge = nullptr;        // shown after the title (a NewBadge)
+    QWidget* badge = nullptr;  // shown after the title (a NewBadge)
 };
 
 // One row of a settings card: icon badge, title (with its badge) over an

@@ -84,9 +84,12 @@ void SettingsText::paintEvent(QPaintEvent*) {
     // here so the drawing never mirrors a second time.
     const Qt::Alignment h = m_alignment & Qt::AlignHorizontal_Mask;
     Qt::Alignment drawn;
-    if (h & Qt::AlignHCenter) drawn = Qt::AlignHCenter;
-    else if (h & Qt::AlignTrailing) drawn = rtl ? Qt::AlignLeft : Qt::AlignRight;
-    else drawn = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    if (h & Qt::AlignHCenter)
+        drawn = Qt::AlignHCenter;
+    else if (h & Qt::AlignTrailing)
+        drawn = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    else
+        drawn = rtl ? Qt::AlignRight : Qt::AlignLeft;
     QTextOption option(drawn | Qt::AlignAbsolute | Qt::AlignTop);
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);

@@ -114,12 +114,12 @@ SettingsTimeChips::SettingsTimeChips(Options options, QWidget* parent) : QWidget
     setSizePolicy(policy);
     for (int option : options.options) {
         auto select = options.onSelect;
-        m_chips.append(new SettingsChoiceChip(chipLabel(option, options.zeroLabel, options.labelBuilder),
-                                              option == options.selected,
-                                              [select, option] {
-                                                  if (select) select(option);
-                                              },
-                                              this));
+        m_chips.append(new SettingsChoiceChip(
+            chipLabel(option, options.zeroLabel, options.labelBuilder), option == options.selected,
+            [select, option] {
+                if (select) select(option);
+            },
+            this));
     }
 }
 

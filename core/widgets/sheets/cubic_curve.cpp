@@ -17,8 +17,10 @@ qreal CubicCurve::transform(qreal t) const {
     qreal lo = 0, hi = 1;
     for (int i = 0; i < 40; ++i) {
         const qreal mid = (lo + hi) / 2;
-        if (cubicAt(a, c, mid) < t) lo = mid;
-        else hi = mid;
+        if (cubicAt(a, c, mid) < t)
+            lo = mid;
+        else
+            hi = mid;
     }
     return cubicAt(b, d, (lo + hi) / 2);
 }

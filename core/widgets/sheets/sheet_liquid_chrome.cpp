@@ -41,8 +41,12 @@ struct BlurredShape {
 const BlurredShape& blurredShape(const CornerRadii& r, qreal sigma, const QColor& color) {
     static QHash<QString, BlurredShape> cache;
     const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
-                            .arg(r.topLeft).arg(r.topRight).arg(r.bottomRight).arg(r.bottomLeft)
-                            .arg(sigma).arg(color.rgba());
+                            .arg(r.topLeft)
+                            .arg(r.topRight)
+                            .arg(r.bottomRight)
+                            .arg(r.bottomLeft)
+                            .arg(sigma)
+                            .arg(color.rgba());
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
     const qreal maxR = std::max({r.topLeft, r.topRight, r.bottomRight, r.bottomLeft});
@@ -167,9 +171,9 @@ void SheetLiquidChrome::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    p.fillPath(roundedSuperellipsePath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight,
-                                       m_radius.bottomLeft),
-               theme.surface);
+    p.fillPath(
+        roundedSuperellipsePath(r, m_radius.topLeft, m_radius.topRight, m_radius.bottomRight, m_radius.bottomLeft),
+        theme.surface);
     QColor line = theme.onSurface;
     line.setAlphaF(theme.dark ? 0.10 : 0.08);
     p.setPen(QPen(line, 1));
@@ -181,7 +185,7 @@ void SheetLiquidChrome::resizeEvent(QResizeEvent*) {
     m_clip->setGeometry(rect());
     if (m_content) m_content->setGeometry(m_clip->rect());
     // The content is clipped to the sheet's rounded rectangle.
-    const QPainterPath shape = roundedRectPath(QRectF(rect()), m_radius.topLeft, m_radius.topRight,
-                                               m_radius.bottomRight, m_radius.bottomLeft);
+    const QPainterPath shape =
+        roundedRectPath(QRectF(rect()), m_radius.topLeft, m_radius.topRight, m_radius.bottomRight, m_radius.bottomLeft);
     m_clip->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }

@@ -37,7 +37,8 @@ const char kRouteProperty[] = "sabelune_sheetRoute";
 // tall as itself.
 class TopCentreBox : public QWidget {
 public:
-    TopCentreBox(QWidget* child, int maxWidth, QWidget* parent) : QWidget(parent), m_child(child), m_maxWidth(maxWidth) {
+    TopCentreBox(QWidget* child, int maxWidth, QWidget* parent)
+        : QWidget(parent), m_child(child), m_maxWidth(maxWidth) {
         child->setParent(this);
     }
 
@@ -225,8 +226,10 @@ void SheetRoute::mouseMoveEvent(QMouseEvent* e) {
 void SheetRoute::mouseReleaseEvent(QMouseEvent*) {
     if (!m_fixedDragging) return;
     m_fixedDragging = false;
-    if (m_dragVelocity > kMinFlingVelocity || m_motion.value() < kCloseProgressThreshold) close();
-    else m_motion.forward();
+    if (m_dragVelocity > kMinFlingVelocity || m_motion.value() < kCloseProgressThreshold)
+        close();
+    else
+        m_motion.forward();
 }
 
 void SheetRoute::keyPressEvent(QKeyEvent* e) {
@@ -294,9 +297,8 @@ SheetRoute* SmoothDraggableSheet::open(QWidget* context, Builder builder, qreal 
     return route;
 }
 
-QCoro::Task<QVariant> SmoothDraggableSheet::show(QWidget* context, Builder builder, qreal initialSize,
-                                                 qreal maxSize, qreal minSize,
-                                                 std::optional<QList<qreal>> snapSizes) {
+QCoro::Task<QVariant> SmoothDraggableSheet::show(QWidget* context, Builder builder, qreal initialSize, qreal maxSize,
+                                                 qreal minSize, std::optional<QList<qreal>> snapSizes) {
     return resultOf(open(context, std::move(builder), initialSize, maxSize, minSize, std::move(snapSizes)));
 }
 

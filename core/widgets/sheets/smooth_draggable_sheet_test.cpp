@@ -100,21 +100,21 @@ int boxHeight(SheetRoute* route) { return route->sheet()->boxGeometry().height()
 // Lets the motion and settling run until the sheet rests.
 void settle(SheetRoute* route, int limitMs = 1500) {
     widget_test::pump(30);
-    auto busy = [route] {
-        return route->motion().isAnimating() || (route->sheet() && route->sheet()->isSettling());
-    };
-    for (int waited = 0; waited < limitMs && busy(); waited += 20)
-        widget_test::pump(20);
+    auto busy = [route] { return route->motion().isAnimating() || (route->sheet() && route->sheet()->isSettling()); };
+    for (int waited = 0; waited < limitMs && busy(); waited += 20) widget_test::pump(20);
 }
 
-QScrollBar* contentBar(SheetRoute* route) {
-    return route->sheet()->controller()->view()->verticalScrollBar();
-}
+QScrollBar* contentBar(SheetRoute* route) { return route->sheet()->controller()->view()->verticalScrollBar(); }
 
 }  // namespace
 
 TEST(SmoothDraggableSheet, SnapSizesFromTheGivenSizes) {
-    struct Case { qreal initial, max, min; std::optional<QList<qreal>> snaps; QList<qreal> implied; const char* why; };
+    struct Case {
+        qreal initial, max, min;
+        std::optional<QList<qreal>> snaps;
+        QList<qreal> implied;
+        const char* why;
+    };
     const Case cases[] = {
         {0.62, 0.94, 0.32, std::nullopt, {0.32, 0.62, 0.94}, "defaults snap to min, initial and max"},
         {1.2, 0.94, 0.32, std::nullopt, {0.32, 0.94}, "an initial size above the maximum opens at the maximum"},
@@ -133,7 +133,8 @@ TEST(SmoothDraggableSheet, DragSnapsFlingsAndClosesAtTheMinimum) {
     SheetWindow w;
     QVariant result = QStringLiteral("open");
     int finishedCount = 0;
-    QPointer<SheetRoute> route = openAdaptiveSheet(&w.window, 0.62, withBuilder([](QWidget* p) { return tallContent(p); }));
+    QPointer<SheetRoute> route =
+        openAdaptiveSheet(&w.window, 0.62, withBuilder([](QWidget* p) { return tallContent(p); }));
     QObject::connect(route, &SheetRoute::finished, [&](const QVariant& v) {
         result = v;
         ++finishedCount;
@@ -188,7 +189,8 @@ TEST(SmoothDraggableSheet, DragSnapsFlingsAndClosesAtTheMinimum) {
 
 TEST(SmoothDraggableSheet, ReleaseBeforeAnyDragAndOnASnapSizeDoesNotMove) {
     SheetWindow w;
-    QPointer<SheetRoute> route = openAdaptiveSheet(&w.window, 0.5, withBuilder([](QWidget* p) { return tallContent(p); }));
+    QPointer<SheetRoute> route =
+        openAdaptiveSheet(&w.window, 0.5, withBuilder([](QWidget* p) { return tallContent(p); }));
     settle(route);
     route->sheet()->goBallistic(0);
     EXPECT_FALSE(route->sheet()->isSettling()) << "not dragged yet: nothing to snap";
@@ -204,9 +206,9 @@ TEST(SmoothDraggableSheet, CloseValueBarrierAndEscape) {
     SheetWindow w;
     QLabel* inside = nullptr;
     auto task = showAdaptiveSheet(&w.window, 0.4, withBuilder([&](QWidget* p) {
-                                      inside = new QLabel(QStringLiteral("محتوى"), p);
-                                      return inside;
-                                  }));
+        inside = new QLabel(QStringLiteral("محتوى"), p);
+        return inside;
+    }));
     testing_support::Running<QVariant> running(std::move(task));
     widget_test::pump(50);
     ASSERT_TRUE(inside);
@@ -220,12 +222,14 @@ TEST(SmoothDraggableSheet, CloseValueBarrierAndEscape) {
     SmoothDraggableSheet::close(inside, 43);
     EXPECT_EQ(running.wait(), QVariant(42));
 
-    QPointer<SheetRoute> tapped = openAdaptiveSheet(&w.window, 0.4, withBuilder([](QWidget* p) { return tallContent(p); }));
+    QPointer<SheetRoute> tapped =
+        openAdaptiveSheet(&w.window, 0.4, withBuilder([](QWidget* p) { return tallContent(p); }));
     settle(tapped);
     Pointer(&w.window).drag(QPoint(400, 100), 0, 0, 1, 1);
     EXPECT_TRUE(tapped->isClosing()) << "a tap on the barrier dismisses";
 
-    QPointer<SheetRoute> escaped = openAdaptiveSheet(&w.window, 0.4, withBuilder([](QWidget* p) { return tallContent(p); }));
+    QPointer<SheetRoute> escaped =
+        openAdaptiveSheet(&w.window, 0.4, withBuilder([](QWidget* p) { return tallContent(p); }));
     settle(escaped);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(escaped, &esc);
@@ -238,9 +242,9 @@ TEST(SmoothDraggableSheet, ThemeChangeRebuildsTheContent) {
     SheetWindow w(500, 800);
     int builds = 0;
     QPointer<SheetRoute> route = openAdaptiveSheet(&w.window, 0.6, withBuilder([&](QWidget* p) {
-                                                        ++builds;
-                                                        return tallContent(p, 10);
-                                                    }));
+        ++builds;
+        return tallContent(p, 10);
+    }));
     settle(route);
     EXPECT_EQ(builds, 1);
     w.window.update();
@@ -259,8 +263,9 @@ TEST(SmoothDraggableSheet, ThemeChangeRebuildsTheContent) {
 TEST(SmoothDraggableSheet, FixedSheetDragsDownToDismiss) {
     SheetWindow w;
     int finished = 0;
-    QPointer<SheetRoute> route = AppModalBottomSheet::open([](QWidget* p) { return new QLabel(QStringLiteral("ثابت"), p); },
-                                                           &w.window, [](const QWidget*) { return 0.5; });
+    QPointer<SheetRoute> route =
+        AppModalBottomSheet::open([](QWidget* p) { return new QLabel(QStringLiteral("ثابت"), p); }, &w.window,
+                                  [](const QWidget*) { return 0.5; });
     QObject::connect(route, &SheetRoute::finished, [&] { ++finished; });
     settle(route);
     EXPECT_EQ(route->openBoxGeometry().height(), 500);

@@ -19,8 +19,7 @@ constexpr qint64 kVelocityWindowMs = 100;
 
 }  // namespace
 
-SheetScrollController::SheetScrollController(SpringDraggableScrollableSheet* sheet)
-    : QObject(sheet), m_sheet(sheet) {}
+SheetScrollController::SheetScrollController(SpringDraggableScrollableSheet* sheet) : QObject(sheet), m_sheet(sheet) {}
 
 void SheetScrollController::attach(QAbstractScrollArea* view) {
     if (m_view) m_view->viewport()->removeEventFilter(this);
@@ -115,12 +114,8 @@ bool SheetScrollController::eventFilter(QObject* watched, QEvent* event) {
 
 SpringDraggableScrollableSheet::SpringDraggableScrollableSheet(const SheetSizes& sizes, Builder builder,
                                                                QWidget* parent)
-    : QWidget(parent),
-      m_sizes(sizes),
-      m_builder(std::move(builder)),
-      m_extent(std::make_unique<SheetExtent>(sizes)),
-      m_controller(new SheetScrollController(this)),
-      m_settleTicker(new FrameTicker(this)),
+    : QWidget(parent), m_sizes(sizes), m_builder(std::move(builder)), m_extent(std::make_unique<SheetExtent>(sizes)),
+      m_controller(new SheetScrollController(this)), m_settleTicker(new FrameTicker(this)),
       m_flingTicker(new FrameTicker(this)) {
     wireExtent();
     rebuildContent();
@@ -161,7 +156,9 @@ void SpringDraggableScrollableSheet::resizeEvent(QResizeEvent*) {
     layoutBox();
 }
 
-Tolerance SpringDraggableScrollableSheet::tolerance() const { return Tolerance::forDevicePixelRatio(devicePixelRatioF()); }
+Tolerance SpringDraggableScrollableSheet::tolerance() const {
+    return Tolerance::forDevicePixelRatio(devicePixelRatioF());
+}
 
 void SpringDraggableScrollableSheet::setSizes(const SheetSizes& sizes) {
     stopActivity();

@@ -42,34 +42,25 @@ SpringSimulation settleSpring(const SpringDescription& spring, qreal position, q
 
 }  // namespace
 
-SpringSnappingSimulation::SpringSnappingSimulation(const SpringDescription& spring, qreal position,
-                                                   qreal velocity, const QList<qreal>& snaps,
-                                                   const Tolerance& tolerance)
-    : m_lower(snaps.first()),
-      m_upper(snaps.last()),
-      m_target(sheetSnapTarget(snaps, position, velocity, tolerance)),
-      m_startVelocity(0),
-      m_spring(settleSpring(spring, position, m_target, velocity, tolerance, &m_startVelocity)) {}
+SpringSnappingSimulation::SpringSnappingSimulation(const SpringDescription& spring, qreal position, qreal velocity,
+                                                   const QList<qreal>& snaps, const Tolerance& tolerance)
+    : m_lower(snaps.first()), m_upper(snaps.last()), m_target(sheetSnapTarget(snaps, position, velocity, tolerance)),
+      m_startVelocity(0), m_spring(settleSpring(spring, position, m_target, velocity, tolerance, &m_startVelocity)) {}
 
 qreal SpringSnappingSimulation::x(qreal t) const {
     if (m_spring.isDone(t)) return m_target;
     return std::clamp(m_spring.x(t), m_lower, m_upper);
 }
 
-qreal SpringSnappingSimulation::dx(qreal t) const {
-    return m_spring.isDone(t) ? 0 : m_spring.dx(t);
-}
+qreal SpringSnappingSimulation::dx(qreal t) const { return m_spring.isDone(t) ? 0 : m_spring.dx(t); }
 
 bool SpringSnappingSimulation::isDone(qreal t) const { return m_spring.isDone(t); }
 
 SheetExtent::SheetExtent(const SheetSizes& sizes)
-    : m_min(sizes.minSize),
-      m_max(sizes.maxSize),
-      m_initial(sizes.initialSize),
-      m_snap(sizes.snap),
+    : m_min(sizes.minSize), m_max(sizes.maxSize), m_initial(sizes.initialSize), m_snap(sizes.snap),
       m_closeAtMinimum(sizes.closeAtMinimum),
-      m_snapSizes(impliedSnapSizes(sizes.minSize, sizes.maxSize, sizes.snapSizes.get())),
-      m_current(sizes.initialSize) {}
+      m_snapSizes(impliedSnapSizes(sizes.minSize, sizes.maxSize, sizes.snapSizes.get())), m_current(sizes.initialSize) {
+}
 
 qreal SheetExtent::currentPixels() const { return m_current / m_max * m_availablePixels; }
 
@@ -134,9 +125,7 @@ bool sheetReleaseGoesToContent(const SheetExtent& extent, qreal velocity, qreal 
 }
 
 SheetSettleMotion::SheetSettleMotion(SheetExtent& extent, qreal velocity, const Tolerance& tolerance)
-    : m_extent(extent),
-      m_velocity(velocity),
-      m_tolerance(tolerance),
+    : m_extent(extent), m_velocity(velocity), m_tolerance(tolerance),
       m_simulation(kSheetSettleSpring(), extent.currentPixels(), velocity, extent.pixelSnapSizes(), tolerance),
       m_last(extent.currentPixels()) {}
 

@@ -31,9 +31,11 @@ TEST(SpringSheetPhysics, SettleSpringIsCriticallyDampedAt420ms) {
 // x(t) = end + (d + (v + ωd) t) e^(−ωt), ω = 2π / 0.42, d = start − end.
 TEST(SpringSheetPhysics, CriticalSpringFollowsClosedForm) {
     const qreal w = 2 * std::numbers::pi / 0.42;
-    struct Case { qreal start, end, v, t; };
+    struct Case {
+        qreal start, end, v, t;
+    };
     const Case cases[] = {
-        {0, 100, 0, 0}, {0, 100, 0, 0.05}, {0, 100, 0, 0.2}, {0, 100, 0, 0.42},
+        {0, 100, 0, 0},          {0, 100, 0, 0.05},      {0, 100, 0, 0.2},      {0, 100, 0, 0.42},
         {300, 120, -2000, 0.03}, {300, 120, -2000, 0.1}, {50, 400, 5000, 0.15}, {400, 400, 800, 0.08},
     };
     for (const auto& c : cases) {
@@ -79,7 +81,10 @@ TEST(SpringSheetPhysics, ImpliedSnapSizes) {
 
 TEST(SpringSheetPhysics, SnapTargetForReleasesAndFlings) {
     const QList<qreal> snaps{320, 620, 940};
-    struct Case { qreal p, v, target; const char* why; };
+    struct Case {
+        qreal p, v, target;
+        const char* why;
+    };
     const Case cases[] = {
         {500, 0, 620, "nearer the larger"},
         {400, 0, 320, "nearer the smaller"},
@@ -149,7 +154,13 @@ TEST(SpringSheetPhysics, ExtentResizesWithinItsRangeAndNotifiesChanges) {
 }
 
 TEST(SpringSheetPhysics, DragRouting) {
-    struct Case { qreal offset; bool atMin, atMax; qreal delta; bool resizes; const char* why; };
+    struct Case {
+        qreal offset;
+        bool atMin, atMax;
+        qreal delta;
+        bool resizes;
+        const char* why;
+    };
     const Case cases[] = {
         {0, false, false, -5, true, "between the ends either way"},
         {0, false, false, 5, true, "between the ends either way"},
@@ -184,7 +195,7 @@ TEST(SpringSheetPhysics, ReleaseGoesToContentOrSettles) {
 
 TEST(SpringSheetPhysics, SettleLandsExactlyOnTheTarget) {
     SheetExtent e = extentOf(0.5, 0.3, 0.9, {}, 900);  // snaps 300 and 900 px
-    e.addPixelDelta(-150);                               // 350 px: nearer 300
+    e.addPixelDelta(-150);                             // 350 px: nearer 300
     SheetSettleMotion settle(e, 0, kTol);
     EXPECT_EQ(settle.simulation().target(), 300);
     SheetSettleMotion::Step step;

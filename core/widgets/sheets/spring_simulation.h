@@ -29,8 +29,7 @@ struct Tolerance {
 // starting at `velocity` (units per second).
 class SpringSimulation {
 public:
-    SpringSimulation(const SpringDescription& spring, qreal start, qreal end, qreal velocity,
-                     Tolerance tolerance = {});
+    SpringSimulation(const SpringDescription& spring, qreal start, qreal end, qreal velocity, Tolerance tolerance = {});
 
     qreal x(qreal seconds) const;
     qreal dx(qreal seconds) const;

@@ -14,7 +14,7 @@
 // A group of written forms of Quran words with one canonical form, which a
 // one-word query's key shares but its pattern does not match.
 struct NearForm {
-    QString form;       // the most frequent written form of the group
+    QString form;  // the most frequent written form of the group
     QSet<QString> forms;
     int count = 0;      // occurrences of all its forms
     QList<int> verses;  // indices into the verse list, ascending

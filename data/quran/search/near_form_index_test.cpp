@@ -13,13 +13,8 @@ TEST(NearFormIndex, KeysIgnoreAlifsMarksAndSeats) {
         const char16_t* word;
         const char16_t* key;
     } cases[] = {
-        {u"ٱلْكِتَٰبِ", u"لكتب"},
-        {u"الكتب", u"لكتب"},
-        {u"أُوْلَٰٓئِكَ", u"ولءك"},
-        {u"هُدىٗ", u"هدي"},
-        {u"ٱلصَّلَوٰةَ", u"لصلوه"},
-        {u"۞", u""},
-        {u"ۖ", u""},
+        {u"ٱلْكِتَٰبِ", u"لكتب"},   {u"الكتب", u"لكتب"}, {u"أُوْلَٰٓئِكَ", u"ولءك"}, {u"هُدىٗ", u"هدي"},
+        {u"ٱلصَّلَوٰةَ", u"لصلوه"}, {u"۞", u""},         {u"ۖ", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(alifBlindKey(u(c.word)), u(c.key));
     EXPECT_EQ(quranWordSkeleton(u(u"بِسْـمِ")), u(u"بسم"));
@@ -72,8 +67,8 @@ TEST(NearFormIndexShipped, OneKeyOffersWhatTheWholeIndexOffers) {
     ASSERT_EQ(texts.size(), 6214) << "the build has not written the Quran text into SABELUNE_DATA_DIR";
     const NearFormIndex whole = NearFormIndex::build(texts);
     int offered = 0;
-    for (const char16_t* raw : {u"الكتب", u"الكتاب", u"رحمة", u"رحمه", u"الصلاة", u"الصلوة", u"موسى", u"موسي",
-                                u"مؤمن", u"السماء", u"شيء", u"ابراهيم", u"نور", u"الرحمان", u"قلم", u"زيتونة"}) {
+    for (const char16_t* raw : {u"الكتب", u"الكتاب", u"رحمة", u"رحمه", u"الصلاة", u"الصلوة", u"موسى", u"موسي", u"مؤمن",
+                                u"السماء", u"شيء", u"ابراهيم", u"نور", u"الرحمان", u"قلم", u"زيتونة"}) {
         const auto query = QuranQuery::compile(u(raw));
         ASSERT_TRUE(query);
         const QList<NearForm> expected = whole.lookup(*query);

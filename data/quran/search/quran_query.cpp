@@ -50,8 +50,8 @@ bool yehTakesHamza(const QList<uint>& word, qsizetype k) {
 QString letterPattern(const QList<uint>& word, qsizetype k) {
     const char32_t c = word.at(k);
     if (isAlifForm(c))
-        return classOf({0x0627, kShortAlif, kHamzaAbove, kOpenHamza, kWawSeatedAlif, kMaqsuraSeatedAlif,
-                        kAlifAfterHamza});
+        return classOf(
+            {0x0627, kShortAlif, kHamzaAbove, kOpenHamza, kWawSeatedAlif, kMaqsuraSeatedAlif, kAlifAfterHamza});
     if (c == 0x0621) return classOf({0x0621, 0x0624, 0x0626, kHamzaAbove, kOpenHamza});
     if (c == 0x0624 || c == 0x0626 || c == 0x06D3) return classOf({0x0624, 0x0626, 0x0621, kHamzaAbove});
     if (c == 0x0648) return classOf({0x0648, kSmallWaw, kWawSeatedAlif});
@@ -62,7 +62,8 @@ QString letterPattern(const QList<uint>& word, qsizetype k) {
     // A teh marbuta is the text's teh marbuta or, at the end of a word, the
     // open teh some words of the text are written with. A heh is a heh, or
     // loosely a teh marbuta: an everyday spelling, never a whole word.
-    if (c == 0x0629) return QStringLiteral("(?:\\x{629}|\\x{62a}(?=") + skippables() + QStringLiteral("(?:\\x{20}|\\z)))");
+    if (c == 0x0629)
+        return QStringLiteral("(?:\\x{629}|\\x{62a}(?=") + skippables() + QStringLiteral("(?:\\x{20}|\\z)))");
     if (c == 0x0647) return QStringLiteral("(?:\\x{647}|(\\x{629}))");
     QString out;
     const QString units = QString::fromUcs4(&c, 1);
@@ -129,8 +130,7 @@ bool isProcliticPrefix(QStringView prefix, bool kafAllowed) {
         if (s.size() > 2) return false;
         for (QChar c : s) {
             const char16_t u = c.unicode();
-            if (u != 0x0648 && u != 0x0641 && u != 0x0628 && u != 0x0644 && !(kafAllowed && u == 0x0643))
-                return false;
+            if (u != 0x0648 && u != 0x0641 && u != 0x0628 && u != 0x0644 && !(kafAllowed && u == 0x0643)) return false;
         }
         return true;
     };
@@ -210,8 +210,10 @@ QString cleanQuranQuery(const QString& raw) {
     QString out = collapseWhiteSpace(kept);
     for (QChar& c : out) {
         const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669) c = QChar(char16_t(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9) c = QChar(char16_t(u'0' + (u - 0x06F0)));
+        if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(char16_t(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(char16_t(u'0' + (u - 0x06F0)));
     }
     return out;
 }

@@ -106,7 +106,8 @@ TEST(QuranQuery, TypedSyntaxIsOnlyLetters) {
         const auto q = QuranQuery::compile(u(raw));
         ASSERT_TRUE(q.has_value());
         EXPECT_FALSE(q->pattern().find(u(u"abc xyz")).has_value()) << QString::fromUtf16(raw).toStdString();
-        EXPECT_TRUE(q->pattern().find(u(u"abc ") + u(raw) + u(u" xyz")).has_value()) << QString::fromUtf16(raw).toStdString();
+        EXPECT_TRUE(q->pattern().find(u(u"abc ") + u(raw) + u(u" xyz")).has_value())
+            << QString::fromUtf16(raw).toStdString();
     }
 }
 

@@ -17,23 +17,20 @@ constexpr char16_t kAlef = 0x0627, kAlefMadda = 0x0622, kAlefHamzaAbove = 0x0623
                    kAlefWasla = 0x0671, kHamza = 0x0621, kWaw = 0x0648, kWawHamza = 0x0624, kYeh = 0x064A,
                    kMaksura = 0x0649, kYehBarree = 0x06D2, kYehBarreeHamza = 0x06D3, kFarsiYeh = 0x06CC,
                    kYehHamza = 0x0626, kTehMarbuta = 0x0629, kHeh = 0x0647, kTatweel = 0x0640, kLam = 0x0644,
-                   kFeh = 0x0641, kBeh = 0x0628, kKaf = 0x0643, kSukun = 0x0652, kMaddah = 0x0653,
-                   kHamzaBelow = 0x0655, kSmallHighRoundedZero = 0x06DF, kSmallHighYeh = 0x06E7, kSpace = 0x0020;
+                   kFeh = 0x0641, kBeh = 0x0628, kKaf = 0x0643, kSukun = 0x0652, kMaddah = 0x0653, kHamzaBelow = 0x0655,
+                   kSmallHighRoundedZero = 0x06DF, kSmallHighYeh = 0x06E7, kSpace = 0x0020;
 
 bool isSpace(char16_t u) {
     return (u >= 0x0009 && u <= 0x000D) || u == 0x0020 || u == 0x0085 || u == 0x00A0 || u == 0x1680 ||
-           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F ||
-           u == 0x3000;
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
 }
 
 bool isIgnorable(char16_t u) {
-    return u == 0x061C || u == 0x06DD || u == 0x06DE || u == 0x06E9 || u == 0x200C || u == 0x200D ||
-           u == 0x200E || u == 0x200F || u == 0x2060 || u == 0xFEFF;
+    return u == 0x061C || u == 0x06DD || u == 0x06DE || u == 0x06E9 || u == 0x200C || u == 0x200D || u == 0x200E ||
+           u == 0x200F || u == 0x2060 || u == 0xFEFF;
 }
 
-bool isVowel(char16_t u) {
-    return (u >= 0x064B && u <= 0x0650) || u == 0x0656 || u == 0x0657 || u == 0x065E;
-}
+bool isVowel(char16_t u) { return (u >= 0x064B && u <= 0x0650) || u == 0x0656 || u == 0x0657 || u == 0x065E; }
 
 std::optional<char16_t> asciiDigit(char16_t u) {
     if (u >= u'0' && u <= u'9') return u;
@@ -206,8 +203,8 @@ private:
                 word.append(ch);
         }
         static const std::array<QString, 6> stems = {
-            QString::fromUtf16(u"ذلك"),  QString::fromUtf16(u"لكن"),  QString::fromUtf16(u"اولءك"),
-            QString::fromUtf16(u"اله"),  QString::fromUtf16(u"رحمن"), QString::fromUtf16(u"سموت"),
+            QString::fromUtf16(u"ذلك"), QString::fromUtf16(u"لكن"),  QString::fromUtf16(u"اولءك"),
+            QString::fromUtf16(u"اله"), QString::fromUtf16(u"رحمن"), QString::fromUtf16(u"سموت"),
         };
         static const QString article = QString::fromUtf16(u"ال");
         const QStringView w(word);
@@ -290,8 +287,7 @@ private:
                     m_u.setLastEnd(c.end);
                 } else if (base(i + 1) == kAlef) {
                     m_u.push(kHamzaAbove, c);
-                } else if (i > 0 &&
-                           (base(i - 1) == kYeh || base(i - 1) == kYehBarree || base(i - 1) == kTatweel) &&
+                } else if (i > 0 && (base(i - 1) == kYeh || base(i - 1) == kYehBarree || base(i - 1) == kTatweel) &&
                            m_c[size_t(i - 1)].has(kMaddah)) {
                     m_u.push(kHamzaAbove, c);
                 } else {
@@ -306,8 +302,8 @@ private:
             const bool afterInitialAlif =
                 i >= 1 && base(i - 1) == kAlef &&
                 (i == 1 || isSpace(before2) || before2 == kWaw || before2 == kFeh ||
-                 (base(i + 1) == kLam && (before2 == kWaw || before2 == kFeh || before2 == kBeh ||
-                                          before2 == kLam || before2 == kKaf)));
+                 (base(i + 1) == kLam &&
+                  (before2 == kWaw || before2 == kFeh || before2 == kBeh || before2 == kLam || before2 == kKaf)));
             const char16_t next = base(i + 1);
             if (next == kAlef || next == kAlefMadda || c.has(kShortAlif) || afterInitialAlif)
                 m_u.push(kHamzaAbove, c);

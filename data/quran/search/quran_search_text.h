@@ -11,10 +11,10 @@
 // where everyday spelling may write one of several letters, so the query
 // classes accept each of them for more than one typed letter.
 namespace quran_units {
-inline constexpr char16_t kWawSeatedAlif = 0xE001;       // alif class, waw class
-inline constexpr char16_t kMaqsuraSeatedAlif = 0xE002;   // alif class
-inline constexpr char16_t kOpenHamza = 0xE003;           // alif class, hamza class
-inline constexpr char16_t kAlifAfterHamza = 0xE004;      // alif class, yeh class
+inline constexpr char16_t kWawSeatedAlif = 0xE001;      // alif class, waw class
+inline constexpr char16_t kMaqsuraSeatedAlif = 0xE002;  // alif class
+inline constexpr char16_t kOpenHamza = 0xE003;          // alif class, hamza class
+inline constexpr char16_t kAlifAfterHamza = 0xE004;     // alif class, yeh class
 inline constexpr char16_t kHamzaAbove = 0x0654;
 inline constexpr char16_t kShortAlif = 0x0670;
 inline constexpr char16_t kSmallWaw = 0x06E5;

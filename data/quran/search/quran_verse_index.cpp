@@ -113,7 +113,8 @@ QList<int> QuranVerseIndex::narrow(const Postings& postings, const QuranQuery& q
             add(keyOf(run.at(k - 2).unicode(), run.at(k - 1).unicode(), run.at(k).unicode()));
     }
     if (lists.isEmpty()) return every();
-    std::sort(lists.begin(), lists.end(), [](const QList<int>* a, const QList<int>* b) { return a->size() < b->size(); });
+    std::sort(lists.begin(), lists.end(),
+              [](const QList<int>* a, const QList<int>* b) { return a->size() < b->size(); });
     QList<int> out = *lists.front();
     QList<int> narrowed;
     for (qsizetype k = 1; k < lists.size() && !out.isEmpty(); ++k) {

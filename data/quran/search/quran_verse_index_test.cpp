@@ -30,10 +30,9 @@ TEST(QuranVerseIndexTest, ShortcutsFindWhatMatchingEveryVerseFinds) {
     ASSERT_FALSE(unnarrowed.isNarrowed());
     // Letters of every class: alif and hamza seats, waw, yeh (the prophet's
     // with its hamza), noon, heh and teh marbuta, the optional lam and yeh.
-    const char16_t* queries[] = {u"نور",    u"موسى",      u"الله",     u"من",       u"يا أيها",  u"الصلاة",
-                                 u"رحمة",   u"رحمه",      u"رحمة الله", u"النبي",    u"الليل",    u"عليي",
-                                 u"السماوات", u"ابراهيم", u"سماء",     u"مؤمن",     u"لا إله إلا", u"شيء",
-                                 u"الرحمان", u"قل"};
+    const char16_t* queries[] = {u"نور",  u"موسى",      u"الله",       u"من",    u"يا أيها", u"الصلاة",   u"رحمة",
+                                 u"رحمه", u"رحمة الله", u"النبي",      u"الليل", u"عليي",    u"السماوات", u"ابراهيم",
+                                 u"سماء", u"مؤمن",      u"لا إله إلا", u"شيء",   u"الرحمان", u"قل"};
     for (const char16_t* raw : queries) {
         const auto query = QuranQuery::compile(QString::fromUtf16(raw));
         ASSERT_TRUE(query);

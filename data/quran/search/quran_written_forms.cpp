@@ -13,13 +13,21 @@ bool isWordBreak(QChar c) { return c == QChar(u' ') || c == QChar(0x00A0); }
 // alif, which the key drops.
 char16_t alifBlindUnit(char16_t u) {
     switch (u) {
-    case 0x0627: case 0x0623: case 0x0625: case 0x0622: case 0x0671:
+    case 0x0627:
+    case 0x0623:
+    case 0x0625:
+    case 0x0622:
+    case 0x0671:
         return 0;
-    case 0x0649: case 0x06D2: case 0x06CC:
+    case 0x0649:
+    case 0x06D2:
+    case 0x06CC:
         return 0x064A;
     case 0x0629:
         return 0x0647;
-    case 0x0624: case 0x0626: case 0x06D3:
+    case 0x0624:
+    case 0x0626:
+    case 0x06D3:
         return 0x0621;
     default:
         return u;
@@ -85,9 +93,8 @@ QList<QuranWrittenForm> quranWrittenFormsOfKey(const QStringList& verseTexts, co
 }
 
 bool isQuranWordMark(char16_t u) {
-    return (u >= 0x0610 && u <= 0x061A) || u == 0x061C || u == 0x0640 || (u >= 0x064B && u <= 0x065F) ||
-           u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED) || (u >= 0x200C && u <= 0x200F) || u == 0x2060 ||
-           u == 0xFEFF;
+    return (u >= 0x0610 && u <= 0x061A) || u == 0x061C || u == 0x0640 || (u >= 0x064B && u <= 0x065F) || u == 0x0670 ||
+           (u >= 0x06D6 && u <= 0x06ED) || (u >= 0x200C && u <= 0x200F) || u == 0x2060 || u == 0xFEFF;
 }
 
 QString quranWordSkeleton(const QString& word) {

@@ -15,7 +15,8 @@
 // Installs the application's bridge on the other end for its lifetime.
 class FakeDesktopHost {
 public:
-    FakeDesktopHost() : m_channel(std::make_unique<MethodChannel>(m_messenger.hostSide(), WindowsDesktopBridge::kChannelName)) {
+    FakeDesktopHost()
+        : m_channel(std::make_unique<MethodChannel>(m_messenger.hostSide(), WindowsDesktopBridge::kChannelName)) {
         m_channel->setMethodCallHandler([this](const MethodCall& call) {
             calls.append(call);
             const auto it = answers.constFind(call.method);

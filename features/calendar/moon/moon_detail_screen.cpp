@@ -87,7 +87,8 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
     disk->setObjectName(QStringLiteral("moonDisk"));
     body->addWidget(disk, 0, Qt::AlignHCenter);
     body->addSpacing(24);
-    auto* name = new StyledLabel(arabic ? moon.nameAr : moon.nameEn(), homeDateStyle(this, 24, 700, gold), Qt::AlignHCenter);
+    auto* name =
+        new StyledLabel(arabic ? moon.nameAr : moon.nameEn(), homeDateStyle(this, 24, 700, gold), Qt::AlignHCenter);
     name->setObjectName(QStringLiteral("moonName"));
     body->addWidget(name);
     body->addSpacing(6);
@@ -108,8 +109,8 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
                             formatNumerals(QString::number(HijriCalendar::fromGregorian(now.toLocalTime().date()).day)),
                             "moonHijriDay"));
     body->addSpacing(28);
-    body->addWidget(new StyledLabel(homeText("الأطوار القادمة", "Upcoming phases"),
-                                    homeDateStyle(this, 16, 600, theme.onSurface)));
+    body->addWidget(
+        new StyledLabel(homeText("الأطوار القادمة", "Upcoming phases"), homeDateStyle(this, 16, 600, theme.onSurface)));
     body->addSpacing(16);
     for (const UpcomingMoonPhase& phase : upcomingMoonPhases(moon.ageDays, now)) {
         const MoonPhase then = MoonPhase::forDate(phase.date);
@@ -120,7 +121,8 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
         h->setSpacing(0);
         h->addWidget(new MoonPhasePhotoDisk(40, then.illumination, then.ageDays, theme.dark));
         h->addSpacing(10);
-        h->addWidget(new StyledLabel(arabic ? phase.nameAr : phase.nameEn, homeDateStyle(this, 14, 500, theme.onSurface)));
+        h->addWidget(
+            new StyledLabel(arabic ? phase.nameAr : phase.nameEn, homeDateStyle(this, 14, 500, theme.onSurface)));
         h->addStretch(1);
         auto* when = new StyledLabel(
             formatNumerals(homeText("بعد ", "in ") + QString::number(phase.inDays) + homeText(" يوم", " days")),

@@ -60,11 +60,9 @@ void MoonPhaseCard::refresh() {
     const QString trend = arabic ? moon.trendLabelAr() : moon.trendLabelEn();
     const QString percent = QString::number(moon.illuminationPercent());
     m_disk->setPhase(moon.illumination, moon.ageDays);
-    m_disk->setAccessibleName(arabic ? QStringLiteral("الطور ") + name + QStringLiteral("، إضاءة ") + percent +
-                                           QStringLiteral("٪، ") + trend
-                                     : QStringLiteral("Phase ") + name + QStringLiteral(", ") + percent +
-                                           QStringLiteral("% lit, ") + trend);
+    m_disk->setAccessibleName(
+        arabic ? QStringLiteral("الطور ") + name + QStringLiteral("، إضاءة ") + percent + QStringLiteral("٪، ") + trend
+               : QStringLiteral("Phase ") + name + QStringLiteral(", ") + percent + QStringLiteral("% lit, ") + trend);
     m_name->setStyledText(name);
-    m_detail->setStyledText(
-        formatNumerals(percent + homeText("% مضاء · ", "% lit · ") + trend));
+    m_detail->setStyledText(formatNumerals(percent + homeText("% مضاء · ", "% lit · ") + trend));
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()); }
+QDateTime utc(int y, int mo, int d, int h, int mi) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc());
+}
 
 // The same mean-lunation model reached another way: Julian day numbers
 // from the civil date, as an almanac counts them.
@@ -130,8 +132,8 @@ TEST(MoonPhasePhotoDisk, ShadesTheUnlitSideAndGlowsWhenLarge) {
         const char* name;
         double age;
         bool dark;
-    } cases[] = {{"new", 0.2, false},   {"waxing_crescent", 4, true}, {"first_quarter", 7.4, false},
-                 {"full", 14.8, true},  {"waning_gibbous", 19, false}, {"waning_crescent", 26, true}};
+    } cases[] = {{"new", 0.2, false},  {"waxing_crescent", 4, true},  {"first_quarter", 7.4, false},
+                 {"full", 14.8, true}, {"waning_gibbous", 19, false}, {"waning_crescent", 26, true}};
     QImage sheet(6 * 160, 160, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0x80, 0x80, 0x80));
     QPainter sp(&sheet);
@@ -155,9 +157,9 @@ TEST(MoonPhasePhotoDisk, ShadesTheUnlitSideAndGlowsWhenLarge) {
             EXPECT_GT(brightness(image, left), brightness(image, right) + 0.25) << k.name;
         }
         home_render::save(image, QStringLiteral("moon_disk_%1_%2").arg(k.name, k.dark ? "dark" : "light"));
-        sp.drawImage(QRectF(at * 160 + (160 - disk.width()) / 2.0, (160 - disk.height()) / 2.0, disk.width(),
-                            disk.height()),
-                     image);
+        sp.drawImage(
+            QRectF(at * 160 + (160 - disk.width()) / 2.0, (160 - disk.height()) / 2.0, disk.width(), disk.height()),
+            image);
         ++at;
     }
     sp.end();
@@ -175,13 +177,14 @@ TEST(MoonPhaseCard, ShowsTheNameAndLitPercent) {
             home_render::Look look(english, dark);
             MoonPhaseCard card({});
             const QImage image = home_render::render(&card, 340);
-            home_render::save(image, QStringLiteral("moon_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
+            home_render::save(image,
+                              QStringLiteral("moon_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
             const auto* name = card.findChild<QLabel*>(QStringLiteral("phaseName"));
             const auto* detail = card.findChild<QLabel*>(QStringLiteral("phaseDetail"));
             ASSERT_TRUE(name && detail);
             EXPECT_EQ(name->text(), english ? QStringLiteral("Full moon") : QStringLiteral("بدر"));
-            EXPECT_EQ(detail->text(), english ? QStringLiteral("100% lit · waning")
-                                              : QStringLiteral("100% مضاء · متناقص"));
+            EXPECT_EQ(detail->text(),
+                      english ? QStringLiteral("100% lit · waning") : QStringLiteral("100% مضاء · متناقص"));
         }
     }
 }

@@ -288,7 +288,8 @@ ExpandableHomeSection::ExpandableHomeSection(FaGlyph icon, QColor accent, QStrin
 
     m_motion.setDuration(kAnimationMs);
     m_motion.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyOpenness(v.toReal()); });
+    connect(&m_motion, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { applyOpenness(v.toReal()); });
     applyOpenness(m_openness);
 }
 

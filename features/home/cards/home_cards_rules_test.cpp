@@ -48,10 +48,8 @@ TEST(DayNightDeeds, TableOnWeekdayFridayAndHijamaDays) {
         bool kahf, hijama, dhuhrRows, afterJumuah, fridayHour;
     };
     const Case cases[] = {
-        {kTuesday, 5, 15, false, false, true, false, false},
-        {kTuesday, 19, 16, false, true, true, false, false},
-        {kFriday, 3, 16, true, false, false, true, true},
-        {kFriday, 21, 17, true, true, false, true, true},
+        {kTuesday, 5, 15, false, false, true, false, false},  {kTuesday, 19, 16, false, true, true, false, false},
+        {kFriday, 3, 16, true, false, false, true, true},     {kFriday, 21, 17, true, true, false, true, true},
         {kTuesday, 18, 15, false, false, true, false, false},
     };
     for (const Case& c : cases) {
@@ -95,8 +93,7 @@ TEST(DayNightDeeds, ActiveAndNextAtBoundaries) {
         {"04:01 night and wake-up", kTuesday, 4, 1, 1, {"wakeup_adhkar", "sleep_adhkar", "qiyam", "witr"}, ""},
         {"friday 10:00 kahf", kFriday, 10, 0, 1, {"duha", "kahf"}, ""},
         {"friday 12:30 after jumuah", kFriday, 12, 30, 1, {"kahf", "after_jumuah"}, ""},
-        {"friday hour", kFriday, 17, 45, 1,
-         {"kahf", "evening_adhkar", "forbidden_after_asr", "friday_hour"}, ""},
+        {"friday hour", kFriday, 17, 45, 1, {"kahf", "evening_adhkar", "forbidden_after_asr", "friday_hour"}, ""},
         {"hijama day 19 at 10:00", kTuesday, 10, 0, 19, {"duha", "hijama"}, ""},
         {"hijama day 20 at 10:00", kTuesday, 10, 0, 20, {"duha"}, ""},
     };
@@ -151,7 +148,7 @@ TEST(HijamaDays, HowFarTexts) {
     const struct {
         int days;
         const char* text;
-    } cases[] = {{0, "اليوم"}, {1, "غدًا"}, {2, "بعد يومين"}, {3, "بعد 3 أيام"},
+    } cases[] = {{0, "اليوم"},      {1, "غدًا"},          {2, "بعد يومين"},    {3, "بعد 3 أيام"},
                  {5, "بعد 5 أيام"}, {10, "بعد 10 أيام"}, {11, "بعد 11 يومًا"}, {12, "بعد 12 يومًا"}};
     for (const auto& c : cases) EXPECT_EQ(hijamaInDays(c.days), QString::fromUtf8(c.text)) << c.days;
 }
@@ -248,7 +245,8 @@ TEST(TravelPrompt, HomeCityJson) {
         {"not json", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(TravelHomeCity::fromJson(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(TravelHomeCity::fromJson(QString::fromUtf8(c.text)).has_value(), c.ok) << c.text;
     EXPECT_FALSE(TravelHomeCity::fromJson(std::nullopt));
     const auto integerLat = TravelHomeCity::fromJson(QStringLiteral(R"({"id":7,"name":"x","lat":33,"lng":13})"));
     ASSERT_TRUE(integerLat);
@@ -273,9 +271,9 @@ TEST(TravelPrompt, DueByHourDistanceAndSwitch) {
         int h, m;
         bool due;
     } cases[] = {
-        {"05:59", 500, true, 5, 59, false}, {"06:00", 500, true, 6, 0, true},
-        {"21:59", 500, true, 21, 59, true}, {"22:00", 500, true, 22, 0, false},
-        {"79.9 km", 79.9, true, 12, 0, false}, {"80.0 km", 80.0001, true, 12, 0, true},
+        {"05:59", 500, true, 5, 59, false},         {"06:00", 500, true, 6, 0, true},
+        {"21:59", 500, true, 21, 59, true},         {"22:00", 500, true, 22, 0, false},
+        {"79.9 km", 79.9, true, 12, 0, false},      {"80.0 km", 80.0001, true, 12, 0, true},
         {"switched off", 500, false, 12, 0, false},
     };
     for (const auto& c : cases) {
@@ -291,7 +289,7 @@ TEST(TravelPrompt, DistanceLabels) {
     const struct {
         double km;
         const char* label;
-    } cases[] = {{80.4, "80"}, {80.5, "81"}, {99.6, "100"}, {104, "100"},
+    } cases[] = {{80.4, "80"}, {80.5, "81"},     {99.6, "100"}, {104, "100"},
                  {105, "110"}, {1234.5, "1230"}, {1235, "1240"}};
     for (const auto& c : cases) EXPECT_EQ(travelDistanceLabel(c.km), QString::fromUtf8(c.label)) << c.km;
     EXPECT_EQ(TravelAdhkarPromptView::distanceLine(QStringLiteral("طرابلس"), 80.0),

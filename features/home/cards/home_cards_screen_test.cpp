@@ -41,8 +41,8 @@ protected:
         const char* suffix;
         bool english, dark;
     };
-    static constexpr Look kLooks[] = {{"ar_light", false, false}, {"ar_dark", false, true}, {"en_light", true, false},
-                                      {"en_dark", true, true}};
+    static constexpr Look kLooks[] = {
+        {"ar_light", false, false}, {"ar_dark", false, true}, {"en_light", true, false}, {"en_dark", true, true}};
     static void apply(const Look& look) {
         AppLanguage::adopt(QLocale(look.english ? QStringLiteral("en") : QStringLiteral("ar")));
         QGuiApplication::setLayoutDirection(AppLanguage::uiDirection());
@@ -155,8 +155,8 @@ TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
     EXPECT_TRUE(prefs::readString(*prefs, TravelAdhkarHome::kPreferenceKey).has_value());
     EXPECT_EQ(prompt.view(), nullptr);
 
-    const CityModel benghazi = makeCity(9, QStringLiteral("LY"), QStringLiteral("LY.BENGHAZI"),
-                                        QStringLiteral("بنغازي"), 32.12, 20.07);
+    const CityModel benghazi =
+        makeCity(9, QStringLiteral("LY"), QStringLiteral("LY.BENGHAZI"), QStringLiteral("بنغازي"), 32.12, 20.07);
     controller->selectedCity.set(benghazi);
     ASSERT_NE(prompt.view(), nullptr);
     EXPECT_TRUE(prompt.isVisible());

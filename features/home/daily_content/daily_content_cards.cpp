@@ -40,7 +40,8 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
     auto* column = plainColumn(content);
     column->addWidget(new HomeSectionHeader(homeText("دُعَاء", "Dua"), faSolid(0xF4BE)));
     column->addSpacing(14);
-    auto* text = new StyledLabel(m_dua->text, homeDateStyle(this, 18, 500, theme.onSurface, 1.7), Qt::AlignHCenter, true);
+    auto* text =
+        new StyledLabel(m_dua->text, homeDateStyle(this, 18, 500, theme.onSurface, 1.7), Qt::AlignHCenter, true);
     text->setObjectName(QStringLiteral("duaOfDayText"));
     column->addWidget(text);
     const QString source = m_dua->source.trimmed();

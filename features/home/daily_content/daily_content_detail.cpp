@@ -63,10 +63,9 @@ QScrollArea* plainScroll(QWidget* content) {
     return scroll;
 }
 
-
 QWidget* homeDetailAppBar(QWidget* screen, const QString& title) {
-    auto* label = new StyledLabel(title, homeDateStyle(screen, 17, 600, AppTheme::of(screen).onSurface),
-                                  Qt::AlignHCenter);
+    auto* label =
+        new StyledLabel(title, homeDateStyle(screen, 17, 600, AppTheme::of(screen).onSurface), Qt::AlignHCenter);
     QPointer<QWidget> owner = screen;
     auto* back = new GlassBackButton([owner] {
         if (owner) RouteNavigator::maybePop(owner);
@@ -152,8 +151,7 @@ DailyContentActionBar::DailyContentActionBar(QString shareText, QWidget* parent)
             [this] { ShareSheet::shareText(this, m_shareText, ShareSheet::anchorRect(m_share)); });
 }
 
-DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source,
-                                           QWidget* parent)
+DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source, QWidget* parent)
     : QWidget(parent) {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -243,11 +241,20 @@ void DuaDetailScreen::keyPressEvent(QKeyEvent* e) {
     // The next dua lies towards the reading end: left in Arabic.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     switch (e->key()) {
-    case Qt::Key_Left: showPage(m_current + (rtl ? 1 : -1)); return;
-    case Qt::Key_Right: showPage(m_current + (rtl ? -1 : 1)); return;
-    case Qt::Key_PageDown: showPage(m_current + 1); return;
-    case Qt::Key_PageUp: showPage(m_current - 1); return;
-    default: break;
+    case Qt::Key_Left:
+        showPage(m_current + (rtl ? 1 : -1));
+        return;
+    case Qt::Key_Right:
+        showPage(m_current + (rtl ? -1 : 1));
+        return;
+    case Qt::Key_PageDown:
+        showPage(m_current + 1);
+        return;
+    case Qt::Key_PageUp:
+        showPage(m_current - 1);
+        return;
+    default:
+        break;
     }
     if (isBackKey(e)) {
         RouteNavigator::maybePop(this);
@@ -341,4 +348,3 @@ QWidget* verseOfDayPage(QuranRepository& repository) {
     }(guard, repository));
     return page;
 }
-

@@ -131,4 +131,3 @@ class QuranRepository;
 // else once the shipped Quran text gives it ("تعذّر قراءة الآية" when it
 // cannot).
 QWidget* verseOfDayPage(QuranRepository& repository);
-

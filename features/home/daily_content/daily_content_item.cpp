@@ -49,8 +49,8 @@ std::optional<DailyContentItem> DailyContentItem::fromJson(const QJsonObject& ma
 
 const QStringList& requiredDailyContentCollections() {
     static const QStringList names = {
-        QStringLiteral("dua"),        QStringLiteral("verse"),        QStringLiteral("hadith"),
-        QStringLiteral("reminder"),   QStringLiteral("duviz_body"),   QStringLiteral("morning_body"),
+        QStringLiteral("dua"),          QStringLiteral("verse"),      QStringLiteral("hadith"),
+        QStringLiteral("reminder"),     QStringLiteral("duviz_body"), QStringLiteral("morning_body"),
         QStringLiteral("evening_body"),
     };
     return names;
@@ -68,7 +68,8 @@ std::optional<DailyContentSet> parseDailyContent(const QString& text, const QStr
     QString decodeError;
     auto set = parseDailyContentQuietly(text, &decodeError);
     if (!decodeError.isEmpty())
-        qDebug().noquote() << QStringLiteral("daily content: ") + label + QStringLiteral(" pool ignored — ") + decodeError;
+        qDebug().noquote() << QStringLiteral("daily content: ") + label + QStringLiteral(" pool ignored — ") +
+                                  decodeError;
     return set;
 }
 

@@ -149,7 +149,8 @@ TEST_F(DailyContentPoolTest, LoadsOnceAndSharesTheFirstResult) {
     EXPECT_TRUE(pool.collection(QStringLiteral("dua")).isEmpty());
 
     awaitTask(awaitLoad(pool.load()));
-    const QString newer = dir.write(QStringLiteral("support/daily_content.json"), toBytes(withVersion(fixturePool(), 9)));
+    const QString newer =
+        dir.write(QStringLiteral("support/daily_content.json"), toBytes(withVersion(fixturePool(), 9)));
     awaitTask(awaitLoad(pool.load(newer)));
     EXPECT_EQ(pool.origin(), DailyContentOrigin::core) << "a second load read its override";
 
@@ -191,7 +192,8 @@ TEST(DailyContentShippedPool, LoadsWithEveryCollectionTheProgramReads) {
     DailyContentPool pool(&shipped);
     awaitTask(awaitLoad(pool.load()));
     EXPECT_EQ(pool.origin(), DailyContentOrigin::core);
-    for (const QString& name : requiredDailyContentCollections()) EXPECT_TRUE(pool.active().has(name)) << name.toStdString();
+    for (const QString& name : requiredDailyContentCollections())
+        EXPECT_TRUE(pool.active().has(name)) << name.toStdString();
     for (const VerseData& verse : pool.verses()) {
         EXPECT_FALSE(verse.surah.isEmpty());
         EXPECT_GT(verse.ayah, 0);
@@ -204,14 +206,9 @@ TEST(DailyContentItemRules, AcceptAndRejectItems) {
         bool accepted;
     };
     const Case cases[] = {
-        {R"({"id":"a","text":"x"})", true},
-        {R"({"id":"a","text":" x "})", true},
-        {R"({"text":"x"})", false},
-        {R"({"id":"","text":"x"})", false},
-        {R"({"id":7,"text":"x"})", false},
-        {R"({"id":"a"})", false},
-        {R"({"id":"a","text":"   "})", false},
-        {R"({"id":"a","text":3})", false},
+        {R"({"id":"a","text":"x"})", true},    {R"({"id":"a","text":" x "})", true}, {R"({"text":"x"})", false},
+        {R"({"id":"","text":"x"})", false},    {R"({"id":7,"text":"x"})", false},    {R"({"id":"a"})", false},
+        {R"({"id":"a","text":"   "})", false}, {R"({"id":"a","text":3})", false},
     };
     for (const auto& c : cases) {
         const auto item = DailyContentItem::fromJson(QJsonDocument::fromJson(c.json).object());
@@ -248,7 +245,7 @@ private:
 
 TEST(DailyContentIndex, CountsLocalCalendarDays) {
     const std::pair<QDate, int> cases[] = {
-        {QDate(2020, 1, 1), 0}, {QDate(2020, 1, 2), 1}, {QDate(2025, 3, 1), 1886},
+        {QDate(2020, 1, 1), 0},   {QDate(2020, 1, 2), 1}, {QDate(2025, 3, 1), 1886},
         {QDate(2019, 12, 31), 0}, {QDate(1990, 6, 1), 0},
     };
     for (auto [date, index] : cases) {

@@ -126,7 +126,8 @@ TEST_F(DailyContentUpdateTest, RefusesWhatTheNextStartWouldNotUse) {
         EXPECT_EQ(stored(), earlier) << "the earlier stored pool was replaced";
         if (c.line) {
             ASSERT_EQ(capture.lines().size(), 1);
-            EXPECT_TRUE(capture.lines().first().startsWith(QString::fromUtf8(c.line))) << capture.lines().first().toStdString();
+            EXPECT_TRUE(capture.lines().first().startsWith(QString::fromUtf8(c.line)))
+                << capture.lines().first().toStdString();
         } else {
             EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join('\n').toStdString();
         }
@@ -176,7 +177,8 @@ TEST_F(DailyContentUpdateTest, AFailedWriteKeepsTheEarlierPoolAndSaysSo) {
     // A folder where the stored file belongs: the rename cannot replace it.
     QDir().mkpath(storedPath());
     DebugCapture capture;
-    EXPECT_EQ(awaitTask(DailyContentUpdate::acceptFetched(QString::fromUtf8(toBytes(fixturePool(8))), 7)), std::nullopt);
+    EXPECT_EQ(awaitTask(DailyContentUpdate::acceptFetched(QString::fromUtf8(toBytes(fixturePool(8))), 7)),
+              std::nullopt);
     EXPECT_EQ(capture.count(QStringLiteral("daily content: could not store the fetched pool — ")), 1);
     EXPECT_TRUE(QFileInfo(storedPath()).isDir());
 }

@@ -73,7 +73,8 @@ void HadithOfDayCard::fill(const HadithModel& hadith) {
     if (hadith.gradeAr && !hadith.gradeAr->trimmed().isEmpty()) meta.append(hadith.gradeAr->trimmed());
     if (!meta.isEmpty()) {
         column->addSpacing(12);
-        auto* source = new StyledLabel(meta.join(QStringLiteral(" | ")), AppTextStyles::captionMuted(this), Qt::AlignHCenter, true);
+        auto* source = new StyledLabel(meta.join(QStringLiteral(" | ")), AppTextStyles::captionMuted(this),
+                                       Qt::AlignHCenter, true);
         source->setObjectName(QStringLiteral("hadithOfDaySource"));
         column->addWidget(source);
     }

@@ -82,4 +82,3 @@ AppTextStyle quranVerseStyle(qreal size, int weight, qreal height) {
     style.families = {QuranTextFont::family};
     return style;
 }
-

@@ -34,4 +34,3 @@ std::optional<VerseData> cachedQuranVerseOfDay(QDate date);
 // The Quran text style in the shipped text's own face, which alone draws
 // its marks.
 AppTextStyle quranVerseStyle(qreal size, int weight, qreal height);
-

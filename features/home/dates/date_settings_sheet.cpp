@@ -82,14 +82,14 @@ public:
         m_mark->setFixedSize(18, 18);
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_mark);
-        m_text = new StyledLabel({}, homeDateStyle(context, 14, 400, AppTheme::of(context).onSurface), Qt::AlignLeft,
-                                 true);
+        m_text =
+            new StyledLabel({}, homeDateStyle(context, 14, 400, AppTheme::of(context).onSurface), Qt::AlignLeft, true);
         row->addWidget(m_text, 1);
     }
     void show(const QString& text, bool selected) {
         const QColor onSurface = AppTheme::of(this).onSurface;
-        setColors(selected ? withOpacity(kGold, 0.10) : QColor(), selected ? withOpacity(kGold, 0.40)
-                                                                         : withOpacity(onSurface, 0.08));
+        setColors(selected ? withOpacity(kGold, 0.10) : QColor(),
+                  selected ? withOpacity(kGold, 0.40) : withOpacity(onSurface, 0.08));
         m_mark->setIcon(selected ? std::optional<FaGlyph>(faSolid(0xF00C)) : std::nullopt);
         QFont f = m_text->font();
         f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
@@ -209,18 +209,18 @@ void styleCalendar(QCalendarWidget* calendar, const AppTheme& theme) {
     header.setFontWeight(QFont::DemiBold);
     calendar->setHeaderTextFormat(header);
     const QString surface = theme.surface.name(), text = theme.onSurface.name(), gold = kGold.name();
-    calendar->setStyleSheet(QStringLiteral(
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border-bottom: 1px solid %4; }"
-        "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: 600; padding: 4px 8px;"
-        " border-radius: 8px; }"
-        "QCalendarWidget QToolButton:hover { background: %4; }"
-        "QCalendarWidget QMenu { color: %2; background: %1; }"
-        "QCalendarWidget QSpinBox { color: %2; background: %1; selection-background-color: %3; }"
-        "QCalendarWidget QAbstractItemView:enabled { color: %2; background: %1; selection-background-color: %3;"
-        " selection-color: white; outline: 0; }"
-        "QCalendarWidget QAbstractItemView:disabled { color: %5; }")
-                                .arg(surface, text, gold, withOpacity(kGold, 0.18).name(QColor::HexArgb),
-                                     theme.mutedText.name()));
+    calendar->setStyleSheet(
+        QStringLiteral(
+            "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border-bottom: 1px solid %4; }"
+            "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: 600; padding: 4px 8px;"
+            " border-radius: 8px; }"
+            "QCalendarWidget QToolButton:hover { background: %4; }"
+            "QCalendarWidget QMenu { color: %2; background: %1; }"
+            "QCalendarWidget QSpinBox { color: %2; background: %1; selection-background-color: %3; }"
+            "QCalendarWidget QAbstractItemView:enabled { color: %2; background: %1; selection-background-color: %3;"
+            " selection-color: white; outline: 0; }"
+            "QCalendarWidget QAbstractItemView:disabled { color: %5; }")
+            .arg(surface, text, gold, withOpacity(kGold, 0.18).name(QColor::HexArgb), theme.mutedText.name()));
 }
 
 }  // namespace
@@ -322,19 +322,18 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     list->setSpacing(0);
     list->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
     list->addSpacing(16 + 4);
-    list->addWidget(new StyledLabel(homeText("التاريخ", "Date"), homeDateStyle(this, 20, 700, theme.onSurface),
-                                    Qt::AlignHCenter));
+    list->addWidget(
+        new StyledLabel(homeText("التاريخ", "Date"), homeDateStyle(this, 20, 700, theme.onSurface), Qt::AlignHCenter));
     list->addSpacing(8 + 16);
 
     auto sectionLabel = [&](const char* ar, const char* en) {
-        list->addWidget(new StyledLabel(homeText(ar, en), homeDateStyle(this, 15, 600, theme.onSurface),
-                                        Qt::AlignLeft, true));
+        list->addWidget(
+            new StyledLabel(homeText(ar, en), homeDateStyle(this, 15, 600, theme.onSurface), Qt::AlignLeft, true));
         list->addSpacing(10);
     };
     sectionLabel("تصحيح التاريخ الهجري", "Hijri date correction");
-    m_chips = new HijriCorrectionChips(m_settings.hijriCorrection.value(), [this](int value) {
-        startDetached(m_settings.setHijriCorrection(value));
-    });
+    m_chips = new HijriCorrectionChips(m_settings.hijriCorrection.value(),
+                                       [this](int value) { startDetached(m_settings.setHijriCorrection(value)); });
     m_chips->setObjectName(QStringLiteral("correctionChips"));
     list->addWidget(m_chips);
     list->addSpacing(28);
@@ -355,8 +354,8 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     m_converterBox = box;
     list->addWidget(box);
     list->addSpacing(8);
-    m_agreement = new StyledLabel({}, homeDateStyle(this, 14, 400, withOpacity(theme.onSurface, 0.65)), Qt::AlignLeft,
-                                  true);
+    m_agreement =
+        new StyledLabel({}, homeDateStyle(this, 14, 400, withOpacity(theme.onSurface, 0.65)), Qt::AlignLeft, true);
     m_agreement->setObjectName(QStringLiteral("agreement"));
     list->addWidget(m_agreement);
     list->addSpacing(28);

@@ -54,9 +54,8 @@ private:
 
 // Asks for a date between `first` and `last`, starting at `initial`, in
 // `locale`; nothing when cancelled.
-using ConverterDatePicker =
-    std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial, QDate first, QDate last,
-                                                    QLocale locale)>;
+using ConverterDatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial,
+                                                                            QDate first, QDate last, QLocale locale)>;
 
 // A modal calendar dialog over the context's window.
 // The picker's locale: month and day names in the interface language, the

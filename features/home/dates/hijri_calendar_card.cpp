@@ -222,8 +222,7 @@ void HijriCalendarCard::refresh() {
                                                QStringLiteral("%1 يومًا"), QStringLiteral("%1 يوم")}) +
                QStringLiteral(" على ");
     };
-    m_event->setStyledText(!event ? QString()
-                           : homeText("متبقي ", "") + daysLeft(event->days) + event->name);
+    m_event->setStyledText(!event ? QString() : homeText("متبقي ", "") + daysLeft(event->days) + event->name);
     m_event->setVisible(event.has_value());
 
     m_moon->setDark(AppTheme::of(this).dark);
@@ -238,13 +237,12 @@ void HijriCalendarCard::refresh() {
     m_hijriMonth->setStyledText(hijriMonth);
     m_hijriYear->setStyledText(formatNumerals(QString::number(h.year) + HomeDateNames::hijriEraSuffix()));
     m_gregorianDay->setStyledText(formatNumerals(QString::number(today.day()) + QLatin1Char(' ') + gregorianMonth));
-    m_gregorianYear->setStyledText(
-        formatNumerals(QString::number(today.year()) + HomeDateNames::gregorianEraSuffix()));
+    m_gregorianYear->setStyledText(formatNumerals(QString::number(today.year()) + HomeDateNames::gregorianEraSuffix()));
     m_hijriDay->setStyledText(formatNumerals(QString::number(h.day)));
     // One label for the whole block, in Western digits.
     m_block->setAccessibleName(QString::number(h.day) + QLatin1Char(' ') + hijriMonth + QLatin1Char(' ') +
-                               QString::number(h.year) + homeText(" هجري، ", " AH, ") +
-                               QString::number(today.day()) + QLatin1Char(' ') + gregorianMonth + QLatin1Char(' ') +
-                               QString::number(today.year()) + homeText(" ميلادي", " AD"));
+                               QString::number(h.year) + homeText(" هجري، ", " AH, ") + QString::number(today.day()) +
+                               QLatin1Char(' ') + gregorianMonth + QLatin1Char(' ') + QString::number(today.year()) +
+                               homeText(" ميلادي", " AD"));
     m_weekday->setStyledText(HomeDateNames::calendarCardWeekday(today.dayOfWeek()));
 }

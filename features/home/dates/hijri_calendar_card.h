@@ -47,8 +47,7 @@ public:
         bool operator==(const NextEvent&) const = default;
     };
 
-    HijriCalendarCard(Observable<int>& hijriCorrection, std::function<void()> openCalendar,
-                      QWidget* parent = nullptr);
+    HijriCalendarCard(Observable<int>& hijriCorrection, std::function<void()> openCalendar, QWidget* parent = nullptr);
 
     // The nearest of the seven days strictly after `today` (its corrected
     // Hijri date); an event falling on `today` counts for next year. Ties go

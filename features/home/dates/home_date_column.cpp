@@ -21,9 +21,12 @@ public:
     }
     void doAction(const QString& name) override {
         auto* column = static_cast<HomeDateColumn*>(widget());
-        if (name == QAccessibleActionInterface::pressAction()) column->tap();
-        else if (name == HomeDateColumn::previousDayAction()) column->step(false);
-        else if (name == HomeDateColumn::nextDayAction()) column->step(true);
+        if (name == QAccessibleActionInterface::pressAction())
+            column->tap();
+        else if (name == HomeDateColumn::previousDayAction())
+            column->step(false);
+        else if (name == HomeDateColumn::nextDayAction())
+            column->step(true);
     }
 };
 

@@ -50,8 +50,8 @@ QString HomeDateInsightCard::weekdayAndHijri(const QDate& date, const HijriDate&
     return HomeDateNames::weekday(date.dayOfWeek()) + QLatin1Char(' ') + hijriLine(hijri);
 }
 
-HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std::function<void()> onTap,
-                                         Hooks hooks, QWidget* parent)
+HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std::function<void()> onTap, Hooks hooks,
+                                         QWidget* parent)
     : QWidget(parent), m_controller(controller), m_onTap(std::move(onTap)), m_hooks(std::move(hooks)) {
     if (!m_hooks.reminder) m_hooks.reminder = [] { return dailyItem(kHomeReminderItems()); };
     m_now = Clock::get().now();
@@ -219,13 +219,17 @@ void HomeDateInsightCard::tickNow() {
 
 void HomeDateInsightCard::onHorizontalDragEnd(qreal velocity) {
     if (velocity == 0 || std::abs(velocity) < kMinSwipeVelocity) return;
-    if (velocity > 0) m_controller.goToPreviousDay();
-    else m_controller.goToNextDay();
+    if (velocity > 0)
+        m_controller.goToPreviousDay();
+    else
+        m_controller.goToNextDay();
 }
 
 void HomeDateInsightCard::stepDay(bool forward) {
-    if (forward) m_controller.goToNextDay();
-    else m_controller.goToPreviousDay();
+    if (forward)
+        m_controller.goToNextDay();
+    else
+        m_controller.goToPreviousDay();
     const QDate viewed = m_controller.selectedDate.value().date();
     const HijriDate hijri = hijriOf(viewed, m_controller.hijriCorrection.value());
     m_lastAnnouncement = weekdayAndHijri(viewed, hijri);

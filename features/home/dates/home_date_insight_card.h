@@ -19,7 +19,6 @@ class PrayerTimesController;
 class StyledLabel;
 class TapArea;
 
-
 // The time from `t` to the start of its next minute: 60 s exactly on a
 // minute, 17.7 s at 10:15:42.300.
 qint64 untilNextMinuteMs(const QDateTime& t);

@@ -17,22 +17,18 @@ constexpr Days kWeekdayAr{u"الإثنين", u"الثلاثاء", u"الأربع
 constexpr Days kWeekdayEn{u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"};
 constexpr Names kHijriAr{u"محرم", u"صفر",   u"ربيع الأول", u"ربيع الآخر", u"جمادى الأولى", u"جمادى الآخرة",
                          u"رجب",  u"شعبان", u"رمضان",      u"شوال",       u"ذو القعدة",    u"ذو الحجة"};
-constexpr Names kDateCardHijriAr{u"محرم",  u"صفر",   u"ربيع الأول", u"ربيع الثاني",
-                                 u"جمادى الأولى", u"جمادى الآخرة", u"رجب", u"شعبان",
-                                 u"رمضان", u"شوال",  u"ذو القعدة",  u"ذو الحجة"};
-constexpr Names kCalendarCardHijriAr{u"مُحَرَّم",  u"صَفَر",   u"ربيع الأوّل", u"ربيع الآخر",
-                                     u"جُمادى الأولى", u"جُمادى الآخرة", u"رَجَب", u"شَعبان",
-                                     u"رَمَضان", u"شَوّال", u"ذو القَعدة", u"ذو الحِجّة"};
-constexpr Names kHijriEn{u"Muharram", u"Safar",   u"Rabi al-Awwal", u"Rabi al-Thani", u"Jumada al-Ula",
-                         u"Jumada al-Akhirah",    u"Rajab",         u"Shaban",        u"Ramadan",
-                         u"Shawwal",  u"Dhu al-Qadah", u"Dhu al-Hijjah"};
-constexpr Days kCalendarCardWeekdayAr{u"الإثنين", u"الثلاثاء", u"الأربعاء", u"الخميس",
-                                      u"الجُمُعَة", u"السبت",   u"الأحد"};
+constexpr Names kDateCardHijriAr{u"محرم", u"صفر",   u"ربيع الأول", u"ربيع الثاني", u"جمادى الأولى", u"جمادى الآخرة",
+                                 u"رجب",  u"شعبان", u"رمضان",      u"شوال",        u"ذو القعدة",    u"ذو الحجة"};
+constexpr Names kCalendarCardHijriAr{u"مُحَرَّم", u"صَفَر",   u"ربيع الأوّل", u"ربيع الآخر", u"جُمادى الأولى", u"جُمادى الآخرة",
+                                     u"رَجَب",  u"شَعبان", u"رَمَضان",      u"شَوّال",       u"ذو القَعدة",    u"ذو الحِجّة"};
+constexpr Names kHijriEn{u"Muharram",          u"Safar",        u"Rabi al-Awwal", u"Rabi al-Thani", u"Jumada al-Ula",
+                         u"Jumada al-Akhirah", u"Rajab",        u"Shaban",        u"Ramadan",       u"Shawwal",
+                         u"Dhu al-Qadah",      u"Dhu al-Hijjah"};
+constexpr Days kCalendarCardWeekdayAr{u"الإثنين", u"الثلاثاء", u"الأربعاء", u"الخميس", u"الجُمُعَة", u"السبت", u"الأحد"};
 constexpr Days kWeekStripEn{u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
 
 template <std::size_t N>
-QString pick(const std::array<const char16_t*, N>& arabic, const std::array<const char16_t*, N>& english,
-             int number) {
+QString pick(const std::array<const char16_t*, N>& arabic, const std::array<const char16_t*, N>& english, int number) {
     if (number < 1 || number > static_cast<int>(N)) return {};
     return QString::fromUtf16((AppLanguage::isArabic() ? arabic : english)[number - 1]);
 }
@@ -54,4 +50,3 @@ QString gregorianEraSuffix() { return AppLanguage::isArabic() ? QStringLiteral("
 QString hijriEraSuffix() { return AppLanguage::isArabic() ? QStringLiteral(" هـ") : QStringLiteral(" AH"); }
 
 }  // namespace HomeDateNames
-

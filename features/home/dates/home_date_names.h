@@ -27,4 +27,3 @@ QString gregorianEraSuffix();
 QString hijriEraSuffix();
 
 }  // namespace HomeDateNames
-

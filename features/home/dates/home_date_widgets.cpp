@@ -71,8 +71,7 @@ void StyledLabel::setStyledText(const QString& text) {
     setAccessibleName(text);
 }
 
-FittedTextLine::FittedTextLine(const QString& text, const AppTextStyle& style, Qt::Alignment alignment,
-                               QWidget* parent)
+FittedTextLine::FittedTextLine(const QString& text, const AppTextStyle& style, Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent), m_text(text), m_style(style), m_alignment(alignment) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);

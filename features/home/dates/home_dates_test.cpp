@@ -40,10 +40,8 @@ TEST(HomeDates, NextGreatDayOfTheYear) {
         const char* name;
         int days;
     } rows[] = {
-        {{1447, 9, 1}, "العشر الأواخر", 20},
-        {{1447, 12, 9}, "عيد الأضحى", 1},
-        {{1447, 9, 20}, "العشر الأواخر", 1},
-        {{1447, 1, 10}, "رمضان", 0},  // days come from the calendar below
+        {{1447, 9, 1}, "العشر الأواخر", 20},       {{1447, 12, 9}, "عيد الأضحى", 1},
+        {{1447, 9, 20}, "العشر الأواخر", 1},       {{1447, 1, 10}, "رمضان", 0},  // days come from the calendar below
         {{1447, 12, 10}, "بداية العام الهجري", 0},
     };
     for (const Row& r : rows) {
@@ -58,7 +56,8 @@ TEST(HomeDates, NextGreatDayOfTheYear) {
     EXPECT_EQ(HijriCalendarCard::nextEvent({1447, 12, 10})->days, left);
     // Ashura counts for next year on its own day; Ramadan is the next after it.
     const auto afterAshura = HijriCalendarCard::nextEvent({1447, 1, 10});
-    EXPECT_EQ(afterAshura->days, HijriCalendar::toGregorian({1447, 1, 10}).daysTo(HijriCalendar::toGregorian({1447, 9, 1})));
+    EXPECT_EQ(afterAshura->days,
+              HijriCalendar::toGregorian({1447, 1, 10}).daysTo(HijriCalendar::toGregorian({1447, 9, 1})));
 }
 
 // 1 Ramadan 1447 fell on Wednesday 18 February 2026 in Umm al-Qura.
@@ -72,8 +71,10 @@ TEST(HomeDates, HijriCardFollowsTheCorrectionButNotTheWeekday) {
         int correction;
         const char* day;
         const char* event;
-    } rows[] = {{-2, "1", "متبقي 20 يومًا على العشر الأواخر"}, {-1, "2", "متبقي 19 يومًا على العشر الأواخر"},
-                {0, "3", "متبقي 18 يومًا على العشر الأواخر"},  {1, "4", "متبقي 17 يومًا على العشر الأواخر"},
+    } rows[] = {{-2, "1", "متبقي 20 يومًا على العشر الأواخر"},
+                {-1, "2", "متبقي 19 يومًا على العشر الأواخر"},
+                {0, "3", "متبقي 18 يومًا على العشر الأواخر"},
+                {1, "4", "متبقي 17 يومًا على العشر الأواخر"},
                 {2, "5", "متبقي 16 يومًا على العشر الأواخر"}};
     for (const Row& r : rows) {
         correction.set(r.correction);
@@ -95,7 +96,8 @@ TEST(HomeDates, HijriCardRenders) {
             home_render::Look look(english, dark);
             HijriCalendarCard card(correction, {});
             const QImage image = home_render::render(&card, 380);
-            home_render::save(image, QStringLiteral("hijri_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
+            home_render::save(image,
+                              QStringLiteral("hijri_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
             EXPECT_EQ(textOf(&card, "hijriDay"), QStringLiteral("3"));
             EXPECT_EQ(textOf(&card, "weekday"), english ? QStringLiteral("Friday") : QStringLiteral("الجُمُعَة"));
             EXPECT_EQ(textOf(&card, "nextEvent"), english ? QStringLiteral("18 days until the last ten nights")
@@ -123,7 +125,8 @@ protected:
 
 TEST_F(DateInsightCardTest, ShowsTheViewedDayWithTheCorrection) {
     auto& ptc = start();
-    HomeDateInsightCard card(ptc, [this] { ++taps; }, hooks());
+    HomeDateInsightCard card(
+        ptc, [this] { ++taps; }, hooks());
     EXPECT_EQ(textOf(&card, "weekday"), QStringLiteral("الثلاثاء"));
     const HijriDate plain = HijriCalendar::fromGregorian(kTuesday);
     awaitTask(settings->setHijriCorrection(1));
@@ -175,15 +178,16 @@ TEST_F(DateInsightCardTest, SwipesStepTheDayFromTwoHundredUp) {
 
 TEST_F(DateInsightCardTest, AccessibleActionsStepAndAnnounce) {
     auto& ptc = start();
-    HomeDateInsightCard card(ptc, [this] { ++taps; }, hooks());
+    HomeDateInsightCard card(
+        ptc, [this] { ++taps; }, hooks());
     auto* column = card.findChild<HomeDateColumn*>(QStringLiteral("dateColumn"));
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(column);
     ASSERT_TRUE(a11y && a11y->actionInterface());
     EXPECT_TRUE(a11y->actionInterface()->actionNames().contains(QStringLiteral("اليوم التالي")));
     a11y->actionInterface()->doAction(QStringLiteral("اليوم التالي"));
     EXPECT_EQ(ptc.selectedDate.value().date(), kTuesday.addDays(1));
-    EXPECT_EQ(card.lastAnnouncement(),
-              HomeDateInsightCard::weekdayAndHijri(kTuesday.addDays(1), HijriCalendar::fromGregorian(kTuesday.addDays(1))));
+    EXPECT_EQ(card.lastAnnouncement(), HomeDateInsightCard::weekdayAndHijri(
+                                           kTuesday.addDays(1), HijriCalendar::fromGregorian(kTuesday.addDays(1))));
     a11y->actionInterface()->doAction(QStringLiteral("اليوم السابق"));
     a11y->actionInterface()->doAction(QStringLiteral("اليوم السابق"));
     EXPECT_EQ(ptc.selectedDate.value().date(), kTuesday.addDays(-1));
@@ -224,10 +228,12 @@ TEST_F(DateInsightCardTest, Renders) {
             HomeDateInsightCard card(ptc, {}, hooks());
             card.onHorizontalDragEnd(-400);  // tomorrow, so the link shows
             const QImage image = home_render::render(&card, 420);
-            home_render::save(image, QStringLiteral("date_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
+            home_render::save(image,
+                              QStringLiteral("date_card_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
             EXPECT_EQ(textOf(&card, "weekday"), english ? QStringLiteral("Wednesday") : QStringLiteral("الأربعاء"));
             EXPECT_EQ(textOf(&card, "reminderSource"), QStringLiteral("سورة الشرح"));
-            EXPECT_EQ(textOf(&card, "gregorian"), english ? QStringLiteral("11 March 2026 AD") : QStringLiteral("11 مارس 2026 م"));
+            EXPECT_EQ(textOf(&card, "gregorian"),
+                      english ? QStringLiteral("11 March 2026 AD") : QStringLiteral("11 مارس 2026 م"));
             // The clock is gold and sits on the start side.
             auto* clockLabel = card.findChild<QWidget*>(QStringLiteral("clock"));
             const QPoint clockAt = clockLabel->mapTo(&card, QPoint(0, 0));
@@ -258,9 +264,9 @@ protected:
 TEST_F(DateSettingsSheetTest, FormatExamplesOfAFixedDay) {
     const QStringList options = DateSettingsSheet::buildFormatOptions(QDate(2026, 2, 18), {1447, 9, 1});
     const QStringList expected{
-        QStringLiteral("الأربعاء  1 رمضان 1447"),      QStringLiteral("الأربعاء  1 رمضان • 18 فبراير"),
-        QStringLiteral("الأربعاء  18 فبراير 2026"),    QStringLiteral("الأربعاء  1-09-1447"),
-        QStringLiteral("الأربعاء  18-02-2026"),        QStringLiteral("الأربعاء  1 رمضان"),
+        QStringLiteral("الأربعاء  1 رمضان 1447"),   QStringLiteral("الأربعاء  1 رمضان • 18 فبراير"),
+        QStringLiteral("الأربعاء  18 فبراير 2026"), QStringLiteral("الأربعاء  1-09-1447"),
+        QStringLiteral("الأربعاء  18-02-2026"),     QStringLiteral("الأربعاء  1 رمضان"),
         QStringLiteral("الأربعاء  18 فبراير"),
     };
     EXPECT_EQ(options, expected);
@@ -356,8 +362,8 @@ TEST(ConverterDatePickerTest, OkGivesTheChosenDayAndCancelNone) {
     for (const auto& c : cases) {
         QWidget host;
         host.show();
-        testing_support::Running<std::optional<QDate>> picking(
-            pickConverterDate(&host, QDate(2026, 2, 18), QDate(1900, 1, 1), QDate(2100, 1, 1), QLocale(QLocale::Arabic)));
+        testing_support::Running<std::optional<QDate>> picking(pickConverterDate(
+            &host, QDate(2026, 2, 18), QDate(1900, 1, 1), QDate(2100, 1, 1), QLocale(QLocale::Arabic)));
         QDialog* dialog = host.findChild<QDialog*>();
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 3, 20));
@@ -376,7 +382,8 @@ TEST_F(DateSettingsSheetTest, Renders) {
             home_render::Look look(english, dark);
             DateSettingsSheet sheet(*settings, nullptr, picker());
             const QImage image = home_render::render(&sheet, 440, 980);
-            home_render::save(image, QStringLiteral("date_sheet_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
+            home_render::save(image,
+                              QStringLiteral("date_sheet_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
             auto* selected = sheet.formatRow(1);
             // The selected row is tinted gold; an unselected one is not.
             const QPoint inSelected = selected->mapTo(&sheet, QPoint(selected->width() / 2, 3)) * 2;

@@ -63,11 +63,8 @@ QList<ForbiddenTimesCell> forbiddenTimesCells(const QList<ForbiddenPeriod>& peri
 
 ForbiddenTimesRow::ForbiddenTimesRow(const PrayerTimeModel& times, QColor dividerColor, const QDate& date, bool live,
                                      ClockFormat format, QWidget* parent)
-    : QWidget(parent),
-      m_periods(ForbiddenPrayerTimes::of(times, date)),
-      m_divider(std::move(dividerColor)),
-      m_live(live),
-      m_format(std::move(format)) {
+    : QWidget(parent), m_periods(ForbiddenPrayerTimes::of(times, date)), m_divider(std::move(dividerColor)),
+      m_live(live), m_format(std::move(format)) {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(homeText("أوقات النهي عن صلاة التطوّع", "Times when voluntary prayer is disliked"));
     setAccessibleDescription(homeText("شرح أوقات النهي وأدلّتها", "Explain these times and their evidence"));
@@ -140,12 +137,15 @@ void ForbiddenTimesRow::paintEvent(QPaintEvent*) {
 
 void ForbiddenTimesRow::mousePressEvent(QMouseEvent* e) {
     // The row lies inside the prayer grid's card: its taps are its own.
-    if (e->button() == Qt::LeftButton) e->accept();
-    else QWidget::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton)
+        e->accept();
+    else
+        QWidget::mousePressEvent(e);
 }
 
 void ForbiddenTimesRow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return QWidget::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+        return QWidget::mouseReleaseEvent(e);
     e->accept();
     startDetached(showForbiddenTimesSheet(this));
 }

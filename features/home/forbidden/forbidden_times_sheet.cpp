@@ -133,9 +133,9 @@ ForbiddenTimesSheetBody::ForbiddenTimesSheetBody(QWidget* parent) : QWidget(pare
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(16, 16, 16, 16);
         inner->setSpacing(0);
-        inner->addWidget(textLabel(QStringLiteral("عن") + QString::fromUtf8(e.companion) +
-                                       QString::fromUtf8(e.narratorTail),
-                                   14, QFont::Normal, muted));
+        inner->addWidget(
+            textLabel(QStringLiteral("عن") + QString::fromUtf8(e.companion) + QString::fromUtf8(e.narratorTail), 14,
+                      QFont::Normal, muted));
         inner->addSpacing(2);
         inner->addWidget(textLabel(QStringLiteral("«") + QString::fromUtf8(e.text) + QStringLiteral("»"), 14,
                                    QFont::Normal, text, 1.7));

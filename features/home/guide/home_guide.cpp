@@ -30,7 +30,8 @@ GuideTour homeGuideTour(bool desktop) {
 
     GuideStep welcome;
     welcome.title = QStringLiteral("أهلًا بك في Sabelune");
-    welcome.body = QStringLiteral("جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.");
+    welcome.body =
+        QStringLiteral("جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.");
     welcome.icon = faRegular(0xF25A);
     tour.steps << welcome;
 
@@ -58,8 +59,9 @@ GuideTour homeGuideTour(bool desktop) {
     GuideStep tabs;
     tabs.targetId = QStringLiteral("shell.tabs");
     tabs.title = QStringLiteral("الأقسام");
-    tabs.body = QStringLiteral("«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، "
-                               "و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.");
+    tabs.body =
+        QStringLiteral("«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، "
+                       "و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.");
     tour.steps << tabs;
 
     GuideStep done;
@@ -98,13 +100,11 @@ HomeGuide::HomeGuide(HomeScreen* screen, PrayerTimesController* controller) : QO
         m_registrations.add(targets.provideState(QStringLiteral("home.day"), [controller]() -> QVariant {
             return controller->selectedDate.value().date();
         }));
-        m_registrations.add(GuideActions::instance().provide(QStringLiteral("home.today.reset"),
-                                                             [controller]() -> QCoro::Task<void> {
-                                                                 if (controller->selectedDate.value().date() !=
-                                                                     Clock::get().now().date())
-                                                                     controller->goToToday();
-                                                                 co_return;
-                                                             }));
+        m_registrations.add(
+            GuideActions::instance().provide(QStringLiteral("home.today.reset"), [controller]() -> QCoro::Task<void> {
+                if (controller->selectedDate.value().date() != Clock::get().now().date()) controller->goToToday();
+                co_return;
+            }));
     }
     // Taken from the event loop, so every listener hears the request first.
     m_requests = GuideService::requested().subscribe(

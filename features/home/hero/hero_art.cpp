@@ -42,27 +42,95 @@ private:
 std::optional<Scene> sceneFor(const QString& prayer, int n) {
     Scene s;
     if (prayer == u"fajr") {
-        s = {QColor(0x1B2344), QColor(0x4A3F6B), QColor(0xD98C6A), QColor(255, 190, 140, 120), QColor(0xFFD9A8),
-             n == 1 ? 0.72 : 0.3, 0.86, 0.06, false, true, 0, {}, QColor(0x2A2A45), QColor(0x17172A)};
+        s = {QColor(0x1B2344),
+             QColor(0x4A3F6B),
+             QColor(0xD98C6A),
+             QColor(255, 190, 140, 120),
+             QColor(0xFFD9A8),
+             n == 1 ? 0.72 : 0.3,
+             0.86,
+             0.06,
+             false,
+             true,
+             0,
+             {},
+             QColor(0x2A2A45),
+             QColor(0x17172A)};
     } else if (prayer == u"shurouq") {
-        s = {QColor(0x3D5A8A), QColor(0xE6A26B), QColor(0xF7D08A), QColor(255, 210, 120, 150), QColor(0xFFE08A),
-             0.3 + 0.2 * (n - 1), 0.8, 0.09, false, false, n - 1, QColor(255, 236, 210, 150), QColor(0x8C5A3C),
+        s = {QColor(0x3D5A8A),
+             QColor(0xE6A26B),
+             QColor(0xF7D08A),
+             QColor(255, 210, 120, 150),
+             QColor(0xFFE08A),
+             0.3 + 0.2 * (n - 1),
+             0.8,
+             0.09,
+             false,
+             false,
+             n - 1,
+             QColor(255, 236, 210, 150),
+             QColor(0x8C5A3C),
              QColor(0x5A3A28)};
     } else if (prayer == u"dhuhr") {
-        s = {QColor(0x2F7BC0), QColor(0x68A9DA), QColor(0xBFDDF0), QColor(255, 250, 220, 130), QColor(0xFFF6D5),
-             0.2 + 0.15 * (n - 1), 0.2, 0.075, false, false, 1 + n % 3, QColor(255, 255, 255, 190), QColor(0xC9A66B),
+        s = {QColor(0x2F7BC0),
+             QColor(0x68A9DA),
+             QColor(0xBFDDF0),
+             QColor(255, 250, 220, 130),
+             QColor(0xFFF6D5),
+             0.2 + 0.15 * (n - 1),
+             0.2,
+             0.075,
+             false,
+             false,
+             1 + n % 3,
+             QColor(255, 255, 255, 190),
+             QColor(0xC9A66B),
              QColor(0xA07A45)};
     } else if (prayer == u"asr") {
-        s = {QColor(0x4A86B8), QColor(0xA9B9C2), QColor(0xF0C987), QColor(255, 220, 150, 140), QColor(0xFFE3A3),
-             0.25 + 0.25 * (n - 1), 0.45, 0.075, false, false, n, QColor(255, 245, 225, 170), QColor(0xB07E4A),
+        s = {QColor(0x4A86B8),
+             QColor(0xA9B9C2),
+             QColor(0xF0C987),
+             QColor(255, 220, 150, 140),
+             QColor(0xFFE3A3),
+             0.25 + 0.25 * (n - 1),
+             0.45,
+             0.075,
+             false,
+             false,
+             n,
+             QColor(255, 245, 225, 170),
+             QColor(0xB07E4A),
              QColor(0x7A5230)};
     } else if (prayer == u"maghrib") {
-        s = {QColor(0x3B2A5A), QColor(0xC2566A), QColor(0xF39A4C), QColor(255, 140, 80, 150), QColor(0xFFB36B),
-             n == 1 ? 0.35 : 0.68, 0.8, 0.1, false, false, n - 1, QColor(255, 170, 140, 120), QColor(0x4A2A3A),
+        s = {QColor(0x3B2A5A),
+             QColor(0xC2566A),
+             QColor(0xF39A4C),
+             QColor(255, 140, 80, 150),
+             QColor(0xFFB36B),
+             n == 1 ? 0.35 : 0.68,
+             0.8,
+             0.1,
+             false,
+             false,
+             n - 1,
+             QColor(255, 170, 140, 120),
+             QColor(0x4A2A3A),
              QColor(0x24141E)};
     } else if (prayer == u"isha") {
-        s = {QColor(0x070B1E), QColor(0x121A3A), QColor(0x24325A), QColor(200, 215, 255, 70), QColor(0xF1F1E6),
-             0.2 + 0.18 * (n - 1), 0.25, 0.065, true, true, 0, {}, QColor(0x141B33), QColor(0x090C18)};
+        s = {QColor(0x070B1E),
+             QColor(0x121A3A),
+             QColor(0x24325A),
+             QColor(200, 215, 255, 70),
+             QColor(0xF1F1E6),
+             0.2 + 0.18 * (n - 1),
+             0.25,
+             0.065,
+             true,
+             true,
+             0,
+             {},
+             QColor(0x141B33),
+             QColor(0x090C18)};
     } else {
         return std::nullopt;
     }
@@ -75,7 +143,8 @@ QPainterPath hills(const QRectF& box, qreal base, qreal amplitude, qreal phase, 
     const int steps = 48;
     for (int i = 0; i <= steps; ++i) {
         const qreal t = qreal(i) / steps;
-        const qreal y = base - amplitude * (0.6 * std::sin(t * M_PI * waves + phase) + 0.4 * std::sin(t * M_PI * 2 * waves + 2 * phase));
+        const qreal y = base - amplitude * (0.6 * std::sin(t * M_PI * waves + phase) +
+                                            0.4 * std::sin(t * M_PI * 2 * waves + 2 * phase));
         path.lineTo(box.left() + t * box.width(), box.top() + y * box.height());
     }
     path.lineTo(box.right(), box.bottom());
@@ -197,8 +266,9 @@ bool paint(QPainter& p, const QRectF& box, const QString& path) {
     p.fillPath(near, s.nearLand);
     const qreal ground = box.top() + box.height() * 0.9;
     // Alternate horizons: a mosque, palms, or both.
-    if (n % 2 == 1) p.fillPath(mosque(box.left() + box.width() * (n % 4 == 1 ? 0.2 : 0.78), ground, box.height() * 0.22),
-                               s.nearLand);
+    if (n % 2 == 1)
+        p.fillPath(mosque(box.left() + box.width() * (n % 4 == 1 ? 0.2 : 0.78), ground, box.height() * 0.22),
+                   s.nearLand);
     if (n % 2 == 0 || n >= 3) {
         for (int i = 0; i < 2; ++i) {
             const qreal x = box.left() + box.width() * (n % 4 == 0 ? 0.62 + i * 0.07 : 0.08 + i * 0.08);

@@ -64,9 +64,7 @@ AppTextStyle countdownStyle(qreal size) {
 // The column that a tap switches between the remaining and the elapsed view.
 class TapColumn : public QWidget {
 public:
-    explicit TapColumn(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
+    explicit TapColumn(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
@@ -183,8 +181,7 @@ void HeroFrame::paintEvent(QPaintEvent*) {
 
 // --------------------------------------------------------------- HeroBanner
 
-HeroBanner::HeroBanner(PrayerTimesController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+HeroBanner::HeroBanner(PrayerTimesController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_frame = new HeroFrame;

@@ -5,12 +5,24 @@ const QString PrayerVisualAssets::kFallback = QStringLiteral("assets/images/home
 QStringList PrayerVisualAssets::pictures(PrayerName prayer) {
     int count = 0;
     switch (prayer) {
-    case PrayerName::fajr: count = 2; break;
-    case PrayerName::shurouq: count = 3; break;
-    case PrayerName::dhuhr: count = 5; break;
-    case PrayerName::asr: count = 3; break;
-    case PrayerName::maghrib: count = 2; break;
-    case PrayerName::isha: count = 4; break;
+    case PrayerName::fajr:
+        count = 2;
+        break;
+    case PrayerName::shurouq:
+        count = 3;
+        break;
+    case PrayerName::dhuhr:
+        count = 5;
+        break;
+    case PrayerName::asr:
+        count = 3;
+        break;
+    case PrayerName::maghrib:
+        count = 2;
+        break;
+    case PrayerName::isha:
+        count = 4;
+        break;
     }
     QStringList out;
     for (int n = 1; n <= count; ++n) {

@@ -39,11 +39,11 @@ constexpr char32_t kGlyphEyeSlash = 0xF070;
 constexpr char32_t kGlyphRotateLeft = 0xF1DA;
 constexpr char32_t kGlyphChevronUp = 0xF077;
 constexpr char32_t kGlyphChevronDown = 0xF078;
-constexpr int kTileGap = 8;       // below each tile
-constexpr double kSlide = 0.72;   // of a tile's height
+constexpr int kTileGap = 8;      // below each tile
+constexpr double kSlide = 0.72;  // of a tile's height
 constexpr int kSlideMs = 260;
 constexpr int kSlideEndMs = 360;
-constexpr int kHoldMs = 500;      // press-and-hold before a drag starts
+constexpr int kHoldMs = 500;  // press-and-hold before a drag starts
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(float(alpha));
@@ -172,8 +172,7 @@ public:
     LayoutHeader(HomeLayoutController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
         auto* title = new QLabel(QStringLiteral("تخطيط الصفحة الرئيسية"), this);
         title->setFont(textFont(this, 20, QFont::Black));
-        auto* hint = new QLabel(
-            QStringLiteral("رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة."), this);
+        auto* hint = new QLabel(QStringLiteral("رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة."), this);
         hint->setFont(textFont(this, 13, QFont::Normal));
         hint->setWordWrap(true);
         setTextColour(hint, withAlpha(onSurface(this), 0.55));
@@ -411,11 +410,12 @@ public:
                 t->show();
             }
             const int last = static_cast<int>(order.size()) - 1;
-            t->upButton()->setAction(i > 0 ? std::function<void()>([this, s, i] { m_panel->moveWithSlide(s, i, i - 1); })
-                                           : std::function<void()>());
-            t->downButton()->setAction(i < last
-                                           ? std::function<void()>([this, s, i] { m_panel->moveWithSlide(s, i, i + 2); })
-                                           : std::function<void()>());
+            t->upButton()->setAction(i > 0
+                                         ? std::function<void()>([this, s, i] { m_panel->moveWithSlide(s, i, i - 1); })
+                                         : std::function<void()>());
+            t->downButton()->setAction(
+                i < last ? std::function<void()>([this, s, i] { m_panel->moveWithSlide(s, i, i + 2); })
+                         : std::function<void()>());
             t->setState(c.isHidden(s), m_panel->m_slide.contains(s), m_drag && m_drag->section == s);
         }
         place(false);
@@ -598,7 +598,8 @@ void LayoutPreviewTile::paintEvent(QPaintEvent*) {
     const bool raised = m_moving || m_lifted;
     QColor fill = dark ? (oledChosen() ? QColor(0x12, 0x12, 0x12) : QColor(0x25, 0x22, 0x1E)) : QColor(Qt::white);
     QColor border = m_hidden ? withAlpha(onSurface(this), 0.08)
-                             : raised ? withAlpha(kGold, 0.44) : withAlpha(kGold, dark ? 0.16 : 0.12);
+                    : raised ? withAlpha(kGold, 0.44)
+                             : withAlpha(kGold, dark ? 0.16 : 0.12);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     // A soft shadow under a lifted or moving tile.
     if (raised || !dark) {

@@ -7,7 +7,6 @@
 #include <QPointF>
 #include <QWidget>
 
-
 class HomeLayoutController;
 class QLabel;
 class QScrollArea;

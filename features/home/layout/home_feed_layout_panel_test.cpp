@@ -178,7 +178,8 @@ TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
     EXPECT_EQ(toast->widget()->accessibleName(), QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"));
     EXPECT_EQ(toast->widget()->parentWidget(), panel.get());
     toast->remove();
-    EXPECT_TRUE(prefs::readString(*prefs, QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
+    EXPECT_TRUE(
+        prefs::readString(*prefs, QStringLiteral("home_feed_layout_v6"))->endsWith(QStringLiteral("\"hidden\":{}}")));
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ namespace {
 // Older keys, newest first. Version 5 only restores the grid; version 4 and
 // older also predate the date row being pinned first.
 const char* const kOlderKeys[] = {
-    "home_feed_layout_v5", "home_feed_layout_v4", "home_feed_layout_v3",
-    "home_feed_layout_v2", "home_feed_layout_v1",
+    "home_feed_layout_v5", "home_feed_layout_v4", "home_feed_layout_v3", "home_feed_layout_v2", "home_feed_layout_v1",
 };
 
 enum class Source { v6, v5, v4OrOlder };
@@ -114,9 +113,7 @@ HomeLayoutController& HomeLayoutController::ensureRegistered() {
 
 void HomeLayoutController::onInit() { startDetached(load()); }
 
-bool HomeLayoutController::isHidden(HomeFeedSection section) const {
-    return hidden.value().value(section, false);
-}
+bool HomeLayoutController::isHidden(HomeFeedSection section) const { return hidden.value().value(section, false); }
 
 void HomeLayoutController::setHidden(HomeFeedSection section, bool hide) {
     hidden.update([&](QMap<HomeFeedSection, bool>& map) {

@@ -52,9 +52,10 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(8);
-        auto* line = new StyledLabel(MonthlyPrayerSheet::dayLine(date),
-                                     homeDateStyle(this, 13, 500, today ? withOpacity(Qt::white, 0.7) : withOpacity(ink, 0.6)),
-                                     Qt::AlignLeft, true);
+        auto* line =
+            new StyledLabel(MonthlyPrayerSheet::dayLine(date),
+                            homeDateStyle(this, 13, 500, today ? withOpacity(Qt::white, 0.7) : withOpacity(ink, 0.6)),
+                            Qt::AlignLeft, true);
         line->setObjectName(QStringLiteral("dayLine"));
         column->addWidget(line);
         auto* row = new QHBoxLayout;
@@ -63,13 +64,12 @@ public:
         for (int i = 0; i < 6; ++i) {
             auto* cell = new QVBoxLayout;
             cell->setSpacing(3);
-            cell->addWidget(new StyledLabel(labels.at(i),
-                                            homeDateStyle(this, 12, 500,
-                                                          today ? withOpacity(Qt::white, 0.6) : withOpacity(ink, 0.5)),
-                                            Qt::AlignHCenter));
-            auto* time = new StyledLabel(formatNumerals(times.displayTime(kAllPrayerNames[i], homeUses24HourDial())),
-                                         homeDateStyle(this, 15, 700, today ? QColor(Qt::white) : ink),
-                                         Qt::AlignHCenter);
+            cell->addWidget(new StyledLabel(
+                labels.at(i), homeDateStyle(this, 12, 500, today ? withOpacity(Qt::white, 0.6) : withOpacity(ink, 0.5)),
+                Qt::AlignHCenter));
+            auto* time =
+                new StyledLabel(formatNumerals(times.displayTime(kAllPrayerNames[i], homeUses24HourDial())),
+                                homeDateStyle(this, 15, 700, today ? QColor(Qt::white) : ink), Qt::AlignHCenter);
             time->setObjectName(QStringLiteral("time"));
             cell->addWidget(time);
             row->addLayout(cell, 1);
@@ -264,7 +264,7 @@ void MonthlyPrayerSheet::showState() {
 
 SheetRoute* openMonthlyPrayerSheet(QWidget* host, int month, PrayerTimesController& controller) {
     MonthPrayersLoader loader = [&controller](int m, int y) { return controller.getMonthPrayers(m, y); };
-    return AppModalBottomSheet::open([month, loader](QWidget* parent) -> QWidget* {
-        return new MonthlyPrayerSheet(month, loader, parent);
-    }, host, [](const QWidget*) { return 0.85; });
+    return AppModalBottomSheet::open(
+        [month, loader](QWidget* parent) -> QWidget* { return new MonthlyPrayerSheet(month, loader, parent); }, host,
+        [](const QWidget*) { return 0.85; });
 }

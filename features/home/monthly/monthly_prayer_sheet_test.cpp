@@ -128,8 +128,7 @@ TEST(MonthlyPrayerSheet, TodayFridayAndDateLine) {
     EXPECT_EQ(MonthlyPrayerSheet::columnLabels(QDate(2026, 3, 13)).at(2), QStringLiteral("جمعة"));
     EXPECT_EQ(MonthlyPrayerSheet::columnLabels(QDate(2026, 3, 12)).at(2), QStringLiteral("ظهر"));
     // 1 Ramadan 1447 is 18 February 2026; the sheet ignores any correction.
-    EXPECT_EQ(MonthlyPrayerSheet::dayLine(QDate(2026, 2, 18)),
-              QStringLiteral("الأربعاء  18-02-2026 م • 1-09-1447 هـ"));
+    EXPECT_EQ(MonthlyPrayerSheet::dayLine(QDate(2026, 2, 18)), QStringLiteral("الأربعاء  18-02-2026 م • 1-09-1447 هـ"));
     const QStringList lines = texts(&sheet, QStringLiteral("dayLine"));
     ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines.at(12), MonthlyPrayerSheet::dayLine(QDate(2026, 3, 13)));
@@ -154,8 +153,10 @@ TEST(MonthlyPrayerSheet, Renders) {
             MonthlyPrayerSheet sheet(3, loader);
             settle();
             const QImage image = home_render::render(&sheet, 460, 640);
-            home_render::save(image, QStringLiteral("monthly_sheet_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
-            EXPECT_EQ(sheet.title(), english ? QStringLiteral("Prayer times March") : QStringLiteral("مواقيت الصلاة مارس"));
+            home_render::save(
+                image, QStringLiteral("monthly_sheet_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));
+            EXPECT_EQ(sheet.title(),
+                      english ? QStringLiteral("Prayer times March") : QStringLiteral("مواقيت الصلاة مارس"));
             EXPECT_EQ(sheet.highlightedIndex(), 1);
             const QStringList times = texts(&sheet, QStringLiteral("time"));
             ASSERT_GE(times.size(), 6);

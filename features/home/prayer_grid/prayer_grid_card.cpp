@@ -81,11 +81,13 @@ protected:
 }  // namespace
 
 PrayerGridMarks prayerGridMarks(const QDate& viewedDate, bool viewedIsToday, std::optional<PrayerName> nextPrayer,
-                                const std::optional<QDateTime>& nextPrayerTime, std::optional<double> firstFajrProgress) {
+                                const std::optional<QDateTime>& nextPrayerTime,
+                                std::optional<double> firstFajrProgress) {
     PrayerGridMarks marks;
     marks.next = viewedIsToday ? nextPrayer : std::nullopt;
     marks.labelDate = viewedDate;
-    if (viewedIsToday && nextPrayerTime && nextPrayerTime->date() > viewedDate) marks.labelDate = nextPrayerTime->date();
+    if (viewedIsToday && nextPrayerTime && nextPrayerTime->date() > viewedDate)
+        marks.labelDate = nextPrayerTime->date();
     if (viewedIsToday) marks.firstFajrProgress = firstFajrProgress;
     return marks;
 }
@@ -148,9 +150,9 @@ void PrayerGridCard::rebuild() {
     const PrayerTimeModel day = *dayValue;
     const QDate date = m_controller.selectedDate.value().date();
     const bool today = m_controller.isToday();
-    const PrayerGridMarks marks = prayerGridMarks(date, today, m_controller.nextPrayer.value(),
-                                                  m_controller.nextPrayerTime.value(),
-                                                  m_controller.firstFajrProgress.value());
+    const PrayerGridMarks marks =
+        prayerGridMarks(date, today, m_controller.nextPrayer.value(), m_controller.nextPrayerTime.value(),
+                        m_controller.firstFajrProgress.value());
     const std::optional<QDateTime> firstFajr = m_controller.firstFajrFor(day, date);
 
     const auto gridRow = [&](std::initializer_list<PrayerName> prayers, bool withFirstFajr) {
@@ -188,8 +190,8 @@ QWidget* PrayerGridCard::buildCell(const PrayerTimeModel& day, PrayerName prayer
     v->addWidget(label(homePrayerName(prayer, marks.labelDate), 13, next ? QFont::Bold : QFont::DemiBold,
                        next ? gold : muted, QStringLiteral("name")));
     v->addSpacing(4);
-    v->addWidget(label(formatNumerals(day.displayTime(prayer, homeUses24HourDial())), 16, next ? QFont::Bold : QFont::DemiBold,
-                       next ? gold : text, QStringLiteral("time")));
+    v->addWidget(label(formatNumerals(day.displayTime(prayer, homeUses24HourDial())), 16,
+                       next ? QFont::Bold : QFont::DemiBold, next ? gold : text, QStringLiteral("time")));
     if (prayer == PrayerName::fajr && firstFajr) {
         m_thread = new FirstFajrThread(fmtClockShort(*firstFajr), marks.firstFajrProgress);
         v->addWidget(m_thread, 0, Qt::AlignHCenter);

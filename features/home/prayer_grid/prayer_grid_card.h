@@ -33,7 +33,8 @@ struct PrayerGridMarks {
 };
 
 PrayerGridMarks prayerGridMarks(const QDate& viewedDate, bool viewedIsToday, std::optional<PrayerName> nextPrayer,
-                                const std::optional<QDateTime>& nextPrayerTime, std::optional<double> firstFajrProgress);
+                                const std::optional<QDateTime>& nextPrayerTime,
+                                std::optional<double> firstFajrProgress);
 
 // The six times of the viewed day in two rows of three, the next prayer in
 // gold, the first-fajr thread under fajr, the night's middle and last third,

@@ -130,8 +130,10 @@ void PrayerIcon::paint(QPainter& p, const QRectF& box, PrayerName prayer, const 
             const qreal a = qDegreesToRadians(-90.0 + 36.0 * i);
             const qreal r = i % 2 == 0 ? 3.0 : 1.25;
             const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-            if (i == 0) star.moveTo(pt);
-            else star.lineTo(pt);
+            if (i == 0)
+                star.moveTo(pt);
+            else
+                star.lineTo(pt);
         }
         star.closeSubpath();
         solid.addPath(star);

@@ -55,7 +55,8 @@ public:
         row->setSpacing(0);
         row->addWidget(new FaIcon(glyph, 18, highlighted ? kGold : withOpacity(onSurface, 0.3)));
         row->addSpacing(8);
-        row->addWidget(new StyledLabel(label, homeDateStyle(this, 14, 400, highlighted ? kGold : withOpacity(onSurface, 0.6))));
+        row->addWidget(
+            new StyledLabel(label, homeDateStyle(this, 14, 400, highlighted ? kGold : withOpacity(onSurface, 0.6))));
         row->addStretch(1);
         auto* value = new StyledLabel(time, homeDateStyle(this, 15, 600, highlighted ? kGold : onSurface));
         value->setObjectName(QStringLiteral("ramadanTileTime"));
@@ -91,10 +92,10 @@ public:
         row->addStretch(1);
         row->addWidget(new FaIcon(faSolid(0xF2F2), 18, kGold));
         row->addSpacing(8);
-        auto* text = new StyledLabel(
-            formatNumerals(homeText("مدة الصيام: ", "Fast length: ") + QString::number(minutes / 60) +
-                           homeText(" ساعة و ", " h ") + QString::number(minutes % 60) + homeText(" دقيقة", " min")),
-            homeDateStyle(this, 14, 600, kGold));
+        auto* text = new StyledLabel(formatNumerals(homeText("مدة الصيام: ", "Fast length: ") +
+                                                    QString::number(minutes / 60) + homeText(" ساعة و ", " h ") +
+                                                    QString::number(minutes % 60) + homeText(" دقيقة", " min")),
+                                     homeDateStyle(this, 14, 600, kGold));
         text->setObjectName(QStringLiteral("ramadanFastLength"));
         row->addWidget(text);
         row->addStretch(1);
@@ -163,7 +164,8 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     title->addStretch(1);
     column->addLayout(title);
     column->addSpacing(4);
-    auto* fajr = new StyledLabel(homeText("الفجر ", "Fajr ") + ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
+    auto* fajr = new StyledLabel(homeText("الفجر ", "Fajr ") +
+                                     ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
                                  homeDateStyle(this, 13, 400, muted));
     fajr->setObjectName(QStringLiteral("ramadanFajr"));
     column->addWidget(fajr);

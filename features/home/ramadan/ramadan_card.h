@@ -16,7 +16,7 @@ class StyledLabel;
 struct RamadanDay {
     QDateTime fajr;
     QDateTime maghrib;
-    bool fasting = false;  // strictly after fajr and strictly before maghrib
+    bool fasting = false;    // strictly after fajr and strictly before maghrib
     qint64 secondsLeft = 0;  // until maghrib; meaningful while fasting
     qint64 fastMinutes = 0;  // maghrib - fajr
 

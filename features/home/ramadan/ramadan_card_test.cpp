@@ -50,12 +50,9 @@ TEST(RamadanRulesTest, ClockTextsOnBothDials) {
         QString expected;
     };
     const Row rows[] = {
-        {QTime(4, 30), true, QStringLiteral("04:30")},
-        {QTime(4, 30), false, QStringLiteral("04:30 ص")},
-        {QTime(12, 5), false, QStringLiteral("12:05 م")},
-        {QTime(0, 10), false, QStringLiteral("12:10 ص")},
-        {QTime(23, 59), false, QStringLiteral("11:59 م")},
-        {QTime(0, 10), true, QStringLiteral("00:10")},
+        {QTime(4, 30), true, QStringLiteral("04:30")},     {QTime(4, 30), false, QStringLiteral("04:30 ص")},
+        {QTime(12, 5), false, QStringLiteral("12:05 م")},  {QTime(0, 10), false, QStringLiteral("12:10 ص")},
+        {QTime(23, 59), false, QStringLiteral("11:59 م")}, {QTime(0, 10), true, QStringLiteral("00:10")},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ramadanTimeText(row.time, row.use24), row.expected) << row.time.toString().toStdString();

@@ -71,7 +71,7 @@ QCoro::Task<RamadanHadith::Table> RamadanHadith::load(AssetBundle* bundle) {
 }
 
 QCoro::Task<std::optional<RamadanHadithEntry>> RamadanHadith::forDayIndex(int dayIndex, int correction,
-                                                                           AssetBundle* bundle) {
+                                                                          AssetBundle* bundle) {
     const QDate date = dailyContentEpochDate().addDays(qint64(dayIndex) + correction);
     const HijriDate hijri = HijriCalendar::fromGregorian(date);
     if (hijri.month != kRamadan) co_return std::nullopt;

@@ -29,7 +29,7 @@ public:
     // gives nothing and one "[RamadanHadith] " line. `bundle` defaults to
     // the application's bundle.
     static QCoro::Task<std::optional<RamadanHadithEntry>> forDayIndex(int dayIndex, int correction,
-                                                                       AssetBundle* bundle = nullptr);
+                                                                      AssetBundle* bundle = nullptr);
 
     // Forgets the table kept in memory (tests).
     static void clearCache();

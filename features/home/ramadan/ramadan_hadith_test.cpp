@@ -95,12 +95,12 @@ TEST_F(RamadanHadithTest, OutsideRamadanReadsNoAsset) {
 TEST_F(RamadanHadithTest, ABrokenTableGivesNothingAndIsRetried) {
     const QDate day = gregorianOf(1446, 9, 10);
     const char* broken[] = {
-        "",                                             // missing asset
-        "{",                                            // not JSON
-        R"({"day": []})",                              // no "days"
-        R"({"days": []})",                             // no entries
-        R"({"days": [{"day": "1", "text": "x"}]})",    // day as a text
-        R"({"days": [{"day": 1}]})",                   // no text
+        "",                                          // missing asset
+        "{",                                         // not JSON
+        R"({"day": []})",                            // no "days"
+        R"({"days": []})",                           // no entries
+        R"({"days": [{"day": "1", "text": "x"}]})",  // day as a text
+        R"({"days": [{"day": 1}]})",                 // no text
         R"({"days": [{"day": 1, "text": "x", "source": 3}]})",
         R"({"days": [{"day": 31, "text": "x"}]})",
         R"({"days": ["x"]})",

@@ -79,11 +79,20 @@ int HomeArrowKeys::nearest(const QRect& from, const QList<QRect>& candidates, in
         // column): any control wholly beyond comes first.
         bool beyond = true;
         switch (key) {
-        case Qt::Key_Down: beyond = r.top() > from.bottom(); break;
-        case Qt::Key_Up: beyond = r.bottom() < from.top(); break;
-        case Qt::Key_Right: beyond = r.left() > from.right(); break;
-        case Qt::Key_Left: beyond = r.right() < from.left(); break;
-        default: break;
+        case Qt::Key_Down:
+            beyond = r.top() > from.bottom();
+            break;
+        case Qt::Key_Up:
+            beyond = r.bottom() < from.top();
+            break;
+        case Qt::Key_Right:
+            beyond = r.left() > from.right();
+            break;
+        case Qt::Key_Left:
+            beyond = r.right() < from.left();
+            break;
+        default:
+            break;
         }
         const double score = along + 3.0 * across + (beyond ? 0.0 : kBesidePenalty);
         if (score < bestScore) {

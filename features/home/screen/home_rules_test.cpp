@@ -38,7 +38,8 @@ TEST(HeroProgress, FillsBySecondsAndClamps) {
         {start, end, start.addSecs(900), 0.25},
         {start, end, start.addMSecs(1800999), 0.5},  // whole seconds
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(heroProgress(c.start, c.end, c.now), c.expected) << c.now.toString().toStdString();
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(heroProgress(c.start, c.end, c.now), c.expected) << c.now.toString().toStdString();
 }
 
 TEST(PrayerVisualAssets, RotatesDailyFromTheFirstOf2020) {
@@ -79,7 +80,10 @@ TEST(PrayerGridMarks, NamesAndMarksFollowTheViewedDay) {
         PrayerGridMarks expected;
     };
     const Case cases[] = {
-        {"after isha on Thursday: fajr of Friday names Friday", thursday, true, QDateTime(friday, QTime(5, 10)),
+        {"after isha on Thursday: fajr of Friday names Friday",
+         thursday,
+         true,
+         QDateTime(friday, QTime(5, 10)),
          {PrayerName::fajr, friday, 0.4}},
         {"during the day", thursday, true, QDateTime(thursday, QTime(15, 45)), {PrayerName::fajr, thursday, 0.4}},
         {"another day: nothing marked", friday, false, QDateTime(friday, QTime(5, 10)), {std::nullopt, friday, {}}},
@@ -126,9 +130,9 @@ TEST_F(HomeSettingsTest, ClockFormatsFollowDialAndDigits) {
 }
 
 TEST_F(HomeSettingsTest, ForbiddenCellsMarkTheCurrentPeriod) {
-    PrayerTimeModel day = makeDay(QDate(2026, 3, 10), QStringLiteral("05:10"), QStringLiteral("06:35"),
-                                  QStringLiteral("12:30"), QStringLiteral("15:45"), QStringLiteral("18:20"),
-                                  QStringLiteral("19:40"));
+    PrayerTimeModel day =
+        makeDay(QDate(2026, 3, 10), QStringLiteral("05:10"), QStringLiteral("06:35"), QStringLiteral("12:30"),
+                QStringLiteral("15:45"), QStringLiteral("18:20"), QStringLiteral("19:40"));
     const QDate date(2026, 3, 10);
     const auto periods = ForbiddenPrayerTimes::of(day, date);
     struct Case {
@@ -137,13 +141,14 @@ TEST_F(HomeSettingsTest, ForbiddenCellsMarkTheCurrentPeriod) {
         int current;  // -1: none
     };
     const Case cases[] = {
-        {QTime(6, 54), true, 0},  {QTime(6, 55), true, -1}, {QTime(12, 20), true, 1}, {QTime(12, 30), true, -1},
+        {QTime(6, 54), true, 0},  {QTime(6, 55), true, -1},  {QTime(12, 20), true, 1}, {QTime(12, 30), true, -1},
         {QTime(15, 45), true, 2}, {QTime(18, 20), true, -1}, {QTime(13, 0), true, -1}, {QTime(16, 0), false, -1},
     };
     for (const auto& c : cases) {
         const auto cells = forbiddenTimesCells(periods, QDateTime(date, c.now), c.live, fmtHHMM);
         ASSERT_EQ(cells.size(), 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[i].current, i == c.current) << c.now.toString().toStdString() << " cell " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(cells[i].current, i == c.current) << c.now.toString().toStdString() << " cell " << i;
     }
     auto cells = forbiddenTimesCells(periods, QDateTime(date, QTime(9, 0)), true, fmtHHMM);
     EXPECT_EQ(cells[0].label, QStringLiteral("من الفجر"));
@@ -192,9 +197,9 @@ TEST(HomeDashboardBlocks, DateAndHeroStandAloneBetweenRuns) {
     const QList<HomeDashboardBlock> expected = {
         {false, {0, 1}}, {true, {2}}, {false, {3}}, {true, {4}}, {false, {5, 6}},
     };
-    EXPECT_EQ(homeDashboardBlocks({S::qibla, S::hijama, S::dateRow, S::prayerGrid, S::hero, S::duaOfDay,
-                                   S::quickTools}),
-              expected);
+    EXPECT_EQ(
+        homeDashboardBlocks({S::qibla, S::hijama, S::dateRow, S::prayerGrid, S::hero, S::duaOfDay, S::quickTools}),
+        expected);
     EXPECT_TRUE(homeDashboardBlocks({}).isEmpty());
 }
 
@@ -209,11 +214,11 @@ TEST(HomeScreenRules, RamadanFollowsTheCorrectedHijriMonth) {
 TEST(ExpandableHomeSection, DividesRowsAndTogglesBackSmoothly) {
     QList<QWidget*> rows;
     for (int i = 0; i < 3; ++i) rows.append(new QLabel(QStringLiteral("row %1").arg(i)));
-    ExpandableHomeSection three(faSolid(0xF005), QColor::fromRgba(0xFFC5A059), QStringLiteral("t"),
-                                QStringLiteral("s"), rows, true);
+    ExpandableHomeSection three(faSolid(0xF005), QColor::fromRgba(0xFFC5A059), QStringLiteral("t"), QStringLiteral("s"),
+                                rows, true);
     EXPECT_EQ(three.dividerCount(), 3);
-    ExpandableHomeSection none(faSolid(0xF005), QColor::fromRgba(0xFFC5A059), QStringLiteral("t"),
-                               QStringLiteral("s"), {}, false);
+    ExpandableHomeSection none(faSolid(0xF005), QColor::fromRgba(0xFFC5A059), QStringLiteral("t"), QStringLiteral("s"),
+                               {}, false);
     EXPECT_EQ(none.dividerCount(), 1);
     EXPECT_EQ(none.openness(), 0);
 
@@ -240,18 +245,16 @@ TEST(ExpandableHomeSection, DividesRowsAndTogglesBackSmoothly) {
 TEST(HomeArrowKeys, MoveToTheRowBeyondBeforeAControlBeside) {
     const QRect focused(490, 579, 454, 185);
     const QList<QRect> candidates{
-        QRect(436, 624, 32, 32),   // 0: beside, centre a little higher
-        QRect(490, 230, 454, 336), // 1: the card above, far in straight line
-        QRect(490, 780, 454, 180), // 2: the card below
-        QRect(24, 250, 454, 90),   // 3: up and to the left
+        QRect(436, 624, 32, 32),    // 0: beside, centre a little higher
+        QRect(490, 230, 454, 336),  // 1: the card above, far in straight line
+        QRect(490, 780, 454, 180),  // 2: the card below
+        QRect(24, 250, 454, 90),    // 3: up and to the left
     };
     struct Case {
         int key;
         int expected;
     } cases[] = {
-        {Qt::Key_Up, 1},
-        {Qt::Key_Down, 2},
-        {Qt::Key_Left, 0},  // the button is the nearest to the left
+        {Qt::Key_Up, 1}, {Qt::Key_Down, 2}, {Qt::Key_Left, 0},  // the button is the nearest to the left
     };
     for (const Case& c : cases) EXPECT_EQ(HomeArrowKeys::nearest(focused, candidates, c.key), c.expected) << c.key;
     // With nothing wholly above, the control beside is still reachable.

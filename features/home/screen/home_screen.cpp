@@ -106,7 +106,8 @@ HomeScreen::~HomeScreen() {
     m_subscriptions.clear();
     if (g_live == this) g_live = nullptr;
     // The layout controller may have gone first (tests replace it).
-    if (Registry::instance().tryFind<HomeLayoutController>() == m_layout && !g_live) m_layout->shownOnHome.set(std::nullopt);
+    if (Registry::instance().tryFind<HomeLayoutController>() == m_layout && !g_live)
+        m_layout->shownOnHome.set(std::nullopt);
 }
 
 HomeScreen* HomeScreen::live() { return g_live; }
@@ -146,16 +147,19 @@ QWidget* HomeScreen::buildHeader() {
     row->addStretch();
     updateCityLabel();
 
-    auto* layoutButton = new AdaptiveIconButton(faSolid(0xF0C9), [this] { openHomeFeedLayout(); },
-                                                     homeText("تخطيط الصفحة الرئيسية", "Home layout"), 24, 46);
+    auto* layoutButton = new AdaptiveIconButton(
+        faSolid(0xF0C9), [this] { openHomeFeedLayout(); }, homeText("تخطيط الصفحة الرئيسية", "Home layout"), 24, 46);
     layoutButton->setObjectName(QStringLiteral("home.layout"));
     auto* leading = new QWidget;
     auto* lead = new QHBoxLayout(leading);
     lead->setContentsMargins(16, 0, 0, 0);
     lead->addWidget(layoutButton);
-    auto* settingsButton = new AdaptiveIconButton(faSolid(0xF013), [this] {
-        if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/settings"), {});
-    }, homeText("الإعدادات", "Settings"), 22, 46);
+    auto* settingsButton = new AdaptiveIconButton(
+        faSolid(0xF013),
+        [this] {
+            if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/settings"), {});
+        },
+        homeText("الإعدادات", "Settings"), 22, 46);
     settingsButton->setObjectName(QStringLiteral("home.settings"));
 
     GradientSliverAppBar::Options options;
@@ -174,8 +178,7 @@ QWidget* HomeScreen::buildHeader() {
 void HomeScreen::updateCityLabel() {
     if (!m_cityLabel) return;
     const auto city = m_controller ? m_controller->selectedCity.value() : std::nullopt;
-    m_cityLabel->setText(city ? cityNameInInterfaceLanguage(*city)
-                              : homeText("اختر المدينة", "Choose a city"));
+    m_cityLabel->setText(city ? cityNameInInterfaceLanguage(*city) : homeText("اختر المدينة", "Choose a city"));
 }
 
 QString HomeScreen::cityLabel() const { return m_cityLabel->text(); }
@@ -253,8 +256,9 @@ void HomeScreen::rebuildFeed() {
         if (!wrapped) {
             QWidget* content = buildSection(section);
             if (!content) continue;
-            wrapped = new StaggeredEntry(content, int(shown.size()), m_feed,
-                                         m_restyling ? StaggeredEntry::Start::settled : StaggeredEntry::Start::entering);
+            wrapped =
+                new StaggeredEntry(content, int(shown.size()), m_feed,
+                                   m_restyling ? StaggeredEntry::Start::settled : StaggeredEntry::Start::entering);
         }
         kept.insert(section, wrapped);
         shown.append(section);

@@ -122,7 +122,7 @@ private:
     QList<HomeFeedSection> m_shownOrder;
     QPointer<QWidget> m_qibla;
     std::optional<bool> m_lastBrightness;
-    QString m_language;  // the interface language the screen was built in
+    QString m_language;   // the interface language the screen was built in
     bool m_dark = false;  // and the theme
     bool m_rebuildInLookPending = false;
     // Sections built while this is set keep still: the feed already entered

@@ -64,7 +64,8 @@ TEST_F(HomeScreenTest, RendersHeroAndGridInBothLanguagesThemesAndWidths) {
         open(c.width);
         ASSERT_FALSE(screen->isShowingProgress()) << c.name;
         // Only the hero and the grid are built here; the rest wait for builders.
-        EXPECT_EQ(screen->shownSections(), (QList<HomeFeedSection>{HomeFeedSection::hero, HomeFeedSection::prayerGrid}));
+        EXPECT_EQ(screen->shownSections(),
+                  (QList<HomeFeedSection>{HomeFeedSection::hero, HomeFeedSection::prayerGrid}));
         EXPECT_FALSE(screen->isDashboard()) << "two sections stay in one column";
         EXPECT_EQ(screen->cityLabel(), c.english ? QStringLiteral("Tripoli") : QStringLiteral("طرابلس")) << c.name;
         ASSERT_TRUE(hero());

@@ -23,13 +23,13 @@ TEST(HomeSectionHeader, MoreChevronPointsAlongTheReadingDirection) {
         SCOPED_TRACE(testing::Message() << (c.page == Qt::RightToLeft ? "rtl" : "ltr")
                                         << (c.builtInsidePage ? " inside" : " moved in"));
         const Qt::LayoutDirection before = QApplication::layoutDirection();
-        QApplication::setLayoutDirection(c.builtInsidePage ? c.page
-                                                          : (c.page == Qt::RightToLeft ? Qt::LeftToRight
-                                                                                       : Qt::RightToLeft));
+        QApplication::setLayoutDirection(
+            c.builtInsidePage ? c.page : (c.page == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft));
         QWidget page;
         page.setLayoutDirection(c.page);
-        auto* header = new HomeSectionHeader(QStringLiteral("Qibla"), faSolid(0xF66B), QStringLiteral("More"), [] {},
-                                             c.builtInsidePage ? &page : nullptr);
+        auto* header = new HomeSectionHeader(
+            QStringLiteral("Qibla"), faSolid(0xF66B), QStringLiteral("More"), [] {},
+            c.builtInsidePage ? &page : nullptr);
         if (!c.builtInsidePage) header->setParent(&page);
         QApplication::setLayoutDirection(before);
         header->resize(360, 40);

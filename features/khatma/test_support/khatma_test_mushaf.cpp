@@ -7,6 +7,7 @@ KhatmaMushaf khatmaDivisionsMushaf() {
     for (int a = 1; a <= 475; ++a) ayahs.append({3, a});
     QList<int> pages;
     for (int i = 0; i < ayahs.size(); ++i) pages.append(i / 4 + 1);
-    return {std::make_shared<const KhatmaAyahIndex>(ayahs, pages, ayahs, QList<int>(ayahs.size(), 10)), pages,
+    return {std::make_shared<const KhatmaAyahIndex>(ayahs, pages, ayahs, QList<int>(ayahs.size(), 10)),
+            pages,
             {{1, QStringLiteral("الفاتحة")}, {2, QStringLiteral("البقرة")}, {3, QStringLiteral("آل عمران")}}};
 }

@@ -38,9 +38,7 @@ int colourCount(const QImage& image) {
 }
 
 // Saves the picture and tells whether it shows more than a blank page.
-bool renderAndSave(QWidget* widget, const QString& name) {
-    return colourCount(home_render::save(widget, name)) > 20;
-}
+bool renderAndSave(QWidget* widget, const QString& name) { return colourCount(home_render::save(widget, name)) > 20; }
 
 class AdjustmentsTest : public CityPickerFixture {
 protected:
@@ -151,9 +149,8 @@ TEST(PreFajrMinutesState, OpensOnAPresetOrInCustomModeAndValidatesWhatIsTyped) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {QStringLiteral("0"), std::nullopt},         {QStringLiteral("241"), std::nullopt},
-        {QString(), std::nullopt},                   {QStringLiteral("٩٠"), 90},
-        {QStringLiteral("۱۲۰"), 120},                {QStringLiteral("1"), 1},
+        {QStringLiteral("0"), std::nullopt}, {QStringLiteral("241"), std::nullopt}, {QString(), std::nullopt},
+        {QStringLiteral("٩٠"), 90},          {QStringLiteral("۱۲۰"), 120},          {QStringLiteral("1"), 1},
         {QStringLiteral("240"), 240},
     };
     for (const Case& c : cases) {
@@ -222,7 +219,8 @@ TEST_F(AdjustmentsTest, PreFajrChoicesMarkRowsAndSaveOnlyValidMinutes) {
     EXPECT_EQ(toWesternNumerals(onCustom.field()->text()), QStringLiteral("25"));
     EXPECT_TRUE(child<SettingsCheckRow<bool>>(&onCustom, "pre-fajr-custom")->isTicked());
     for (int m : PreFajrMinutesState::presets())
-        EXPECT_FALSE(onCustom.findChild<SettingsCheckRow<int>*>(QStringLiteral("pre-fajr-preset-%1").arg(m))->isTicked());
+        EXPECT_FALSE(
+            onCustom.findChild<SettingsCheckRow<int>*>(QStringLiteral("pre-fajr-preset-%1").arg(m))->isTicked());
 }
 
 TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {

@@ -57,9 +57,7 @@ AdaptiveSheetOptions sheetOptions(PrayerName prayer) {
 }  // namespace
 
 PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
-    : QWidget(parent),
-      m_prayer(prayer),
-      m_settings(Registry::instance().find<SettingsController>()),
+    : QWidget(parent), m_prayer(prayer), m_settings(Registry::instance().find<SettingsController>()),
       m_controller(Registry::instance().tryFind<PrayerTimesController>()) {
     // Its texts are Arabic in both interfaces.
     setLayoutDirection(Qt::RightToLeft);

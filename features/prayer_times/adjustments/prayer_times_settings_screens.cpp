@@ -51,8 +51,7 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
 }
 
 SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
-    : QWidget(parent),
-      m_settings(Registry::instance().find<SettingsController>()),
+    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()),
       m_controller(Registry::instance().find<PrayerTimesController>()) {
     setObjectName(QStringLiteral("settingsManualCorrectionScreen"));
     m_group = new SettingsObserver([this]() -> QWidget* {
@@ -84,9 +83,10 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
 
     m_page = new SettingsPage(
         QStringLiteral("التعديل اليدوي"),
-        {m_group, new SettingsFooterText(QStringLiteral(
-                      "هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون "
-                      "الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية."))},
+        {m_group,
+         new SettingsFooterText(QStringLiteral(
+             "هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون "
+             "الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية."))},
         100, this);
     fill(this, m_page);
 }

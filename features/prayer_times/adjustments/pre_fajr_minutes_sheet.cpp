@@ -78,10 +78,14 @@ const QList<int>& PreFajrMinutesState::presets() {
 
 std::optional<QString> PreFajrMinutesState::presetSubtitle(int minutes) {
     switch (minutes) {
-    case 60: return QStringLiteral("ساعة");
-    case 90: return QStringLiteral("ساعة ونصف");
-    case 120: return QStringLiteral("ساعتان");
-    default: return std::nullopt;
+    case 60:
+        return QStringLiteral("ساعة");
+    case 90:
+        return QStringLiteral("ساعة ونصف");
+    case 120:
+        return QStringLiteral("ساعتان");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -91,8 +95,7 @@ QString PreFajrMinutesState::errorText() {
 }
 
 PreFajrMinutesState::PreFajrMinutesState(int current)
-    : m_current(current),
-      m_custom(!PreFajrMinutes::isPreset(current)),
+    : m_current(current), m_custom(!PreFajrMinutes::isPreset(current)),
       m_initialText(m_custom ? formatNumerals(QString::number(current)) : QString()) {}
 
 void PreFajrMinutesState::chooseCustom() {
@@ -111,20 +114,19 @@ std::optional<int> PreFajrMinutesState::save(const QString& text) {
 // ----- the choices
 
 PreFajrMinutesChoices::PreFajrMinutesChoices(int currentMinutes, std::function<void(int)> onSelected, QWidget* parent)
-    : QWidget(parent),
-      m_state(currentMinutes),
-      m_onSelected(std::move(onSelected)),
-      m_focusField(!m_state.isCustom()) {
+    : QWidget(parent), m_state(currentMinutes), m_onSelected(std::move(onSelected)), m_focusField(!m_state.isCustom()) {
     // Its texts are Arabic in both interfaces.
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("pre-fajr-choices"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(0);
-    column->addWidget(textLabel(QStringLiteral("تنبيه قبل الفجر بـ"), 20, QFont::DemiBold, AppTheme::of(this).onSurface));
+    column->addWidget(
+        textLabel(QStringLiteral("تنبيه قبل الفجر بـ"), 20, QFont::DemiBold, AppTheme::of(this).onSurface));
     column->addSpacing(6);
-    column->addWidget(textLabel(formatNumerals(QStringLiteral("يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.")),
-                                14, QFont::Normal, AppColors::mutedText(this)));
+    column->addWidget(
+        textLabel(formatNumerals(QStringLiteral("يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.")), 14,
+                  QFont::Normal, AppColors::mutedText(this)));
     column->addSpacing(16);
     m_rowsHost = new QVBoxLayout;
     m_rowsHost->setContentsMargins(0, 0, 0, 0);

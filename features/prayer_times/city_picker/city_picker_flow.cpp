@@ -37,9 +37,7 @@ CityPickerFlow::Lists repositoryLists() {
 
 CityPickerFlow::CityPickerFlow(PrayerTimesController& controller, Lists lists, std::unique_ptr<QuietTimer> timer,
                                QObject* parent)
-    : QObject(parent),
-      m_controller(controller),
-      m_lists(std::move(lists)),
+    : QObject(parent), m_controller(controller), m_lists(std::move(lists)),
       m_timer(timer ? std::move(timer) : std::make_unique<QtQuietTimer>()) {
     const Lists fallback = repositoryLists();
     if (!m_lists.libyanCities) m_lists.libyanCities = fallback.libyanCities;
@@ -175,13 +173,16 @@ QCoro::Task<void> CityPickerFlow::applyAutoDetect() {
     QPointer<CityPickerFlow> self(this);
     const std::optional<CityModel> city = co_await m_controller.detectAndApplyNearestCity();
     if (!self) co_return;
-    if (city) emit closeRequested();
-    else emit noticeRaised(Notice::locationFailed);
+    if (city)
+        emit closeRequested();
+    else
+        emit noticeRaised(Notice::locationFailed);
 }
 
 QString CityPickerFlow::noticeText(Notice notice) {
     switch (notice) {
-    case Notice::libyanCitiesFailed: return QStringLiteral("تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.");
+    case Notice::libyanCitiesFailed:
+        return QStringLiteral("تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.");
     case Notice::locationFailed:
         return QStringLiteral("تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
     }
@@ -192,9 +193,12 @@ namespace city_picker_text {
 
 QString modeTitle(CitySelectionMode mode) {
     switch (mode) {
-    case CitySelectionMode::automatic: return QStringLiteral("تحديد تلقائي بالموقع");
-    case CitySelectionMode::libyaManual: return QStringLiteral("اختيار يدوي داخل ليبيا");
-    case CitySelectionMode::internationalManual: return QStringLiteral("اختيار يدوي خارج ليبيا");
+    case CitySelectionMode::automatic:
+        return QStringLiteral("تحديد تلقائي بالموقع");
+    case CitySelectionMode::libyaManual:
+        return QStringLiteral("اختيار يدوي داخل ليبيا");
+    case CitySelectionMode::internationalManual:
+        return QStringLiteral("اختيار يدوي خارج ليبيا");
     }
     return {};
 }
@@ -226,11 +230,12 @@ QString methodLabel(const QString& methodId, const CityModel& city) {
 QString subtitleForCity(CitySelectionMode mode, const std::optional<CityModel>& city, const QString& methodLabel) {
     if (!city)
         return QStringLiteral("بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.");
-    const QString place = CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") +
-                          CityDisplayFormatter::countryLabel(*city);
+    const QString place =
+        CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") + CityDisplayFormatter::countryLabel(*city);
     const QString method = QStringLiteral(". طريقة الحساب: ") + methodLabel + QStringLiteral(".");
     switch (mode) {
-    case CitySelectionMode::internationalManual: return QStringLiteral("المدينة: ") + place + method;
+    case CitySelectionMode::internationalManual:
+        return QStringLiteral("المدينة: ") + place + method;
     case CitySelectionMode::libyaManual:
         return QStringLiteral("تُحسب مواقيت ليبيا من موقع المدينة المختارة.");
     case CitySelectionMode::automatic: {

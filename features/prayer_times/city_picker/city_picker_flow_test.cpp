@@ -46,8 +46,7 @@ TEST_F(CityPickerFlowTest, LibyanListLoadsOnceAndFiltersByNameCountryAndCode) {
     ASSERT_TRUE(waitUntil([&] { return !f.isLoadingLibyan(); }));
     EXPECT_EQ(loads, 1);
     // Cities with stored rows only, by Arabic name.
-    EXPECT_EQ(codes(f.libyanCities()),
-              (QStringList{"LY.BENGHAZI", "LY.SABHA", "LY.TRIPOLI", "LY.MISRATA"}));
+    EXPECT_EQ(codes(f.libyanCities()), (QStringList{"LY.BENGHAZI", "LY.SABHA", "LY.TRIPOLI", "LY.MISRATA"}));
     EXPECT_EQ(city_picker_text::libyanCountChip(false, f.libyanCities().size()), QStringLiteral("4 مدينة ليبية"));
 
     struct Case {
@@ -58,8 +57,8 @@ TEST_F(CityPickerFlowTest, LibyanListLoadsOnceAndFiltersByNameCountryAndCode) {
     const Case cases[] = {
         {"", all},
         {"   ", all},
-        {"LY", all},      // every code starts with it
-        {"ليبيا", all},   // every country label is that word
+        {"LY", all},     // every code starts with it
+        {"ليبيا", all},  // every country label is that word
         {"ly.", all},
         {"طرابلس", {"LY.TRIPOLI"}},
         {"  بنغ ", {"LY.BENGHAZI"}},

@@ -32,9 +32,9 @@ using namespace city_picker;
 namespace {
 
 constexpr int kPaneFadeMs = 220;
-constexpr FaGlyph kAutoGlyph = faSolid(0xF601);      // location crosshairs
-constexpr FaGlyph kLibyaGlyph = faSolid(0xF5A0);     // map with a pin
-constexpr FaGlyph kWorldGlyph = faSolid(0xF57D);     // globe
+constexpr FaGlyph kAutoGlyph = faSolid(0xF601);   // location crosshairs
+constexpr FaGlyph kLibyaGlyph = faSolid(0xF5A0);  // map with a pin
+constexpr FaGlyph kWorldGlyph = faSolid(0xF57D);  // globe
 constexpr FaGlyph kPinGlyph = faSolid(0xF3C5);
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
 constexpr FaGlyph kWarningGlyph = faSolid(0xF071);
@@ -136,16 +136,17 @@ void replaceContent(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* next
 // "6 نتائج مطابقة لـ "لندن"." The query keeps its own direction inside
 // the sentence, whatever script it is typed in.
 QString matchSummary(int count, const QString& query) {
-    static const ArabicCounted results{QStringLiteral("لا نتائج مطابقة"), QStringLiteral("نتيجة واحدة مطابقة"),
+    static const ArabicCounted results{QStringLiteral("لا نتائج مطابقة"),  QStringLiteral("نتيجة واحدة مطابقة"),
                                        QStringLiteral("نتيجتان مطابقتان"), QStringLiteral("%1 نتائج مطابقة"),
-                                       QStringLiteral("%1 نتيجة مطابقة"), QStringLiteral("%1 نتيجة مطابقة")};
+                                       QStringLiteral("%1 نتيجة مطابقة"),  QStringLiteral("%1 نتيجة مطابقة")};
     return arabicCount(count, results) + QStringLiteral(" لـ \"") + isolated(query) + QStringLiteral("\".");
 }
 
 QString libyanCountSummary(int count) {
-    static const ArabicCounted cities{QStringLiteral("لا مدن ليبية جاهزة"), QStringLiteral("مدينة ليبية واحدة جاهزة"),
-                                      QStringLiteral("مدينتان ليبيتان جاهزتان"), QStringLiteral("%1 مدن ليبية جاهزة"),
-                                      QStringLiteral("%1 مدينة ليبية جاهزة"), QStringLiteral("%1 مدينة ليبية جاهزة")};
+    static const ArabicCounted cities{
+        QStringLiteral("لا مدن ليبية جاهزة"),      QStringLiteral("مدينة ليبية واحدة جاهزة"),
+        QStringLiteral("مدينتان ليبيتان جاهزتان"), QStringLiteral("%1 مدن ليبية جاهزة"),
+        QStringLiteral("%1 مدينة ليبية جاهزة"),    QStringLiteral("%1 مدينة ليبية جاهزة")};
     return arabicCount(count, cities) + QStringLiteral(" للاختيار.");
 }
 
@@ -156,8 +157,7 @@ CityPickerScreen::CityPickerScreen(QWidget* parent)
 
 CityPickerScreen::CityPickerScreen(PrayerTimesController& controller, CityPickerFlow::Lists lists,
                                    std::unique_ptr<QuietTimer> timer, QWidget* parent)
-    : QWidget(parent),
-      m_controller(controller),
+    : QWidget(parent), m_controller(controller),
       m_flow(std::make_unique<CityPickerFlow>(controller, std::move(lists), std::move(timer))) {
     setObjectName(QStringLiteral("cityPickerScreen"));
     // Arabic only, whatever the interface language.
@@ -189,9 +189,10 @@ CityPickerScreen::~CityPickerScreen() {
 }
 
 void CityPickerScreen::build() {
-    auto* intro = mutedLabel(QStringLiteral("اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع "
-                                            "طريقة الحساب المفضلة."),
-                             14);
+    auto* intro =
+        mutedLabel(QStringLiteral("اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع "
+                                  "طريقة الحساب المفضلة."),
+                   14);
     intro->setObjectName(QStringLiteral("cityPickerIntro"));
 
     auto* section = new QWidget;
@@ -293,11 +294,11 @@ void CityPickerScreen::build() {
             if (self) startDetached(self->m_flow->applyAutoDetect());
         });
         c->addWidget(m_detectButton);
-        m_panes[indexOf(CitySelectionMode::automatic)] =
-            sectionCard(QStringLiteral("التحديد التلقائي"),
-                        QStringLiteral("هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل "
-                                       "الاختيار اليدوي."),
-                        content, QStringLiteral("autoDetectPane"));
+        m_panes[indexOf(CitySelectionMode::automatic)] = sectionCard(
+            QStringLiteral("التحديد التلقائي"),
+            QStringLiteral("هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل "
+                           "الاختيار اليدوي."),
+            content, QStringLiteral("autoDetectPane"));
     }
 
     // ----- Libyan pane
@@ -306,15 +307,15 @@ void CityPickerScreen::build() {
         auto* c = new QVBoxLayout(content);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(0);
-        m_libyaField = new SearchStage(QStringLiteral("ابحث عن مدينة ليبية..."), [this] { m_flow->clearLibyaQuery(); },
-                                       content);
+        m_libyaField = new SearchStage(
+            QStringLiteral("ابحث عن مدينة ليبية..."), [this] { m_flow->clearLibyaQuery(); }, content);
         m_libyaField->setObjectName(QStringLiteral("libyaSearch"));
         connect(m_libyaField, &QLineEdit::textEdited, this, [this](const QString& t) { m_flow->setLibyaQuery(t); });
         c->addWidget(m_libyaField);
-        m_libyaSuggestions = suggestions(QStringLiteral("اختصارات سريعة"),
-                                         {QStringLiteral("طرابلس"), QStringLiteral("بنغازي"), QStringLiteral("مصراتة"),
-                                          QStringLiteral("سبها")},
-                                         [this](const QString& t) { chooseSuggestion(CitySelectionMode::libyaManual, t); });
+        m_libyaSuggestions = suggestions(
+            QStringLiteral("اختصارات سريعة"),
+            {QStringLiteral("طرابلس"), QStringLiteral("بنغازي"), QStringLiteral("مصراتة"), QStringLiteral("سبها")},
+            [this](const QString& t) { chooseSuggestion(CitySelectionMode::libyaManual, t); });
         c->addWidget(m_libyaSuggestions);
         c->addSpacing(14);
         c->addWidget(resultsCard(m_libyaResultsTitle, m_libyaResultsSummary, m_libyaResultsHost,
@@ -334,20 +335,21 @@ void CityPickerScreen::build() {
         c->setSpacing(0);
         c->addWidget(buildMethodPanel());
         c->addSpacing(18);
-        m_intlField = new SearchStage(QStringLiteral("ابحث عن مدينة أو رمز بلد..."), [this] { m_flow->clearIntlQuery(); },
-                                      content);
+        m_intlField = new SearchStage(
+            QStringLiteral("ابحث عن مدينة أو رمز بلد..."), [this] { m_flow->clearIntlQuery(); }, content);
         m_intlField->setObjectName(QStringLiteral("intlSearch"));
         connect(m_intlField, &QLineEdit::textEdited, this,
                 [this](const QString& t) { m_flow->handleIntlQueryChanged(t); });
         c->addWidget(m_intlField);
-        m_intlSuggestions = suggestions(
-            QStringLiteral("اقتراحات سريعة"),
-            {QStringLiteral("EG"), QStringLiteral("TR"), QStringLiteral("SA"), QStringLiteral("TN"), QStringLiteral("US")},
-            [this](const QString& t) { chooseSuggestion(CitySelectionMode::internationalManual, t); });
+        m_intlSuggestions =
+            suggestions(QStringLiteral("اقتراحات سريعة"),
+                        {QStringLiteral("EG"), QStringLiteral("TR"), QStringLiteral("SA"), QStringLiteral("TN"),
+                         QStringLiteral("US")},
+                        [this](const QString& t) { chooseSuggestion(CitySelectionMode::internationalManual, t); });
         c->addWidget(m_intlSuggestions);
         c->addSpacing(14);
-        c->addWidget(resultsCard(m_intlResultsTitle, m_intlResultsSummary, m_intlResultsHost,
-                                 QStringLiteral("intlResults")));
+        c->addWidget(
+            resultsCard(m_intlResultsTitle, m_intlResultsSummary, m_intlResultsHost, QStringLiteral("intlResults")));
         m_panes[indexOf(CitySelectionMode::internationalManual)] =
             sectionCard(QStringLiteral("مدن خارج ليبيا"),
                         QStringLiteral("هنا تختار المدينة يدوياً مع طريقة الحساب المفضلة لديك، حتى يبقى الإعداد الخارجي "
@@ -373,9 +375,10 @@ QWidget* CityPickerScreen::buildMethodPanel() {
     column->setSpacing(0);
     column->addWidget(makeLabel(QStringLiteral("طريقة الحساب المفضلة"), 15, QFont::Bold, panel));
     column->addSpacing(4);
-    column->addWidget(mutedLabel(QStringLiteral("هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة "
-                                                "وواضحة."),
-                                 12, panel));
+    column->addWidget(
+        mutedLabel(QStringLiteral("هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة "
+                                  "وواضحة."),
+                   12, panel));
     column->addSpacing(12);
     m_methodList = new QWidget(panel);
     auto* list = new QVBoxLayout(m_methodList);
@@ -409,8 +412,8 @@ void CityPickerScreen::refreshMethods() {
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
         const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-        auto* marker = new FaIcon(selected ? faSolid(0xF058) : faRegular(0xF111), 18,
-                                  selected ? gold : muted(tile), tile);
+        auto* marker =
+            new FaIcon(selected ? faSolid(0xF058) : faRegular(0xF111), 18, selected ? gold : muted(tile), tile);
         row->addWidget(marker, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
@@ -506,12 +509,12 @@ void CityPickerScreen::refresh() {
 void CityPickerScreen::refreshHero() {
     const std::optional<CityModel>& city = m_controller.selectedCity.value();
     const CitySelectionMode mode = m_flow->modeFromState();
-    const QString method = city ? city_picker_text::methodLabel(m_controller.calculationMethod.value(), *city)
-                                : QString();
+    const QString method =
+        city ? city_picker_text::methodLabel(m_controller.calculationMethod.value(), *city) : QString();
     QList<QWidget*> chips;
     chips.append(new Chip(city_picker_text::modeTitle(mode), true));
-    chips.append(new Chip(city_picker_text::libyanCountChip(m_flow->isLoadingLibyan(), m_flow->libyanCities().size()),
-                          false));
+    chips.append(
+        new Chip(city_picker_text::libyanCountChip(m_flow->isLoadingLibyan(), m_flow->libyanCities().size()), false));
     if (city && !isLibyan(city)) chips.append(new Chip(method, false));
     for (int i = 0; i < chips.size(); ++i) chips[i]->setObjectName(QStringLiteral("heroChip%1").arg(i));
     m_heroChips->setChips(chips);
@@ -535,7 +538,8 @@ void CityPickerScreen::refreshPanes() {
                                          CityDisplayFormatter::countryLabel(*city)
                                    : QStringLiteral("سيتم استخدام أقرب مدينة بعد اكتشاف موقعك."));
     const bool detecting = m_controller.isDetectingLocation.value();
-    m_detectButton->setText(detecting ? QStringLiteral("جارٍ تحديد الموقع...") : QStringLiteral("اكتشف أقرب مدينة الآن"));
+    m_detectButton->setText(detecting ? QStringLiteral("جارٍ تحديد الموقع...")
+                                      : QStringLiteral("اكتشف أقرب مدينة الآن"));
     m_detectButton->setEnabled(!detecting);
     m_detectRing->setVisible(detecting);
 
@@ -550,8 +554,8 @@ void CityPickerScreen::refreshLibyaResults() {
     const QList<CityModel> filtered = m_flow->filteredLibyanCities();
     m_libyaSuggestions->setVisible(q.isEmpty());
     m_libyaResultsTitle->setText(q.isEmpty() ? QStringLiteral("كل المدن المتاحة") : QStringLiteral("نتائج البحث"));
-    m_libyaResultsSummary->setText(
-        q.isEmpty() ? libyanCountSummary(int(m_flow->libyanCities().size())) : matchSummary(int(filtered.size()), q));
+    m_libyaResultsSummary->setText(q.isEmpty() ? libyanCountSummary(int(m_flow->libyanCities().size()))
+                                               : matchSummary(int(filtered.size()), q));
 
     // Rebuilt only when what it lists changes.
     QString key = m_flow->isLoadingLibyan() ? QStringLiteral("loading") : QStringLiteral("list");
@@ -561,11 +565,13 @@ void CityPickerScreen::refreshLibyaResults() {
     if (key == m_libyaResultsKey && m_libyaResults) return;
     m_libyaResultsKey = key;
     QWidget* next;
-    if (m_flow->isLoadingLibyan()) next = centeredBusy();
+    if (m_flow->isLoadingLibyan())
+        next = centeredBusy();
     else if (filtered.isEmpty())
         next = emptyState(QStringLiteral("لا توجد نتائج"),
                           QStringLiteral("جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة."));
-    else next = buildCityList(filtered);
+    else
+        next = buildCityList(filtered);
     replaceContent(m_libyaResultsHost, m_libyaResults, next);
 }
 
@@ -580,8 +586,10 @@ void CityPickerScreen::refreshIntlResults() {
 
     const QString methodLabel = CalculationMethods::byId(m_controller.calculationMethod.value()).label;
     QString key;
-    if (m_flow->isSearching()) key = QStringLiteral("searching");
-    else if (q.isEmpty()) key = QStringLiteral("idle|") + methodLabel;
+    if (m_flow->isSearching())
+        key = QStringLiteral("searching");
+    else if (q.isEmpty())
+        key = QStringLiteral("idle|") + methodLabel;
     else {
         const auto& selected = m_controller.selectedCity.value();
         key = QStringLiteral("list|") + QString::number(selected ? selected->id : -1);
@@ -590,7 +598,8 @@ void CityPickerScreen::refreshIntlResults() {
     if (key == m_intlResultsKey && m_intlResults) return;
     m_intlResultsKey = key;
     QWidget* next;
-    if (m_flow->isSearching()) next = centeredBusy();
+    if (m_flow->isSearching())
+        next = centeredBusy();
     else if (q.isEmpty())
         next = emptyState(QStringLiteral("اختر طريقة الحساب ثم ابحث"),
                           QStringLiteral("الطريقة المحددة الآن هي ") + methodLabel +
@@ -598,7 +607,8 @@ void CityPickerScreen::refreshIntlResults() {
     else if (results.isEmpty())
         next = emptyState(QStringLiteral("لا توجد نتائج"),
                           QStringLiteral("جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA."));
-    else next = buildCityList(results);
+    else
+        next = buildCityList(results);
     replaceContent(m_intlResultsHost, m_intlResults, next);
 }
 

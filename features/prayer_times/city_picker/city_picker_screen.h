@@ -34,8 +34,8 @@ class CityPickerScreen : public QWidget {
 public:
     // The controller and the repository from the registry.
     explicit CityPickerScreen(QWidget* parent = nullptr);
-    CityPickerScreen(PrayerTimesController& controller, CityPickerFlow::Lists lists,
-                     std::unique_ptr<QuietTimer> timer, QWidget* parent = nullptr);
+    CityPickerScreen(PrayerTimesController& controller, CityPickerFlow::Lists lists, std::unique_ptr<QuietTimer> timer,
+                     QWidget* parent = nullptr);
     ~CityPickerScreen() override;
 
     CityPickerFlow& flow() const { return *m_flow; }

@@ -99,7 +99,8 @@ TEST_F(CityPickerScreenTest, OpensOnTheLibyanPaneAndChoosingACityClosesIt) {
     EXPECT_EQ(s.flow().libyaQuery(), QStringLiteral("مصر")) << s.libyaField()->text().toStdString();
     waitUntil([&] { return shownCities().size() == 1; });
     EXPECT_EQ(shownCities(), QStringList{"LY.MISRATA"});
-    EXPECT_EQ(s.currentPane()->findChild<QLabel*>(QStringLiteral("resultsTitle"))->text(), QStringLiteral("نتائج البحث"));
+    EXPECT_EQ(s.currentPane()->findChild<QLabel*>(QStringLiteral("resultsTitle"))->text(),
+              QStringLiteral("نتائج البحث"));
     EXPECT_EQ(s.currentPane()->findChild<QLabel*>(QStringLiteral("resultsSummary"))->text(),
               QStringLiteral("نتيجة واحدة مطابقة لـ \"\u2068مصر\u2069\"."));
     s.libyaField()->clearAction()->trigger();

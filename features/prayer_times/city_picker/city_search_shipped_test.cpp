@@ -69,14 +69,14 @@ TEST_F(ShippedCitySearchTest, FindsCitiesInArabicAndLatinLettersWithOrWithoutAcc
         const char* expected;
     };
     const Case cases[] = {
-        {"Cairo", "EG.CAIRO"},          {"القاهرة", "EG.CAIRO"},   {"Jakarta", "ID.JAKARTA"},
-        {"jakarta", "ID.JAKARTA"},      {"London", "UK.LONDON"},   {"Zürich", "CH.ZURICH"},
-        {"São Paulo", "BR.SAO_PAULO"},  {"Bogotá", "CO.BOGOTA"},   {"Malmö", "SE.MALMO"},
-        {"طرابلس", "LB.TRIPOLI"},  // the Lebanese one: Libya has its own list
+        {"Cairo", "EG.CAIRO"},   {"القاهرة", "EG.CAIRO"},  {"Jakarta", "ID.JAKARTA"},     {"jakarta", "ID.JAKARTA"},
+        {"London", "UK.LONDON"}, {"Zürich", "CH.ZURICH"},  {"São Paulo", "BR.SAO_PAULO"}, {"Bogotá", "CO.BOGOTA"},
+        {"Malmö", "SE.MALMO"},   {"طرابلس", "LB.TRIPOLI"},  // the Lebanese one: Libya has its own list
     };
     for (const Case& c : cases) {
         const QStringList found = abroad(QString::fromUtf8(c.typed));
-        EXPECT_TRUE(found.contains(QString::fromLatin1(c.expected))) << c.typed << " found " << found.join(',').toStdString();
+        EXPECT_TRUE(found.contains(QString::fromLatin1(c.expected)))
+            << c.typed << " found " << found.join(',').toStdString();
         for (const QString& code : found) EXPECT_FALSE(code.startsWith(QStringLiteral("LY."))) << c.typed;
     }
     EXPECT_EQ(CityPickerFlow::searchText(QStringLiteral("  Düsseldorf ")), QStringLiteral("Dusseldorf"));
@@ -91,20 +91,26 @@ TEST_F(ShippedCitySearchTest, FindsWorldCitiesByTheirArabicNames) {
         const char* typed;
         const char* expected;
     } cases[] = {
-        {"لندن", "UK.LONDON"},        {"جاكرتا", "ID.JAKARTA"},       {"باريس", "FR.PARIS"},
-        {"تورنتو", "CA.TORONTO"},     {"مالمو", "SE.MALMO"},          {"برلين", "DE.BERLIN"},
-        {"مدريد", "ES.MADRID"},       {"إسطنبول", "TR.ISTANBUL"},     {"أنقرة", "TR.ANKARA"},
-        {"كوالا لامبور", "MY.KUALA_LUMPUR"}, {"كراتشي", "PK.KARACHI"}, {"لاهور", "PK.LAHORE"},
-        {"إسلام آباد", "PK.ISLAMABAD"}, {"دكا", "BD.DHAKA"},          {"طهران", "IR.TEHRAN"},
-        {"نيروبي", "KE.NAIROBI"},     {"داكار", "SN.DAKAR"},          {"سدني", "AU.SYDNEY"},
-        {"ميلبورن", "AU.MELBOURNE"},  {"شيكاغو", "US.CHICAGO"},       {"نيويورك", "US.NEW_YORK"},
-        {"أوتاوا", "CA.OTTAWA"},      {"مونتريال", "CA.MONTREAL"},    {"سنغافورة", "SG.SINGAPORE"},
-        {"مانيلا", "PH.MANILA"},      {"جوهانسبرغ", "ZA.JOHANNESBURG"}, {"أمستردام", "NL.AMSTERDAM"},
-        {"استوكهولم", "SE.STOCKHOLM"}, {"هلسنكي", "FI.HELSINKI"},     {"بودابست", "HU.BUDAPEST"},
+        {"لندن", "UK.LONDON"},          {"جاكرتا", "ID.JAKARTA"},
+        {"باريس", "FR.PARIS"},          {"تورنتو", "CA.TORONTO"},
+        {"مالمو", "SE.MALMO"},          {"برلين", "DE.BERLIN"},
+        {"مدريد", "ES.MADRID"},         {"إسطنبول", "TR.ISTANBUL"},
+        {"أنقرة", "TR.ANKARA"},         {"كوالا لامبور", "MY.KUALA_LUMPUR"},
+        {"كراتشي", "PK.KARACHI"},       {"لاهور", "PK.LAHORE"},
+        {"إسلام آباد", "PK.ISLAMABAD"}, {"دكا", "BD.DHAKA"},
+        {"طهران", "IR.TEHRAN"},         {"نيروبي", "KE.NAIROBI"},
+        {"داكار", "SN.DAKAR"},          {"سدني", "AU.SYDNEY"},
+        {"ميلبورن", "AU.MELBOURNE"},    {"شيكاغو", "US.CHICAGO"},
+        {"نيويورك", "US.NEW_YORK"},     {"أوتاوا", "CA.OTTAWA"},
+        {"مونتريال", "CA.MONTREAL"},    {"سنغافورة", "SG.SINGAPORE"},
+        {"مانيلا", "PH.MANILA"},        {"جوهانسبرغ", "ZA.JOHANNESBURG"},
+        {"أمستردام", "NL.AMSTERDAM"},   {"استوكهولم", "SE.STOCKHOLM"},
+        {"هلسنكي", "FI.HELSINKI"},      {"بودابست", "HU.BUDAPEST"},
         {"كايين", "FR.CAYENNE"},  // named by its time zone, placed under its own country code
     };
     for (const auto& c : cases) {
-        const QList<CityModel> found = awaitTask(m_repo->searchCities(CityPickerFlow::searchText(QString::fromUtf8(c.typed))));
+        const QList<CityModel> found =
+            awaitTask(m_repo->searchCities(CityPickerFlow::searchText(QString::fromUtf8(c.typed))));
         const auto at = std::find_if(found.begin(), found.end(),
                                      [&](const CityModel& city) { return city.cityCode == QLatin1String(c.expected); });
         ASSERT_NE(at, found.end()) << c.typed << " found " << codes(found).join(',').toStdString();

@@ -88,7 +88,7 @@ public:
 
     std::optional<CityModel> nearestLibyan;
     std::optional<CityModel> nearestElsewhere;
-    QStringList nearestRequests;  // "LY rows" or "!LY"
+    QStringList nearestRequests;         // "LY rows" or "!LY"
     QMap<qint64, CityModel> normalized;  // replacements by city id
 
     QCoro::Task<std::optional<PrayerTimeModel>> dayFor(qint64, QDate date) override {

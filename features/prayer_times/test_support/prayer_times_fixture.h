@@ -24,13 +24,14 @@
 // every local date and prayer instant is read in).
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone)
-        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
+    explicit ScopedTimeZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
         set(zone);
     }
     ~ScopedTimeZone() {
-        if (m_had) qputenv("TZ", m_old);
-        else qunsetenv("TZ");
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
         tzset();
     }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
@@ -71,9 +72,8 @@ protected:
         location = registerFake<LocationProvider, FakeLocationProvider>();
 
         source = std::make_shared<FakePrayerTimesSource>();
-        source->everyDay = makeDay(kTuesday, QStringLiteral("05:10"), QStringLiteral("06:35"),
-                                   QStringLiteral("12:30"), QStringLiteral("15:45"), QStringLiteral("18:20"),
-                                   QStringLiteral("19:40"));
+        source->everyDay = makeDay(kTuesday, QStringLiteral("05:10"), QStringLiteral("06:35"), QStringLiteral("12:30"),
+                                   QStringLiteral("15:45"), QStringLiteral("18:20"), QStringLiteral("19:40"));
         source->saved = tripoli;
     }
 
@@ -123,6 +123,6 @@ protected:
     std::shared_ptr<FakeLocationProvider> location;
     std::shared_ptr<FakePrayerTimesSource> source;
     std::shared_ptr<PrayerTimesController> controller;
-    CityModel tripoli = makeCity(7, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"),
-                                 32.9, 13.18);
+    CityModel tripoli =
+        makeCity(7, QStringLiteral("LY"), QStringLiteral("LY.TRIPOLI"), QStringLiteral("طرابلس"), 32.9, 13.18);
 };

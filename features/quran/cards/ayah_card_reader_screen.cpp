@@ -36,8 +36,12 @@ ReaderColours colours(const QWidget* context) {
         return {QColor::fromRgba(0xFFFAFAF6), QColor::fromRgba(0xFFF7F1E4), QColor::fromRgba(0xFFFBF8F1),
                 QColor::fromRgba(0xFFEFE8DD), QColor::fromRgba(0xFF2E251B), QColor::fromRgba(0xFF8B8174)};
     if (AppColors::trueBlack())
-        return {QColor(Qt::black), QColor::fromRgba(0xFF0A0A0A), QColor::fromRgba(0xFF0A0A0A),
-                QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFF0EDE6), QColor::fromRgba(0xFFA3A3A3)};
+        return {QColor(Qt::black),
+                QColor::fromRgba(0xFF0A0A0A),
+                QColor::fromRgba(0xFF0A0A0A),
+                QColor::fromRgba(0xFF1F1F1F),
+                QColor::fromRgba(0xFFF0EDE6),
+                QColor::fromRgba(0xFFA3A3A3)};
     return {QColor::fromRgba(0xFF15130F), QColor::fromRgba(0xFF1E1C18), QColor::fromRgba(0xFF1E1C18),
             QColor::fromRgba(0xFF36342E), QColor::fromRgba(0xFFF0EDE6), QColor::fromRgba(0xFFA29E94)};
 }
@@ -63,13 +67,16 @@ private:
 };
 
 // `lineHeight` as a multiple of the font size `size`.
-QString paragraph(const QString& text, double size, double lineHeight, Qt::LayoutDirection direction, Qt::Alignment align) {
+QString paragraph(const QString& text, double size, double lineHeight, Qt::LayoutDirection direction,
+                  Qt::Alignment align) {
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     const bool rtl = direction == Qt::RightToLeft;
-    const QString side = align & Qt::AlignHCenter ? QStringLiteral("center") : (rtl ? QStringLiteral("right") : QStringLiteral("left"));
+    const QString side =
+        align & Qt::AlignHCenter ? QStringLiteral("center") : (rtl ? QStringLiteral("right") : QStringLiteral("left"));
     return QStringLiteral("<p dir=\"%1\" align=\"%2\" style=\"line-height:%3px;margin:0\">%4</p>")
-        .arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), side, QString::number(qRound(size * lineHeight)), html);
+        .arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), side, QString::number(qRound(size * lineHeight)),
+             html);
 }
 
 QLabel* textLabel(const QString& html, const QFont& font, const QColor& colour, QWidget* parent) {
@@ -202,12 +209,14 @@ void AyahCardReaderScreen::buildSections() {
             m_sectionColumn->addSpacing(14);
             auto* divider = new QFrame(content);
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background:%1;").arg(withOpacity(c.border, 0.7).name(QColor::HexArgb)));
+            divider->setStyleSheet(
+                QStringLiteral("background:%1;").arg(withOpacity(c.border, 0.7).name(QColor::HexArgb)));
             m_sectionColumn->addWidget(divider);
             m_sectionColumn->addSpacing(14);
         }
         if (s.heading && !s.heading->isEmpty()) {
-            QLabel* heading = textLabel(paragraph(*s.heading, 13, 1.3, s.direction, {}), cardFont(13, 900), kAccent, content);
+            QLabel* heading =
+                textLabel(paragraph(*s.heading, 13, 1.3, s.direction, {}), cardFont(13, 900), kAccent, content);
             heading->setObjectName(QStringLiteral("ayahCardReaderHeading"));
             m_sectionColumn->addWidget(heading);
             m_sectionColumn->addSpacing(8);

@@ -178,11 +178,16 @@ QString headline(const MushafDivisionMark& mark) {
                                       QStringLiteral("الرابع"), QStringLiteral("الخامس"), QStringLiteral("السادس"),
                                       QStringLiteral("السابع"), QStringLiteral("الثامن")};
     switch (*mark.eighth) {
-    case 1: return QStringLiteral("بداية الحزب ") + h;
-    case 3: return QStringLiteral("ربع الحزب ") + h;
-    case 5: return QStringLiteral("نصف الحزب ") + h;
-    case 7: return QStringLiteral("ثلاثة أرباع الحزب ") + h;
-    default: break;
+    case 1:
+        return QStringLiteral("بداية الحزب ") + h;
+    case 3:
+        return QStringLiteral("ربع الحزب ") + h;
+    case 5:
+        return QStringLiteral("نصف الحزب ") + h;
+    case 7:
+        return QStringLiteral("ثلاثة أرباع الحزب ") + h;
+    default:
+        break;
     }
     const int e = *mark.eighth;
     if (e < 1 || e > 8) return QStringLiteral("الحزب ") + h;
@@ -302,7 +307,8 @@ SurahCardBody::SurahCardBody(SurahCardData data, SurahCardActions actions, QWidg
     actionsRow->setSpacing(8);
     for (const Entry& e : entries) {
         if (!e.run) continue;
-        auto* button = new CardActionButton(e.icon, QString::fromUtf8(e.label), e.primary, false, chrome, gold, actionsBox);
+        auto* button =
+            new CardActionButton(e.icon, QString::fromUtf8(e.label), e.primary, false, chrome, gold, actionsBox);
         button->setObjectName(QString::fromLatin1(e.name));
         connect(button, &QAbstractButton::clicked, this, [this, run = e.run] { closeThen(this, run); });
         actionsRow->addWidget(button);
@@ -365,7 +371,9 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
     heads->addWidget(headline);
     QStringList meta;
     if (m_data.juz) meta << QStringLiteral("الجزء ") + digits(*m_data.juz);
-    if (mark.thumn) meta << QStringLiteral("الثمن ") + digits(*mark.thumn) + QStringLiteral(" من ") + digits(ThumnCard::kThumnCount);
+    if (mark.thumn)
+        meta << QStringLiteral("الثمن ") + digits(*mark.thumn) + QStringLiteral(" من ") +
+                    digits(ThumnCard::kThumnCount);
     meta << QStringLiteral("ص ") + digits(mark.page);
     auto* metaLine = cardLabel(meta.join(QStringLiteral(" · ")), cardFont(12, 600), chrome.muted, info, true);
     metaLine->setObjectName(QStringLiteral("thumnCardMeta"));
@@ -432,7 +440,8 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
         lines->addWidget(cardLabel(mark.thumn ? QStringLiteral("يبدأ عند") : QStringLiteral("السجدة عند"),
                                    cardFont(12, 700), chrome.accentInk, box));
         if (m_data.title && !m_data.title->isEmpty()) {
-            auto* words = cardLabel(*m_data.title, AppTextStyles::quranText(21, 400, 1.9).font(), chrome.ink, box, true);
+            auto* words =
+                cardLabel(*m_data.title, AppTextStyles::quranText(21, 400, 1.9).font(), chrome.ink, box, true);
             words->setObjectName(QStringLiteral("thumnCardWords"));
             lines->addWidget(words);
         }
@@ -529,7 +538,8 @@ AdaptiveSheetOptions cardSheet(double minSize, double maxSize, std::function<QWi
 }  // namespace
 
 SheetRoute* showSurahCard(QWidget* context, SurahCardData data, SurahCardActions actions) {
-    return openAdaptiveSheet(context, 0.42, cardSheet(0.32, 0.7, [data = std::move(data), actions = std::move(actions)] {
+    return openAdaptiveSheet(context, 0.42,
+                             cardSheet(0.32, 0.7, [data = std::move(data), actions = std::move(actions)] {
                                  return new SurahCardBody(data, actions);
                              }));
 }

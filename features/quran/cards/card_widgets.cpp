@@ -152,7 +152,8 @@ void CardChipRow::paintEvent(QPaintEvent*) {
         const QRectF icon(box.right() - kChipPad - kChipIcon, box.top(), kChipIcon, box.height());
         FaIcon::paint(p, icon, m_chips.at(i).icon, kChipIcon, m_chrome.muted);
         p.setPen(m_chrome.ink);
-        const QRectF text(box.left() + kChipPad, box.top(), icon.left() - kChipIconGap - box.left() - kChipPad, box.height());
+        const QRectF text(box.left() + kChipPad, box.top(), icon.left() - kChipIconGap - box.left() - kChipPad,
+                          box.height());
         p.drawText(text, Qt::AlignCenter, m_chips.at(i).text);
     }
 }

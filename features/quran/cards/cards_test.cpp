@@ -74,8 +74,8 @@ TEST_F(QuranCardsTest, TheCardReaderCopiesTheBodiesAndSharesThemAfterTheAyah) {
 }
 
 TEST_F(QuranCardsTest, TheCardReaderStepsTheStudyTextSizeWithinItsLadder) {
-    AyahCardReaderScreen reader(QStringLiteral("وقفات"), faSolid(0xF5DA), QStringLiteral("آية"), QStringLiteral("البقرة"),
-                                {section("نص")});
+    AyahCardReaderScreen reader(QStringLiteral("وقفات"), faSolid(0xF5DA), QStringLiteral("آية"),
+                                QStringLiteral("البقرة"), {section("نص")});
     auto* ayah = named<QLabel>(&reader, "ayahCardReaderAyahText");
     ASSERT_TRUE(ayah);
     const auto height = [](const QLabel* label) { return QFontMetricsF(label->font()).height(); };
@@ -272,8 +272,12 @@ SurahInfo twoSections() {
 
 TEST_F(QuranCardsTest, TheInformationViewShowsChipsForTwoSectionsAndOpensRanges) {
     std::pair<int, int> opened{0, 0};
-    SurahInfoView view(SurahInfoFacts{18, QStringLiteral("الكهف"), 110, twoSections()}, Qt::black, Qt::gray, 1.0,
-                       [&](int s, int a) { opened = {s, a}; }, true);
+    SurahInfoView view(
+        SurahInfoFacts{18, QStringLiteral("الكهف"), 110, twoSections()}, Qt::black, Qt::gray, 1.0,
+        [&](int s, int a) {
+            opened = {s, a};
+        },
+        true);
     EXPECT_EQ(view.sectionChips().size(), 2);
     EXPECT_EQ(view.sectionWidgets().size(), 2);
     ASSERT_EQ(view.rangeChips().size(), 1);
@@ -289,7 +293,8 @@ TEST_F(QuranCardsTest, TheInformationViewShowsChipsForTwoSectionsAndOpensRanges)
     EXPECT_TRUE(single.sectionChips().isEmpty());
     EXPECT_EQ(single.sectionWidgets().size(), 1);
 
-    SurahInfoView none(SurahInfoFacts{2, QStringLiteral("البقرة"), 286, std::nullopt}, Qt::black, Qt::gray, 1.0, {}, false);
+    SurahInfoView none(SurahInfoFacts{2, QStringLiteral("البقرة"), 286, std::nullopt}, Qt::black, Qt::gray, 1.0, {},
+                       false);
     EXPECT_TRUE(none.sectionWidgets().isEmpty());
     EXPECT_EQ(none.findChildren<QLabel*>(QStringLiteral("surahInfoFactValue")).size(), 2) << "the count and the place";
     EXPECT_TRUE(named<QLabel>(&none, "surahInfoFooter"));

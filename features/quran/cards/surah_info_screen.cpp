@@ -89,7 +89,8 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
         if (self) RouteNavigator::maybePop(self);
         if (run) run(surah, ayah);
     };
-    m_view = new SurahInfoView(m_facts, ink(this), muted(this), StudyTextScale::current().value(), openAyah, true, this);
+    m_view =
+        new SurahInfoView(m_facts, ink(this), muted(this), StudyTextScale::current().value(), openAyah, true, this);
     m_view->setMaximumWidth(720);
     auto* centre = new QHBoxLayout;
     centre->setContentsMargins(0, 0, 0, 0);

@@ -144,7 +144,8 @@ QList<SurahInfoBlock> readSurahInfoBlocks(const QString& body) {
             continue;
         }
         const QRegularExpressionMatch numbered = numberedRe().match(line);
-        const QRegularExpressionMatch ordinal = numbered.hasMatch() ? QRegularExpressionMatch() : ordinalRe().match(line);
+        const QRegularExpressionMatch ordinal =
+            numbered.hasMatch() ? QRegularExpressionMatch() : ordinalRe().match(line);
         const bool listed = numbered.hasMatch() || ordinal.hasMatch();
         const bool ranged = rangeRe().match(line).hasMatch();
         if (!listed && (!ranged || line.size() >= 140)) {
@@ -195,10 +196,9 @@ SurahInfoRange surahInfoRange(int surah, int first, int last) {
     const QList<int> from = qalunAyahNumbersForTafsir(surah, first);
     const QList<int> to = qalunAyahNumbersForTafsir(surah, last);
     SurahInfoRange range{from.isEmpty() ? first : from.first(), to.isEmpty() ? last : to.last(), QString()};
-    range.label = range.first == range.last
-                      ? QStringLiteral("الآية ") + QString::number(range.first)
-                      : QStringLiteral("الآيات ") + QString::number(range.first) + QLatin1Char('-') +
-                            QString::number(range.last);
+    range.label = range.first == range.last ? QStringLiteral("الآية ") + QString::number(range.first)
+                                            : QStringLiteral("الآيات ") + QString::number(range.first) +
+                                                  QLatin1Char('-') + QString::number(range.last);
     range.label = formatNumerals(range.label);
     return range;
 }

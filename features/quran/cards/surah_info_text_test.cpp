@@ -45,21 +45,25 @@ TEST_F(SurahInfoTextTest, LinesAreReadIntoTypedBlocks) {
         QList<SurahInfoBlock> blocks;
     };
     const QList<Case> cases = {
-        {"numbered with a range", QStringLiteral("٣. بيان أحكام الصيام (١-٥)."), {item("بيان أحكام الصيام", "3", 1, 5)}},
+        {"numbered with a range",
+         QStringLiteral("٣. بيان أحكام الصيام (١-٥)."),
+         {item("بيان أحكام الصيام", "3", 1, 5)}},
         {"leading zero dropped", QStringLiteral("07- نص"), {item("نص", "7")}},
-        {"ordinal with tanwin after alif", QStringLiteral("ثانياً: النص هنا"), {item("النص هنا", QStringLiteral("ثانياً"))}},
+        {"ordinal with tanwin after alif",
+         QStringLiteral("ثانياً: النص هنا"),
+         {item("النص هنا", QStringLiteral("ثانياً"))}},
         {"ordinal with tanwin before alif", QStringLiteral("أولًا : بداية"), {item("بداية", QStringLiteral("أولًا"))}},
         {"a range alone makes a dotted item", QStringLiteral("قصة موسى (4-9)"), {item("قصة موسى", std::nullopt, 4, 9)}},
         {"a long ranged line is prose", longRange, {block(K::paragraph, longRange)}},
         {"headed point", QStringLiteral("*  مقصد السورة :"), {block(K::point, QStringLiteral("مقصد السورة"))}},
         {"reference", QStringLiteral("ينظر: تفسير ٢/٣"), {block(K::reference, QStringLiteral("ينظر: تفسير ٢/٣"))}},
-        {"unfinished prose joins", QStringLiteral("أول السطر\nتتمته."), {block(K::paragraph, QStringLiteral("أول السطر تتمته."))}},
+        {"unfinished prose joins",
+         QStringLiteral("أول السطر\nتتمته."),
+         {block(K::paragraph, QStringLiteral("أول السطر تتمته."))}},
         {"a full stop ends the paragraph",
          QStringLiteral("جملة تامة.\n\n  جملة أخرى  "),
          {block(K::paragraph, QStringLiteral("جملة تامة.")), block(K::paragraph, QStringLiteral("جملة أخرى"))}},
-        {"prose joins an item without a range",
-         QStringLiteral("1. بند\nتكملة"),
-         {item("بند تكملة", "1")}},
+        {"prose joins an item without a range", QStringLiteral("1. بند\nتكملة"), {item("بند تكملة", "1")}},
         {"prose after a ranged item starts a paragraph",
          QStringLiteral("1. بند (2-3)\nتكملة"),
          {item("بند", "1", 2, 3), block(K::paragraph, QStringLiteral("تكملة"))}},
@@ -78,10 +82,8 @@ TEST_F(SurahInfoTextTest, QuotationsAreSetApartAndSourceNotesMarked) {
     const QList<SurahInfoSpan> spans =
         surahInfoSpans(QStringLiteral("قال تعالى {الم 1} وفي الحديث رواه البخاري (٤٥). ثم 2"));
     const QList<SurahInfoSpan> expected{
-        {S::prose, QStringLiteral("قال تعالى ")},
-        {S::quotation, QStringLiteral("﴿الم 1﴾")},
-        {S::prose, QStringLiteral(" وفي الحديث ")},
-        {S::sourceNote, QStringLiteral("رواه البخاري (45).")},
+        {S::prose, QStringLiteral("قال تعالى ")},   {S::quotation, QStringLiteral("﴿الم 1﴾")},
+        {S::prose, QStringLiteral(" وفي الحديث ")}, {S::sourceNote, QStringLiteral("رواه البخاري (45).")},
         {S::prose, QStringLiteral(" ثم 2")},
     };
     EXPECT_EQ(spans, expected);

@@ -195,7 +195,8 @@ void SurahInfoView::rebuild() {
     column->setContentsMargins(side, m_fullScreen ? 6 : 10, side, 18);
     column->setSpacing(0);
     column->addWidget(hero(m_content));
-    const QList<SurahInfoSection> sections = m_facts.info ? SurahInfoSection::of(*m_facts.info) : QList<SurahInfoSection>{};
+    const QList<SurahInfoSection> sections =
+        m_facts.info ? SurahInfoSection::of(*m_facts.info) : QList<SurahInfoSection>{};
     if (sections.size() >= 2) {
         column->addSpacing(12);
         column->addWidget(chipStrip(sections, m_content));
@@ -273,8 +274,8 @@ QWidget* SurahInfoView::chipStrip(const QList<SurahInfoSection>& sections, QWidg
     // The view is told its colours; a light ink means a dark ground.
     const QColor card = m_ink.lightnessF() > 0.5 ? QColor(0x22, 0x20, 0x1C) : QColor(Qt::white);
     for (int i = 0; i < sections.size(); ++i) {
-        auto* chip = new InfoChip(sections.at(i).icon, sections.at(i).chip, uiFont(11.5 * d, 700), withOpacity(m_ink, 0.85),
-                                  kBlue, card, withOpacity(kBlue, 0.28), -1, 30 * d, row);
+        auto* chip = new InfoChip(sections.at(i).icon, sections.at(i).chip, uiFont(11.5 * d, 700),
+                                  withOpacity(m_ink, 0.85), kBlue, card, withOpacity(kBlue, 0.28), -1, 30 * d, row);
         chip->setObjectName(QStringLiteral("surahInfoChip%1").arg(i));
         connect(chip, &QAbstractButton::clicked, this, [this, i] { jumpTo(i); });
         m_chips << chip;
@@ -353,7 +354,9 @@ QString SurahInfoView::richHtml(const QString& text, double size, int weight, co
     for (const SurahInfoSpan& span : surahInfoSpans(text)) {
         const QString escaped = span.text.toHtmlEscaped();
         switch (span.kind) {
-        case SurahInfoSpanKind::prose: html += escaped; break;
+        case SurahInfoSpanKind::prose:
+            html += escaped;
+            break;
         case SurahInfoSpanKind::quotation:
             html += QStringLiteral("<span style=\"font-family:%1;font-size:%2px;font-weight:400;color:%3\">%4</span>")
                         .arg(cssFamilies(quote.families))
@@ -383,10 +386,11 @@ QWidget* SurahInfoView::block(const SurahInfoBlock& b, bool introduction, QWidge
     using K = SurahInfoBlockKind;
     if (b.kind == K::reference) {
         QString text = formatNumerals(b.text).toHtmlEscaped();
-        QLabel* label = htmlLabel(QStringLiteral("<p dir=\"rtl\" align=\"right\" style=\"line-height:%1px;margin:0\">%2</p>")
-                                      .arg(qRound(11.5 * d * 1.6))
-                                      .arg(text),
-                                  parent);
+        QLabel* label =
+            htmlLabel(QStringLiteral("<p dir=\"rtl\" align=\"right\" style=\"line-height:%1px;margin:0\">%2</p>")
+                          .arg(qRound(11.5 * d * 1.6))
+                          .arg(text),
+                      parent);
         label->setFont(uiFont(11.5 * d, 400));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, withOpacity(m_muted, 0.75));
@@ -395,7 +399,8 @@ QWidget* SurahInfoView::block(const SurahInfoBlock& b, bool introduction, QWidge
         return label;
     }
     if (b.kind == K::paragraph) {
-        QLabel* label = htmlLabel(richHtml(b.text, introduction ? body * 1.04 : body, 400, withOpacity(m_ink, 0.88)), parent);
+        QLabel* label =
+            htmlLabel(richHtml(b.text, introduction ? body * 1.04 : body, 400, withOpacity(m_ink, 0.88)), parent);
         label->setObjectName(QStringLiteral("surahInfoParagraph"));
         return label;
     }

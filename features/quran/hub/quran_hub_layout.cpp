@@ -48,6 +48,4 @@ qreal hubStaggerProgress(int index, qreal t) {
 
 QDate hubWeekStart(const QDate& day) { return day.addDays(1 - day.dayOfWeek()); }
 
-QString hubStreakText(int streak) {
-    return streak < 1 ? QStringLiteral("—") : formatNumerals(QString::number(streak));
-}
+QString hubStreakText(int streak) { return streak < 1 ? QStringLiteral("—") : formatNumerals(QString::number(streak)); }

@@ -32,7 +32,8 @@ QuranController* quran() { return Registry::instance().tryFind<QuranController>(
 // place, and a round arrow at the end.
 class HubBanner : public TapTarget {
 public:
-    HubBanner(std::function<void()> action, QuranHubPalette palette) : TapTarget(std::move(action)), m_palette(palette) {
+    HubBanner(std::function<void()> action, QuranHubPalette palette)
+        : TapTarget(std::move(action)), m_palette(palette) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
@@ -69,7 +70,8 @@ private:
 // A quick action: a rounded square with the icon and the label under it.
 class HubQuickAction : public TapTarget {
 public:
-    HubQuickAction(FaGlyph icon, const QString& label, QColor color, QuranHubPalette palette, std::function<void()> action)
+    HubQuickAction(FaGlyph icon, const QString& label, QColor color, QuranHubPalette palette,
+                   std::function<void()> action)
         : TapTarget(std::move(action)), m_color(color), m_palette(palette) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -195,8 +197,12 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
-    auto* search = new SolidChromeIconButton(faSolid(0xF002), [this] { if (m_hooks.openRoute) m_hooks.openRoute(QStringLiteral("/quran/search")); },
-                                             42, 22);
+    auto* search = new SolidChromeIconButton(
+        faSolid(0xF002),
+        [this] {
+            if (m_hooks.openRoute) m_hooks.openRoute(QStringLiteral("/quran/search"));
+        },
+        42, 22);
     search->setObjectName(QStringLiteral("quranHubSearch"));
     search->setToolTip(QStringLiteral("بحث"));
     search->setAccessibleName(QStringLiteral("بحث"));
@@ -254,15 +260,17 @@ void QuranHubScreen::build() {
         };
     };
     add(6,
-        featureList({{faRegular(0xF02E), QStringLiteral("المحفوظات"), QStringLiteral("الصفحات المحفوظة"), QColor(0xC9A24E),
-                      show(QuranHubScreenKind::bookmarks), QStringLiteral("hubBookmarksEntry")},
-                     {faRegular(0xF044), QStringLiteral("الملاحظات"), QStringLiteral("ملاحظات الآيات"), QColor(0xE07B5A),
-                      show(QuranHubScreenKind::notes), QStringLiteral("hubNotesEntry")}}),
+        featureList({{faRegular(0xF02E), QStringLiteral("المحفوظات"), QStringLiteral("الصفحات المحفوظة"),
+                      QColor(0xC9A24E), show(QuranHubScreenKind::bookmarks), QStringLiteral("hubBookmarksEntry")},
+                     {faRegular(0xF044), QStringLiteral("الملاحظات"), QStringLiteral("ملاحظات الآيات"),
+                      QColor(0xE07B5A), show(QuranHubScreenKind::notes), QStringLiteral("hubNotesEntry")}}),
         16);
     add(7,
         featureList({{faSolid(0xF1DE), QStringLiteral("إعدادات القارئ"), QStringLiteral("الخط والعرض والتفضيلات"),
                       QColor(0x5B9BD5),
-                      [this] { if (m_hooks.openRoute) m_hooks.openRoute(QStringLiteral("/quran/reader-settings")); },
+                      [this] {
+                          if (m_hooks.openRoute) m_hooks.openRoute(QStringLiteral("/quran/reader-settings"));
+                      },
                       QStringLiteral("hubReaderSettingsEntry")}}),
         112);
     refreshBanner();
@@ -313,7 +321,9 @@ QWidget* QuranHubScreen::quickActions() {
     const QColor gold = m_palette.heroGold();
     auto colour = [&](int i, QColor light) { return dark ? (i == 0 ? gold : m_palette.secondaryText()) : light; };
     auto route = [this](const char* path) {
-        return [this, path] { if (m_hooks.openRoute) m_hooks.openRoute(QString::fromLatin1(path)); };
+        return [this, path] {
+            if (m_hooks.openRoute) m_hooks.openRoute(QString::fromLatin1(path));
+        };
     };
     struct Action {
         FaGlyph icon;
@@ -329,8 +339,8 @@ QWidget* QuranHubScreen::quickActions() {
         {faSolid(0xF19D), "الدراسة", QColor(0x2A9D8F), route("/study-tools"), "studyToolsEntry"},
     };
     for (int i = 0; i < 4; ++i) {
-        auto* item = new HubQuickAction(actions[i].icon, QString::fromUtf8(actions[i].label), colour(i, actions[i].light),
-                                        m_palette, actions[i].run);
+        auto* item = new HubQuickAction(actions[i].icon, QString::fromUtf8(actions[i].label),
+                                        colour(i, actions[i].light), m_palette, actions[i].run);
         item->setObjectName(QString::fromLatin1(actions[i].name));
         layout->addWidget(item, 1);
     }
@@ -393,12 +403,14 @@ void QuranHubScreen::refreshBanner() {
     const HubBannerText text = hubBannerText(m_hasLastPage, m_lastPage, name, juz);
     m_bannerTitle->setText(text.title);
     m_bannerSubtitle->setText(text.subtitle);
-    if (QWidget* card = m_bannerTitle->parentWidget()) card->setAccessibleName(text.title + QLatin1Char(' ') + text.subtitle);
+    if (QWidget* card = m_bannerTitle->parentWidget())
+        card->setAccessibleName(text.title + QLatin1Char(' ') + text.subtitle);
 }
 
 QCoro::Task<void> QuranHubScreen::loadLastPage() {
     QPointer<QuranHubScreen> self(this);
-    const std::optional<qint64> stored = prefs::readInt(Preferences::instance(), QString::fromLatin1(QuranRepository::kLastPageKey));
+    const std::optional<qint64> stored =
+        prefs::readInt(Preferences::instance(), QString::fromLatin1(QuranRepository::kLastPageKey));
     m_lastPage = hubBannerPage(stored);
     m_hasLastPage = stored.has_value();
     refreshBanner();

@@ -46,8 +46,8 @@ protected:
         p.drawRoundedRect(rect(), 2, 2);
         const qreal w = width() * std::clamp(m_fraction, 0.0, 1.0);
         if (w <= 0) return;
-        const QRectF bar = layoutDirection() == Qt::RightToLeft ? QRectF(width() - w, 0, w, height())
-                                                               : QRectF(0, 0, w, height());
+        const QRectF bar =
+            layoutDirection() == Qt::RightToLeft ? QRectF(width() - w, 0, w, height()) : QRectF(0, 0, w, height());
         p.setBrush(m_fill);
         p.drawRoundedRect(bar, 2, 2);
     }
@@ -103,7 +103,9 @@ QColor QuranHubPalette::panelFill() const {
     return oled ? QColor(0x0B, 0x0B, 0x0B) : QColor(0x22, 0x1F, 0x1B);
 }
 
-QColor QuranHubPalette::heroGold() const { return isDark ? QColor::fromRgbF(0.85, 0.70, 0.42, 0.95) : QColor(0xA8, 0x7F, 0x2E); }
+QColor QuranHubPalette::heroGold() const {
+    return isDark ? QColor::fromRgbF(0.85, 0.70, 0.42, 0.95) : QColor(0xA8, 0x7F, 0x2E);
+}
 
 QColor QuranHubPalette::secondaryText() const {
     if (!isDark) return QColor(0x4A, 0x55, 0x68);
@@ -200,21 +202,24 @@ void QuranHubKhatmaSection::rebuild() {
         row->addWidget(studyIconTile(faSolid(0x2B), m_palette.khatmaAccent(), 44, 18), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(new StudyText(QStringLiteral("ابدأ ختمة جديدة"), studyFont(15.5, 700), m_palette.foreground, 1));
-        texts->addWidget(new StudyText(QStringLiteral("تتبع وردك اليومي بسهولة"), studyFont(12.5), m_palette.secondaryText(), 1));
+        texts->addWidget(
+            new StudyText(QStringLiteral("ابدأ ختمة جديدة"), studyFont(15.5, 700), m_palette.foreground, 1));
+        texts->addWidget(
+            new StudyText(QStringLiteral("تتبع وردك اليومي بسهولة"), studyFont(12.5), m_palette.secondaryText(), 1));
         row->addLayout(texts, 1);
         m_column->addWidget(card);
         return;
     }
-    auto* card = new QuranHubKhatmaWardCard(*m_khatma, m_palette, [this] { openKhatma(); }, m_openPage);
+    auto* card = new QuranHubKhatmaWardCard(
+        *m_khatma, m_palette, [this] { openKhatma(); }, m_openPage);
     m_column->addWidget(card);
 }
 
 // ---- ward card ----
 
 QuranHubKhatmaWardCard::QuranHubKhatmaWardCard(KhatmaModel khatma, QuranHubPalette palette,
-                                               std::function<void()> onOpenKhatma,
-                                               std::function<void(int)> onOpenPage, QWidget* parent)
+                                               std::function<void()> onOpenKhatma, std::function<void(int)> onOpenPage,
+                                               QWidget* parent)
     : QWidget(parent), m_khatma(std::move(khatma)), m_palette(palette), m_onOpenKhatma(std::move(onOpenKhatma)),
       m_onOpenPage(std::move(onOpenPage)) {
     setObjectName(QStringLiteral("quranHubWardCard"));
@@ -284,8 +289,11 @@ void QuranHubKhatmaWardCard::build() {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     clearLayout(outer);
     const QColor accent = m_palette.khatmaAccent();
-    auto* card = new StudyTapCard([this] { if (m_onOpenKhatma) m_onOpenKhatma(); }, m_palette.panelFill(),
-                                  m_palette.cardBorder(), 18);
+    auto* card = new StudyTapCard(
+        [this] {
+            if (m_onOpenKhatma) m_onOpenKhatma();
+        },
+        m_palette.panelFill(), m_palette.cardBorder(), 18);
     card->setObjectName(QStringLiteral("khatmaEntry"));
     card->setAccessibleName(m_khatma.title);
     auto* column = new QVBoxLayout(card);
@@ -336,8 +344,8 @@ void QuranHubKhatmaWardCard::build() {
     button->setAccessibleName(buttonText());
     auto* buttonRow = new QHBoxLayout(button);
     buttonRow->setContentsMargins(14, 8, 14, 8);
-    buttonRow->addWidget(new StudyText(buttonText(), studyFont(13, 700), done ? accent : QColor(Qt::white), 1,
-                                       Qt::AlignHCenter));
+    buttonRow->addWidget(
+        new StudyText(buttonText(), studyFont(13, 700), done ? accent : QColor(Qt::white), 1, Qt::AlignHCenter));
     button->setMinimumWidth(96);
     bottom->addWidget(button, 0, Qt::AlignVCenter);
     column->addLayout(bottom);
@@ -346,8 +354,7 @@ void QuranHubKhatmaWardCard::build() {
 
 // ---- reading statistics ----
 
-QuranHubReadingStatsSection::QuranHubReadingStatsSection(QuranHubPalette palette, OpenStats openStats,
-                                                         QWidget* parent)
+QuranHubReadingStatsSection::QuranHubReadingStatsSection(QuranHubPalette palette, OpenStats openStats, QWidget* parent)
     : QWidget(parent), m_palette(palette), m_openStats(std::move(openStats)) {
     setObjectName(QStringLiteral("quranHubStatsSection"));
     m_column = new QVBoxLayout(this);
@@ -391,7 +398,8 @@ QCoro::Task<void> QuranHubReadingStatsSection::load() {
     }
     if (!self) co_return;
     // Figures that stand where they were leave the card as it is.
-    if (!m_loading && (!ok || (streak == m_streak && todayPages == m_todayPages && weekPages == m_weekPages))) co_return;
+    if (!m_loading && (!ok || (streak == m_streak && todayPages == m_todayPages && weekPages == m_weekPages)))
+        co_return;
     if (ok) {
         m_streak = streak;
         m_todayPages = todayPages;
@@ -422,7 +430,8 @@ void QuranHubReadingStatsSection::build() {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(studyIconTile(faSolid(0xF201), accent, 36, 15), 0, Qt::AlignVCenter);
-    header->addWidget(new StudyText(QStringLiteral("إحصائيات القراءة"), studyFont(15, 700), m_palette.foreground, 1), 1);
+    header->addWidget(new StudyText(QStringLiteral("إحصائيات القراءة"), studyFont(15, 700), m_palette.foreground, 1),
+                      1);
     header->addWidget(new StudyText(QStringLiteral("التفاصيل"), studyFont(12.5, 600), m_palette.secondaryText(), 1), 0,
                       Qt::AlignVCenter);
     header->addWidget(new FaIcon(faSolid(0xF053), 10, m_palette.secondaryText()), 0, Qt::AlignVCenter);
@@ -439,9 +448,8 @@ void QuranHubReadingStatsSection::build() {
         FaGlyph icon;
         QColor color;
     };
-    const Figure figures[] = {{"اليوم", faSolid(0xF185), accent},
-                              {"الأسبوع", faSolid(0xF784), week},
-                              {"تتابع", faSolid(0xF06D), fire}};
+    const Figure figures[] = {
+        {"اليوم", faSolid(0xF185), accent}, {"الأسبوع", faSolid(0xF784), week}, {"تتابع", faSolid(0xF06D), fire}};
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (int i = 0; i < 3; ++i) {

@@ -24,7 +24,8 @@ TEST(QuranHubLayout, TheBannerPageStaysInTheMushafAndItsLinesFollowWhatIsKnown) 
         std::optional<qint64> stored;
         int page;
     };
-    for (const Case& c : {Case{std::nullopt, 1}, Case{0, 1}, Case{-4, 1}, Case{5, 5}, Case{602, 602}, Case{604, 604}, Case{700, 604}})
+    for (const Case& c :
+         {Case{std::nullopt, 1}, Case{0, 1}, Case{-4, 1}, Case{5, 5}, Case{602, 602}, Case{604, 604}, Case{700, 604}})
         EXPECT_EQ(hubBannerPage(c.stored), c.page) << (c.stored ? *c.stored : -999);
 
     struct Text {
@@ -51,8 +52,8 @@ TEST(QuranHubLayout, TheColumnKeeps760WideOnAWideLaneAndTheBlocksEnterInTurn) {
     struct Inset {
         qreal lane, left, right, inset;
     };
-    for (const Inset& c : {Inset{1000, 0, 0, 144}, Inset{760, 0, 0, 16}, Inset{400, 0, 0, 16},
-                           Inset{1000, 20, 0, 154}, Inset{780, 10, 10, 26}}) {
+    for (const Inset& c : {Inset{1000, 0, 0, 144}, Inset{760, 0, 0, 16}, Inset{400, 0, 0, 16}, Inset{1000, 20, 0, 154},
+                           Inset{780, 10, 10, 26}}) {
         EXPECT_DOUBLE_EQ(hubSideInset(c.lane, c.left, c.right), c.inset) << c.lane << " " << c.left;
     }
     EXPECT_DOUBLE_EQ(1000 - 2 * hubSideInset(1000), 712);
@@ -104,7 +105,8 @@ TEST(QuranHubSections, TheReadingFiguresLoadOrEndAtZeroWhenTheStoreFails) {
     TempDir dir;
     for (const bool readable : {true, false}) {
         SCOPED_TRACE(readable ? "readable" : "failing");
-        auto stats = std::make_shared<ReadingStatsRepository>(readable ? dir.file(QStringLiteral("stats.db")) : dir.path());
+        auto stats =
+            std::make_shared<ReadingStatsRepository>(readable ? dir.file(QStringLiteral("stats.db")) : dir.path());
         Registry::instance().put<ReadingStatsRepository>(stats, false);
         if (readable)
             for (int page : {10, 11}) awaitTask(stats->logPageRead(page));
@@ -140,15 +142,16 @@ protected:
         Registry::instance().remove<KhatmaRepository>();
     }
     KhatmaModel plan() {
-        return awaitTask(store->createScopedKhatma(KhatmaNewPlan{.title = QStringLiteral("ختمة"),
-                                                                 .unit = KhatmaUnit::days,
-                                                                 .amount = 3,
-                                                                 .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 475}),
-                                                                 .pagesLeft = 120}));
+        return awaitTask(
+            store->createScopedKhatma(KhatmaNewPlan{.title = QStringLiteral("ختمة"),
+                                                    .unit = KhatmaUnit::days,
+                                                    .amount = 3,
+                                                    .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 475}),
+                                                    .pagesLeft = 120}));
     }
     std::unique_ptr<QuranHubKhatmaWardCard> shownCard(const KhatmaModel& p) {
-        auto card = std::make_unique<QuranHubKhatmaWardCard>(p, QuranHubPalette{}, [] {},
-                                                             [this](int page) { opened.append(page); });
+        auto card = std::make_unique<QuranHubKhatmaWardCard>(
+            p, QuranHubPalette{}, [] {}, [this](int page) { opened.append(page); });
         card->show();
         return card;
     }

@@ -19,7 +19,7 @@
 namespace {
 
 QString gregorianMonthName(int month) {
-    static const char* const names[] = {"يناير", "فبراير", "مارس",   "أبريل",   "مايو",   "يونيو",
+    static const char* const names[] = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
                                         "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
@@ -53,7 +53,8 @@ TodaySheetContent todaySheetContent(const TodaySheetInputs& in) {
     TodaySheetContent out;
     const QDate date = in.now.date();
     out.title = HomeDateInsightCard::weekdayAndHijri(date, hijriOf(date, in.hijriCorrection));
-    out.subtitle = formatNumerals(QStringLiteral("%1 %2 %3").arg(date.day()).arg(gregorianMonthName(date.month())).arg(date.year()));
+    out.subtitle = formatNumerals(
+        QStringLiteral("%1 %2 %3").arg(date.day()).arg(gregorianMonthName(date.month())).arg(date.year()));
     if (!in.cityName.isEmpty()) out.subtitle += QStringLiteral(" · ") + in.cityName;
     if (!in.today) {
         out.message = QStringLiteral("لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.");
@@ -125,7 +126,9 @@ void TodaySheetBody::rebuild() {
     const bool oled = theme.dark && Registry::instance().isRegistered<SettingsController>() &&
                       Registry::instance().find<SettingsController>().darkOled.value();
     const QColor text = theme.onSurface;
-    const QColor muted = !theme.dark ? QColor(0x6B, 0x64, 0x58) : oled ? QColor(0x9A, 0x9A, 0x9A) : QColor(0xA8, 0x9F, 0x92);
+    const QColor muted = !theme.dark ? QColor(0x6B, 0x64, 0x58)
+                         : oled      ? QColor(0x9A, 0x9A, 0x9A)
+                                     : QColor(0xA8, 0x9F, 0x92);
     auto* title = new StudyText(m_content.title, studyFont(20, 600), text, 1);
     title->setObjectName(QStringLiteral("todaySheetTitle"));
     m_column->addWidget(title);
@@ -145,7 +148,8 @@ void TodaySheetBody::rebuild() {
         line->addWidget(new StudyText(row.name, studyFont(15, row.marked ? 900 : 600), nameColour, 1), 1);
         if (!row.countdown.isEmpty())
             line->addWidget(new StudyText(row.countdown, studyFont(12, 700), gold(), 1), 0, Qt::AlignVCenter);
-        line->addWidget(new StudyText(row.time, studyFont(15, row.marked ? 900 : 700), row.marked ? gold() : muted, 1), 0, Qt::AlignVCenter);
+        line->addWidget(new StudyText(row.time, studyFont(15, row.marked ? 900 : 700), row.marked ? gold() : muted, 1),
+                        0, Qt::AlignVCenter);
         m_column->addWidget(face);
     }
     if (m_content.tomorrowLine) {

@@ -51,9 +51,12 @@ TEST(TodaySheet, TheNextPrayerIsMarkedTodayOrNamedForTomorrow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TodaySheetContent content = todaySheetContent(
-            {.now = c.now, .cityName = QStringLiteral("طرابلس"), .today = day(), .next = c.next, .nextAt = c.nextAt,
-             .countdown = c.countdown});
+        const TodaySheetContent content = todaySheetContent({.now = c.now,
+                                                             .cityName = QStringLiteral("طرابلس"),
+                                                             .today = day(),
+                                                             .next = c.next,
+                                                             .nextAt = c.nextAt,
+                                                             .countdown = c.countdown});
         ASSERT_EQ(content.rows.size(), 6);
         EXPECT_FALSE(content.message);
         EXPECT_EQ(markedRow(content), c.marked);
@@ -82,9 +85,11 @@ TEST(TodaySheet, RowsNameFridaysPrayerAndShowTimesWithTheirOffsets) {
 }
 
 TEST(TodaySheet, WithoutTimesItShowsTheDatesAndTheMessageOnly) {
-    const TodaySheetContent none = todaySheetContent({.now = at(18, 9), .cityName = QStringLiteral("طرابلس"),
-                                                     .next = PrayerName::fajr, .nextAt = at(19, 5),
-                                                     .countdown = QStringLiteral("8:00:00")});
+    const TodaySheetContent none = todaySheetContent({.now = at(18, 9),
+                                                      .cityName = QStringLiteral("طرابلس"),
+                                                      .next = PrayerName::fajr,
+                                                      .nextAt = at(19, 5),
+                                                      .countdown = QStringLiteral("8:00:00")});
     EXPECT_TRUE(none.title.startsWith(QStringLiteral("الجمعة "))) << none.title.toStdString();
     EXPECT_TRUE(none.title.endsWith(QStringLiteral(" هـ")));
     EXPECT_EQ(none.subtitle, QStringLiteral("18 ديسمبر 2026 · طرابلس"));

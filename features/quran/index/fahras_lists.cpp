@@ -38,33 +38,48 @@ FahrasTab clampTab(std::optional<int> index) {
 
 QString searchHint(FahrasTab tab) {
     switch (tab) {
-    case FahrasTab::surah: return QStringLiteral("بحث في أسماء السور");
-    case FahrasTab::naqza: return QStringLiteral("بحث في النقزات");
-    case FahrasTab::juz: return QStringLiteral("بحث في الأجزاء");
-    case FahrasTab::hizb: return QStringLiteral("بحث في الأحزاب");
-    case FahrasTab::thumn: return QStringLiteral("بحث في الأثمان");
+    case FahrasTab::surah:
+        return QStringLiteral("بحث في أسماء السور");
+    case FahrasTab::naqza:
+        return QStringLiteral("بحث في النقزات");
+    case FahrasTab::juz:
+        return QStringLiteral("بحث في الأجزاء");
+    case FahrasTab::hizb:
+        return QStringLiteral("بحث في الأحزاب");
+    case FahrasTab::thumn:
+        return QStringLiteral("بحث في الأثمان");
     }
     return {};
 }
 
 QString emptyText(FahrasTab tab) {
     switch (tab) {
-    case FahrasTab::surah: return QStringLiteral("لا توجد سور للعرض");
-    case FahrasTab::naqza: return QStringLiteral("لا توجد نقزات للعرض");
-    case FahrasTab::juz: return QStringLiteral("لا توجد أجزاء للعرض");
-    case FahrasTab::hizb: return QStringLiteral("لا توجد أحزاب للعرض");
-    case FahrasTab::thumn: return QStringLiteral("لا توجد أثمان للعرض");
+    case FahrasTab::surah:
+        return QStringLiteral("لا توجد سور للعرض");
+    case FahrasTab::naqza:
+        return QStringLiteral("لا توجد نقزات للعرض");
+    case FahrasTab::juz:
+        return QStringLiteral("لا توجد أجزاء للعرض");
+    case FahrasTab::hizb:
+        return QStringLiteral("لا توجد أحزاب للعرض");
+    case FahrasTab::thumn:
+        return QStringLiteral("لا توجد أثمان للعرض");
     }
     return {};
 }
 
 QString failureText(FahrasTab tab) {
     switch (tab) {
-    case FahrasTab::surah: return QStringLiteral("تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.");
-    case FahrasTab::naqza: return QStringLiteral("تعذّر فتح بداية هذه النقزة في المصحف الليبي.");
-    case FahrasTab::juz: return QStringLiteral("تعذّر فتح بداية هذا الجزء في المصحف الليبي.");
-    case FahrasTab::hizb: return QStringLiteral("تعذّر فتح بداية هذا الحزب في المصحف الليبي.");
-    case FahrasTab::thumn: return QStringLiteral("تعذّر فتح موضع هذا الثمن في المصحف الليبي.");
+    case FahrasTab::surah:
+        return QStringLiteral("تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.");
+    case FahrasTab::naqza:
+        return QStringLiteral("تعذّر فتح بداية هذه النقزة في المصحف الليبي.");
+    case FahrasTab::juz:
+        return QStringLiteral("تعذّر فتح بداية هذا الجزء في المصحف الليبي.");
+    case FahrasTab::hizb:
+        return QStringLiteral("تعذّر فتح بداية هذا الحزب في المصحف الليبي.");
+    case FahrasTab::thumn:
+        return QStringLiteral("تعذّر فتح موضع هذا الثمن في المصحف الليبي.");
     }
     return {};
 }
@@ -84,7 +99,8 @@ QList<JuzRow> juzRows(const QList<JuzStartRow>& starts, const QList<SurahModel>&
     rows.reserve(starts.size());
     for (const JuzStartRow& start : starts) {
         JuzRow row{start, {}, std::nullopt};
-        if (start.surahNum >= 1 && start.surahNum <= surahs.size()) row.surahName = surahs.at(start.surahNum - 1).nameAr;
+        if (start.surahNum >= 1 && start.surahNum <= surahs.size())
+            row.surahName = surahs.at(start.surahNum - 1).nameAr;
         if (auto it = byJuz.constFind(start.num); it != byJuz.constEnd()) row.firstThumn = *it;
         rows.push_back(row);
     }
@@ -93,8 +109,13 @@ QList<JuzRow> juzRows(const QList<JuzStartRow>& starts, const QList<SurahModel>&
 
 QList<SurahModel> filteredSurahs(const QList<SurahModel>& rows, const QString& query) {
     return filtered(rows, query, [](const SurahModel& s) {
-        return QStringList{s.nameAr, s.nameEn, s.isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية"),
-                           western(s.num), formatted(s.num), western(s.ayahCount), formatted(s.ayahCount)};
+        return QStringList{s.nameAr,
+                           s.nameEn,
+                           s.isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية"),
+                           western(s.num),
+                           formatted(s.num),
+                           western(s.ayahCount),
+                           formatted(s.ayahCount)};
     });
 }
 
@@ -106,8 +127,11 @@ QList<ThumunModel> filteredNaqzaRows(const QList<ThumunModel>& rows, const QStri
 
 QList<JuzRow> filteredJuzRows(const QList<JuzRow>& rows, const QString& query) {
     return filtered(rows, query, [](const JuzRow& r) {
-        return QStringList{western(r.start.num), formatted(r.start.num), r.surahName,
-                           r.firstThumn ? r.firstThumn->name : QString(), western(r.start.surahNum),
+        return QStringList{western(r.start.num),
+                           formatted(r.start.num),
+                           r.surahName,
+                           r.firstThumn ? r.firstThumn->name : QString(),
+                           western(r.start.surahNum),
                            western(r.start.ayahNum)};
     });
 }
@@ -128,10 +152,14 @@ bool isCurrent(const SurahModel& row, const ReaderPosition& at) { return row.nam
 
 bool isCurrent(FahrasTab tab, const ThumunModel& row, const ReaderPosition& at) {
     switch (tab) {
-    case FahrasTab::naqza: return row.juz == at.juz && row.hizb == at.hizb;
-    case FahrasTab::hizb: return row.hizb == at.hizb;
-    case FahrasTab::thumn: return row.id == at.thumnId;
-    default: return false;
+    case FahrasTab::naqza:
+        return row.juz == at.juz && row.hizb == at.hizb;
+    case FahrasTab::hizb:
+        return row.hizb == at.hizb;
+    case FahrasTab::thumn:
+        return row.id == at.thumnId;
+    default:
+        return false;
     }
 }
 

@@ -76,8 +76,7 @@ TEST(FahrasLists, DivisionSearchesReadTheirOwnNumbers) {
         return out;
     };
     EXPECT_EQ(ids(Fahras::filteredHizbRows(rows, QStringLiteral("٣"))), QList<int>{17});
-    EXPECT_EQ(ids(Fahras::filteredNaqzaRows(rows, QStringLiteral("2"))), (QList<int>{9, 17}))
-        << "naqza 2 and hizb 2";
+    EXPECT_EQ(ids(Fahras::filteredNaqzaRows(rows, QStringLiteral("2"))), (QList<int>{9, 17})) << "naqza 2 and hizb 2";
     EXPECT_EQ(ids(Fahras::filteredThumns(rows, QStringLiteral("السفهاء"))), QList<int>{17});
     EXPECT_EQ(ids(Fahras::filteredThumns(rows, QStringLiteral("17"))), QList<int>{17});
 
@@ -117,7 +116,7 @@ TEST(FahrasLists, TheSurahGridTakesWideWindowsAndAnchorsWholeRows) {
     };
     const Window windows[] = {
         {{1440, 900}, true}, {{480, 860}, false}, {{800, 480}, false},  // a short landscape window
-        {{600, 900}, true},  {{599, 900}, false}, {{620, 470}, false},  {{900, 459}, false},
+        {{600, 900}, true},  {{599, 900}, false}, {{620, 470}, false}, {{900, 459}, false},
     };
     for (const Window& w : windows)
         EXPECT_EQ(Fahras::usesSurahGrid(w.size), w.grid) << w.size.width() << "x" << w.size.height();

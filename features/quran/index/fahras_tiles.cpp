@@ -151,7 +151,8 @@ void SurahTile::resizeEvent(QResizeEvent* e) {
 
 void SurahTile::changeEvent(QEvent* e) {
     FahrasTile::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) m_glyph->setColour(inkColour(AppColors::isDark(this)));
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+        m_glyph->setColour(inkColour(AppColors::isDark(this)));
 }
 
 void SurahTile::paintContent(QPainter& p, bool dark) {
@@ -162,7 +163,8 @@ void SurahTile::paintContent(QPainter& p, bool dark) {
     p.setFont(interfaceFont(12.5, 500));
     p.setPen(AppColors::mutedTextFor(dark));
     const QRectF kindBox(70, 8 + m_nameLine, right - 70, 20);
-    p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
+    p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute,
+               m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
     const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
     p.setFont(interfaceFont(16, 800));
     p.setPen(current() ? kGold : inkColour(dark));
@@ -225,5 +227,6 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
     p.setFont(subFont);
     p.setPen(AppColors::mutedTextFor(dark));
     const QString subtitle = QFontMetricsF(subFont).elidedText(m_subtitle, Qt::ElideRight, text.width());
-    p.drawText(QRectF(text.left(), titleBox.bottom(), text.width(), text.height() - titleBox.height()), subtitle, option);
+    p.drawText(QRectF(text.left(), titleBox.bottom(), text.width(), text.height() - titleBox.height()), subtitle,
+               option);
 }

@@ -132,9 +132,9 @@ QCoro::Task<void> resolveThumnTile(QuranController* controller, QPointer<IndexTi
 }  // namespace
 
 SurahListScreen::SurahListScreen(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)),
-      m_tabLabels{QStringLiteral("سورة"), QStringLiteral("نقزة"), QStringLiteral("جزء"), QStringLiteral("حزب"),
-                  QStringLiteral("ثمن")} {
+    : QWidget(parent),
+      m_options(std::move(options)), m_tabLabels{QStringLiteral("سورة"), QStringLiteral("نقزة"), QStringLiteral("جزء"),
+                                                 QStringLiteral("حزب"), QStringLiteral("ثمن")} {
     setObjectName(QStringLiteral("quranIndex"));
     setLayoutDirection(Qt::RightToLeft);
     m_controller = Registry::instance().tryFind<QuranController>();
@@ -161,8 +161,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
         m_back = new GlassBackButton({}, 38);
         AdaptiveIconButton* reader = nullptr;
         if (m_options.showReaderButton) {
-            reader = new AdaptiveIconButton(faSolid(0xF518), [this] { navigated(); }, QStringLiteral("المصحف"), 15.2,
-                                            38);
+            reader = new AdaptiveIconButton(
+                faSolid(0xF518), [this] { navigated(); }, QStringLiteral("المصحف"), 15.2, 38);
             reader->setObjectName(QStringLiteral("quranIndexReader"));
             reader->setAccessibleName(QStringLiteral("المصحف"));
             m_readerButton = reader;
@@ -374,9 +374,8 @@ FahrasTile* SurahListScreen::thumnTile(const ThumunModel& thumn, int number, con
     auto* tile = new IndexTile(number, fallbackTitle, Fahras::withPage(subtitle, std::nullopt, false), true);
     QuranController* controller = m_controller;
     QPointer<IndexTile> guard = tile;
-    tile->setOnFirstShown([controller, guard, thumn, subtitle] {
-        startDetached(resolveThumnTile(controller, guard, thumn, subtitle));
-    });
+    tile->setOnFirstShown(
+        [controller, guard, thumn, subtitle] { startDetached(resolveThumnTile(controller, guard, thumn, subtitle)); });
     return tile;
 }
 
@@ -435,7 +434,8 @@ void SurahListScreen::rebuildList() {
         const QList<SurahModel> rows = Fahras::filteredSurahs(surahs, m_query);
         m_anchor = Fahras::anchorRow(rows, m_query, [&](const SurahModel& s) { return Fahras::isCurrent(s, at); });
         for (const SurahModel& s : rows)
-            add(new SurahTile(s.num, s.nameAr, s.ayahCount, s.isMakki()),
+            add(
+                new SurahTile(s.num, s.nameAr, s.ayahCount, s.isMakki()),
                 [s](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(s, p); },
                 [c, num = s.num] { return c->navigateToSurah(num); });
         break;
@@ -449,22 +449,24 @@ void SurahListScreen::rebuildList() {
             if (tab == FahrasTab::hizb) rows = Fahras::filteredHizbRows(c->firstThumnPerHizb(), m_query);
             if (tab == FahrasTab::thumn) rows = Fahras::filteredThumns(c->allThumuns(), m_query);
         }
-        m_anchor = Fahras::anchorRow(rows, m_query,
-                                     [&](const ThumunModel& t) { return Fahras::isCurrent(tab, t, at); });
+        m_anchor =
+            Fahras::anchorRow(rows, m_query, [&](const ThumunModel& t) { return Fahras::isCurrent(tab, t, at); });
         for (const ThumunModel& t : rows) {
             const QString vocal = c->vocalizedSurahName(t.surah, t.surahNumber);
             FahrasTile* tile = nullptr;
             if (tab == FahrasTab::naqza) {
-                tile = thumnTile(t, t.naqza, t.name, surahJuzText(vocal, t.juz) + QStringLiteral(" · النقزة ") + n(t.naqza));
+                tile = thumnTile(t, t.naqza, t.name,
+                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · النقزة ") + n(t.naqza));
             } else if (tab == FahrasTab::hizb) {
-                tile = thumnTile(t, t.hizb, t.name, surahJuzText(vocal, t.juz) + QStringLiteral(" · ") +
-                                                         SuraNameFont::hizbLabel(t.hizb));
+                tile = thumnTile(t, t.hizb, t.name,
+                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb));
             } else {
                 tile = thumnTile(t, t.id, t.name,
                                  vocal + QStringLiteral(" · جزء ") + n(t.juz) + QStringLiteral(" · ") +
                                      SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ربع ") + n(t.quarter));
             }
-            add(tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
+            add(
+                tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
                 [c, t, tab] {
                     if (tab == FahrasTab::naqza) return c->navigateToNaqza(t.naqza);
                     return c->navigateToThumnEntry(t);
@@ -473,30 +475,29 @@ void SurahListScreen::rebuildList() {
         break;
     }
     case FahrasTab::juz: {
-        const QList<Fahras::JuzRow> all =
-            Fahras::juzRows(m_juzRows.value_or(QList<JuzStartRow>{}), surahs, c ? c->firstThumnPerJuz() : QList<ThumunModel>{});
+        const QList<Fahras::JuzRow> all = Fahras::juzRows(m_juzRows.value_or(QList<JuzStartRow>{}), surahs,
+                                                          c ? c->firstThumnPerJuz() : QList<ThumunModel>{});
         const QList<Fahras::JuzRow> rows = Fahras::filteredJuzRows(all, m_query);
         m_anchor = Fahras::anchorRow(rows, m_query, [&](const Fahras::JuzRow& r) { return Fahras::isCurrent(r, at); });
         for (const Fahras::JuzRow& r : rows) {
             const int juz = r.start.num;
             FahrasTile* tile = nullptr;
             if (r.firstThumn) {
-                const QString subtitle = r.surahName.isEmpty()
-                                             ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
-                                                   QStringLiteral(" · الجزء ") + n(juz)
-                                             : surahJuzText(r.surahName, juz);
+                const QString subtitle = r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
+                                                                     QStringLiteral(" · الجزء ") + n(juz)
+                                                               : surahJuzText(r.surahName, juz);
                 tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle);
             } else {
                 const QString title =
                     r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) : r.surahName;
-                const QString subtitle = r.surahName.isEmpty()
-                                             ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
-                                                   QStringLiteral(" · الآية ") + n(r.start.ayahNum)
-                                             : QStringLiteral("يبدأ من ") + r.surahName + QStringLiteral(" ") +
-                                                   n(r.start.ayahNum);
+                const QString subtitle = r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
+                                                                     QStringLiteral(" · الآية ") + n(r.start.ayahNum)
+                                                               : QStringLiteral("يبدأ من ") + r.surahName +
+                                                                     QStringLiteral(" ") + n(r.start.ayahNum);
                 tile = new IndexTile(juz, title, subtitle, false);
             }
-            add(tile, [r](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(r, p); },
+            add(
+                tile, [r](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(r, p); },
                 [c, juz] { return c->navigateToJuz(juz); });
         }
         break;
@@ -602,12 +603,13 @@ void SurahListScreen::applyScrollBarColours() {
     QColor thumb = kGold;
     thumb.setAlphaF(dark ? 0.72 : 0.62);
     const QColor track = dark ? QColor(255, 255, 255, 14) : QColor(0, 0, 0, 14);
-    const QString sheet = QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: %1; border: none; border-radius: 3px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: %2; border-radius: 2px; min-height: 32px; margin: 0 1px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                              .arg(track.name(QColor::HexArgb), thumb.name(QColor::HexArgb));
+    const QString sheet =
+        QStringLiteral(
+            "QScrollBar:vertical { width: 6px; background: %1; border: none; border-radius: 3px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: %2; border-radius: 2px; min-height: 32px; margin: 0 1px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(track.name(QColor::HexArgb), thumb.name(QColor::HexArgb));
     if (m_scroll->verticalScrollBar()->styleSheet() != sheet) m_scroll->verticalScrollBar()->setStyleSheet(sheet);
     const QColor ink = dark ? QColor(0xF3, 0xEE, 0xE4) : QColor(0x2B, 0x21, 0x18);
     const QString field = QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
@@ -686,7 +688,8 @@ SheetRoute* openQuranIndexSheet(QWidget* context, int tab) {
             *screen = index;
             return index;
         },
-        context, [](const QWidget* at) {
+        context,
+        [](const QWidget* at) {
             const QWidget* window = at ? at->window() : nullptr;
             return quranIndexSheetHeight(window ? window->height() : 900);
         });

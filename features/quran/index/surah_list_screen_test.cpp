@@ -82,9 +82,11 @@ TEST_F(SurahListScreenTest, TheThumnTabOpensAtTheReadersThumnAndItsRowsFindTheir
     // Each row resolves once painted: the page of its opening ayah, or that
     // it has none.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tile(*s, 0)->subtitle().endsWith(QStringLiteral("...")); }, 3000));
-    EXPECT_TRUE(tile(*s, 0)->subtitle().endsWith(QStringLiteral(" · الصفحة 1"))) << tile(*s, 0)->subtitle().toStdString();
+    EXPECT_TRUE(tile(*s, 0)->subtitle().endsWith(QStringLiteral(" · الصفحة 1")))
+        << tile(*s, 0)->subtitle().toStdString();
     s->scrollArea()->ensureWidgetVisible(tile(*s, 3));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tile(*s, 3)->subtitle().endsWith(QStringLiteral(" · الصفحة غير متاحة")); }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tile(*s, 3)->subtitle().endsWith(QStringLiteral(" · الصفحة غير متاحة")); }, 3000))
         << tile(*s, 3)->subtitle().toStdString();
 
     // The mark follows the reader; a thumn the print cannot place stays put.
@@ -107,7 +109,8 @@ TEST_F(SurahListScreenTest, TheHizbAndNaqzaTabsListTheFirstThumnOfEachDivision) 
     ASSERT_EQ(s->tiles().size(), 3u) << "hizbs 1, 3 and 5";
     EXPECT_EQ(s->anchor(), 1);
     EXPECT_EQ(marked(*s), std::vector<int>{3});
-    EXPECT_TRUE(tile(*s, 1)->subtitle().contains(QStringLiteral(" · الحزب 3"))) << tile(*s, 1)->subtitle().toStdString();
+    EXPECT_TRUE(tile(*s, 1)->subtitle().contains(QStringLiteral(" · الحزب 3")))
+        << tile(*s, 1)->subtitle().toStdString();
 
     s->selectTab(FahrasTab::naqza);
     ASSERT_EQ(s->tiles().size(), 3u);

@@ -2,8 +2,7 @@
 
 #include <QHBoxLayout>
 
-CentredColumn::CentredColumn(QWidget* content, int width, Qt::Alignment vertical, QWidget* parent)
-    : QWidget(parent) {
+CentredColumn::CentredColumn(QWidget* content, int width, Qt::Alignment vertical, QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
     content->setMaximumWidth(width);
     // The content takes the room up to its width; the two spacers share

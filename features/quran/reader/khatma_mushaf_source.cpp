@@ -15,8 +15,7 @@ QCoro::Task<KhatmaMushaf> loadKhatmaMushaf(std::shared_ptr<QuranRepository> qura
     // list the pages of every plan are still known.
     try {
         co_await thumuns->init();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 
     QHash<int, MushafAyahRegionRef> byAyah;
     for (const MushafAyahRegionRef& r : regions) byAyah.insert(r->surah * 1000 + r->ayah, r);
@@ -42,6 +41,5 @@ QCoro::Task<KhatmaMushaf> loadKhatmaMushaf(std::shared_ptr<QuranRepository> qura
         if (t.openingAyah) thumnStarts.append({t.openingAyah->surah, t.openingAyah->ayah});
     QHash<int, QString> names;
     for (const SurahModel& surah : co_await quran->getAllSurahs()) names.insert(surah.num, surah.nameAr);
-    co_return KhatmaMushaf{std::make_shared<const KhatmaAyahIndex>(ayahs, starts, thumnStarts, weights), lasts,
-                           names};
+    co_return KhatmaMushaf{std::make_shared<const KhatmaAyahIndex>(ayahs, starts, thumnStarts, weights), lasts, names};
 }

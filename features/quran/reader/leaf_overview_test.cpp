@@ -35,12 +35,10 @@ TEST(LeafOverviewTest, MovesAndReleasedPinchesComeToRestAsTheyShould) {
         bool open;
     };
     const Case cases[] = {
-        {0, 0.25, -0.8, true},   // a fast pinch-in opens
-        {0, 0.25, 0, false},     // slowly it closes
-        {0, 0.35, 0, true},
-        {1, 0.8, 0.7, false},    // began open, released spreading fast
-        {1, 0.8, 0.5, true},
-        {1, 0.65, 0, false},
+        {0, 0.25, -0.8, true},                        // a fast pinch-in opens
+        {0, 0.25, 0, false},                          // slowly it closes
+        {0, 0.35, 0, true},    {1, 0.8, 0.7, false},  // began open, released spreading fast
+        {1, 0.8, 0.5, true},   {1, 0.65, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.startT << " " << c.t << " " << c.velocity);

@@ -27,8 +27,8 @@ constexpr int kEaseMs = 90;
 
 }  // namespace
 
-QRect placeSliderBubble(const QSize& window, const QSize& bubble, QPointF anchor, double leftMargin,
-                        double rightMargin, double gap) {
+QRect placeSliderBubble(const QSize& window, const QSize& bubble, QPointF anchor, double leftMargin, double rightMargin,
+                        double gap) {
     const double maxWidth = std::max(0.0, window.width() - leftMargin - rightMargin);
     const double width = std::min<double>(bubble.width(), maxWidth);
     const double left =
@@ -39,9 +39,8 @@ QRect placeSliderBubble(const QSize& window, const QSize& bubble, QPointF anchor
 
 MushafDotPageSlider::MushafDotPageSlider(int page, int pageCount, std::function<void(int)> onJump,
                                          Observables observables, QWidget* parent)
-    : QWidget(parent), m_page(page), m_count(std::max(1, pageCount)), m_onJump(std::move(onJump)),
-      m_obs(observables), m_chrome(MushafChrome::derive(MushafPalettes::defaultLight())), m_pos(page),
-      m_target(page) {
+    : QWidget(parent), m_page(page), m_count(std::max(1, pageCount)), m_onJump(std::move(onJump)), m_obs(observables),
+      m_chrome(MushafChrome::derive(MushafPalettes::defaultLight())), m_pos(page), m_target(page) {
     setObjectName(QStringLiteral("mushafDotPageSlider"));
     setAccessibleName(QStringLiteral("ص ") + formatNumerals(QString::number(page)));
     setFixedHeight(kHeight);

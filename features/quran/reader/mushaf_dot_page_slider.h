@@ -178,5 +178,5 @@ private:
 
 // Where the bubble goes over the window: centred over the anchor and kept
 // inside the margins, `gap` above it.
-QRect placeSliderBubble(const QSize& window, const QSize& bubble, QPointF anchor, double leftMargin,
-                        double rightMargin, double gap);
+QRect placeSliderBubble(const QSize& window, const QSize& bubble, QPointF anchor, double leftMargin, double rightMargin,
+                        double gap);

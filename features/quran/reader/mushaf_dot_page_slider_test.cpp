@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         window.resize(800, 400);
         OverlayHost::attach(&window);
-        slider = new MushafDotPageSlider(100, 604, [this](int page) { jumps.push_back(page); },
-                                         {&preview, &previewChrome, &cue, &pager}, &window);
+        slider = new MushafDotPageSlider(
+            100, 604, [this](int page) { jumps.push_back(page); }, {&preview, &previewChrome, &cue, &pager}, &window);
         slider->setGeometry(200, 350, 400, MushafDotPageSlider::kHeight);
         window.show();
     }
@@ -117,16 +117,24 @@ TEST_F(DotPageSliderTest, ACueTellsEachEventInTurnAndADragDropsIt) {
         double ms;
         std::optional<int> event;
         double opacity;
-    } cases[] = {{0, std::nullopt, 1},  {149, std::nullopt, 1}, {150, 0, 1},   {2749, 0, 1},
-                 {2750, 1, 1},          {7949, 2, 1},           {7950, std::nullopt, 1},
-                 {8300, std::nullopt, 1}, {8425, std::nullopt, 0.5}, {8550, std::nullopt, 0}};
+    } cases[] = {{0, std::nullopt, 1},
+                 {149, std::nullopt, 1},
+                 {150, 0, 1},
+                 {2749, 0, 1},
+                 {2750, 1, 1},
+                 {7949, 2, 1},
+                 {7950, std::nullopt, 1},
+                 {8300, std::nullopt, 1},
+                 {8425, std::nullopt, 0.5},
+                 {8550, std::nullopt, 0}};
     EXPECT_EQ(MushafDotPageSlider::cueLength(3), 8550);
     for (const Case& c : cases) {
         const auto frame = MushafDotPageSlider::cueFrameAt(c.ms, 3);
         EXPECT_EQ(frame.event, c.event) << c.ms;
         EXPECT_DOUBLE_EQ(frame.opacity, c.opacity) << c.ms;
     }
-    cue.set(PageCue{200, {PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}}, QStringLiteral("الأعراف")});
+    cue.set(
+        PageCue{200, {PageCueEvent{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206}}, QStringLiteral("الأعراف")});
     ASSERT_TRUE(slider->currentCue());
     ASSERT_TRUE(slider->bubble());
     ASSERT_TRUE(QTest::qWaitFor([&] { return slider->bubble() && slider->bubble()->cue(); }, 1000));

@@ -56,8 +56,7 @@ protected:
         p.setFont(readerUiFont(10, m_selected ? 700 : 500));
         p.setPen(palette().color(QPalette::WindowText));
         const QRectF text((width() - 52) / 2.0, 38 + 4, 52, 16);
-        p.drawText(text, Qt::AlignCenter,
-                   QFontMetricsF(p.font()).elidedText(m_label, Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignCenter, QFontMetricsF(p.font()).elidedText(m_label, Qt::ElideRight, text.width()));
     }
 
 private:
@@ -138,8 +137,9 @@ void MushafPalettePicker::rebuild() {
     m_chips.clear();
     const QColor muted = AppColors::mutedText(this);
     for (int i = 0; i < all.size(); ++i) {
-        auto* chip = new PaletteChip(*all[i].palette, all[i].label, i == m_selected, muted,
-                                     [this, id = all[i].id] { m_settings.setMushafPalette(id); }, row);
+        auto* chip = new PaletteChip(
+            *all[i].palette, all[i].label, i == m_selected, muted,
+            [this, id = all[i].id] { m_settings.setMushafPalette(id); }, row);
         chip->setObjectName(QStringLiteral("paletteChip-") + all[i].id);
         layout->addWidget(chip);
         m_chips.push_back(chip);

@@ -34,18 +34,14 @@
 // ----- construction
 
 MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
-    : QWidget(parent),
-      m_ctrl(Registry::instance().find<QuranController>()),
+    : QWidget(parent), m_ctrl(Registry::instance().find<QuranController>()),
       m_settings(mushaf_reader::optionalService<SettingsController>()),
       m_theme(mushaf_reader::optionalService<MushafTheme>()),
       m_pictures(Registry::instance().find<MushafPagePictures>()),
-      m_khatma(mushaf_reader::optionalService<KhatmaPlanService>()),
-      m_pushNamed(std::move(pushNamed)),
+      m_khatma(mushaf_reader::optionalService<KhatmaPlanService>()), m_pushNamed(std::move(pushNamed)),
       m_data(std::make_unique<MushafRegionPageData>(Registry::instance().find<MushafGeometryRepository>())),
-      m_fullPage(m_settings && m_settings->readerFullPageFrame.value()),
-      m_services{m_pictures},
-      m_total(std::max(1, m_ctrl.totalPages.value())),
-      m_settle([this](int page) { recordSettledPage(page); }),
+      m_fullPage(m_settings && m_settings->readerFullPageFrame.value()), m_services{m_pictures},
+      m_total(std::max(1, m_ctrl.totalPages.value())), m_settle([this](int page) { recordSettledPage(page); }),
       m_overview([this] { overviewTick(); }),
       m_autoScroll(this,
                    ReaderAutoScroll::Surface{
@@ -53,10 +49,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                            auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
                            return list ? std::optional<double>(list->offset()) : std::nullopt;
                        },
-                       .maxOffset = [this] {
-                           auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
-                           return list ? list->maxOffset() : 0.0;
-                       },
+                       .maxOffset =
+                           [this] {
+                               auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
+                               return list ? list->maxOffset() : 0.0;
+                           },
                        .jumpTo =
                            [this](double offset) {
                                if (auto* list = dynamic_cast<ReaderContinuousView*>(m_view)) list->setOffset(offset);
@@ -122,11 +119,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         m_glyph->hide();
         placeAutoScrollChrome();
     });
-    m_overviewGround = new OverviewTapCatcher(
-        [this](QPointF at) { overviewTap(at); },
-        {[this] { return overviewPinchStart(); }, [this](double scale) { overviewPinchUpdate(scale); },
-         [this](double velocity) { overviewPinchEnd(velocity); }},
-        this);
+    m_overviewGround = new OverviewTapCatcher([this](QPointF at) { overviewTap(at); },
+                                              {[this] { return overviewPinchStart(); },
+                                               [this](double scale) { overviewPinchUpdate(scale); },
+                                               [this](double velocity) { overviewPinchEnd(velocity); }},
+                                              this);
     m_glyph = new AutoScrollGlyph(this);
     m_pulse = new AutoScrollEdgePulse(this);
     m_autoScrollRow = new ReaderAutoScrollRow(
@@ -213,7 +210,8 @@ void MushafReaderScreen::wireController() {
     }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
-    if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
+    if (m_theme)
+        m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
     if (m_settings) {
         m_subscriptions.push_back(m_settings->readerFullPageFrame.subscribe([this](const bool& on) {
             if (on && m_services.frameArt) startDetached(m_services.frameArt->warm());
@@ -230,8 +228,7 @@ void MushafReaderScreen::wireController() {
             reconcileLayout();
             m_chrome->refreshPageChrome();
         }));
-        m_subscriptions.push_back(
-            m_settings->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
+        m_subscriptions.push_back(m_settings->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
         m_subscriptions.push_back(m_settings->readerAutoHideControls.subscribe([this](const bool&) {
             if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
         }));

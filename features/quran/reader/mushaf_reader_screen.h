@@ -288,7 +288,6 @@ public:
     Observable<std::optional<MushafPageChrome>> sliderPreviewChrome{std::nullopt};
 
 private:
-
     QuranController& m_ctrl;
     SettingsController* m_settings;
     MushafTheme* m_theme;

@@ -31,13 +31,13 @@
 
 void MushafReaderScreen::buildControls() {
     const bool english = mushaf_reader::english();
-    m_next = new AdaptiveIconButton(faSolid(0xF053), [this] { turn(1); },
-                                    english ? QStringLiteral("Next page") : QStringLiteral("الصفحة التالية"), 18, 42, {},
-                                    this);
+    m_next = new AdaptiveIconButton(
+        faSolid(0xF053), [this] { turn(1); }, english ? QStringLiteral("Next page") : QStringLiteral("الصفحة التالية"),
+        18, 42, {}, this);
     m_next->setObjectName(QStringLiteral("mushafNextPage"));
-    m_previous = new AdaptiveIconButton(faSolid(0xF054), [this] { turn(-1); },
-                                        english ? QStringLiteral("Previous page") : QStringLiteral("الصفحة السابقة"),
-                                        18, 42, {}, this);
+    m_previous = new AdaptiveIconButton(
+        faSolid(0xF054), [this] { turn(-1); },
+        english ? QStringLiteral("Previous page") : QStringLiteral("الصفحة السابقة"), 18, 42, {}, this);
     m_previous->setObjectName(QStringLiteral("mushafPreviousPage"));
     // Back closes the overview first, then the reader.
     m_back = new GlassBackButton(
@@ -53,14 +53,15 @@ void MushafReaderScreen::buildControls() {
     index->setObjectName(QStringLiteral("mushafIndex"));
     index->setToolTip(english ? QStringLiteral("Index") : QStringLiteral("الفهرس"));
     index->setAccessibleName(index->toolTip());
-    connect(index, &QAbstractButton::clicked, this, [this] {
-        openQuranIndexSheet(this, 0);
-    });
+    connect(index, &QAbstractButton::clicked, this, [this] { openQuranIndexSheet(this, 0); });
     m_index = index;
     // The reading plans, whose pages move this reader when a ward is opened.
-    m_khatmaPlans = new AdaptiveIconButton(faSolid(0xF5DA), [this] { if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma"), {}); },
-                                           english ? QStringLiteral("Khatma") : QStringLiteral("الختمة"), 16, 42, {},
-                                           this);
+    m_khatmaPlans = new AdaptiveIconButton(
+        faSolid(0xF5DA),
+        [this] {
+            if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma"), {});
+        },
+        english ? QStringLiteral("Khatma") : QStringLiteral("الختمة"), 16, 42, {}, this);
     m_khatmaPlans->setObjectName(QStringLiteral("mushafKhatma"));
     m_cue = new QLabel(this);
     m_cue->setObjectName(QStringLiteral("mushafPageCue"));
@@ -90,7 +91,8 @@ void MushafReaderScreen::buildBars() {
         !m_ctrl.searchCursor.value().has_value(), this);
     connect(m_chrome, &ReaderChrome::changed, this, [this] { applyChrome(); });
     m_topBar = new ReaderBarBand(ReaderBarBand::Edge::top, this);
-    m_menuButton = new SolidChromeIconButton(faSolid(0xF141), [this] { openMenu(); }, 42, 21, m_topBar);
+    m_menuButton = new SolidChromeIconButton(
+        faSolid(0xF141), [this] { openMenu(); }, 42, 21, m_topBar);
     m_menuButton->setObjectName(QStringLiteral("readerMenuButton"));
     m_menuButton->setToolTip(QStringLiteral("القائمة"));
     m_menuButton->setAccessibleName(m_menuButton->toolTip());
@@ -140,14 +142,14 @@ void MushafReaderScreen::buildBars() {
         auto* row = new QHBoxLayout(m_landscapeControls);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        m_landscapeSettings =
-            new SolidChromeIconButton(faSolid(0xF013), [this] { openSettings(); }, 44, 19, m_landscapeControls);
+        m_landscapeSettings = new SolidChromeIconButton(
+            faSolid(0xF013), [this] { openSettings(); }, 44, 19, m_landscapeControls);
         m_landscapeSettings->setObjectName(QStringLiteral("readerLandscapeSettings"));
         m_landscapeSettings->setToolTip(QStringLiteral("إعدادات القرآن"));
         m_landscapeSettings->setAccessibleName(m_landscapeSettings->toolTip());
-        m_landscapeRecitation =
-            new SolidChromeIconButton(faRegular(0xF025), [this] { startDetached(m_recitation->openAudioDownloadsSheet()); },
-                                      44, 19, m_landscapeControls);
+        m_landscapeRecitation = new SolidChromeIconButton(
+            faRegular(0xF025), [this] { startDetached(m_recitation->openAudioDownloadsSheet()); }, 44, 19,
+            m_landscapeControls);
         m_landscapeRecitation->setObjectName(QStringLiteral("readerLandscapeRecitation"));
         m_landscapeRecitation->setToolTip(QStringLiteral("قائمة التلاوة"));
         m_landscapeRecitation->setAccessibleName(m_landscapeRecitation->toolTip());
@@ -165,36 +167,37 @@ void MushafReaderScreen::buildRecitation() {
     // The recitation: the listen and settings buttons stand at the ends of
     // the row while nothing plays; the player band under the row takes over
     // once listening is on or the engine holds a recitation.
-    m_recitation = new ReaderRecitation(
-        m_ctrl, m_settings,
-        ReaderRecitation::Host{
-            .screen = this,
-            .currentPage = [this] { return currentPage(); },
-            .spreadShown = [this] { return spreadShown(); },
-            .continuous = [this] { return m_mode == ReaderLayoutMode::continuous; },
-            .jumpToPage = [this](int page) { return jumpToPage(page); },
-            .autoScrollRunning = [this] { return m_autoScroll.running(); },
-            .pauseAutoScroll = [this] { m_autoScroll.pause(); },
-            .trayOpen = [this] { return m_tray && m_tray->tray() && !m_tray->leaving(); },
-            .trayPage = [this]() -> std::optional<int> {
-                if (!m_tray || !m_tray->tray() || m_tray->leaving()) return std::nullopt;
-                return m_tray->page();
-            },
-            .closeTrays = [this] {
-                if (m_tray) m_tray->dismiss();
-            },
-            .handTrayTo =
-                [this](int surah, int ayah, int page) {
-                    if (!m_tray) return;
-                    m_tray->carryCard();
-                    m_chrome->hideBars();
-                    m_tray->selectAyah(surah, ayah, page, true);
-                },
-            .sheetOpened = [this] { m_chrome->sheetOpened(); },
-            .sheetClosed = [this] { m_chrome->sheetClosed(); },
-            .routeCurrent = [this] { return m_routeActive; },
-        },
-        this);
+    m_recitation =
+        new ReaderRecitation(m_ctrl, m_settings,
+                             ReaderRecitation::Host{
+                                 .screen = this,
+                                 .currentPage = [this] { return currentPage(); },
+                                 .spreadShown = [this] { return spreadShown(); },
+                                 .continuous = [this] { return m_mode == ReaderLayoutMode::continuous; },
+                                 .jumpToPage = [this](int page) { return jumpToPage(page); },
+                                 .autoScrollRunning = [this] { return m_autoScroll.running(); },
+                                 .pauseAutoScroll = [this] { m_autoScroll.pause(); },
+                                 .trayOpen = [this] { return m_tray && m_tray->tray() && !m_tray->leaving(); },
+                                 .trayPage = [this]() -> std::optional<int> {
+                                     if (!m_tray || !m_tray->tray() || m_tray->leaving()) return std::nullopt;
+                                     return m_tray->page();
+                                 },
+                                 .closeTrays =
+                                     [this] {
+                                         if (m_tray) m_tray->dismiss();
+                                     },
+                                 .handTrayTo =
+                                     [this](int surah, int ayah, int page) {
+                                         if (!m_tray) return;
+                                         m_tray->carryCard();
+                                         m_chrome->hideBars();
+                                         m_tray->selectAyah(surah, ayah, page, true);
+                                     },
+                                 .sheetOpened = [this] { m_chrome->sheetOpened(); },
+                                 .sheetClosed = [this] { m_chrome->sheetClosed(); },
+                                 .routeCurrent = [this] { return m_routeActive; },
+                             },
+                             this);
     m_tray->setRecitationStep([this](int step) { startDetached(m_recitation->stepRecitation(step, true)); });
     m_tray->setOpenAudioDownloads([this] { startDetached(m_recitation->openAudioDownloadsSheet()); });
     m_listen = new BottomBarIdleAction(

@@ -39,8 +39,8 @@ void MushafReaderScreen::applyTheme() {
     const MushafChrome& chrome = MushafChrome::from(palette);
     m_topBar->setColours(chrome.surface, chrome.hairline);
     m_bottomBar->setColours(chrome.surface, palette.isDark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 20));
-    m_pageReadout->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }")
-                                     .arg(chrome.textSoft.name()));
+    m_pageReadout->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }").arg(chrome.textSoft.name()));
     for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft}) {
         c->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
         c->setGround(m_theme ? m_theme->chromeColours().page : chrome.page, palette.isDark);
@@ -63,7 +63,8 @@ void MushafReaderScreen::applyTheme() {
     // ink on its action fill otherwise.
     for (SolidChromeIconButton* b : {static_cast<SolidChromeIconButton*>(m_back), m_menuButton}) {
         b->setGlyphColor(palette.isDark ? QColor(255, 255, 255, 219) : ReaderSolidChromePalette::topIcon());
-        b->setProperty("fillColor", palette.isDark ? QColor(255, 255, 255, 26) : ReaderSolidChromePalette::topActionFill());
+        b->setProperty("fillColor",
+                       palette.isDark ? QColor(255, 255, 255, 26) : ReaderSolidChromePalette::topActionFill());
         b->update();
     }
     if (m_returnCard) m_returnCard->setPalette(palette, &m_pictures);
@@ -105,8 +106,9 @@ void MushafReaderScreen::placeChrome() {
     m_bottomBar->setGeometry(0, height() - bottom, width(), bottom);
     if (m_view) m_view->setGeometry(viewRect());
     if (m_view) {
-        m_next->setEnabled(m_mode == ReaderLayoutMode::spread ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
-                                                              : m_view->shownPage() < m_total);
+        m_next->setEnabled(m_mode == ReaderLayoutMode::spread
+                               ? readerLeafOf(m_view->shownPage()) < readerLastLeaf(m_total)
+                               : m_view->shownPage() < m_total);
         m_previous->setEnabled(m_view->shownPage() > 1);
         const int shown = m_view->shownPage();
         m_pageReadout->setText(formatNumerals(
@@ -116,9 +118,9 @@ void MushafReaderScreen::placeChrome() {
     m_cue->move((width() - m_cue->width()) / 2, top + 8);
     placePageChrome();
     if (m_overviewGround->isVisible()) m_overviewGround->raise();
-    for (QWidget* w : {static_cast<QWidget*>(m_pageChrome), static_cast<QWidget*>(m_pageChromeLeft),
-                       static_cast<QWidget*>(m_topBar),
-                       static_cast<QWidget*>(m_bottomBar), static_cast<QWidget*>(m_cue)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pageChrome), static_cast<QWidget*>(m_pageChromeLeft), static_cast<QWidget*>(m_topBar),
+          static_cast<QWidget*>(m_bottomBar), static_cast<QWidget*>(m_cue)})
         w->raise();
     placeReturnCard();
     placeAutoScrollChrome();
@@ -243,8 +245,8 @@ void MushafReaderScreen::placeReturnCard() {
     if (!m_chrome) return;
     const std::optional<int> anchor = m_ctrl.returnAnchorPage.value();
     const bool selecting = (m_tray && m_tray->tray() && !m_tray->leaving()) || m_ctrl.rangeSelection.isArming();
-    const bool wanted = m_settings && m_settings->readerReturnCard.value() && anchor && *anchor != currentPage() &&
-                        !selecting;
+    const bool wanted =
+        m_settings && m_settings->readerReturnCard.value() && anchor && *anchor != currentPage() && !selecting;
     if (!wanted) {
         delete m_returnCard;
         m_returnCard = nullptr;
@@ -257,8 +259,10 @@ void MushafReaderScreen::placeReturnCard() {
         m_returnCard = new ReaderReturnCard(
             page, 64, [this, page] { startDetached(jumpToPage(page)); }, [this] { m_ctrl.settleReading(); }, this);
         m_returnCardFor = page;
-        if (m_theme) m_returnCard->setPalette(m_theme->palette(), &m_pictures);
-        else m_returnCard->setPalette(MushafPalettes::defaultLight(), &m_pictures);
+        if (m_theme)
+            m_returnCard->setPalette(m_theme->palette(), &m_pictures);
+        else
+            m_returnCard->setPalette(MushafPalettes::defaultLight(), &m_pictures);
         m_returnCard->show();
     }
     const double barHeight = m_bottomBar->isVisible() ? m_bottomBar->height() : 0;

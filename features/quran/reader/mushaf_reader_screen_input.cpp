@@ -119,14 +119,19 @@ bool MushafReaderScreen::event(QEvent* event) {
     if (event->type() != QEvent::NativeGesture || !spreadShown()) return QWidget::event(event);
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
     switch (gesture->gestureType()) {
-    case Qt::BeginNativeGesture: spreadPinchBegin(); break;
+    case Qt::BeginNativeGesture:
+        spreadPinchBegin();
+        break;
     case Qt::ZoomNativeGesture:
         // Each step reports how much it adds to the gesture's scale.
         spreadPinchUpdate(m_spreadPinchScale * (1 + gesture->value()), 1 + gesture->value(),
                           mapFromGlobal(gesture->globalPosition()));
         break;
-    case Qt::EndNativeGesture: spreadPinchEnd(); break;
-    default: return QWidget::event(event);
+    case Qt::EndNativeGesture:
+        spreadPinchEnd();
+        break;
+    default:
+        return QWidget::event(event);
     }
     event->accept();
     return true;
@@ -137,10 +142,16 @@ bool MushafReaderScreen::event(QEvent* event) {
 void MushafReaderScreen::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_PageDown: turnLeaf(1); break;
+    case Qt::Key_PageDown:
+        turnLeaf(1);
+        break;
     case Qt::Key_Right:
-    case Qt::Key_PageUp: turnLeaf(-1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_PageUp:
+        turnLeaf(-1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

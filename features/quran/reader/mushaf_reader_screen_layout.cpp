@@ -19,14 +19,13 @@
 // ----- the pages
 
 PersistentReaderChrome* MushafReaderScreen::newPageChrome(QWidget* parent) {
-    auto* chrome = new PersistentReaderChrome(
-        m_ctrl,
-        PersistentReaderChrome::Actions{
-            .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
-            .toggleBookmark = [this](int page) { togglePageBookmark(page); },
-            .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
-        },
-        parent);
+    auto* chrome = new PersistentReaderChrome(m_ctrl,
+                                              PersistentReaderChrome::Actions{
+                                                  .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
+                                                  .toggleBookmark = [this](int page) { togglePageBookmark(page); },
+                                                  .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
+                                              },
+                                              parent);
     chrome->onOpenSavedPages = [this] { openBookmarksSheet(); };
     return chrome;
 }
@@ -98,9 +97,8 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
         auto* paged = new ReaderPagedView(spread, std::move(in), m_services, m_total, this);
         paged->setOverview(&m_overview);
         SnappingPager* pager = paged->pager();
-        connect(pager, &SnappingPager::positionChanged, this, [this, spread](double position) {
-            pagerPosition.set(spread ? position * 2 + 1 : position + 1);
-        });
+        connect(pager, &SnappingPager::positionChanged, this,
+                [this, spread](double position) { pagerPosition.set(spread ? position * 2 + 1 : position + 1); });
         m_view = paged;
         applyPagerPhysics();
         pagerPosition.set(spread ? paged->pager()->position() * 2 + 1 : paged->pager()->position() + 1);
@@ -140,8 +138,10 @@ void MushafReaderScreen::applyPagerPhysics() {
 bool MushafReaderScreen::viewHolds(int page) const {
     if (!m_view) return true;
     switch (m_mode) {
-    case ReaderLayoutMode::spread: return readerLeafOf(m_view->shownPage()) == readerLeafOf(page);
-    default: return m_view->shownPage() == page;
+    case ReaderLayoutMode::spread:
+        return readerLeafOf(m_view->shownPage()) == readerLeafOf(page);
+    default:
+        return m_view->shownPage() == page;
     }
 }
 
@@ -224,8 +224,8 @@ void MushafReaderScreen::handleModePrefChanged(bool wanted) {
     const bool continuous = effectiveContinuous(wanted);
     if (continuous == m_continuousMode) return;
     if (!continuous && m_lastWindowSize)
-        m_spreadMode = readerSpreadFits(QSizeF(*m_lastWindowSize), {},
-                                        !m_settings || m_settings->readerPageChrome.value());
+        m_spreadMode =
+            readerSpreadFits(QSizeF(*m_lastWindowSize), {}, !m_settings || m_settings->readerPageChrome.value());
     applyLayoutSwitch(continuous);
 }
 

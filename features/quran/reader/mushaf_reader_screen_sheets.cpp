@@ -47,7 +47,8 @@ void MushafReaderScreen::runMenuAction(const QString& id) {
 ReaderMenuActions MushafReaderScreen::menuActions() {
     ReaderMenuActions actions;
     QPointer<MushafReaderScreen> self(this);
-    if (overviewAvailable()) actions.openOverview = [self] {
+    if (overviewAvailable())
+        actions.openOverview = [self] {
             if (self) self->setOverview(true);
         };
     if (!m_pushNamed) return actions;
@@ -60,7 +61,8 @@ ReaderMenuActions MushafReaderScreen::menuActions() {
     actions.browseFeature = [self](const QString& feature) {
         if (self) self->m_pushNamed(QStringLiteral("/quran/browse"), {{QStringLiteral("feature"), feature}});
     };
-    if (m_openSavedScreen) actions.openSavedScreen = [self](const QString& id) {
+    if (m_openSavedScreen)
+        actions.openSavedScreen = [self](const QString& id) {
             if (self && self->m_openSavedScreen) self->m_openSavedScreen(self, id);
         };
     return actions;

@@ -138,8 +138,7 @@ void MushafReaderScreen::fixOverviewShift() {
     }
     // The paper in the reader's own coordinates, at rest.
     const QRectF paper = shown->paperRect().translated(shown->body()->mapTo(this, QPoint(0, 0)));
-    const double pair =
-        spreadShown() ? 0 : LeafOverview::pairShift(width(), paper, shown->inputs().page % 2 == 1);
+    const double pair = spreadShown() ? 0 : LeafOverview::pairShift(width(), paper, shown->inputs().page % 2 == 1);
     // The view already stands in the band between the bars, which the
     // overview keeps up: its middle is the band's.
     const double down = LeafOverview::shiftY(m_view ? m_view->height() : height(), 0, 0, 0, 0);
@@ -225,8 +224,8 @@ void MushafReaderScreen::spreadPinchUpdate(double scale, double step, QPointF at
         m_fullPage.pinchUpdate(m_spreadPinchScale);
     } else if (m_spreadOverviewPinch) {
         overviewPinchUpdate(m_spreadPinchScale);
-    } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() && std::abs(m_spreadPinchScale - 1) > 0.01 &&
-               m_fullPage.pinchWants(m_spreadPinchScale)) {
+    } else if (m_spreadPinchCandidate && !m_overview.on() && fullPageHere() &&
+               std::abs(m_spreadPinchScale - 1) > 0.01 && m_fullPage.pinchWants(m_spreadPinchScale)) {
         // The printed frame shown: the pinch moves it, not the spread.
         m_spreadFramePinch = true;
         if (zoom) zoom->setValue(QTransform());

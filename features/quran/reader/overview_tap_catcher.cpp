@@ -24,8 +24,11 @@ bool OverviewTapCatcher::event(QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel: touch(static_cast<QTouchEvent*>(event)); return true;
-    default: return QWidget::event(event);
+    case QEvent::TouchCancel:
+        touch(static_cast<QTouchEvent*>(event));
+        return true;
+    default:
+        return QWidget::event(event);
     }
 }
 

@@ -75,7 +75,8 @@ private:
 // The page number in a gold ring.
 class PageBadge : public QWidget {
 public:
-    PageBadge(int page, bool dark, QWidget* parent) : QWidget(parent), m_text(formatNumerals(QString::number(page))), m_dark(dark) {
+    PageBadge(int page, bool dark, QWidget* parent)
+        : QWidget(parent), m_text(formatNumerals(QString::number(page))), m_dark(dark) {
         setFixedSize(40, 40);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -121,10 +122,7 @@ QList<int> pageBookmarksMatching(const QList<int>& pages, const QString& search,
 
 PageBookmarksSheet::PageBookmarksSheet(QList<int> pages, QuranController& quran, std::function<void(int)> openPage,
                                        std::function<void()> reload, QWidget* parent)
-    : QWidget(parent),
-      m_pages(std::move(pages)),
-      m_quran(quran),
-      m_openPage(std::move(openPage)),
+    : QWidget(parent), m_pages(std::move(pages)), m_quran(quran), m_openPage(std::move(openPage)),
       m_reload(std::move(reload)) {
     setObjectName(QStringLiteral("pageBookmarksSheet"));
     setLayoutDirection(Qt::RightToLeft);
@@ -251,12 +249,14 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(glyph, 0, Qt::AlignRight);
     } else if (chrome && !chrome->surahName.isEmpty()) {
-        texts->addWidget(textLabel(QStringLiteral("سورة ") + chrome->surahName, sheetFont(15, 700), strongInk(dark), card));
+        texts->addWidget(
+            textLabel(QStringLiteral("سورة ") + chrome->surahName, sheetFont(15, 700), strongInk(dark), card));
     } else {
         texts->addWidget(textLabel(QStringLiteral("صفحة ") + number, sheetFont(15, 700), strongInk(dark), card));
     }
     QString subtitle = QStringLiteral("صفحة ") + number;
-    if (chrome && chrome->juz >= 1) subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
+    if (chrome && chrome->juz >= 1)
+        subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
     texts->addWidget(textLabel(subtitle, sheetFont(13, 500), mutedInk(dark), card));
     line->addLayout(texts, 1);
     card->setAccessibleName(subtitle);

@@ -20,13 +20,16 @@ std::optional<QString> divisionCueLabel(const ThumunModel& thumn, bool juzStarts
     const QString hizb = formatNumerals(QString::number(thumn.hizb));
     switch (thumn.id % 8) {
     case 1:
-        if (juzStarts)
-            return formatNumerals(QStringLiteral("الجزء %1، الحزب %2").arg(thumn.juz).arg(thumn.hizb));
+        if (juzStarts) return formatNumerals(QStringLiteral("الجزء %1، الحزب %2").arg(thumn.juz).arg(thumn.hizb));
         return QStringLiteral("الحزب ") + hizb;
-    case 3: return QStringLiteral("ربع الحزب ") + hizb;
-    case 5: return QStringLiteral("نصف الحزب ") + hizb;
-    case 7: return QStringLiteral("ثلاثة أرباع الحزب ") + hizb;
-    default: return std::nullopt;
+    case 3:
+        return QStringLiteral("ربع الحزب ") + hizb;
+    case 5:
+        return QStringLiteral("نصف الحزب ") + hizb;
+    case 7:
+        return QStringLiteral("ثلاثة أرباع الحزب ") + hizb;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -46,7 +49,8 @@ QList<PageCueEvent> pageCueEvents(bool divisionCue, bool sajdaCue, const QSet<Ay
     }
     if (sajdaCue)
         for (const AyahKey& a : sajdaAyahs)
-            if (startingAyahs.contains(a)) events.append({PageCueKind::sajda, QStringLiteral("سجدة"), a.first, a.second});
+            if (startingAyahs.contains(a))
+                events.append({PageCueKind::sajda, QStringLiteral("سجدة"), a.first, a.second});
     std::stable_sort(events.begin(), events.end(), [](const PageCueEvent& a, const PageCueEvent& b) {
         return std::tuple(int(a.kind), a.surah, a.ayah) < std::tuple(int(b.kind), b.surah, b.ayah);
     });

@@ -65,7 +65,6 @@ TEST(PageDivisionCueTest, PagesInViewAndPrecacheOrder) {
     EXPECT_EQ(pagesInViewSorted(41, true), (QList<int>{41, 42}));
     EXPECT_EQ(mushafPrecacheOrder(1, 2), (QList<int>{1, 2, 0, 3, -1}));
     EXPECT_EQ(mushafPrecacheOrder(7, 0), (QList<int>{7}));
-
 }
 
 TEST(ReaderLayoutModeTest, TheSpreadNeedsATabletWindowWideEnoughForTwoPages) {
@@ -75,9 +74,8 @@ TEST(ReaderLayoutModeTest, TheSpreadNeedsATabletWindowWideEnoughForTwoPages) {
         bool spread;
     };
     const Case cases[] = {
-        {{1440, 900}, true, true},   {{1440, 900}, false, true}, {{900, 900}, true, false},
-        {{480, 860}, true, false},   {{1200, 590}, false, false}, {{1024, 768}, true, true},
-        {{800, 1280}, true, false},
+        {{1440, 900}, true, true},   {{1440, 900}, false, true}, {{900, 900}, true, false},  {{480, 860}, true, false},
+        {{1200, 590}, false, false}, {{1024, 768}, true, true},  {{800, 1280}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()));

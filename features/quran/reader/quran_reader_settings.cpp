@@ -83,8 +83,8 @@ QWidget* switchRow(const char* key, const QString& title, const QString& subtitl
 }
 
 // A badge, title and subtitle over a row of segments.
-QWidget* segmentedTile(const char* key, FaGlyph icon, const QString& title, const QString& subtitle,
-                       QStringList labels, int selected, std::function<void(int)> onChanged) {
+QWidget* segmentedTile(const char* key, FaGlyph icon, const QString& title, const QString& subtitle, QStringList labels,
+                       int selected, std::function<void(int)> onChanged) {
     auto* box = new QWidget;
     box->setObjectName(QString::fromLatin1(key));
     auto* col = new QVBoxLayout(box);
@@ -323,11 +323,10 @@ QWidget* QuranReaderSettingsPanel::buildList() {
     // Continuous scroll leads, on a card of its own.
     {
         const bool on = s.readerSinglePage.value();
-        auto* card = new SettingsCard({switchRow(
-            "readerSinglePage", QStringLiteral("التمرير المستمر"),
-            on ? QStringLiteral("الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
-               : QStringLiteral("صفحتان متقابلتان، والعجلة تقلب الصفحة."),
-            faSolid(0xF70E), on, [&s](bool v) { s.setReaderSinglePage(v); })});
+        auto* card = new SettingsCard({switchRow("readerSinglePage", QStringLiteral("التمرير المستمر"),
+                                                 on ? QStringLiteral("الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
+                                                    : QStringLiteral("صفحتان متقابلتان، والعجلة تقلب الصفحة."),
+                                                 faSolid(0xF70E), on, [&s](bool v) { s.setReaderSinglePage(v); })});
         card->setObjectName(QStringLiteral("continuousScrollCard"));
         card->setStyleSheet(QStringLiteral("#continuousScrollCard { border: 1px solid rgba(197,160,89,0.55); }"));
         col->addWidget(card);
@@ -338,10 +337,10 @@ QWidget* QuranReaderSettingsPanel::buildList() {
     const bool dark = s.isDarkThemeActive();
     auto* picker = new MushafPalettePicker(s);
     QList<QWidget*> appearance{picker};
-    appearance << switchRow("darkOled", QStringLiteral("وضع OLED"),
-                            dark ? QStringLiteral("خلفية سوداء بالكامل على شاشات OLED.")
-                                 : QStringLiteral("يُفعَّل مع النمط الداكن."),
-                            faRegular(0xF186), s.darkOled.value(), [&s](bool v) { s.setDarkOled(v); }, dark);
+    appearance << switchRow(
+        "darkOled", QStringLiteral("وضع OLED"),
+        dark ? QStringLiteral("خلفية سوداء بالكامل على شاشات OLED.") : QStringLiteral("يُفعَّل مع النمط الداكن."),
+        faRegular(0xF186), s.darkOled.value(), [&s](bool v) { s.setDarkOled(v); }, dark);
     appearance << switchRow("readerPageChrome", QStringLiteral("بيانات الصفحة"),
                             QStringLiteral("إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار."), faSolid(0xF0CA),
                             s.readerPageChrome.value(), [&s](bool v) { s.setReaderPageChrome(v); });
@@ -354,17 +353,18 @@ QWidget* QuranReaderSettingsPanel::buildList() {
     appearance << switchRow("readerAutoHideControls", QStringLiteral("إخفاء الأزرار تلقائياً"),
                             QStringLiteral("يبقى المصحف هادئاً بعد ثوانٍ من السكون."), faRegular(0xF070),
                             s.readerAutoHideControls.value(), [&s](bool v) { s.setReaderAutoHideControls(v); });
-    appearance << switchRow("readerFullPageFrame", QStringLiteral("الصفحة كاملة بإطارها"),
-                            QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C),
-                            s.readerFullPageFrame.value(), [&s](bool v) { s.setReaderFullPageFrame(v); }, true,
-                            NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
+    appearance << switchRow(
+        "readerFullPageFrame", QStringLiteral("الصفحة كاملة بإطارها"),
+        QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C), s.readerFullPageFrame.value(),
+        [&s](bool v) { s.setReaderFullPageFrame(v); }, true, NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
     appearance << switchRow("readerPageFold", QStringLiteral("طيّة الصفحة"),
                             QStringLiteral("خط خفيف على طرف الصفحة وعند كعبها."), faSolid(0xF518),
                             s.readerPageFold.value(), [&s](bool v) { s.setReaderPageFold(v); });
-    appearance << switchRow("readerReturnCard", QStringLiteral("بطاقة العودة"),
-                            QStringLiteral("صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."),
-                            faSolid(0xF2EA), s.readerReturnCard.value(), [&s](bool v) { s.setReaderReturnCard(v); },
-                            true, NewBadge::tag(QStringLiteral("reader.returnCard")));
+    appearance << switchRow(
+        "readerReturnCard", QStringLiteral("بطاقة العودة"),
+        QStringLiteral("صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."), faSolid(0xF2EA),
+        s.readerReturnCard.value(), [&s](bool v) { s.setReaderReturnCard(v); }, true,
+        NewBadge::tag(QStringLiteral("reader.returnCard")));
     const bool awake = s.readerKeepAwake.value();
     appearance << switchRow("readerKeepAwake", QStringLiteral("إبقاء الشاشة مضاءة"),
                             awake ? QStringLiteral("لا تنطفئ الشاشة ما دام المصحف أمامك.")
@@ -387,15 +387,14 @@ QWidget* QuranReaderSettingsPanel::buildList() {
 
     const int repeat = s.audioRepeatCount.value();
     const double speed = s.audioPlaybackSpeed.value();
-    col->addWidget(section(
-        QStringLiteral("الصوت"),
-        {segmentedTile("audioRepeatCount", faSolid(0xF363), QStringLiteral("تكرار الآية"), repeatSubtitle(repeat),
-                       repeatLabels(), repeatIndexFor(repeat),
-                       [&s](int i) { s.setAudioRepeatCount(repeatValues().value(i)); }),
-         segmentedTile("audioPlaybackSpeed", faSolid(0xF625), QStringLiteral("سرعة التلاوة"), speedSubtitle(speed),
-                       speedLabels(), speedIndexFor(speed),
-                       [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
-        QStringLiteral("audioSection")));
+    col->addWidget(section(QStringLiteral("الصوت"),
+                           {segmentedTile("audioRepeatCount", faSolid(0xF363), QStringLiteral("تكرار الآية"),
+                                          repeatSubtitle(repeat), repeatLabels(), repeatIndexFor(repeat),
+                                          [&s](int i) { s.setAudioRepeatCount(repeatValues().value(i)); }),
+                            segmentedTile("audioPlaybackSpeed", faSolid(0xF625), QStringLiteral("سرعة التلاوة"),
+                                          speedSubtitle(speed), speedLabels(), speedIndexFor(speed),
+                                          [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
+                           QStringLiteral("audioSection")));
     col->addWidget(section(QStringLiteral("دراسة الآية"), studyTiles(), QStringLiteral("studySection")));
     col->addStretch(1);
     return list;
@@ -459,7 +458,8 @@ QList<QWidget*> QuranReaderSettingsPanel::studyTiles() {
         const BrowseFeature feature = b.feature;
         tile(b.key, b.icon, QString::fromUtf8(b.title), QString::fromUtf8(b.subtitle), [leaveFor, feature] {
             QVariantMap arguments{{QStringLiteral("feature"), browseFeatureName(feature)}};
-            if (const std::optional<int> surah = currentReaderSurah()) arguments.insert(QStringLiteral("surah"), *surah);
+            if (const std::optional<int> surah = currentReaderSurah())
+                arguments.insert(QStringLiteral("surah"), *surah);
             leaveFor(QStringLiteral("/quran/browse"), arguments);
         });
     }
@@ -482,8 +482,8 @@ QuranReaderSettingsScreen::QuranReaderSettingsScreen(QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("quranReaderSettingsScreen"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    m_panel = new QuranReaderSettingsPanel(Registry::instance().find<SettingsController>(), false,
-                                           [this] { RouteNavigator::maybePop(this); }, this);
+    m_panel = new QuranReaderSettingsPanel(
+        Registry::instance().find<SettingsController>(), false, [this] { RouteNavigator::maybePop(this); }, this);
     col->addWidget(m_panel);
 }
 

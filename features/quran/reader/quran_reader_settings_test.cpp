@@ -54,8 +54,10 @@ TEST(QuranReaderSettingsChoices, SpeedsPickTheNearestStepOrNormal) {
         int segment;
         const char* subtitle;
     } cases[] = {
-        {1.0, 1, "سرعة التلاوة الطبيعية."}, {0.75, 0, "تلاوة أبطأ، مناسبة للتعلّم."},
-        {1.255, 2, "تلاوة أسرع."},           {1.3, 1, "تلاوة أسرع."},
+        {1.0, 1, "سرعة التلاوة الطبيعية."},
+        {0.75, 0, "تلاوة أبطأ، مناسبة للتعلّم."},
+        {1.255, 2, "تلاوة أسرع."},
+        {1.3, 1, "تلاوة أسرع."},
         {2.0, 5, "تلاوة أسرع."},
     };
     for (const Case& c : cases) {
@@ -177,7 +179,8 @@ TEST_F(QuranReaderSettingsPanelTest, TheStudyTextSizeStepsAlongItsLadderAndSaysI
     ASSERT_TRUE(tile);
     tile->activate();
     settle();
-    QPointer<StudyTextSizeScreen> page = dynamic_cast<StudyTextSizeScreen*>(panel->window()->findChild<QWidget*>(QStringLiteral("studyTextSizeScreen")));
+    QPointer<StudyTextSizeScreen> page =
+        dynamic_cast<StudyTextSizeScreen*>(panel->window()->findChild<QWidget*>(QStringLiteral("studyTextSizeScreen")));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(panel->isVisible());
@@ -202,11 +205,13 @@ TEST_F(QuranReaderSettingsPanelTest, TheStudyTilesOpenTheTafsirAndEachStudyKindA
     EXPECT_FALSE(panel->findChild<SettingsRow*>(QStringLiteral("studyTafsir")))
         << "with nowhere to open them only the size is offered";
     QList<std::pair<QString, QVariantMap>> pushed;
-    panel->setPushNamed([&pushed](const QString& route, const QVariantMap& arguments) { pushed.append({route, arguments}); });
+    panel->setPushNamed([&pushed](const QString& route, const QVariantMap& arguments) {
+        pushed.append({route, arguments});
+    });
     settle();
-    const QStringList keys{"studyTextScale", "studyTafsir",   "studyTranslation", "studyIrab",
-                           "studyWordMeanings", "studySarf", "studyBalagha",     "studyTopics",
-                           "studyAsbab",      "studyMutashabihat", "studyWaqafat", "studyQiraat"};
+    const QStringList keys{"studyTextScale",    "studyTafsir",       "studyTranslation", "studyIrab",
+                           "studyWordMeanings", "studySarf",         "studyBalagha",     "studyTopics",
+                           "studyAsbab",        "studyMutashabihat", "studyWaqafat",     "studyQiraat"};
     QWidget* section = panel->findChild<QWidget*>(QStringLiteral("studySection"));
     ASSERT_TRUE(section);
     QStringList shown;
@@ -223,7 +228,8 @@ TEST_F(QuranReaderSettingsPanelTest, TheStudyTilesOpenTheTafsirAndEachStudyKindA
 }
 
 TEST_F(QuranReaderSettingsPanelTest, APaletteChipStoresItsFamilyAndTheStripFollows) {
-    auto* picker = dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    auto* picker =
+        dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->selected(), 0);
     QWidget* blue = picker->findChild<QWidget*>(QStringLiteral("paletteChip-blue"));

@@ -144,7 +144,8 @@ QList<QuranSearchScreen::Piece> QuranSearchScreen::highlightPieces(const QString
     if (ranges) {
         found = *ranges;
     } else if (isSearchableQuranQuery(query)) {
-        if (const std::optional<QuranQuery> compiled = QuranQuery::compile(query)) found = findQuranMatches(text, *compiled);
+        if (const std::optional<QuranQuery> compiled = QuranQuery::compile(query))
+            found = findQuranMatches(text, *compiled);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Piece> pieces;
@@ -216,10 +217,13 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_field->setMinimumHeight(40);
     m_field->installEventFilter(this);
     fieldRow->addWidget(m_field, 1);
-    m_clear = new SolidChromeIconButton(faSolid(0xF00D), [this] {
-        m_field->clear();
-        m_field->setFocus();
-    }, 28, 12, fieldBox);
+    m_clear = new SolidChromeIconButton(
+        faSolid(0xF00D),
+        [this] {
+            m_field->clear();
+            m_field->setFocus();
+        },
+        28, 12, fieldBox);
     m_clear->setObjectName(QStringLiteral("clear-search"));
     m_clear->setToolTip(QStringLiteral("مسح"));
     m_clear->hide();
@@ -441,8 +445,8 @@ QWidget* QuranSearchScreen::buildTile(const VerseModel& verse, const QString& qu
     col->setSpacing(6);
     auto* head = new QHBoxLayout;
     const QList<SurahModel>& surahs = m_ctrl.surahs.value();
-    const QString name = verse.surahNum >= 1 && verse.surahNum <= surahs.size() ? surahs[verse.surahNum - 1].nameAr
-                                                                                : QString();
+    const QString name =
+        verse.surahNum >= 1 && verse.surahNum <= surahs.size() ? surahs[verse.surahNum - 1].nameAr : QString();
     auto* where = label(name + QStringLiteral(" · آية ") + numerals(verse.ayahNum),
                         interfaceStyle(13, 700, AppColors::accentInk(this)), card);
     where->setObjectName(QStringLiteral("searchResultPlace"));
@@ -503,7 +507,8 @@ QWidget* QuranSearchScreen::buildResults(const QString& trimmed) {
     m_listLayout->setSpacing(8);
     m_listQuery = trimmed;
     m_lazy.clear();
-    if (!results.isEmpty()) m_listLayout->addWidget(heading(QStringLiteral("الآيات"), int(results.size()), false, this));
+    if (!results.isEmpty())
+        m_listLayout->addWidget(heading(QStringLiteral("الآيات"), int(results.size()), false, this));
     for (int j = 0; j < results.size(); ++j) {
         LazyTile tile{results[j], std::nullopt, false, j, std::nullopt, 0};
         if (j == whole) {
@@ -521,8 +526,8 @@ QWidget* QuranSearchScreen::buildResults(const QString& trimmed) {
         for (const NearVerses& group : near) {
             if (!chosen || group.form != *chosen) continue;
             for (int k = 0; k < group.verses.size(); ++k)
-                m_lazy.push_back({group.verses[k], wordRanges(group.verses[k].textAr, group.forms), true, k,
-                                  std::nullopt, 0});
+                m_lazy.push_back(
+                    {group.verses[k], wordRanges(group.verses[k].textAr, group.forms), true, k, std::nullopt, 0});
         }
     }
     addMoreTiles();
@@ -672,8 +677,9 @@ void QuranSearchScreen::rebuild() {
         col->addStretch(1);
     } else if (trimmed.isEmpty()) {
         key = QStringLiteral("search-empty");
-        body = buildState(faSolid(0xF02D), QStringLiteral("ابحث في القرآن"),
-                          QStringLiteral("اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف."));
+        body = buildState(
+            faSolid(0xF02D), QStringLiteral("ابحث في القرآن"),
+            QStringLiteral("اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف."));
     } else if (!isSearchableQuranQuery(trimmed)) {
         key = QStringLiteral("search-short-") + trimmed;
         body = buildState(faSolid(0xF303), QStringLiteral("تابع الكتابة"),

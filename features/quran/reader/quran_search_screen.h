@@ -93,8 +93,8 @@ private:
     void addMoreTiles();
     QWidget* buildResults(const QString& trimmed);
     QWidget* buildState(FaGlyph icon, const QString& title, const QString& body);
-    QWidget* buildTile(const VerseModel& verse, const QString& query,
-                       std::optional<QList<std::pair<int, int>>> ranges, bool nearGroup, int index);
+    QWidget* buildTile(const VerseModel& verse, const QString& query, std::optional<QList<std::pair<int, int>>> ranges,
+                       bool nearGroup, int index);
     QString trimmedText() const;
     void crossBodies(const QPixmap& before);
     void fadeClear(bool shown);

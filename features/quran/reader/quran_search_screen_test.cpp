@@ -42,7 +42,8 @@ protected:
         searches = ctrl->isSearching.subscribe([this](const bool& on) { started += on ? 1 : 0; });
         window.resize(480, 800);
         OverlayHost::attach(&window);
-        screen = new QuranSearchScreen(QVariantMap{{QStringLiteral("returnToReader"), true}}, [] {}, &window);
+        screen = new QuranSearchScreen(
+            QVariantMap{{QStringLiteral("returnToReader"), true}}, [] {}, &window);
         screen->resize(window.size());
         window.show();
     }
@@ -139,7 +140,8 @@ TEST_F(QuranSearchScreenTest, PartialMatchesFollowTheirSubHeading) {
     EXPECT_EQ(ctrl->searchMatchCount.value(), 1) << "the whole-word count, not the number of verses";
     const QStringList order = shownOrder();
     ASSERT_GE(order.size(), 4);
-    EXPECT_EQ(order.mid(0, 4), (QStringList{"searchHeading", "searchResultTile", "searchSubHeading", "searchResultTile"}));
+    EXPECT_EQ(order.mid(0, 4),
+              (QStringList{"searchHeading", "searchResultTile", "searchSubHeading", "searchResultTile"}));
     EXPECT_EQ(subHeadingCount(), QStringLiteral("7"));
     // Only partial matches: the sub-heading comes straight after the heading.
     typeAndWait(u(u"ليه"));

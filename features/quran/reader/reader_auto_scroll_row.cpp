@@ -82,7 +82,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool on = isEnabled();
         p.setPen(hasFocus() && on ? QPen(m_accent, 1.5) : Qt::NoPen);
-        p.setBrush(on ? alpha(m_accent, m_dark ? 0.16 : 0.1) : (m_dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 8)));
+        p.setBrush(on ? alpha(m_accent, m_dark ? 0.16 : 0.1)
+                      : (m_dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 8)));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         const QColor muted = m_dark ? QColor(255, 255, 255, 77) : QColor(0, 0, 0, 64);
         FaIcon::paint(p, QRectF(rect()), faSolid(m_glyph), m_compact ? 9 : 10, on ? m_accent : muted);
@@ -170,9 +171,9 @@ void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor&
     m_level->setText(formatNumerals(QString::number(ReaderAutoScroll::clampLevel(level) + 1)));
     m_slower->setEnabled(level > ReaderAutoScroll::kMinLevel);
     m_faster->setEnabled(level < ReaderAutoScroll::kMaxLevel);
-    const QString spoken = english ? (running ? QStringLiteral("Stop auto-scroll") : QStringLiteral("Start auto-scroll"))
-                                   : (running ? QStringLiteral("إيقاف التمرير التلقائي")
-                                              : QStringLiteral("تشغيل التمرير التلقائي"));
+    const QString spoken =
+        english ? (running ? QStringLiteral("Stop auto-scroll") : QStringLiteral("Start auto-scroll"))
+                : (running ? QStringLiteral("إيقاف التمرير التلقائي") : QStringLiteral("تشغيل التمرير التلقائي"));
     setAccessibleName(spoken);
     m_toggle->setAccessibleName(spoken);
     m_toggle->setToolTip(spoken);

@@ -120,8 +120,13 @@ TEST(ReaderAutoScrollTest, LevelsAreClampedStoredAndReadFromTheOlderKey) {
         std::optional<int> loaded;
     };
     const Case cases[] = {
-        {20, std::nullopt, 12}, {-3, std::nullopt, 0}, {std::nullopt, 1, 8}, {std::nullopt, 2, 11},
-        {std::nullopt, 0, 5},   {4, 2, 4},             {std::nullopt, std::nullopt, std::nullopt},
+        {20, std::nullopt, 12},
+        {-3, std::nullopt, 0},
+        {std::nullopt, 1, 8},
+        {std::nullopt, 2, 11},
+        {std::nullopt, 0, 5},
+        {4, 2, 4},
+        {std::nullopt, std::nullopt, std::nullopt},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -130,7 +135,8 @@ TEST(ReaderAutoScrollTest, LevelsAreClampedStoredAndReadFromTheOlderKey) {
         if (c.level) store.setInt(QString::fromLatin1(ReaderAutoScroll::kLevelKey), *c.level);
         if (c.old) store.setInt(QString::fromLatin1(ReaderAutoScroll::kOldSpeedKey), *c.old);
         EXPECT_EQ(ReaderAutoScroll::loadLevel(store), c.loaded);
-        if (!c.level) EXPECT_FALSE(store.contains(QString::fromLatin1(ReaderAutoScroll::kLevelKey))) << "not written back";
+        if (!c.level)
+            EXPECT_FALSE(store.contains(QString::fromLatin1(ReaderAutoScroll::kLevelKey))) << "not written back";
     }
 
     QWidget owner;

@@ -5,9 +5,7 @@ bool ask(const std::function<bool()>& gate, bool otherwise) { return gate ? gate
 }  // namespace
 
 ReaderChrome::ReaderChrome(Gates gates, bool barsVisible, QObject* parent)
-    : QObject(parent),
-      m_gates(std::move(gates)),
-      m_bars(barsVisible),
+    : QObject(parent), m_gates(std::move(gates)), m_bars(barsVisible),
       m_pageChrome(!barsVisible && ask(m_gates.pageChromeEnabled, true)) {
     m_autoHide.setSingleShot(true);
     m_autoHide.setInterval(kAutoHideMs);

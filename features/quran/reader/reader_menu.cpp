@@ -31,8 +31,9 @@ namespace {
 
 ReaderMenuItem item(const char* id, const QString& title, std::optional<QString> subtitle, FaGlyph icon,
                     const char* symbol, quint32 tint, QList<ReaderMenuItem> children = {}) {
-    return ReaderMenuItem{QString::fromLatin1(id), title, std::move(subtitle), icon, QString::fromLatin1(symbol),
-                          QColor::fromRgba(tint), std::move(children)};
+    return ReaderMenuItem{
+        QString::fromLatin1(id), title, std::move(subtitle), icon, QString::fromLatin1(symbol), QColor::fromRgba(tint),
+        std::move(children)};
 }
 
 struct MenuColours {
@@ -93,8 +94,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) p.fillRect(rect(), QColor(m_colours.title.red(), m_colours.title.green(),
-                                                                  m_colours.title.blue(), 14));
+        if (underMouse() || hasFocus())
+            p.fillRect(rect(), QColor(m_colours.title.red(), m_colours.title.green(), m_colours.title.blue(), 14));
         if (m_tile) {
             const QRectF box = QRectF(m_tile->geometry());
             QColor fill = m_tint;
@@ -107,8 +108,8 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override {
         if (m_subtitle)
-            m_subtitle->setText(QFontMetricsF(m_subtitle->font()).elidedText(m_subtitleText, Qt::ElideRight,
-                                                                             std::max(0, m_subtitle->width())));
+            m_subtitle->setText(QFontMetricsF(m_subtitle->font())
+                                    .elidedText(m_subtitleText, Qt::ElideRight, std::max(0, m_subtitle->width())));
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -186,30 +187,32 @@ QVariantMap ReaderMenuSection::toMap() const {
 QList<ReaderMenuSection> readerMenuSections(bool overviewAvailable) {
     ReaderMenuSection tools{QStringLiteral("أدوات"), {}};
     if (overviewAvailable)
-        tools.items << item("overview", QStringLiteral("عرض الصفحات"), QStringLiteral("الصفحات متقابلةً كالمصحف المفتوح"),
-                            faSolid(0xF422), "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
-    tools.items << item("tafsir_under_ayahs", QStringLiteral("التفسير تحت الآيات"), QStringLiteral("كل آية وتحتها تفسيرها"),
-                        faSolid(0xF5DA), "text.below.photo", 0xFF8B6BAE)
+        tools.items << item("overview", QStringLiteral("عرض الصفحات"),
+                            QStringLiteral("الصفحات متقابلةً كالمصحف المفتوح"), faSolid(0xF422),
+                            "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
+    tools.items << item("tafsir_under_ayahs", QStringLiteral("التفسير تحت الآيات"),
+                        QStringLiteral("كل آية وتحتها تفسيرها"), faSolid(0xF5DA), "text.below.photo", 0xFF8B6BAE)
                 << item("bookmarks", QStringLiteral("المحفوظات"), QStringLiteral("الصفحات المحفوظة"), faRegular(0xF02E),
                         "bookmark", 0xFFB89A45)
                 << item("notes", QStringLiteral("الملاحظات"), QStringLiteral("ملاحظاتك على الآيات"), faRegular(0xF044),
                         "square.and.pencil", 0xFFE07B5A)
-                << item("khatma", QStringLiteral("ختمتي"), QStringLiteral("تتبع قراءتك للقرآن الكريم"), faRegular(0xF058),
-                        "checkmark.circle", 0xFF4CAF82)
+                << item("khatma", QStringLiteral("ختمتي"), QStringLiteral("تتبع قراءتك للقرآن الكريم"),
+                        faRegular(0xF058), "checkmark.circle", 0xFF4CAF82)
                 << item("stats", QStringLiteral("إحصائيات"), QStringLiteral("صفحاتك المقروءة أسبوعيًا"), faSolid(0xE0E3),
                         "chart.bar", 0xFF2E8B6E)
                 << item("search", QStringLiteral("البحث"), QStringLiteral("البحث في القرآن الكريم"), faSolid(0xF002),
                         "magnifyingglass", 0xFF5B9BD5);
     QList<ReaderMenuItem> content{
-        item("tafsir", QStringLiteral("التفسير"), QStringLiteral("تصفح تفسير آيات القرآن"), faSolid(0xF518), "book", 0xFF8B6BAE),
+        item("tafsir", QStringLiteral("التفسير"), QStringLiteral("تصفح تفسير آيات القرآن"), faSolid(0xF518), "book",
+             0xFF8B6BAE),
         item("translation", QStringLiteral("الترجمة"), QStringLiteral("ترجمة آيات القرآن"), faSolid(0xF57D), "globe",
              0xFF4EAEB1),
         item("irab", QStringLiteral("الإعراب"), QStringLiteral("إعراب الآيات كلمةً كلمة"), faSolid(0xF687),
              "text.book.closed", 0xFF70AD47),
         item("word_meanings", QStringLiteral("معاني الكلمات"), QStringLiteral("شرح كل كلمة من كتب ألفاظ القرآن"),
              faSolid(0xE522), "character.book.closed", 0xFF5B9BD5),
-        item("sarf", QStringLiteral("مشكل الإعراب"), QStringLiteral("وجوه الإعراب المشكلة في الآيات"),
-             faSolid(0xF5FD), "square.stack.3d.up", 0xFF8B6BAE),
+        item("sarf", QStringLiteral("مشكل الإعراب"), QStringLiteral("وجوه الإعراب المشكلة في الآيات"), faSolid(0xF5FD),
+             "square.stack.3d.up", 0xFF8B6BAE),
         item("balagha", QStringLiteral("البلاغة"), QStringLiteral("ملاحظات بلاغية على الآيات"), faSolid(0xF56B),
              "text.quote", 0xFFD4915E),
         item("topics", QStringLiteral("الموضوعات"), QStringLiteral("تصنيف موضوعي للآيات"), faSolid(0xF02C), "tag",
@@ -228,15 +231,15 @@ QList<ReaderMenuSection> readerMenuSections(bool overviewAvailable) {
     ReaderMenuSection study{std::nullopt,
                             {item("content", QStringLiteral("محتوى"), QStringLiteral("تفسير وإعراب ومعانٍ وغيرها"),
                                   faSolid(0xF518), "books.vertical", 0xFF8B6BAE, content),
-                             item("audio", QStringLiteral("الاستماع"), QStringLiteral("القراء والتلاوات"), faRegular(0xF025),
-                                  "headphones", 0xFF8B6BAE)}};
+                             item("audio", QStringLiteral("الاستماع"), QStringLiteral("القراء والتلاوات"),
+                                  faRegular(0xF025), "headphones", 0xFF8B6BAE)}};
     QList<ReaderMenuItem> about{
         item("help", QStringLiteral("المساعدة"), QStringLiteral("دليل استخدام التطبيق"), faRegular(0xF059),
              "questionmark.circle", 0xFF5B9BD5),
         item("share", QStringLiteral("شارك التطبيق"), QStringLiteral("ادعُ أحبّاءك للاستفادة"), faRegular(0xF14D),
              "square.and.arrow.up", 0xFF4CAF82),
-        item("about_app", QStringLiteral("حول التطبيق"), QStringLiteral("الإصدار والمصادر"), faSolid(0xF05A), "info.circle",
-             0xFF5B9BD5),
+        item("about_app", QStringLiteral("حول التطبيق"), QStringLiteral("الإصدار والمصادر"), faSolid(0xF05A),
+             "info.circle", 0xFF5B9BD5),
         item("support", QStringLiteral("تواصل معنا"), QStringLiteral("رسالة أو استفسار"), faSolid(0xF086),
              "bubble.left.and.bubble.right", 0xFF2E8B6E),
     };
@@ -334,14 +337,15 @@ void ReaderMenuPanel::buildLevel() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto addRow = [&](const ReaderMenuItem& entry) {
-        auto* row = new MenuRow(entry.icon, entry.tint, entry.title, entry.subtitle, entry.isSubmenu(), colours,
-                                [this, id = entry.id] { choose(id); }, list);
+        auto* row = new MenuRow(
+            entry.icon, entry.tint, entry.title, entry.subtitle, entry.isSubmenu(), colours,
+            [this, id = entry.id] { choose(id); }, list);
         row->setObjectName(QStringLiteral("readerMenu-") + entry.id);
         col->addWidget(row);
     };
     if (m_submenu) {
-        auto* back = new MenuRow(std::nullopt, {}, m_submenu->title, std::nullopt, false, colours,
-                                 [this] { backToRoot(); }, list);
+        auto* back = new MenuRow(
+            std::nullopt, {}, m_submenu->title, std::nullopt, false, colours, [this] { backToRoot(); }, list);
         back->setObjectName(QStringLiteral("readerMenuBack"));
         col->addWidget(back);
         col->addWidget(divider(colours, list, 1));
@@ -505,11 +509,16 @@ namespace {
 
 // The menu's study entries and the names their browsing is stored under.
 const std::vector<std::pair<const char*, const char*>>& menuBrowseFeatures() {
-    static const std::vector<std::pair<const char*, const char*>> table{
-        {"translation", "translation"}, {"irab", "irab"},       {"word_meanings", "wordMeanings"},
-        {"sarf", "sarf"},               {"balagha", "balagha"}, {"topics", "topics"},
-        {"asbab", "asbab"},             {"mutashabihat", "mutashabihat"}, {"waqafat", "waqafat"},
-        {"qiraat", "qiraat"}};
+    static const std::vector<std::pair<const char*, const char*>> table{{"translation", "translation"},
+                                                                        {"irab", "irab"},
+                                                                        {"word_meanings", "wordMeanings"},
+                                                                        {"sarf", "sarf"},
+                                                                        {"balagha", "balagha"},
+                                                                        {"topics", "topics"},
+                                                                        {"asbab", "asbab"},
+                                                                        {"mutashabihat", "mutashabihat"},
+                                                                        {"waqafat", "waqafat"},
+                                                                        {"qiraat", "qiraat"}};
     return table;
 }
 
@@ -526,7 +535,8 @@ QSet<QString> ReaderMenuActions::offered() const {
                       QStringLiteral("about_app"), QStringLiteral("support")};
     if (openSearch) ids << QStringLiteral("search");
     if (openOverview) ids << QStringLiteral("overview");
-    if (pushRoute) ids << QStringLiteral("tafsir") << QStringLiteral("tafsir_under_ayahs") << QStringLiteral("word_quiz");
+    if (pushRoute)
+        ids << QStringLiteral("tafsir") << QStringLiteral("tafsir_under_ayahs") << QStringLiteral("word_quiz");
     if (browseFeature)
         for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
     if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes") << QStringLiteral("stats");

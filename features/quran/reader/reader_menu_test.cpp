@@ -134,7 +134,8 @@ TEST(ReaderMenu, TheCardGrowsInFromItsAnchoredCornerAndLevelsCrossOver) {
     EXPECT_LT(grow->state().opacity, 1);
     EXPECT_LT(grow->state().scale, 1);
     EXPECT_GE(grow->state().scale, 0.94);
-    EXPECT_EQ(grow->state().origin, QPointF(panel->card()->width(), 0)) << "a right-anchored card grows from its top right";
+    EXPECT_EQ(grow->state().origin, QPointF(panel->card()->width(), 0))
+        << "a right-anchored card grows from its top right";
     // A loaded machine may run the animation's last frame late.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dynamic_cast<MotionEffect*>(panel->card()->graphicsEffect()); }, 3000))
         << "at rest it keeps only its shadow";

@@ -313,9 +313,7 @@ void ReaderPrintedPageFoot::paintEvent(QPaintEvent*) {
 // ----- page chrome
 
 PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent)
-    : QWidget(parent),
-      m_ctrl(controller),
-      m_actions(std::move(actions)),
+    : QWidget(parent), m_ctrl(controller), m_actions(std::move(actions)),
       m_settings(Registry::instance().tryFind<SettingsController>()),
       m_prayers(Registry::instance().tryFind<PrayerTimesController>()) {
     setObjectName(QStringLiteral("readerPageChrome"));
@@ -388,12 +386,15 @@ bool PersistentReaderChrome::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) m_hold->start();
             break;
         case QEvent::MouseButtonRelease:
-        case QEvent::Leave: m_hold->stop(); break;
+        case QEvent::Leave:
+            m_hold->stop();
+            break;
         case QEvent::ContextMenu:
             m_hold->stop();
             if (onOpenSavedPages) onOpenSavedPages();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -508,7 +509,7 @@ void PersistentReaderChrome::refresh() {
     const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
     static_cast<PageBookmarkButton*>(m_bookmark)
         ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
-    const double footWidth = footOnly               ? width() - m_padLeft - m_padRight
+    const double footWidth = footOnly                ? width() - m_padLeft - m_padRight
                              : m_printed.width() > 0 ? m_printed.width() - 16
                                                      : width() - 28 * scale;
     // A search walk's stepper stands where a single page's number is; the
@@ -530,8 +531,9 @@ void PersistentReaderChrome::refreshPrayer() {
             const std::optional<QDateTime> at = m_prayers->nextPrayerTime.value();
             const QDate day = at && at->isValid() ? at->date() : QDate::currentDate();
             const bool h24 = !m_settings || m_settings->use24HourFormat.value();
-            const QString time = m_prayers->todayPrayers.value() ? m_prayers->todayPrayers.value()->displayTime(*next, h24)
-                                                                 : readerPrayerFallbackTime(at);
+            const QString time = m_prayers->todayPrayers.value()
+                                     ? m_prayers->todayPrayers.value()->displayTime(*next, h24)
+                                     : readerPrayerFallbackTime(at);
             text = notificationLabel(*next, day) + QStringLiteral("  ") + formatNumerals(time);
         }
     }

@@ -25,11 +25,10 @@ TEST(ReaderPrintedPageFootTest, TheNumberIsInThePrintsDigitsOnlyWhenEveryDigitHa
         bool hizb;
     };
     const Case cases[] = {
-        {70, true, false},  // 7 and 0 have glyphs; no hizb listed for page 70
-        {7, true, false},
-        {17, false, false},  // 1 has none: the whole number as text
-        {2, false, true},    // hizb 1 listed and drawn
-        {4, false, false},   // hizb 2 listed but has no glyph
+        {70, true, false},                      // 7 and 0 have glyphs; no hizb listed for page 70
+        {7, true, false},  {17, false, false},  // 1 has none: the whole number as text
+        {2, false, true},                       // hizb 1 listed and drawn
+        {4, false, false},                      // hizb 2 listed but has no glyph
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -80,10 +79,8 @@ TEST(ReaderPageChromeTextTest, TheSurahChipAndThePrayerTimeFallback) {
     EXPECT_EQ(readerSurahChipText(QString()), QString());
     EXPECT_EQ(readerSurahChipText(QStringLiteral("البقرة")), QStringLiteral("سورة البقرة"));
     EXPECT_EQ(readerPrayerFallbackTime(std::nullopt), QString());
-    EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(4, 7), Qt::UTC)),
-              QStringLiteral("04:07"));
-    EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)),
-              QStringLiteral("19:45"));
+    EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(4, 7), Qt::UTC)), QStringLiteral("04:07"));
+    EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)), QStringLiteral("19:45"));
 
     ReaderChromePill empty;
     empty.setContent(QString(), Qt::black, 2, std::nullopt);

@@ -73,8 +73,7 @@ class ReaderPagedView : public ReaderPageView {
 public:
     static constexpr int kTurnMs = 260;
 
-    ReaderPagedView(bool spread, MushafPage::Inputs inputs, MushafPageServices services, int lastPage,
-                    QWidget* parent);
+    ReaderPagedView(bool spread, MushafPage::Inputs inputs, MushafPageServices services, int lastPage, QWidget* parent);
     bool spread() const { return m_spread; }
     int shownPage() const override;
     void showPage(int page) override;

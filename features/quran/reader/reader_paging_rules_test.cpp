@@ -21,8 +21,7 @@ TEST(LeafWheelTest, ADeliberateScrollTurnsOneLeafAndAFastWheelQueuesNoMore) {
         {"a burst past 40 turns once, then holds for 350 ms",
          {{15, 0, 0}, {15, 10, 0}, {15, 20, 1}, {60, 30, 0}, {60, 200, 0}, {60, 360, 0}, {60, 370, 1}}},
         {"backward", {{-30, 0, 0}, {-30, 16, -1}}},
-        {"small deltas with pauses over 600 ms never add up",
-         {{30, 0, 0}, {30, 601, 0}, {30, 1202, 0}, {30, 1803, 0}}},
+        {"small deltas with pauses over 600 ms never add up", {{30, 0, 0}, {30, 601, 0}, {30, 1202, 0}, {30, 1803, 0}}},
         {"a pause within 600 ms keeps the sum", {{30, 0, 0}, {30, 600, 1}}},
         {"held back by the rate limit, the sum is kept for later",
          {{50, 0, 1}, {20, 100, 0}, {20, 200, 0}, {5, 360, 1}}},
@@ -104,7 +103,7 @@ TEST(ContinuousSlotsTest, SlotsFollowTheColumnAndThePageFollowsTheNearestSlot) {
     const Case cases[] = {
         {0.4 * s, 1, false, std::nullopt},  // still page 1
         {0.6 * s, 1, false, 2},
-        {-300, 2, false, 1},                // overscroll above the top
+        {-300, 2, false, 1},  // overscroll above the top
         {601 * s + 500, 602, true, std::nullopt},
         {601 * s, 600, true, 602},          // the end of the list, settled
         {5.5 * s, 3, false, std::nullopt},  // a fling past several slots waits...

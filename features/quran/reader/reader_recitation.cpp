@@ -78,12 +78,10 @@ ReaderRecitation::ReaderRecitation(QuranController& quran, SettingsController* s
     m_leftoverTimer.setInterval(kLeftoverOfferMs);
     connect(&m_leftoverTimer, &QTimer::timeout, this, [this] { leftoverTimerFired(); });
     if (m_service)
-        m_subscriptions.push_back(m_service->state().subscribe([this](const QuranAudioPlaybackState&) {
-            followRecitation();
-        }));
-    m_subscriptions.push_back(mushaf_ayah_actions::recitationStartsFromPage().subscribe([this](const int&) {
-        followNewRecitation();
-    }));
+        m_subscriptions.push_back(
+            m_service->state().subscribe([this](const QuranAudioPlaybackState&) { followRecitation(); }));
+    m_subscriptions.push_back(
+        mushaf_ayah_actions::recitationStartsFromPage().subscribe([this](const int&) { followNewRecitation(); }));
     if (m_downloads)
         m_subscriptions.push_back(m_downloads->leftover.subscribe(
             [this](const std::optional<LeftoverRecordings>&) { scheduleLeftoverOffer(); }));
@@ -167,7 +165,8 @@ QCoro::Task<void> ReaderRecitation::playCurrentSurah() {
                     if (!self) co_return;
                     break;
                 }
-                default: break;
+                default:
+                    break;
                 }
             }
         }
@@ -314,9 +313,11 @@ void ReaderRecitation::followRecitation() {
     const QuranAudioPlaybackState& s = m_service->currentState();
     switch (s.status) {
     case QuranPlaybackStatus::loading:
-    case QuranPlaybackStatus::paused: return;
+    case QuranPlaybackStatus::paused:
+        return;
     case QuranPlaybackStatus::playing:
-    case QuranPlaybackStatus::buffering: break;
+    case QuranPlaybackStatus::buffering:
+        break;
     case QuranPlaybackStatus::idle:
     case QuranPlaybackStatus::completed:
     case QuranPlaybackStatus::error:

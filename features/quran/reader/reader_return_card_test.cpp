@@ -21,12 +21,8 @@ TEST(ReaderReturnCardTest, ADragDismissesPastItsDistanceOrSpeed) {
         double opacity;
     };
     const Case cases[] = {
-        {{30, 0}, 100, false, 0.75},
-        {{40, 0}, 100, true, 1 - 40.0 / 120},
-        {{0, 36}, 0, false, 0.7},
-        {{10, 0}, 800, true, 1 - 10.0 / 120},
-        {{10, 0}, 600, false, 1 - 10.0 / 120},
-        {{120, 0}, 0, true, 0.25},
+        {{30, 0}, 100, false, 0.75},          {{40, 0}, 100, true, 1 - 40.0 / 120},  {{0, 36}, 0, false, 0.7},
+        {{10, 0}, 800, true, 1 - 10.0 / 120}, {{10, 0}, 600, false, 1 - 10.0 / 120}, {{120, 0}, 0, true, 0.25},
         {{300, 400}, 0, true, 0.25},
     };
     for (const Case& c : cases) {
@@ -41,7 +37,8 @@ TEST(ReaderReturnCardTest, AClickReturnsAShortDragSlidesHomeAndALongOneDismisses
     host.resize(400, 400);
     int returned = 0;
     int dismissed = 0;
-    ReaderReturnCard card(40, 64, [&] { ++returned; }, [&] { ++dismissed; }, &host);
+    ReaderReturnCard card(
+        40, 64, [&] { ++returned; }, [&] { ++dismissed; }, &host);
     card.setHome(QPoint(100, 100));
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -55,8 +52,8 @@ TEST(ReaderReturnCardTest, AClickReturnsAShortDragSlidesHomeAndALongOneDismisses
         // The finger's path on the screen; the card moves under it.
         const QPointF start = card.mapToGlobal(QPointF(20, 20));
         for (int x = 4; x <= dx; x += 4) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), start + QPointF(x, 0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), start + QPointF(x, 0), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(&card, &move);
             QTest::qWait(30);  // slow enough to be no fling
         }

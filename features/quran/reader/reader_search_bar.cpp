@@ -167,11 +167,12 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
     p.setPen(m_text);
     const QString titleText =
         QFontMetricsF(title).elidedText(QStringLiteral("ابحث في القرآن"), Qt::ElideRight, text.width());
-    p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, titleText);
+    p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+               titleText);
     p.setFont(line);
     p.setPen(m_subtle);
-    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
-               m_shown);
+    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH),
+               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_shown);
 }
 
 ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* parent)
@@ -181,20 +182,22 @@ ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(0);
-    m_previous = new StepperControl(faSolid(0xF054), QStringLiteral("النتيجة السابقة"),
-                                    [this] { startDetached(m_ctrl.stepSearchCursor(-1)); }, this);
+    m_previous = new StepperControl(
+        faSolid(0xF054), QStringLiteral("النتيجة السابقة"), [this] { startDetached(m_ctrl.stepSearchCursor(-1)); },
+        this);
     m_previous->setObjectName(QStringLiteral("searchStepPrevious"));
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("searchStepCounter"));
     m_counter->setAlignment(Qt::AlignCenter);
     m_counter->setLayoutDirection(Qt::LeftToRight);
     m_counter->setFont(readerUiFont(11.5, 800));
-    m_next = new StepperControl(faSolid(0xF053), QStringLiteral("النتيجة التالية"),
-                                [this] { startDetached(m_ctrl.stepSearchCursor(1)); }, this);
+    m_next = new StepperControl(
+        faSolid(0xF053), QStringLiteral("النتيجة التالية"), [this] { startDetached(m_ctrl.stepSearchCursor(1)); },
+        this);
     m_next->setObjectName(QStringLiteral("searchStepNext"));
     m_divider = new QWidget(this);
-    m_close = new StepperControl(faSolid(0xF00D), QStringLiteral("إغلاق نتائج البحث"),
-                                 [this] { m_ctrl.dismissSearchCursor(); }, this);
+    m_close = new StepperControl(
+        faSolid(0xF00D), QStringLiteral("إغلاق نتائج البحث"), [this] { m_ctrl.dismissSearchCursor(); }, this);
     m_close->setObjectName(QStringLiteral("searchStepClose"));
     row->addWidget(m_previous);
     row->addWidget(m_counter);

@@ -103,9 +103,9 @@ protected:
 private:
     void placeLabel() {
         const QRectF card = cardRect();
-        m_label->setGeometry(QRectF(card.left() + 16, card.top() + 56, card.width() - 32,
-                                    m_label->sizeHint().height() + 4)
-                                 .toAlignedRect());
+        m_label->setGeometry(
+            QRectF(card.left() + 16, card.top() + 56, card.width() - 32, m_label->sizeHint().height() + 4)
+                .toAlignedRect());
     }
 
     ShareStudioTheme m_theme;
@@ -135,7 +135,8 @@ QCoro::Task<void> exportFromStudio(QPointer<QWidget> studio, MushafCardOptions o
     if (asPdf) {
         QCoro::Task<QByteArray> rendering = renderCardPdf(options, inks, subject);
         QByteArray pdf = co_await rendering;
-        files.push_back({std::move(pdf), QStringLiteral("application/pdf"), exportFileName(stem, QStringLiteral("pdf"))});
+        files.push_back(
+            {std::move(pdf), QStringLiteral("application/pdf"), exportFileName(stem, QStringLiteral("pdf"))});
     } else {
         QCoro::Task<CardFile> rendering = renderCardImage(options, inks, subject);
         CardFile card = co_await rendering;
@@ -163,9 +164,12 @@ ShareStudioTheme readerShareTheme() {
 
 QList<share_menu::GlassMenuAction<ShareChoice>> ayahShareActions() {
     return {
-        {ShareChoice::image, faRegular(0xF03E), QStringLiteral("مشاركة صورة"), QStringLiteral("بخط المصحف نفسه، مع النص ورابطه")},
-        {ShareChoice::text, faSolid(0xF10E), QStringLiteral("مشاركة النص"), QStringLiteral("النص ومرجعه ورابط يفتحه في المصحف")},
-        {ShareChoice::studio, faSolid(0xF1DE), QStringLiteral("تخصيص الصورة"), QStringLiteral("اختر الخلفية والشكل قبل المشاركة")},
+        {ShareChoice::image, faRegular(0xF03E), QStringLiteral("مشاركة صورة"),
+         QStringLiteral("بخط المصحف نفسه، مع النص ورابطه")},
+        {ShareChoice::text, faSolid(0xF10E), QStringLiteral("مشاركة النص"),
+         QStringLiteral("النص ومرجعه ورابط يفتحه في المصحف")},
+        {ShareChoice::studio, faSolid(0xF1DE), QStringLiteral("تخصيص الصورة"),
+         QStringLiteral("اختر الخلفية والشكل قبل المشاركة")},
     };
 }
 
@@ -173,7 +177,8 @@ QString ayahShareTitle(bool passage) {
     return passage ? QStringLiteral("مشاركة المقطع") : QStringLiteral("مشاركة الآية");
 }
 
-QCoro::Task<std::optional<ShareChoice>> showAyahShareSheet(QWidget* context, std::optional<QRect> anchor, bool passage) {
+QCoro::Task<std::optional<ShareChoice>> showAyahShareSheet(QWidget* context, std::optional<QRect> anchor,
+                                                           bool passage) {
     std::optional<QRectF> at;
     if (anchor) at = QRectF(*anchor);
     QCoro::Task<std::optional<ShareChoice>> asking = share_menu::showGlassMenu<ShareChoice>(
@@ -195,7 +200,8 @@ QList<share_menu::GlassMenuAction<SurahExportChoice>> surahExportActions(int pag
                                                : QStringLiteral("السورة أطول من ") + toArabicDigits(kSurahImagesMost) +
                                                      QStringLiteral(" صفحات، اختر PDF");
     return {
-        {SurahExportChoice::pdf, faRegular(0xF1C1), QStringLiteral("ملف PDF"), QStringLiteral("صور الصفحات في ملف واحد"), true},
+        {SurahExportChoice::pdf, faRegular(0xF1C1), QStringLiteral("ملف PDF"),
+         QStringLiteral("صور الصفحات في ملف واحد"), true},
         {SurahExportChoice::images, faRegular(0xF302), QStringLiteral("صور الصفحات"), imagesDetail, imagesAllowed},
     };
 }
@@ -260,7 +266,7 @@ QCoro::Task<void> showAyahImageStudio(QWidget* context, std::optional<MushafCard
     sheet.minSize = 0.6;
     sheet.maxSize = 0.96;
     sheet.scrollableBuilder = [subject, inks, options, shareText, fileStem](QWidget*,
-                                                                             SheetScrollController* scroll) -> QWidget* {
+                                                                            SheetScrollController* scroll) -> QWidget* {
         MushafCardStudio::Setup setup;
         setup.subject = subject;
         setup.inks = inks;
@@ -269,10 +275,12 @@ QCoro::Task<void> showAyahImageStudio(QWidget* context, std::optional<MushafCard
         setup.scrollController = scroll;
         setup.options = options;
         setup.onExport = [inks, subject, fileStem, shareText](QPointer<QWidget> studio, MushafCardOptions o, bool asPdf,
-                                                             std::optional<QRect> origin) {
+                                                              std::optional<QRect> origin) {
             return exportFromStudio(studio, std::move(o), asPdf, origin, inks, subject, fileStem, shareText);
         };
-        setup.onError = [](QWidget* studio, const QString&) { AppToast::show(studio, kImageShareFailed, kWarningGlyph); };
+        setup.onError = [](QWidget* studio, const QString&) {
+            AppToast::show(studio, kImageShareFailed, kWarningGlyph);
+        };
         return new MushafCardStudio(std::move(setup));
     };
     QCoro::Task<QVariant> showing = showAdaptiveSheet(context, 0.92, std::move(sheet));
@@ -309,7 +317,8 @@ QCoro::Task<void> shareAyahCard(QWidget* context, std::optional<QRect> anchor, b
     if (card && guard) {
         try {
             std::vector<SharedFile> files{{card->bytes, card->mime, exportFileName(fileStem, card->extension)}};
-            QCoro::Task<bool> handing = ShareExportFolder::shareFiles(guard, std::move(files), fileStem, shareText, anchor);
+            QCoro::Task<bool> handing =
+                ShareExportFolder::shareFiles(guard, std::move(files), fileStem, shareText, anchor);
             co_await handing;
             shared = true;
         } catch (const std::exception& e) {
@@ -418,7 +427,9 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
         if (*choice == SurahExportChoice::pdf) {
             QCoro::Task<std::optional<QByteArray>> making = service->surahPdf(inks, surah, surahName);
             std::optional<QByteArray> pdf = co_await making;
-            if (pdf) files.push_back({std::move(*pdf), QStringLiteral("application/pdf"), exportFileName(stem, QStringLiteral("pdf"))});
+            if (pdf)
+                files.push_back(
+                    {std::move(*pdf), QStringLiteral("application/pdf"), exportFileName(stem, QStringLiteral("pdf"))});
         } else {
             ExportProgressOverlay* shown = progress.get();
             auto onProgress = [shown](int done, int total) {

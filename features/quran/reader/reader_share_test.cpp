@@ -38,7 +38,7 @@ TEST(ReaderShareMenus, TheSurahExportMenuByPageCount) {
         int pages;
         const char* count;
         bool images;
-    } cases[] = {{1, "١ صفحة", true},   {2, "٢ صفحتان", true},   {3, "٣ صفحات", true},
+    } cases[] = {{1, "١ صفحة", true},    {2, "٢ صفحتان", true},  {3, "٣ صفحات", true},
                  {11, "١١ صفحات", true}, {12, "١٢ صفحات", true}, {13, "١٣ صفحات", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pages);
@@ -51,8 +51,8 @@ TEST(ReaderShareMenus, TheSurahExportMenuByPageCount) {
         EXPECT_TRUE(rows[0].enabled);
         EXPECT_EQ(rows[1].value, SurahExportChoice::images);
         EXPECT_EQ(rows[1].enabled, c.images);
-        EXPECT_EQ(rows[1].detail, c.images ? QStringLiteral("صورة لكل صفحة")
-                                           : QStringLiteral("السورة أطول من ١٢ صفحات، اختر PDF"));
+        EXPECT_EQ(rows[1].detail,
+                  c.images ? QStringLiteral("صورة لكل صفحة") : QStringLiteral("السورة أطول من ١٢ صفحات، اختر PDF"));
     }
     EXPECT_EQ(surahExportTitle(QStringLiteral("القدر")), QStringLiteral("تصدير سورة القدر"));
 }

@@ -73,14 +73,14 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
         steps << turning;
     }
 
-    GuideStep bars = desktop
-                         ? step(kPage, QStringLiteral("نقرة تُظهر الأشرطة"),
-                                QStringLiteral("انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا."),
-                                point, GuideShape::rect, -24, faRegular(0xF25A))
-                         : step(kPage, QStringLiteral("لمسة تُظهر الأشرطة"),
-                                QStringLiteral("المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في "
-                                               "الأسفل، ومرة أخرى ليختفيا."),
-                                point, GuideShape::rect, -24, faRegular(0xF25A));
+    GuideStep bars =
+        desktop ? step(kPage, QStringLiteral("نقرة تُظهر الأشرطة"),
+                       QStringLiteral("انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا."), point,
+                       GuideShape::rect, -24, faRegular(0xF25A))
+                : step(kPage, QStringLiteral("لمسة تُظهر الأشرطة"),
+                       QStringLiteral("المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في "
+                                      "الأسفل، ومرة أخرى ليختفيا."),
+                       point, GuideShape::rect, -24, faRegular(0xF25A));
     bars.hintAlignment = {0, -0.2};
     steps << bars;
 
@@ -109,23 +109,25 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
         steps << scroll;
     }
 
-    GuideStep ayah = step(QStringLiteral("reader.ayah"),
-                          desktop ? QStringLiteral("اضغط مطوّلًا على أي آية بالفأرة") : QStringLiteral("اضغط مطوّلًا على أي آية"),
-                          QStringLiteral("يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر "
-                                         "الصفحة."),
-                          GuideGesture::longPress, GuideShape::rect, 0, faRegular(0xF25A));
+    GuideStep ayah =
+        step(QStringLiteral("reader.ayah"),
+             desktop ? QStringLiteral("اضغط مطوّلًا على أي آية بالفأرة") : QStringLiteral("اضغط مطوّلًا على أي آية"),
+             QStringLiteral("يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر "
+                            "الصفحة."),
+             GuideGesture::longPress, GuideShape::rect, 0, faRegular(0xF25A));
     ayah.beforeAction = kCloseTray;
     ayah.hintAlignment = {0.55, 0};
     ayah.stateId = kState;
     steps << ayah;
 
-    GuideStep cards = step(QStringLiteral("tray.cards"), QStringLiteral("بطاقات الآية"),
-                           desktop ? QStringLiteral("في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات "
-                                                    "دراسة الآية» يفتح بقيتها في مكانها.")
-                                   : QStringLiteral("في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا "
-                                                    "ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. "
-                                                    "وفي بطاقات النصوص زرّ لحجم الخط."),
-                           sideways, GuideShape::rect, 8, faSolid(0xF5FD));
+    GuideStep cards =
+        step(QStringLiteral("tray.cards"), QStringLiteral("بطاقات الآية"),
+             desktop ? QStringLiteral("في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات "
+                                      "دراسة الآية» يفتح بقيتها في مكانها.")
+                     : QStringLiteral("في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا "
+                                      "ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. "
+                                      "وفي بطاقات النصوص زرّ لحجم الخط."),
+             sideways, GuideShape::rect, 8, faSolid(0xF5FD));
     cards.beforeAction = kSampleTray;
     cards.stateId = QStringLiteral("tray.card");
     steps << cards;
@@ -235,15 +237,14 @@ ReaderGuide::ReaderGuide(MushafReaderScreen* reader) : QObject(reader), m_reader
         [this](const std::optional<QString>&) { QTimer::singleShot(0, this, &ReaderGuide::takeRequest); });
     // A request made before the reader was built is still waiting.
     QTimer::singleShot(0, this, &ReaderGuide::takeRequest);
-    m_running = GuideService::running().subscribe(
-        [this](const std::optional<QString>& running) { followRunning(running); });
+    m_running =
+        GuideService::running().subscribe([this](const std::optional<QString>& running) { followRunning(running); });
 }
 
 GuideTour ReaderGuide::tour() const {
     if (!m_reader) return readerGuideTour(false, false);
     return readerGuideTour(m_reader->autoScrollControlsAvailable(),
-                           m_reader->layoutMode() == ReaderLayoutMode::continuous, true,
-                           m_reader->searchPullEnabled());
+                           m_reader->layoutMode() == ReaderLayoutMode::continuous, true, m_reader->searchPullEnabled());
 }
 
 namespace {
@@ -304,13 +305,14 @@ void ReaderGuide::registerTargets() {
                 return chrome ? GuideTargets::rectOfWidget(part(chrome)) : std::nullopt;
             }));
     };
-    chromeTarget(QStringLiteral("reader.surahChip"), [](PersistentReaderChrome* c) -> QWidget* { return c->surahChip(); });
+    chromeTarget(QStringLiteral("reader.surahChip"),
+                 [](PersistentReaderChrome* c) -> QWidget* { return c->surahChip(); });
     chromeTarget(QStringLiteral("reader.juzChip"), [](PersistentReaderChrome* c) -> QWidget* { return c->juzChip(); });
-    chromeTarget(QStringLiteral("reader.prayerPill"), [](PersistentReaderChrome* c) -> QWidget* { return c->prayerPill(); });
-    chromeTarget(QStringLiteral("reader.bookmark"), [](PersistentReaderChrome* c) -> QWidget* { return c->bookmark(); });
-    chromeTarget(QStringLiteral("reader.pagePlate"), [](PersistentReaderChrome* c) -> QWidget* {
-        return c->foot();
-    });
+    chromeTarget(QStringLiteral("reader.prayerPill"),
+                 [](PersistentReaderChrome* c) -> QWidget* { return c->prayerPill(); });
+    chromeTarget(QStringLiteral("reader.bookmark"),
+                 [](PersistentReaderChrome* c) -> QWidget* { return c->bookmark(); });
+    chromeTarget(QStringLiteral("reader.pagePlate"), [](PersistentReaderChrome* c) -> QWidget* { return c->foot(); });
 
     using ReaderPart = QWidget* (*)(MushafReaderScreen*);
     auto readerTarget = [&](const QString& id, ReaderPart part) {
@@ -318,25 +320,15 @@ void ReaderGuide::registerTargets() {
             return reader ? GuideTargets::rectOfWidget(part(reader)) : std::nullopt;
         }));
     };
-    readerTarget(QStringLiteral("reader.search"), [](MushafReaderScreen* r) -> QWidget* {
-        return r->searchBar();
-    });
+    readerTarget(QStringLiteral("reader.search"), [](MushafReaderScreen* r) -> QWidget* { return r->searchBar(); });
     readerTarget(QStringLiteral("reader.menu"), [](MushafReaderScreen* r) { return r->menuButton(); });
-    readerTarget(QStringLiteral("reader.index"), [](MushafReaderScreen* r) {
-        return r->findChild<QWidget*>(QStringLiteral("mushafIndex"));
-    });
-    readerTarget(QStringLiteral("reader.slider"), [](MushafReaderScreen* r) -> QWidget* {
-        return r->slider();
-    });
-    readerTarget(QStringLiteral("reader.settings"), [](MushafReaderScreen* r) {
-        return r->findChild<QWidget*>(QStringLiteral("readerSettingsButton"));
-    });
-    readerTarget(QStringLiteral("reader.listen"), [](MushafReaderScreen* r) -> QWidget* {
-        return r->listenButton();
-    });
-    readerTarget(QStringLiteral("reader.player"), [](MushafReaderScreen* r) -> QWidget* {
-        return r->player();
-    });
+    readerTarget(QStringLiteral("reader.index"),
+                 [](MushafReaderScreen* r) { return r->findChild<QWidget*>(QStringLiteral("mushafIndex")); });
+    readerTarget(QStringLiteral("reader.slider"), [](MushafReaderScreen* r) -> QWidget* { return r->slider(); });
+    readerTarget(QStringLiteral("reader.settings"),
+                 [](MushafReaderScreen* r) { return r->findChild<QWidget*>(QStringLiteral("readerSettingsButton")); });
+    readerTarget(QStringLiteral("reader.listen"), [](MushafReaderScreen* r) -> QWidget* { return r->listenButton(); });
+    readerTarget(QStringLiteral("reader.player"), [](MushafReaderScreen* r) -> QWidget* { return r->player(); });
     readerTarget(QStringLiteral("tray.cards"), [](MushafReaderScreen* r) -> QWidget* {
         AyahActionCarouselOverlay* tray = r->trayHost() ? r->trayHost()->tray() : nullptr;
         return tray ? tray->carousel() : nullptr;

@@ -117,10 +117,9 @@ std::pair<qreal, qreal> lane(qreal width) {
 }
 
 const std::array<QString, 7>& dayLabels() {
-    static const std::array<QString, 7> labels{QStringLiteral("سبت"),    QStringLiteral("أحد"),
-                                               QStringLiteral("اثنين"),  QStringLiteral("ثلاثاء"),
-                                               QStringLiteral("أربعاء"), QStringLiteral("خميس"),
-                                               QStringLiteral("جمعة")};
+    static const std::array<QString, 7> labels{
+        QStringLiteral("سبت"),    QStringLiteral("أحد"),  QStringLiteral("اثنين"), QStringLiteral("ثلاثاء"),
+        QStringLiteral("أربعاء"), QStringLiteral("خميس"), QStringLiteral("جمعة")};
     return labels;
 }
 
@@ -209,9 +208,7 @@ protected:
 private:
     qreal top() const { return m_count > 1 ? kDots : 4; }
 
-    void placeSpinner() {
-        m_spinner->move(int(width() / 2 - 10), int(top() + kCardHeight / 2 - 10));
-    }
+    void placeSpinner() { m_spinner->move(int(width() / 2 - 10), int(top() + kCardHeight / 2 - 10)); }
 
     void paintDots(QPainter& p, const StatsColours& c, qreal w) const {
         const int dots = std::min(m_count, 7);
@@ -262,7 +259,8 @@ private:
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             p.setFont(uiFont(9, 500));
             p.setPen(c.muted);
-            p.drawText(QRectF(box.left(), y - 8, labelW - 4, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+            p.drawText(QRectF(box.left(), y - 8, labelW - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(v));
         }
         const qreal slot = plot.width() / 7;
         for (int col = 0; col < 7; ++col) {
@@ -288,8 +286,8 @@ private:
             }
             p.setFont(uiFont(8.5, 500));
             p.setPen(c.muted);
-            p.drawText(QRectF(cx - slot / 2, plot.bottom() + 3, slot, bottomLabels - 3), Qt::AlignHCenter | Qt::AlignTop,
-                       dayLabels()[day]);
+            p.drawText(QRectF(cx - slot / 2, plot.bottom() + 3, slot, bottomLabels - 3),
+                       Qt::AlignHCenter | Qt::AlignTop, dayLabels()[day]);
         }
         if (f.average > 0) {
             const qreal y = yOf(f.average);
@@ -299,7 +297,8 @@ private:
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
             p.setFont(uiFont(9, 700));
             p.setPen(kGreenColour);
-            p.drawText(QRectF(plot.left() + 2, y - 15, 60, 14), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("معدل"));
+            p.drawText(QRectF(plot.left() + 2, y - 15, 60, 14), Qt::AlignLeft | Qt::AlignBottom,
+                       QStringLiteral("معدل"));
         }
     }
 
@@ -335,13 +334,14 @@ private:
                 p.setFont(valueFont);
                 p.setPen(kGreenColour);
                 p.drawText(QRectF(left, valueBox.top(), nw, valueBox.height()), Qt::AlignCenter, n);
-                FaIcon::paint(p, QRectF(left + nw + 4, valueBox.top(), fw - 4, valueBox.height()), kFireGlyph, 15, kAmber);
+                FaIcon::paint(p, QRectF(left + nw + 4, valueBox.top(), fw - 4, valueBox.height()), kFireGlyph, 15,
+                              kAmber);
             } else {
                 drawText(p, valueBox, i == 3 ? QStringLiteral("0") : cells[i].value, valueFont, kGreenColour,
                          Qt::AlignCenter);
             }
-            drawText(p, QRectF(cell.left(), valueBox.bottom() + 4, cell.width(), 18), cells[i].label,
-                     uiFont(10.5, 500), c.muted, Qt::AlignCenter);
+            drawText(p, QRectF(cell.left(), valueBox.bottom() + 4, cell.width(), 18), cells[i].label, uiFont(10.5, 500),
+                     c.muted, Qt::AlignCenter);
         }
     }
 
@@ -424,7 +424,8 @@ protected:
             const qreal iconW = 13;
             const qreal left = cell.center().x() - (tw + iconW + 4) / 2;
             // The icon leads the value in reading order: at its right.
-            FaIcon::paint(p, QRectF(left + tw + 4, cell.top() + 4, iconW, 20), e.icon, 9, withOpacity(kGreenColour, 0.7));
+            FaIcon::paint(p, QRectF(left + tw + 4, cell.top() + 4, iconW, 20), e.icon, 9,
+                          withOpacity(kGreenColour, 0.7));
             p.setFont(font);
             p.setPen(kGreenColour);
             p.drawText(QRectF(left, cell.top(), tw + 1, 28), Qt::AlignCenter, number);
@@ -457,9 +458,7 @@ protected:
 class EmptyStats : public QWidget {
 public:
     explicit EmptyStats(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("readingStatsEmpty")); }
-    static QString text() {
-        return QStringLiteral("لا توجد بيانات قراءة بعد\nابدأ القراءة لتظهر إحصائياتك");
-    }
+    static QString text() { return QStringLiteral("لا توجد بيانات قراءة بعد\nابدأ القراءة لتظهر إحصائياتك"); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -508,8 +507,8 @@ int readingWeekStreak(const QList<DayReading>& days, QDate today) {
 
 QString readingWeekRange(QDate start) {
     static const std::array<QString, 12> months{
-        QStringLiteral("يناير"), QStringLiteral("فبراير"), QStringLiteral("مارس"),  QStringLiteral("أبريل"),
-        QStringLiteral("مايو"),  QStringLiteral("يونيو"),  QStringLiteral("يوليو"), QStringLiteral("أغسطس"),
+        QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),   QStringLiteral("أبريل"),
+        QStringLiteral("مايو"),   QStringLiteral("يونيو"),  QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),
         QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر")};
     const QDate end = start.addDays(6);
     const QString& first = months[size_t(start.month() - 1)];

@@ -44,10 +44,27 @@ TEST(ReadingStatsFigures, AWeekCardsFiguresFromItsDays) {
         // Wednesday and today read: two, and Friday (to come) is passed over.
         {"up to today", {1, 1, 1, 0, 4, 5, 0}, std::nullopt, 12, 5, 5, 2, "1.7", std::nullopt, 5},
         // An empty week after a read one: a fall of the whole earlier average.
-        {"empty after read", {0, 0, 0, 0, 0, 0, 0}, std::array<int, 7>{7, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, "0.0", -1.0, 1},
+        {"empty after read",
+         {0, 0, 0, 0, 0, 0, 0},
+         std::array<int, 7>{7, 0, 0, 0, 0, 0, 0},
+         0,
+         0,
+         0,
+         0,
+         "0.0",
+         -1.0,
+         1},
         // An even week: the average line sets the chart's height.
-        {"even week", {3, 3, 3, 3, 3, 3, 0}, std::array<int, 7>{0, 0, 0, 0, 0, 0, 0}, 18, 6, 3, 6, "2.6",
-         18.0 / 7, 18.0 / 7 * 1.4},
+        {"even week",
+         {3, 3, 3, 3, 3, 3, 0},
+         std::array<int, 7>{0, 0, 0, 0, 0, 0, 0},
+         18,
+         6,
+         3,
+         6,
+         "2.6",
+         18.0 / 7,
+         18.0 / 7 * 1.4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

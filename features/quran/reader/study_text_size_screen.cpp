@@ -246,8 +246,7 @@ void StudyTextSizeScreen::refresh() {
     const double scale = StudyTextScale::current().value();
     const int index = StudyTextScale::indexOf(scale);
     m_smaller->setAction(index >= 1 ? std::function<void()>([this] { step(-1); }) : std::function<void()>());
-    m_larger->setAction(index <= kLastStep - 1 ? std::function<void()>([this] { step(1); })
-                                               : std::function<void()>());
+    m_larger->setAction(index <= kLastStep - 1 ? std::function<void()>([this] { step(1); }) : std::function<void()>());
     {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(std::clamp(m_drag.value_or(index), 0, kLastStep));
@@ -255,8 +254,8 @@ void StudyTextSizeScreen::refresh() {
     m_percent->setText(formatNumerals(QString::number(qRound(scale * 100))) + QStringLiteral("٪"));
     const bool wanted = scale != 1.0;
     const double target = wanted ? 1.0 : 0.0;
-    if (m_resetFade->opacity() != target &&
-        (m_resetAnimation->state() != QAbstractAnimation::Running || m_resetAnimation->endValue().toDouble() != target)) {
+    if (m_resetFade->opacity() != target && (m_resetAnimation->state() != QAbstractAnimation::Running ||
+                                             m_resetAnimation->endValue().toDouble() != target)) {
         m_resetAnimation->stop();
         if (wanted) m_reset->show();
         if (platformReducesMotion()) {

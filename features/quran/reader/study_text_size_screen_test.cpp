@@ -52,8 +52,8 @@ TEST_F(StudyTextSizeScreenTest, TheStepsStopAtTheLadderEndsAndThePercentFollows)
         double scale;
         bool smaller, larger;
         const char* percent;
-    } cases[] = {{0.86, false, true, "86٪"}, {0.93, true, true, "93٪"}, {1.42, true, true, "142٪"},
-                 {1.5, true, false, "150٪"}};
+    } cases[] = {
+        {0.86, false, true, "86٪"}, {0.93, true, true, "93٪"}, {1.42, true, true, "142٪"}, {1.5, true, false, "150٪"}};
     for (const Case& c : cases) {
         StudyTextScale::set(c.scale);
         EXPECT_EQ(part<QAbstractButton>("studyTextSmaller")->isEnabled(), c.smaller) << c.scale;

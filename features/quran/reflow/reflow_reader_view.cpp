@@ -32,8 +32,10 @@ size_t search(const std::vector<double>& tops, double y) {
     size_t low = 0, high = n - 2;
     while (low < high) {
         const size_t middle = (low + high + 1) / 2;
-        if (y < tops[middle]) high = middle - 1;
-        else low = middle;
+        if (y < tops[middle])
+            high = middle - 1;
+        else
+            low = middle;
     }
     return low;
 }
@@ -126,7 +128,8 @@ void ReflowReaderView::setInputs(Inputs inputs) {
     m_in = std::move(inputs);
     if (paletteChanged) dropPictures();
     if (zoomChanged && m_viewWidth > 0) relayout(std::min(m_viewWidth, m_in.maxColumnWidth));
-    if (pageChanged && m_in.page != m_reportedPage && !m_recited && !pageInView(m_in.page)) startDetached(open(m_in.page));
+    if (pageChanged && m_in.page != m_reportedPage && !m_recited && !pageInView(m_in.page))
+        startDetached(open(m_in.page));
     update();
 }
 
@@ -198,8 +201,10 @@ void ReflowReaderView::grow(bool down) {
     auto task = [](QPointer<ReflowReaderView> self, int next, bool down) -> QCoro::Task<void> {
         co_await self->ensure(next);
         if (!self || !self->m_rows.count(next)) co_return;
-        if (down) self->m_lastSurah = std::max(self->m_lastSurah, next);
-        else self->m_firstSurah = std::min(self->m_firstSurah, next);
+        if (down)
+            self->m_lastSurah = std::max(self->m_lastSurah, next);
+        else
+            self->m_firstSurah = std::min(self->m_firstSurah, next);
         self->rebuildLists();
     };
     startDetached(task(self, next, down));
@@ -260,8 +265,10 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
         }
     }
     if (!m_rows.count(s)) co_return;
-    if (!m_partial.count(s)) split.reset();
-    else if (!split) split = m_splitItem;
+    if (!m_partial.count(s))
+        split.reset();
+    else if (!split)
+        split = m_splitItem;
     recentre(s, split);
     const qint64 openMs = watch.elapsed();
     const size_t rows = m_rows[s].size();
@@ -271,7 +278,8 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
                         QElapsedTimer watch) -> QCoro::Task<void> {
             co_await self->loadWhole(s);
             if (!self || generation != self->m_generation) co_return;
-            qDebug().noquote() << QStringLiteral("reflow: opened surah %1 at page %2 in %3 ms (%4 rows), whole surah in %5 ms")
+            qDebug().noquote() << QStringLiteral(
+                                      "reflow: opened surah %1 at page %2 in %3 ms (%4 rows), whole surah in %5 ms")
                                       .arg(s)
                                       .arg(page)
                                       .arg(openMs)
@@ -318,7 +326,8 @@ bool ReflowReaderView::markedInView() const {
     for (const OnScreen& o : onScreen())
         for (const ReflowBox& b : o.entry->row->boxes())
             if (b.item->unit->kind == ReflowUnitKind::word && o.entry->surah == m_marked->first &&
-                b.item->unit->ayah == m_marked->second && o.top - m_offset >= m_in.textTop && o.top - m_offset < height())
+                b.item->unit->ayah == m_marked->second && o.top - m_offset >= m_in.textTop &&
+                o.top - m_offset < height())
                 return true;
     return false;
 }
@@ -340,10 +349,12 @@ void ReflowReaderView::rebuildLists() {
     for (int s = c; s <= m_lastSurah; ++s) {
         auto rows = m_rows.find(s);
         if (rows == m_rows.end()) break;
-        for (size_t i = s == c ? size_t(m_splitAt) : 0; i < rows->second.size(); ++i) m_forward.push_back({s, rows->second[i]});
+        for (size_t i = s == c ? size_t(m_splitAt) : 0; i < rows->second.size(); ++i)
+            m_forward.push_back({s, rows->second[i]});
     }
     if (auto rows = m_rows.find(c); m_splitAt > 0 && rows != m_rows.end())
-        for (int i = std::min(m_splitAt, int(rows->second.size())) - 1; i >= 0; --i) m_backward.push_back({c, rows->second[size_t(i)]});
+        for (int i = std::min(m_splitAt, int(rows->second.size())) - 1; i >= 0; --i)
+            m_backward.push_back({c, rows->second[size_t(i)]});
     for (int s = c - 1; s >= m_firstSurah; --s) {
         auto rows = m_rows.find(s);
         if (rows == m_rows.end()) break;
@@ -516,7 +527,8 @@ void ReflowReaderView::dropPictures() {
 
 const QPixmap& ReflowReaderView::tileOf(const ReflowRowRef& row, const MushafInks& inks, double ratio) {
     const std::shared_ptr<const QPicture> picture = pictureOf(row, inks);
-    if (auto it = m_tileIndex.find(row.get()); it != m_tileIndex.end() && it->second->second.devicePixelRatio() == ratio) {
+    if (auto it = m_tileIndex.find(row.get());
+        it != m_tileIndex.end() && it->second->second.devicePixelRatio() == ratio) {
         m_tiles.splice(m_tiles.end(), m_tiles, it->second);
         return m_tiles.back().second;
     }
@@ -783,12 +795,21 @@ void ReflowReaderView::keyPressEvent(QKeyEvent* event) {
     const double page = std::max(40.0, height() * 0.85);
     double by = 0;
     switch (event->key()) {
-    case Qt::Key_Down: by = 60; break;
-    case Qt::Key_Up: by = -60; break;
+    case Qt::Key_Down:
+        by = 60;
+        break;
+    case Qt::Key_Up:
+        by = -60;
+        break;
     case Qt::Key_PageDown:
-    case Qt::Key_Space: by = page; break;
-    case Qt::Key_PageUp: by = -page; break;
-    default: return QWidget::keyPressEvent(event);
+    case Qt::Key_Space:
+        by = page;
+        break;
+    case Qt::Key_PageUp:
+        by = -page;
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
     }
     if (m_in.onUserScroll) m_in.onUserScroll();
     m_followAnim.stop();
@@ -802,12 +823,15 @@ void ReflowReaderView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const double column = std::min(double(width()), m_in.maxColumnWidth);
     m_viewWidth = width();
-    if (column != m_columnWidth || m_in.zoom != m_laidOutZoom) relayout(column);
-    else rebuildLists();
+    if (column != m_columnWidth || m_in.zoom != m_laidOutZoom)
+        relayout(column);
+    else
+        rebuildLists();
 }
 
 void ReflowReaderView::tickFades() {
-    const bool running = m_ayahFade.value() < 1 || m_wordsFade.value() < 1 || m_audioFade.value() < 1 || m_veil.value() < 1;
+    const bool running =
+        m_ayahFade.value() < 1 || m_wordsFade.value() < 1 || m_audioFade.value() < 1 || m_veil.value() < 1;
     if (!running) m_fadeTicker.stop();
     update();
 }
@@ -853,7 +877,8 @@ void ReflowReaderView::paintHighlights(QPainter& painter, const MushafInks& inks
     const std::optional<RecitedAyah> washed =
         m_audioAyah && m_dismissedAyah != std::pair(m_audioAyah->surah, m_audioAyah->ayah) ? m_audioAyah : std::nullopt;
     if (!m_selected && !washed && !m_marked && !m_recited && !m_glide.current) return;
-    m_ayahFade.restart(m_selected ? QStringLiteral("ayah %1:%2").arg(m_selected->surah).arg(m_selected->ayah) : QString());
+    m_ayahFade.restart(m_selected ? QStringLiteral("ayah %1:%2").arg(m_selected->surah).arg(m_selected->ayah)
+                                  : QString());
     QString words;
     if (m_selected && m_selected->word != 0) words = m_selected->toString();
     m_wordsFade.restart(QStringLiteral("words ") + words);
@@ -877,7 +902,8 @@ void ReflowReaderView::paintHighlights(QPainter& painter, const MushafInks& inks
     if (m_selected) wash(m_selected->surah, m_selected->ayah, 0.1 + 0.12 * m_ayahFade.value());
     if (washed) {
         const double a = m_audioFade.value();
-        const double opacity = m_recited ? 0.07 + a * (washed->playing ? 0.07 : 0.03) : 0.12 + a * (washed->playing ? 0.18 : 0.1);
+        const double opacity =
+            m_recited ? 0.07 + a * (washed->playing ? 0.07 : 0.03) : 0.12 + a * (washed->playing ? 0.18 : 0.1);
         wash(washed->surah, washed->ayah, opacity);
     }
     if (m_glide.current && m_glide.alpha > 0)

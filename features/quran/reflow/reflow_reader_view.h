@@ -39,7 +39,7 @@ public:
     static constexpr double kRowWidth = 3639.43;
     static constexpr double kReadingLine = 0.18;
     static constexpr int kPictureCapacity = 240;
-    static constexpr int kTileCapacity = 48;  // drawn rows, a few screens' worth
+    static constexpr int kTileCapacity = 48;    // drawn rows, a few screens' worth
     static constexpr double kHitReach = 105.9;  // 0.3 of the line pitch, row units
     static constexpr int kFollowMs = 420;
     static constexpr int kUserHoldMs = 4000;

@@ -18,7 +18,8 @@ namespace {
 const QString kTitle = QStringLiteral("حجم الخط");
 const QString kOff = QStringLiteral("الصفحة كما طُبعت.");
 const QString kOn = QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل.");
-const QString kOnTablet = QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.");
+const QString kOnTablet =
+    QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.");
 const QString kFollow = QStringLiteral("متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.");
 constexpr char32_t kTextHeightIcon = 0xF034;
 }  // namespace
@@ -65,7 +66,8 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     connect(m_slider, &QSlider::valueChanged, this, [this](int tenths) {
         if (!m_slider->isSliderDown()) {
             // A key or a click on the track: a whole move at once.
-            if (std::lround(ReflowPrefs::instance().zoom.value() * 10) != tenths) ReflowPrefs::instance().set(tenths / 10.0);
+            if (std::lround(ReflowPrefs::instance().zoom.value() * 10) != tenths)
+                ReflowPrefs::instance().set(tenths / 10.0);
             return;
         }
         m_drag = tenths / 10.0;
@@ -84,9 +86,10 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     auto* followText = new QLabel(kFollow, m_followRow);
     followText->setWordWrap(true);
     follow->addWidget(followText, 1);
-    m_follow = new AdaptiveSwitch(
-        AdaptiveSwitch::Options{.value = prefs.follow.value(), .onChanged = [](bool on) { ReflowPrefs::instance().setFollow(on); }},
-        m_followRow);
+    m_follow =
+        new AdaptiveSwitch(AdaptiveSwitch::Options{.value = prefs.follow.value(),
+                                                   .onChanged = [](bool on) { ReflowPrefs::instance().setFollow(on); }},
+                           m_followRow);
     m_follow->setObjectName(QStringLiteral("reflowFollowSwitch"));
     follow->addWidget(m_follow);
     column->addWidget(m_followRow);

@@ -19,7 +19,8 @@
 #include <cmath>
 
 std::vector<WordTiming> recitedWordsInOrder(std::vector<WordTiming> words) {
-    std::stable_sort(words.begin(), words.end(), [](const WordTiming& a, const WordTiming& b) { return a.start < b.start; });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const WordTiming& a, const WordTiming& b) { return a.start < b.start; });
     if (words.size() < 3) return words;
     auto place = [&](size_t i) { return qint64(words[i].ayah) * 10000 + words[i].position; };
     std::vector<WordTiming> out;
@@ -72,15 +73,17 @@ void RecitedWordListener::onState() {
     State& s = *m_state;
     const QuranAudioPlaybackState& state = s.service->currentState();
     const std::optional<int> surah = state.surahNumber;
-    const bool active = surah && (state.status == QuranPlaybackStatus::playing || state.status == QuranPlaybackStatus::paused ||
-                                  state.status == QuranPlaybackStatus::buffering);
+    const bool active =
+        surah && (state.status == QuranPlaybackStatus::playing || state.status == QuranPlaybackStatus::paused ||
+                  state.status == QuranPlaybackStatus::buffering);
     auto* settings = Registry::instance().tryFind<SettingsController>();
-    const bool ayahOn = highlightOn("reader_audio_ayah_highlight", settings ? &settings->readerAudioAyahHighlight : nullptr);
+    const bool ayahOn =
+        highlightOn("reader_audio_ayah_highlight", settings ? &settings->readerAudioAyahHighlight : nullptr);
     const bool wordOn = highlightOn("reader_audio_word_highlight", nullptr);
 
     std::optional<RecitedAyah> ayah;
-    if (surah && state.ayahNumber && state.status != QuranPlaybackStatus::idle && state.status != QuranPlaybackStatus::error &&
-        ayahOn)
+    if (surah && state.ayahNumber && state.status != QuranPlaybackStatus::idle &&
+        state.status != QuranPlaybackStatus::error && ayahOn)
         ayah = RecitedAyah{*surah, *state.ayahNumber, state.status == QuranPlaybackStatus::playing};
     s.onAyah(ayah);
 
@@ -119,7 +122,8 @@ void RecitedWordListener::onState() {
     }
 }
 
-QCoro::Task<void> RecitedWordListener::loadTimings(std::shared_ptr<State> state, QString reciter, int surah, QString key) {
+QCoro::Task<void> RecitedWordListener::loadTimings(std::shared_ptr<State> state, QString reciter, int surah,
+                                                   QString key) {
     try {
         auto& timings = Registry::instance().find<ServerWordTimingRepository>();
         const std::optional<SurahWordAlignment> alignment = co_await timings.getAlignment(reciter, surah);
@@ -128,7 +132,8 @@ QCoro::Task<void> RecitedWordListener::loadTimings(std::shared_ptr<State> state,
             state->table = table;
         }
         if (state->key == key && alignment)
-            state->timings = recitedWordsInOrder(std::vector<WordTiming>(alignment->words.begin(), alignment->words.end()));
+            state->timings =
+                recitedWordsInOrder(std::vector<WordTiming>(alignment->words.begin(), alignment->words.end()));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("reflow: word timings not loaded: ") + QString::fromUtf8(e.what());
     }
@@ -204,7 +209,8 @@ bool WordFrameGlide::tick(double elapsed) {
     }
     current = QRectF(QPointF(c[0], c[1]), QPointF(c[2], c[3]));
     const double near = 1e-5 * columnWidth;
-    if (pending || alpha < 1 || std::abs(c[0] - g[0]) >= near || std::abs(c[2] - g[2]) >= near || std::abs(c[1] - g[1]) >= near)
+    if (pending || alpha < 1 || std::abs(c[0] - g[0]) >= near || std::abs(c[2] - g[2]) >= near ||
+        std::abs(c[1] - g[1]) >= near)
         return true;
     double speed = 0;
     for (double v : velocity) speed += std::abs(v);
@@ -239,7 +245,8 @@ QImage blurredGlowImage(double k) {
     const int radius = int(std::ceil(3 * sigma));
     std::vector<double> kernel(size_t(2 * radius + 1));
     double sum = 0;
-    for (int i = -radius; i <= radius; ++i) sum += kernel[size_t(i + radius)] = std::exp(-(i * i) / (2 * sigma * sigma));
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[size_t(i + radius)] = std::exp(-(i * i) / (2 * sigma * sigma));
     for (double& v : kernel) v /= sum;
     std::vector<double> a(size_t(side * side)), b(size_t(side * side));
     for (int y = 0; y < side; ++y) {
@@ -324,7 +331,9 @@ QColor glowed(const QColor& c, const QColor& gold, double a, bool dark) {
 }
 }  // namespace
 
-double wordGlowContrastTarget(const MushafPalette& palette) { return std::min(7.0, contrast(palette.text, palette.background)); }
+double wordGlowContrastTarget(const MushafPalette& palette) {
+    return std::min(7.0, contrast(palette.text, palette.background));
+}
 
 double wordGlowContrast(const MushafPalette& palette, double a) {
     const QColor wash = MushafChrome::from(palette).accent;

@@ -70,7 +70,8 @@ AyahRangeBar::AyahRangeBar(AyahRange range, QString surahName, std::function<voi
     };
     auto* copy = roundAction(faRegular(0xF0C5), QStringLiteral("نسخ المقطع"), c.raised, c.text, guarded(onCopy), this);
     copy->setObjectName(QStringLiteral("ayahRangeCopy"));
-    m_share = roundAction(faSolid(0xF1E0), QStringLiteral("مشاركة المقطع"), c.accent, c.onAccent, guarded(onShare), this);
+    m_share =
+        roundAction(faSolid(0xF1E0), QStringLiteral("مشاركة المقطع"), c.accent, c.onAccent, guarded(onShare), this);
     m_share->setObjectName(QStringLiteral("ayahRangeShare"));
     auto* cancel = roundAction(faSolid(0xF00D), QStringLiteral("إلغاء التحديد"), c.raised, c.text, onCancel, this);
     cancel->setObjectName(QStringLiteral("ayahRangeCancel"));

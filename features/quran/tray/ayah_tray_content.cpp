@@ -214,7 +214,8 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
     QList<SimilarAyahEntry> entries;
     // A failure past this point keeps the tanzil groups already found.
     try {
-        const QList<SimilarAyah> similar = co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
+        const QList<SimilarAyah> similar =
+            co_await registered<MutashabihatRepository>().getSimilarAyahs(a.surah, a.ayah);
         QuranRepository& quran = registered<QuranRepository>();
         QHash<int, QString> names;
         const QList<SurahModel> surahs = co_await quran.getAllSurahs();
@@ -227,7 +228,8 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
             listed.insert({s.surah, s.ayah});
             const std::optional<VerseModel> verse = co_await quran.getVerse(s.surah, s.ayah);
             if (!verse) continue;
-            entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr), names.value(s.surah, QString::number(s.surah))};
+            entries << SimilarAyahEntry{s.surah, s.ayah, ayahWords(verse->textAr),
+                                        names.value(s.surah, QString::number(s.surah))};
         }
     } catch (...) {
         if (groups.isEmpty()) throw;
@@ -244,8 +246,8 @@ QCoro::Task<TrayAnswer> loadMutashabihat(TrayAyah a) {
 const std::array<TrayLoader, kTrayLoaderCount>& trayLoaderOrder() {
     using L = TrayLoader;
     static constexpr std::array<TrayLoader, kTrayLoaderCount> order{
-        L::tafsirBooks, L::translation, L::asbab,   L::note,           L::mutashabihat, L::irab,
-        L::wordMeanings, L::sarf,       L::balagha, L::ayahTopics,     L::waqafat,      L::qiraat,
+        L::tafsirBooks,     L::translation, L::asbab,   L::note,       L::mutashabihat, L::irab,
+        L::wordMeanings,    L::sarf,        L::balagha, L::ayahTopics, L::waqafat,      L::qiraat,
         L::mukhtasarExtras, L::studyExtras, L::sayings, L::nuzha};
     return order;
 }
@@ -254,27 +256,42 @@ std::optional<TrayLoader> trayLoaderOf(TrayTool tool) {
     using T = TrayTool;
     using L = TrayLoader;
     switch (tool) {
-    case T::tafsir: return L::tafsirBooks;
-    case T::translation: return L::translation;
-    case T::asbab: return L::asbab;
-    case T::mutashabihat: return L::mutashabihat;
-    case T::irab: return L::irab;
-    case T::wordMeanings: return L::wordMeanings;
-    case T::sarf: return L::sarf;
-    case T::balagha: return L::balagha;
-    case T::topics: return L::ayahTopics;
-    case T::waqafat: return L::waqafat;
-    case T::qiraat: return L::qiraat;
-    case T::sayings: return L::sayings;
-    case T::nuzha: return L::nuzha;
+    case T::tafsir:
+        return L::tafsirBooks;
+    case T::translation:
+        return L::translation;
+    case T::asbab:
+        return L::asbab;
+    case T::mutashabihat:
+        return L::mutashabihat;
+    case T::irab:
+        return L::irab;
+    case T::wordMeanings:
+        return L::wordMeanings;
+    case T::sarf:
+        return L::sarf;
+    case T::balagha:
+        return L::balagha;
+    case T::topics:
+        return L::ayahTopics;
+    case T::waqafat:
+        return L::waqafat;
+    case T::qiraat:
+        return L::qiraat;
+    case T::sayings:
+        return L::sayings;
+    case T::nuzha:
+        return L::nuzha;
     case T::surahInfo:
     case T::nasekh:
     case T::ahkam:
     case T::fatwas:
     case T::corpus:
-    case T::qa: return L::studyExtras;
+    case T::qa:
+        return L::studyExtras;
     case T::audio:
-    case T::mawsuah: return std::nullopt;
+    case T::mawsuah:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -308,4 +325,3 @@ TrayContentSources TrayContentSources::standard() {
     };
     return s;
 }
-

@@ -192,9 +192,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         const FaGlyph icon = faSolid(0xF19D);
         const TrayLoadState& state = load(L::nuzha);
         const auto entries = state.answer.data.value<QList<NuzhaEntry>>();
-        col->addWidget(cardHeader(icon, QStringLiteral("نزهة الغلمان"), QString(), false, card,
-                                  !state.loading && !entries.isEmpty() ? countLabel(StudyNouns::word.count(entries.size()), card)
-                                                                       : nullptr));
+        col->addWidget(cardHeader(
+            icon, QStringLiteral("نزهة الغلمان"), QString(), false, card,
+            !state.loading && !entries.isEmpty() ? countLabel(StudyNouns::word.count(entries.size()), card) : nullptr));
         if (state.loading) {
             col->addWidget(cardLoading(card), 1);
             return true;
@@ -207,7 +207,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         QWidget* inner = stack(&l, 10);
         const QColor red = QColor::fromRgba(kNuzhaRed);
         for (const NuzhaEntry& e : entries) {
-            auto* panel = new BrowseBox(alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12, alpha(red, 0.22), inner);
+            auto* panel =
+                new BrowseBox(alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12, alpha(red, 0.22), inner);
             panel->setObjectName(QStringLiteral("tray-nuzha-entry"));
             panel->setLayoutDirection(Qt::RightToLeft);
             auto* p = new QVBoxLayout(panel);
@@ -217,19 +218,23 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
                                   AppTextStyles::hafsText(19, 1.7).withColor(red), scale);
             word->setObjectName(QStringLiteral("tray-nuzha-word"));
             p->addWidget(word);
-            p->addWidget(styled(e.meaning, AppTextStyles::bookText(15.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
+            p->addWidget(
+                styled(e.meaning, AppTextStyles::bookText(15.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
             if (e.form != e.word && !e.form.isEmpty()) {
                 p->addSpacing(2);
-                QLabel* form = styled(QStringLiteral("﴿") + e.form + QStringLiteral("﴾"),
-                                      AppTextStyles::hafsText(14.5, 1.6).withColor(alpha(m_palette.muted, 0.85)), scale);
+                QLabel* form =
+                    styled(QStringLiteral("﴿") + e.form + QStringLiteral("﴾"),
+                           AppTextStyles::hafsText(14.5, 1.6).withColor(alpha(m_palette.muted, 0.85)), scale);
                 form->setObjectName(QStringLiteral("tray-nuzha-form"));
                 p->addWidget(form);
             }
             p->addSpacing(4);
             const int level = e.level;
-            auto* row = new TapRow([self, level] {
-                if (self) self->openNuzhaBook(level);
-            }, panel);
+            auto* row = new TapRow(
+                [self, level] {
+                    if (self) self->openNuzhaBook(level);
+                },
+                panel);
             row->setObjectName(QStringLiteral("tray-nuzha-level"));
             row->setLayoutDirection(Qt::RightToLeft);
             auto* r = new QHBoxLayout(row);
@@ -244,8 +249,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             p->addWidget(row);
             l->addWidget(panel);
         }
-        l->addWidget(footerLine(QStringLiteral("المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية"),
-                                m_palette.muted, inner));
+        l->addWidget(footerLine(
+            QStringLiteral("المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية"),
+            m_palette.muted, inner));
         l->addStretch();
         col->addWidget(scrolled(inner, card), 1);
         return true;
@@ -253,8 +259,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     case T::sayings: {
         const FaGlyph icon = faSolid(0xF70E);
         const TrayLoadState& state = load(L::sayings);
-        const auto sections =
-            state.answer.data.toMap().value(QStringLiteral("sections")).value<QList<SayingSection>>();
+        const auto sections = state.answer.data.toMap().value(QStringLiteral("sections")).value<QList<SayingSection>>();
         const int sayings = traySayingCount(sections);
         col->addWidget(cardHeader(icon, QStringLiteral("التفسير بالمأثور"), QString(), m_sayingsInstalled, card,
                                   sayings > 0 ? countLabel(StudyNouns::narration.count(sayings), card) : nullptr));
@@ -281,8 +286,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
                 remove->setObjectName(QStringLiteral("tray-sayings-remove"));
                 remove->setCursor(Qt::PointingHandCursor);
                 remove->setFlat(true);
-                remove->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;font-size:11px;color:%1;}")
-                                          .arg(m_palette.muted.name(QColor::HexArgb)));
+                remove->setStyleSheet(
+                    QStringLiteral("QPushButton{border:none;background:transparent;font-size:11px;color:%1;}")
+                        .arg(m_palette.muted.name(QColor::HexArgb)));
                 connect(remove, &QPushButton::clicked, inner, [self, pack] {
                     if (self) startDetached(SayingsDownloadPanel::confirmRemove(self.data(), *pack));
                 });
@@ -302,9 +308,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     case T::qa: {
         const FaGlyph icon = faRegular(0xF059);
         const auto items = x.value(QStringLiteral("qa")).value<QList<QaItem>>();
-        col->addWidget(cardHeader(icon, QStringLiteral("سؤال وجواب"), QString(), false, card,
-                                  !extrasLoading && !items.isEmpty() ? countLabel(StudyNouns::question.count(items.size()), card)
-                                                                     : nullptr));
+        col->addWidget(cardHeader(
+            icon, QStringLiteral("سؤال وجواب"), QString(), false, card,
+            !extrasLoading && !items.isEmpty() ? countLabel(StudyNouns::question.count(items.size()), card) : nullptr));
         if (extrasLoading) {
             col->addWidget(cardLoading(card), 1);
             return true;
@@ -320,7 +326,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             q->setObjectName(QStringLiteral("tray-qa-card"));
             l->addWidget(q);
         }
-        l->addWidget(footerLine(trayEncyclopediaFooter() + QStringLiteral("، القرآن سؤال وجواب"), m_palette.muted, inner));
+        l->addWidget(
+            footerLine(trayEncyclopediaFooter() + QStringLiteral("، القرآن سؤال وجواب"), m_palette.muted, inner));
         l->addStretch();
         col->addWidget(scrolled(inner, card), 1);
         return true;
@@ -328,8 +335,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     case T::fatwas: {
         const auto notes = x.value(QStringLiteral("fatwas")).value<QList<StudyNote>>();
         addExtrasCard(col, card, faRegular(0xF059), QStringLiteral("الفتاوى"), trayFatwaItems(notes),
-                      QColor::fromRgba(kFatwaAccent), emptyOr("الفتاوى غير مثبّتة على هذا الجهاز."), trayEncyclopediaFooter(),
-                      StudyNouns::fatwa.count(notes.size()));
+                      QColor::fromRgba(kFatwaAccent), emptyOr("الفتاوى غير مثبّتة على هذا الجهاز."),
+                      trayEncyclopediaFooter(), StudyNouns::fatwa.count(notes.size()));
         return true;
     }
     case T::ahkam: {
@@ -337,14 +344,15 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         QList<bool> talks;
         for (const StudyNote& n : notes) talks << StudyNote::isTalkNote(n.text, n.media);
         addExtrasCard(col, card, faSolid(0xF24E), QStringLiteral("أحكام القرآن"), trayRulingItems(notes),
-                      QColor::fromRgba(kRulingAccent), emptyOr("أحكام القرآن غير مثبّتة على هذا الجهاز."), trayEncyclopediaFooter(),
-                      StudyNouns::countWithTalks(StudyNouns::benefit, talks));
+                      QColor::fromRgba(kRulingAccent), emptyOr("أحكام القرآن غير مثبّتة على هذا الجهاز."),
+                      trayEncyclopediaFooter(), StudyNouns::countWithTalks(StudyNouns::benefit, talks));
         return true;
     }
     case T::nasekh: {
         const auto entries = x.value(QStringLiteral("nasekh")).value<QList<NasekhEntry>>();
         addExtrasCard(col, card, faSolid(0xF0EC), QStringLiteral("الناسخ والمنسوخ"), trayNasekhItems(entries),
-                      QColor::fromRgba(kNasekhAccent), emptyOr("الناسخ والمنسوخ غير مثبّت على هذا الجهاز."), trayNasekhFooter(), QString());
+                      QColor::fromRgba(kNasekhAccent), emptyOr("الناسخ والمنسوخ غير مثبّت على هذا الجهاز."),
+                      trayNasekhFooter(), QString());
         return true;
     }
     case T::surahInfo: {
@@ -363,7 +371,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             col->addWidget(cardLoading(card), 1);
         } else if (!facts.info) {
             col->addWidget(
-                cardEmpty(icon, emptyOr("معلومات السور غير مثبّتة على هذا الجهاز.", "لا تتوفر معلومات عن هذه السورة"), card),
+                cardEmpty(icon, emptyOr("معلومات السور غير مثبّتة على هذا الجهاز.", "لا تتوفر معلومات عن هذه السورة"),
+                          card),
                 1);
         } else {
             auto* view = new SurahInfoView(facts, m_palette.text, m_palette.muted, scale, openAyah, false, card);

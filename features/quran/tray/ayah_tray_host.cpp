@@ -63,8 +63,10 @@ protected:
     }
     // The page under the veil still scrolls.
     void wheelEvent(QWheelEvent* e) override {
-        if (m_onWheel && m_onWheel(e)) e->accept();
-        else e->ignore();
+        if (m_onWheel && m_onWheel(e))
+            e->accept();
+        else
+            e->ignore();
     }
 
 private:
@@ -133,10 +135,10 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh, bool reflowed) {
     config.spread = tap.inSpread;
     // Over the continuous list a docked tray raises the list until the
     // ayah stands above it, and points at the ayah where it went.
-    const double lift = m_continuous && !rect.isNull()
-                            ? ayahTrayFootLift(config.ayahRect, QMarginsF(0, config.topInset, 0, config.bottomInset),
-                                               config.size)
-                            : 0.0;
+    const double lift =
+        m_continuous && !rect.isNull()
+            ? ayahTrayFootLift(config.ayahRect, QMarginsF(0, config.topInset, 0, config.bottomInset), config.size)
+            : 0.0;
     config.ayahRect.translate(0, -lift);
     config.anchor.ry() -= lift;
     m_lift.setLift(lift);
@@ -273,7 +275,7 @@ void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
     const bool saved = AyahBookmarkStore::instance().toggle(surah, ayah, page);
     // A marked ayah saves its page as well: the word says so when the page
     // was not saved before, so that the saved pages hold no surprise.
-    const QString word = !saved               ? QStringLiteral("تم إزالة العلامة")
+    const QString word = !saved         ? QStringLiteral("تم إزالة العلامة")
                          : pageWasSaved ? QStringLiteral("تم حفظ العلامة")
                                         : QStringLiteral("تم حفظ العلامة، وحُفظت صفحتها");
     AppToast::show(m_area, word, saved ? faSolid(0xF02E) : faRegular(0xF02E));
@@ -357,14 +359,16 @@ void AyahTrayHost::leave(AyahActionCarouselOverlay* tray) {
     exit->setEndValue(1.0);
     exit->setDuration(kAyahTrayExitMs);
     QPointer<AyahActionCarouselOverlay> guard(tray);
-    connect(exit, &QVariantAnimation::valueChanged, tray, [guard, fade, onFoot, velocity, screenHeight, start](const QVariant& v) {
-        if (!guard) return;
-        const double g = v.toDouble();
-        if (onFoot)
-            guard->move(start + QPoint(0, qRound(guard->height() * ayahTrayDockedExitShift(g, velocity, screenHeight))));
-        else if (fade)
-            fade->setOpacity(ayahTrayFadeExitOpacity(g));
-    });
+    connect(exit, &QVariantAnimation::valueChanged, tray,
+            [guard, fade, onFoot, velocity, screenHeight, start](const QVariant& v) {
+                if (!guard) return;
+                const double g = v.toDouble();
+                if (onFoot)
+                    guard->move(start + QPoint(0, qRound(guard->height() *
+                                                         ayahTrayDockedExitShift(g, velocity, screenHeight))));
+                else if (fade)
+                    fade->setOpacity(ayahTrayFadeExitOpacity(g));
+            });
     QPointer<AyahTrayHost> self(this);
     connect(exit, &QVariantAnimation::finished, tray, [self, guard] {
         if (self) self->m_leaving.removeAll(guard);
@@ -408,15 +412,15 @@ void AyahTrayHost::step(int surah, int ayah, int direction) {
     if (audio) {
         const QuranAudioPlaybackState& s = audio->currentState();
         using S = QuranPlaybackStatus;
-        const bool active = s.surahNumber == surah &&
-                            (s.status == S::playing || s.status == S::paused || s.status == S::loading ||
-                             s.status == S::buffering);
+        const bool active = s.surahNumber == surah && (s.status == S::playing || s.status == S::paused ||
+                                                       s.status == S::loading || s.status == S::buffering);
         if (active && (s.canStepBack || s.canStepForward) && s.ayahNumber) {
             if (m_recitationStep) {
                 m_recitationStep(direction);
                 return;
             }
-            startDetached([](QuranAudioService* a, int d) -> QCoro::Task<void> { co_await a->stepAyah(d); }(audio, direction));
+            startDetached(
+                [](QuranAudioService* a, int d) -> QCoro::Task<void> { co_await a->stepAyah(d); }(audio, direction));
             return;
         }
     }

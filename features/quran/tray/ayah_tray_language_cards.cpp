@@ -93,7 +93,8 @@ BrowseBox* accentBox(QColor accent, qreal fill, qreal border, QWidget* parent, q
 // Runs an action when the watched label is tapped without selecting text.
 class TrayTapFilter : public QObject {
 public:
-    TrayTapFilter(std::function<void()> onTap, QLabel* label) : QObject(label), m_onTap(std::move(onTap)), m_label(label) {
+    TrayTapFilter(std::function<void()> onTap, QLabel* label)
+        : QObject(label), m_onTap(std::move(onTap)), m_label(label) {
         label->setCursor(Qt::PointingHandCursor);
     }
 
@@ -124,7 +125,8 @@ QWidget* AyahActionCarouselOverlay::cardUnavailable(FaGlyph icon, const QString&
     title->setObjectName(QStringLiteral("tray-card-unavailable-title"));
     title->setAlignment(Qt::AlignCenter);
     l->addWidget(title);
-    QLabel* hint = trayLabel(QStringLiteral("قد يتوفر في تحديث قادم للتطبيق."), m_palette.muted, 11.5, QFont::Normal, box);
+    QLabel* hint =
+        trayLabel(QStringLiteral("قد يتوفر في تحديث قادم للتطبيق."), m_palette.muted, 11.5, QFont::Normal, box);
     hint->setAlignment(Qt::AlignCenter);
     l->addWidget(hint);
     return box;
@@ -177,14 +179,15 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         } else {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 0);
-            QLabel* label = styled(trayIrabBody(text), AppTextStyles::bookText(15.5, 1.9).withColor(m_palette.text), scale);
+            QLabel* label =
+                styled(trayIrabBody(text), AppTextStyles::bookText(15.5, 1.9).withColor(m_palette.text), scale);
             label->setObjectName(QStringLiteral("tray-irab-text"));
             // A tap that selects nothing reads the whole text full screen.
             label->installEventFilter(new TrayTapFilter(open, label));
             l->addWidget(label);
             l->addSpacing(12);
-            QLabel* source = trayLabel(QStringLiteral("المصدر: ") + trayIrabCredit(), m_palette.muted, 10.5,
-                                       QFont::Normal, inner);
+            QLabel* source =
+                trayLabel(QStringLiteral("المصدر: ") + trayIrabCredit(), m_palette.muted, 10.5, QFont::Normal, inner);
             source->setObjectName(QStringLiteral("tray-irab-source"));
             l->addWidget(source);
             l->addStretch();
@@ -275,7 +278,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                                     AppTextStyles::bookText(15.5, 1.8).withColor(m_palette.text), scale));
                 if (NoteMedia::shows(n.media)) b->addWidget(new NoteMedia(n.media, purple, m_palette.muted, box));
                 if (const std::optional<QString> source = trayBalaghaSource(n)) {
-                    QLabel* s = trayLabel(QStringLiteral("المصدر: ") + *source, m_palette.muted, 11, QFont::Normal, box);
+                    QLabel* s =
+                        trayLabel(QStringLiteral("المصدر: ") + *source, m_palette.muted, 11, QFont::Normal, box);
                     s->setObjectName(QStringLiteral("tray-balagha-source"));
                     b->addWidget(s);
                 }
@@ -321,10 +325,12 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                     auto* r = new QHBoxLayout(row);
                     r->setContentsMargins(0, 0, 0, 0);
                     r->setSpacing(8);
-                    QPushButton* book = chip(trayMeaningBookChip(m.bookName), gold, 10.5 * damped(scale), {}, row, 0.14);
+                    QPushButton* book =
+                        chip(trayMeaningBookChip(m.bookName), gold, 10.5 * damped(scale), {}, row, 0.14);
                     book->setObjectName(QStringLiteral("tray-meaning-book"));
                     r->addWidget(book, 0, Qt::AlignTop);
-                    r->addWidget(styled(m.meaning, AppTextStyles::bookText(14, 1.6).withColor(m_palette.text), scale), 1);
+                    r->addWidget(styled(m.meaning, AppTextStyles::bookText(14, 1.6).withColor(m_palette.text), scale),
+                                 1);
                     l->addWidget(row);
                 }
             }
@@ -337,19 +343,22 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
     case T::corpus: {
         const FaGlyph icon = faSolid(0xF4D8);
         const bool loading = load(L::studyExtras).loading;
-        const auto words = load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusWords")).value<QList<CorpusWord>>();
+        const auto words =
+            load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusWords")).value<QList<CorpusWord>>();
         const bool has = !loading && !words.isEmpty();
         QWidget* head = cardHeader(icon, QStringLiteral("تحليل الكلمات"), QString(), false, card,
                                    has ? countLabel(StudyNouns::word.count(words.size()), card) : nullptr);
         QWidget* body = nullptr;
-        if (loading) body = cardLoading(card);
+        if (loading)
+            body = cardLoading(card);
         else if (!has)
             body = cardEmpty(icon,
                              load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusMissing")).toBool()
                                  ? QStringLiteral("تحليل الكلمات غير مثبّت على هذا الجهاز.")
                                  : QStringLiteral("لا يوجد لهذه الآية"),
                              card);
-        else body = corpusWordsList(words, scale, card);
+        else
+            body = corpusWordsList(words, scale, card);
         add(head, body);
         return true;
     }
@@ -387,7 +396,8 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
             QStringList parts;
             for (const CorpusSegment& s : w.segments)
                 parts << s.text + QStringLiteral(": ") + trayCorpusDescription(s.partOfSpeech, s.features);
-            QLabel* segments = trayLabel(parts.join(QStringLiteral(" · ")), m_palette.muted, 11.5 * scale, QFont::Normal, box);
+            QLabel* segments =
+                trayLabel(parts.join(QStringLiteral(" · ")), m_palette.muted, 11.5 * scale, QFont::Normal, box);
             segments->setObjectName(QStringLiteral("tray-corpus-segments"));
             b->addWidget(segments);
         }
@@ -395,13 +405,17 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
             auto* chips = new BrowseFlow(6, 6, box);
             if (w.root) {
                 const QString root = *w.root;
-                QPushButton* c = chip(QStringLiteral("الجذر: ") + root, blue, chipSize, [root] {
-                    if (const auto& open = StudyPlaceOpeners::instance().root) open(root);
-                }, chips);
+                QPushButton* c = chip(
+                    QStringLiteral("الجذر: ") + root, blue, chipSize,
+                    [root] {
+                        if (const auto& open = StudyPlaceOpeners::instance().root) open(root);
+                    },
+                    chips);
                 c->setObjectName(QStringLiteral("tray-corpus-root"));
                 chips->addChild(c);
             }
-            if (w.lemma) chips->addChild(chip(QStringLiteral("الأصل: ") + *w.lemma, m_palette.muted, chipSize, {}, chips));
+            if (w.lemma)
+                chips->addChild(chip(QStringLiteral("الأصل: ") + *w.lemma, m_palette.muted, chipSize, {}, chips));
             for (const CorpusRelation& r : w.relations) {
                 std::function<void()> open;
                 if (r.chapterId) {
@@ -423,8 +437,8 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
     auto* f = new QVBoxLayout(footer);
     f->setContentsMargins(0, 6, 0, 0);
     f->setSpacing(4);
-    QLabel* note = trayLabel(QStringLiteral("الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا."), m_palette.muted,
-                             10, QFont::Normal, footer);
+    QLabel* note = trayLabel(QStringLiteral("الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا."),
+                             m_palette.muted, 10, QFont::Normal, footer);
     note->setAlignment(Qt::AlignCenter);
     f->addWidget(note);
     f->addWidget(new CorpusCredit(9.5, footer), 0, Qt::AlignHCenter);
@@ -440,7 +454,8 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
     const FaGlyph icon = faSolid(0xF687);
     const QString title = QStringLiteral("القراءات");
     QPointer<AyahActionCarouselOverlay> self(this);
-    const auto ashr = load(L::studyExtras).answer.data.toMap().value(QStringLiteral("qiraatAshr")).value<QList<QiraaAshrWord>>();
+    const auto ashr =
+        load(L::studyExtras).answer.data.toMap().value(QStringLiteral("qiraatAshr")).value<QList<QiraaAshrWord>>();
     const TrayLoadState& state = load(L::qiraat);
     const auto entries = state.answer.data.value<QList<QiraaEntry>>();
     const double scale = StudyTextScale::current().value();
@@ -456,13 +471,13 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
     }
     const bool has = !state.loading && !entries.isEmpty();
     // This count stays in plain digits with the noun unchanged.
-    col->addWidget(cardHeader(icon, title, QString(), false, card,
-                              has ? countLabel(QString::number(trayQiraatWordCount({}, entries)) + QStringLiteral(" كلمة"), card)
-                                  : nullptr,
-                              has ? std::function<void()>([self, icon, title, entries] {
-                                  if (self) self->openCardReader(icon, trayQiraatGroupedSections(entries), title);
-                              })
-                                  : std::function<void()>()));
+    col->addWidget(cardHeader(
+        icon, title, QString(), false, card,
+        has ? countLabel(QString::number(trayQiraatWordCount({}, entries)) + QStringLiteral(" كلمة"), card) : nullptr,
+        has ? std::function<void()>([self, icon, title, entries] {
+            if (self) self->openCardReader(icon, trayQiraatGroupedSections(entries), title);
+        })
+            : std::function<void()>()));
     if (state.loading) {
         col->addWidget(cardLoading(card), 1);
         return;
@@ -503,7 +518,9 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
             x->addLayout(row);
             auto* heads = new BrowseFlow(8, 2, box);
             for (const QString& h : r.headings)
-                if (!h.isEmpty()) heads->addChild(trayLabel(QStringLiteral("◂ ") + h, m_palette.muted, 11.5, QFont::Normal, heads, false));
+                if (!h.isEmpty())
+                    heads->addChild(
+                        trayLabel(QStringLiteral("◂ ") + h, m_palette.muted, 11.5, QFont::Normal, heads, false));
             x->addWidget(heads);
             b->addWidget(box);
         }
@@ -547,7 +564,8 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
         QString title = browseSpan(QStringLiteral("﴿ ") + w.text + QStringLiteral(" ﴾"),
                                    AppTextStyles::quranText(16, 400, 1.4).withColor(m_palette.text), scale);
         if (two)
-            title += browseSpan(QStringLiteral("  مع ما بعدها"), AppTextStyles::bookText(11, 1.4).withColor(m_palette.muted), 1.0);
+            title += browseSpan(QStringLiteral("  مع ما بعدها"),
+                                AppTextStyles::bookText(11, 1.4).withColor(m_palette.muted), 1.0);
         QLabel* head = browseRichLabel(browseBlock(title, 16 * 1.4 * scale), true, false);
         head->setAlignment(Qt::AlignCenter);
         head->setObjectName(QStringLiteral("tray-qiraat-title"));
@@ -567,8 +585,8 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
         e->addSpacing(8);
         for (const QiraaAshrRow& r : w.rows) {
             const bool qalun = trayQiraatIsQalun(r);
-            auto* box = new BrowseBox(qalun ? alpha(accent, 0.08) : alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 10,
-                                      alpha(qalun ? accent : m_palette.text, qalun ? 0.45 : 0.15), entry);
+            auto* box = new BrowseBox(qalun ? alpha(accent, 0.08) : alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02),
+                                      10, alpha(qalun ? accent : m_palette.text, qalun ? 0.45 : 0.15), entry);
             box->setObjectName(qalun ? QStringLiteral("tray-qiraat-row-qalun") : QStringLiteral("tray-qiraat-row"));
             box->setLayoutDirection(Qt::RightToLeft);
             auto* x = new QVBoxLayout(box);
@@ -579,14 +597,16 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
             if (qalun) {
                 auto* badge = new QLabel(QStringLiteral("قراءة قالون"), box);
                 badge->setObjectName(QStringLiteral("tray-qiraat-qalun-badge"));
-                badge->setStyleSheet(QStringLiteral("QLabel{border-radius:6px;padding:1px 6px;font-size:10px;font-weight:700;"
-                                                    "background:%1;color:%2;}")
-                                         .arg(alpha(accent, 0.16).name(QColor::HexArgb), accent.name(QColor::HexArgb)));
+                badge->setStyleSheet(
+                    QStringLiteral("QLabel{border-radius:6px;padding:1px 6px;font-size:10px;font-weight:700;"
+                                   "background:%1;color:%2;}")
+                        .arg(alpha(accent, 0.16).name(QColor::HexArgb), accent.name(QColor::HexArgb)));
                 top->addWidget(badge, 0, Qt::AlignTop);
             }
             top->addWidget(trayLabel(r.readers, accent, headingSize, QFont::Bold, box), 1);
             x->addLayout(top);
-            x->addWidget(styled(r.text, AppTextStyles::bookText(13.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
+            x->addWidget(
+                styled(r.text, AppTextStyles::bookText(13.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
             e->addWidget(box);
             e->addSpacing(6);
         }

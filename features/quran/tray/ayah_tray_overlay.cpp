@@ -50,8 +50,7 @@ double& AyahActionCarouselOverlay::exitVelocity() {
     return value;
 }
 
-AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWidget* parent,
-                                                     TrayContentSources sources)
+AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWidget* parent, TrayContentSources sources)
     : QWidget(parent), m_config(std::move(config)), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("ayahActionTray"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -90,7 +89,8 @@ void AyahActionCarouselOverlay::open() {
     // Installed packs, another translation and the sayings download change
     // what some cards show for the same ayah.
     if (auto* packs = Registry::instance().tryFind<LibraryPacks>())
-        m_subscriptions.push_back(packs->revision.subscribe([this](const int&) { startDetached(runLoad(TrayLoader::tafsirBooks)); }));
+        m_subscriptions.push_back(
+            packs->revision.subscribe([this](const int&) { startDetached(runLoad(TrayLoader::tafsirBooks)); }));
     m_subscriptions.push_back(QuranTranslationRepository::selection().subscribe(
         [this](const int&) { startDetached(runLoad(TrayLoader::translation)); }));
     if (auto* sayings = Registry::instance().tryFind<SayingsPack>()) {
@@ -103,7 +103,8 @@ void AyahActionCarouselOverlay::open() {
     }
 
     if (auto* audio = trayRecitationService())
-        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) { refreshPlayback(); }));
+        m_subscriptions.push_back(
+            audio->state().subscribe([this](const QuranAudioPlaybackState&) { refreshPlayback(); }));
 
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());

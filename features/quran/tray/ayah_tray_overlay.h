@@ -210,9 +210,8 @@ private:
     QWidget* buildToolCard(TrayTool tool);
     QWidget* buildRail(bool bare);
     QWidget* buildAudioCard();
-    QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper,
-                        QWidget* parent, QWidget* trailing = nullptr, std::function<void()> onExpand = {},
-                        bool showIconAndTitle = true);
+    QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper, QWidget* parent,
+                        QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
     // The study cards built here; false for a tool whose card is not.
     bool buildStudyCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
     // The language and readings cards, and the word book's, sayings' and
@@ -249,6 +248,7 @@ private:
     struct StudyNoteContext noteContext(QColor accent) const;
     void openFullTafsirBook();
     void openTafsirUnderAyahs();
+
 public:
     // What the surah information card and screen show of the tray's surah.
     SurahInfoFacts surahInfoFacts() const;

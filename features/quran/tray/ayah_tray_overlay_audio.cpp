@@ -31,8 +31,8 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 10, 16, 8);
     column->setSpacing(8);
-    column->addWidget(cardHeader(faRegular(0xF025), QStringLiteral("الاستماع"), recitationCardSubtitle(m_config.ayahText),
-                                 false, card));
+    column->addWidget(cardHeader(faRegular(0xF025), QStringLiteral("الاستماع"),
+                                 recitationCardSubtitle(m_config.ayahText), false, card));
     auto* audio = trayRecitationService();
 
     // The reciter: an id the catalogue no longer knows reads as the plain
@@ -41,8 +41,8 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>()) {
         // The reciter the user chose in the downloads, else the engine's.
         const auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>();
-        const QString id = downloads ? downloads->selectedReciterId.value()
-                                     : (audio ? audio->reciterId() : kDefaultQuranReciterId);
+        const QString id =
+            downloads ? downloads->selectedReciterId.value() : (audio ? audio->reciterId() : kDefaultQuranReciterId);
         try {
             recitation = provider->getRecitation(id);
         } catch (const std::exception& e) {
@@ -61,9 +61,9 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     const bool dark = m_palette.dark;
     QWidget* face = nullptr;
     if (recitation) {
-        auto* image = new ReciterPortraitImage(recitation->id, recitation->imageUrl,
-                                               new ReciterAvatarFallback(dark, portrait),
-                                               reciterAvatarImageAlignment(std::nullopt), nullptr, reciter);
+        auto* image =
+            new ReciterPortraitImage(recitation->id, recitation->imageUrl, new ReciterAvatarFallback(dark, portrait),
+                                     reciterAvatarImageAlignment(std::nullopt), nullptr, reciter);
         image->setClip(ReciterPortraitImage::Clip::circle);
         face = image;
     } else {
@@ -121,12 +121,13 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     player->setContentsMargins(0, 0, 0, 0);
     player->setSpacing(6);
     player->addStretch();
-    QLabel* chip = trayLabel(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold, 11,
-                             QFont::Bold, card, false);
+    QLabel* chip = trayLabel(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold,
+                             11, QFont::Bold, card, false);
     chip->setObjectName(QStringLiteral("tray-audio-ayah"));
     QColor chipFill = m_palette.gold;
     chipFill.setAlphaF(0.14);
-    chip->setStyleSheet(QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
+    chip->setStyleSheet(
+        QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
     player->addWidget(chip, 0, Qt::AlignHCenter);
     m_playback.chip = chip;
     QLabel* status = trayLabel(QString(), m_palette.muted, 11, QFont::Normal, card, false);
@@ -171,14 +172,18 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         controls->addWidget(back);
         m_playback.back = back;
     }
-    auto* play = new TrayFaButton(faSolid(0xF04B), QStringLiteral("تشغيل الآية"), playLook, [self] {
-        if (!self) return;
-        auto* service = trayRecitationService();
-        if (!service) return;
-        const RecitationCardFace face = recitationCardFace(service->currentState(), self->m_config.surah, self->m_config.ayah);
-        const auto action = face.playsHere ? self->m_config.onPlay : self->m_config.onPauseResume;
-        if (action) action();
-    }, card);
+    auto* play = new TrayFaButton(
+        faSolid(0xF04B), QStringLiteral("تشغيل الآية"), playLook,
+        [self] {
+            if (!self) return;
+            auto* service = trayRecitationService();
+            if (!service) return;
+            const RecitationCardFace face =
+                recitationCardFace(service->currentState(), self->m_config.surah, self->m_config.ayah);
+            const auto action = face.playsHere ? self->m_config.onPlay : self->m_config.onPauseResume;
+            if (action) action();
+        },
+        card);
     play->setObjectName(QStringLiteral("tray-audio-play"));
     controls->addWidget(play);
     m_playback.play = play;
@@ -230,7 +235,8 @@ void AyahActionCarouselOverlay::refreshPlayback() {
     auto* audio = trayRecitationService();
     const QuranAudioPlaybackState state = audio ? audio->currentState() : QuranAudioPlaybackState{};
     if (m_playback.railPlay) {
-        const TrayPlaySlotFace face = audio ? trayPlaySlotFace(state, m_config.surah, m_config.ayah) : TrayPlaySlotFace{};
+        const TrayPlaySlotFace face =
+            audio ? trayPlaySlotFace(state, m_config.surah, m_config.ayah) : TrayPlaySlotFace{};
         m_playback.railPlay->setGlyph(face.pauseGlyph ? faSolid(0xF04C) : faSolid(0xF04B));
         m_playback.railPlay->setAccessibleName(face.label);
         m_playback.railPlay->setToolTip(face.label);
@@ -260,8 +266,7 @@ void AyahActionCarouselOverlay::refreshPlayback() {
             b->setHoldAction([by] {
                 // A seek is started and not awaited; the card follows the
                 // position the engine publishes.
-                if (auto* service = trayRecitationService())
-                    startDetached(service->seekBy(by));
+                if (auto* service = trayRecitationService()) startDetached(service->seekBy(by));
             });
             b->setAccessibleDescription(hint);
         } else {

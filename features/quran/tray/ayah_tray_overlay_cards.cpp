@@ -54,7 +54,8 @@ QList<bool> talkFlags(const QVariant& v) {
 // never scaled with the system's text size.
 class SizeMarkButton : public QAbstractButton {
 public:
-    SizeMarkButton(QColor accent, std::function<void(QWidget*)> onTap, QWidget* parent) : QAbstractButton(parent), m_accent(accent) {
+    SizeMarkButton(QColor accent, std::function<void(QWidget*)> onTap, QWidget* parent)
+        : QAbstractButton(parent), m_accent(accent) {
         setFixedSize(44, 44);
         setAccessibleName(QStringLiteral("حجم الخط"));
         setToolTip(QStringLiteral("حجم الخط"));
@@ -115,7 +116,8 @@ TrayRowFacts AyahActionCarouselOverlay::rowFacts() const {
     f.irabLoading = load(L::irab).loading;
     f.hasIrab = load(L::irab).answer.count > 0;
     f.wordMeaningsLoading = load(L::wordMeanings).loading;
-    f.meaningWords = static_cast<int>(trayMeaningGroups(load(L::wordMeanings).answer.data.value<QList<WordMeaning>>()).size());
+    f.meaningWords =
+        static_cast<int>(trayMeaningGroups(load(L::wordMeanings).answer.data.value<QList<WordMeaning>>()).size());
     f.sarfLoading = load(L::sarf).loading;
     for (const SarfEntry& e : load(L::sarf).answer.data.value<QList<SarfEntry>>())
         if (const QString name = e.bookLabel(); !name.isEmpty() && !f.sarfBooks.contains(name)) f.sarfBooks << name;
@@ -173,9 +175,12 @@ QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& titl
     }
     QPointer<AyahActionCarouselOverlay> self(this);
     if (fontStepper) {
-        auto* aa = new SizeMarkButton(m_palette.gold, [self](QWidget* control) {
-            if (self) self->openMenuFrom(TrayMenu::textSize, control);
-        }, head);
+        auto* aa = new SizeMarkButton(
+            m_palette.gold,
+            [self](QWidget* control) {
+                if (self) self->openMenuFrom(TrayMenu::textSize, control);
+            },
+            head);
         aa->setObjectName(QStringLiteral("tray-text-size"));
         row->addWidget(aa);
     }
@@ -211,26 +216,30 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     if (m_layout.railHidden) {
         head->setMaximumHeight(30);
         const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
-            if (action) headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
+            if (action)
+                headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
         };
-        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"), m_config.onPlay ? std::function<void()>([self] {
-            if (!self) return;
-            self->openTool(TrayTool::audio);
-            if (const auto play = self->m_config.onPlay) play();
-        }) : std::function<void()>());
+        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"),
+            m_config.onPlay ? std::function<void()>([self] {
+                if (!self) return;
+                self->openTool(TrayTool::audio);
+                if (const auto play = self->m_config.onPlay) play();
+            })
+                            : std::function<void()>());
         add(TrayGlyph::share, QStringLiteral("المشاركة"), m_config.onShare);
         add(TrayGlyph::copy, QStringLiteral("نسخ الآية"), m_config.onCopy);
         add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
-            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"), m_config.onBookmark);
+            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
+            m_config.onBookmark);
     }
     column->addLayout(headRow);
     // Where the numbering differs, the Hafs number the study books use; not
     // in the tight header that carries the actions.
     if (!m_layout.railHidden) {
         const int surah = m_config.surah;
-        if (const std::optional<QString> hafs = hafsNumberLine(
-                m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
-                [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
+        if (const std::optional<QString> hafs =
+                hafsNumberLine(m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
+                               [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
             QLabel* line = trayLabel(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
             line->setObjectName(QStringLiteral("tray-hafs-line"));
             column->addWidget(line);
@@ -267,9 +276,8 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     for (const CardActionRow& r : eight) titles << r.title;
     // The list's width inside the card's side margins.
     const double listWidth = std::max(1.0, m_config.size.width() * m_viewportFraction - 28);
-    const int columns = allToolsColumns(listWidth, titles, [&metrics](const QString& w) {
-        return std::ceil(metrics.horizontalAdvance(w)) + 2;
-    });
+    const int columns = allToolsColumns(
+        listWidth, titles, [&metrics](const QString& w) { return std::ceil(metrics.horizontalAdvance(w)) + 2; });
 
     const auto grid = [&](const QList<CardActionRow>& cells, int cols) {
         auto* panel = new QWidget;
@@ -422,9 +430,10 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         QColor fill = m_palette.text;
         fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
         const QColor ink = i == selected ? QColor(Qt::white) : (hasContent(part) ? m_palette.text : m_palette.muted);
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
-                                           "font-weight:800;background:%1;color:%2;}")
-                                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
+                           "font-weight:800;background:%1;color:%2;}")
+                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
         const int index = static_cast<int>(i);
         connect(chip, &QPushButton::clicked, strip, [self, head, index] {
             if (!self) return;
@@ -460,8 +469,8 @@ QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
     }
     const TrayRows rows = trayToolRows(rowFacts(), {});
     const auto row = trayCompactRow(tool, rows, trayShownParts(tool), {});
-    column->addWidget(cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool),
-                                 QString(), true, card));
+    column->addWidget(
+        cardHeader(row ? row->icon : faSolid(0xF518), row ? row->title : trayToolLabel(tool), QString(), true, card));
     TrayTool shown = tool;
     if (QWidget* tabs = mergedTabs(tool, card)) {
         column->addWidget(tabs);

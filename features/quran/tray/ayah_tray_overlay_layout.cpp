@@ -106,8 +106,8 @@ void AyahActionCarouselOverlay::relayout() {
         m_railLayer->setVisible(rail);
         if (rail) {
             const double left = l.insets.left() + l.sideMargin + l.railSideInset;
-            m_railLayer->moveTo(QRectF(left, l.placement.railTop, W - left - (l.insets.right() + l.sideMargin + l.railSideInset),
-                                       l.railHeight),
+            m_railLayer->moveTo(QRectF(left, l.placement.railTop,
+                                       W - left - (l.insets.right() + l.sideMargin + l.railSideInset), l.railHeight),
                                 animate, curve);
             m_railLayer->setEntry(m_presence, direction(l.placement.railTop), false, 0);
         }

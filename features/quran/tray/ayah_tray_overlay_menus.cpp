@@ -71,9 +71,11 @@ void AyahActionCarouselOverlay::buildMenu() {
     private:
         std::function<void()> m_onTap;
     };
-    auto* barrier = new Barrier([self] {
-        if (self) self->closeMenu();
-    }, this);
+    auto* barrier = new Barrier(
+        [self] {
+            if (self) self->closeMenu();
+        },
+        this);
     barrier->setObjectName(QStringLiteral("tray-menu-barrier"));
     barrier->setGeometry(rect());
     barrier->show();
@@ -83,41 +85,47 @@ void AyahActionCarouselOverlay::buildMenu() {
     const bool books = *m_openMenu == TrayMenu::books;
     QWidget* content = books ? booksMenuContent(nullptr) : new QWidget;
     if (!books) {
-    content->setLayoutDirection(Qt::RightToLeft);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(14, 12, 14, 10);
-    column->setSpacing(4);
-    column->addWidget(trayLabel(QStringLiteral("حجم الخط"), m_palette.muted, 12, QFont::Bold, content, false));
-    auto* row = new QHBoxLayout;
-    const double scale = StudyTextScale::current().value();
-    TrayFaButton::Look look;
-    look.fill = Qt::transparent;
-    look.diameter = 48;
-    look.glyphSize = 22;
-    const bool canGrow = scale < StudyTextScale::kMax - 0.001;
-    const bool canShrink = scale > StudyTextScale::kMin + 0.001;
-    look.ink = m_palette.gold;
-    look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
-    auto* plus = new TrayFaButton(faSolid(0x2B), QStringLiteral("تكبير خط النص"), look, [self] {
-        if (self) self->changeTrayFontLevel(1);
-    }, content);
-    plus->setObjectName(QStringLiteral("tray-text-bigger"));
-    plus->setEnabled(canGrow);
-    look.ink.setAlphaF(canShrink ? 1.0 : 0.35);
-    auto* minus = new TrayFaButton(faSolid(0xF068), QStringLiteral("تصغير خط النص"), look, [self] {
-        if (self) self->changeTrayFontLevel(-1);
-    }, content);
-    minus->setObjectName(QStringLiteral("tray-text-smaller"));
-    minus->setEnabled(canShrink);
-    QLabel* percent = trayLabel(formatNumerals(QString::number(std::lround(scale * 100))) + QStringLiteral("٪"),
-                                m_palette.text, 15, QFont::ExtraBold, content, false);
-    percent->setObjectName(QStringLiteral("tray-text-percent"));
-    percent->setAlignment(Qt::AlignCenter);
-    percent->setLayoutDirection(Qt::LeftToRight);
-    row->addWidget(plus);
-    row->addWidget(percent, 1);
-    row->addWidget(minus);
-    column->addLayout(row);
+        content->setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(14, 12, 14, 10);
+        column->setSpacing(4);
+        column->addWidget(trayLabel(QStringLiteral("حجم الخط"), m_palette.muted, 12, QFont::Bold, content, false));
+        auto* row = new QHBoxLayout;
+        const double scale = StudyTextScale::current().value();
+        TrayFaButton::Look look;
+        look.fill = Qt::transparent;
+        look.diameter = 48;
+        look.glyphSize = 22;
+        const bool canGrow = scale < StudyTextScale::kMax - 0.001;
+        const bool canShrink = scale > StudyTextScale::kMin + 0.001;
+        look.ink = m_palette.gold;
+        look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
+        auto* plus = new TrayFaButton(
+            faSolid(0x2B), QStringLiteral("تكبير خط النص"), look,
+            [self] {
+                if (self) self->changeTrayFontLevel(1);
+            },
+            content);
+        plus->setObjectName(QStringLiteral("tray-text-bigger"));
+        plus->setEnabled(canGrow);
+        look.ink.setAlphaF(canShrink ? 1.0 : 0.35);
+        auto* minus = new TrayFaButton(
+            faSolid(0xF068), QStringLiteral("تصغير خط النص"), look,
+            [self] {
+                if (self) self->changeTrayFontLevel(-1);
+            },
+            content);
+        minus->setObjectName(QStringLiteral("tray-text-smaller"));
+        minus->setEnabled(canShrink);
+        QLabel* percent = trayLabel(formatNumerals(QString::number(std::lround(scale * 100))) + QStringLiteral("٪"),
+                                    m_palette.text, 15, QFont::ExtraBold, content, false);
+        percent->setObjectName(QStringLiteral("tray-text-percent"));
+        percent->setAlignment(Qt::AlignCenter);
+        percent->setLayoutDirection(Qt::LeftToRight);
+        row->addWidget(plus);
+        row->addWidget(percent, 1);
+        row->addWidget(minus);
+        column->addLayout(row);
     }
     panel->setChild(content);
     panel->setObjectName(books ? QStringLiteral("tray-menu-books") : QStringLiteral("tray-menu-textSize"));

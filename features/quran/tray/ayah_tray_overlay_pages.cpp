@@ -30,11 +30,14 @@ bool cardReads(TrayTool tool, TrayLoader which) {
     using T = TrayTool;
     using L = TrayLoader;
     switch (tool) {
-    case T::tafsir: return which == L::tafsirBooks || which == L::mukhtasarExtras;
+    case T::tafsir:
+        return which == L::tafsirBooks || which == L::mukhtasarExtras;
     case T::mutashabihat:
     case T::asbab:
-    case T::qiraat: return which == trayLoaderOf(tool) || which == L::studyExtras;
-    default: return trayLoaderOf(tool) == which;
+    case T::qiraat:
+        return which == trayLoaderOf(tool) || which == L::studyExtras;
+    default:
+        return trayLoaderOf(tool) == which;
     }
 }
 
@@ -139,8 +142,13 @@ void AyahActionCarouselOverlay::rebuild() {
     if (m_layout.onFoot) {
         QPointer<AyahActionCarouselOverlay> self(this);
         m_grabLayer->setContent(new TrayGrabBand(
-            m_palette.dark, [self](double dy) { if (self) self->sheetDragUpdate(dy); },
-            [self](double v) { if (self) self->sheetDragEnd(v); }));
+            m_palette.dark,
+            [self](double dy) {
+                if (self) self->sheetDragUpdate(dy);
+            },
+            [self](double v) {
+                if (self) self->sheetDragEnd(v);
+            }));
     } else {
         m_grabLayer->setContent(nullptr);
     }
@@ -164,7 +172,8 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
     const QList<TrayTool> tools = cardTools();
     QWidget* content = page >= 1 && page <= tools.size() ? buildToolCard(tools[page - 1]) : buildAllToolsCard();
     const bool head = page == 0 || page > tools.size() ? (m_layout.onFoot && !m_layout.railHidden) : false;
-    TrayCardFrame::Look look{m_layout.sheet.radius(), m_palette.panel, m_palette.glow, m_palette.dark,
+    TrayCardFrame::Look look{m_layout.sheet.radius(),  m_palette.panel,
+                             m_palette.glow,           m_palette.dark,
                              m_layout.footRailReserve, m_layout.onFoot ? m_layout.footInset : 0};
     auto* frame = new TrayCardFrame(content, head ? buildRail(true) : nullptr, look);
     frame->setObjectName(QStringLiteral("tray-card-%1").arg(page));
@@ -179,7 +188,8 @@ void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
         const TrayTool tool = tools[p - 1];
         QList<TrayTool> parts = trayShownParts(tool);
         if (parts.isEmpty()) parts << tool;
-        const bool reads = !which || std::any_of(parts.begin(), parts.end(), [&](TrayTool t) { return cardReads(t, *which); });
+        const bool reads =
+            !which || std::any_of(parts.begin(), parts.end(), [&](TrayTool t) { return cardReads(t, *which); });
         if (!reads) continue;
         // The tab strip of a merged card counts what each part holds.
         m_carousel->replacePage(p, cardAt(p));
@@ -220,7 +230,8 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
                 cell->setAccessibleDescription(line);
                 continue;
             }
-            const std::optional<TrayTool> tool = trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
+            const std::optional<TrayTool> tool =
+                trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
             if (!tool) continue;
             const std::optional<CardActionRow> row = trayCompactRow(*tool, rows, trayShownParts(*tool), {});
             if (!row) continue;

@@ -52,24 +52,23 @@ QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
         row->addWidget(button, 1, Qt::AlignCenter);
     };
     // The play slot follows the recitation; refreshPlayback() sets its face.
-    auto* play = new TrayFaButton(faSolid(0xF04B), QStringLiteral("تشغيل من هذه الآية"),
-                                  railLook(size, accent, Qt::white), [self] {
-                                      if (!self) return;
-                                      auto* audio = trayRecitationService();
-                                      const TrayPlaySlotFace face =
-                                          audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah,
-                                                                   self->m_config.ayah)
-                                                : TrayPlaySlotFace{};
-                                      if (face.action == TrayPlaySlotFace::Action::none) return;
-                                      if (face.action == TrayPlaySlotFace::Action::pauseResume) {
-                                          if (const auto toggle = self->m_config.onPauseResume) toggle();
-                                          return;
-                                      }
-                                      // Without a recitation engine the tafsir is what the reader can
-                                      // follow while the page tries to start one.
-                                      self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
-                                      if (const auto start = self->m_config.onPlay) start();
-                                  });
+    auto* play = new TrayFaButton(
+        faSolid(0xF04B), QStringLiteral("تشغيل من هذه الآية"), railLook(size, accent, Qt::white), [self] {
+            if (!self) return;
+            auto* audio = trayRecitationService();
+            const TrayPlaySlotFace face =
+                audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah, self->m_config.ayah)
+                      : TrayPlaySlotFace{};
+            if (face.action == TrayPlaySlotFace::Action::none) return;
+            if (face.action == TrayPlaySlotFace::Action::pauseResume) {
+                if (const auto toggle = self->m_config.onPauseResume) toggle();
+                return;
+            }
+            // Without a recitation engine the tafsir is what the reader can
+            // follow while the page tries to start one.
+            self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
+            if (const auto start = self->m_config.onPlay) start();
+        });
     slot(play, QStringLiteral("tray-rail-play"));
     m_playback.railPlay = play;
     const auto act = [](const std::function<void()>& action) {

@@ -321,8 +321,8 @@ TEST_F(AyahTrayTest, EveryToolCardBuildsItsOwnFaceAndTheAllToolsCardOpensEach) {
     asked.gate.open();
     // The all-tools card opens every one of the eight.
     for (TrayTool t : tray->cardTools()) {
-        auto* cell = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-") +
-                                                                               trayToolName(t));
+        auto* cell =
+            tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-") + trayToolName(t));
         ASSERT_TRUE(cell) << trayToolName(t).toStdString();
         cell->click();
         EXPECT_EQ(tray->currentPage(), tray->cardTools().indexOf(t) + 1);
@@ -530,11 +530,13 @@ TEST_F(AyahTrayTest, OpeningTheGroupsBringsTheToggleToTheTopOfTheList) {
     ASSERT_TRUE(AyahTrayCards::allToolsExpanded());
     QScrollArea* list = nullptr;
     QWidget* shown = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        list = first()->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
-        shown = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
-        return list && shown && list->verticalScrollBar()->value() > 0;
-    }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = first()->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
+            shown = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+            return list && shown && list->verticalScrollBar()->value() > 0;
+        },
+        2000));
     const int top = shown->mapTo(list->widget(), QPoint(0, 0)).y();
     EXPECT_EQ(list->verticalScrollBar()->value(), std::min(top, list->verticalScrollBar()->maximum()));
     AyahTrayCards::allToolsExpanded() = false;
@@ -580,7 +582,6 @@ TEST_F(AyahTrayHostTest, AnotherAyahMovesTheLiveTrayUnlessAFreshOneIsAsked) {
     EXPECT_NE(host.tray(), first);
     EXPECT_EQ(host.tray()->config().ayah, 4);
 }
-
 
 TEST_F(AyahTrayHostTest, TheOpenSerialCountsOpeningsAndMarksTheRecitationsOwnTray) {
     area.show();
@@ -666,7 +667,6 @@ TEST_F(AyahTrayHostTest, OverTheReflowedTextAPassageCannotBeginAndTheTraySaysSo)
               QStringLiteral("تحديد عدة آيات في الخط الكبير غير متاح حالياً"));
     AppToast::current()->remove();
 }
-
 
 TEST_F(AyahTrayHostTest, ADockedTrayOverTheContinuousListRaisesItUntilTheAyahStandsAbove) {
     area.show();

@@ -129,14 +129,16 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
                 where.size = ((scale - 1) * 0.6 + 1) * 11.5;
                 where.weight = 800;
                 lines->addWidget(browseRichLabel(
-                    browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where, 1.0),
+                    browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where,
+                               1.0),
                     true, false));
                 const PhraseHighlight h = highlightPhrase(e.text, g.phrase);
                 const AppTextStyle text =
                     AppTextStyles::quranText(13, 400, 1.75).withColor(tray_study::withAlpha(m_palette.text, 0.88));
                 QString html = browseSpan(h.before, text, scale);
                 if (!h.match.isEmpty())
-                    html += browseSpan(h.match, text.withColor(QColor(0xCC2222)), scale) + browseSpan(h.after, text, scale);
+                    html +=
+                        browseSpan(h.match, text.withColor(QColor(0xCC2222)), scale) + browseSpan(h.after, text, scale);
                 QLabel* ayahText = browseRichLabel(browseBlock(html, 13 * 1.75 * scale), true, false);
                 ayahText->setObjectName(QStringLiteral("tray-similar-text"));
                 lines->addWidget(ayahText);
@@ -194,7 +196,8 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
         AsbabAlNuzoolRepository* repo = Registry::instance().tryFind<AsbabAlNuzoolRepository>();
         if (repo && repo->source()) {
             t->addSpacing(12);
-            QLabel* source = trayLabel(QStringLiteral("المصدر: ") + *repo->source(), m_palette.muted, 11.5, QFont::Normal, body);
+            QLabel* source =
+                trayLabel(QStringLiteral("المصدر: ") + *repo->source(), m_palette.muted, 11.5, QFont::Normal, body);
             source->setObjectName(QStringLiteral("tray-asbab-source"));
             t->addWidget(source);
         }
@@ -205,8 +208,8 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
         caption->setObjectName(QStringLiteral("tray-asbab-book"));
         t->addWidget(caption);
         t->addSpacing(4);
-        t->addWidget(browseRichLabel(browseRuns(StudyTextUtils::buildWaqafatRichText(e.text, m_palette.text), scale), true,
-                                     true));
+        t->addWidget(browseRichLabel(browseRuns(StudyTextUtils::buildWaqafatRichText(e.text, m_palette.text), scale),
+                                     true, true));
     }
     t->addStretch();
     l->addWidget(tray_study::scrollOf(body, inner, QStringLiteral("tray-card-body")), 1);
@@ -249,7 +252,8 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
                                                             tray_study::withAlpha(m_palette.text, 0.88)),
                        scale),
             true, true));
-        if (NoteMedia::shows(n.media)) p->addWidget(new NoteMedia(n.media, QColor(0xD4, 0xA8, 0x43), m_palette.muted, panel));
+        if (NoteMedia::shows(n.media))
+            p->addWidget(new NoteMedia(n.media, QColor(0xD4, 0xA8, 0x43), m_palette.muted, panel));
         const QString source = n.source && !n.source->isEmpty() ? *n.source : (n.bookName ? *n.bookName : QString());
         if (!source.isEmpty())
             p->addWidget(trayLabel(QStringLiteral("المصدر: ") + source, tray_study::withAlpha(m_palette.muted, 0.6), 11,
@@ -313,13 +317,15 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
             l->addWidget(head);
             auto* flow = new BrowseFlow(6, 6, body);
             for (const auto& [s, a] : ayahs) {
-                auto* chip = new QPushButton(surahName(s) + QLatin1Char(' ') + formatNumerals(QString::number(a)), flow);
+                auto* chip =
+                    new QPushButton(surahName(s) + QLatin1Char(' ') + formatNumerals(QString::number(a)), flow);
                 chip->setObjectName(QStringLiteral("tray-topic-ayah"));
                 chip->setCursor(Qt::PointingHandCursor);
-                chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:3px 10px;"
-                                                   "font-size:12px;background:transparent;color:%2;}")
-                                        .arg(tray_study::withAlpha(ink, 0.3).name(QColor::HexArgb),
-                                             m_palette.text.name(QColor::HexArgb)));
+                chip->setStyleSheet(
+                    QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:3px 10px;"
+                                   "font-size:12px;background:transparent;color:%2;}")
+                        .arg(tray_study::withAlpha(ink, 0.3).name(QColor::HexArgb),
+                             m_palette.text.name(QColor::HexArgb)));
                 connect(chip, &QPushButton::clicked, flow, [self, s = s, a = a] {
                     if (self) self->openAyah(s, a);
                 });

@@ -36,7 +36,8 @@
 namespace {
 
 int sizeOfGroups(const QVariantMap& m) {
-    return static_cast<int>(m.value(QStringLiteral("groups")).value<QList<std::shared_ptr<const TanzilGroup>>>().size());
+    return static_cast<int>(
+        m.value(QStringLiteral("groups")).value<QList<std::shared_ptr<const TanzilGroup>>>().size());
 }
 
 }  // namespace
@@ -83,10 +84,13 @@ QWidget* AyahActionCarouselOverlay::copyButton(const QString& text, const QStrin
     look.glyphSize = 13;
     look.radius = 8;
     QPointer<AyahActionCarouselOverlay> self(this);
-    auto* button = new TrayFaButton(faRegular(0xF0C5), QStringLiteral("نسخ"), look, [self, text, toast] {
-        QApplication::clipboard()->setText(text);
-        if (self) AppToast::show(self, toast, faRegular(0xF0C5));
-    }, parent);
+    auto* button = new TrayFaButton(
+        faRegular(0xF0C5), QStringLiteral("نسخ"), look,
+        [self, text, toast] {
+            QApplication::clipboard()->setText(text);
+            if (self) AppToast::show(self, toast, faRegular(0xF0C5));
+        },
+        parent);
     button->setObjectName(QStringLiteral("tray-card-copy"));
     return button;
 }
@@ -115,8 +119,9 @@ QWidget* AyahActionCarouselOverlay::bodyBox(QWidget* inner, QWidget* parent, boo
     private:
         QColor m_fill, m_border;
     };
-    const QColor fill = !m_palette.dark ? QColor(0xFB, 0xF8, 0xF1)
-                                        : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
+    const QColor fill = !m_palette.dark
+                            ? QColor(0xFB, 0xF8, 0xF1)
+                            : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
     auto* box = new Box(fill, m_palette.border, parent);
     box->setObjectName(QStringLiteral("tray-card-box"));
     auto* l = new QVBoxLayout(box);
@@ -160,9 +165,12 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
             look.glyphSize = 12;
             look.radius = 8;
             const auto push = m_config.onPushRoute;
-            auto* choose = new TrayFaButton(faSolid(0xF1AB), QStringLiteral("اختيار الترجمة"), look, [push] {
-                push(QStringLiteral("/library/packs"), {{QStringLiteral("kind"), QStringLiteral("translation")}});
-            }, trailing);
+            auto* choose = new TrayFaButton(
+                faSolid(0xF1AB), QStringLiteral("اختيار الترجمة"), look,
+                [push] {
+                    push(QStringLiteral("/library/packs"), {{QStringLiteral("kind"), QStringLiteral("translation")}});
+                },
+                trailing);
             choose->setObjectName(QStringLiteral("tray-translation-choose"));
             row->addWidget(choose);
         }
@@ -182,9 +190,9 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         const auto entries = m.value(QStringLiteral("entries")).value<QList<SimilarAyahEntry>>();
         const int groups = sizeOfGroups(m);
         const int total = groups + static_cast<int>(entries.size());
-        const QString title = total == 0 ? QStringLiteral("المتشابهات")
-                                         : QStringLiteral("المتشابهات (") + formatNumerals(QString::number(total)) +
-                                               QLatin1Char(')');
+        const QString title =
+            total == 0 ? QStringLiteral("المتشابهات")
+                       : QStringLiteral("المتشابهات (") + formatNumerals(QString::number(total)) + QLatin1Char(')');
         QWidget* copy = copyButton(trayMutashabihatCopyText(entries, m_config.ayahText).value_or(QString()),
                                    QStringLiteral("تم نسخ المتشابهات"), card);
         add(cardHeader(faSolid(0xF07E), title, QString(), false, card, copy,
@@ -193,7 +201,8 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         return true;
     }
     case T::asbab: {
-        QWidget* copy = copyButton(load(TrayLoader::asbab).answer.data.toString(), QStringLiteral("تم نسخ سبب النزول"), card);
+        QWidget* copy =
+            copyButton(load(TrayLoader::asbab).answer.data.toString(), QStringLiteral("تم نسخ سبب النزول"), card);
         add(cardHeader(faSolid(0xF5DA), QStringLiteral("أسباب النزول"), QString(), true, card, copy,
                        expandWith(faSolid(0xF5DA), asbabSections(), QStringLiteral("أسباب النزول"))),
             asbabBody(card));
@@ -211,8 +220,8 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
     }
     case T::topics: {
         const int n = load(TrayLoader::ayahTopics).answer.count;
-        add(cardHeader(faSolid(0xF02C), QStringLiteral("موضوع الآية"), recitationCardSubtitle(m_config.ayahText), false, card,
-                       n > 0 ? countLabel(StudyNouns::topic.count(n), card) : nullptr),
+        add(cardHeader(faSolid(0xF02C), QStringLiteral("موضوع الآية"), recitationCardSubtitle(m_config.ayahText), false,
+                       card, n > 0 ? countLabel(StudyNouns::topic.count(n), card) : nullptr),
             topicsBody(card));
         return true;
     }
@@ -237,8 +246,9 @@ QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
     const QString body = state.answer.data.toString();
     const bool has = !body.trimmed().isEmpty();
     const bool rtl = repo.isRtl();
-    QLabel* label = trayLabel(has ? body : QStringLiteral("لا توجد ترجمة لهذه الآية."), has ? m_palette.text : m_palette.muted,
-                              15 * StudyTextScale::current().value(), QFont::Normal, text);
+    QLabel* label =
+        trayLabel(has ? body : QStringLiteral("لا توجد ترجمة لهذه الآية."), has ? m_palette.text : m_palette.muted,
+                  15 * StudyTextScale::current().value(), QFont::Normal, text);
     label->setObjectName(QStringLiteral("tray-translation-text"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setLayoutDirection(has && !rtl ? Qt::LeftToRight : Qt::RightToLeft);
@@ -246,7 +256,8 @@ QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
     t->addWidget(label);
     if (has)
         if (const std::optional<TranslationMeta> meta = repo.meta()) {
-            QLabel* source = trayLabel(QStringLiteral("المصدر: ") + meta->name, m_palette.muted, 11, QFont::Normal, text);
+            QLabel* source =
+                trayLabel(QStringLiteral("المصدر: ") + meta->name, m_palette.muted, 11, QFont::Normal, text);
             source->setObjectName(QStringLiteral("tray-translation-source"));
             source->setLayoutDirection(Qt::LeftToRight);
             source->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
@@ -279,8 +290,10 @@ QList<AyahReaderSection> AyahActionCarouselOverlay::translationSections() const 
 QList<AyahReaderSection> AyahActionCarouselOverlay::similarPhraseSections() const {
     const QVariantMap m = load(TrayLoader::mutashabihat).answer.data.toMap();
     const auto entries = m.value(QStringLiteral("entries")).value<QList<SimilarAyahEntry>>();
-    const auto notes =
-        load(TrayLoader::studyExtras).answer.data.toMap().value(QStringLiteral("mutashabihatNotes")).value<QList<StudyNote>>();
+    const auto notes = load(TrayLoader::studyExtras)
+                           .answer.data.toMap()
+                           .value(QStringLiteral("mutashabihatNotes"))
+                           .value<QList<StudyNote>>();
     QList<AyahReaderSection> sections;
     for (const SimilarAyahEntry& e : entries) {
         AyahReaderSection section;
@@ -305,12 +318,15 @@ QList<AyahReaderSection> AyahActionCarouselOverlay::asbabSections() const {
         text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         AyahReaderSection section;
         section.body = text.trimmed();
-        if (AsbabAlNuzoolRepository* repo = Registry::instance().tryFind<AsbabAlNuzoolRepository>(); repo && repo->source())
+        if (AsbabAlNuzoolRepository* repo = Registry::instance().tryFind<AsbabAlNuzoolRepository>();
+            repo && repo->source())
             section.source = *repo->source();
         sections.append(section);
     }
-    const auto books =
-        load(TrayLoader::studyExtras).answer.data.toMap().value(QStringLiteral("asbabBooks")).value<QList<AsbabBookEntry>>();
+    const auto books = load(TrayLoader::studyExtras)
+                           .answer.data.toMap()
+                           .value(QStringLiteral("asbabBooks"))
+                           .value<QList<AsbabBookEntry>>();
     for (const AsbabBookEntry& e : books) {
         AyahReaderSection section;
         section.body = e.text;

@@ -230,7 +230,8 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
     answers.answers[L::irab] = {QVariant(QStringLiteral("مبتدأ\\nخبر")), 1};
     QList<SarfEntry> sarf;
     for (const char* book : {"كتاب أ", "كتاب ب", "كتاب أ", "كتاب ج"})
-        sarf << SarfEntry{QStringLiteral("نص"), QString::fromUtf8(book), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        sarf << SarfEntry{QStringLiteral("نص"), QString::fromUtf8(book), std::nullopt, std::nullopt, std::nullopt,
+                          std::nullopt};
     sarf[1].fromAyah = 5;
     sarf[1].toAyah = 7;
     answers.answers[L::sarf] = listOf(sarf);
@@ -241,13 +242,18 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
     talk.text = QStringLiteral("مقطع");
     talk.media = {kVideo};
     answers.answers[L::balagha] = listOf(QList<BalaghaNote>{written, written, talk, talk});
-    answers.answers[L::wordMeanings] =
-        listOf(QList<WordMeaning>{{QStringLiteral("رَيْبَ"), QStringLiteral("شك"), QStringLiteral("غريب القرآن في كذا"), std::nullopt},
-                                  {QStringLiteral("ريب"), QStringLiteral("شك"), QStringLiteral("غريب القرآن في كذا"), std::nullopt},
-                                  {QStringLiteral("هدى"), QStringLiteral("رشاد"), std::nullopt, std::nullopt}});
-    CorpusWord word{QStringLiteral("ذَٰلِكَ"), QStringLiteral("اسم"), QStringLiteral("ذلك"), std::nullopt, QStringLiteral("اسم إشارة"),
-                    {CorpusSegment{QStringLiteral("ذا"), QStringLiteral("اسم"), std::nullopt}},
-                    {CorpusRelation{std::nullopt, QStringLiteral("مبتدأ")}, CorpusRelation{4, QStringLiteral("إشارة")}}};
+    answers.answers[L::wordMeanings] = listOf(QList<WordMeaning>{
+        {QStringLiteral("رَيْبَ"), QStringLiteral("شك"), QStringLiteral("غريب القرآن في كذا"), std::nullopt},
+        {QStringLiteral("ريب"), QStringLiteral("شك"), QStringLiteral("غريب القرآن في كذا"), std::nullopt},
+        {QStringLiteral("هدى"), QStringLiteral("رشاد"), std::nullopt, std::nullopt}});
+    CorpusWord word{
+        QStringLiteral("ذَٰلِكَ"),
+        QStringLiteral("اسم"),
+        QStringLiteral("ذلك"),
+        std::nullopt,
+        QStringLiteral("اسم إشارة"),
+        {CorpusSegment{QStringLiteral("ذا"), QStringLiteral("اسم"), std::nullopt}},
+        {CorpusRelation{std::nullopt, QStringLiteral("مبتدأ")}, CorpusRelation{4, QStringLiteral("إشارة")}}};
     QVariantMap extras;
     extras.insert(QStringLiteral("corpusWords"), QVariant::fromValue(QList<CorpusWord>{word}));
     answers.answers[L::studyExtras] = {extras, 1};
@@ -257,8 +263,10 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
     QWidget* irab = card(T::irab);
     ASSERT_TRUE(irab->findChild<QWidget*>(QStringLiteral("tray-card-copy")));
     ASSERT_TRUE(irab->findChild<QLabel*>(QStringLiteral("tray-irab-text")));
-    EXPECT_TRUE(irab->findChild<QLabel*>(QStringLiteral("tray-irab-text"))->text().contains(QStringLiteral("مبتدأ<br>خبر")));
-    EXPECT_TRUE(irab->findChild<QLabel*>(QStringLiteral("tray-irab-source"))->text().startsWith(QStringLiteral("المصدر: ")));
+    EXPECT_TRUE(
+        irab->findChild<QLabel*>(QStringLiteral("tray-irab-text"))->text().contains(QStringLiteral("مبتدأ<br>خبر")));
+    EXPECT_TRUE(
+        irab->findChild<QLabel*>(QStringLiteral("tray-irab-source"))->text().startsWith(QStringLiteral("المصدر: ")));
     EXPECT_TRUE(irab->findChild<QWidget*>(QStringLiteral("tray-card-expand")));
     // The i'rab is the head of a merged card: its tab names it.
     EXPECT_TRUE(irab->findChild<QWidget*>(QStringLiteral("tray-merged-tabs")));
@@ -272,13 +280,15 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
     // Written notes, then the talks under one label.
     QWidget* balagha = card(T::balagha);
     EXPECT_EQ(balagha->findChildren<QWidget*>(QStringLiteral("tray-talks-label")).size(), 1);
-    EXPECT_EQ(texts(balagha, QStringLiteral("tray-card-count")), QStringList{QStringLiteral("فائدتان بلاغيتان · مقطعان")});
+    EXPECT_EQ(texts(balagha, QStringLiteral("tray-card-count")),
+              QStringList{QStringLiteral("فائدتان بلاغيتان · مقطعان")});
     EXPECT_EQ(texts(balagha, QStringLiteral("tray-balagha-source")).size(), 2);
 
     QWidget* meanings = card(T::wordMeanings);
     EXPECT_EQ(texts(meanings, QStringLiteral("tray-card-count")), QStringList{QStringLiteral("كلمتان")});
     QStringList chips;
-    for (QAbstractButton* b : meanings->findChildren<QAbstractButton*>(QStringLiteral("tray-meaning-book"))) chips << b->text();
+    for (QAbstractButton* b : meanings->findChildren<QAbstractButton*>(QStringLiteral("tray-meaning-book")))
+        chips << b->text();
     EXPECT_EQ(chips, (QStringList{QStringLiteral("غريب القرآن"), QStringLiteral("مصدر")}));
 
     QWidget* corpus = card(T::corpus);
@@ -293,9 +303,10 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
 
 TEST_F(AyahTrayStudyCardsTest, TheTenReadingsReplaceTheGroupedViewEvenWhileItLoads) {
     answers.slowLoads = {L::qiraat};
-    answers.answers[L::qiraat] = listOf(QList<QiraaEntry>{{QStringLiteral("ملك"), QStringLiteral("بالألف"), QStringLiteral("عاصم")},
-                                                          {QStringLiteral("ملك"), QStringLiteral("بغير ألف"), QStringLiteral("نافع")},
-                                                          {QStringLiteral("يوم"), QStringLiteral("بالرفع"), QStringLiteral("الكل")}});
+    answers.answers[L::qiraat] =
+        listOf(QList<QiraaEntry>{{QStringLiteral("ملك"), QStringLiteral("بالألف"), QStringLiteral("عاصم")},
+                                 {QStringLiteral("ملك"), QStringLiteral("بغير ألف"), QStringLiteral("نافع")},
+                                 {QStringLiteral("يوم"), QStringLiteral("بالرفع"), QStringLiteral("الكل")}});
     const auto entry = [](int number, const char* kind, std::optional<ReadingTier> tier) {
         QiraaAshrWord w;
         w.text = QStringLiteral("ملك");
@@ -309,9 +320,10 @@ TEST_F(AyahTrayStudyCardsTest, TheTenReadingsReplaceTheGroupedViewEvenWhileItLoa
         return w;
     };
     QVariantMap extras;
-    extras.insert(QStringLiteral("qiraatAshr"),
-                  QVariant::fromValue(QList<QiraaAshrWord>{entry(4, "word", ReadingTier::farsh), entry(4, "two", ReadingTier::farsh),
-                                                           entry(6, "word", std::nullopt)}));
+    extras.insert(
+        QStringLiteral("qiraatAshr"),
+        QVariant::fromValue(QList<QiraaAshrWord>{entry(4, "word", ReadingTier::farsh),
+                                                 entry(4, "two", ReadingTier::farsh), entry(6, "word", std::nullopt)}));
     answers.answers[L::studyExtras] = {extras, 1};
     open();
     answers.gate.open();
@@ -319,7 +331,8 @@ TEST_F(AyahTrayStudyCardsTest, TheTenReadingsReplaceTheGroupedViewEvenWhileItLoa
     QWidget* ten = card(T::qiraat);
     EXPECT_EQ(ten->findChildren<QWidget*>(QStringLiteral("tray-qiraat-entry")).size(), 3);
     EXPECT_FALSE(ten->findChild<QWidget*>(QStringLiteral("tray-card-loading")));
-    EXPECT_EQ(texts(ten, QStringLiteral("tray-card-count")), QStringList{QStringLiteral("3 كلمات")}) << "a word of both kinds counts twice";
+    EXPECT_EQ(texts(ten, QStringLiteral("tray-card-count")), QStringList{QStringLiteral("3 كلمات")})
+        << "a word of both kinds counts twice";
     // The tier once, under the word's own entry; the untiered word shows none.
     EXPECT_EQ(texts(ten, QStringLiteral("tray-reading-tier")), QStringList{QStringLiteral("يقرؤها قالون بخلاف حفص")});
     EXPECT_EQ(texts(ten, QStringLiteral("tray-qiraat-qalun")).size(), 2) << "the unjoined statement of each word entry";
@@ -347,7 +360,8 @@ TEST_F(AyahTrayStudyCardsTest, TheSayingsCardOffersTheDownloadUntilItsLoadFindsT
     // The pack outlives the test: its catalogue request may still be on its
     // way when the test ends.
     static std::vector<std::shared_ptr<SayingsPack>> kept;
-    kept.push_back(std::make_shared<SayingsPack>(QUrl(QStringLiteral("http://127.0.0.1:9")), dir.file(QStringLiteral("pack"))));
+    kept.push_back(
+        std::make_shared<SayingsPack>(QUrl(QStringLiteral("http://127.0.0.1:9")), dir.file(QStringLiteral("pack"))));
     Registry::instance().put(kept.back());
     answers.answers[L::sayings] = {QVariantMap{{QStringLiteral("installed"), false}}, 0};
     open();
@@ -364,8 +378,9 @@ TEST_F(AyahTrayStudyCardsTest, TheSayingsCardOffersTheDownloadUntilItsLoadFindsT
         for (int i = 0; i < sayings; ++i) s.sayings << Saying{QStringLiteral("رواية"), {}};
         return s;
     };
-    QVariantMap installed{{QStringLiteral("installed"), true},
-                          {QStringLiteral("sections"), QVariant::fromValue(QList<SayingSection>{section(2), section(0), section(1)})}};
+    QVariantMap installed{
+        {QStringLiteral("installed"), true},
+        {QStringLiteral("sections"), QVariant::fromValue(QList<SayingSection>{section(2), section(0), section(1)})}};
     answers.answers[L::sayings] = {installed, 3};
     tray->setConfig([&] {
         AyahTrayConfig c = tray->config();
@@ -400,13 +415,15 @@ TEST_F(AyahTrayStudyCardsTest, EncyclopediaCardsWaitForTheBatchAndSettleTogether
     QVariantMap extras;
     extras.insert(QStringLiteral("ahkam"), QVariant::fromValue(QList<StudyNote>{written, written, talk, talk}));
     extras.insert(QStringLiteral("fatwas"), QVariant::fromValue(QList<StudyNote>{written}));
-    extras.insert(QStringLiteral("nasekh"),
-                  QVariant::fromValue(QList<NasekhEntry>{{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"),
-                                                          std::nullopt, std::nullopt, std::nullopt}}));
-    extras.insert(QStringLiteral("qa"), QVariant::fromValue(QList<QaItem>{QaItem{1, QStringLiteral("سؤال"), QStringLiteral("جواب"), {}, std::nullopt, std::nullopt}}));
-    extras.insert(QStringLiteral("surahInfo"), QVariant::fromValue(SurahInfo{QStringLiteral("مدنية"), 87, QStringLiteral("مقدمة"),
-                                                                            std::nullopt, std::nullopt, std::nullopt,
-                                                                            std::nullopt, std::nullopt}));
+    extras.insert(QStringLiteral("nasekh"), QVariant::fromValue(QList<NasekhEntry>{
+                                                {QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"),
+                                                 std::nullopt, std::nullopt, std::nullopt}}));
+    extras.insert(QStringLiteral("qa"),
+                  QVariant::fromValue(QList<QaItem>{
+                      QaItem{1, QStringLiteral("سؤال"), QStringLiteral("جواب"), {}, std::nullopt, std::nullopt}}));
+    extras.insert(QStringLiteral("surahInfo"),
+                  QVariant::fromValue(SurahInfo{QStringLiteral("مدنية"), 87, QStringLiteral("مقدمة"), std::nullopt,
+                                                std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
     answers.answers[L::studyExtras] = {extras, 5};
     open();
     answers.gate.open();
@@ -427,7 +444,9 @@ TEST_F(AyahTrayStudyCardsTest, EncyclopediaCardsWaitForTheBatchAndSettleTogether
 
     QWidget* fatwas = card(T::fatwas);
     EXPECT_EQ(texts(fatwas, QStringLiteral("tray-card-count")), QStringList{QStringLiteral("فتوى واحدة")});
-    EXPECT_TRUE(texts(fatwas, QStringLiteral("tray-card-footer")).first().startsWith(QStringLiteral("المصدر: الموسوعة القرآنية")));
+    EXPECT_TRUE(texts(fatwas, QStringLiteral("tray-card-footer"))
+                    .first()
+                    .startsWith(QStringLiteral("المصدر: الموسوعة القرآنية")));
 
     QWidget* nasekh = card(T::nasekh);
     ASSERT_EQ(nasekh->findChildren<QWidget*>(QStringLiteral("tray-study-note")).size(), 1);

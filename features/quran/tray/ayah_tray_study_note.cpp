@@ -37,7 +37,8 @@ public:
 void AyahActionCarouselOverlay::noteChanged(const QString& text) {
     m_noteText = text;
     const qint64 now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     const qint64 since = m_pendingNote ? m_pendingNote->since : now;
     m_pendingNote = PendingNote{m_config.surah, m_config.ayah, text, since};
     m_noteTimer->start(int(std::clamp<qint64>(kNoteLongestWaitMs - (now - since), 0, kNoteQuietMs)));
@@ -75,8 +76,10 @@ void AyahActionCarouselOverlay::openNotesSheet() {
             if (panel && !panel->geometry().contains(e->position().toPoint())) close();
         }
         void keyPressEvent(QKeyEvent* e) override {
-            if (e->key() == Qt::Key_Escape) close();
-            else QWidget::keyPressEvent(e);
+            if (e->key() == Qt::Key_Escape)
+                close();
+            else
+                QWidget::keyPressEvent(e);
         }
         void resizeEvent(QResizeEvent*) override { place(); }
         void paintEvent(QPaintEvent*) override {
@@ -102,9 +105,11 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     };
     QPointer<AyahActionCarouselOverlay> self(this);
     // Closing the sheet saves at once what the wait has not saved yet.
-    auto* sheet = new Sheet([self] {
-        if (self) self->saveNoteNow();
-    }, host);
+    auto* sheet = new Sheet(
+        [self] {
+            if (self) self->saveNoteNow();
+        },
+        host);
     sheet->setObjectName(QStringLiteral("tray-notes-sheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     sheet->setFocusPolicy(Qt::StrongFocus);
@@ -134,12 +139,14 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     col->setSpacing(10);
     auto* handle = new QWidget(panel);
     handle->setFixedSize(38, 4);
-    handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(m_palette.border.name(QColor::HexArgb)));
+    handle->setStyleSheet(
+        QStringLiteral("background:%1;border-radius:2px;").arg(m_palette.border.name(QColor::HexArgb)));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(new FaIcon(faRegular(0xF044), 14, QColor(tray_study::kGold), panel));
-    QLabel* title = trayLabel(QStringLiteral("ملاحظة: ") + m_config.ayahLabel, m_palette.text, 14, QFont::DemiBold, panel, false);
+    QLabel* title =
+        trayLabel(QStringLiteral("ملاحظة: ") + m_config.ayahLabel, m_palette.text, 14, QFont::DemiBold, panel, false);
     title->setObjectName(QStringLiteral("tray-notes-title"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
@@ -154,8 +161,9 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     const int line = QFontMetrics(ef).lineSpacing();
     editor->setMinimumHeight(line * 3 + 24);
     editor->setMaximumHeight(int(line * 1.65 * 6) + 24);
-    const QColor fill = !m_palette.dark ? QColor(0xFB, 0xF8, 0xF1)
-                                        : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
+    const QColor fill = !m_palette.dark
+                            ? QColor(0xFB, 0xF8, 0xF1)
+                            : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
     editor->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
                                          "padding:8px;}QPlainTextEdit:focus{border:1.5px solid %4;}")
                               .arg(fill.name(QColor::HexArgb), m_palette.text.name(QColor::HexArgb),

@@ -143,8 +143,9 @@ QWidget* AyahActionCarouselOverlay::tafsirHead(QWidget* parent) {
         auto* chips = new QHBoxLayout(strip);
         chips->setContentsMargins(0, 0, 0, 0);
         chips->setSpacing(8);
-        const QColor back = !m_palette.dark ? QColor(0xF6, 0xF1, 0xE8)
-                                            : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
+        const QColor back = !m_palette.dark
+                                ? QColor(0xF6, 0xF1, 0xE8)
+                                : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
         for (const LibraryBook& b : m_tafsirBooks) {
             const bool on = b.id == chosen;
             auto* chip = new QPushButton(b.titleAr, strip);
@@ -160,8 +161,10 @@ QWidget* AyahActionCarouselOverlay::tafsirHead(QWidget* parent) {
             const LibraryBook book = b;
             connect(chip, &QPushButton::clicked, strip, [self, book, on] {
                 if (!self) return;
-                if (on) self->openFullTafsirBook();
-                else self->chooseTafsir(book);
+                if (on)
+                    self->openFullTafsirBook();
+                else
+                    self->chooseTafsir(book);
             });
             chips->addWidget(chip);
         }
@@ -187,17 +190,18 @@ QWidget* AyahActionCarouselOverlay::tafsirHead(QWidget* parent) {
         auto* picker = new QPushButton(head);
         picker->setObjectName(QStringLiteral("tray-tafsir-picker"));
         picker->setCursor(Qt::PointingHandCursor);
-        picker->setAccessibleName(QStringLiteral("كتاب التفسير: ") + (m_tafsirBook ? m_tafsirBook->titleAr : QString()));
+        picker->setAccessibleName(QStringLiteral("كتاب التفسير: ") +
+                                  (m_tafsirBook ? m_tafsirBook->titleAr : QString()));
         QFont f = font();
         setLogicalPixelSize(f, 14);
         f.setWeight(QFont::ExtraBold);
         picker->setFont(f);
         picker->setText(QFontMetrics(f).elidedText(title, Qt::ElideRight, int(rowWidth - 140)) + QStringLiteral("  ⌄"));
         picker->setMinimumHeight(40);
-        picker->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:20px;padding:0 14px;background:%1;color:%2;}")
-                                  .arg(tray_study::withAlpha(m_palette.gold, m_palette.dark ? 0.18 : 0.12)
-                                           .name(QColor::HexArgb),
-                                       ink.name(QColor::HexArgb)));
+        picker->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;border-radius:20px;padding:0 14px;background:%1;color:%2;}")
+                .arg(tray_study::withAlpha(m_palette.gold, m_palette.dark ? 0.18 : 0.12).name(QColor::HexArgb),
+                     ink.name(QColor::HexArgb)));
         connect(picker, &QPushButton::clicked, head, [self, picker] {
             if (self) self->openMenuFrom(TrayMenu::books, picker);
         });
@@ -251,9 +255,9 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
         if (m_tafsirBook && m_tafsirBook->id == QLatin1String("tafsir_mukhtasar")) {
             const QVariantMap x = load(TrayLoader::mukhtasarExtras).answer.data.toMap();
             const auto benefits = x.value(QStringLiteral("benefits")).value<QList<AyahRangeNote>>();
-            const std::optional<QString> aims =
-                x.contains(QStringLiteral("aims")) ? std::optional<QString>(x.value(QStringLiteral("aims")).toString())
-                                                   : std::nullopt;
+            const std::optional<QString> aims = x.contains(QStringLiteral("aims"))
+                                                    ? std::optional<QString>(x.value(QStringLiteral("aims")).toString())
+                                                    : std::nullopt;
             const std::optional<AyahRangeNote> passage =
                 x.contains(QStringLiteral("passage"))
                     ? std::optional<AyahRangeNote>(x.value(QStringLiteral("passage")).value<AyahRangeNote>())
@@ -281,11 +285,11 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
                 }
                 if (passage) {
                     t->addSpacing(10);
-                    const QString range = passage->fromAyah == passage->toAyah
-                                              ? QStringLiteral("المقطع الموضوعي: الآية ") + QString::number(passage->fromAyah)
-                                              : QStringLiteral("المقطع الموضوعي: الآيات ") +
-                                                    QString::number(passage->fromAyah) + QChar(0x2025) +
-                                                    QString::number(passage->toAyah);
+                    const QString range =
+                        passage->fromAyah == passage->toAyah
+                            ? QStringLiteral("المقطع الموضوعي: الآية ") + QString::number(passage->fromAyah)
+                            : QStringLiteral("المقطع الموضوعي: الآيات ") + QString::number(passage->fromAyah) +
+                                  QChar(0x2025) + QString::number(passage->toAyah);
                     t->addWidget(trayLabel(formatNumerals(range), m_palette.muted, 11 * scale, QFont::Normal, text));
                 }
                 t->addSpacing(6);
@@ -389,11 +393,14 @@ QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
     const QString chosen = chosenId(m_tafsirBook);
     const auto row = [&](TrayGlyph glyph, const QString& title, bool checked, std::function<void()> action,
                          const QString& name) {
-        auto* r = new MenuRow(glyph, title, checked, m_palette.gold, m_palette.text, [self, action] {
-            if (!self) return;
-            self->closeMenu();
-            if (action) action();
-        }, content);
+        auto* r = new MenuRow(
+            glyph, title, checked, m_palette.gold, m_palette.text,
+            [self, action] {
+                if (!self) return;
+                self->closeMenu();
+                if (action) action();
+            },
+            content);
         r->setObjectName(name);
         l->addWidget(r);
     };
@@ -414,15 +421,21 @@ QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
     rule->setStyleSheet(QStringLiteral("background:%1;").arg(m_palette.divider.name(QColor::HexArgb)));
     lineLayout->addWidget(rule);
     l->addWidget(line);
-    row(TrayGlyph::listStart, QStringLiteral("عرض التفسير تحت كل آية"), false, [self] {
-        if (self) self->openTafsirUnderAyahs();
-    }, QStringLiteral("tray-menu-under-ayahs"));
+    row(
+        TrayGlyph::listStart, QStringLiteral("عرض التفسير تحت كل آية"), false,
+        [self] {
+            if (self) self->openTafsirUnderAyahs();
+        },
+        QStringLiteral("tray-menu-under-ayahs"));
     if (m_tafsirText && !m_tafsirText->text.trimmed().isEmpty()) {
         const QString text = m_tafsirText->text;
-        row(TrayGlyph::copy, QStringLiteral("نسخ التفسير"), false, [self, text] {
-            QApplication::clipboard()->setText(text);
-            if (self) AppToast::show(self, QStringLiteral("تم نسخ التفسير"), faRegular(0xF0C5));
-        }, QStringLiteral("tray-menu-copy-tafsir"));
+        row(
+            TrayGlyph::copy, QStringLiteral("نسخ التفسير"), false,
+            [self, text] {
+                QApplication::clipboard()->setText(text);
+                if (self) AppToast::show(self, QStringLiteral("تم نسخ التفسير"), faRegular(0xF0C5));
+            },
+            QStringLiteral("tray-menu-copy-tafsir"));
     }
     return content;
 }

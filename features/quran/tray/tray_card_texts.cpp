@@ -35,7 +35,8 @@ QStringList traySarfBooks(const QList<SarfEntry>& entries) {
 
 std::optional<QString> traySarfPassage(const SarfEntry& entry) {
     if (!entry.fromAyah) return std::nullopt;
-    return formatNumerals(QStringLiteral("الآيات من %1 إلى %2").arg(*entry.fromAyah).arg(entry.toAyah.value_or(*entry.fromAyah)));
+    return formatNumerals(
+        QStringLiteral("الآيات من %1 إلى %2").arg(*entry.fromAyah).arg(entry.toAyah.value_or(*entry.fromAyah)));
 }
 
 QList<AyahReaderSection> traySarfSections(const QList<SarfEntry>& entries) {

@@ -19,10 +19,12 @@ TEST(TrayCardTexts, IrabAndDifficultIrabTexts) {
     SarfEntry alone{QStringLiteral("نص"), QStringLiteral("كتاب أ"), QStringLiteral("مؤلف"), std::nullopt, std::nullopt,
                     std::nullopt};
     SarfEntry shared{QStringLiteral("<b>نص</b> مشترك"), QStringLiteral("كتاب ب"), std::nullopt, std::nullopt, 5, 7};
-    SarfEntry unnamed{QStringLiteral("نص"), std::nullopt, QStringLiteral("مؤلف"), std::nullopt, std::nullopt, std::nullopt};
+    SarfEntry unnamed{QStringLiteral("نص"), std::nullopt, QStringLiteral("مؤلف"),
+                      std::nullopt,         std::nullopt, std::nullopt};
     EXPECT_FALSE(traySarfPassage(alone));
     EXPECT_EQ(traySarfPassage(shared), QStringLiteral("الآيات من 5 إلى 7"));
-    EXPECT_EQ(traySarfBooks({alone, shared, alone, unnamed}), (QStringList{QStringLiteral("كتاب أ"), QStringLiteral("كتاب ب")}));
+    EXPECT_EQ(traySarfBooks({alone, shared, alone, unnamed}),
+              (QStringList{QStringLiteral("كتاب أ"), QStringLiteral("كتاب ب")}));
 
     const QList<AyahReaderSection> sections = traySarfSections({alone, shared, unnamed});
     ASSERT_EQ(sections.size(), 3);
@@ -129,7 +131,8 @@ TEST(TrayCardTexts, TenReadingsShowEachWordsTierOnceAndCountEveryEntry) {
     const bool shows[] = {true, false, true, true};
     for (qsizetype i = 0; i < words.size(); ++i) EXPECT_EQ(trayQiraatShowsReading(words, i), shows[i]) << i;
     EXPECT_TRUE(trayQiraatShowsReading({readingWord(9, QStringLiteral("two"))}, 0)) << "the first entry";
-    EXPECT_EQ(trayQiraatWordCount(words, {QiraaEntry{QStringLiteral("ا"), QStringLiteral("ب"), QStringLiteral("ج")}}), 4);
+    EXPECT_EQ(trayQiraatWordCount(words, {QiraaEntry{QStringLiteral("ا"), QStringLiteral("ب"), QStringLiteral("ج")}}),
+              4);
     EXPECT_EQ(StudyNouns::word.count(2), QStringLiteral("كلمتان"));
 
     EXPECT_EQ(trayQiraatWordLabel(words[0]), QStringLiteral("﴿ كلمة ﴾"));
@@ -208,12 +211,12 @@ TEST(TrayCardTexts, WordBookSayingsAndEncyclopediaNotes) {
     EXPECT_EQ(trayRulingItems({talk}).first().caption, QStringLiteral("مقاطع مرئية")) << "a first talk";
 
     const QList<StudyNoteItem> nasekh =
-        trayNasekhItems({NasekhEntry{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"), std::nullopt,
-                                     std::nullopt, std::nullopt},
+        trayNasekhItems({NasekhEntry{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"),
+                                     std::nullopt, std::nullopt, std::nullopt},
                          NasekhEntry{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"), 437,
                                      QStringLiteral("2"), 45},
-                         NasekhEntry{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"), std::nullopt,
-                                     QString(), 3}});
+                         NasekhEntry{QStringLiteral("نص"), QStringLiteral("الناسخ"), QStringLiteral("مؤلف"),
+                                     std::nullopt, QString(), 3}});
     ASSERT_EQ(nasekh.size(), 3);
     EXPECT_EQ(nasekh[0].caption, QStringLiteral("قال مؤلف"));
     EXPECT_EQ(nasekh[0].source, QStringLiteral("الناسخ"));

@@ -140,8 +140,8 @@ void TrayCarousel::mouseMoveEvent(QMouseEvent* e) {
     }
     const QPointF delta = at - m_pressAt;
     if (m_dragKind == Drag::pending && delta.manhattanLength() > 8)
-        m_dragKind = std::abs(delta.x()) >= std::abs(delta.y()) ? Drag::horizontal
-                                                                 : (m_sheetDrag ? Drag::vertical : Drag::none);
+        m_dragKind =
+            std::abs(delta.x()) >= std::abs(delta.y()) ? Drag::horizontal : (m_sheetDrag ? Drag::vertical : Drag::none);
     if (m_dragKind == Drag::horizontal) {
         const double pw = std::max(1.0, width() * m_fraction);
         // Dragging to the right brings the next card in from the left.
@@ -162,8 +162,8 @@ void TrayCarousel::mouseReleaseEvent(QMouseEvent* e) {
         settle(rested ? 0 : m_velocityX / std::max(1.0, width() * m_fraction));
     } else if (kind == Drag::vertical) {
         m_tray->sheetDragEnd(rested ? 0 : m_velocityY);
-    } else if (const int side = pageAt(e->position()); kind == Drag::pending && side >= 0 &&
-                                                       side != static_cast<int>(std::lround(m_position))) {
+    } else if (const int side = pageAt(e->position());
+               kind == Drag::pending && side >= 0 && side != static_cast<int>(std::lround(m_position))) {
         animateTo(side);
         e->accept();
     } else {

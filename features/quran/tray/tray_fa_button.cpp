@@ -10,8 +10,8 @@
 
 TrayFaButton::TrayFaButton(FaGlyph glyph, const QString& label, Look look, std::function<void()> action,
                            QWidget* parent)
-    : QAbstractButton(parent), m_glyph(glyph), m_look(look), m_action(std::move(action)),
-      m_holdTimer(new QTimer(this)), m_spin(new QTimer(this)) {
+    : QAbstractButton(parent), m_glyph(glyph), m_look(look), m_action(std::move(action)), m_holdTimer(new QTimer(this)),
+      m_spin(new QTimer(this)) {
     setFixedSize(look.diameter, look.diameter);
     setAccessibleName(label);
     setToolTip(label);

@@ -22,7 +22,7 @@ public:
         int diameter = 44;
         qreal glyphSize = 20;
         qreal radius = -1;  // below 0: a circle
-        QColor fillTo;  // set: a top-left to bottom-right gradient
+        QColor fillTo;      // set: a top-left to bottom-right gradient
     };
     TrayFaButton(FaGlyph glyph, const QString& label, Look look, std::function<void()> action,
                  QWidget* parent = nullptr);

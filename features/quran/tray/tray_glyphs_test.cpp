@@ -32,7 +32,8 @@ TEST(TrayGlyphs, TheQuotedBodiesAreKeptCharacterForCharacter) {
         {TrayGlyph::check, R"(<path d="M20 6 9 17l-5-5"/>)"},
         {TrayGlyph::chevronDown, R"(<path d="m6 9 6 6 6-6"/>)"},
         {TrayGlyph::bookmark, R"(<path d="m19 21-7-4-7 4V5a2 2 0 0 1 2-2h10a2 2 0 0 1 2 2v16z"/>)"},
-        {TrayGlyph::bookmarkSaved, R"(<path d="m19 21-7-4-7 4V5a2 2 0 0 1 2-2h10a2 2 0 0 1 2 2Z"/><path d="m9 10 2 2 4-4"/>)"},
+        {TrayGlyph::bookmarkSaved,
+         R"(<path d="m19 21-7-4-7 4V5a2 2 0 0 1 2-2h10a2 2 0 0 1 2 2Z"/><path d="m9 10 2 2 4-4"/>)"},
         {TrayGlyph::play, R"(<polygon points="6 3 20 12 6 21 6 3" fill="currentColor"/>)"},
     };
     for (const auto& q : quoted) EXPECT_EQ(trayGlyphBody(q.glyph), QString::fromLatin1(q.body));

@@ -133,9 +133,9 @@ double displayCornerRadiusFor(const QSizeF& size) {
     struct Row {
         double w, h, r;
     };
-    static constexpr Row rows[] = {{375, 812, 39},   {414, 896, 41.5}, {390, 844, 47.33},
+    static constexpr Row rows[] = {{375, 812, 39},    {414, 896, 41.5}, {390, 844, 47.33},
                                    {428, 926, 53.33}, {393, 852, 55},   {430, 932, 55},
-                                   {402, 874, 62},   {420, 912, 62},   {440, 956, 62}};
+                                   {402, 874, 62},    {420, 912, 62},   {440, 956, 62}};
     const double shorter = std::min(size.width(), size.height());
     const double longer = std::max(size.width(), size.height());
     for (const Row& row : rows)
@@ -143,7 +143,8 @@ double displayCornerRadiusFor(const QSizeF& size) {
     return 44;
 }
 
-AyahTraySheet AyahTraySheet::onFoot(const QSizeF& size, double bottomSafePadding, std::optional<TrayPlatform> platform) {
+AyahTraySheet AyahTraySheet::onFoot(const QSizeF& size, double bottomSafePadding,
+                                    std::optional<TrayPlatform> platform) {
     const TrayPlatform running = platform.value_or(kRunningTrayPlatform);
     const bool portrait = size.width() < size.height();
     if (running != TrayPlatform::ios || !portrait || std::min(size.width(), size.height()) >= 600 ||
@@ -171,7 +172,8 @@ AyahTrayLayout layoutAyahTray(const AyahTrayLayoutInput& in) {
     l.upright = !l.wide && !l.phoneLandscape && ayahTrayPhoneUpright(in.size);
     l.railHidden = in.landscape || (!in.spread && (in.screenLandscape || ayahTrayIsPhoneLandscape(in.size, in.spread)));
 
-    l.insets = QMarginsF(in.safe.left(), in.safe.top() + in.topInset, in.safe.right(), in.safe.bottom() + in.bottomInset);
+    l.insets =
+        QMarginsF(in.safe.left(), in.safe.top() + in.topInset, in.safe.right(), in.safe.bottom() + in.bottomInset);
     const double T = l.insets.top();
     const double B = l.insets.bottom();
     const double hu = std::max(1.0, H - T - B);
@@ -236,9 +238,9 @@ AyahTrayLayout layoutAyahTray(const AyahTrayLayoutInput& in) {
         l.panelWidth = std::min(W - 2 * (l.sideMargin + l.railSideInset), cap);
     } else {
         l.panelWidth = std::min(400.0, W / 2 - 2 * l.sideMargin);
-        l.panelLeft = clampAyahTrayExtent(anchorAyahTrayPanelLeft(in.anchor.x(), l.sideMargin, l.panelWidth, W),
-                                          in.safe.left() + l.sideMargin,
-                                          W - in.safe.right() - l.sideMargin - l.panelWidth);
+        l.panelLeft =
+            clampAyahTrayExtent(anchorAyahTrayPanelLeft(in.anchor.x(), l.sideMargin, l.panelWidth, W),
+                                in.safe.left() + l.sideMargin, W - in.safe.right() - l.sideMargin - l.panelWidth);
     }
 
     l.stacked = !l.phoneLandscape && !l.wide;

@@ -119,8 +119,8 @@ TEST(TrayLayout, PlacementHonoursAnAbovePreferenceOnlyWhileTheDetailFitsThere) {
     const QMarginsF insets(0, 0, 0, 0);
     const QSizeF size(1000, 800);
     // Room above 294 − 6 = 288: fits; a preference for above keeps it.
-    const AyahTrayPlacement fits = resolveAyahTrayPlacement(QRectF(0, 300, 100, 100), AyahTrayPreference::above,
-                                                            insets, size, 52, 14, 140, 400, 280, 10, 68);
+    const AyahTrayPlacement fits = resolveAyahTrayPlacement(QRectF(0, 300, 100, 100), AyahTrayPreference::above, insets,
+                                                            size, 52, 14, 140, 400, 280, 10, 68);
     EXPECT_TRUE(fits.detailAbove);
     EXPECT_TRUE(fits.detailFits);
     // Room above 80: too small for 140 while below is larger, so below.

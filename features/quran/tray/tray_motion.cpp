@@ -23,7 +23,9 @@ double AyahTraySpringCurve::transform(double t) const {
     return x(std::clamp(t, 0.0, 1.0) * span) / end;
 }
 
-size_t qHash(const AyahTraySpringCurve& curve, size_t seed) { return qHashMulti(seed, curve.velocity(), curve.spanMs()); }
+size_t qHash(const AyahTraySpringCurve& curve, size_t seed) {
+    return qHashMulti(seed, curve.velocity(), curve.spanMs());
+}
 
 void AyahTraySheetDrag::update(double dy) {
     m_dragging = true;

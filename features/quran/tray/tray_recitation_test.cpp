@@ -25,16 +25,23 @@ TEST(RecitationCard, TheCardFollowsWhatTheEngineDoesWithThisSurah) {
         const char* status;
         bool playing, busy, playsHere, back, forward, holds;
     } cases[] = {
-        {"idle", state(S::idle, std::nullopt, std::nullopt), "اضغط للبدء من هذه الآية", false, false, true, true, true, false},
+        {"idle", state(S::idle, std::nullopt, std::nullopt), "اضغط للبدء من هذه الآية", false, false, true, true, true,
+         false},
         {"this ayah", state(S::playing, 2, 7, true, true), "قيد التشغيل", true, false, false, true, true, true},
-        {"another ayah", state(S::playing, 2, 5, true, false), "تُتلى الآن الآية 5", true, false, false, true, false, true},
+        {"another ayah", state(S::playing, 2, 5, true, false), "تُتلى الآن الآية 5", true, false, false, true, false,
+         true},
         {"paused here", state(S::paused, 2, 7, true, true), "متوقف مؤقتاً", false, false, false, true, true, true},
-        {"paused elsewhere", state(S::paused, 2, 5, true, true), "اضغط للبدء من هذه الآية", false, false, true, true, true, true},
-        {"loading", state(S::loading, 2, 7, true, true), "اضغط للبدء من هذه الآية", false, true, false, false, false, true},
-        {"buffering", state(S::buffering, 2, 7, true, false), "اضغط للبدء من هذه الآية", false, true, false, true, false, true},
-        {"another surah", state(S::playing, 3, 7, true, true), "اضغط للبدء من هذه الآية", false, false, true, true, true, false},
+        {"paused elsewhere", state(S::paused, 2, 5, true, true), "اضغط للبدء من هذه الآية", false, false, true, true,
+         true, true},
+        {"loading", state(S::loading, 2, 7, true, true), "اضغط للبدء من هذه الآية", false, true, false, false, false,
+         true},
+        {"buffering", state(S::buffering, 2, 7, true, false), "اضغط للبدء من هذه الآية", false, true, false, true,
+         false, true},
+        {"another surah", state(S::playing, 3, 7, true, true), "اضغط للبدء من هذه الآية", false, false, true, true,
+         true, false},
         {"no step flags", state(S::playing, 2, 7), "قيد التشغيل", true, false, false, true, true, false},
-        {"an error", state(S::error, 2, 7, true, true), "اضغط للبدء من هذه الآية", false, false, true, true, true, false},
+        {"an error", state(S::error, 2, 7, true, true), "اضغط للبدء من هذه الآية", false, false, true, true, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -92,27 +92,48 @@ ToolLook lookOf(TrayTool tool) {
     using T = TrayTool;
     using G = TrayGlyph;
     switch (tool) {
-    case T::tafsir: return {"تفسير الآية", faSolid(0xF518), G::bookOpen, QColor(0x8B6BAE)};
-    case T::audio: return {"الاستماع", faRegular(0xF025), G::headphones, QColor(0x4EAEB1)};
-    case T::translation: return {"الترجمة", faSolid(0xF1AB), G::languages, QColor(0x5B9BD5)};
-    case T::asbab: return {"أسباب النزول", faSolid(0xF70E), G::scroll, QColor(0xD4915E)};
-    case T::nasekh: return {"الناسخ والمنسوخ", faSolid(0xF0EC), G::arrowRightLeft, QColor(0x8B6B4A)};
-    case T::irab: return {"إعراب", faSolid(0xF687), G::listTree, QColor(0x70AD47)};
-    case T::mutashabihat: return {"المتشابهات", faSolid(0xF363), G::repeat, QColor(0xE06B8A)};
-    case T::surahInfo: return {"عن السورة", faSolid(0xF05A), G::info, QColor(0x3F8FB0)};
-    case T::wordMeanings: return {"معاني الكلمات", faSolid(0xE522), G::textSearch, QColor(0x5A6EA8)};
-    case T::sarf: return {"مشكل الإعراب", faSolid(0xF5FD), G::layers, QColor(0x2E8B57)};
-    case T::balagha: return {"البلاغة", faSolid(0xF56B), G::feather, QColor(0x9B59B6)};
-    case T::topics: return {"موضوع الآية", faSolid(0xF02C), G::tag, QColor(0xD4915E)};
-    case T::waqafat: return {"وقفات", faRegular(0xF0EB), G::lightbulb, QColor(0xD4A843)};
-    case T::qiraat: return {"القراءات", faSolid(0xF687), G::bookText, QColor(0x6A5ACD)};
-    case T::ahkam: return {"أحكام القرآن", faSolid(0xF24E), G::scale, QColor(0x2F7D6B)};
-    case T::fatwas: return {"الفتاوى", faRegular(0xF059), G::landmark, QColor(0xB0614A)};
-    case T::corpus: return {"تحليل الكلمات", faSolid(0xF4D8), G::sprout, QColor(0x3F7FB0)};
-    case T::qa: return {"سؤال وجواب", faRegular(0xF059), G::messageQuestion, QColor(0x7A5BA6)};
-    case T::sayings: return {"التفسير بالمأثور", faSolid(0xF70E), G::quote, QColor(0x9C6B30)};
-    case T::nuzha: return {"نزهة الغلمان", faSolid(0xF19D), G::graduationCap, QColor(0xC0392B)};
-    case T::mawsuah: break;
+    case T::tafsir:
+        return {"تفسير الآية", faSolid(0xF518), G::bookOpen, QColor(0x8B6BAE)};
+    case T::audio:
+        return {"الاستماع", faRegular(0xF025), G::headphones, QColor(0x4EAEB1)};
+    case T::translation:
+        return {"الترجمة", faSolid(0xF1AB), G::languages, QColor(0x5B9BD5)};
+    case T::asbab:
+        return {"أسباب النزول", faSolid(0xF70E), G::scroll, QColor(0xD4915E)};
+    case T::nasekh:
+        return {"الناسخ والمنسوخ", faSolid(0xF0EC), G::arrowRightLeft, QColor(0x8B6B4A)};
+    case T::irab:
+        return {"إعراب", faSolid(0xF687), G::listTree, QColor(0x70AD47)};
+    case T::mutashabihat:
+        return {"المتشابهات", faSolid(0xF363), G::repeat, QColor(0xE06B8A)};
+    case T::surahInfo:
+        return {"عن السورة", faSolid(0xF05A), G::info, QColor(0x3F8FB0)};
+    case T::wordMeanings:
+        return {"معاني الكلمات", faSolid(0xE522), G::textSearch, QColor(0x5A6EA8)};
+    case T::sarf:
+        return {"مشكل الإعراب", faSolid(0xF5FD), G::layers, QColor(0x2E8B57)};
+    case T::balagha:
+        return {"البلاغة", faSolid(0xF56B), G::feather, QColor(0x9B59B6)};
+    case T::topics:
+        return {"موضوع الآية", faSolid(0xF02C), G::tag, QColor(0xD4915E)};
+    case T::waqafat:
+        return {"وقفات", faRegular(0xF0EB), G::lightbulb, QColor(0xD4A843)};
+    case T::qiraat:
+        return {"القراءات", faSolid(0xF687), G::bookText, QColor(0x6A5ACD)};
+    case T::ahkam:
+        return {"أحكام القرآن", faSolid(0xF24E), G::scale, QColor(0x2F7D6B)};
+    case T::fatwas:
+        return {"الفتاوى", faRegular(0xF059), G::landmark, QColor(0xB0614A)};
+    case T::corpus:
+        return {"تحليل الكلمات", faSolid(0xF4D8), G::sprout, QColor(0x3F7FB0)};
+    case T::qa:
+        return {"سؤال وجواب", faRegular(0xF059), G::messageQuestion, QColor(0x7A5BA6)};
+    case T::sayings:
+        return {"التفسير بالمأثور", faSolid(0xF70E), G::quote, QColor(0x9C6B30)};
+    case T::nuzha:
+        return {"نزهة الغلمان", faSolid(0xF19D), G::graduationCap, QColor(0xC0392B)};
+    case T::mawsuah:
+        break;
     }
     return {};
 }
@@ -225,20 +246,28 @@ QList<TrayTool> trayShownParts(TrayTool tool) {
 
 QString trayPartLabel(TrayTool part) {
     switch (part) {
-    case TrayTool::irab: return QStringLiteral("إعراب");
-    case TrayTool::wordMeanings: return QStringLiteral("الغريب");
-    default: return lookOf(part).title;
+    case TrayTool::irab:
+        return QStringLiteral("إعراب");
+    case TrayTool::wordMeanings:
+        return QStringLiteral("الغريب");
+    default:
+        return lookOf(part).title;
     }
 }
 
 namespace {
 QString cellTitleOf(TrayTool head) {
     switch (head) {
-    case TrayTool::irab: return QStringLiteral("الإعراب");
-    case TrayTool::topics: return QStringLiteral("الموضوعات");
-    case TrayTool::ahkam: return QStringLiteral("الأحكام");
-    case TrayTool::wordMeanings: return QStringLiteral("معاني الكلمات");
-    default: return lookOf(head).title;
+    case TrayTool::irab:
+        return QStringLiteral("الإعراب");
+    case TrayTool::topics:
+        return QStringLiteral("الموضوعات");
+    case TrayTool::ahkam:
+        return QStringLiteral("الأحكام");
+    case TrayTool::wordMeanings:
+        return QStringLiteral("معاني الكلمات");
+    default:
+        return lookOf(head).title;
     }
 }
 }  // namespace
@@ -305,8 +334,7 @@ QRectF trayMenuRect(const QRectF& anchor, const QSizeF& tray, const QMarginsF& s
     return QRectF(x, y, menuWidth, height);
 }
 
-std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs,
-                                      const std::function<QList<int>(int)>& qalunOf) {
+std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs, const std::function<QList<int>(int)>& qalunOf) {
     if (hafs.isEmpty()) return std::nullopt;
     QString t;
     if (hafs.size() > 1) {

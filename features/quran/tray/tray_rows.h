@@ -24,8 +24,8 @@ struct ArabicNoun {
 };
 
 namespace StudyNouns {
-extern const ArabicNoun word, narration, question, fatwa, benefit, segment, reflection, topic, rhetoricalBenefit,
-    book, tafsir, similarAyah, notice;
+extern const ArabicNoun word, narration, question, fatwa, benefit, segment, reflection, topic, rhetoricalBenefit, book,
+    tafsir, similarAyah, notice;
 QString qiraatWords(int n);
 // The count label of a note list that mixes written notes and talks: the
 // written notes under `noun`, then the talks as segments, " · " between.

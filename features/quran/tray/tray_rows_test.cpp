@@ -16,12 +16,12 @@ TEST(TrayRows, CountedNounsAgreeWithTheirNumber) {
         qint64 n;
         const char* phrase;
     } cases[] = {
-        {&StudyNouns::tafsir, 1, "تفسير واحد"},   {&StudyNouns::tafsir, 2, "تفسيران"},
-        {&StudyNouns::tafsir, 3, "3 تفاسير"},     {&StudyNouns::tafsir, 11, "11 تفسيرًا"},
-        {&StudyNouns::tafsir, 100, "100 تفسير"},  {&StudyNouns::word, 0, "0 كلمة"},
-        {&StudyNouns::word, 10, "10 كلمات"},      {&StudyNouns::word, 99, "99 كلمةً"},
-        {&StudyNouns::word, 102, "102 كلمة"},     {&StudyNouns::word, 103, "103 كلمات"},
-        {&StudyNouns::word, 111, "111 كلمةً"},     {&StudyNouns::fatwa, 11, "11 فتوى"},
+        {&StudyNouns::tafsir, 1, "تفسير واحد"},  {&StudyNouns::tafsir, 2, "تفسيران"},
+        {&StudyNouns::tafsir, 3, "3 تفاسير"},    {&StudyNouns::tafsir, 11, "11 تفسيرًا"},
+        {&StudyNouns::tafsir, 100, "100 تفسير"}, {&StudyNouns::word, 0, "0 كلمة"},
+        {&StudyNouns::word, 10, "10 كلمات"},     {&StudyNouns::word, 99, "99 كلمةً"},
+        {&StudyNouns::word, 102, "102 كلمة"},    {&StudyNouns::word, 103, "103 كلمات"},
+        {&StudyNouns::word, 111, "111 كلمةً"},    {&StudyNouns::fatwa, 11, "11 فتوى"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.noun->count(c.n), QString::fromUtf8(c.phrase)) << c.n;
     EXPECT_EQ(StudyNouns::qiraatWords(1), QStringLiteral("خلاف في كلمة واحدة"));
@@ -37,8 +37,8 @@ TEST(TrayRows, LeadingCountsReadBothDigitSetsOnlyBeforeASpace) {
         const char* text;
         std::optional<int> count;
     } cases[] = {
-        {"١٢ تفسيرًا", 12}, {"3 books", 3}, {"٣كلمات", std::nullopt}, {"تفسيران", std::nullopt},
-        {"", std::nullopt}, {" 3 x", std::nullopt},
+        {"١٢ تفسيرًا", 12},         {"3 books", 3},     {"٣كلمات", std::nullopt},
+        {"تفسيران", std::nullopt}, {"", std::nullopt}, {" 3 x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(leadingCount(QString::fromUtf8(c.text)), c.count) << c.text;
 }

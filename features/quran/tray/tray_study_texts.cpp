@@ -9,7 +9,8 @@ std::optional<QString> trayMutashabihatCopyText(const QList<SimilarAyahEntry>& e
     for (const SimilarAyahGroup& g : groups) {
         out += g.phrase + QLatin1Char('\n');
         for (const SimilarAyahEntry& e : g.entries) {
-            out += QStringLiteral("  ") + e.surahName + QStringLiteral(" · ") + QString::number(e.ayah) + QLatin1Char('\n');
+            out += QStringLiteral("  ") + e.surahName + QStringLiteral(" · ") + QString::number(e.ayah) +
+                   QLatin1Char('\n');
             out += QStringLiteral("  ") + e.text + QLatin1Char('\n');
         }
         out += QLatin1Char('\n');

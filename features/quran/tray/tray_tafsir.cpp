@@ -20,7 +20,8 @@ QList<LibraryBook> trayTafsirBooks(const QList<LibraryBook>& libraryBooks) {
     return books;
 }
 
-std::optional<LibraryBook> trayChosenTafsirBook(const QList<LibraryBook>& books, const std::optional<QString>& remembered) {
+std::optional<LibraryBook> trayChosenTafsirBook(const QList<LibraryBook>& books,
+                                                const std::optional<QString>& remembered) {
     if (books.isEmpty()) return std::nullopt;
     if (remembered)
         for (const LibraryBook& b : books)
@@ -74,7 +75,8 @@ TrayTafsirText trayTafsirPassage(const QList<TafsirAyah>& surahEntries, int sura
         if (!parts.isEmpty()) byHafs.insert(i, parts.join(QLatin1Char(' ')));
     }
     const QString text = first.first.textAr.trimmed();
-    const std::optional<TafsirTextRange> one = tafsirAyahSection(text, d.first(), byHafs, first.first.ayah, first.lastAyah);
+    const std::optional<TafsirTextRange> one =
+        tafsirAyahSection(text, d.first(), byHafs, first.first.ayah, first.lastAyah);
     if (!one) return out;
     std::optional<TafsirTextRange> two = one;
     if (d.size() > 1) {
@@ -106,6 +108,6 @@ QCoro::Task<TrayTafsirText> loadTrayTafsirText(LibraryRepository& library, Quran
             verses.clear();
         }
     }
-    co_return trayTafsirPassage(entries, surah, ayah, hafs,
-                                [surah](int h) { return trayQalunAyahsForHafs(surah, h); }, verses);
+    co_return trayTafsirPassage(
+        entries, surah, ayah, hafs, [surah](int h) { return trayQalunAyahsForHafs(surah, h); }, verses);
 }

@@ -21,7 +21,8 @@ QList<LibraryBook> trayTafsirBooks(const QList<LibraryBook>& libraryBooks);
 
 // The book a tray opens on: the remembered one when it is still offered,
 // else the first; none without books.
-std::optional<LibraryBook> trayChosenTafsirBook(const QList<LibraryBook>& books, const std::optional<QString>& remembered);
+std::optional<LibraryBook> trayChosenTafsirBook(const QList<LibraryBook>& books,
+                                                const std::optional<QString>& remembered);
 
 // What the tafsir card shows for one ayah of one book.
 struct TrayTafsirText {

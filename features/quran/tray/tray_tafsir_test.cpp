@@ -24,9 +24,10 @@ QStringList ids(const QList<LibraryBook>& books) {
 }
 
 TEST(TrayTafsir, TheSimplifiedTafsirLeadsTheAvailableTafsirBooks) {
-    const QList<LibraryBook> library{book("tafsir_saadi", 2), book("tafsir_muyassar", 9), book("prose", 0, LibraryBookType::proseBook),
-                                     book("tafsir_coming", 1, LibraryBookType::tafsirBook, LibraryBookStatus::comingSoon),
-                                     book("tafsir_baghawi", 1)};
+    const QList<LibraryBook> library{
+        book("tafsir_saadi", 2), book("tafsir_muyassar", 9), book("prose", 0, LibraryBookType::proseBook),
+        book("tafsir_coming", 1, LibraryBookType::tafsirBook, LibraryBookStatus::comingSoon),
+        book("tafsir_baghawi", 1)};
     const QList<LibraryBook> books = trayTafsirBooks(library);
     EXPECT_EQ(ids(books), (QStringList{"tafsir_muyassar", "tafsir_baghawi", "tafsir_saadi"}));
     // A remembered book still offered is taken; one no longer offered, or
@@ -45,8 +46,9 @@ const auto same = [](int h) { return QList<int>{h}; };
 
 TEST(TrayTafsir, APassageSharedByAyahsIsLabelledAndFocusedOnTheAyah) {
     const QString shared = QStringLiteral("{6} شرح السادسة {7} شرح السابعة");
-    const QList<TafsirAyah> entries{entry(2, 5, QStringLiteral("شرح الخامسة")), entry(2, 6, shared), entry(2, 7, shared),
-                                    entry(2, 8, QStringLiteral("شرح الثامنة")), entry(3, 7, QStringLiteral("سورة أخرى"))};
+    const QList<TafsirAyah> entries{entry(2, 5, QStringLiteral("شرح الخامسة")), entry(2, 6, shared),
+                                    entry(2, 7, shared), entry(2, 8, QStringLiteral("شرح الثامنة")),
+                                    entry(3, 7, QStringLiteral("سورة أخرى"))};
     const qsizetype second = shared.indexOf(QStringLiteral("{7}"));
     struct Case {
         const char* what;
@@ -58,17 +60,37 @@ TEST(TrayTafsir, APassageSharedByAyahsIsLabelledAndFocusedOnTheAyah) {
         std::optional<QString> hafsNote = std::nullopt;
     };
     const Case cases[] = {
-        {"one ayah of a shared passage", {7}, same, shared, QStringLiteral("تفسير الآيات 6\u20137 معًا"),
+        {"one ayah of a shared passage",
+         {7},
+         same,
+         shared,
+         QStringLiteral("تفسير الآيات 6\u20137 معًا"),
          TafsirTextRange{int(second), int(shared.size())}},
-        {"both ayahs of it", {6, 7}, same, shared, QStringLiteral("تفسير الآيات 6\u20137 معًا"),
-         TafsirTextRange{0, int(shared.size())}, QStringLiteral("في عدّ حفص: الآيات 6\u20137")},
+        {"both ayahs of it",
+         {6, 7},
+         same,
+         shared,
+         QStringLiteral("تفسير الآيات 6\u20137 معًا"),
+         TafsirTextRange{0, int(shared.size())},
+         QStringLiteral("في عدّ حفص: الآيات 6\u20137")},
         {"an ayah of its own", {5}, same, QStringLiteral("شرح الخامسة"), std::nullopt, std::nullopt},
         // One Hafs ayah that the mushaf reads as two gets a label, no focus.
-        {"one Hafs ayah split in two", {8}, [](int h) { return h == 8 ? QList<int>{8, 9} : QList<int>{h}; },
-         QStringLiteral("شرح الثامنة"), QStringLiteral("تفسير الآيات 8\u20139 معًا"), std::nullopt,
+        {"one Hafs ayah split in two",
+         {8},
+         [](int h) {
+             return h == 8 ? QList<int>{8, 9} : QList<int>{h};
+         },
+         QStringLiteral("شرح الثامنة"),
+         QStringLiteral("تفسير الآيات 8\u20139 معًا"),
+         std::nullopt,
          QStringLiteral("في عدّ حفص: الآية 8")},
-        {"two blocks", {5, 6}, same, QStringLiteral("شرح الخامسة\n\n") + shared,
-         QStringLiteral("تفسير الآيات 5\u20137 معًا"), std::nullopt, QStringLiteral("في عدّ حفص: الآيات 5\u20136")},
+        {"two blocks",
+         {5, 6},
+         same,
+         QStringLiteral("شرح الخامسة\n\n") + shared,
+         QStringLiteral("تفسير الآيات 5\u20137 معًا"),
+         std::nullopt,
+         QStringLiteral("في عدّ حفص: الآيات 5\u20136")},
         {"nothing for the ayah", {20}, same, QString(), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -81,10 +103,12 @@ TEST(TrayTafsir, APassageSharedByAyahsIsLabelledAndFocusedOnTheAyah) {
 }
 
 TEST(TrayStudyTexts, CopyTextAndBookCaption) {
-    const QList<SimilarAyahEntry> entries{{2, 5, QStringLiteral("أولئك على هدى من ربهم"), QStringLiteral("البقرة")},
-                                          {31, 5, QStringLiteral("أولئك على هدى من ربهم وأولئك"), QStringLiteral("لقمان")},
-                                          {3, 7, QStringLiteral("كلمات لا تشترك"), QStringLiteral("آل عمران")}};
-    const std::optional<QString> copy = trayMutashabihatCopyText(entries, QStringLiteral("أولئك على هدى من ربهم وأولئك هم"));
+    const QList<SimilarAyahEntry> entries{
+        {2, 5, QStringLiteral("أولئك على هدى من ربهم"), QStringLiteral("البقرة")},
+        {31, 5, QStringLiteral("أولئك على هدى من ربهم وأولئك"), QStringLiteral("لقمان")},
+        {3, 7, QStringLiteral("كلمات لا تشترك"), QStringLiteral("آل عمران")}};
+    const std::optional<QString> copy =
+        trayMutashabihatCopyText(entries, QStringLiteral("أولئك على هدى من ربهم وأولئك هم"));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->startsWith(QStringLiteral("المتشابهات (3):\n\n"))) << copy->toStdString();
     EXPECT_TRUE(copy->contains(QStringLiteral("  لقمان · 5\n  أولئك على هدى من ربهم وأولئك\n")));

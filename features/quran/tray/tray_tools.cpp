@@ -73,10 +73,10 @@ QString trayToolDescription(TrayTool tool) { return QString::fromUtf8(textOf(too
 
 const QList<TrayTool>& TrayTools::defaultOrder() {
     using T = TrayTool;
-    static const QList<TrayTool> order{T::tafsir,  T::wordMeanings, T::audio,   T::asbab,   T::mutashabihat,
-                                       T::surahInfo, T::topics,     T::irab,    T::balagha, T::translation,
-                                       T::sarf,    T::nasekh,       T::waqafat, T::qiraat,  T::ahkam,
-                                       T::fatwas,  T::corpus,       T::qa,      T::sayings, T::nuzha};
+    static const QList<TrayTool> order{T::tafsir,    T::wordMeanings, T::audio,   T::asbab,   T::mutashabihat,
+                                       T::surahInfo, T::topics,       T::irab,    T::balagha, T::translation,
+                                       T::sarf,      T::nasekh,       T::waqafat, T::qiraat,  T::ahkam,
+                                       T::fatwas,    T::corpus,       T::qa,      T::sayings, T::nuzha};
     return order;
 }
 
@@ -101,11 +101,16 @@ const QList<TrayToolGroup>& TrayTools::groups() {
 QList<TrayTool> TrayTools::mergeGroup(TrayTool tool) {
     using T = TrayTool;
     switch (tool) {
-    case T::irab: return {T::irab, T::sarf};
-    case T::topics: return {T::topics, T::mawsuah};
-    case T::ahkam: return {T::ahkam, T::fatwas, T::nasekh};
-    case T::wordMeanings: return {T::wordMeanings, T::nuzha};
-    default: return {tool};
+    case T::irab:
+        return {T::irab, T::sarf};
+    case T::topics:
+        return {T::topics, T::mawsuah};
+    case T::ahkam:
+        return {T::ahkam, T::fatwas, T::nasekh};
+    case T::wordMeanings:
+        return {T::wordMeanings, T::nuzha};
+    default:
+        return {tool};
     }
 }
 
@@ -135,7 +140,8 @@ void TrayTools::load(Preferences* store) {
             QList<TrayTool> set;
             for (TrayTool t : allTrayTools())
                 if (names->contains(trayToolName(t))) set << t;
-            if (prefs::readBool(prefs, QString::fromLatin1(kNuzhaShownKey)) != true && set.removeAll(TrayTool::nuzha) > 0)
+            if (prefs::readBool(prefs, QString::fromLatin1(kNuzhaShownKey)) != true &&
+                set.removeAll(TrayTool::nuzha) > 0)
                 prefs.setStringList(QString::fromLatin1(kHiddenKey), namesOf(set));
             hidden().set(set);
         }

@@ -70,22 +70,22 @@ TEST_F(TrayToolsTest, AMergedCardStaysWhileAnyOfItsPartsIsShown) {
     TrayTools::setShown(T::nuzha, false, &store);
     EXPECT_EQ(TrayTools::eightTools(), (QList<TrayTool>{T::tafsir, T::asbab, T::mutashabihat, T::surahInfo, T::topics,
                                                         T::irab, T::qiraat, T::balagha}));
-    EXPECT_EQ(stored(TrayTools::kHiddenKey),
-              (QStringList{QStringLiteral("wordMeanings"), QStringLiteral("nuzha")}));
+    EXPECT_EQ(stored(TrayTools::kHiddenKey), (QStringList{QStringLiteral("wordMeanings"), QStringLiteral("nuzha")}));
     TrayTools::setShown(T::wordMeanings, true, &store);
     EXPECT_EQ(TrayTools::hidden().value(), QList<TrayTool>{T::nuzha});
 }
 
 TEST_F(TrayToolsTest, AStoredOrderPutsMissingToolsBesideTheirDefaultNeighbours) {
-    store.setStringList(QString::fromLatin1(TrayTools::kOrderKey),
-                        {QStringLiteral("qa"), QStringLiteral("irab"), QStringLiteral("unknown"), QStringLiteral("sarf")});
+    store.setStringList(QString::fromLatin1(TrayTools::kOrderKey), {QStringLiteral("qa"), QStringLiteral("irab"),
+                                                                    QStringLiteral("unknown"), QStringLiteral("sarf")});
     TrayTools::load(&store);
     EXPECT_EQ(names(TrayTools::order().value()),
               (QStringList{QStringLiteral("qa"), QStringLiteral("irab"), QStringLiteral("sarf")}));
-    EXPECT_EQ(TrayTools::ordered(),
-              (QList<TrayTool>{T::tafsir, T::wordMeanings, T::audio, T::asbab, T::mutashabihat, T::surahInfo, T::topics,
-                               T::qa, T::sayings, T::nuzha, T::irab, T::balagha, T::translation, T::sarf, T::nasekh,
-                               T::waqafat, T::qiraat, T::ahkam, T::fatwas, T::corpus}));
+    EXPECT_EQ(
+        TrayTools::ordered(),
+        (QList<TrayTool>{T::tafsir, T::wordMeanings, T::audio,  T::asbab, T::mutashabihat, T::surahInfo,   T::topics,
+                         T::qa,     T::sayings,      T::nuzha,  T::irab,  T::balagha,      T::translation, T::sarf,
+                         T::nasekh, T::waqafat,      T::qiraat, T::ahkam, T::fatwas,       T::corpus}));
     EXPECT_EQ(TrayTools::eightTools(), (QList<TrayTool>{T::tafsir, T::wordMeanings, T::asbab, T::mutashabihat,
                                                         T::surahInfo, T::topics, T::qa, T::sayings}));
 }
@@ -96,8 +96,7 @@ TEST_F(TrayToolsTest, AnOrderOfNoCardToolIsTheDefaultAndResetForgetsIt) {
     EXPECT_EQ(TrayTools::ordered(), TrayTools::defaultOrder());
     TrayTools::setOrder({T::nuzha, T::tafsir}, &store);
     EXPECT_EQ(TrayTools::ordered().first(), T::nuzha);
-    EXPECT_EQ(stored(TrayTools::kOrderKey),
-              (QStringList{QStringLiteral("nuzha"), QStringLiteral("tafsir")}));
+    EXPECT_EQ(stored(TrayTools::kOrderKey), (QStringList{QStringLiteral("nuzha"), QStringLiteral("tafsir")}));
     TrayTools::resetOrder(&store);
     EXPECT_TRUE(TrayTools::order().value().isEmpty());
     EXPECT_FALSE(store.contains(QString::fromLatin1(TrayTools::kOrderKey)));
@@ -131,9 +130,9 @@ TEST_F(TrayToolsTest, LoadReadsOnlyOncePerRunAndPublishesWhatItRead) {
 TEST_F(TrayToolsTest, CompactOfNamesTheHeadOfEveryMergedPart) {
     const struct {
         TrayTool tool, head;
-    } cases[] = {{T::fatwas, T::ahkam},  {T::nasekh, T::ahkam},          {T::mawsuah, T::topics},
-                 {T::sarf, T::irab},     {T::nuzha, T::wordMeanings},    {T::audio, T::audio},
-                 {T::ahkam, T::ahkam},   {T::translation, T::translation}};
+    } cases[] = {{T::fatwas, T::ahkam}, {T::nasekh, T::ahkam},           {T::mawsuah, T::topics},
+                 {T::sarf, T::irab},    {T::nuzha, T::wordMeanings},     {T::audio, T::audio},
+                 {T::ahkam, T::ahkam},  {T::translation, T::translation}};
     for (const auto& c : cases) EXPECT_EQ(TrayTools::compactOf(c.tool), c.head) << trayToolName(c.tool).toStdString();
 }
 

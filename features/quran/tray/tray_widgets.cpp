@@ -62,7 +62,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         paintPageDots(p, width(), m_count, m_current,
-                      {.dotWidth = 4, .currentWidth = 14, .height = 4, .gap = 4, .current = QColor(0xB8, 0x9A, 0x45),
+                      {.dotWidth = 4,
+                       .currentWidth = 14,
+                       .height = 4,
+                       .gap = 4,
+                       .current = QColor(0xB8, 0x9A, 0x45),
                        .other = m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46)});
     }
 
@@ -109,9 +113,10 @@ void TrayLayer::moveTo(const QRectF& rect, bool animate, const AyahTraySpringCur
     m_ticker->start([this](qreal seconds) {
         const double t = std::min(1.0, seconds * 1000 / AyahTraySpringCurve::kDefaultSpanMs);
         const double k = m_curve.transform(t);
-        m_now = QRectF(m_from.left() + (m_to.left() - m_from.left()) * k, m_from.top() + (m_to.top() - m_from.top()) * k,
-                       m_from.width() + (m_to.width() - m_from.width()) * k,
-                       m_from.height() + (m_to.height() - m_from.height()) * k);
+        m_now =
+            QRectF(m_from.left() + (m_to.left() - m_from.left()) * k, m_from.top() + (m_to.top() - m_from.top()) * k,
+                   m_from.width() + (m_to.width() - m_from.width()) * k,
+                   m_from.height() + (m_to.height() - m_from.height()) * k);
         if (t >= 1) {
             m_now = m_to;
             m_ticker->stop();
@@ -122,7 +127,8 @@ void TrayLayer::moveTo(const QRectF& rect, bool animate, const AyahTraySpringCur
 
 void TrayLayer::setEntry(double presence, double direction, bool solid, double rise) {
     const double p = std::clamp(presence, 0.0, 1.0);
-    const double slide = solid ? 0 : direction * 0.08 * m_to.height() * (1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(p));
+    const double slide =
+        solid ? 0 : direction * 0.08 * m_to.height() * (1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(p));
     m_shift = slide + std::max(0.0, 1 - p) * rise;
     const double opacity = solid ? 1 : p;
     if (opacity < 0.999) {
@@ -138,9 +144,7 @@ void TrayLayer::setEntry(double presence, double direction, bool solid, double r
     apply();
 }
 
-void TrayLayer::apply() {
-    setGeometry(m_now.translated(0, m_shift).toRect());
-}
+void TrayLayer::apply() { setGeometry(m_now.translated(0, m_shift).toRect()); }
 
 // ----- TrayGlyphButton
 
@@ -287,7 +291,8 @@ void TrayCardFrame::resizeEvent(QResizeEvent*) {
     const int bottom = qRound(m_look.foot + 14);
     m_content->setGeometry(0, head, inner.width(), std::max(0, inner.height() - head - bottom));
     if (m_head) m_head->setGeometry(0, 0, inner.width(), head);
-    const int dotsY = m_look.foot > 0 ? qRound(inner.height() - ((m_look.foot + 14) / 2 - 2) - 4) : inner.height() - 5 - 4;
+    const int dotsY =
+        m_look.foot > 0 ? qRound(inner.height() - ((m_look.foot + 14) / 2 - 2) - 4) : inner.height() - 5 - 4;
     m_dots->setGeometry(0, dotsY, inner.width(), 4);
     m_dots->raise();
 }
@@ -361,7 +366,8 @@ void TrayGrabBand::mouseReleaseEvent(QMouseEvent*) {
 }
 
 TrayMorePill::TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidget* parent)
-    : QAbstractButton(parent), m_list(list), m_dark(dark), m_moreAfter(moreAfter), m_fade(new QGraphicsOpacityEffect(this)),
+    : QAbstractButton(parent), m_list(list), m_dark(dark), m_moreAfter(moreAfter),
+      m_fade(new QGraphicsOpacityEffect(this)),
       m_scroll(new QPropertyAnimation(list->verticalScrollBar(), "value", this)), m_bob(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("tray-more-pill"));
     setText(QStringLiteral("المزيد"));

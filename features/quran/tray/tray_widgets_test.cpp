@@ -93,8 +93,9 @@ TEST_F(TrayWidgetsTest, ADraggedChooserRowIsRaisedFollowsThePointerAndSettlesAtI
     EXPECT_NE(raised.pixelColor(row->width() / 2, 2), flat);
     // It rides with the pointer, down past two neighbours.
     const int step = row->height() * 2 + row->height() / 2;
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, step)), handle->mapToGlobal(QPointF(grip + QPoint(0, step))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, step)),
+                     handle->mapToGlobal(QPointF(grip + QPoint(0, step))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     EXPECT_EQ(row->pos(), rest + QPoint(0, step));
     // The handle rode along, so the pointer is still on its grip.

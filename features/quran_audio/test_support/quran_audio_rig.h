@@ -14,9 +14,7 @@
 // through the service's own operations.
 class QuranAudioServiceProbe {
 public:
-    static void emitCleared(QuranAudioService& s, int ayah) {
-        s.emitState({.ayahNumber = ayah, .clearAyah = true});
-    }
+    static void emitCleared(QuranAudioService& s, int ayah) { s.emitState({.ayahNumber = ayah, .clearAyah = true}); }
     static void emitNothing(QuranAudioService& s) { s.emitState({}); }
     static void playbackError(QuranAudioService& s, std::exception_ptr e) { s.onPlaybackError(std::move(e)); }
     static std::chrono::microseconds unitEnd(QuranAudioService& s, const AyahTiming& t) { return s.unitEnd(t); }
@@ -97,7 +95,9 @@ public:
     }
 };
 
-inline AyahTiming at(int ayah, int startMs, int endMs) { return AyahTiming{ayah, microseconds(startMs * 1000), microseconds(endMs * 1000)}; }
+inline AyahTiming at(int ayah, int startMs, int endMs) {
+    return AyahTiming{ayah, microseconds(startMs * 1000), microseconds(endMs * 1000)};
+}
 
 struct Rig {
     std::shared_ptr<MemoryCacheStore> store = std::make_shared<MemoryCacheStore>();
@@ -111,8 +111,10 @@ struct Rig {
         QList<Recitation> list = QuranAudioSourceProvider::builtInQaloonRecitations();
         list += extraRecitations();
         for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
-        if (withServer) provider = std::make_shared<QuranAudioSourceProvider>(store, list);
-        else provider = QuranAudioSourceProvider::qaloonDefaults(store);
+        if (withServer)
+            provider = std::make_shared<QuranAudioSourceProvider>(store, list);
+        else
+            provider = QuranAudioSourceProvider::qaloonDefaults(store);
         auto fake = custom ? std::move(custom) : std::make_unique<FakeAudioPlayer>();
         fake->nextLength = 60s;
         player = fake.get();

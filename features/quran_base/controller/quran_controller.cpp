@@ -30,7 +30,8 @@ QCoro::Task<std::optional<ThumnOpeningLocation>> lookUpOpening(std::shared_ptr<Q
     try {
         verse = co_await quran->resolveThumnOpeningVerse(thumn);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[quran] thumn %1 opening: text unreadable — %2").arg(thumn.id).arg(errorText(e));
+        qDebug().noquote()
+            << QStringLiteral("[quran] thumn %1 opening: text unreadable — %2").arg(thumn.id).arg(errorText(e));
     }
     if (!verse) co_return std::nullopt;
     const MushafAyahRegionRef region = co_await geometry->getAyah(verse->surahNum, verse->ayahNum);
@@ -46,7 +47,8 @@ QCoro::Task<QString> lookUpTitle(std::shared_ptr<QuranRepository> quran, ThumunM
         const std::optional<VerseModel> verse = co_await quran->resolveThumnOpeningVerse(thumn);
         if (verse) ayahText = verse->textAr;
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[quran] thumn %1 title: opening ayah unreadable — %2").arg(thumn.id).arg(errorText(e));
+        qDebug().noquote()
+            << QStringLiteral("[quran] thumn %1 title: opening ayah unreadable — %2").arg(thumn.id).arg(errorText(e));
     }
     co_return FahrasText::displayThumnTitle(thumn.name, ayahText);
 }
@@ -60,7 +62,8 @@ QCoro::Task<void> countPageRead(std::shared_ptr<ReadingStatsRepository> stats, i
 QuranController::QuranController(std::shared_ptr<QuranRepository> quran, std::shared_ptr<ThumunRepository> thumuns,
                                  std::shared_ptr<MushafGeometryRepository> geometry,
                                  std::shared_ptr<ReadingStatsRepository> stats)
-    : m_quran(std::move(quran)), m_thumuns(std::move(thumuns)), m_geometry(std::move(geometry)), m_stats(std::move(stats)) {
+    : m_quran(std::move(quran)), m_thumuns(std::move(thumuns)), m_geometry(std::move(geometry)),
+      m_stats(std::move(stats)) {
     m_highlightTimer.setParent(this);
     m_highlightTimer.setSingleShot(true);
     m_highlightTimer.setObjectName(QStringLiteral("quranHighlightTimer"));
@@ -340,7 +343,8 @@ QCoro::Task<MushafPageChrome> QuranController::resolveChromeForLibyanPage(int pa
         co_await loadSurahs();
         if (!self) co_return MushafPageChrome{p, QString(), 0};
     }
-    if (const auto it = m_chrome.constFind(p); it != m_chrome.cend() && (!it->surahName.isEmpty() || surahs.value().isEmpty()))
+    if (const auto it = m_chrome.constFind(p);
+        it != m_chrome.cend() && (!it->surahName.isEmpty() || surahs.value().isEmpty()))
         co_return *it;
 
     const std::optional<int> surah = co_await geometry->getDisplaySurahForPage(p);
@@ -375,7 +379,8 @@ std::optional<MushafPageChrome> QuranController::peekChromeForLibyanPage(int pag
 }
 
 QCoro::Task<std::optional<ThumnOpeningLocation>> QuranController::resolveThumnOpeningLocation(ThumunModel thumn) {
-    if (!m_openings.contains(thumn.id)) m_openings.insert(thumn.id, shareTask(lookUpOpening(m_quran, m_geometry, thumn)));
+    if (!m_openings.contains(thumn.id))
+        m_openings.insert(thumn.id, shareTask(lookUpOpening(m_quran, m_geometry, thumn)));
     co_return co_await QFuture<std::optional<ThumnOpeningLocation>>(m_openings.value(thumn.id));
 }
 

@@ -49,7 +49,8 @@ protected:
 
     QuranController& made() {
         geometry = std::make_shared<MushafGeometryRepository>(&bundle);
-        controller = std::make_unique<QuranController>(quran, std::make_shared<ThumunRepository>(&bundle), geometry, stats);
+        controller =
+            std::make_unique<QuranController>(quran, std::make_shared<ThumunRepository>(&bundle), geometry, stats);
         return *controller;
     }
     // The region file is parsed on a worker; it is in before the start, so
@@ -132,8 +133,9 @@ TEST_F(QuranControllerTest, MovesNameThePageSaveItAndCountSettledPages) {
     EXPECT_EQ(q.currentSurahNumber.value(), 3) << "the page's highest surah";
     EXPECT_EQ(q.currentSurahName.value(), QStringLiteral("الثالثة"));
     // The divisions follow the page's first ayah, 2:5.
-    EXPECT_EQ(std::tuple(q.currentJuz.value(), q.currentHizb.value(), q.currentQuarter.value(), q.currentThumnId.value()),
-              std::tuple(2, 3, 9, 9));
+    EXPECT_EQ(
+        std::tuple(q.currentJuz.value(), q.currentHizb.value(), q.currentQuarter.value(), q.currentThumnId.value()),
+        std::tuple(2, 3, 9, 9));
     EXPECT_EQ(prefs::readInt(*prefs, QString::fromLatin1(QuranRepository::kLastPageKey)), 5);
 
     // A page without ayahs has no divisions; its surah name stays.
@@ -141,7 +143,8 @@ TEST_F(QuranControllerTest, MovesNameThePageSaveItAndCountSettledPages) {
     EXPECT_EQ(q.currentJuz.value(), 0);
     EXPECT_EQ(q.currentThumnId.value(), 0);
     EXPECT_EQ(q.currentSurahName.value(), QStringLiteral("الثالثة"));
-    for (const auto& [asked, shown] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{999, QuranController::kTotalPages}}) {
+    for (const auto& [asked, shown] :
+         {std::pair{0, 1}, std::pair{-3, 1}, std::pair{999, QuranController::kTotalPages}}) {
         go(asked);
         EXPECT_EQ(q.currentPage.value(), shown) << asked;
     }
@@ -161,7 +164,8 @@ TEST_F(QuranControllerTest, MovesNameThePageSaveItAndCountSettledPages) {
     go(2);
     QTest::qWait(QuranController::kLastReadDelayMs + 150);
     EXPECT_EQ(pagesRead(), 1);
-    const QList<DayReading> week = awaitTask(stats->getWeekData(ReadingStatsRepository::saturdayOf(QDate::currentDate())));
+    const QList<DayReading> week =
+        awaitTask(stats->getWeekData(ReadingStatsRepository::saturdayOf(QDate::currentDate())));
     int today = 0;
     for (const DayReading& d : week) today += d.pagesRead;
     EXPECT_EQ(today, 1);

@@ -31,8 +31,8 @@ bool ReturnAnchor::onPage(int page) {
         return false;
     }
     const QDateTime now = Clock::get().now();
-    const bool readingTurn = leafOf(page) == leafOf(*m_lastPage) + 1 && !browsing &&
-                             m_lastTurnAt.msecsTo(now) >= kReadingTurnMs;
+    const bool readingTurn =
+        leafOf(page) == leafOf(*m_lastPage) + 1 && !browsing && m_lastTurnAt.msecsTo(now) >= kReadingTurnMs;
     if (!m_anchorPage) {
         if (readingTurn) {
             m_homePage = page;

@@ -30,7 +30,8 @@ TEST(StudyTextUtils, WordsCompareWithoutMarksAndLetterVariants) {
         {u"سماء زرقاء أرض خضراء", u"أرض خضراء ثم سماء زرقاء", u"سماء زرقاء"},
         {u"", u"شيء", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(extractCommonPhrase(u(c.note), u(c.ayah)), u(c.phrase)) << u(c.note).toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(extractCommonPhrase(u(c.note), u(c.ayah)), u(c.phrase)) << u(c.note).toStdString();
 }
 
 TEST(StudyTextUtils, QuotationsAreSetApartInOrnateBrackets) {

@@ -12,25 +12,35 @@ namespace {
 
 const QStringList& names() {
     static const QStringList table = {
-        QStringLiteral("الفَاتِحة"), QStringLiteral("البَقَرَة"), QStringLiteral("آل عِمران"), QStringLiteral("النِّسَاء"), QStringLiteral("المَائدة"), QStringLiteral("الأنعَام"),
-        QStringLiteral("الأعرَاف"), QStringLiteral("الأنفَال"), QStringLiteral("التوبَة"), QStringLiteral("يُونس"), QStringLiteral("هُود"), QStringLiteral("يُوسُف"),
-        QStringLiteral("الرَّعد"), QStringLiteral("إبراهِيم"), QStringLiteral("الحِجر"), QStringLiteral("النَّحل"), QStringLiteral("الإسرَاء"), QStringLiteral("الكَهف"),
-        QStringLiteral("مَريَم"), QStringLiteral("طه"), QStringLiteral("الأنبيَاء"), QStringLiteral("الحج"), QStringLiteral("المؤمنُون"), QStringLiteral("النور"),
-        QStringLiteral("الفُرقَان"), QStringLiteral("الشعراء"), QStringLiteral("النَّمل"), QStringLiteral("القَصَص"), QStringLiteral("العَنكبُوت"), QStringLiteral("الرُّوم"),
-        QStringLiteral("لُقمَان"), QStringLiteral("السَّجدة"), QStringLiteral("الأحزَاب"), QStringLiteral("سَبإ"), QStringLiteral("فَاطِر"), QStringLiteral("يسٓ"),
-        QStringLiteral("الصَّافَات"), QStringLiteral("صٓ"), QStringLiteral("الزُّمَر"), QStringLiteral("غَافِر"), QStringLiteral("فُصِّلَت"), QStringLiteral("الشُّورى"),
-        QStringLiteral("الزُّخرُف"), QStringLiteral("الدُّخان"), QStringLiteral("الجاثِية"), QStringLiteral("الأحقَاف"), QStringLiteral("مُحمد"), QStringLiteral("الفَتح"),
-        QStringLiteral("الحُجُرَات"), QStringLiteral("قٓ"), QStringLiteral("الذَّاريَات"), QStringLiteral("الطُّور"), QStringLiteral("النَّجم"), QStringLiteral("القَمَر"),
-        QStringLiteral("الرَّحمٰن"), QStringLiteral("الوَاقِعة"), QStringLiteral("الحدِيد"), QStringLiteral("المُجَادلة"), QStringLiteral("الحَشر"), QStringLiteral("المُمتَحنَة"),
-        QStringLiteral("الصَّف"), QStringLiteral("الجُمعَة"), QStringLiteral("المُنَافِقُونَ"), QStringLiteral("التغَابُن"), QStringLiteral("الطَّلَاق"), QStringLiteral("التَّحرِيم"),
-        QStringLiteral("المُلك"), QStringLiteral("القَلَم"), QStringLiteral("الحَاقة"), QStringLiteral("المَعَارج"), QStringLiteral("نُوح"), QStringLiteral("الجِن"),
-        QStringLiteral("المُزمل"), QStringLiteral("المُدثر"), QStringLiteral("القِيَامة"), QStringLiteral("الإنسَان"), QStringLiteral("المُرسَلات"), QStringLiteral("النَّبَإ"),
-        QStringLiteral("النَّازعَات"), QStringLiteral("عَبَسَ"), QStringLiteral("التَّكوير"), QStringLiteral("الانفِطَار"), QStringLiteral("المُطَففين"), QStringLiteral("الانشِقَاق"),
-        QStringLiteral("البُرُوج"), QStringLiteral("الطَّارق"), QStringLiteral("الأعلى"), QStringLiteral("الغَاشِية"), QStringLiteral("الفَجر"), QStringLiteral("البَلَد"),
-        QStringLiteral("الشَّمس"), QStringLiteral("اللَّيل"), QStringLiteral("الضُّحى"), QStringLiteral("الشَّرح"), QStringLiteral("التِّين"), QStringLiteral("العَلَق"),
-        QStringLiteral("القَدر"), QStringLiteral("البَينَة"), QStringLiteral("الزَّلزَلة"), QStringLiteral("العَاديَات"), QStringLiteral("القَارعَة"), QStringLiteral("التَّكاثُر"),
-        QStringLiteral("العَصر"), QStringLiteral("الهُمَزة"), QStringLiteral("الفِيل"), QStringLiteral("قُرَيش"), QStringLiteral("المَاعُون"), QStringLiteral("الكَوثر"),
-        QStringLiteral("الكافِرون"), QStringLiteral("النَّصر"), QStringLiteral("المَسَد"), QStringLiteral("الإخلَاص"), QStringLiteral("الفَلَق"), QStringLiteral("النَّاس"),
+        QStringLiteral("الفَاتِحة"),  QStringLiteral("البَقَرَة"),   QStringLiteral("آل عِمران"),  QStringLiteral("النِّسَاء"),
+        QStringLiteral("المَائدة"),  QStringLiteral("الأنعَام"),  QStringLiteral("الأعرَاف"),   QStringLiteral("الأنفَال"),
+        QStringLiteral("التوبَة"),   QStringLiteral("يُونس"),     QStringLiteral("هُود"),       QStringLiteral("يُوسُف"),
+        QStringLiteral("الرَّعد"),    QStringLiteral("إبراهِيم"),  QStringLiteral("الحِجر"),     QStringLiteral("النَّحل"),
+        QStringLiteral("الإسرَاء"),  QStringLiteral("الكَهف"),    QStringLiteral("مَريَم"),      QStringLiteral("طه"),
+        QStringLiteral("الأنبيَاء"), QStringLiteral("الحج"),     QStringLiteral("المؤمنُون"),  QStringLiteral("النور"),
+        QStringLiteral("الفُرقَان"),  QStringLiteral("الشعراء"),  QStringLiteral("النَّمل"),     QStringLiteral("القَصَص"),
+        QStringLiteral("العَنكبُوت"), QStringLiteral("الرُّوم"),    QStringLiteral("لُقمَان"),     QStringLiteral("السَّجدة"),
+        QStringLiteral("الأحزَاب"),  QStringLiteral("سَبإ"),      QStringLiteral("فَاطِر"),      QStringLiteral("يسٓ"),
+        QStringLiteral("الصَّافَات"),  QStringLiteral("صٓ"),        QStringLiteral("الزُّمَر"),     QStringLiteral("غَافِر"),
+        QStringLiteral("فُصِّلَت"),     QStringLiteral("الشُّورى"),   QStringLiteral("الزُّخرُف"),    QStringLiteral("الدُّخان"),
+        QStringLiteral("الجاثِية"),  QStringLiteral("الأحقَاف"),  QStringLiteral("مُحمد"),      QStringLiteral("الفَتح"),
+        QStringLiteral("الحُجُرَات"),  QStringLiteral("قٓ"),        QStringLiteral("الذَّاريَات"),  QStringLiteral("الطُّور"),
+        QStringLiteral("النَّجم"),    QStringLiteral("القَمَر"),    QStringLiteral("الرَّحمٰن"),    QStringLiteral("الوَاقِعة"),
+        QStringLiteral("الحدِيد"),   QStringLiteral("المُجَادلة"), QStringLiteral("الحَشر"),     QStringLiteral("المُمتَحنَة"),
+        QStringLiteral("الصَّف"),     QStringLiteral("الجُمعَة"),   QStringLiteral("المُنَافِقُونَ"), QStringLiteral("التغَابُن"),
+        QStringLiteral("الطَّلَاق"),   QStringLiteral("التَّحرِيم"),  QStringLiteral("المُلك"),     QStringLiteral("القَلَم"),
+        QStringLiteral("الحَاقة"),   QStringLiteral("المَعَارج"),  QStringLiteral("نُوح"),       QStringLiteral("الجِن"),
+        QStringLiteral("المُزمل"),   QStringLiteral("المُدثر"),   QStringLiteral("القِيَامة"),   QStringLiteral("الإنسَان"),
+        QStringLiteral("المُرسَلات"), QStringLiteral("النَّبَإ"),    QStringLiteral("النَّازعَات"),  QStringLiteral("عَبَسَ"),
+        QStringLiteral("التَّكوير"),  QStringLiteral("الانفِطَار"), QStringLiteral("المُطَففين"),  QStringLiteral("الانشِقَاق"),
+        QStringLiteral("البُرُوج"),   QStringLiteral("الطَّارق"),   QStringLiteral("الأعلى"),    QStringLiteral("الغَاشِية"),
+        QStringLiteral("الفَجر"),    QStringLiteral("البَلَد"),    QStringLiteral("الشَّمس"),     QStringLiteral("اللَّيل"),
+        QStringLiteral("الضُّحى"),    QStringLiteral("الشَّرح"),    QStringLiteral("التِّين"),     QStringLiteral("العَلَق"),
+        QStringLiteral("القَدر"),    QStringLiteral("البَينَة"),   QStringLiteral("الزَّلزَلة"),   QStringLiteral("العَاديَات"),
+        QStringLiteral("القَارعَة"),  QStringLiteral("التَّكاثُر"),  QStringLiteral("العَصر"),     QStringLiteral("الهُمَزة"),
+        QStringLiteral("الفِيل"),    QStringLiteral("قُرَيش"),     QStringLiteral("المَاعُون"),   QStringLiteral("الكَوثر"),
+        QStringLiteral("الكافِرون"), QStringLiteral("النَّصر"),    QStringLiteral("المَسَد"),     QStringLiteral("الإخلَاص"),
+        QStringLiteral("الفَلَق"),    QStringLiteral("النَّاس"),
     };
     return table;
 }
@@ -52,10 +62,17 @@ bool dropped(char32_t c) {
 
 char32_t folded(char32_t c) {
     switch (c) {
-    case 0x0623: case 0x0625: case 0x0671: return 0x0627;
-    case 0x0624: return 0x0648;
-    case 0x0626: case 0x0649: return 0x064A;
-    default: return c;
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
+        return 0x0627;
+    case 0x0624:
+        return 0x0648;
+    case 0x0626:
+    case 0x0649:
+        return 0x064A;
+    default:
+        return c;
     }
 }
 

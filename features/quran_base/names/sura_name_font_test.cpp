@@ -15,7 +15,7 @@ TEST(SuraNameFont, NamesAreFoundWithOrWithoutTheWordSurahMarksAndHamzaForms) {
         {"  البَقَرَة  ", 2},
         {"الكهف", 18},
         {"سوره البقرة", std::nullopt},  // heh is not teh marbuta
-        {"ال عمران", std::nullopt},    // alef madda is not folded
+        {"ال عمران", std::nullopt},     // alef madda is not folded
         {"آل عمران", 3},
         {"الاسراء", 17},
         {"الإسراء", 17},

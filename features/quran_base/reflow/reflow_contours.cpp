@@ -14,8 +14,19 @@ bool isAsciiLetter(QChar c) {
 
 bool isCommand(QChar c) {
     switch (c.toUpper().unicode()) {
-    case 'M': case 'L': case 'H': case 'V': case 'C': case 'S': case 'Q': case 'T': case 'A': case 'Z': return true;
-    default: return false;
+    case 'M':
+    case 'L':
+    case 'H':
+    case 'V':
+    case 'C':
+    case 'S':
+    case 'Q':
+    case 'T':
+    case 'A':
+    case 'Z':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -42,8 +53,8 @@ bool ReflowUnitGeom::hasGeometry() const {
 
 const std::vector<double>& ReflowContour::pts() const {
     if (!m_pts)
-        m_pts = std::make_shared<std::vector<double>>(flattenSubpath(*data, contour.start, contour.end, contour.relative,
-                                                                     contour.startX, contour.startY));
+        m_pts = std::make_shared<std::vector<double>>(
+            flattenSubpath(*data, contour.start, contour.end, contour.relative, contour.startX, contour.startY));
     return *m_pts;
 }
 
@@ -108,8 +119,12 @@ std::vector<double> flattenSubpath(QStringView data, qsizetype start, qsizetype 
             add(x, y);
             break;
         }
-        case 'H': add(cursor.number() + ox, cy); break;
-        case 'V': add(cx, cursor.number() + oy); break;
+        case 'H':
+            add(cursor.number() + ox, cy);
+            break;
+        case 'V':
+            add(cx, cursor.number() + oy);
+            break;
         case 'C': {
             const double x1 = cursor.number() + ox, y1 = cursor.number() + oy;
             const double x2 = cursor.number() + ox, y2 = cursor.number() + oy;
@@ -160,7 +175,9 @@ std::vector<double> flattenSubpath(QStringView data, qsizetype start, qsizetype 
             add(x, y);
             break;
         }
-        case 'Z': add(sx, sy); break;
+        case 'Z':
+            add(sx, sy);
+            break;
         default:
             // Something that is no command: skip to the next command letter.
             while (!cursor.atEnd() && !(isAsciiLetter(cursor.current()) && isCommand(cursor.current()))) ++cursor.pos;

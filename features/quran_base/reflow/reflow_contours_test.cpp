@@ -35,7 +35,10 @@ TEST(ReflowFlatten, SegmentsAreFlattenedInFixedSteps) {
          QStringLiteral("M0 0C0 6 6 6 6 0S12 -6 12 0"),
          14,
          {{9, {9, -4.5}}, {12, {12, 0}}}},
-        {"quadratic in four steps", QStringLiteral("M0 0Q4 8 8 0"), 6, {{1, {2, 3}}, {2, {4, 4}}, {3, {6, 3}}, {4, {8, 0}}}},
+        {"quadratic in four steps",
+         QStringLiteral("M0 0Q4 8 8 0"),
+         6,
+         {{1, {2, 3}}, {2, {4, 4}}, {3, {6, 3}}, {4, {8, 0}}}},
         {"smooth quadratic reflects its control point",
          QStringLiteral("M0 0Q4 8 8 0T16 0"),
          10,
@@ -116,7 +119,6 @@ TEST(ReflowProfile, RowsAreCountedFromTheBaselineAndHoldTheInkSpan) {
         EXPECT_EQ(unit.profile[size_t(2 * r)], 0) << r;
         EXPECT_EQ(unit.profile[size_t(2 * r + 1)], 60) << r;
     }
-
 }
 
 TEST(ReflowProfile, ARowCrossedOnlyBetweenCentresStaysEmpty) {

@@ -36,7 +36,9 @@ double snapTo(double y, std::pair<double, double> comb) {
     return comb.first + comb.second * std::round((y - comb.first) / comb.second);
 }
 
-void eraseValue(std::vector<int>& list, int value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+void eraseValue(std::vector<int>& list, int value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
 
 struct Build {
     explicit Build(const ReflowPageRequest& r) : request(r) {}
@@ -330,7 +332,8 @@ std::optional<ReflowPageGeom> buildReflowPage(const ReflowPageRequest& request) 
         std::vector<std::pair<double, double>> xd;
         for (const ReflowUnitGeom& u : words)
             if (b.validLine(u) && u.hasGeometry())
-                xd.emplace_back((u.left + u.right) / 2 - b.w / 2, (u.top + u.bottom) / 2 - b.fittedLines[size_t(u.line)]);
+                xd.emplace_back((u.left + u.right) / 2 - b.w / 2,
+                                (u.top + u.bottom) / 2 - b.fittedLines[size_t(u.line)]);
         double a = 0;
         for (double threshold : {ReflowUnitGeom::kInf, pitch(0.15), pitch(0.1)}) {
             double m = 0, sx = 0, sxx = 0, sd = 0, sxd = 0;
@@ -372,7 +375,8 @@ std::optional<ReflowPageGeom> buildReflowPage(const ReflowPageRequest& request) 
     std::vector<ReflowUnitGeom*> frames;
     for (ReflowUnitGeom& u : parts.headers) frames.push_back(&u);
     for (ReflowUnitGeom& u : parts.basmalas) frames.push_back(&u);
-    std::stable_sort(frames.begin(), frames.end(), [](const ReflowUnitGeom* x, const ReflowUnitGeom* y) { return x->top < y->top; });
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const ReflowUnitGeom* x, const ReflowUnitGeom* y) { return x->top < y->top; });
 
     ReflowPageGeom out;
     out.page = request.page;
@@ -380,7 +384,8 @@ std::optional<ReflowPageGeom> buildReflowPage(const ReflowPageRequest& request) 
     for (int k = 0; k < b.n; ++k) {
         ReflowUnitGeom& u = words[size_t(k)];
         const double y = b.validLine(u) ? b.rawLines[size_t(u.line)] : u.top;
-        while (nextFrame < frames.size() && frames[nextFrame]->bottom < y) out.units.push_back(std::move(*frames[nextFrame++]));
+        while (nextFrame < frames.size() && frames[nextFrame]->bottom < y)
+            out.units.push_back(std::move(*frames[nextFrame++]));
         if (u.hasGeometry()) out.units.push_back(std::move(u));
         for (size_t r : behind[size_t(k)]) out.units.push_back(std::move(parts.roundels[r]));
     }
@@ -401,9 +406,8 @@ std::optional<ReflowPageGeom> buildReflowPage(const ReflowPageRequest& request) 
             }
             at = placedByPath.insert(c.data.get(), *text);
         }
-        out.contourInts.insert(out.contourInts.end(),
-                               {qint32(c.contour.start) + *at, qint32(c.contour.end) + *at, c.contour.relative ? 1 : 0,
-                                qint32(c.role), c.evenOdd ? 1 : 0});
+        out.contourInts.insert(out.contourInts.end(), {qint32(c.contour.start) + *at, qint32(c.contour.end) + *at,
+                                                       c.contour.relative ? 1 : 0, qint32(c.role), c.evenOdd ? 1 : 0});
         out.contourFloats.insert(out.contourFloats.end(), {c.contour.startX, c.contour.startY});
     }
     return out;

@@ -19,10 +19,14 @@ QString number(double v) {
 
 QString kindName(ReflowUnitKind kind) {
     switch (kind) {
-    case ReflowUnitKind::header: return QStringLiteral("header");
-    case ReflowUnitKind::basmala: return QStringLiteral("basmala");
-    case ReflowUnitKind::word: return QStringLiteral("word");
-    case ReflowUnitKind::roundel: return QStringLiteral("roundel");
+    case ReflowUnitKind::header:
+        return QStringLiteral("header");
+    case ReflowUnitKind::basmala:
+        return QStringLiteral("basmala");
+    case ReflowUnitKind::word:
+        return QStringLiteral("word");
+    case ReflowUnitKind::roundel:
+        return QStringLiteral("roundel");
     }
     return {};
 }
@@ -72,7 +76,8 @@ QString dump(const ReflowPageGeom& page) {
 }
 
 void expectGolden(const QString& text, const QString& name) {
-    const QString expected = QString::fromUtf8(fixtures::readSource(QStringLiteral("features/quran_base/reflow/testdata/") + name));
+    const QString expected =
+        QString::fromUtf8(fixtures::readSource(QStringLiteral("features/quran_base/reflow/testdata/") + name));
     EXPECT_EQ(text.toStdString(), expected.toStdString()) << "golden " << name.toStdString();
 }
 
@@ -178,10 +183,8 @@ TEST(ReflowPage, LinesStartOnAJumpRightOrDown) {
         bool newLine;
     };
     const Case cases[] = {
-        {"leftwards, same y", -400, 0, false},
-        {"right by a quarter page", 1000, 0, false},
-        {"right by more", 1001, 0, true},
-        {"down 247", -400, 247.0, false},
+        {"leftwards, same y", -400, 0, false}, {"right by a quarter page", 1000, 0, false},
+        {"right by more", 1001, 0, true},      {"down 247", -400, 247.0, false},
         {"down more", -400, 247.2, true},
     };
     for (const Case& c : cases) {
@@ -266,7 +269,8 @@ TEST(ReflowPage, RoundelDrawnInTheMarkLayerIsFoundByItsBox) {
     SyntheticPage page;
     const int w = page.word(2, 1, 1);
     page.text(S::rect(3000, 900, 3300, 1100), S::codeOf(w));
-    page.text(S::rect(2430, 920, 2570, 1080) + S::rect(2480, 970, 2520, 1030), {0xFFFF, 0xFFFF}, QStringLiteral("mark"));
+    page.text(S::rect(2430, 920, 2570, 1080) + S::rect(2480, 970, 2520, 1030), {0xFFFF, 0xFFFF},
+              QStringLiteral("mark"));
     page.text(S::rect(2490, 1000, 2510, 1010), 0xFFFF);
     page.marker(2, 1, 2300, 823.5, 2700, 1176.5);
     const std::optional<ReflowPageGeom> built = buildReflowPage(page.request());

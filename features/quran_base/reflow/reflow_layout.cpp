@@ -251,9 +251,12 @@ private:
 
 QString toString(ReflowRowKind kind) {
     switch (kind) {
-    case ReflowRowKind::header: return QStringLiteral("ReflowRowKind.header");
-    case ReflowRowKind::basmala: return QStringLiteral("ReflowRowKind.basmala");
-    case ReflowRowKind::text: break;
+    case ReflowRowKind::header:
+        return QStringLiteral("ReflowRowKind.header");
+    case ReflowRowKind::basmala:
+        return QStringLiteral("ReflowRowKind.basmala");
+    case ReflowRowKind::text:
+        break;
     }
     return QStringLiteral("ReflowRowKind.text");
 }
@@ -275,7 +278,8 @@ ReflowLayoutParams ReflowLayoutParams::forZoom(double zoom) {
     return params;
 }
 
-std::vector<ReflowItem> reflowSequence(int surah, const std::vector<ReflowPageGeomRef>& pages, const std::set<int>& marks) {
+std::vector<ReflowItem> reflowSequence(int surah, const std::vector<ReflowPageGeomRef>& pages,
+                                       const std::set<int>& marks) {
     struct Pair {
         const ReflowPageGeomRef* page;
         const ReflowUnitGeom* unit;

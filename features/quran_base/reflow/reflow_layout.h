@@ -39,9 +39,9 @@ struct ReflowBox {
 struct ReflowRow {
     ReflowRowKind kind = ReflowRowKind::text;
     std::vector<ReflowPlaced> placements;  // reading order, right to left
-    double height = 0;    // of the row's slot; slots touch
-    double baseline = 0;  // text rows, from the slot's top
-    double top = 0;       // of the ink (text) or the unit, from the slot's top
+    double height = 0;                     // of the row's slot; slots touch
+    double baseline = 0;                   // text rows, from the slot's top
+    double top = 0;                        // of the ink (text) or the unit, from the slot's top
     double bottom = 0;
 
     // Each placement's box in row units, in order.

@@ -128,9 +128,13 @@ TEST(ReflowLayout, NeighboursArePlacedByPrintOrProfileOrWidth) {
         {"same printed line keeps the printed distance", {.left = -450}, true, 9700 - 450},
         {"after a line break the ink is one gap apart", {.left = -450, .line = 1}, true, 9700 - 300 - pitch(0.1)},
         {"ink only in its left half packs closer", {.ink = std::pair(0.0, 150.0)}, false, 9700 - 150 - pitch(0.1)},
-        {"ink three bands below the last does not meet", {.above = -8, .below = 100, .ink = std::pair(0.0, 150.0)},
-         false, 9700 - pitch(0.1) - 300},
-        {"ink one band below the last still meets", {.above = 8, .below = 100, .ink = std::pair(0.0, 150.0)}, false,
+        {"ink three bands below the last does not meet",
+         {.above = -8, .below = 100, .ink = std::pair(0.0, 150.0)},
+         false,
+         9700 - pitch(0.1) - 300},
+        {"ink one band below the last still meets",
+         {.above = 8, .below = 100, .ink = std::pair(0.0, 150.0)},
+         false,
          9700 - 150 - pitch(0.1)},
         {"no profile: one gap and its width", {.ink = std::nullopt}, false, 9700 - pitch(0.1) - 300},
     };
@@ -188,10 +192,14 @@ TEST(ReflowLayout, TextRowsKeepAPitchAndAClearance) {
     };
     const Case cases[] = {
         {"short ink keeps the least pitch", {.width = 600}, {.width = 600}, pitch(1.06)},
-        {"tall ink overlapping in a bucket", {.width = 600, .above = 300, .below = 100},
-         {.width = 600, .above = 300, .below = 100}, 104 + 304 + pitch(0.04)},
-        {"tall ink side by side", {.width = 600, .above = 300, .below = 100, .ink = std::pair(0.0, 100.0)},
-         {.width = 600, .above = 300, .below = 100, .ink = std::pair(500.0, 600.0)}, pitch(1.06)},
+        {"tall ink overlapping in a bucket",
+         {.width = 600, .above = 300, .below = 100},
+         {.width = 600, .above = 300, .below = 100},
+         104 + 304 + pitch(0.04)},
+        {"tall ink side by side",
+         {.width = 600, .above = 300, .below = 100, .ink = std::pair(0.0, 100.0)},
+         {.width = 600, .above = 300, .below = 100, .ink = std::pair(500.0, 600.0)},
+         pitch(1.06)},
     };
     for (const Case& c : cases) {
         const ReflowPageGeomRef page = pageOf(3, {c.upper, c.lower});
@@ -218,11 +226,11 @@ TEST(ReflowLayout, ASplitItemStartsANewRowAndBlock) {
 }
 
 TEST(ReflowLayout, HeaderAndBasmalaTakeRowsOfTheirOwn) {
-    const ReflowPageGeomRef page = pageOf(
-        3, {{.kind = ReflowUnitKind::header, .width = 2000, .above = 400, .below = 0},
-            {.kind = ReflowUnitKind::basmala, .width = 800, .above = 100, .below = 0},
-            {.width = 300},
-            {.kind = ReflowUnitKind::basmala, .width = 1600, .above = 100, .below = 0}});
+    const ReflowPageGeomRef page =
+        pageOf(3, {{.kind = ReflowUnitKind::header, .width = 2000, .above = 400, .below = 0},
+                   {.kind = ReflowUnitKind::basmala, .width = 800, .above = 100, .below = 0},
+                   {.width = 300},
+                   {.kind = ReflowUnitKind::basmala, .width = 1600, .above = 100, .below = 0}});
     const std::vector<ReflowRow> rows = layoutReflow(itemsOf(page), width(1000));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(toString(rows[0].kind), QStringLiteral("ReflowRowKind.header"));
@@ -265,14 +273,15 @@ TEST(ReflowLayout, BoxesFollowTheBaselineInTextRows) {
 TEST(ReflowSequence, SurahOwnershipGlueSameLineAndSplits) {
     // Page 9 ends surah 1 and opens surah 2 with its header; page 10 holds
     // surah 2 on two lines, with two words dividing a contour.
-    const ReflowPageGeomRef nine = pageOf(
-        9, {{.ayah = 7, .word = 3}, {.kind = ReflowUnitKind::header, .line = -1, .ayah = 0, .word = 0, .surah = 0},
-            {.word = 1, .surah = 2}});
+    const ReflowPageGeomRef nine =
+        pageOf(9, {{.ayah = 7, .word = 3},
+                   {.kind = ReflowUnitKind::header, .line = -1, .ayah = 0, .word = 0, .surah = 0},
+                   {.word = 1, .surah = 2}});
     auto ten = std::make_shared<ReflowPageGeom>(*pageOf(10, {{.ayah = 1, .word = 2, .surah = 2},
-                                                            {.kind = ReflowUnitKind::roundel, .word = 0, .surah = 2},
-                                                            {.line = 1, .ayah = 2, .word = 1, .surah = 2},
-                                                            {.line = 1, .ayah = 2, .word = 2, .surah = 2},
-                                                            {.line = 1, .ayah = 3, .word = 1, .surah = 2}}));
+                                                             {.kind = ReflowUnitKind::roundel, .word = 0, .surah = 2},
+                                                             {.line = 1, .ayah = 2, .word = 1, .surah = 2},
+                                                             {.line = 1, .ayah = 2, .word = 2, .surah = 2},
+                                                             {.line = 1, .ayah = 3, .word = 1, .surah = 2}}));
     ReflowCut right, left;
     right.contour = left.contour = 12;
     left.first = false;
@@ -315,9 +324,11 @@ TEST(ReflowLayout, FixturePageLaysOutAtTwoWidths) {
     ASSERT_EQ(items.size(), 15u);
     QString text;
     for (double zoom : {1.0, 2.5}) {
-        text += QStringLiteral("zoom %1\n").arg(zoom) + dumpRows(layoutReflow(items, ReflowLayoutParams::forZoom(zoom)));
+        text +=
+            QStringLiteral("zoom %1\n").arg(zoom) + dumpRows(layoutReflow(items, ReflowLayoutParams::forZoom(zoom)));
     }
-    const QString expected = QString::fromUtf8(fixtures::readSource(QStringLiteral("features/quran_base/reflow/testdata/fixture_rows.txt")));
+    const QString expected =
+        QString::fromUtf8(fixtures::readSource(QStringLiteral("features/quran_base/reflow/testdata/fixture_rows.txt")));
     EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 

@@ -43,9 +43,10 @@ public:
     Finder(const ReflowPageFacts& facts, const std::vector<ReflowContour>& others, std::vector<ReflowContour>& list)
         : f(facts), m_others(others), m_list(list), m_textCount(int(facts.codes.size())) {
         for (size_t i = 0; i + 5 < f.markers.size(); i += 6)
-            m_markers.push_back({int(f.markers[i]), int(f.markers[i + 1]),
-                                 {f.markers[i + 2] * f.w, f.markers[i + 3] * f.h, f.markers[i + 4] * f.w,
-                                  f.markers[i + 5] * f.h}});
+            m_markers.push_back(
+                {int(f.markers[i]),
+                 int(f.markers[i + 1]),
+                 {f.markers[i + 2] * f.w, f.markers[i + 3] * f.h, f.markers[i + 4] * f.w, f.markers[i + 5] * f.h}});
     }
 
     ReflowPageParts run() {
@@ -98,8 +99,8 @@ private:
         std::vector<int> noted;
         for (const ReflowContour& c : m_others) {
             if (c.role != MushafLayerRole::gold && c.role != MushafLayerRole::ornament) continue;
-            const bool taken = match ? grown.holds(c.contour)
-                                     : grown.holds(c.centreX(), c.centreY()) && c.width() <= 2 * box.width();
+            const bool taken =
+                match ? grown.holds(c.contour) : grown.holds(c.centreX(), c.centreY()) && c.width() <= 2 * box.width();
             if (taken) noted.push_back(claim(c));
         }
         for (int i = 0; i < m_textCount; ++i)

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::array kPaintOrder{MushafLayerRole::background, MushafLayerRole::tint,     MushafLayerRole::gold,
-                                 MushafLayerRole::green,      MushafLayerRole::rule,     MushafLayerRole::ornament,
-                                 MushafLayerRole::literal,    MushafLayerRole::text,     MushafLayerRole::mark,
+constexpr std::array kPaintOrder{MushafLayerRole::background, MushafLayerRole::tint, MushafLayerRole::gold,
+                                 MushafLayerRole::green,      MushafLayerRole::rule, MushafLayerRole::ornament,
+                                 MushafLayerRole::literal,    MushafLayerRole::text, MushafLayerRole::mark,
                                  MushafLayerRole::sajda};
 
 void appendContour(QPainterPath& path, const ReflowPageGeom& page, int c, double dx, double dy) {
@@ -46,10 +46,14 @@ MushafInks reflowInks(const MushafPalette& palette) {
 
 QColor reflowColour(MushafLayerRole role, const MushafInks& inks) {
     switch (role) {
-    case MushafLayerRole::background: return inks.background;
-    case MushafLayerRole::gold: return inks.gold;
-    case MushafLayerRole::ornament: return inks.ornament;
-    case MushafLayerRole::green: return inks.green;
+    case MushafLayerRole::background:
+        return inks.background;
+    case MushafLayerRole::gold:
+        return inks.gold;
+    case MushafLayerRole::ornament:
+        return inks.ornament;
+    case MushafLayerRole::green:
+        return inks.green;
     case MushafLayerRole::tint: {
         auto mix = [](double a, double b) { return a + (b - a) * 0.45; };
         const QColor& a = inks.background;
@@ -57,11 +61,14 @@ QColor reflowColour(MushafLayerRole role, const MushafInks& inks) {
         return QColor::fromRgbF(float(mix(a.redF(), b.redF())), float(mix(a.greenF(), b.greenF())),
                                 float(mix(a.blueF(), b.blueF())), float(mix(a.alphaF(), b.alphaF())));
     }
-    case MushafLayerRole::mark: return inks.mark.value_or(inks.text);
-    case MushafLayerRole::sajda: return inks.sajda.value_or(inks.text);
+    case MushafLayerRole::mark:
+        return inks.mark.value_or(inks.text);
+    case MushafLayerRole::sajda:
+        return inks.sajda.value_or(inks.text);
     case MushafLayerRole::text:
     case MushafLayerRole::rule:
-    case MushafLayerRole::literal: break;
+    case MushafLayerRole::literal:
+        break;
     }
     return inks.text;
 }
@@ -91,9 +98,11 @@ const std::vector<ReflowUnitPath>& reflowUnitPaths(const ReflowPageGeom& page, c
         // cut along a different line; such a piece is refused instead.
         if (!std::all_of(cut.polygon.begin(), cut.polygon.end(), [](double v) { return std::isfinite(v); }) ||
             !finite(shared.boundingRect()))
-            throw StateError(QStringLiteral("reflow: a divided contour of page %1 has no usable outline").arg(page.page));
+            throw StateError(
+                QStringLiteral("reflow: a divided contour of page %1 has no usable outline").arg(page.page));
         QPolygonF polygon;
-        for (size_t i = 0; i + 1 < cut.polygon.size(); i += 2) polygon << QPointF(cut.polygon[i] + dx, cut.polygon[i + 1] + dy);
+        for (size_t i = 0; i + 1 < cut.polygon.size(); i += 2)
+            polygon << QPointF(cut.polygon[i] + dx, cut.polygon[i + 1] + dy);
         QPainterPath knife;
         knife.addPolygon(polygon);
         knife.closeSubpath();
@@ -111,7 +120,8 @@ void paintReflowRow(QPainter& painter, const ReflowRow& row, const MushafInks& i
     for (const ReflowPlaced& pl : row.placements) {
         if (only && !only(pl.item)) continue;
         const ReflowUnitGeom& u = *pl.item.unit;
-        const double top = row.kind == ReflowRowKind::text ? row.baseline + (pl.y + u.top - u.baseline) * pl.scale : pl.y;
+        const double top =
+            row.kind == ReflowRowKind::text ? row.baseline + (pl.y + u.top - u.baseline) * pl.scale : pl.y;
         const std::optional<QColor> override = recolour ? recolour(pl.item) : std::nullopt;
         painter.save();
         painter.translate(pl.x * scale, top * scale);

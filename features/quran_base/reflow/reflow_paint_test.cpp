@@ -34,7 +34,8 @@ TEST(ReflowUnitPaths, OnePathPerRoleInPaintingOrderThenOnePiecePerCut) {
     // Text of the name, then the gold frame: the frame is painted first.
     EXPECT_EQ(rolesOf(reflowUnitPaths(*page, unitOf(*page, ReflowUnitKind::header))),
               (std::vector{MushafLayerRole::gold, MushafLayerRole::text}));
-    EXPECT_EQ(rolesOf(reflowUnitPaths(*page, unitOf(*page, ReflowUnitKind::basmala))), (std::vector{MushafLayerRole::text}));
+    EXPECT_EQ(rolesOf(reflowUnitPaths(*page, unitOf(*page, ReflowUnitKind::basmala))),
+              (std::vector{MushafLayerRole::text}));
     const ReflowUnitGeom& left = unitOf(*page, ReflowUnitKind::word, 2, 6);
     EXPECT_EQ(rolesOf(reflowUnitPaths(*page, left)), (std::vector{MushafLayerRole::text, MushafLayerRole::text}));
     // Built once and kept with the unit.
@@ -93,16 +94,22 @@ TEST(ReflowInks, RolesTakeThePalettesColours) {
         QColor colour;
     };
     const Case cases[] = {
-        {MushafLayerRole::background, palette.background}, {MushafLayerRole::gold, palette.gold},
-        {MushafLayerRole::ornament, palette.ink},           {MushafLayerRole::green, palette.green},
-        {MushafLayerRole::text, palette.text},              {MushafLayerRole::rule, palette.text},
-        {MushafLayerRole::mark, palette.text},              {MushafLayerRole::sajda, palette.text},
+        {MushafLayerRole::background, palette.background},
+        {MushafLayerRole::gold, palette.gold},
+        {MushafLayerRole::ornament, palette.ink},
+        {MushafLayerRole::green, palette.green},
+        {MushafLayerRole::text, palette.text},
+        {MushafLayerRole::rule, palette.text},
+        {MushafLayerRole::mark, palette.text},
+        {MushafLayerRole::sajda, palette.text},
         {MushafLayerRole::literal, palette.text},
     };
     for (const Case& c : cases) EXPECT_EQ(reflowColour(c.role, inks), c.colour) << int(c.role);
     const QColor tint = reflowColour(MushafLayerRole::tint, inks);
-    EXPECT_NEAR(tint.redF(), palette.background.redF() + 0.45 * (palette.gold.redF() - palette.background.redF()), 1e-4);
-    EXPECT_NEAR(tint.blueF(), palette.background.blueF() + 0.45 * (palette.gold.blueF() - palette.background.blueF()), 1e-4);
+    EXPECT_NEAR(tint.redF(), palette.background.redF() + 0.45 * (palette.gold.redF() - palette.background.redF()),
+                1e-4);
+    EXPECT_NEAR(tint.blueF(), palette.background.blueF() + 0.45 * (palette.gold.blueF() - palette.background.blueF()),
+                1e-4);
 
     MushafInks bare = inks;
     bare.mark.reset();
@@ -111,7 +118,8 @@ TEST(ReflowInks, RolesTakeThePalettesColours) {
     EXPECT_EQ(reflowColour(MushafLayerRole::sajda, bare), QColor(Qt::red));
 }
 
-QImage painted(const ReflowRow& row, double scale, const ReflowItemTest& only = {}, const ReflowRecolour& recolour = {}) {
+QImage painted(const ReflowRow& row, double scale, const ReflowItemTest& only = {},
+               const ReflowRecolour& recolour = {}) {
     QImage image(int(std::ceil(3700 * scale)), int(std::ceil(row.height * scale)) + 40, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);

@@ -29,16 +29,14 @@ void ReflowPrefs::set(double value) {
     zoom.set(next);
     try {
         Preferences::instance().setDouble(QString::fromLatin1(kZoomKey), next);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void ReflowPrefs::setFollow(bool value) {
     follow.set(value);
     try {
         Preferences::instance().setBool(QString::fromLatin1(kFollowKey), value);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void ReflowPrefs::resetForTesting() {

@@ -38,4 +38,4 @@ private:
 namespace ReflowStrings {
 // "×1.5", in the reader's digits.
 QString size(double value);
-}
+}  // namespace ReflowStrings

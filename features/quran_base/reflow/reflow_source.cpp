@@ -26,7 +26,8 @@ ReflowPageRequest reflowPageRequest(int page, QByteArray bytes, const MushafPage
     request.bytes = std::move(bytes);
     request.contourWords = words.owners;
     request.wordKeys.reserve(words.words.size() * 3);
-    for (const MushafWord& w : words.words) request.wordKeys.insert(request.wordKeys.end(), {w.key.surah, w.key.ayah, w.key.word});
+    for (const MushafWord& w : words.words)
+        request.wordKeys.insert(request.wordKeys.end(), {w.key.surah, w.key.ayah, w.key.word});
     // Each cut is listed under both its words; the first met stands.
     std::set<int> taken;
     for (const MushafWord& w : words.words)
@@ -49,8 +50,9 @@ ReflowSurahPages reflowSurahPages(int surah, int first, int last) {
     return pages;
 }
 
-ReflowSource::ReflowSource(std::shared_ptr<MushafGeometryRepository> geometry, std::shared_ptr<MushafWordRepository> words,
-                           AssetBundle* bundle, std::optional<bool> offThread) {
+ReflowSource::ReflowSource(std::shared_ptr<MushafGeometryRepository> geometry,
+                           std::shared_ptr<MushafWordRepository> words, AssetBundle* bundle,
+                           std::optional<bool> offThread) {
     m_state->geometry = std::move(geometry);
     m_state->words = std::move(words);
     m_state->bundle = bundle;
@@ -200,7 +202,8 @@ QCoro::Task<std::vector<ReflowItem>> ReflowSource::wholeSurah(std::shared_ptr<St
         if (pages) {
             std::vector<ReflowPageGeomRef> built;
             for (int first = pages->start; first <= pages->last; first += kBatch) {
-                std::vector<ReflowPageGeomRef> batch = co_await pagesFrom(state, first, std::min(first + kBatch - 1, pages->last));
+                std::vector<ReflowPageGeomRef> batch =
+                    co_await pagesFrom(state, first, std::min(first + kBatch - 1, pages->last));
                 built.insert(built.end(), batch.begin(), batch.end());
             }
             items = reflowSequence(surah, built, std::set<int>(pages->marks.begin(), pages->marks.end()));
@@ -235,7 +238,8 @@ QCoro::Task<ReflowPart> ReflowSource::part(int surah, int page, std::pair<int, i
     const std::shared_ptr<State> state = m_state;
     const std::optional<ReflowSurahPages> pages = co_await range(state, surah);
     if (!pages) co_return ReflowPart{};
-    if (auto done = state->resolved.find(surah); done != state->resolved.end()) co_return ReflowPart{done->second, true};
+    if (auto done = state->resolved.find(surah); done != state->resolved.end())
+        co_return ReflowPart{done->second, true};
     if (!pages->marks.empty()) {
         // Boundaries to try, nearest first; none stands for the surah's
         // own start or end.
@@ -257,7 +261,8 @@ QCoro::Task<ReflowPart> ReflowSource::part(int surah, int page, std::pair<int, i
                                     [mark](const ReflowItem& i) { return i.split && i.page->page == mark; });
             };
             const auto wanted = std::find_if(items.begin(), items.end(), [&](const ReflowItem& i) {
-                return i.unit->kind == ReflowUnitKind::word && i.unit->ayah == at.first && i.unit->wordNumber == at.second;
+                return i.unit->kind == ReflowUnitKind::word && i.unit->ayah == at.first &&
+                       i.unit->wordNumber == at.second;
             });
             auto from = items.begin();
             if (starts[s]) {

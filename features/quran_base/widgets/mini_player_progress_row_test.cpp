@@ -28,7 +28,7 @@ TEST(MiniPlayerProgressRowTest, TimesAreMinutesAndSecondsOrDashesWithoutAValue) 
         const char* text;
     };
     const Case cases[] = {
-        {std::nullopt, "--:--"}, {Ms(0), "0:00"},        {Ms(61700), "1:01"},
+        {std::nullopt, "--:--"}, {Ms(0), "0:00"},       {Ms(61700), "1:01"},
         {Ms(-5000), "0:00"},     {Ms(600000), "10:00"}, {Ms(90000000), "1440:00"},  // a day and more
     };
     for (const Case& c : cases) EXPECT_EQ(MiniPlayerProgressRow::formatTime(c.value), QString::fromUtf8(c.text));

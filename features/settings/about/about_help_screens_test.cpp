@@ -82,11 +82,16 @@ TEST(ContentSourcesList, KeepsEntriesWithNameAndLicenceAndOpensOnlyHttpsLinks) {
     struct Case {
         const char* link;
         bool openable;
-    } cases[] = {{"https://www.geonames.org/", true},   {"http://www.geonames.org/", false},
-                 {"file:///etc/passwd", false},          {"javascript:alert(1)", false},
-                 {"https://", false},                    {"", false},
-                 {"HTTPS://example.org/x", true},        {"ftp://example.org", false}};
-    for (const Case& c : cases) EXPECT_EQ(ContentSources::isOpenable(QString::fromLatin1(c.link)), c.openable) << c.link;
+    } cases[] = {{"https://www.geonames.org/", true},
+                 {"http://www.geonames.org/", false},
+                 {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"https://", false},
+                 {"", false},
+                 {"HTTPS://example.org/x", true},
+                 {"ftp://example.org", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ContentSources::isOpenable(QString::fromLatin1(c.link)), c.openable) << c.link;
 
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "show");
@@ -203,7 +208,8 @@ TEST_F(AboutHelpScreens, AboutContactAndSourceLinksActAndBackButtonShowsUnderANa
     links.last()->setFocus();
     QTest::keyClick(links.last(), Qt::Key_Return);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl(screen->sources().first().link), QUrl(screen->sources().last().link)}));
+    EXPECT_EQ(recorder.opened,
+              (QList<QUrl>{QUrl(screen->sources().first().link), QUrl(screen->sources().last().link)}));
 
     QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_EQ(navigator.pops, 1);

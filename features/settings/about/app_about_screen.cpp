@@ -205,7 +205,8 @@ QWidget* sourcesSection(const QList<ContentSource>& sources) {
         column->addWidget(text(source.name, textStyle(14, 700, 1.4), supportTitleColor));
         if (!source.what.isEmpty()) column->addWidget(text(source.what, textStyle(13, 400), supportMutedColor));
         column->addWidget(text(QStringLiteral("الترخيص: ") + source.licence, textStyle(13, 500), supportMutedColor));
-        if (ContentSources::isOpenable(source.link)) column->addWidget(new SourceLink(source.link), 0, Qt::AlignLeading);
+        if (ContentSources::isOpenable(source.link))
+            column->addWidget(new SourceLink(source.link), 0, Qt::AlignLeading);
         row->addLayout(column, 1);
         card->contentLayout()->addWidget(entry);
     }
@@ -268,8 +269,8 @@ QImage AboutImage::picture(const QSize& pixels) const {
         QSvgRenderer renderer(assetFile(m_asset));
         QSizeF size = renderer.defaultSize();
         size.scale(pixels, Qt::KeepAspectRatio);
-        renderer.render(&p, QRectF(QPointF((pixels.width() - size.width()) / 2, (pixels.height() - size.height()) / 2),
-                                   size));
+        renderer.render(
+            &p, QRectF(QPointF((pixels.width() - size.width()) / 2, (pixels.height() - size.height()) / 2), size));
     } else {
         const QImage scaled = m_raster.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawImage(QPointF((pixels.width() - scaled.width()) / 2.0, (pixels.height() - scaled.height()) / 2.0),

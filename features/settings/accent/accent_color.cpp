@@ -9,12 +9,12 @@ namespace AccentColor {
 
 const QList<Preset>& presets() {
     static const QList<Preset> list = {
-        {QStringLiteral("ذهبي"), 0xFFD4B46A},   {QStringLiteral("كهرماني"), 0xFFE0A030},
+        {QStringLiteral("ذهبي"), 0xFFD4B46A},    {QStringLiteral("كهرماني"), 0xFFE0A030},
         {QStringLiteral("برتقالي"), 0xFFF97316}, {QStringLiteral("أحمر"), 0xFFE0563F},
-        {QStringLiteral("وردي"), 0xFFEC4899},   {QStringLiteral("بنفسجي"), 0xFF8B5CF6},
-        {QStringLiteral("نيلي"), 0xFF6366F1},   {QStringLiteral("أزرق"), 0xFF2D8CF0},
-        {QStringLiteral("فيروزي"), 0xFF12B5A5}, {QStringLiteral("أخضر"), 0xFF3D9A5B},
-        {QStringLiteral("ليموني"), 0xFF84CC16}, {QStringLiteral("رمادي"), 0xFF8A94A6},
+        {QStringLiteral("وردي"), 0xFFEC4899},    {QStringLiteral("بنفسجي"), 0xFF8B5CF6},
+        {QStringLiteral("نيلي"), 0xFF6366F1},    {QStringLiteral("أزرق"), 0xFF2D8CF0},
+        {QStringLiteral("فيروزي"), 0xFF12B5A5},  {QStringLiteral("أخضر"), 0xFF3D9A5B},
+        {QStringLiteral("ليموني"), 0xFF84CC16},  {QStringLiteral("رمادي"), 0xFF8A94A6},
         {QStringLiteral("أبيض"), 0xFFFFFFFF},
     };
     return list;
@@ -47,9 +47,12 @@ Hsv hsvFromArgb(quint32 argb) {
     const double delta = maxC - minC;
     double hue = 0;
     if (delta > 0) {
-        if (maxC == r) hue = 60 * std::fmod((g - b) / delta, 6.0);
-        else if (maxC == g) hue = 60 * ((b - r) / delta + 2);
-        else hue = 60 * ((r - g) / delta + 4);
+        if (maxC == r)
+            hue = 60 * std::fmod((g - b) / delta, 6.0);
+        else if (maxC == g)
+            hue = 60 * ((b - r) / delta + 2);
+        else
+            hue = 60 * ((r - g) / delta + 4);
         if (hue < 0) hue += 360;
     }
     const double saturation = maxC == 0 ? 0 : delta / maxC;
@@ -63,12 +66,18 @@ quint32 argbFromHsv(const Hsv& hsv) {
     const double secondary = chroma * (1 - std::fabs(std::fmod(h / 60.0, 2.0) - 1));
     const double match = v - chroma;
     double r = 0, g = 0, b = 0;
-    if (h < 60) r = chroma, g = secondary;
-    else if (h < 120) r = secondary, g = chroma;
-    else if (h < 180) g = chroma, b = secondary;
-    else if (h < 240) g = secondary, b = chroma;
-    else if (h < 300) r = secondary, b = chroma;
-    else r = chroma, b = secondary;
+    if (h < 60)
+        r = chroma, g = secondary;
+    else if (h < 120)
+        r = secondary, g = chroma;
+    else if (h < 180)
+        g = chroma, b = secondary;
+    else if (h < 240)
+        g = secondary, b = chroma;
+    else if (h < 300)
+        r = secondary, b = chroma;
+    else
+        r = chroma, b = secondary;
     auto byte = [match](double c) { return static_cast<quint32>(std::lround((c + match) * 255)); };
     return 0xFF000000u | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }

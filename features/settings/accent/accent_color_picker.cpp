@@ -177,8 +177,10 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     }
     p.setPen(m_selected ? QPen(settingsAlpha(text, 0.9), 3) : QPen(settingsAlpha(text, 0.15), 1));
     p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-    if (m_selected && m_color) FaIcon::paint(p, circle, kCheck, 18, qcolor(AccentColor::checkMarkOn(*m_color)));
-    else if (!m_color) FaIcon::paint(p, circle, kPlus, 18, Qt::white);
+    if (m_selected && m_color)
+        FaIcon::paint(p, circle, kCheck, 18, qcolor(AccentColor::checkMarkOn(*m_color)));
+    else if (!m_color)
+        FaIcon::paint(p, circle, kPlus, 18, Qt::white);
     if (hasFocus()) {
         p.setPen(QPen(QColor::fromRgba(AppColors::kAccentGold), 1.5, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -213,15 +215,17 @@ AccentColorPicker::AccentColorPicker(quint32 current, std::function<void(quint32
     const auto& presets = AccentColor::presets();
     for (int i = 0; i < presets.size(); ++i) {
         const quint32 argb = presets[i].argb;
-        m_swatches.append(new AccentSwatch(presets[i].name, argb, matched == i,
-                                           [this, argb] {
-                                               if (m_onChanged) m_onChanged(argb);
-                                           },
-                                           this));
+        m_swatches.append(new AccentSwatch(
+            presets[i].name, argb, matched == i,
+            [this, argb] {
+                if (m_onChanged) m_onChanged(argb);
+            },
+            this));
     }
     const bool custom = !matched;
-    m_swatches.append(new AccentSwatch(QStringLiteral("مخصّص"), custom ? std::optional<quint32>(current) : std::nullopt,
-                                       custom, [this] { pickCustomDetached(); }, this));
+    m_swatches.append(new AccentSwatch(
+        QStringLiteral("مخصّص"), custom ? std::optional<quint32>(current) : std::nullopt, custom,
+        [this] { pickCustomDetached(); }, this));
 }
 
 void AccentColorPicker::pickCustomDetached() { startDetached(pickCustom()); }
@@ -271,9 +275,9 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(16);
-    auto* heading = new SettingsText(QStringLiteral("لون مخصّص"),
-                                     lightTheme().text.headlineSmall.withSize(20).withWeight(800), settingsTextColor,
-                                     1, Qt::AlignLeading, this);
+    auto* heading =
+        new SettingsText(QStringLiteral("لون مخصّص"), lightTheme().text.headlineSmall.withSize(20).withWeight(800),
+                         settingsTextColor, 1, Qt::AlignLeading, this);
     layout->addWidget(heading);
     m_box = new SaturationValueBox(this);
     layout->addWidget(m_box);
@@ -284,8 +288,9 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
     fieldRow->setSpacing(12);
     m_preview = new ColorPreview(this);
     fieldRow->addWidget(m_preview);
-    auto* hash = new SettingsText(QStringLiteral("#"), lightTheme().text.bodyLarge.withSize(18).withWeight(700),
-                                  [](const QWidget* c) { return AppColors::mutedText(c); }, 1, Qt::AlignLeading, this);
+    auto* hash = new SettingsText(
+        QStringLiteral("#"), lightTheme().text.bodyLarge.withSize(18).withWeight(700),
+        [](const QWidget* c) { return AppColors::mutedText(c); }, 1, Qt::AlignLeading, this);
     m_hex = new QLineEdit(this);
     m_hex->setObjectName(QStringLiteral("accentHexField"));
     m_hex->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);

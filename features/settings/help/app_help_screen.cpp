@@ -63,9 +63,10 @@ AppHelpScreen::AppHelpScreen(Actions actions, HelpPlatform platform, QWidget* pa
                         QStringLiteral("ابدأ الجولة"), forThis(m_actions.mushafTour));
     for (const HelpTopic& topic : helpTopicsFor(platform))
         m_cards << helpCard(SupportCard::Fill::plain, topic.icon, topic.title, topic.body, QString(), {});
-    m_cards << helpCard(SupportCard::Fill::gold, kComments, QStringLiteral("لم تجد جوابك؟"),
-                        QStringLiteral("اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
-                        QStringLiteral("تواصل معنا"), m_actions.openSupport);
+    m_cards << helpCard(
+        SupportCard::Fill::gold, kComments, QStringLiteral("لم تجد جوابك؟"),
+        QStringLiteral("اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
+        QStringLiteral("تواصل معنا"), m_actions.openSupport);
 
     QList<QWidget*> children;
     for (SupportCard* card : m_cards) children << card;

@@ -24,8 +24,7 @@ public:
         std::function<void()> openSupport{};
     };
 
-    explicit AppHelpScreen(Actions actions, HelpPlatform platform = HelpPlatform::current(),
-                           QWidget* parent = nullptr);
+    explicit AppHelpScreen(Actions actions, HelpPlatform platform = HelpPlatform::current(), QWidget* parent = nullptr);
 
     // Every card in order: the two tours, the topics, the support card.
     const QList<SupportCard*>& cards() const { return m_cards; }

@@ -36,7 +36,6 @@ namespace {
 
 constexpr quint32 kGold = 0xFFC5A059;
 
-
 SettingsText* text(const QString& value, qreal size, int weight, bool muted = false,
                    Qt::Alignment alignment = Qt::AlignLeading) {
     return new SettingsText(
@@ -67,7 +66,8 @@ protected:
         const QFontMetrics fm(font);
         qreal x = 0;
         const auto place = [&](qreal width) {
-            const QRectF r = rtl ? QRectF(this->width() - x - width, 0, width, height()) : QRectF(x, 0, width, height());
+            const QRectF r =
+                rtl ? QRectF(this->width() - x - width, 0, width, height()) : QRectF(x, 0, width, height());
             x += width;
             return r;
         };
@@ -94,14 +94,16 @@ QWidget* card(QWidget* page, SettingsController& s, const CustomNotificationMode
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     QPointer<QWidget> context(page);
-    auto* edit = new SolidChromeIconButton(faSolid(0xF304), [context, &s, model] {
-        if (context) SettingsCustomNotificationsScreen::showEditSheet(context, s, model);
-    }, 34, 13);
+    auto* edit = new SolidChromeIconButton(
+        faSolid(0xF304),
+        [context, &s, model] {
+            if (context) SettingsCustomNotificationsScreen::showEditSheet(context, s, model);
+        },
+        34, 13);
     edit->setObjectName(QStringLiteral("customEdit"));
     edit->setToolTip(QStringLiteral("تعديل الإشعار"));
-    auto* remove = new SolidChromeIconButton(faSolid(0xF2ED), [&s, id = model.id] {
-        startDetached(s.removeCustomNotification(id));
-    }, 34, 13);
+    auto* remove = new SolidChromeIconButton(
+        faSolid(0xF2ED), [&s, id = model.id] { startDetached(s.removeCustomNotification(id)); }, 34, 13);
     remove->setObjectName(QStringLiteral("customDelete"));
     remove->setToolTip(QStringLiteral("حذف"));
     row->addWidget(edit);
@@ -133,9 +135,10 @@ QWidget* emptyPanel(QWidget* page, SettingsController& s) {
     auto* add = new AdaptiveButton(AdaptiveButton::Options{
         .label = QStringLiteral("إضافة إشعار"),
         .glyph = faSolid(0xF067),
-        .onPressed = [context, &s] {
-            if (context) SettingsCustomNotificationsScreen::showEditSheet(context, s, std::nullopt);
-        },
+        .onPressed =
+            [context, &s] {
+                if (context) SettingsCustomNotificationsScreen::showEditSheet(context, s, std::nullopt);
+            },
         .prominent = true,
     });
     add->setObjectName(QStringLiteral("customAddFirst"));
@@ -146,7 +149,8 @@ QWidget* emptyPanel(QWidget* page, SettingsController& s) {
     buttonRow->addWidget(add);
     buttonRow->addStretch(1);
     auto* panel = new NotificationPanel(
-        {column({iconBox, gap(12), text(QStringLiteral("لا توجد إشعارات مخصصة"), 17, 800, false, Qt::AlignHCenter), gap(6),
+        {column({iconBox, gap(12), text(QStringLiteral("لا توجد إشعارات مخصصة"), 17, 800, false, Qt::AlignHCenter),
+                 gap(6),
                  text(QStringLiteral("أضف تنبيهاتك الخاصة للأذكار، الصيام، أو أي طاعة أخرى."), 13, 400, true,
                       Qt::AlignHCenter),
                  gap(16), buttonBox})},
@@ -257,8 +261,10 @@ void CustomNotificationEditor::setTime(QTime time) {
 }
 
 void CustomNotificationEditor::toggleDay(int isoDay) {
-    if (m_days.contains(isoDay)) m_days.removeAll(isoDay);
-    else m_days.append(isoDay);
+    if (m_days.contains(isoDay))
+        m_days.removeAll(isoDay);
+    else
+        m_days.append(isoDay);
     rebuildDays();
 }
 
@@ -320,7 +326,13 @@ void CustomNotificationEditor::rebuildDays() {
     for (int day : chipOrder()) {
         auto* chip = new SettingsChoiceChip(NotificationStatus::weekdayName(day), m_days.contains(day), [self, day] {
             // The chips are rebuilt after the tap has returned.
-            if (self) QMetaObject::invokeMethod(self, [self, day] { if (self) self->toggleDay(day); }, Qt::QueuedConnection);
+            if (self)
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, day] {
+                        if (self) self->toggleDay(day);
+                    },
+                    Qt::QueuedConnection);
         });
         chip->setObjectName(QStringLiteral("customDay-%1").arg(day));
         flow->addWidget(chip);
@@ -334,7 +346,9 @@ void CustomNotificationEditor::rebuildDays() {
 void SettingsCustomNotificationsScreen::showEditSheet(QWidget* context, SettingsController& settings,
                                                       std::optional<CustomNotificationModel> model) {
     AdaptiveSheetOptions options;
-    options.builder = [&settings, model](QWidget*) -> QWidget* { return new CustomNotificationEditor(settings, model); };
+    options.builder = [&settings, model](QWidget*) -> QWidget* {
+        return new CustomNotificationEditor(settings, model);
+    };
     options.minSize = 0.5;
     openAdaptiveSheet(context, 0.86, std::move(options));
 }
@@ -351,9 +365,10 @@ SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* pa
         auto* more = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("إضافة إشعار آخر"),
             .glyph = faSolid(0xF067),
-            .onPressed = [context, &s] {
-                if (context) showEditSheet(context, s, std::nullopt);
-            },
+            .onPressed =
+                [context, &s] {
+                    if (context) showEditSheet(context, s, std::nullopt);
+                },
             .height = 48,
         });
         more->setObjectName(QStringLiteral("customAddMore"));

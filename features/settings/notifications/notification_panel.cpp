@@ -101,7 +101,9 @@ void NotificationPanel::paintEvent(QPaintEvent*) {
 
 namespace notification_kit {
 
-AppTextStyle textStyle(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight); }
+AppTextStyle textStyle(qreal size, int weight) {
+    return lightTheme().text.bodyMedium.withSize(size).withWeight(weight);
+}
 
 QWidget* gap(int height) {
     auto* w = new QWidget;
@@ -140,9 +142,10 @@ QCoro::Task<std::optional<int>> pickMinutesSheet(QWidget* context, qreal size, Q
                 .title = label(m),
                 .option = m,
                 .current = current,
-                .onSelect = [self](const int& v) {
-                    if (self) SmoothDraggableSheet::close(self, QVariant(v));
-                },
+                .onSelect =
+                    [self](const int& v) {
+                        if (self) SmoothDraggableSheet::close(self, QVariant(v));
+                    },
             });
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(16, 8, 16, 24);

@@ -54,8 +54,7 @@ AppTextStyle textStyle(qreal size, int weight);
 // An empty strip of a fixed height.
 QWidget* gap(int height);
 // Fills `screen` with a settings page of these children (Esc goes back).
-SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children,
-                         int bottomSpace = 100);
+SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace = 100);
 // A column of widgets without spacing.
 QWidget* column(const QList<QWidget*>& children);
 // A sheet of `size` of the height holding a group titled `title` with one

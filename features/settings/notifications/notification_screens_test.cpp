@@ -147,7 +147,8 @@ protected:
             for (const bool dark : {false, true}) {
                 settings_render::Look look(english, dark);
                 settle(30);
-                const QString file = QStringLiteral("%1-%2-%3").arg(name, english ? "en" : "ar", dark ? "dark" : "light");
+                const QString file =
+                    QStringLiteral("%1-%2-%3").arg(name, english ? "en" : "ar", dark ? "dark" : "light");
                 EXPECT_FALSE(settings_render::save(screen, file, 560, height).isNull());
                 keepShot(file);
             }
@@ -291,7 +292,8 @@ TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
     auto* iqama = show(new SettingsIqamaTimeScreen(push));
     EXPECT_EQ(values(iqama, QStringLiteral("iqamaRow-dhuhr")), QStringList{"بعد الأذان بـ 20 د"});
     int iqamaRows = 0;
-    for (auto* r : iqama->findChildren<SettingsRow*>()) iqamaRows += r->objectName().startsWith(QStringLiteral("iqamaRow-"));
+    for (auto* r : iqama->findChildren<SettingsRow*>())
+        iqamaRows += r->objectName().startsWith(QStringLiteral("iqamaRow-"));
     EXPECT_EQ(iqamaRows, 6);
     render(iqama, QStringLiteral("iqama-time"), 1100);
     iqama->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
@@ -384,7 +386,10 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
     ASSERT_GE(playable.size(), 2);
     const AdhanSoundOption a = playable.at(0);
     const AdhanSoundOption b = playable.at(1);
-    auto preview = [&](const AdhanSoundOption& o) { startDetached(sheet->togglePreview(o)); settle(80); };
+    auto preview = [&](const AdhanSoundOption& o) {
+        startDetached(sheet->togglePreview(o));
+        settle(80);
+    };
     preview(a);
     EXPECT_EQ(sheet->previewingId(), a.id);
     ASSERT_EQ(fakes[0]->loadedSources.size(), 1u);
@@ -435,11 +440,12 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
     ASSERT_TRUE(editor.save());
     settle(60);
 
-    const CustomNotificationModel added{QString::number(clock.now().toMSecsSinceEpoch()), "تذكير الصيام", "صم غدًا",
-                                        "19:05", {1, 5}};
+    const CustomNotificationModel added{
+        QString::number(clock.now().toMSecsSinceEpoch()), "تذكير الصيام", "صم غدًا", "19:05", {1, 5}};
     EXPECT_EQ(settings->customNotifications.value(), (QList<CustomNotificationModel>{kept, added}));
     // The unreadable entry is written back beside the others.
-    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), (QStringList{kept.toJson(), added.toJson(), "{broken"}));
+    EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"),
+              (QStringList{kept.toJson(), added.toJson(), "{broken"}));
     const auto cards = screen->findChildren<NotificationPanel*>(QStringLiteral("customCard"));
     ASSERT_EQ(cards.size(), 2);
     render(screen, QStringLiteral("custom"), 700);
@@ -463,8 +469,8 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
         const char* stored;
         QTime time;
     };
-    for (const Time& t : {Time{"07:05", QTime(7, 5)}, Time{"x:30", QTime(8, 30)}, Time{"21", QTime(21, 0)},
-                          Time{"", QTime(8, 0)}})
+    for (const Time& t :
+         {Time{"07:05", QTime(7, 5)}, Time{"x:30", QTime(8, 30)}, Time{"21", QTime(21, 0)}, Time{"", QTime(8, 0)}})
         EXPECT_EQ(CustomNotificationEditor::timeOf(QString::fromLatin1(t.stored)), t.time) << t.stored;
 }
 
@@ -498,7 +504,8 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     render(adhkar, QStringLiteral("adhkar"), 1500);
 
     EXPECT_EQ(SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(QVariant(3)), QStringLiteral("subhan_allah"));
-    EXPECT_EQ(SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(QStringLiteral("nope")), QStringLiteral("subhan_allah"));
+    EXPECT_EQ(SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(QStringLiteral("nope")),
+              QStringLiteral("subhan_allah"));
     auto* freq = show(new SettingsDhikrReminderFrequencyScreen(QStringLiteral("astaghfirullah")));
     auto ticked = [&] {
         for (auto* row : freq->findChildren<SettingsRow*>())
@@ -528,7 +535,8 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     rowTitled(other, QStringLiteral("ربطها بأوقات الصلاة"))->activate();
     settle(60);
     EXPECT_EQ(values(other, QStringLiteral("adhkarTimeRow")), (QStringList{"بعد الفجر بـ30 د", "بعد العصر بـ30 د"}));
-    for (auto* row : other->findChildren<SettingsRow*>(QStringLiteral("adhkarTimeRow"))) EXPECT_FALSE(row->isPressable());
+    for (auto* row : other->findChildren<SettingsRow*>(QStringLiteral("adhkarTimeRow")))
+        EXPECT_FALSE(row->isPressable());
     rowTitled(other, QStringLiteral("إدارة الإشعارات المخصصة"))->activate();
     EXPECT_EQ(pushed.last(), QStringLiteral("/settings/notifications/custom"));
 

@@ -38,10 +38,9 @@ int activeDhikrReminderCount(const SettingsController& s) {
 }
 
 bool anyOtherNotificationOn(const SettingsController& s) {
-    return s.morningAdhkarEnabled.value() || s.eveningAdhkarEnabled.value() ||
-           s.fastingMondayThursdayEnabled.value() || s.fastingWhiteDaysEnabled.value() ||
-           s.lastThirdOfNightReminderEnabled.value() || s.duhaReminderEnabled.value() ||
-           s.sleepAdhkarReminderEnabled.value() || s.midnightReminderEnabled.value() ||
+    return s.morningAdhkarEnabled.value() || s.eveningAdhkarEnabled.value() || s.fastingMondayThursdayEnabled.value() ||
+           s.fastingWhiteDaysEnabled.value() || s.lastThirdOfNightReminderEnabled.value() ||
+           s.duhaReminderEnabled.value() || s.sleepAdhkarReminderEnabled.value() || s.midnightReminderEnabled.value() ||
            s.fridayPreMaghribReminderEnabled.value() || s.khatmaReminderEnabled.value() ||
            s.hijamaRemindersEnabled.value() || !s.customNotifications.value().isEmpty();
 }

@@ -58,7 +58,8 @@ TEST_F(NotificationStatuses, MasterOtherDhikrAndOccasionStatuses) {
 
     // Fresh defaults have the khatma, last-third and Friday reminders on.
     EXPECT_EQ(NotificationStatus::otherSummary(s), QStringLiteral("مفعّلة"));
-    for (auto* flag : {&s.khatmaReminderEnabled, &s.lastThirdOfNightReminderEnabled, &s.fridayPreMaghribReminderEnabled})
+    for (auto* flag :
+         {&s.khatmaReminderEnabled, &s.lastThirdOfNightReminderEnabled, &s.fridayPreMaghribReminderEnabled})
         flag->set(false);
     EXPECT_EQ(NotificationStatus::otherSummary(s), QStringLiteral("متوقفة"));
     s.customNotifications.set({CustomNotificationModel{"1", "ورد", "اقرأ", "21:00", {}}});
@@ -142,7 +143,8 @@ TEST(NotificationLabels, DaysFridayMappingsAndTimes) {
 
     const AdhanSoundOption dhuhrBefore = AdhanSounds::beforeDefaultForPrayer(PrayerName::dhuhr);
     ASSERT_EQ(dhuhrBefore.soundResource, QStringLiteral("before_prayer_dhuhr"));
-    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(dhuhrBefore), AdhanSounds::defaultJumuahPreAthanSound());
+    EXPECT_EQ(NotificationStatus::preAthanSoundForJumuahDisplay(dhuhrBefore),
+              AdhanSounds::defaultJumuahPreAthanSound());
     const AdhanSoundOption dhuhrAfter = AdhanSounds::afterDefaultForPrayer(PrayerName::dhuhr);
     ASSERT_EQ(dhuhrAfter.soundResource, QStringLiteral("after_prayer_dhuhr"));
     EXPECT_EQ(NotificationStatus::iqamahSoundForJumuahDisplay(dhuhrAfter), AdhanSounds::defaultJumuahIqamahSound());
@@ -157,7 +159,7 @@ TEST(NotificationLabels, DaysFridayMappingsAndTimes) {
         int hour, minute;
     };
     const Parse parses[] = {
-        {"25:70", 7, true, 23, 59}, {"abc", 7, true, 7, 0},   {"19:05", 8, false, 19, 5},
+        {"25:70", 7, true, 23, 59}, {"abc", 7, true, 7, 0},  {"19:05", 8, false, 19, 5},
         {":30", 20, false, 20, 30}, {"06", 20, false, 6, 0}, {"x:y", 8, false, 8, 0},
     };
     for (const Parse& c : parses) {

@@ -45,7 +45,8 @@ QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, SettingsControl
     const QString name = prayerArabicName(prayer);
     PrayerTimingPanel::Options o;
     o.title = name;
-    o.subtitle = shurouq ? QStringLiteral("تنبيه عند دخول وقت الشروق (بدون أذان).") : QStringLiteral("التنبيه عند دخول وقت الصلاة.");
+    o.subtitle = shurouq ? QStringLiteral("تنبيه عند دخول وقت الشروق (بدون أذان).")
+                         : QStringLiteral("التنبيه عند دخول وقت الصلاة.");
     o.enabled = s.prayerNotifEnabled(prayer);
     o.sound = shurouq ? s.preAthanSoundForPrayer(PrayerName::shurouq) : s.adhanSoundForPrayer(prayer);
     std::optional<QString> hint;
@@ -197,15 +198,15 @@ SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) 
 
     auto* general = new SettingsObserver([&s]() -> QWidget* {
         auto row = [](const QString& title, const QString& subtitle, bool value, std::function<void(bool)> set) {
-            return new SettingsSwitchRow(
-                SettingsSwitchRowOptions{.title = title, .subtitle = subtitle, .value = value, .onChanged = std::move(set)});
+            return new SettingsSwitchRow(SettingsSwitchRowOptions{
+                .title = title, .subtitle = subtitle, .value = value, .onChanged = std::move(set)});
         };
         return new SettingsGroup(SettingsGroupOptions{
             .topSpacing = 32,
-            .rows = {row(QStringLiteral("الاهتزاز"), QStringLiteral("اهتزاز عند وصول التنبيه."), s.vibrationEnabled.value(),
-                         [&s](bool v) { startDetached(s.setVibrationEnabled(v)); }),
-                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."), s.fajrAdhanWithSubh.value(),
-                         [&s](bool v) { startDetached(s.setFajrAdhanWithSubh(v)); }),
+            .rows = {row(QStringLiteral("الاهتزاز"), QStringLiteral("اهتزاز عند وصول التنبيه."),
+                         s.vibrationEnabled.value(), [&s](bool v) { startDetached(s.setVibrationEnabled(v)); }),
+                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."),
+                         s.fajrAdhanWithSubh.value(), [&s](bool v) { startDetached(s.setFajrAdhanWithSubh(v)); }),
                      row(QStringLiteral("الأذان مختصرًا (التكبير فقط)"),
                          QStringLiteral("يُسمَع التكبير في أول الأذان ثم يتوقف."), s.adhanShort.value(),
                          [&s](bool v) { startDetached(s.setAdhanShort(v)); })},

@@ -24,7 +24,6 @@ using namespace notification_kit;
 
 namespace {
 
-
 QWidget* minutesRow(QWidget* context, const QString& label, int minutes, std::function<void(int)> onChanged) {
     QPointer<QWidget> self(context);
     auto* row = new SettingsRow(SettingsRowOptions{
@@ -58,19 +57,24 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(24, 8, 24, 20);
         const auto centred = [](const QString& t, qreal size, int weight) {
-            return new SettingsText(t, textStyle(size, weight), [](const QWidget* w) { return settingsTextColor(w); },
-                                    std::nullopt, Qt::AlignHCenter);
+            return new SettingsText(
+                t, textStyle(size, weight), [](const QWidget* w) { return settingsTextColor(w); }, std::nullopt,
+                Qt::AlignHCenter);
         };
         layout->addWidget(centred(QStringLiteral("إذن «عدم الإزعاج»"), 24, 900));
         layout->addSpacing(16);
-        layout->addWidget(centred(QStringLiteral("لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح "
-                                                 "صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا."),
-                                  14, 400));
+        layout->addWidget(
+            centred(QStringLiteral("لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح "
+                                   "صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا."),
+                    14, 400));
         layout->addSpacing(24);
         QPointer<QWidget> self(box);
         auto* open = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("فتح الإعدادات"),
-            .onPressed = [self] { if (self) SmoothDraggableSheet::close(self, true); },
+            .onPressed =
+                [self] {
+                    if (self) SmoothDraggableSheet::close(self, true);
+                },
             .prominent = true,
             .radius = 20,
             .height = 52,
@@ -80,7 +84,10 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
         layout->addWidget(open);
         auto* later = new AdaptiveButton(AdaptiveButton::Options{
             .label = QStringLiteral("ليس الآن"),
-            .onPressed = [self] { if (self) SmoothDraggableSheet::close(self, false); },
+            .onPressed =
+                [self] {
+                    if (self) SmoothDraggableSheet::close(self, false);
+                },
             .subtle = true,
         });
         later->setObjectName(QStringLiteral("silenceNotNow"));
@@ -130,14 +137,20 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
                          })}});
         }
         const bool vibrate = s.prayerSilenceVibrate.value();
-        const std::function<void(const bool&)> setMode = [&s](const bool& v) { startDetached(s.setPrayerSilenceVibrate(v)); };
-        items << gap(32)
-              << new SettingsGroup(SettingsGroupOptions{
-                     .title = QStringLiteral("الوضع"),
-                     .rows = {new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
-                                  .title = QStringLiteral("صامت"), .option = false, .current = vibrate, .onSelect = setMode}),
-                              new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
-                                  .title = QStringLiteral("اهتزاز"), .option = true, .current = vibrate, .onSelect = setMode})}});
+        const std::function<void(const bool&)> setMode = [&s](const bool& v) {
+            startDetached(s.setPrayerSilenceVibrate(v));
+        };
+        items
+            << gap(32)
+            << new SettingsGroup(SettingsGroupOptions{
+                   .title = QStringLiteral("الوضع"),
+                   .rows = {
+                       new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
+                           .title = QStringLiteral("صامت"), .option = false, .current = vibrate, .onSelect = setMode}),
+                       new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{.title = QStringLiteral("اهتزاز"),
+                                                                                  .option = true,
+                                                                                  .current = vibrate,
+                                                                                  .onSelect = setMode})}});
         QList<QWidget*> rows;
         for (PrayerName p : kFivePrayerNames)
             rows << minutesRow(this, prayerArabicName(p), s.prayerSilenceMinutes.value().value(p, 20),
@@ -145,9 +158,10 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
         rows << minutesRow(this, QStringLiteral("الجمعة"), s.prayerSilenceJumuahMinutes.value(),
                            [&s](int v) { startDetached(s.setPrayerSilenceJumuahMinutes(v)); });
         items << gap(32)
-              << new SettingsGroup(SettingsGroupOptions{.title = QStringLiteral("المدة من الأذان"),
-                                                        .footer = QStringLiteral("ويوم الجمعة تُحسب مدة الظهر من «الجمعة»."),
-                                                        .rows = rows});
+              << new SettingsGroup(
+                     SettingsGroupOptions{.title = QStringLiteral("المدة من الأذان"),
+                                          .footer = QStringLiteral("ويوم الجمعة تُحسب مدة الظهر من «الجمعة»."),
+                                          .rows = rows});
         return column(items);
     });
     m_details->watch(s.prayerSilenceEnabled)

@@ -36,7 +36,6 @@ const QString kSystemId = QStringLiteral("system_notification");
 
 QColor gold(qreal opacity = 1.0) { return settingsAlpha(QColor::fromRgba(kGold), opacity); }
 
-
 // Waits until the player has played its source to the end, or stopped.
 QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {
     while (player) {
@@ -135,8 +134,10 @@ PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* title = new SettingsText(m_request.title, textStyle(20, 800), [](const QWidget* w) { return settingsTextColor(w); });
-    m_count = new SettingsText(countText(), textStyle(13, 400), [](const QWidget* w) { return AppColors::mutedText(w); });
+    auto* title =
+        new SettingsText(m_request.title, textStyle(20, 800), [](const QWidget* w) { return settingsTextColor(w); });
+    m_count =
+        new SettingsText(countText(), textStyle(13, 400), [](const QWidget* w) { return AppColors::mutedText(w); });
     auto* subtitle = new SettingsText(m_request.subtitle, textStyle(13, 400),
                                       [](const QWidget* w) { return AppColors::mutedText(w); });
     auto* heading = notification_kit::column({title, notification_kit::gap(4), subtitle, m_count});
@@ -186,8 +187,8 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
         state.selected = option.id == m_request.current.id;
         state.previewing = m_previewing == option.id;
         state.downloadable = option.isDownloadableVoice;
-        state.installed = !option.isDownloadableVoice || m_store.isInstalled(option.id) ||
-                          m_store.localFor(option.id).has_value();
+        state.installed =
+            !option.isDownloadableVoice || m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
         if (progress.contains(option.id)) state.progress = progress.value(option.id);
         state.canPreview = canPreview(option);
 
@@ -203,9 +204,12 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
             }
         }
         std::optional<QString> subtitle;
-        if (option.subtitle && note) subtitle = *option.subtitle + QLatin1Char('\n') + *note;
-        else if (option.subtitle) subtitle = option.subtitle;
-        else if (note) subtitle = note;
+        if (option.subtitle && note)
+            subtitle = *option.subtitle + QLatin1Char('\n') + *note;
+        else if (option.subtitle)
+            subtitle = option.subtitle;
+        else if (note)
+            subtitle = note;
 
         const bool downloading = state.progress.has_value();
         auto* marks = new SoundOptionMarks(state, [this, option] { startDetached(togglePreview(option)); });
@@ -213,9 +217,10 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
             .title = formatNumerals(option.label),
             .subtitle = subtitle,
             .trailing = marks,
-            .onTap = [this, option, downloading] {
-                if (!downloading) startDetached(select(option));
-            },
+            .onTap =
+                [this, option, downloading] {
+                    if (!downloading) startDetached(select(option));
+                },
         });
         row->setProperty("soundId", option.id);
         rows.append(row);
@@ -254,8 +259,10 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option)
     try {
         std::optional<AudioSource> source;
         if (option.isDownloadableVoice) {
-            if (const auto local = m_store.localFor(option.id)) source = AudioSource::file(local->audioPath);
-            else if (const auto uri = m_store.previewUri(option.id)) source = AudioSource::url(*uri);
+            if (const auto local = m_store.localFor(option.id))
+                source = AudioSource::file(local->audioPath);
+            else if (const auto uri = m_store.previewUri(option.id))
+                source = AudioSource::url(*uri);
         } else if (option.assetPath) {
             source = AudioSource::asset(*option.assetPath);
         }
@@ -276,7 +283,9 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option)
             m_previewing.reset();
             rebuild();
             // Never a silent failure: the user hears nothing, so is told.
-            AppToast::show(this, QStringLiteral("تعذّر تشغيل «") + formatNumerals(option.label) + QStringLiteral("»: الملف غير موجود."),
+            AppToast::show(this,
+                           QStringLiteral("تعذّر تشغيل «") + formatNumerals(option.label) +
+                               QStringLiteral("»: الملف غير موجود."),
                            faSolid(0xF6A9));
         }
         throw;
@@ -309,7 +318,8 @@ QCoro::Task<void> PrayerSoundPickerSheet::select(AdhanSoundOption option) {
 QCoro::Task<void> showPrayerSoundPicker(QWidget* context, PrayerSoundPickerRequest request) {
     AdaptiveSheetOptions options;
     options.builder = [request = std::move(request)](QWidget*) -> QWidget* {
-        return new PrayerSoundPickerSheet(request, AdhanVoiceStore::instance(), PrayerSoundPickerSheet::defaultPlayers());
+        return new PrayerSoundPickerSheet(request, AdhanVoiceStore::instance(),
+                                          PrayerSoundPickerSheet::defaultPlayers());
     };
     options.minSize = 0.48;
     options.maxSize = 0.94;

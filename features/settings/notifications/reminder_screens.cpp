@@ -30,15 +30,17 @@ QWidget* switchRow(const QString& title, std::optional<QString> subtitle, bool v
 }
 
 QWidget* group(std::optional<QString> title, QList<QWidget*> rows, std::optional<QString> footer = std::nullopt) {
-    return new SettingsGroup(SettingsGroupOptions{.title = std::move(title), .footer = std::move(footer), .rows = rows});
+    return new SettingsGroup(
+        SettingsGroupOptions{.title = std::move(title), .footer = std::move(footer), .rows = rows});
 }
 
 // Opens the time picker at `initial` and hands a chosen time on as "HH:mm".
 void pickTimeThen(QWidget* context, QTime initial, std::function<void(const QString&)> then) {
-    startDetached([](QPointer<QWidget> context, QTime initial, std::function<void(const QString&)> then) -> QCoro::Task<void> {
-        const std::optional<QTime> chosen = co_await AdaptivePickers::pickTime(context, initial);
-        if (chosen && then) then(NotificationStatus::hourMinuteText(chosen->hour(), chosen->minute()));
-    }(context, initial, std::move(then)));
+    startDetached(
+        [](QPointer<QWidget> context, QTime initial, std::function<void(const QString&)> then) -> QCoro::Task<void> {
+            const std::optional<QTime> chosen = co_await AdaptivePickers::pickTime(context, initial);
+            if (chosen && then) then(NotificationStatus::hourMinuteText(chosen->hour(), chosen->minute()));
+        }(context, initial, std::move(then)));
 }
 
 }  // namespace
@@ -63,11 +65,10 @@ QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options) {
     auto* time = new SettingsRow(SettingsRowOptions{
         .title = QStringLiteral("الوقت"),
         .value = fixed ? formatNumerals(*options.fixedLabel) : timeOfDayText(hm.hour, hm.minute),
-        .onTap = options.enabled && !fixed
-                     ? std::function<void()>([anchor, hm, onTime = options.onTime] {
-                           if (anchor) pickTimeThen(anchor, QTime(hm.hour, hm.minute), onTime);
-                       })
-                     : std::function<void()>(),
+        .onTap = options.enabled && !fixed ? std::function<void()>([anchor, hm, onTime = options.onTime] {
+            if (anchor) pickTimeThen(anchor, QTime(hm.hour, hm.minute), onTime);
+        })
+                                           : std::function<void()>(),
         .enabled = options.enabled,
     });
     time->setObjectName(QStringLiteral("adhkarTimeRow"));
@@ -99,9 +100,10 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
                 rows << new SettingsRow(SettingsRowOptions{
                     .title = QStringLiteral("التكرار"),
                     .value = dhikrReminderFrequencyLabel(frequency),
-                    .onTap = [this, push, id = option.id] {
-                        push(this, QStringLiteral("/settings/notifications/adhkar/frequency"), id);
-                    },
+                    .onTap =
+                        [this, push, id = option.id] {
+                            push(this, QStringLiteral("/settings/notifications/adhkar/frequency"), id);
+                        },
                 });
             }
             if (!items.isEmpty()) items << gap(24);
@@ -141,7 +143,8 @@ SettingsDhikrReminderFrequencyScreen::SettingsDhikrReminderFrequencyScreen(const
                 .title = dhikrReminderFrequencyLabel(f),
                 .option = f,
                 .current = current,
-                .onSelect = [&s, id](const DhikrReminderFrequency& v) { startDetached(s.setDhikrReminderFrequency(id, v)); },
+                .onSelect =
+                    [&s, id](const DhikrReminderFrequency& v) { startDetached(s.setDhikrReminderFrequency(id, v)); },
             });
         return group(std::nullopt, rows, label);
     });
@@ -165,8 +168,8 @@ QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, SettingsControlle
     std::function<QString(int)> label = [](int m) {
         return formatNumerals(QString::number(m) + QStringLiteral(" دقيقة"));
     };
-    const auto chosen =
-        co_await pickMinutesSheet(context, 0.5, std::move(title), values, s.fridayPreMaghribMinutes.value(), std::move(label));
+    const auto chosen = co_await pickMinutesSheet(context, 0.5, std::move(title), values,
+                                                  s.fridayPreMaghribMinutes.value(), std::move(label));
     if (chosen) startDetached(s.setFridayPreMaghribMinutes(*chosen));
 }
 
@@ -182,8 +185,8 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
     auto* adhkar = new SettingsObserver([&s, task]() -> QWidget* {
         const bool follow = s.adhkarRemindersFollowPrayers.value();
         QList<QWidget*> rows{switchRow(QStringLiteral("ربطها بأوقات الصلاة"),
-                                       QStringLiteral("الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة."), follow,
-                                       [&s, task](bool v) { task(s.setAdhkarRemindersFollowPrayers(v)); })};
+                                       QStringLiteral("الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة."),
+                                       follow, [&s, task](bool v) { task(s.setAdhkarRemindersFollowPrayers(v)); })};
         rows << adhkarReminderRows(AdhkarReminderRowOptions{
             .title = QStringLiteral("أذكار الصباح"),
             .enabled = s.morningAdhkarEnabled.value(),
@@ -214,20 +217,25 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
         const bool english = !AppLanguage::isArabic();
         QList<QWidget*> rows{
             switchRow(english ? QStringLiteral("Khatma reminder") : QStringLiteral("تذكير الختمة"),
-                      english ? QStringLiteral("A daily reminder of today's reading from your khatmas, at the time set for each.")
+                      english ? QStringLiteral(
+                                    "A daily reminder of today's reading from your khatmas, at the time set for each.")
                               : QStringLiteral("تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة."),
                       s.khatmaReminderEnabled.value(), [&s, task](bool v) { task(s.setKhatmaReminderEnabled(v)); }),
             switchRow(QStringLiteral("الثلث الأخير من الليل"),
                       QStringLiteral("تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة)."),
                       s.lastThirdOfNightReminderEnabled.value(),
                       [&s, task](bool v) { task(s.setLastThirdOfNightReminderEnabled(v)); }),
-            switchRow(QStringLiteral("صلاة الضحى"), QStringLiteral("تنبيه قبل الظهر بنصف ساعة."), s.duhaReminderEnabled.value(),
-                      [&s, task](bool v) { task(s.setDuhaReminderEnabled(v)); }),
+            switchRow(QStringLiteral("صلاة الضحى"), QStringLiteral("تنبيه قبل الظهر بنصف ساعة."),
+                      s.duhaReminderEnabled.value(), [&s, task](bool v) { task(s.setDuhaReminderEnabled(v)); }),
             switchRow(QStringLiteral("أذكار النوم"), QStringLiteral("تنبيه بعد العشاء بساعة."),
-                      s.sleepAdhkarReminderEnabled.value(), [&s, task](bool v) { task(s.setSleepAdhkarReminderEnabled(v)); }),
-            switchRow(QStringLiteral("أذكار السفر"), QStringLiteral("بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك."),
-                      s.travelAdhkarPromptEnabled.value(), [&s, task](bool v) { task(s.setTravelAdhkarPromptEnabled(v)); }),
-            switchRow(QStringLiteral("منتصف الليل"), QStringLiteral("تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر."),
+                      s.sleepAdhkarReminderEnabled.value(),
+                      [&s, task](bool v) { task(s.setSleepAdhkarReminderEnabled(v)); }),
+            switchRow(QStringLiteral("أذكار السفر"),
+                      QStringLiteral("بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك."),
+                      s.travelAdhkarPromptEnabled.value(),
+                      [&s, task](bool v) { task(s.setTravelAdhkarPromptEnabled(v)); }),
+            switchRow(QStringLiteral("منتصف الليل"),
+                      QStringLiteral("تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر."),
                       s.midnightReminderEnabled.value(), [&s, task](bool v) { task(s.setMidnightReminderEnabled(v)); }),
             switchRow(QStringLiteral("ساعة الاستجابة يوم الجمعة"),
                       QStringLiteral("تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء."),
@@ -292,15 +300,17 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
                      {switchRow(QStringLiteral("تذكير الحجامة"),
                                 QStringLiteral("تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها "
                                                "الحجامة."),
-                                s.hijamaRemindersEnabled.value(), [&s, task](bool v) { task(s.setHijamaRemindersEnabled(v)); })});
+                                s.hijamaRemindersEnabled.value(),
+                                [&s, task](bool v) { task(s.setHijamaRemindersEnabled(v)); })});
     });
     hijama->watch(s.hijamaRemindersEnabled);
 
-    auto* custom = group(QStringLiteral("إشعارات مخصصة"),
-                         {new SettingsRow(SettingsRowOptions{
-                             .title = QStringLiteral("إدارة الإشعارات المخصصة"),
-                             .onTap = [this, push] { push(this, QStringLiteral("/settings/notifications/custom"), {}); },
-                         })});
+    auto* custom =
+        group(QStringLiteral("إشعارات مخصصة"),
+              {new SettingsRow(SettingsRowOptions{
+                  .title = QStringLiteral("إدارة الإشعارات المخصصة"),
+                  .onTap = [this, push] { push(this, QStringLiteral("/settings/notifications/custom"), {}); },
+              })});
 
     fillScreen(this, QStringLiteral("إشعارات أخرى"),
                {adhkar, gap(24), anchored, gap(24), fasting, gap(24), hijama, gap(24), custom,
@@ -314,11 +324,13 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
     SettingsController& s = store();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
-        return group(std::nullopt,
-                     {switchRow(QStringLiteral("تنبيهات الرواتب"),
-                                QStringLiteral("تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، "
-                                               "وركعتان بعد المغرب، وركعتان بعد العشاء."),
-                                s.rawatibRemindersEnabled.value(), [&s, task](bool v) { task(s.setRawatibRemindersEnabled(v)); })});
+        return group(
+            std::nullopt,
+            {switchRow(QStringLiteral("تنبيهات الرواتب"),
+                       QStringLiteral("تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، "
+                                      "وركعتان بعد المغرب، وركعتان بعد العشاء."),
+                       s.rawatibRemindersEnabled.value(),
+                       [&s, task](bool v) { task(s.setRawatibRemindersEnabled(v)); })});
     });
     master->watch(s.rawatibRemindersEnabled);
     auto* choices = new SettingsObserver([&s, task]() -> QWidget* {
@@ -343,10 +355,11 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
         ->watch(s.rawatibDhuhrAfterEnabled)
         ->watch(s.rawatibMaghribAfterEnabled)
         ->watch(s.rawatibIshaAfterEnabled);
-    fillScreen(this, QStringLiteral("السنن الرواتب"),
-               {master, choices,
-                new SettingsFooterText(QStringLiteral("تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة "
-                                                      "بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام."))});
+    fillScreen(
+        this, QStringLiteral("السنن الرواتب"),
+        {master, choices,
+         new SettingsFooterText(QStringLiteral("تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة "
+                                               "بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام."))});
 }
 
 // ----- occasions
@@ -356,12 +369,13 @@ SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) 
     SettingsController& s = store();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
-        return group(std::nullopt,
-                     {switchRow(QStringLiteral("تنبيهات المناسبات"),
-                                QStringLiteral("تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، "
-                                               "عرفة، عاشوراء…)."),
-                                s.occasionRemindersEnabled.value(),
-                                [&s, task](bool v) { task(s.setOccasionRemindersEnabled(v)); })});
+        return group(
+            std::nullopt,
+            {switchRow(QStringLiteral("تنبيهات المناسبات"),
+                       QStringLiteral("تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، "
+                                      "عرفة، عاشوراء…)."),
+                       s.occasionRemindersEnabled.value(),
+                       [&s, task](bool v) { task(s.setOccasionRemindersEnabled(v)); })});
     });
     master->watch(s.occasionRemindersEnabled);
     auto* choices = new SettingsObserver([&s, task]() -> QWidget* {
@@ -373,8 +387,9 @@ SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) 
         return column({gap(24), group(QStringLiteral("اختر المناسبات"), rows)});
     });
     choices->watch(s.occasionRemindersEnabled)->watch(s.disabledOccasionIds);
-    fillScreen(this, QStringLiteral("المناسبات الإسلامية"),
-               {master, choices,
-                new SettingsFooterText(QStringLiteral("تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، "
-                                                      "وتستخدم صوت النظام."))});
+    fillScreen(
+        this, QStringLiteral("المناسبات الإسلامية"),
+        {master, choices,
+         new SettingsFooterText(QStringLiteral("تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، "
+                                               "وتستخدم صوت النظام."))});
 }

@@ -71,8 +71,8 @@ NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsRow(SettingsRowOptions{
         .title = QStringLiteral("الإشعارات محجوبة من النظام"),
-        .subtitle = QStringLiteral(
-            "لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
+        .subtitle =
+            QStringLiteral("لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
         .icon = faSolid(0xF071),
         .tint = QColor::fromRgba(kRed),
         // The desktop has no system page for this; the row still leads to

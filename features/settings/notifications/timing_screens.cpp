@@ -37,7 +37,6 @@ namespace {
 constexpr quint32 kGold = 0xFFC5A059;
 const QString kJumuah = QStringLiteral("jumuah");
 
-
 SettingsController& store() { return Registry::instance().find<SettingsController>(); }
 
 std::optional<PrayerName> prayerFromKey(const QString& key) {
@@ -87,7 +86,8 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
             o.hint = QStringLiteral("فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.");
     }
     if (prayer == PrayerName::dhuhr) {
-        const QString friday = QStringLiteral("يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».");
+        const QString friday =
+            QStringLiteral("يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».");
         o.hint = o.hint ? *o.hint + QLatin1Char('\n') + friday : friday;
     }
     o.enabled = enabled;
@@ -95,7 +95,8 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
     o.sound = before ? s.preAthanSoundForPrayer(prayer) : s.iqamahSoundForPrayer(prayer);
     o.onToggle = [&s, before, prayer, m, d](bool on) {
         const int value = on ? (m >= 1 ? m : d) : 0;
-        startDetached(before ? s.setPreAdhanMinutesForPrayer(prayer, value) : s.setIqamahMinutesForPrayer(prayer, value));
+        startDetached(before ? s.setPreAdhanMinutesForPrayer(prayer, value)
+                             : s.setIqamahMinutesForPrayer(prayer, value));
     };
     o.onPickSound = [page, &s, before, prayer, name, current = *o.sound] {
         PrayerSoundPickerRequest request;
@@ -105,7 +106,8 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
         request.options = before ? AdhanSounds::reminderSoundsForPrayer(prayer) : AdhanSounds::iqamahReminderSounds();
         request.current = current;
         request.onSelected = [&s, before, prayer](const AdhanSoundOption& option) {
-            startDetached(before ? s.setPreAthanSoundForPrayer(prayer, option) : s.setIqamahSoundForPrayer(prayer, option));
+            startDetached(before ? s.setPreAthanSoundForPrayer(prayer, option)
+                                 : s.setIqamahSoundForPrayer(prayer, option));
         };
         startDetached(showPrayerSoundPicker(page, std::move(request)));
     };
@@ -132,7 +134,8 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s,
     const int m = before ? s.preAdhanMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
     PrayerTimingPanel::Options o;
     o.title = QStringLiteral("الجمعة");
-    o.subtitle = before ? QStringLiteral("تنبيه قبل أذان الظهر يوم الجمعة.") : QStringLiteral("تذكير الإقامة بعد أذان الجمعة.");
+    o.subtitle =
+        before ? QStringLiteral("تنبيه قبل أذان الظهر يوم الجمعة.") : QStringLiteral("تذكير الإقامة بعد أذان الجمعة.");
     o.minutesLabel = before ? QStringLiteral("قبل الأذان بـ") : QStringLiteral("بعد الأذان بـ");
     o.enabled = m > 0;
     o.minutes = o.enabled ? m : d;
@@ -168,7 +171,8 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s,
     return panel;
 }
 
-SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController& s, const NotificationPushNamed& push) {
+SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController& s,
+                                  const NotificationPushNamed& push) {
     auto* observer = new SettingsObserver([page, before, &s, push]() -> QWidget* {
         QList<QWidget*> items;
         const PrayerName order[] = {PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr};
@@ -221,7 +225,8 @@ TimingToolbar::TimingToolbar(const QString& help, const QString& defaultLabel, c
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
-    auto* apply = button(QStringLiteral("تطبيق ") + defaultLabel + QStringLiteral(" على الكل"), std::move(applyDefaults), true);
+    auto* apply =
+        button(QStringLiteral("تطبيق ") + defaultLabel + QStringLiteral(" على الكل"), std::move(applyDefaults), true);
     apply->setObjectName(QStringLiteral("timingApplyDefaults"));
     auto* clear = button(clearLabel, std::move(clearAll), false);
     clear->setObjectName(QStringLiteral("timingClearAll"));
@@ -234,7 +239,8 @@ TimingToolbar::TimingToolbar(const QString& help, const QString& defaultLabel, c
 
 // ----- panel
 
-PrayerTimingPanel::PrayerTimingPanel(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options)) {
+PrayerTimingPanel::PrayerTimingPanel(Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)) {
     QList<QWidget*> rows;
     m_switch = new SettingsSwitchRow(SettingsSwitchRowOptions{
         .title = m_options.title,
@@ -350,13 +356,27 @@ void TimingWheel::wheelEvent(QWheelEvent* event) {
 
 void TimingWheel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Up: moveBy(-1); break;
-    case Qt::Key_Down: moveBy(1); break;
-    case Qt::Key_PageUp: moveBy(-5); break;
-    case Qt::Key_PageDown: moveBy(5); break;
-    case Qt::Key_Home: moveTo(0); break;
-    case Qt::Key_End: moveTo(static_cast<int>(m_options.size()) - 1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up:
+        moveBy(-1);
+        break;
+    case Qt::Key_Down:
+        moveBy(1);
+        break;
+    case Qt::Key_PageUp:
+        moveBy(-5);
+        break;
+    case Qt::Key_PageDown:
+        moveBy(5);
+        break;
+    case Qt::Key_Home:
+        moveTo(0);
+        break;
+    case Qt::Key_End:
+        moveTo(static_cast<int>(m_options.size()) - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
@@ -402,8 +422,9 @@ TimingWheelPickerPage::TimingWheelPickerPage(const QString& title, int initial, 
     : QWidget(parent), m_headingFn(std::move(heading)) {
     setObjectName(QStringLiteral("timingWheelPickerPage"));
     const int start = options.contains(initial) ? initial : options.value(0);
-    m_heading = new SettingsText(QString(), textStyle(16, 700), [](const QWidget* w) { return settingsTextColor(w); },
-                                 std::nullopt, Qt::AlignHCenter);
+    m_heading = new SettingsText(
+        QString(), textStyle(16, 700), [](const QWidget* w) { return settingsTextColor(w); }, std::nullopt,
+        Qt::AlignHCenter);
     m_wheel = new TimingWheel(std::move(options), start, [this, onSelected = std::move(onSelected)](int value) {
         m_heading->setText(headingText());
         if (onSelected) onSelected(value);
@@ -434,18 +455,24 @@ QWidget* TimingWheelPickerPage::fromArguments(const QVariant& arguments) {
     std::function<QString(int)> heading;
     if (target == QLatin1String("pre")) {
         set = [&s, prayer, friday](int v) {
-            if (friday) startDetached(s.setPreAdhanMinutesForJumuah(v));
-            else if (prayer) startDetached(s.setPreAdhanMinutesForPrayer(*prayer, v));
+            if (friday)
+                startDetached(s.setPreAdhanMinutesForJumuah(v));
+            else if (prayer)
+                startDetached(s.setPreAdhanMinutesForPrayer(*prayer, v));
         };
     } else if (target == QLatin1String("iqamah")) {
         set = [&s, prayer, friday](int v) {
-            if (friday) startDetached(s.setIqamahMinutesForJumuah(v));
-            else if (prayer) startDetached(s.setIqamahMinutesForPrayer(*prayer, v));
+            if (friday)
+                startDetached(s.setIqamahMinutesForJumuah(v));
+            else if (prayer)
+                startDetached(s.setIqamahMinutesForPrayer(*prayer, v));
         };
     } else {
         set = [&s, prayer, friday](int v) {
-            if (friday) startDetached(s.setIqamaTimeMinutesForJumuah(v));
-            else if (prayer) startDetached(s.setIqamaTimeMinutesForPrayer(*prayer, v));
+            if (friday)
+                startDetached(s.setIqamaTimeMinutesForJumuah(v));
+            else if (prayer)
+                startDetached(s.setIqamaTimeMinutesForPrayer(*prayer, v));
         };
         heading = [](int v) { return NotificationStatus::iqamaWheelHeading(v); };
     }
@@ -469,9 +496,9 @@ QList<int> wheelOptions(const QString& target, const QString& slot) {
 
 void fillTimingPage(QWidget* screen, const QString& title, const QString& help, const QString& clearLabel,
                     std::function<void()> applyDefaults, std::function<void()> clearAll, QList<QWidget*> rows) {
-    QList<QWidget*> children{new TimingToolbar(help, QStringLiteral("الافتراضي"), clearLabel, std::move(applyDefaults),
-                                               std::move(clearAll)),
-                             gap(24)};
+    QList<QWidget*> children{
+        new TimingToolbar(help, QStringLiteral("الافتراضي"), clearLabel, std::move(applyDefaults), std::move(clearAll)),
+        gap(24)};
     children << rows;
     fillScreen(screen, title, children);
 }
@@ -522,7 +549,8 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
             if (!items.isEmpty()) items << gap(24);
             items << new NotificationPanel({row}, minutes > 0, QMargins(2, 4, 2, 4));
         };
-        for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr}) panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));
+        for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr})
+            panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));
         panel(QStringLiteral("الجمعة"), kJumuah, s.iqamaTimeMinutesJumuah.value());
         for (PrayerName p : {PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
             panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));

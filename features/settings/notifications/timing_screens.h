@@ -44,7 +44,7 @@ public:
         std::optional<QString> hint{};
         std::optional<AdhanSoundOption> sound{};  // none: no sound row
         std::function<void()> onPickSound{};
-        std::optional<int> minutes{};            // none: no minutes row
+        std::optional<int> minutes{};  // none: no minutes row
         QString minutesLabel{};
         std::function<void()> onMinutes{};
         QWidget* minutesBadge = nullptr;

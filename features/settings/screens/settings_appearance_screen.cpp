@@ -150,7 +150,8 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
             .rows = {check<QString>(QStringLiteral("الصلاة القادمة"),
                                     QStringLiteral("الصلاة القادمة بخط كبير، وبقية اليوم بجانبها."),
                                     QStringLiteral("next"), current, setStyle),
-                     check<QString>(QStringLiteral("الرصيف"), QStringLiteral("اليوم كله على خط زمني يمتلئ مع مرور الوقت."),
+                     check<QString>(QStringLiteral("الرصيف"),
+                                    QStringLiteral("اليوم كله على خط زمني يمتلئ مع مرور الوقت."),
                                     QStringLiteral("rail"), current, setStyle),
                      check<QString>(QStringLiteral("الجدول"), QStringLiteral("الصلوات الخمس بخط كبير وبلا زخرفة."),
                                     QStringLiteral("quiet"), current, setStyle)},
@@ -159,10 +160,9 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
     widget->watch(s.widgetPrayerStyle);
 
     m_page = fill(this, title(AppLanguage::notifier().value()), {time, digits, widget});
-    m_language = AppLanguage::notifier().subscribe(
-        [page = QPointer<SettingsPage>(m_page)](const QString& code) {
-            if (page) page->titleText()->setText(title(code));
-        });
+    m_language = AppLanguage::notifier().subscribe([page = QPointer<SettingsPage>(m_page)](const QString& code) {
+        if (page) page->titleText()->setText(title(code));
+    });
 }
 
 QString SettingsLanguageScreen::title(const QString& languageCode) {

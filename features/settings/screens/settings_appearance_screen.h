@@ -47,8 +47,8 @@ private:
 
 // Asks for a date between `first` and `last`, starting at `initial`;
 // nothing when cancelled.
-using SettingsDatePicker = std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial,
-                                                                          QDate first, QDate last)>;
+using SettingsDatePicker =
+    std::function<QCoro::Task<std::optional<QDate>>(QWidget* context, QDate initial, QDate first, QDate last)>;
 
 // "/settings/date": the Hijri correction, a Gregorian-to-Hijri converter
 // for a picked date and the home page's date format.

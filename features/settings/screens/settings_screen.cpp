@@ -53,8 +53,10 @@ private:
         setAccessibleName(QStringLiteral("رسائل غير مقروءة: %1").arg(unread));
         // Before it has a parent, showing would make it a window of its own:
         // it then shows with the row.
-        if (unread <= 0) hide();
-        else if (parentWidget()) show();
+        if (unread <= 0)
+            hide();
+        else if (parentWidget())
+            show();
     }
 };
 
@@ -103,7 +105,8 @@ void LaunchAtSignInGroup::rebuild() {
         .enabled = known,
     });
     auto* group = new SettingsGroup(SettingsGroupOptions{
-        .footer = QStringLiteral("بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. للخروج منه تمامًا انقر أيقونته بالزر الأيمن."),
+        .footer = QStringLiteral("بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. "
+                                 "للخروج منه تمامًا انقر أيقونته بالزر الأيمن."),
         .rows = {row},
     });
     if (m_group) {
@@ -137,7 +140,8 @@ QCoro::Task<void> LaunchAtSignInGroup::change(bool value) {
     QPointer<LaunchAtSignInGroup> self(this);
     m_state = value;
     // The row that called us is replaced after this turn, not under its handler.
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
     bool done = false;
     if (m_port.change) done = co_await m_port.change(value);
     if (!self || done) co_return;
@@ -164,10 +168,10 @@ void SettingsScreen::open(const QString& route) {
 QWidget* SettingsScreen::buildGeneralGroup() {
     auto* observer = new SettingsObserver([this]() -> QWidget* {
         auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
-        const QString city = prayer ? SettingsSummaries::cityValue(prayer->selectedCity.value(),
-                                                                   prayer->isLocationAuto.value(),
-                                                                   prayer->calculationMethod.value())
-                                    : SettingsSummaries::cityValue(std::nullopt, false, QString());
+        const QString city =
+            prayer ? SettingsSummaries::cityValue(prayer->selectedCity.value(), prayer->isLocationAuto.value(),
+                                                  prayer->calculationMethod.value())
+                   : SettingsSummaries::cityValue(std::nullopt, false, QString());
         const QString languageTitle = SettingsLanguageScreen::title(AppLanguage::notifier().value());
         auto row = [this](QString title, FaGlyph icon, quint32 color, std::optional<QString> value, QString route) {
             return new SettingsRow(SettingsRowOptions{.title = std::move(title),
@@ -261,20 +265,21 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         // with its state, besides the shortcuts to them below.
         rows << row(QStringLiteral("إعدادات الإشعارات"), faSolid(0xF0F3), 0xFF8B8578, QString(), true,
                     QStringLiteral("/settings/notifications"));
-        rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
-                    SettingsSummaries::alertCountSummary(
-                        sixPrayers([&s](PrayerName p) { return s.preAdhanMinutesForPrayer(p); }),
-                        s.preAdhanMinutesForJumuah()),
-                    on, QStringLiteral("/settings/notifications/before-athan"),
-                    NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
+        rows << row(
+            QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
+            SettingsSummaries::alertCountSummary(
+                sixPrayers([&s](PrayerName p) { return s.preAdhanMinutesForPrayer(p); }), s.preAdhanMinutesForJumuah()),
+            on, QStringLiteral("/settings/notifications/before-athan"),
+            NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
         rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
                     SettingsSummaries::onAthanSummary(s.activeAtAdhanSlotCount()), on,
-                    QStringLiteral("/settings/notifications/on-athan"), NewBadge::tag(QStringLiteral("prayer.firstFajr")));
-        rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
-                    SettingsSummaries::alertCountSummary(
-                        sixPrayers([&s](PrayerName p) { return s.iqamahMinutesForPrayer(p); }),
-                        s.iqamahMinutesForJumuah()),
-                    on, QStringLiteral("/settings/notifications/after-athan"));
+                    QStringLiteral("/settings/notifications/on-athan"),
+                    NewBadge::tag(QStringLiteral("prayer.firstFajr")));
+        rows << row(
+            QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
+            SettingsSummaries::alertCountSummary(sixPrayers([&s](PrayerName p) { return s.iqamahMinutesForPrayer(p); }),
+                                                 s.iqamahMinutesForJumuah()),
+            on, QStringLiteral("/settings/notifications/after-athan"));
         rows << row(QStringLiteral("وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
                     SettingsSummaries::iqamaTimeSummary(s.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
                     QStringLiteral("/settings/notifications/iqama-time"));

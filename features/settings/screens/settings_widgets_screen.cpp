@@ -124,7 +124,7 @@ void BgStyleChip::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(0, 0, 0, qRound(255 * 0.55)));
         p.drawRoundedRect(card, 12, 12);
     } else {
-        const quint32 fill = id == QLatin1String("accent")  ? BgStylePreview::dimmedAccent(m_accent)
+        const quint32 fill = id == QLatin1String("accent")   ? BgStylePreview::dimmedAccent(m_accent)
                              : id == QLatin1String("white")  ? 0xFFFFFFFF
                              : id == QLatin1String("custom") ? (m_custom | 0xFF000000u)
                                                              : 0xFF000000;
@@ -181,8 +181,9 @@ BackgroundStylePicker::BackgroundStylePicker(Options options, QWidget* parent)
     setSizePolicy(policy);
     for (const BgStyleOption& option : bgStyleOptions()) {
         const QString id = option.id;
-        m_chips.append(new BgStyleChip(option, option.id == m_options.style, m_options.accent, m_options.custom,
-                                       [this, id] { startDetached(handleTap(id)); }, this));
+        m_chips.append(new BgStyleChip(
+            option, option.id == m_options.style, m_options.accent, m_options.custom,
+            [this, id] { startDetached(handleTap(id)); }, this));
     }
 }
 
@@ -225,7 +226,8 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
     auto* live = new SettingsObserver([&s] {
         const bool on = s.prayerLiveActivityEnabled.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .footer = QStringLiteral("النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية على أجهزة iPhone المدعومة."),
+            .footer = QStringLiteral("النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية "
+                                     "على أجهزة iPhone المدعومة."),
             .rows = {new SettingsSwitchRow({.title = QStringLiteral("النشاط المباشر للصلاة"),
                                             .subtitle = QStringLiteral("تشغيل العدّاد الحي للصلاة القادمة."),
                                             .value = on,

@@ -29,9 +29,8 @@ inline constexpr double kPitch = 0.06;
 
 inline double lineCentre(int line) { return 0.1 + kPitch * line; }
 
-inline std::shared_ptr<const MushafPageInkMap> inkMap(const std::vector<InkBox>& boxes,
-                                                      QStringList keys = {QStringLiteral("2:1"),
-                                                                          QStringLiteral("2:2")}) {
+inline std::shared_ptr<const MushafPageInkMap>
+inkMap(const std::vector<InkBox>& boxes, QStringList keys = {QStringLiteral("2:1"), QStringLiteral("2:2")}) {
     auto map = std::make_shared<MushafPageInkMap>();
     map->page = 10;
     map->size = QSizeF(kWidth, kHeight);

@@ -53,7 +53,8 @@ struct StudyScreensRig {
         AssetBundle::setRootFolder(assets.path());
         Sqlite::setDatabasesPath(databases.path());
         applyAppTheme(lightTheme());
-        fixtures::buildDatabaseFromFile(work.file(QStringLiteral("quran.db")), QStringLiteral("data/quran/quran_fixture.sql"));
+        fixtures::buildDatabaseFromFile(work.file(QStringLiteral("quran.db")),
+                                        QStringLiteral("data/quran/quran_fixture.sql"));
         quran = SqliteDatabase::open(work.file(QStringLiteral("quran.db")));
         DatabasePtr shared = quran;
         Registry::instance().put<QuranRepository>(

@@ -89,10 +89,17 @@ public:
         QTimer::singleShot(0, [log] {
             if (!log->live) return;
             switch (log->answer) {
-                case FakeDecoderLog::Answer::ready: log->events.ready(); break;
-                case FakeDecoderLog::Answer::modelRejected: log->events.failed(QStringLiteral("bad model"), true); break;
-                case FakeDecoderLog::Answer::engineMissing: log->events.failed(QStringLiteral("no library"), false); break;
-                case FakeDecoderLog::Answer::silent: break;
+            case FakeDecoderLog::Answer::ready:
+                log->events.ready();
+                break;
+            case FakeDecoderLog::Answer::modelRejected:
+                log->events.failed(QStringLiteral("bad model"), true);
+                break;
+            case FakeDecoderLog::Answer::engineMissing:
+                log->events.failed(QStringLiteral("no library"), false);
+                break;
+            case FakeDecoderLog::Answer::silent:
+                break;
             }
         });
     }

@@ -45,8 +45,8 @@ public:
         emit playbackError(error);
     }
 
-    QCoro::Task<std::optional<std::chrono::milliseconds>> load(
-        AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override {
+    QCoro::Task<std::optional<std::chrono::milliseconds>>
+    load(AudioSource source, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override {
         ++loadCalls;
         loadedSources.push_back(source);
         loadTimeouts.push_back(timeout);

@@ -20,7 +20,8 @@ PrivateSessionBus::PrivateSessionBus() : m(std::make_unique<Impl>()) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty()) return;
     m->daemon.setProgram(program);
-    m->daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    m->daemon.setArguments(
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     m->daemon.start();
     if (!m->daemon.waitForStarted(5000)) return;
     QByteArray line;
@@ -81,8 +82,9 @@ public:
             const uint id = a[0].toUInt();
             if (FakeNotificationService::Notice* n = find(id); n && n->open) {
                 n->open = false;
-                QDBusMessage closed = QDBusMessage::createSignal(
-                    DesktopNotifications::kPath, DesktopNotifications::kInterface, QStringLiteral("NotificationClosed"));
+                QDBusMessage closed =
+                    QDBusMessage::createSignal(DesktopNotifications::kPath, DesktopNotifications::kInterface,
+                                               QStringLiteral("NotificationClosed"));
                 closed << id << uint(3);
                 connection.send(closed);
             }

@@ -73,8 +73,8 @@ inline Sun sunAt(double jd) {
     const double gmstHours = 6.697374558 + 2400.051336 * t0 + 0.000025862 * t0 * t0 + 1.0027379093 * hoursUt;
     const double lunarMean = rad(218.3165 + 481267.8813 * t);
     const double node = rad(125.04452 - 1934.136261 * t);
-    const double dpsiArcsec = -17.20 * std::sin(node) - 1.32 * std::sin(2 * rad(l0)) -
-                              0.23 * std::sin(2 * lunarMean) + 0.21 * std::sin(2 * node);
+    const double dpsiArcsec = -17.20 * std::sin(node) - 1.32 * std::sin(2 * rad(l0)) - 0.23 * std::sin(2 * lunarMean) +
+                              0.21 * std::sin(2 * node);
     s.siderealTime = wrap360(gmstHours * 15.0 + dpsiArcsec / 3600.0 * std::cos(eps));
     return s;
 }
@@ -121,7 +121,7 @@ struct Parameters {
     double fajrAngle;
     double ishaAngle;
     int ishaInterval = 0;
-    double shadow = 1;  // 1 Shafi, 2 Hanafi
+    double shadow = 1;                 // 1 Shafi, 2 Hanafi
     std::array<int, 6> adjustments{};  // fajr, sunrise, dhuhr, asr, maghrib, isha
 };
 

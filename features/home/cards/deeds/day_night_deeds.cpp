@@ -9,13 +9,13 @@ const QString kAbuDawud = QStringLiteral("صحيح أبي داود");
 const QString kTirmidhi = QStringLiteral("صحيح الترمذي");
 const QString kJami = QStringLiteral("صحيح الجامع");
 const QString kScholar = QStringLiteral("قال ابن الصلاح رحمه الله:");
-const QString kRemembrance = QStringLiteral(
-    "من حافظ على أذكار الصباح والمساء وأذكار بعد الصلوات وأذكار النوم، عُدَّ من الذاكرين الله كثيرًا");
-const QString kForbiddenNote = QStringLiteral(
-    "الصلوات ذوات الأسباب جائزة في وقت النهي، مثل سنة الوضوء، وتحية المسجد، وسنة الطواف، ونحو ذلك");
-const QString kTwelve = QStringLiteral(
-    "مَن صلَّى في يومٍ وليلةٍ ثِنْتَيْ عَشْرةَ ركعةً، بُنِيَ له بيتٌ في الجنَّةِ: أرْبَعًا قبلَ الظُّهرِ، وركعتيْنِ "
-    "بعدَها، وركعتيْنِ بعدَ المغرِبِ، وركعتَيْنِ بعدَ العِشاءِ، وركعتيْنِ قبلَ الفَجرِ");
+const QString kRemembrance =
+    QStringLiteral("من حافظ على أذكار الصباح والمساء وأذكار بعد الصلوات وأذكار النوم، عُدَّ من الذاكرين الله كثيرًا");
+const QString kForbiddenNote =
+    QStringLiteral("الصلوات ذوات الأسباب جائزة في وقت النهي، مثل سنة الوضوء، وتحية المسجد، وسنة الطواف، ونحو ذلك");
+const QString kTwelve =
+    QStringLiteral("مَن صلَّى في يومٍ وليلةٍ ثِنْتَيْ عَشْرةَ ركعةً، بُنِيَ له بيتٌ في الجنَّةِ: أرْبَعًا قبلَ الظُّهرِ، وركعتيْنِ "
+                   "بعدَها، وركعتيْنِ بعدَ المغرِبِ، وركعتَيْنِ بعدَ العِشاءِ، وركعتيْنِ قبلَ الفَجرِ");
 
 DayNightDeed deed(const char* id, const char* title, DeedKind kind, const QDateTime& start, const QDateTime& end,
                   const QString& intro, const QString& text, const QString& source) {

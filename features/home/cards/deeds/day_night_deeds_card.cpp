@@ -25,15 +25,18 @@ const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QColor kRed = QColor::fromRgba(0xFFE74C3C);
 
 FaGlyph deedIcon(const DayNightDeed& deed) {
-    if (deed.id == QLatin1String("duha")) return faRegular(0xF185);         // sun
-    if (deed.id == QLatin1String("hijama")) return faSolid(0xF043);         // drop
-    if (deed.id == QLatin1String("kahf")) return faSolid(0xF687);           // Quran book
-    if (deed.id == QLatin1String("friday_hour")) return faRegular(0xF017);  // clock
+    if (deed.id == QLatin1String("duha")) return faRegular(0xF185);                                       // sun
+    if (deed.id == QLatin1String("hijama")) return faSolid(0xF043);                                       // drop
+    if (deed.id == QLatin1String("kahf")) return faSolid(0xF687);                                         // Quran book
+    if (deed.id == QLatin1String("friday_hour")) return faRegular(0xF017);                                // clock
     if (deed.id == QLatin1String("qiyam") || deed.id == QLatin1String("witr")) return faRegular(0xF186);  // moon
     switch (deed.kind) {
-    case DeedKind::sunnah: return faSolid(0xF683);  // person at prayer
-    case DeedKind::adhkar: return faSolid(0xF684);  // hands raised
-    case DeedKind::note: break;
+    case DeedKind::sunnah:
+        return faSolid(0xF683);  // person at prayer
+    case DeedKind::adhkar:
+        return faSolid(0xF684);  // hands raised
+    case DeedKind::note:
+        break;
     }
     return faSolid(0xF05E);  // prohibition sign
 }
@@ -64,8 +67,8 @@ QWidget* deedRowContent(const DeedsCardContent::Row& row, const QWidget* context
     column->addWidget(tileQuoteParagraph(context, deed.intro, accent, deed.text));
     if (!deed.source.isEmpty()) {
         column->addSpacing(4);
-        column->addWidget(new StyledLabel(deed.source, homeDateStyle(context, 12.5, 400, theme.mutedText),
-                                          Qt::AlignLeft));
+        column->addWidget(
+            new StyledLabel(deed.source, homeDateStyle(context, 12.5, 400, theme.mutedText), Qt::AlignLeft));
     }
     return box;
 }
@@ -82,8 +85,8 @@ DeedsCardContent deedsCardContent(const DeedsNow& now) {
         }
         content.subtitle = titles.join(QStringLiteral("، "));
     } else if (now.next) {
-        content.subtitle =
-            formatNumerals(homeText("التالي: ", "Next: ") + now.next->title + QLatin1Char(' ') + fmtHHMM(now.next->start));
+        content.subtitle = formatNumerals(homeText("التالي: ", "Next: ") + now.next->title + QLatin1Char(' ') +
+                                          fmtHHMM(now.next->start));
         content.rows.append({*now.next, formatNumerals(homeText("يبدأ ", "starts ") + fmtHHMM(now.next->start))});
     }
     return content;
@@ -151,7 +154,8 @@ void DayNightDeedsCard::refresh() {
         }
         rows.append(tile);
     }
-    m_section = new ExpandableHomeSection(faRegular(0xF017), kGold, homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
+    m_section = new ExpandableHomeSection(faRegular(0xF017), kGold,
+                                          homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
                                           m_content.subtitle, rows, expanded, 20);
     m_layout->addWidget(m_section);
     setShownInFeed(this, true);

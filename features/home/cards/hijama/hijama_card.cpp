@@ -32,7 +32,8 @@ QWidget* dayRow(const HijriDayMatch& day, bool isToday, const QWidget* context) 
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(18, 10, 18, 10);
     line->setSpacing(0);
-    line->addWidget(isToday ? new FaIcon(faSolid(0xF274), 16, kGold) : new FaIcon(faRegular(0xF133), 16, theme.mutedText));
+    line->addWidget(isToday ? new FaIcon(faSolid(0xF274), 16, kGold)
+                            : new FaIcon(faRegular(0xF133), 16, theme.mutedText));
     line->addSpacing(8);
     line->addWidget(new StyledLabel(formatNumerals(hijamaDayLabel(day)),
                                     homeDateStyle(context, 14, 700, withOpacity(theme.onSurface, 0.92)), Qt::AlignLeft),
@@ -41,8 +42,8 @@ QWidget* dayRow(const HijriDayMatch& day, bool isToday, const QWidget* context) 
     const QString trailing = isToday ? homeText("اليوم", "today")
                                      : formatNumerals(QString::number(day.date.day()) + QLatin1Char(' ') +
                                                       HomeDateNames::gregorianMonth(day.date.month()));
-    auto* label = new StyledLabel(trailing, homeDateStyle(context, 13, 600, isToday ? kGold : theme.mutedText),
-                                  Qt::AlignRight);
+    auto* label =
+        new StyledLabel(trailing, homeDateStyle(context, 13, 600, isToday ? kGold : theme.mutedText), Qt::AlignRight);
     label->setObjectName(QStringLiteral("hijamaTrailing"));
     line->addWidget(label);
     return box;
@@ -84,7 +85,8 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     const int count = int(days.size()) + 2;
     QList<QWidget*> rows;
     for (int i = 0; i < days.size(); ++i) {
-        auto* tile = new SectionListTileInk({}, dayRow(days[i], days[i].date == today, this), tilePositionFor(i, count));
+        auto* tile =
+            new SectionListTileInk({}, dayRow(days[i], days[i].date == today, this), tilePositionFor(i, count));
         m_tiles.append(tile);
     }
     m_tiles.append(new SectionListTileInk({}, hadithRow(this), tilePositionFor(count - 2, count)));
@@ -117,8 +119,7 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     layout->addWidget(m_section);
 }
 
-HijamaCard::HijamaCard(PrayerTimesController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+HijamaCard::HijamaCard(PrayerTimesController* controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     auto again = [this](const auto&) { rebuild(); };

@@ -147,8 +147,7 @@ void QiblaCardMap::paintEvent(QPaintEvent*) {
 
 // ----- the section
 
-QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> onOpen, Sources sources,
-                     QWidget* parent)
+QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> onOpen, Sources sources, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_onOpen(std::move(onOpen)), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("qiblaCard"));
     if (!m_sources.resolveCoordinates)
@@ -177,14 +176,13 @@ QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> on
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto* header = new HomeSectionHeader(homeText("القبلة", "Qibla"), faSolid(0xF66B), homeText("المزيد", "More"),
-                                         [this] {
-                                             if (m_onOpen) m_onOpen();
-                                         });
+    auto* header =
+        new HomeSectionHeader(homeText("القبلة", "Qibla"), faSolid(0xF66B), homeText("المزيد", "More"), [this] {
+            if (m_onOpen) m_onOpen();
+        });
     m_layout->addWidget(header);
     m_layout->addSpacing(10);
-    if (m_controller)
-        m_citySubscription = m_controller->selectedCity.subscribe([this](const auto&) { rebuild(); });
+    if (m_controller) m_citySubscription = m_controller->selectedCity.subscribe([this](const auto&) { rebuild(); });
 
     // Neither waits for the other; the fix wins whichever ends first.
     m_resolving = true;

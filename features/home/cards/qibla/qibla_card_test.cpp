@@ -78,7 +78,8 @@ TEST_F(QiblaCardTest, ACityThatCannotBeResolvedShowsTheDefaultCityAndTheFixWinsL
     CardSources fakes;
     fakes.fix = GeoPosition{30.1, 31.2};
     int opened = 0;
-    QiblaCard card(controller.get(), [&] { ++opened; }, fakes.sources());
+    QiblaCard card(
+        controller.get(), [&] { ++opened; }, fakes.sources());
     card.resize(400, 260);
     card.show();
     ASSERT_TRUE(waitUntil([&] { return card.mapKey() == QStringLiteral("qibla-home-32.9029-13.1803"); }));

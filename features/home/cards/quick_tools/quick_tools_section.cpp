@@ -243,8 +243,8 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     zakatRow->addWidget(new IconChip(faSolid(0xF51E)));  // coins
     zakatRow->addSpacing(12);
     auto* zakatTexts = column(nullptr, {});
-    zakatTexts->addWidget(new ElidedLine(homeText("حاسبة الزكاة", "Zakat calculator"),
-                                         homeDateStyle(this, 17, 900, theme.onSurface)));
+    zakatTexts->addWidget(
+        new ElidedLine(homeText("حاسبة الزكاة", "Zakat calculator"), homeDateStyle(this, 17, 900, theme.onSurface)));
     zakatTexts->addSpacing(4);
     zakatTexts->addWidget(new ElidedLine(homeText("احسب المال والذهب والفضة", "Money, gold and silver"),
                                          homeDateStyle(this, 12, 400, muted)));
@@ -265,10 +265,11 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     auto* asmaColumn = column(front, {14, 14, 14, 12});
     asmaColumn->addWidget(new FaIcon(faSolid(0xF521), 14, withOpacity(kGold, 0.72)), 0, Qt::AlignLeft);  // crown
     asmaColumn->addStretch(1);
-    asmaColumn->addWidget(new StyledLabel(QStringLiteral("اللَّهُ"), homeDateStyle(this, 30, 900, kGold), Qt::AlignHCenter));
+    asmaColumn->addWidget(
+        new StyledLabel(QStringLiteral("اللَّهُ"), homeDateStyle(this, 30, 900, kGold), Qt::AlignHCenter));
     asmaColumn->addStretch(1);
-    asmaColumn->addWidget(new ElidedLine(homeText("الأسماء الحسنى", "The Names of God"),
-                                         homeDateStyle(this, 14, 900, theme.onSurface)));
+    asmaColumn->addWidget(
+        new ElidedLine(homeText("الأسماء الحسنى", "The Names of God"), homeDateStyle(this, 14, 900, theme.onSurface)));
     asmaColumn->addSpacing(2);
     asmaColumn->addWidget(new ElidedLine(homeText("تأمل الأسماء ومعانيها", "Reflect on the names and meanings"),
                                          homeDateStyle(this, 11, 400, muted)));
@@ -283,11 +284,11 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     guideColumn->addStretch(1);
     guideColumn->addWidget(new MiniCompassDial, 0, Qt::AlignHCenter);
     guideColumn->addStretch(1);
-    guideColumn->addWidget(new ElidedLine(homeText("دليل المسلم", "Muslim's guide"),
-                                          homeDateStyle(this, 14, 900, theme.onSurface)));
+    guideColumn->addWidget(
+        new ElidedLine(homeText("دليل المسلم", "Muslim's guide"), homeDateStyle(this, 14, 900, theme.onSurface)));
     guideColumn->addSpacing(2);
-    guideColumn->addWidget(new ElidedLine(homeText("القبلة والمساجد", "Qibla and mosques"),
-                                          homeDateStyle(this, 10.5, 400, muted)));
+    guideColumn->addWidget(
+        new ElidedLine(homeText("القبلة والمساجد", "Qibla and mosques"), homeDateStyle(this, 10.5, 400, muted)));
     m_tiles << new QuickToolSurface(QStringLiteral("/mosques"), guide, false, true, open);
 
     auto* lower = new QHBoxLayout;

@@ -41,16 +41,19 @@ TilePosition tilePositionFor(int index, int count) {
 
 QList<qreal> SectionListTileInk::radiiFor(TilePosition position, qreal radius) {
     switch (position) {
-    case TilePosition::only: return {radius, radius, radius, radius};
-    case TilePosition::last: return {0, 0, radius, radius};
+    case TilePosition::only:
+        return {radius, radius, radius, radius};
+    case TilePosition::last:
+        return {0, 0, radius, radius};
     case TilePosition::first:
-    case TilePosition::middle: break;
+    case TilePosition::middle:
+        break;
     }
     return {0, 0, 0, 0};
 }
 
-SectionListTileInk::SectionListTileInk(std::function<void()> onTap, QWidget* child, TilePosition position,
-                                       qreal radius, QWidget* parent)
+SectionListTileInk::SectionListTileInk(std::function<void()> onTap, QWidget* child, TilePosition position, qreal radius,
+                                       QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_position(position), m_radius(radius), m_ink(this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,10 +115,12 @@ void SectionListTileInk::focusOutEvent(QFocusEvent* e) {
 }
 
 QLabel* tileQuoteParagraph(const QWidget* context, const QString& intro, const QColor& accent, const QString& text) {
-    const AppTextStyle body = homeDateStyle(context, 14.5, 400, withOpacity(AppTheme::of(context).onSurface, 0.82), 1.7);
+    const AppTextStyle body =
+        homeDateStyle(context, 14.5, 400, withOpacity(AppTheme::of(context).onSurface, 0.82), 1.7);
     QString html;
     if (!intro.isEmpty()) {
-        html = QStringLiteral("<span style=\"color:%1;font-weight:600\">%2 </span>").arg(accent.name(), intro.toHtmlEscaped());
+        html = QStringLiteral("<span style=\"color:%1;font-weight:600\">%2 </span>")
+                   .arg(accent.name(), intro.toHtmlEscaped());
     }
     html += text.toHtmlEscaped();
     auto* label = new QLabel;

@@ -45,7 +45,8 @@ std::optional<TravelHomeCity> TravelHomeCity::fromJson(const std::optional<QStri
 QString TravelHomeCity::toJson() const {
     // Written by hand to keep the key order fixed (QJsonObject sorts keys).
     auto number = [](double v) { return QString::number(v, 'g', 17); };
-    const QByteArray quotedName = QJsonDocument(QJsonObject{{QStringLiteral("n"), name}}).toJson(QJsonDocument::Compact);
+    const QByteArray quotedName =
+        QJsonDocument(QJsonObject{{QStringLiteral("n"), name}}).toJson(QJsonDocument::Compact);
     // quotedName is {"n":"..."}; keep the quoted string only.
     const QString nameJson = QString::fromUtf8(quotedName.mid(5, quotedName.size() - 6));
     return QStringLiteral("{\"id\":%1,\"name\":%2,\"lat\":%3,\"lng\":%4}")
@@ -63,7 +64,8 @@ void TravelAdhkarHome::load() {
     try {
         Preferences& prefs = Preferences::instance();
         std::optional<QString> stored;
-        if (prefs.typeOf(kPreferenceKey) == Preferences::Type::string) stored = prefs::readString(prefs, kPreferenceKey);
+        if (prefs.typeOf(kPreferenceKey) == Preferences::Type::string)
+            stored = prefs::readString(prefs, kPreferenceKey);
         home().set(TravelHomeCity::fromJson(stored));
     } catch (const std::exception& e) {
         qDebug().noquote() << "Travel home city could not be read:" << e.what();

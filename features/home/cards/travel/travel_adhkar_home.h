@@ -45,8 +45,7 @@ public:
 };
 
 // Great-circle kilometres from home to the city; none when either is unknown.
-std::optional<double> travelDistanceKm(const std::optional<TravelHomeCity>& home,
-                                       const std::optional<CityModel>& city);
+std::optional<double> travelDistanceKm(const std::optional<TravelHomeCity>& home, const std::optional<CityModel>& city);
 
 // Whether the travel prompt shows: enabled, between 06:00 and 21:59, and 80 km
 // or more from home.

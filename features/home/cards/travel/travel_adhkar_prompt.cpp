@@ -48,9 +48,8 @@ QString TravelAdhkarPromptView::distanceLine(const QString& homeName, double dis
            homeName;
 }
 
-TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double distanceKm,
-                                               std::function<void()> onOpen, std::function<void()> onSetHome,
-                                               QWidget* parent)
+TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double distanceKm, std::function<void()> onOpen,
+                                               std::function<void()> onSetHome, QWidget* parent)
     : QWidget(parent) {
     const AppTheme& theme = AppTheme::of(this);
     const QColor ink = AppColors::accentInk(this);

@@ -51,9 +51,7 @@ public:
     Look& operator=(const Look&) = delete;
 };
 
-inline Qt::LayoutDirection direction() {
-    return AppLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight;
-}
+inline Qt::LayoutDirection direction() { return AppLanguage::isArabic() ? Qt::RightToLeft : Qt::LeftToRight; }
 
 inline void pump(int ms) {
     QElapsedTimer t;
@@ -67,9 +65,9 @@ inline QImage render(QWidget* widget, int width, int height = 0) {
     widget->setLayoutDirection(direction());
     widget->ensurePolished();
     if (widget->layout()) widget->layout()->activate();
-    const int h = height > 0 ? height : std::max(1, widget->heightForWidth(width) > 0
-                                                        ? widget->heightForWidth(width)
-                                                        : widget->sizeHint().height());
+    const int h = height > 0 ? height
+                             : std::max(1, widget->heightForWidth(width) > 0 ? widget->heightForWidth(width)
+                                                                             : widget->sizeHint().height());
     widget->resize(width, h);
     widget->show();
     pump(30);

@@ -52,7 +52,8 @@ protected:
     void SetUp() override {
         PrayerTimesFixture::SetUp();
         const QString path = dir.file(QStringLiteral("tawkit.db"));
-        fixtures::buildDatabaseFromFile(path, QStringLiteral("features/prayer_times/city_picker/city_picker_fixture.sql"));
+        fixtures::buildDatabaseFromFile(path,
+                                        QStringLiteral("features/prayer_times/city_picker/city_picker_fixture.sql"));
         db = SqliteDatabase::open(path);
         repository = std::make_shared<PrayerTimesRepository>([this] { return ready(db); }, prefs.get());
         Registry::instance().put<PrayerTimesRepository>(repository);
@@ -66,8 +67,8 @@ protected:
 
     // The controller as the application has it, reading the fixture database.
     PrayerTimesController& startOverRepository() {
-        controller = std::make_shared<PrayerTimesController>(
-            std::make_shared<RepositoryPrayerTimesSource>(repository), prefs.get());
+        controller = std::make_shared<PrayerTimesController>(std::make_shared<RepositoryPrayerTimesSource>(repository),
+                                                             prefs.get());
         PrayerTimesController::registerController(controller);
         awaitTask(controller->ready());
         return *controller;

@@ -131,15 +131,17 @@ QString readerShareMessage(int ayah, int surah, const QString& surahName, const 
         if (!t.trimmed().isEmpty()) kept << t.trimmed();
     const bool passage = last && *last != ayah && kept.size() > 1;
     // A single ayah's own closing number would repeat its reference.
-    static const QRegularExpression trailingNumber(QStringLiteral("[\\s\\x{00A0}]*[\\x{0660}-\\x{0669}0-9]+[\\s\\x{00A0}]*\\z"));
+    static const QRegularExpression trailingNumber(
+        QStringLiteral("[\\s\\x{00A0}]*[\\x{0660}-\\x{0669}0-9]+[\\s\\x{00A0}]*\\z"));
     if (!passage && kept.size() == 1) kept.first().remove(trailingNumber);
     const QString reference = passage ? QStringLiteral("[%1: %2-%3]").arg(surahName).arg(ayah).arg(*last)
                                       : QStringLiteral("[%1: %2]").arg(surahName).arg(ayah);
     QStringList lines{QStringLiteral("﴿") + kept.join(QLatin1Char(' ')) + QStringLiteral("﴾ ") + reference, QString(),
                       QStringLiteral("من تطبيق «Sabelune» · رواية قالون")};
-    QString site = prefs::readString(Preferences::instance(), QString::fromLatin1(AppSupportActions::kWebSitePreference))
-                       .value_or(QString())
-                       .trimmed();
+    QString site =
+        prefs::readString(Preferences::instance(), QString::fromLatin1(AppSupportActions::kWebSitePreference))
+            .value_or(QString())
+            .trimmed();
     while (site.endsWith(QLatin1Char('/'))) site.chop(1);
     if (!site.isEmpty()) lines << (copy ? site : site + QStringLiteral("/quran/%1/%2").arg(surah).arg(ayah));
     return lines.join(QLatin1Char('\n'));

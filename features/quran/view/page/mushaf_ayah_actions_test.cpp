@@ -26,8 +26,8 @@ TEST_F(ReaderShareMessageTest, AnAyahIsQuotedWithItsReferenceAndTheAttribution) 
                                                       {QStringLiteral("  فَاصْبِرْ إِنَّ وَعْدَ اَ۬للَّهِ حَقّٞۖ ٥٥ ")}, true),
               QStringLiteral("﴿فَاصْبِرْ إِنَّ وَعْدَ اَ۬للَّهِ حَقّٞۖ﴾ [غافر: 55]\n\n") + kAttribution);
     // A passage keeps every ayah's number and names its span; empty texts go.
-    EXPECT_EQ(mushaf_ayah_actions::readerShareMessage(2, 3, QStringLiteral("آل عمران"),
-                                                      {QStringLiteral("أ ٢"), QString(), QStringLiteral("ب ٣")}, true, 3),
+    EXPECT_EQ(mushaf_ayah_actions::readerShareMessage(
+                  2, 3, QStringLiteral("آل عمران"), {QStringLiteral("أ ٢"), QString(), QStringLiteral("ب ٣")}, true, 3),
               QStringLiteral("﴿أ ٢ ب ٣﴾ [آل عمران: 2-3]\n\n") + kAttribution);
 }
 

@@ -110,7 +110,8 @@ std::vector<MushafFurnitureLift::MarkMove> MushafFurnitureLift::marksMovedOut(co
             k = std::min(k, height / m.height());
             if (i > 0) {
                 const QRectF& above = marks[on[i - 1]];
-                k = std::min(k, (m.center().y() - above.center().y()) / ((1 + kGap) * (m.height() + above.height()) / 2));
+                k = std::min(k,
+                             (m.center().y() - above.center().y()) / ((1 + kGap) * (m.height() + above.height()) / 2));
             }
         }
     }
@@ -131,8 +132,8 @@ std::vector<MushafFurnitureLift::MarkMove> MushafFurnitureLift::marksMovedOut(co
             // A mark that would reach over something it must keep clear of
             // stays short of it, as large as the room before it allows.
             for (const QRectF& keep : keepOut) {
-                const QRectF near = keep.adjusted(-kGap * to.height(), -kGap * to.height(), kGap * to.height(),
-                                                  kGap * to.height());
+                const QRectF near =
+                    keep.adjusted(-kGap * to.height(), -kGap * to.height(), kGap * to.height(), kGap * to.height());
                 if (!to.intersects(near)) continue;
                 const double before = side == 0 ? -clear - near.right() : near.left() - d.width() - clear;
                 if (before > 0) to = placed(m, side, std::min(k, std::max(1.0, before / m.width())));
@@ -188,8 +189,9 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
             // The margin's own room while it is enough; past it, the room
             // beyond the drawing where there is more.
             const double needed = liftOf({.maxLift = 1e9, .minEm = choice.inside.minEm}, d, heightPx);
-            const Piece& piece =
-                needed > choice.inside.maxLift && choice.spilling.maxLift > choice.inside.maxLift ? choice.spilling : choice.inside;
+            const Piece& piece = needed > choice.inside.maxLift && choice.spilling.maxLift > choice.inside.maxLift
+                                     ? choice.spilling
+                                     : choice.inside;
             const double k = liftOf(piece, d, heightPx);
             if (k <= 1.001) continue;
             QTransform lift;
@@ -202,8 +204,9 @@ void MushafFurnitureLift::paint(QPainter& p, const MushafPicture& picture, const
         m_liftedFurniture = int(m_strips.size());
         const QMarginsF around(beyond.left() / perUnit, beyond.top() / perUnit, beyond.right() / perUnit,
                                beyond.bottom() / perUnit);
-        const std::vector<MarkMove> moves =
-            paper.isValid() ? marksMovedOut(d, heightPx, marks, around, clear / perUnit, keepOut) : std::vector<MarkMove>{};
+        const std::vector<MarkMove> moves = paper.isValid()
+                                                ? marksMovedOut(d, heightPx, marks, around, clear / perUnit, keepOut)
+                                                : std::vector<MarkMove>{};
         for (const MarkMove& move : moves) {
             // The paper over its place in the margin, a little past its
             // antialiased edge.

@@ -28,13 +28,9 @@ double MushafPage::zoomMargin(const QSizeF& body) {
 }
 
 MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* parent)
-    : QWidget(parent),
-      m_inputs(std::move(inputs)),
-      m_pictures(services.pictures),
-      m_placements(services.frameArt ? services.placements : nullptr),
-      m_frameArt(services.frameArt),
-      m_settings(services.settings),
-      m_palette(&MushafPalettes::defaultLight()) {
+    : QWidget(parent), m_inputs(std::move(inputs)), m_pictures(services.pictures),
+      m_placements(services.frameArt ? services.placements : nullptr), m_frameArt(services.frameArt),
+      m_settings(services.settings), m_palette(&MushafPalettes::defaultLight()) {
     setAttribute(Qt::WA_NoSystemBackground);
     static const bool accessible = (QAccessible::installFactory(mushafPageAccessibleFactory), true);
     Q_UNUSED(accessible);
@@ -59,11 +55,10 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     new MushafHighlightFollower(this);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(1.0);
-    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) {
-                m_hoverFade.set(v.toDouble());
-                if (m_overlay) m_overlay->update();
-            });
+    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_hoverFade.set(v.toDouble());
+        if (m_overlay) m_overlay->update();
+    });
     m_highlightAnimation.setStartValue(0.0);
     m_highlightAnimation.setEndValue(1.0);
     m_highlightAnimation.setDuration(kHighlightMs);
@@ -109,13 +104,12 @@ MushafPage::~MushafPage() {
 }
 
 void MushafPage::follow() {
-    m_revealListener = m_inputs.fullPage ? m_inputs.fullPage->listen([this](double) { refreshLayers(); })
-                                         : Subscription();
-    m_restListener = m_inputs.fullPage
-                         ? m_inputs.fullPage->settleCount.subscribe([this](const int&) { relayout(); })
-                         : Subscription();
-    m_touchListener = m_inputs.touches ? m_inputs.touches->pinching.subscribe([this](const bool&) { update(); })
+    m_revealListener =
+        m_inputs.fullPage ? m_inputs.fullPage->listen([this](double) { refreshLayers(); }) : Subscription();
+    m_restListener = m_inputs.fullPage ? m_inputs.fullPage->settleCount.subscribe([this](const int&) { relayout(); })
                                        : Subscription();
+    m_touchListener =
+        m_inputs.touches ? m_inputs.touches->pinching.subscribe([this](const bool&) { update(); }) : Subscription();
     m_highlightListener = m_inputs.data ? m_inputs.data->highlight.subscribe(
                                               [this](const std::optional<MushafPageHighlight>&) { highlightChanged(); })
                                         : Subscription();
@@ -127,8 +121,10 @@ void MushafPage::follow() {
         m_walkSelectionListener = walk.selected.subscribe([this](const std::optional<MushafHandOver>& open) {
             if (open) clearHover();
             // A scroll from here on moves the tray by what it adds.
-            if (open && open->page == m_inputs.page) m_trayOffset = m_landscapeOffset;
-            else m_trayOffset.reset();
+            if (open && open->page == m_inputs.page)
+                m_trayOffset = m_landscapeOffset;
+            else
+                m_trayOffset.reset();
         });
     if (!m_rangeListener.active())
         if (QuranController* controller = mushaf_page_parts::quranController())
@@ -139,8 +135,8 @@ void MushafPage::follow() {
             });
     disconnect(m_sharedConnection);
     if (m_inputs.sharedZoom)
-        m_sharedConnection = connect(m_inputs.sharedZoom, &MushafZoomController::changed, this,
-                                     [this] { refreshLayers(); });
+        m_sharedConnection =
+            connect(m_inputs.sharedZoom, &MushafZoomController::changed, this, [this] { refreshLayers(); });
 }
 
 void MushafPage::buildBody() {
@@ -241,4 +237,3 @@ QCoro::Task<void> MushafPage::loadPageData() {
     refreshSemantics();
     takeHandedTray();
 }
-

@@ -227,7 +227,7 @@ private:
     QCoro::Task<void> loadPageData();
     void relayout();
     std::shared_ptr<const PrintFullPageGeometry> computeFullGeometry(const MushafPageSituation& s,
-                                                                    const QMarginsF& insets, const QRectF& rect);
+                                                                     const QMarginsF& insets, const QRectF& rect);
     void refreshLayers();
     void onTransformChanged();
     void settleRasterZoom();

@@ -35,8 +35,10 @@ QList<MushafPageAction> MushafPage::pageSemanticsActions() const {
 
 void MushafPage::runPageAction(const MushafPageAction& action) {
     switch (action.kind) {
-    case MushafPageAction::Kind::surahCard: return showSurahCardFor(action.surah);
-    case MushafPageAction::Kind::medallionCard: return showMedallionCard(action.medallion);
+    case MushafPageAction::Kind::surahCard:
+        return showSurahCardFor(action.surah);
+    case MushafPageAction::Kind::medallionCard:
+        return showMedallionCard(action.medallion);
     case MushafPageAction::Kind::ayahTools:
         for (const MushafAyahRegionRef& a : m_ayahs)
             if (a->surah == action.surah && a->ayah == action.ayah) return selectAyahByKey(a, false);
@@ -101,8 +103,7 @@ QCoro::Task<void> MushafPage::openMedallionCard(PrintMedallion medallion) {
         // A missing thumn list leaves the card without its divisions.
         try {
             co_await thumuns->init();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (!self) co_return;
         list = thumuns->allThumuns();
     }
@@ -143,9 +144,10 @@ QCoro::Task<void> MushafPage::openMedallionCard(PrintMedallion medallion) {
             QuranController* controller = mushaf_page_parts::quranController();
             if (!controller) return;
             for (const ThumunModel& t : list)
-                if (t.id == id) return startDetached([](QuranController* c, ThumunModel m) -> QCoro::Task<void> {
-                    co_await c->navigateToThumnEntry(std::move(m));
-                }(controller, t));
+                if (t.id == id)
+                    return startDetached([](QuranController* c, ThumunModel m) -> QCoro::Task<void> {
+                        co_await c->navigateToThumnEntry(std::move(m));
+                    }(controller, t));
         };
     }
     showThumnCard(this, std::move(data), std::move(actions));

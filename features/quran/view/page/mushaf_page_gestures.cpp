@@ -126,8 +126,10 @@ void MushafPage::handleDoubleTap() {
         zoomCtrl().setValue(QTransform());
         if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
         break;
-    case MushafDoubleTapAction::toggleAutoScroll: m_inputs.onAutoScrollDoubleTap(); break;
-    case MushafDoubleTapAction::none: break;
+    case MushafDoubleTapAction::toggleAutoScroll:
+        m_inputs.onAutoScrollDoubleTap();
+        break;
+    case MushafDoubleTapAction::none:
+        break;
     }
 }
-

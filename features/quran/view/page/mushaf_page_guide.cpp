@@ -33,15 +33,17 @@ MushafPageGuide::MushafPageGuide(MushafPage* page) : QObject(page), m_page(page)
         }));
     m_registrations.add(targets.provide(QStringLiteral("reader.surahHeader"), [this] { return headerRect(); }));
     QPointer<MushafPageGuide> self(this);
-    m_registrations.add(GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [self]() -> QCoro::Task<void> {
-        if (self) self->openSampleTray();
-        co_return;
-    }));
+    m_registrations.add(
+        GuideActions::instance().provide(QStringLiteral("reader.openSampleTray"), [self]() -> QCoro::Task<void> {
+            if (self) self->openSampleTray();
+            co_return;
+        }));
 }
 
 QList<QRectF> MushafPageGuide::guideLines() const {
     const QRectF image = m_page->imageRect();
-    if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty() || m_page->pageAyahs().isEmpty()) return {};
+    if ((!m_page->body() || m_page->body()->size().isEmpty()) || image.isEmpty() || m_page->pageAyahs().isEmpty())
+        return {};
     const double aim = image.top() + 0.36 * image.height();
     QList<QRectF> best;
     double bestDistance = 0;

@@ -39,8 +39,8 @@ void MushafPage::hoverAt(QPointF position) {
     if (!region) return clearHover();
     const std::optional<AyahHoverTarget> previous = m_hoverTarget.value();
     m_hoverTarget.set(AyahHoverTarget{region, atRest});
-    const bool fadingIn = m_hoverAnimation.state() == QAbstractAnimation::Running &&
-                          m_hoverAnimation.endValue().toDouble() == 1.0;
+    const bool fadingIn =
+        m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 1.0;
     // Moving on to another ayah dips the glow a little, so the change reads.
     const bool otherAyah = previous && previous->region != region;
     if (otherAyah && m_hoverFade.value() > 0.6) {
@@ -60,16 +60,20 @@ void MushafPage::hoverAt(QPointF position) {
 
 void MushafPage::clearHover() {
     if (!m_hoverTarget.value()) return;
-    if (m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 0.0) return;
+    if (m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 0.0)
+        return;
     m_hoverAnimation.stop();
     m_hoverAnimation.setDuration(160);
     m_hoverAnimation.setStartValue(m_hoverFade.value());
     m_hoverAnimation.setEndValue(0.0);
     // The glow fades out over the ayah it was on, then lets go of it.
-    connect(&m_hoverAnimation, &QVariantAnimation::finished, this, [this] {
-        if (m_hoverFade.value() <= 0) m_hoverTarget.set(std::nullopt);
-        if (m_overlay) m_overlay->update();
-    }, Qt::SingleShotConnection);
+    connect(
+        &m_hoverAnimation, &QVariantAnimation::finished, this,
+        [this] {
+            if (m_hoverFade.value() <= 0) m_hoverTarget.set(std::nullopt);
+            if (m_overlay) m_overlay->update();
+        },
+        Qt::SingleShotConnection);
     m_hoverAnimation.start();
 }
 
@@ -116,7 +120,8 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         const bool spineRight = m_inputs.inSpread && m_inputs.page % 2 == 0;
         if (m_geometry && (t == 0 || m_geometry->placement().fromPrint) && zoomCtrl().value().isIdentity()) {
             const PrintMat3 toDrawing = m_geometry->placement().matrix.inverse();
-            for (const PrintMedallion& m : m_geometry->placement().medallions) marks.push_back(toDrawing.applyRect(m.bounds));
+            for (const PrintMedallion& m : m_geometry->placement().medallions)
+                marks.push_back(toDrawing.applyRect(m.bounds));
         }
         if (t == 0 && zoomCtrl().value().isIdentity()) {
             beyond = QMarginsF(spineLeft ? 0 : 0.9 * std::max(0.0, m_imageRect.left()),
@@ -142,14 +147,14 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
                 keepOut.push_back(QRectF(x - kMarginLozengeHalfWidth, d.height() / 2 - kMarginLozengeHalfHeight,
                                          2 * kMarginLozengeHalfWidth, 2 * kMarginLozengeHalfHeight));
         }
-        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond, marks, m_palette->background,
-                              clear, keepOut);
+        m_furnitureLift.paint(p, *ref->picture(), m_imageRect, devicePixelRatioF(), beyond, marks,
+                              m_palette->background, clear, keepOut);
         p.restore();
     }
     if (pageFoldShown()) {
         if (m_inputs.inSpread || !m_inputs.continuous) {
-            const MushafSpreadCrease crease{m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette,
-                                            m_geometry.get(), m_inputs.fullPage, 0};
+            const MushafSpreadCrease crease{
+                m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette, m_geometry.get(), m_inputs.fullPage, 0};
             crease.painter(devicePixelRatioF()).paint(p, size);
         }
         // The binding edge line gives way to the frame as it comes in.
@@ -181,4 +186,3 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
     p.restore();
 }
-

@@ -99,9 +99,7 @@ void MushafPageBody::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-bool MushafPageBody::pinching() const {
-    return m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching();
-}
+bool MushafPageBody::pinching() const { return m_page->m_inputs.touches && m_page->m_inputs.touches->isPinching(); }
 
 void MushafPageBody::held() {
     // The button must still be down and the page not panned or pinched

@@ -102,17 +102,18 @@ void MushafPage::wheelEvent(QWheelEvent* event) {
     const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() / 120.0 * 60;
     const double before = m_landscapeOffset;
     setLandscapeOffset(before + dy);
-    if (m_landscapeOffset == before) event->ignore();
-    else event->accept();
+    if (m_landscapeOffset == before)
+        event->ignore();
+    else
+        event->accept();
 }
 
 // ----- layout and the printed frame
 
 double MushafPage::reveal() const { return m_inputs.fullPage ? m_inputs.fullPage->value() : 0; }
 
-std::shared_ptr<const PrintFullPageGeometry> MushafPage::computeFullGeometry(const MushafPageSituation& s,
-                                                                            const QMarginsF& insets,
-                                                                            const QRectF& rect) {
+std::shared_ptr<const PrintFullPageGeometry>
+MushafPage::computeFullGeometry(const MushafPageSituation& s, const QMarginsF& insets, const QRectF& rect) {
     const auto data = m_placements ? m_placements->loaded() : nullptr;
     if (!data) return nullptr;
     const std::optional<PrintPagePlacement> placement = data->placementOf(m_inputs.page);
@@ -140,8 +141,8 @@ std::shared_ptr<const PrintFullPageGeometry> MushafPage::computeFullGeometry(con
     if (m_inputs.inSpread) {
         const double m = s.tabletMargin;
         const double h = s.body.height();
-        const double outerEdge = odd ? width - std::min(insets.right(), s.safe.right() + m)
-                                     : std::min(insets.left(), s.safe.left() + m);
+        const double outerEdge =
+            odd ? width - std::min(insets.right(), s.safe.right() + m) : std::min(insets.left(), s.safe.left() + m);
         const double outerInset = odd ? width - insets.right() : insets.left();
         const double reach = data->textReach(odd) - (odd ? layout.left : data->canvas.width() - layout.right);
         box = printSpreadFullPageBox(box, layout.size(), {h - s.safe.bottom(), s.safe.top()}, odd,
@@ -186,8 +187,8 @@ void MushafPage::relayout() {
     s.slotTopGap = m_inputs.slotTopGap;
     s.landscapeScroll = landscapeScroll();
     const double aspect = pageAspect();
-    const QMarginsF insets = s.landscapeScroll ? MushafLandscapeScroll::of(size, s.safe, aspect, 0).insets
-                                               : mushafPageInsets(s);
+    const QMarginsF insets =
+        s.landscapeScroll ? MushafLandscapeScroll::of(size, s.safe, aspect, 0).insets : mushafPageInsets(s);
     m_imageRect = mushafImageRect(s, insets, aspect);
     m_geometry = computeFullGeometry(s, insets, m_imageRect);
     m_bodySize = size;
@@ -195,7 +196,8 @@ void MushafPage::relayout() {
     if (m_viewer) m_viewer->setMargin(zoomMargin(size));
     if (m_geometry) {
         if (!m_frame) {
-            m_frame = new PrintFullPageFrame(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette, m_frameArt, m_body);
+            m_frame =
+                new PrintFullPageFrame(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette, m_frameArt, m_body);
             m_frame->lower();
             m_frame->show();
         } else {
@@ -205,8 +207,8 @@ void MushafPage::relayout() {
         delete m_frame;
         m_frame = nullptr;
     }
-    for (QWidget* layer : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_vector),
-                           static_cast<QWidget*>(m_overlay)})
+    for (QWidget* layer :
+         {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_vector), static_cast<QWidget*>(m_overlay)})
         if (layer) layer->setGeometry(QRect(QPoint(0, 0), m_body->size()));
     // The scrolled landscape page keeps its paper to itself.
     if (m_inputs.onPaperRect && !s.landscapeScroll) m_inputs.onPaperRect(paperRect());
@@ -221,4 +223,3 @@ void MushafPage::refreshLayers() {
     if (m_frame) m_frame->setViewTransform(zoom);
     if (m_overlay) m_overlay->update();
 }
-

@@ -167,4 +167,3 @@ std::optional<int> MushafPage::medallionAt(QPointF position) const {
     }
     return best;
 }
-

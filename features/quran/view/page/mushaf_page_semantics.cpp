@@ -85,9 +85,7 @@ QList<MushafAyahRegionRef> mushafReadingOrder(QList<MushafAyahRegionRef> ayahs) 
 }
 
 namespace {
-QString vocalisedName(int surah) {
-    return surah >= 1 && surah <= 114 ? SuraNameFont::surahName(surah) : QString();
-}
+QString vocalisedName(int surah) { return surah >= 1 && surah <= 114 ? SuraNameFont::surahName(surah) : QString(); }
 }  // namespace
 
 QList<MushafPageAction> mushafPageActions(const QList<MushafAyahRegionRef>& ayahs,
@@ -146,14 +144,15 @@ MushafDivisionMark mushafMedallionMark(const PrintMedallion& medallion, const st
     return mark;
 }
 
-std::array<std::optional<MushafDivisionMark>, 8> mushafHizbDivisions(std::optional<int> hizbOf, const QList<ThumunModel>& thumuns,
-                                                                     int page) {
+std::array<std::optional<MushafDivisionMark>, 8> mushafHizbDivisions(std::optional<int> hizbOf,
+                                                                     const QList<ThumunModel>& thumuns, int page) {
     std::array<std::optional<MushafDivisionMark>, 8> marks;
     if (!hizbOf) return marks;
     const int hizb = *hizbOf;
     for (int i = 1; i <= 8; ++i) {
         const int id = 8 * (hizb - 1) + i;
-        const auto found = std::find_if(thumuns.begin(), thumuns.end(), [id](const ThumunModel& t) { return t.id == id; });
+        const auto found =
+            std::find_if(thumuns.begin(), thumuns.end(), [id](const ThumunModel& t) { return t.id == id; });
         MushafDivisionMark mark;
         mark.thumn = id;
         mark.hizb = hizb;

@@ -71,5 +71,5 @@ MushafDivisionMark mushafMedallionMark(const PrintMedallion& medallion, const st
                                        int page);
 // The eight divisions of hizb `hizb`: "حزب", "ثمن", "ربع", … each with the
 // opening ayah the thumn list gives it, if any; all empty without a hizb.
-std::array<std::optional<MushafDivisionMark>, 8> mushafHizbDivisions(std::optional<int> hizb, const QList<ThumunModel>& thumuns,
-                                                                     int page);
+std::array<std::optional<MushafDivisionMark>, 8> mushafHizbDivisions(std::optional<int> hizb,
+                                                                     const QList<ThumunModel>& thumuns, int page);

@@ -51,12 +51,12 @@ TEST(MushafPageSemantics, ASurahHeaderIsTheBandAboveASurahsFirstLine) {
         double y;
         std::optional<int> surah;
     } cases[] = {
-        {0.3, 2},             // between the end of one surah and the next
-        {0.05, 1},            // above the first line of a surah opening the page
-        {0.47, std::nullopt}, // between two lines of one surah
-        {0.15, std::nullopt}, // on a line
-        {0.4, std::nullopt},  // on the edge of a line
-        {0.9, std::nullopt},  // below the last line
+        {0.3, 2},              // between the end of one surah and the next
+        {0.05, 1},             // above the first line of a surah opening the page
+        {0.47, std::nullopt},  // between two lines of one surah
+        {0.15, std::nullopt},  // on a line
+        {0.4, std::nullopt},   // on the edge of a line
+        {0.9, std::nullopt},   // below the last line
     };
     for (const auto& c : cases) EXPECT_EQ(mushafSurahHeaderAt(ayahs, 5, c.y), c.surah) << c.y;
     // Another page's ink is not this page's text.
@@ -88,15 +88,15 @@ TEST(MushafPageSemantics, APageOffersSurahCardsThenMedallionsThenAyahToolsWithUn
     EXPECT_EQ(labels(mushafPageActions(last, &marks)),
               (QStringList{QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(112),
                            QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(113),
-                           QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(114),
-                           QStringLiteral("بطاقة السجدة"), QStringLiteral("بطاقة الربع"),
-                           QStringLiteral("بطاقة السجدة ") + n(2),
+                           QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(114), QStringLiteral("بطاقة السجدة"),
+                           QStringLiteral("بطاقة الربع"), QStringLiteral("بطاقة السجدة ") + n(2),
                            QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(112),
                            QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(113),
                            QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(114)}));
     // A page of one surah names only the ayahs; without frame data there
     // are no medallion actions.
-    const QList<MushafPageAction> one = mushafPageActions({ayahOver(2, 6, 0.5, 0.55), ayahOver(2, 5, 0.1, 0.2)}, nullptr);
+    const QList<MushafPageAction> one =
+        mushafPageActions({ayahOver(2, 6, 0.5, 0.55), ayahOver(2, 5, 0.1, 0.2)}, nullptr);
     EXPECT_EQ(labels(one), (QStringList{QStringLiteral("أدوات الآية ") + n(5), QStringLiteral("أدوات الآية ") + n(6)}));
     EXPECT_EQ(one.first().kind, MushafPageAction::Kind::ayahTools);
     EXPECT_EQ(one.first().ayah, 5);
@@ -120,15 +120,17 @@ TEST(MushafPageSemantics, AMedallionMarksItsThumnOrASajdaAndItsHizbHasEightDivis
     sajda.surah = 7;
     sajda.ayah = 206;
     const MushafDivisionMark s = mushafMedallionMark(sajda, std::nullopt, 176);
-    EXPECT_EQ(s, (MushafDivisionMark{std::nullopt, std::nullopt, std::nullopt, QStringLiteral("سجدة"), 7, 206, 176, true}));
+    EXPECT_EQ(
+        s, (MushafDivisionMark{std::nullopt, std::nullopt, std::nullopt, QStringLiteral("سجدة"), 7, 206, 176, true}));
 
     // Thumns 9 to 16; only 10 is in the list, so only it has an ayah to open.
     ThumunModel ten;
     ten.id = 10;
     ten.openingAyah = ThumunAyahRef{2, 92};
     const auto divisions = mushafHizbDivisions(2, {ten}, 11);
-    const QStringList expected{QStringLiteral("حزب"), QStringLiteral("ثمن"), QStringLiteral("ربع"), QStringLiteral("ثمن"),
-                               QStringLiteral("ربع"), QStringLiteral("ثمن"), QStringLiteral("ربع"), QStringLiteral("ثمن")};
+    const QStringList expected{QStringLiteral("حزب"), QStringLiteral("ثمن"), QStringLiteral("ربع"),
+                               QStringLiteral("ثمن"), QStringLiteral("ربع"), QStringLiteral("ثمن"),
+                               QStringLiteral("ربع"), QStringLiteral("ثمن")};
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(divisions[size_t(i)]);
         EXPECT_EQ(divisions[size_t(i)]->thumn, 9 + i);
@@ -140,7 +142,8 @@ TEST(MushafPageSemantics, AMedallionMarksItsThumnOrASajdaAndItsHizbHasEightDivis
 }
 
 TEST(MushafPageSemantics, ThePageLabelNamesThePageAndItsSurah) {
-    EXPECT_EQ(mushafPageSemanticsLabel(7, QStringLiteral("البقرة")), QStringLiteral("صفحة ") + n(7) + QStringLiteral("، سورة البقرة"));
+    EXPECT_EQ(mushafPageSemanticsLabel(7, QStringLiteral("البقرة")),
+              QStringLiteral("صفحة ") + n(7) + QStringLiteral("، سورة البقرة"));
     EXPECT_EQ(mushafPageSemanticsLabel(12, QString()), QStringLiteral("صفحة ") + n(12));
 }
 
@@ -150,11 +153,11 @@ TEST(MushafPageSemantics, TheTrayAnchorsOnTheLineHoldingOrNearestThePoint) {
         double y;
         std::optional<double> top;
     } cases[] = {
-        {65, 60},   // on a line
-        {45, 10},   // 15 below the top line, 15 above the middle one: the upper wins
-        {50, 60},   // nearer the middle line
-        {200, 100}, // below every line
-        {0, 10},    // above every line
+        {65, 60},    // on a line
+        {45, 10},    // 15 below the top line, 15 above the middle one: the upper wins
+        {50, 60},    // nearer the middle line
+        {200, 100},  // below every line
+        {0, 10},     // above every line
     };
     for (const auto& c : cases) {
         const std::optional<QRectF> line = mushafSelectionLine(lines, c.y);

@@ -67,8 +67,8 @@ public:
 // Placements of the printed frame for pages 1 to 7 (page 3 from the print).
 struct Placements {
     Placements() {
-        dir.write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(fixtures::readSource(
-                                                    QStringLiteral("features/quran_base/view/geometry/testdata/placement.json"))));
+        dir.write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(fixtures::readSource(QStringLiteral(
+                                                    "features/quran_base/view/geometry/testdata/placement.json"))));
     }
     TempDir dir;
     AssetBundle bundle{dir.path()};
@@ -90,8 +90,8 @@ protected:
         };
         in.onZoomChanged = [this](bool zoomed) { zoomReports.push_back(zoomed); };
         if (more) more(in);
-        auto view = std::make_unique<MushafPage>(std::move(in),
-                                                 MushafPageServices{store, &placements.art, &placements.frames, nullptr});
+        auto view = std::make_unique<MushafPage>(
+            std::move(in), MushafPageServices{store, &placements.art, &placements.frames, nullptr});
         view->resize(400, 600);
         view->show();
         return view;
@@ -250,8 +250,8 @@ TEST_F(MushafPageTest, AWheelZoomThatEndsNextToFitSnapsBack) {
     const double start = 1.015 / std::exp(-10.0 / 200);
     page->pageZoom().setValue(QTransform(start, 0, 0, start, 0, 0));
     const QPointF p(200, 300);
-    QWheelEvent e(p, page->viewer()->mapToGlobal(p), QPoint(0, -10), QPoint(0, -20), Qt::NoButton,
-                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(p, page->viewer()->mapToGlobal(p), QPoint(0, -10), QPoint(0, -20), Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(page->viewer(), &e);
     EXPECT_TRUE(page->pageZoom().value().isIdentity());
     EXPECT_EQ(zoomReports.back(), false);
@@ -313,7 +313,7 @@ TEST_F(MushafPageTest, APinchOnARevealedFrameMovesTheRevealNotThePage) {
 TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
     struct Case {
         const char* name;
-        bool accept;     // the reader takes the pinch
+        bool accept;      // the reader takes the pinch
         double zoomFrom;  // the page's scale when the pinch begins
         int starts, updates, ends;
     };
@@ -380,7 +380,8 @@ TEST_F(MushafPageTest, OnlyAPageOfThePrintWithItsOwnZoomDrivesTheFrame) {
 
 TEST_F(MushafPageTest, AZoomedSwipeThatRanOutOfThePageTurnsIt) {
     std::vector<double> swipes;
-    auto page = make(3, [&](MushafPage::Inputs& in) { in.onZoomedEdgeSwipe = [&](double dx) { swipes.push_back(dx); }; });
+    auto page =
+        make(3, [&](MushafPage::Inputs& in) { in.onZoomedEdgeSwipe = [&](double dx) { swipes.push_back(dx); }; });
     for (double travel : {50.0, 80.0}) {
         SCOPED_TRACE(travel);
         // Zoomed by 2 and already at its right edge.
@@ -402,7 +403,8 @@ namespace {
 
 TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
     std::vector<MushafAyahTap> taps;
-    auto page = make(4, [&](MushafPage::Inputs& in) { in.onAyahTap = [&](const MushafAyahTap& t) { taps.push_back(t); }; });
+    auto page =
+        make(4, [&](MushafPage::Inputs& in) { in.onAyahTap = [&](const MushafAyahTap& t) { taps.push_back(t); }; });
     ASSERT_SOON(!page->pageAyahs().isEmpty() && !page->imageRect().isEmpty());
     QWidget* body = page->body();
     const QPoint onInk = body->mapFrom(page.get(), at(*page, 0.5, 34 / 140.0).toPoint());
@@ -429,8 +431,8 @@ TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
 
     // A press that moves on before it lets go pans; it selects nothing.
     QTest::mousePress(body, Qt::LeftButton, {}, onInk);
-    QMouseEvent move(QEvent::MouseMove, QPointF(onInk + QPoint(30, 0)), body->mapToGlobal(QPointF(onInk + QPoint(30, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onInk + QPoint(30, 0)),
+                     body->mapToGlobal(QPointF(onInk + QPoint(30, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(body, &move);
     QTest::mouseRelease(body, Qt::LeftButton, {}, onInk + QPoint(30, 0));
     EXPECT_EQ(taps.size(), 2u);

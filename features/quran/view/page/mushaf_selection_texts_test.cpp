@@ -9,9 +9,9 @@ TEST(MushafSelectionTexts, TafsirNumbersOverrideOnlyWhereTheNumberingsPartWays) 
         int surah, ayah;
         std::optional<QList<int>> hafs;
     } cases[] = {
-        {40, 53, QList<int>{53}}, {40, 55, QList<int>{55}}, {40, 58, QList<int>{58}}, {40, 52, std::nullopt},
-        {40, 59, std::nullopt},   {65, 2, QList<int>{2, 3}}, {65, 3, QList<int>{4}},  {65, 4, std::nullopt},
-        {2, 255, std::nullopt},
+        {40, 53, QList<int>{53}}, {40, 55, QList<int>{55}}, {40, 58, QList<int>{58}},
+        {40, 52, std::nullopt},   {40, 59, std::nullopt},   {65, 2, QList<int>{2, 3}},
+        {65, 3, QList<int>{4}},   {65, 4, std::nullopt},    {2, 255, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(mushafTafsirAyahNumbers(c.surah, c.ayah), c.hafs) << c.surah << ":" << c.ayah;
 }

@@ -42,13 +42,16 @@ namespace {
 MushafTouches::Kind kindOf(const QPointingDevice* device) {
     if (!device) return MushafTouches::Kind::mouse;
     switch (device->type()) {
-    case QInputDevice::DeviceType::TouchScreen: return MushafTouches::Kind::touch;
-    case QInputDevice::DeviceType::TouchPad: return MushafTouches::Kind::trackpad;
+    case QInputDevice::DeviceType::TouchScreen:
+        return MushafTouches::Kind::touch;
+    case QInputDevice::DeviceType::TouchPad:
+        return MushafTouches::Kind::trackpad;
     case QInputDevice::DeviceType::Stylus:
     case QInputDevice::DeviceType::Airbrush:
         return device->pointerType() == QPointingDevice::PointerType::Eraser ? MushafTouches::Kind::invertedStylus
                                                                              : MushafTouches::Kind::stylus;
-    default: return MushafTouches::Kind::mouse;
+    default:
+        return MushafTouches::Kind::mouse;
     }
 }
 
@@ -82,7 +85,8 @@ bool MushafTouchCounter::eventFilter(QObject* watched, QEvent* event) {
         m_touches.cancelAll();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return false;
 }

@@ -45,7 +45,7 @@ void MushafZoomViewer::pan(QPointF delta) {
 void MushafZoomViewer::wheelEvent(QWheelEvent* event) {
     // Trackpads report pixels; a wheel reports notches of 120.
     const QPointF delta = !event->pixelDelta().isNull() ? -QPointF(event->pixelDelta())
-                                                         : -QPointF(event->angleDelta()) / 120.0 * kWheelNotch;
+                                                        : -QPointF(event->angleDelta()) / 120.0 * kWheelNotch;
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers() | event->modifiers();
     const QPointF at = event->position();
     if (keys & (Qt::ControlModifier | Qt::MetaModifier)) {
@@ -67,7 +67,9 @@ void MushafZoomViewer::wheelEvent(QWheelEvent* event) {
 
 bool MushafZoomViewer::nativeGesture(QNativeGestureEvent* event) {
     switch (event->gestureType()) {
-    case Qt::BeginNativeGesture: m_lastTrackpadScale = 1; return true;
+    case Qt::BeginNativeGesture:
+        m_lastTrackpadScale = 1;
+        return true;
     case Qt::ZoomNativeGesture: {
         // Each step reports how much it adds to the gesture's scale.
         const double scale = m_lastTrackpadScale * (1 + event->value());
@@ -80,7 +82,8 @@ bool MushafZoomViewer::nativeGesture(QNativeGestureEvent* event) {
     case Qt::EndNativeGesture:
         if (callbacks.onPanZoomEnd) callbacks.onPanZoomEnd();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -167,7 +170,8 @@ bool MushafZoomViewer::event(QEvent* event) {
         }
         event->accept();
         return true;
-    default: break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }

@@ -15,7 +15,8 @@
 inline void shipSmallQuran(TempDir& dir) {
     fixtures::buildDatabaseFromFile(dir.file("quran.db"), QStringLiteral("data/quran/quran_fixture.sql"));
     dir.write(QString::fromLatin1(MushafGeometryRepository::kAssetName),
-              Compression::gzip(fixtures::readSource(QStringLiteral("features/quran_base/controller/testdata/regions.json"))));
+              Compression::gzip(
+                  fixtures::readSource(QStringLiteral("features/quran_base/controller/testdata/regions.json"))));
     dir.write(QString::fromLatin1(ThumunRepository::kAssetName),
               fixtures::readSource(QStringLiteral("features/quran_base/controller/testdata/thumuns.json")));
 }

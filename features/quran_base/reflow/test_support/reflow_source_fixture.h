@@ -42,7 +42,8 @@ inline wt::Page tablePage(int page, const ReflowPageRequest& request) {
     out.owners = request.contourWords;
     for (const ReflowCutRecord& cut : request.wordCuts) {
         wt::Cut c{cut.contour, cut.first, cut.second, {}};
-        for (size_t i = 0; i + 1 < cut.polygon.size(); i += 2) c.points.push_back(QPoint(int(cut.polygon[i]), int(cut.polygon[i + 1])));
+        for (size_t i = 0; i + 1 < cut.polygon.size(); i += 2)
+            c.points.push_back(QPoint(int(cut.polygon[i]), int(cut.polygon[i + 1])));
         out.cuts.push_back(c);
     }
     return out;
@@ -62,9 +63,11 @@ struct Fixture {
         for (int p : drawn) folder.write(MushafPageSource::assetPath(p), request.bytes);
         std::vector<wt::Page> pages;
         for (int p : worded) pages.push_back(tablePage(p, request));
-        folder.write(QString::fromLatin1(MushafWordRepository::kAssetName), Compression::brotliEncode(wt::table(pages)));
+        folder.write(QString::fromLatin1(MushafWordRepository::kAssetName),
+                     Compression::brotliEncode(wt::table(pages)));
         folder.write(QString::fromLatin1(MushafGeometryRepository::kAssetName),
-                     Compression::gzip(fixtures::readSource(QStringLiteral("features/quran_base/reflow/testdata/reflow_regions.json"))));
+                     Compression::gzip(fixtures::readSource(
+                         QStringLiteral("features/quran_base/reflow/testdata/reflow_regions.json"))));
         geometry = std::make_shared<MushafGeometryRepository>(&bundle);
         words = std::make_shared<MushafWordRepository>(&bundle);
         source = std::make_unique<ReflowSource>(geometry, words, &bundle, offThread);

@@ -282,8 +282,10 @@ private:
                     bestScore = score;
                 }
             });
-            if (best < 0) raw.kind = MushafInkKind::other;
-            else raw.line = m_raws[m_anchored[best]].line;
+            if (best < 0)
+                raw.kind = MushafInkKind::other;
+            else
+                raw.line = m_raws[m_anchored[best]].line;
         }
     }
 
@@ -421,7 +423,8 @@ void collectRoundels(const MushafSvgDocument& doc, const std::vector<Run>& runs,
         auto within = [](double v, double lo, double hi) { return v >= lo && v < hi; };
         const double fl = frame->left - e, fr = frame->right + e, ft = frame->top - e, fb = frame->bottom + e;
         for (const Candidate& c : candidates) {
-            if (!within(c.left, fl, fr) || !within(c.right, fl, fr) || !within(c.top, ft, fb) || !within(c.bottom, ft, fb))
+            if (!within(c.left, fl, fr) || !within(c.right, fl, fr) || !within(c.top, ft, fb) ||
+                !within(c.bottom, ft, fb))
                 continue;
             const double start = double(out.roundelText.size());
             out.roundelText += QStringView(c.path->d).mid(c.contour.start, c.contour.end - c.contour.start);

@@ -25,7 +25,9 @@ MushafInkRaw raw(double left, double top, double right, double bottom, bool rela
 }
 
 // A glyph 0.05 wide and 0.6 pitch tall centred on line k.
-MushafInkRaw glyph(double left, int k) { return raw(left, lineAt(k) - 0.3 * kPitch, left + 0.05, lineAt(k) + 0.3 * kPitch); }
+MushafInkRaw glyph(double left, int k) {
+    return raw(left, lineAt(k) - 0.3 * kPitch, left + 0.05, lineAt(k) + 0.3 * kPitch);
+}
 
 void addRun(std::vector<double>& runs, int ayah, bool marker, double left, double top, double right, double bottom) {
     runs.insert(runs.end(), {double(ayah), marker ? 1.0 : 0.0, left, top, right, bottom});
@@ -55,12 +57,12 @@ TEST(MushafInkBuilder, MarkerRunsMakeNumeralsAndTheShapeTestMakesOtherInk) {
     std::vector<MushafInkRaw> raws;
     fillLine(raws, 0);
     const double top = lineAt(0) - 0.1 * kPitch, bottom = lineAt(0) + 0.1 * kPitch;
-    raws.push_back(raw(0.340, top, 0.345, bottom));                // in both markers: the first listed
-    raws.push_back(raw(0.380, top, 0.385, bottom));                // in the second only
-    raws.push_back(raw(0.340, top, 0.345, bottom, true));          // relayered: never a numeral
+    raws.push_back(raw(0.340, top, 0.345, bottom));        // in both markers: the first listed
+    raws.push_back(raw(0.380, top, 0.385, bottom));        // in the second only
+    raws.push_back(raw(0.340, top, 0.345, bottom, true));  // relayered: never a numeral
     raws.push_back(raw(0.20, lineAt(0) - 0.7 * kPitch, 0.21, lineAt(0) + 0.7 * kPitch));  // 1.4 pitches tall
-    raws.push_back(raw(0.15, top, 0.66, bottom));                  // wider than half the page
-    raws.push_back(raw(0.95, top, 0.97, bottom));                  // right of the text block
+    raws.push_back(raw(0.15, top, 0.66, bottom));                                         // wider than half the page
+    raws.push_back(raw(0.95, top, 0.97, bottom));                                         // right of the text block
     assignMushafInk(raws, runs, kPitch);
 
     const size_t n = raws.size();
@@ -111,7 +113,8 @@ TEST(MushafInkBuilder, TheCombFollowsTheRunsWithinSixPercentOfThePrint) {
 
     // 10 % apart is no pitch of this print: the nominal one stays.
     runs.clear();
-    for (int k = 0; k < 5; ++k) addRun(runs, 0, false, 0.1, 0.1 + k * kPitch * 1.1 - 0.02, 0.9, 0.1 + k * kPitch * 1.1 + 0.02);
+    for (int k = 0; k < 5; ++k)
+        addRun(runs, 0, false, 0.1, 0.1 + k * kPitch * 1.1 - 0.02, 0.9, 0.1 + k * kPitch * 1.1 + 0.02);
     EXPECT_NEAR(assignMushafInk(raws, runs, kPitch).pitch, kPitch, 1e-12);
 
     // Without text runs everything is other ink and there are no lines.
@@ -206,9 +209,9 @@ TEST(MushafInkBuilder, AyahsComeFromTheRunsOfTheContoursLine) {
     } cases[] = {
         {0.25, 1},
         {0.7, 0},
-        {0.401, 1},                  // just past the edge
-        {0.4 + 0.3 * kPitch, 1},     // nearest run, within half a pitch
-        {0.4 + 0.6 * kPitch, -1},    // no run near enough
+        {0.401, 1},                // just past the edge
+        {0.4 + 0.3 * kPitch, 1},   // nearest run, within half a pitch
+        {0.4 + 0.6 * kPitch, -1},  // no run near enough
         {0.5 - 0.3 * kPitch, 0},
     };
     std::vector<double> runs;
@@ -304,12 +307,14 @@ TEST(MushafInkBuilder, APageGivesEveryTextContourAndTheRoundelPiecesAsFlatArrays
 }
 
 TEST(MushafInkBuilder, UnreadablePagesGiveNothingAndMalformedDataThrows) {
-    EXPECT_FALSE(buildInkPayload(requestFor(Compression::gzip("<svg viewBox=\"0 0 0 10\"><path d=\"M0 0h1\"/></svg>"))));
+    EXPECT_FALSE(
+        buildInkPayload(requestFor(Compression::gzip("<svg viewBox=\"0 0 0 10\"><path d=\"M0 0h1\"/></svg>"))));
     // Only paper and gold: no text contours.
     EXPECT_FALSE(buildInkPayload(requestFor(Compression::gzip(
         "<svg viewBox=\"0 0 10 10\"><path fill=\"var(--mushaf-gold,#B8912F)\" d=\"M0 0h1v1z\"/></svg>"))));
-    EXPECT_THROW(buildInkPayload(requestFor(Compression::gzip("<svg viewBox=\"0 0 10 10\"><path d=\"M0 0L.5.5 1\"/></svg>"))),
-                 MushafPathFormatError);
+    EXPECT_THROW(
+        buildInkPayload(requestFor(Compression::gzip("<svg viewBox=\"0 0 10 10\"><path d=\"M0 0L.5.5 1\"/></svg>"))),
+        MushafPathFormatError);
     // A roundel run without a ring of fitting size near it has no pieces.
     MushafInkRequest far = requestFor(Compression::gzip(pageMarkup()));
     far.runs = {0, 0, 0.45, 0.17, 0.7, 0.23, 1, 1, 0.19, 0.5, 0.23, 0.54};

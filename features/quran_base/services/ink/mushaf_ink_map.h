@@ -48,10 +48,10 @@ struct MushafRoundelPiece {
 // built; refined copies replace contours and keep every other field.
 struct MushafPageInkMap {
     int page = 0;
-    QSizeF size;         // page units
-    double pitch = 0;    // fraction of the page height
+    QSizeF size;                // page units
+    double pitch = 0;           // fraction of the page height
     std::vector<double> lines;  // line centres, top to bottom
-    QStringList keys;    // "surah:ayah"
+    QStringList keys;           // "surah:ayah"
     std::vector<MushafInkContour> contours;
     QString text;
     std::vector<MushafRoundelPiece> roundels;

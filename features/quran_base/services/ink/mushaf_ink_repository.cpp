@@ -58,9 +58,7 @@ MushafInkRepository::MushafInkRepository(std::shared_ptr<MushafWordRepository> w
     m_revision = m_state->words->revision.subscribe([state = m_state](const int&) { state->cache.clear(); });
 }
 
-QString MushafInkRepository::assetFor(int page) {
-    return MushafPageSource::assetPath(page);
-}
+QString MushafInkRepository::assetFor(int page) { return MushafPageSource::assetPath(page); }
 
 MushafInkMapRef MushafInkRepository::peek(int page) {
     auto& cache = m_state->cache;

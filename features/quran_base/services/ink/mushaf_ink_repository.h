@@ -63,7 +63,8 @@ private:
         std::list<std::pair<int, MushafInkMapRef>> cache;  // least recently used first
         std::map<int, QFuture<MushafInkMapRef>> building;
     };
-    static QCoro::Task<MushafInkMapRef> build(std::shared_ptr<State> state, int page, QList<MushafAyahRegionRef> regions);
+    static QCoro::Task<MushafInkMapRef> build(std::shared_ptr<State> state, int page,
+                                              QList<MushafAyahRegionRef> regions);
     static QCoro::Task<MushafInkMapRef> buildAndForget(std::shared_ptr<State> state, int page,
                                                        QList<MushafAyahRegionRef> regions);
 

@@ -84,16 +84,17 @@ TEST(MushafInkRepository, AssetPathsHaveThreeDigitPages) {
 
 TEST(MushafInkRepository, RunsComeFromInkAndMarkerSegmentsInAyahOrder) {
     const QList<MushafAyahRegionRef> regions{
-        ayah(2, 10, {{4, {segment({0.1, 0.1, 0.2, 0.05}), segment({0.3, 0.1, 0.05, 0.05}, QStringLiteral("marker"))}},
-                     {5, {segment({0.5, 0.5, 0.1, 0.1})}}}),
+        ayah(2, 10,
+             {{4, {segment({0.1, 0.1, 0.2, 0.05}), segment({0.3, 0.1, 0.05, 0.05}, QStringLiteral("marker"))}},
+              {5, {segment({0.5, 0.5, 0.1, 0.1})}}}),
         ayah(2, 9, {{4, {segment({0.6, 0.1, 0.2, 0.05}, QStringLiteral("hit")), segment({0.7, 0.2, 0.1, 0.05})}}}),
         ayah(1, 7, {{4, {segment({0.6, 0.3, 0.2, 0.05}, QStringLiteral("hit")), {QList<QPointF>{}, std::nullopt}}}}),
     };
     const MushafInkRuns runs = inkRunsFor(4, regions);
     // 1:7 has only a tap area and an empty polygon: no runs and no key.
     EXPECT_EQ(runs.keys, (QStringList{"2:9", "2:10"}));
-    const std::vector<double> expected{0, 0, 0.7, 0.2, 0.8, 0.25,  //
-                                       1, 0, 0.1, 0.1, 0.3, 0.15,  //
+    const std::vector<double> expected{0, 0, 0.7, 0.2, 0.8,  0.25,  //
+                                       1, 0, 0.1, 0.1, 0.3,  0.15,  //
                                        1, 1, 0.3, 0.1, 0.35, 0.15};
     ASSERT_EQ(runs.runs.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(runs.runs[i], expected[i], 1e-12) << i;
@@ -123,11 +124,13 @@ TEST(MushafInkRepository, AMapIsBuiltOnThePoolRefinedByTheWordTableAndKept) {
     // With a table made for this drawing: the first glyph belongs to no
     // word, the second to 3:8's first word, the numeral stays the builder's.
     Fixture f;
-    const MushafPageInkMap plain = buildInkPayload({9, {}, Compression::gzip(kPage), inkRunsFor(9, regionsOn(9)).runs,
-                                                    inkRunsFor(9, regionsOn(9)).keys})
-                                       ->toMap();
+    const MushafPageInkMap plain =
+        buildInkPayload(
+            {9, {}, Compression::gzip(kPage), inkRunsFor(9, regionsOn(9)).runs, inkRunsFor(9, regionsOn(9)).keys})
+            ->toMap();
     wt::Page words{9, mushafInkFingerprint(plain), {{3, 8, 1}}, {0x0000, 0x0001, 0xFFFF}, {}};
-    f.folder.write(QString::fromLatin1(MushafWordRepository::kAssetName), Compression::brotliEncode(wt::table({words})));
+    f.folder.write(QString::fromLatin1(MushafWordRepository::kAssetName),
+                   Compression::brotliEncode(wt::table({words})));
     const MushafInkMapRef map = awaitTask(f.repository.mapFor(9, regionsOn(9)));
     ASSERT_TRUE(map);
     EXPECT_EQ(map->contours[0].kind, MushafInkKind::other);
@@ -139,7 +142,8 @@ TEST(MushafInkRepository, AMapIsBuiltOnThePoolRefinedByTheWordTableAndKept) {
     // A table made for another drawing of the page changes nothing.
     Fixture other;
     words.fingerprint ^= 1;
-    other.folder.write(QString::fromLatin1(MushafWordRepository::kAssetName), Compression::brotliEncode(wt::table({words})));
+    other.folder.write(QString::fromLatin1(MushafWordRepository::kAssetName),
+                       Compression::brotliEncode(wt::table({words})));
     EXPECT_EQ(awaitTask(other.repository.mapFor(9, regionsOn(9)))->contours, plain.contours);
 }
 

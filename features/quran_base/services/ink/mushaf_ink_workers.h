@@ -32,8 +32,8 @@ public:
     // 1 below 4 processors, 2 for 4–5, 3 for 6–7, 4 from 8.
     static int poolSizeFor(int processors);
 
-    explicit MushafInkWorkers(int poolSize = poolSizeFor(defaultProcessors()), std::chrono::milliseconds idle = kIdleTime,
-                              BuildStep step = {});
+    explicit MushafInkWorkers(int poolSize = poolSizeFor(defaultProcessors()),
+                              std::chrono::milliseconds idle = kIdleTime, BuildStep step = {});
     ~MushafInkWorkers() override;
 
     // The one pool of the process, made on first use and closed with the

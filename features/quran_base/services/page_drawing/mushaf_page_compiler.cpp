@@ -70,7 +70,8 @@ QString MushafInkSentinels::hex(QRgb value) {
 
 QByteArray encodeMushafSvgPicture(const QString& svg) {
     const auto doc = readMushafSvg(svg);
-    if (!doc) throw MushafCompileError(QStringLiteral("mushaf page has no view box, no paths or an unsupported transform"));
+    if (!doc)
+        throw MushafCompileError(QStringLiteral("mushaf page has no view box, no paths or an unsupported transform"));
     MushafPictureWriter writer(doc->size);
     size_t nextImage = 0;
     auto imagesUpTo = [&](size_t drawn) {
@@ -95,8 +96,9 @@ QByteArray encodeMushafSvgPicture(const QString& svg) {
 QByteArray compileMushafPage(const QByteArray& bytes) {
     const auto sentinelOf = [](QStringView role) -> std::optional<QRgb> {
         using namespace MushafInkSentinels;
-        static const std::pair<const char*, QRgb> roles[] = {{"bg", bg},     {"gold", gold}, {"green", green}, {"ink", ink},
-                                                             {"text", text}, {"mark", mark}, {"sajda", sajda}};
+        static const std::pair<const char*, QRgb> roles[] = {{"bg", bg},      {"gold", gold}, {"green", green},
+                                                             {"ink", ink},    {"text", text}, {"mark", mark},
+                                                             {"sajda", sajda}};
         for (const auto& [name, sentinel] : roles)
             if (role == QLatin1String(name)) return sentinel;
         return std::nullopt;

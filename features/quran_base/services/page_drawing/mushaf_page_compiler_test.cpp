@@ -81,8 +81,13 @@ TEST(MushafPageCompiler, RoleFillsBecomeSentinelsOthersKeepTheirColour) {
 
     const QByteArray picture = compileMushafPage(Compression::gzip(fixtureSvg()));
     const std::set<QRgb> expected{
-        MushafInkSentinels::bg,   MushafInkSentinels::gold,  MushafInkSentinels::green, MushafInkSentinels::ink,
-        MushafInkSentinels::text, MushafInkSentinels::mark,  MushafInkSentinels::sajda,
+        MushafInkSentinels::bg,
+        MushafInkSentinels::gold,
+        MushafInkSentinels::green,
+        MushafInkSentinels::ink,
+        MushafInkSentinels::text,
+        MushafInkSentinels::mark,
+        MushafInkSentinels::sajda,
         0xFFC0392B,  // a literal colour stays itself
         0xFFB8912F,  // gold spelled with a blank is not a role fill: its fallback paints
     };
@@ -102,8 +107,9 @@ TEST(MushafPageCompiler, RoleFillsBecomeSentinelsOthersKeepTheirColour) {
 
 TEST(MushafPageCompiler, UnreadablePagesFailClearly) {
     EXPECT_THROW(compileMushafPage(Compression::gzip("<svg viewBox=\"0 0 10 10\"></svg>")), MushafCompileError);
-    EXPECT_THROW(compileMushafPage(Compression::gzip("<svg viewBox=\"0 0 10 10\"><path d=\"M0 0\" transform=\"rotate(9)\"/>")),
-                 MushafCompileError);
+    EXPECT_THROW(
+        compileMushafPage(Compression::gzip("<svg viewBox=\"0 0 10 10\"><path d=\"M0 0\" transform=\"rotate(9)\"/>")),
+        MushafCompileError);
     EXPECT_THROW(compileMushafPage(QByteArray("not compressed")), CompressionError);
 }
 
@@ -115,7 +121,9 @@ TEST(MushafPicture, ColourSlotsAreFoundAndReplacedInTheBytes) {
         std::memcpy(&stored, picture.constData() + slot.offset, 4);
         EXPECT_EQ(qFromLittleEndian(stored), slot.colour);
     }
-    auto night = [](QRgb c) { return c == MushafInkSentinels::text ? 0xFFEEEEEE : c == MushafInkSentinels::bg ? 0xFF101010 : c; };
+    auto night = [](QRgb c) {
+        return c == MushafInkSentinels::text ? 0xFFEEEEEE : c == MushafInkSentinels::bg ? 0xFF101010 : c;
+    };
     const QByteArray recoloured = MushafPictureBytes::recoloured(picture, night);
     EXPECT_EQ(recoloured.size(), picture.size());
     const std::set<QRgb> after = slotColours(recoloured);

@@ -18,8 +18,7 @@ std::atomic_bool g_reportedMissing{false};
 }  // namespace
 
 QByteArray inflatePageBytes(const QByteArray& bytes) {
-    if (bytes.size() > 2 && quint8(bytes[0]) == 0x1F && quint8(bytes[1]) == 0x8B)
-        return Compression::gunzip(bytes);
+    if (bytes.size() > 2 && quint8(bytes[0]) == 0x1F && quint8(bytes[1]) == 0x8B) return Compression::gunzip(bytes);
     return Compression::brotliDecode(bytes);
 }
 
@@ -49,8 +48,7 @@ QCoro::Task<std::optional<MushafPageMarkup>> MushafPageSource::readBundledMushaf
         bytes = AssetBundle::root().load(asset);
     } catch (const AssetMissingError&) {
         if (!g_reportedMissing.exchange(true))
-            qDebug().noquote() << "mushaf page drawings are not installed:"
-                               << AssetBundle::root().filePath(folder());
+            qDebug().noquote() << "mushaf page drawings are not installed:" << AssetBundle::root().filePath(folder());
         co_return std::nullopt;
     } catch (const FileSystemError& e) {
         qDebug().noquote() << "mushaf page" << page << "cannot be read:" << e.message();

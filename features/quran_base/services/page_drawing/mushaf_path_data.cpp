@@ -18,7 +18,16 @@ bool isSeparator(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isCommand(char16_t c) {
     switch (c | 0x20) {
-    case 'm': case 'l': case 'h': case 'v': case 'c': case 's': case 'q': case 't': case 'a': case 'z':
+    case 'm':
+    case 'l':
+    case 'h':
+    case 'v':
+    case 'c':
+    case 's':
+    case 'q':
+    case 't':
+    case 'a':
+    case 'z':
         return true;
     default:
         return false;
@@ -56,11 +65,11 @@ std::pair<double, double> quadExtrema(double p0, double p1, double p2) {
 struct Walker {
     QStringView text;
     MushafPathCursor cur;
-    double x = 0, y = 0;        // current point
-    double sxp = 0, syp = 0;    // contour start
-    double cx = 0, cy = 0;      // previous cubic control
-    double qx = 0, qy = 0;      // previous quadratic control
-    char16_t prev = 0;          // previous command letter (upper case)
+    double x = 0, y = 0;      // current point
+    double sxp = 0, syp = 0;  // contour start
+    double cx = 0, cy = 0;    // previous cubic control
+    double qx = 0, qy = 0;    // previous quadratic control
+    char16_t prev = 0;        // previous command letter (upper case)
 
     Walker(QStringView t, qsizetype start, qsizetype end) : text(t), cur(t, start, end) {}
 };
@@ -138,8 +147,8 @@ double MushafPathCursor::number() {
     // as one integer divided by a power of ten; anything else goes through
     // the full parser.
     {
-        static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         quint64 mantissa = 0;
         int digitCount = 0, fraction = -1;
         bool simple = true;
@@ -252,7 +261,7 @@ namespace {
 // command that takes no numbers (Z) so the caller can decide what a
 // repeat of it means.
 struct Segment {
-    char16_t kind = 0;  // upper-case command after S/T are resolved: M L C Q A Z (H, V become L)
+    char16_t kind = 0;     // upper-case command after S/T are resolved: M L C Q A Z (H, V become L)
     char16_t written = 0;  // the command as written, upper case
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
     double rx = 0, ry = 0, rotation = 0;

@@ -30,8 +30,7 @@ TEST(MushafPathCursor, ReadsNumbersTheWayPathDataWritesThem) {
         {"1e2-2E-1", {100, -0.2}},
         {"-.5 .25", {-0.5, 0.25}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(numbersOf(QString::fromLatin1(c.text)), c.numbers) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(numbersOf(QString::fromLatin1(c.text)), c.numbers) << c.text;
     for (const char* bad : {".5.5", "-", "+", "1e", "3.4.", "1e+"})
         EXPECT_THROW(numbersOf(QString::fromLatin1(bad)), MushafPathFormatError) << bad;
 
@@ -185,8 +184,8 @@ TEST(MushafWriteSubpath, ReplaysOneContourPlacedAndClosed) {
     const QString data = QStringLiteral("M0 0 L10 0 L10 10 M20 20 h5 v5 z");
     const auto subs = splitContours(data);
     QPainterPath path;
-    writeSubpath(data, subs[0].start, subs[0].end, subs[0].relative, path, subs[0].startX, subs[0].startY, 100, 50,
-                 2, 3);
+    writeSubpath(data, subs[0].start, subs[0].end, subs[0].relative, path, subs[0].startX, subs[0].startY, 100, 50, 2,
+                 3);
     // Not closed in the data, closed in the path.
     ASSERT_EQ(path.elementCount(), 4);
     EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(100, 50));

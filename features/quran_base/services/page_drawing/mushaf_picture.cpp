@@ -161,15 +161,18 @@ MushafPicture MushafPictureBytes::decode(const QByteArray& bytes, const std::fun
             const bool evenOdd = r.take<quint8>() == 0;
             const quint32 slot = r.take<quint32>();
             const quint32 n = r.take<quint32>();
-            if (slot >= table.size()) throw MushafPictureFormatError(QStringLiteral("fill names a missing colour slot"));
-            if (n > quint32(bytes.size())) throw MushafPictureFormatError(QStringLiteral("compiled page picture is truncated"));
+            if (slot >= table.size())
+                throw MushafPictureFormatError(QStringLiteral("fill names a missing colour slot"));
+            if (n > quint32(bytes.size()))
+                throw MushafPictureFormatError(QStringLiteral("compiled page picture is truncated"));
             const char* kinds = r.raw(qsizetype(n));
             const char* points = r.raw(qsizetype(n) * 8);
             QPainterPath path;
             path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
             path.reserve(int(n));
             for (quint32 e = 0; e < n; ++e) {
-                const QPointF pt(qFromLittleEndian<float>(points + e * 8), qFromLittleEndian<float>(points + e * 8 + 4));
+                const QPointF pt(qFromLittleEndian<float>(points + e * 8),
+                                 qFromLittleEndian<float>(points + e * 8 + 4));
                 switch (kinds[e]) {
                 case QPainterPath::MoveToElement:
                     path.moveTo(pt);
@@ -199,7 +202,8 @@ MushafPicture MushafPictureBytes::decode(const QByteArray& bytes, const std::fun
             const float x = r.take<float>(), y = r.take<float>(), w = r.take<float>(), h = r.take<float>();
             image.rect = QRectF(x, y, w, h);
             const quint32 len = r.take<quint32>();
-            if (len > quint32(bytes.size())) throw MushafPictureFormatError(QStringLiteral("compiled page picture is truncated"));
+            if (len > quint32(bytes.size()))
+                throw MushafPictureFormatError(QStringLiteral("compiled page picture is truncated"));
             image.bytes = QByteArray(r.raw(qsizetype(len)), qsizetype(len));
             image.order = int(picture.fills.size());
             picture.images.push_back(std::move(image));
@@ -223,6 +227,7 @@ std::vector<MushafColourSlot> MushafPictureBytes::colourSlots(const QByteArray& 
 
 QByteArray MushafPictureBytes::recoloured(const QByteArray& bytes, const std::function<QRgb(QRgb)>& map) {
     QByteArray out = bytes;
-    for (const MushafColourSlot& slot : colourSlots(bytes)) qToLittleEndian<quint32>(map(slot.colour), out.data() + slot.offset);
+    for (const MushafColourSlot& slot : colourSlots(bytes))
+        qToLittleEndian<quint32>(map(slot.colour), out.data() + slot.offset);
     return out;
 }

@@ -136,12 +136,15 @@ void MushafSvgWorker::ensureStarted() {
     const quint64 generation = m_generation;
     // The port is deleted with its thread, so the generation alone tells
     // whether this is still the running worker.
-    QObject::connect(thread, &QThread::finished, this, [this, generation] {
-        if (generation != m_generation) return;
-        m_thread = nullptr;
-        ++m_generation;
-        collapse(QStringLiteral("mushaf worker exited"));
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        thread, &QThread::finished, this,
+        [this, generation] {
+            if (generation != m_generation) return;
+            m_thread = nullptr;
+            ++m_generation;
+            collapse(QStringLiteral("mushaf worker exited"));
+        },
+        Qt::QueuedConnection);
     m_thread = thread;
     m_port = port;
     thread->start();
@@ -173,9 +176,12 @@ void MushafSvgWorker::pump() {
                 }
                 if (QThread::currentThread()->isInterruptionRequested()) return;
                 if (!front) return;
-                QMetaObject::invokeMethod(front.data(), [front, generation, id, result = std::move(result), error] {
-                    if (front) front->answered(generation, id, result, error);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    front.data(),
+                    [front, generation, id, result = std::move(result), error] {
+                        if (front) front->answered(generation, id, result, error);
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }
@@ -191,9 +197,8 @@ void MushafSvgWorker::answered(quint64 generation, qint64 id, std::optional<QByt
     if (result) {
         succeed(*completer, *result);
     } else {
-        fail(*completer, std::make_exception_ptr(StateError(
-                             QStringLiteral("mushaf page compile failed: ") +
-                             (error.isEmpty() ? QStringLiteral("unknown") : error))));
+        fail(*completer, std::make_exception_ptr(StateError(QStringLiteral("mushaf page compile failed: ") +
+                                                            (error.isEmpty() ? QStringLiteral("unknown") : error))));
     }
     pump();
 }
@@ -237,7 +242,8 @@ MushafSvg::MushafSvg(AssetReader reader, MushafSvgWorker::CompileStep step)
     : m_reader(reader ? std::move(reader) : AssetReader(&readBundleAsset)), m_worker(std::move(step)) {}
 
 QString MushafSvg::prebuiltAsset(int page) {
-    return QLatin1String(mushaf_assets::kVectorPagesFolder) + QLatin1Char('/') + threeDigits(page) + QStringLiteral(".vec.gz");
+    return QLatin1String(mushaf_assets::kVectorPagesFolder) + QLatin1Char('/') + threeDigits(page) +
+           QStringLiteral(".vec.gz");
 }
 
 QString MushafSvg::pageAsset(int page) { return MushafPageSource::assetPath(page); }
@@ -295,8 +301,7 @@ void MushafSvg::compileAndCache(QString asset, std::shared_ptr<QPromise<QByteArr
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
             text = QString::fromUtf8(e.what());
-        } catch (...) {
-        }
+        } catch (...) {}
         ErrorHooks::reportFrameworkError({text, QString(),
                                           QStringLiteral("reading the precompiled page ") + prebuilt +
                                               QStringLiteral("; compiling ") + asset + QStringLiteral(" instead"),

@@ -83,8 +83,8 @@ std::optional<MushafSvgImage> imageOf(QStringView tag, const MushafAffine& a, in
     if (!href || !href->startsWith(u"data:")) return std::nullopt;
     const qsizetype comma = href->indexOf(u',');
     if (comma < 0 || !href->left(comma).contains(u"base64")) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(href->mid(comma + 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(href->mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     const double x = decimalOr0(attributeOf(tag, u"x"));
     const double y = decimalOr0(attributeOf(tag, u"y"));
@@ -152,8 +152,8 @@ MushafLayerRole roleOfFill(const std::optional<QString>& fill) {
 std::optional<MushafLayerRole> roleOfName(QStringView name) {
     static const std::pair<const char*, MushafLayerRole> known[] = {
         {"bg", MushafLayerRole::background}, {"gold", MushafLayerRole::gold}, {"ink", MushafLayerRole::ornament},
-        {"green", MushafLayerRole::green},    {"text", MushafLayerRole::text}, {"rule", MushafLayerRole::rule},
-        {"tint", MushafLayerRole::tint},      {"mark", MushafLayerRole::mark}, {"sajda", MushafLayerRole::sajda},
+        {"green", MushafLayerRole::green},   {"text", MushafLayerRole::text}, {"rule", MushafLayerRole::rule},
+        {"tint", MushafLayerRole::tint},     {"mark", MushafLayerRole::mark}, {"sajda", MushafLayerRole::sajda},
     };
     for (const auto& [spelling, role] : known)
         if (name == QLatin1String(spelling)) return role;

@@ -11,7 +11,8 @@ QString page(const QString& body, const QString& viewBox = QStringLiteral("0 0 1
 }
 
 QString pageFixture() {
-    return QString::fromUtf8(fixtures::readSource(QStringLiteral("features/quran_base/services/page_drawing/fixtures/page_form.svg")));
+    return QString::fromUtf8(
+        fixtures::readSource(QStringLiteral("features/quran_base/services/page_drawing/fixtures/page_form.svg")));
 }
 
 TEST(MushafSvgDocument, ViewBoxGivesTheSizeOrNothing) {
@@ -19,12 +20,9 @@ TEST(MushafSvgDocument, ViewBoxGivesTheSizeOrNothing) {
         const char* viewBox;
         std::optional<QSizeF> size;
     } cases[] = {
-        {"0 0 100 200", QSizeF(100, 200)},
-        {" 5  5\t4800 7020 ", QSizeF(4800, 7020)},
-        {"0 0 0 200", std::nullopt},
-        {"0,0,100,200", std::nullopt},
-        {"0 0 100", std::nullopt},
-        {"0 0 -1 5", std::nullopt},
+        {"0 0 100 200", QSizeF(100, 200)}, {" 5  5\t4800 7020 ", QSizeF(4800, 7020)},
+        {"0 0 0 200", std::nullopt},       {"0,0,100,200", std::nullopt},
+        {"0 0 100", std::nullopt},         {"0 0 -1 5", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto doc = readMushafSvg(page(QStringLiteral("<path d=\"M0 0h1\"/>"), QString::fromLatin1(c.viewBox)));
@@ -34,11 +32,11 @@ TEST(MushafSvgDocument, ViewBoxGivesTheSizeOrNothing) {
 }
 
 TEST(MushafSvgDocument, GroupsCarryTransformsFillsAndRules) {
-    const auto doc = readMushafSvg(page(QStringLiteral(
-        "<g transform=\"translate(10 20)\" fill=\"var(--mushaf-gold,#B8912F)\">"
-        "<g transform=\"scale(2)\"><g fill-rule=\"nonzero\"><path d=\"M1 1\"/></g><path d=\"M1 1\"/></g>"
-        "<path fill-rule=\"evenodd\" d=\"M0 0\"/>"
-        "</g><g/></g></g><path id=\"x\" d=\"M3 3\"/><path d=\"\"/>")));
+    const auto doc = readMushafSvg(page(
+        QStringLiteral("<g transform=\"translate(10 20)\" fill=\"var(--mushaf-gold,#B8912F)\">"
+                       "<g transform=\"scale(2)\"><g fill-rule=\"nonzero\"><path d=\"M1 1\"/></g><path d=\"M1 1\"/></g>"
+                       "<path fill-rule=\"evenodd\" d=\"M0 0\"/>"
+                       "</g><g/></g></g><path id=\"x\" d=\"M3 3\"/><path d=\"\"/>")));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->paths.size(), 4u);
     EXPECT_EQ(doc->paths[0].d, QStringLiteral("M12 22"));
@@ -51,9 +49,9 @@ TEST(MushafSvgDocument, GroupsCarryTransformsFillsAndRules) {
     EXPECT_EQ(doc->paths[3].d, QStringLiteral("M3 3"));
     EXPECT_EQ(doc->paths[3].role, MushafLayerRole::text);
 
-    for (const char* bad : {"<g transform=\"rotate(90)\"/><path d=\"M0 0\"/>",
-                            "<path transform=\"skewX(3)\" d=\"M0 0\"/>",
-                            "<g transform=\"scale(2)\"><path d=\"5 5\"/></g>"})
+    for (const char* bad :
+         {"<g transform=\"rotate(90)\"/><path d=\"M0 0\"/>", "<path transform=\"skewX(3)\" d=\"M0 0\"/>",
+          "<g transform=\"scale(2)\"><path d=\"5 5\"/></g>"})
         EXPECT_FALSE(readMushafSvg(page(QString::fromLatin1(bad)))) << bad;
     EXPECT_THROW(readMushafSvg(page(QStringLiteral("<g transform=\"scale(2)\"><path d=\"M.5.5 1\"/></g>"))),
                  MushafPathFormatError);
@@ -82,7 +80,8 @@ TEST(MushafSvgDocument, FillsNameRolesAndLiteralColours) {
         {"none", MushafLayerRole::text, {}},
     };
     for (const Case& c : cases) {
-        const auto doc = readMushafSvg(page(QStringLiteral("<path fill=\"%1\" d=\"M0 0h1\"/>").arg(QLatin1String(c.fill))));
+        const auto doc =
+            readMushafSvg(page(QStringLiteral("<path fill=\"%1\" d=\"M0 0h1\"/>").arg(QLatin1String(c.fill))));
         ASSERT_TRUE(doc) << c.fill;
         const MushafSvgPath& p = doc->paths[0];
         EXPECT_EQ(p.role, c.role) << c.fill;
@@ -102,12 +101,13 @@ TEST(MushafSvgDocument, AttributesStartAtABlank) {
 
 TEST(MushafSvgDocument, ImagesKeepTheirPlaceAmongPaths) {
     const QString png = QStringLiteral("iVBORw0KGgo=");
-    const auto doc = readMushafSvg(page(QStringLiteral(
-        "<path d=\"M0 0h1\"/><g transform=\"translate(5 0) scale(-1 2)\">"
-        "<image x=\"1\" y=\"2\" width=\"3\" height=\"4\" xlink:href=\"data:image/png;base64,%1\"/>"
-        "<image width=\"0\" height=\"4\" href=\"data:image/png;base64,%1\"/>"
-        "<image width=\"3\" height=\"4\" href=\"data:image/png,plain\"/></g>"
-        "<path d=\"M0 0h1\"/><image width=\"1\" height=\"1\" href=\"data:image/png;base64,%1\"/>").arg(png)));
+    const auto doc = readMushafSvg(
+        page(QStringLiteral("<path d=\"M0 0h1\"/><g transform=\"translate(5 0) scale(-1 2)\">"
+                            "<image x=\"1\" y=\"2\" width=\"3\" height=\"4\" xlink:href=\"data:image/png;base64,%1\"/>"
+                            "<image width=\"0\" height=\"4\" href=\"data:image/png;base64,%1\"/>"
+                            "<image width=\"3\" height=\"4\" href=\"data:image/png,plain\"/></g>"
+                            "<path d=\"M0 0h1\"/><image width=\"1\" height=\"1\" href=\"data:image/png;base64,%1\"/>")
+                 .arg(png)));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->images.size(), 2u);
     EXPECT_EQ(doc->images[0].rect, QRectF(QPointF(1, 4), QPointF(4, 12)));
@@ -157,7 +157,8 @@ TEST(MushafSvgDocument, ReadsThePageFixtureIntoRoleLayers) {
     const auto green = std::find_if(doc->paths.begin(), doc->paths.end(),
                                     [](const auto& p) { return p.role == MushafLayerRole::green; });
     EXPECT_EQ(green->d, QStringLiteral("M40 44H440V104H40ZM60 54H420V94H60Z"));
-    const auto relayered = std::count_if(doc->paths.begin(), doc->paths.end(), [](const auto& p) { return p.relayered; });
+    const auto relayered =
+        std::count_if(doc->paths.begin(), doc->paths.end(), [](const auto& p) { return p.relayered; });
     EXPECT_EQ(relayered, 1);
     ASSERT_EQ(doc->images.size(), 1u);
     EXPECT_EQ(doc->images[0].rect, QRectF(400, 600, 40, 40));
@@ -170,10 +171,11 @@ namespace {
 // Drawings that any renderer shows in the default colours name the role
 // beside the fill; the role holds over the colour, on the group or the path.
 TEST(MushafSvgDocument, ARoleAttributeNamesTheLayerAndItsFillIsRecoloured) {
-    const QString svg = page(QStringLiteral(
-        "<g data-role=\"gold\" fill=\"#B8912F\"><path d=\"M1 1\"/><path data-role=\"mark\" fill=\"#101010\" d=\"M2 2\"/></g>"
-        "<path data-role=\"unknown\" fill=\"var(--mushaf-green,#5A964D)\" d=\"M3 3\"/>"
-        "<path fill=\"#101010\" d=\"M4 4\"/>"));
+    const QString svg =
+        page(QStringLiteral("<g data-role=\"gold\" fill=\"#B8912F\"><path d=\"M1 1\"/><path data-role=\"mark\" "
+                            "fill=\"#101010\" d=\"M2 2\"/></g>"
+                            "<path data-role=\"unknown\" fill=\"var(--mushaf-green,#5A964D)\" d=\"M3 3\"/>"
+                            "<path fill=\"#101010\" d=\"M4 4\"/>"));
     const auto doc = readMushafSvg(svg);
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->paths.size(), 4u);
@@ -191,8 +193,9 @@ TEST(MushafSvgDocument, ARoleAttributeNamesTheLayerAndItsFillIsRecoloured) {
     EXPECT_TRUE(recoloured.contains(QStringLiteral("<path data-role=\"mark\" fill=\"#000108\" d=\"M2 2\"/>")));
     EXPECT_TRUE(recoloured.contains(QStringLiteral("data-role=\"unknown\" fill=\"var(--mushaf-green,#5A964D)\"")));
     EXPECT_TRUE(recoloured.contains(QStringLiteral("<path fill=\"#101010\" d=\"M4 4\"/>")));
-    EXPECT_EQ(withRoleFills(page(QStringLiteral("<path d=\"M0 0\"/>")), [](QStringView) { return std::optional<QRgb>(1); }),
-              page(QStringLiteral("<path d=\"M0 0\"/>")));
+    EXPECT_EQ(
+        withRoleFills(page(QStringLiteral("<path d=\"M0 0\"/>")), [](QStringView) { return std::optional<QRgb>(1); }),
+        page(QStringLiteral("<path d=\"M0 0\"/>")));
 }
 
 }  // namespace

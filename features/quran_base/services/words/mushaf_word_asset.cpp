@@ -45,9 +45,7 @@ void fnvFeed(quint32& h, quint32 v) {
 
 }  // namespace
 
-QString MushafWordKey::toString() const {
-    return QStringLiteral("%1:%2:%3").arg(surah).arg(ayah).arg(word);
-}
+QString MushafWordKey::toString() const { return QStringLiteral("%1:%2:%3").arg(surah).arg(ayah).arg(word); }
 
 std::shared_ptr<MushafWordAsset> MushafWordAsset::parse(QByteArray bytes) {
     auto asset = std::make_shared<MushafWordAsset>();

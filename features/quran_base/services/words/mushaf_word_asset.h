@@ -37,7 +37,7 @@ struct MushafWordKey {
 // polyline in page units.
 struct MushafWordCut {
     int contour = 0;
-    int first = 0;   // index in the page's words
+    int first = 0;  // index in the page's words
     int second = 0;
     std::vector<QPointF> points;
 };

@@ -41,9 +41,9 @@ MushafPageInkMap pageFour() {
     m.text = QStringLiteral("text");
     m.roundelText = QStringLiteral("ring");
     m.roundels = {MushafRoundelPiece{}};
-    m.contours = {contour(MushafInkKind::ayah, 4, 0, 10, 20),    contour(MushafInkKind::ayah, 4, 0, 30, 20),
-                  contour(MushafInkKind::other, 5, -1, 50, 20),  contour(MushafInkKind::ayah, 5, 1, 70, 20),
-                  contour(MushafInkKind::ayah, 2, 1, 90, 20),    contour(MushafInkKind::numeral, -1, 1, 110, 20),
+    m.contours = {contour(MushafInkKind::ayah, 4, 0, 10, 20),   contour(MushafInkKind::ayah, 4, 0, 30, 20),
+                  contour(MushafInkKind::other, 5, -1, 50, 20), contour(MushafInkKind::ayah, 5, 1, 70, 20),
+                  contour(MushafInkKind::ayah, 2, 1, 90, 20),   contour(MushafInkKind::numeral, -1, 1, 110, 20),
                   contour(MushafInkKind::ayah, 5, 1, 130, 20)};
     return m;
 }
@@ -93,8 +93,8 @@ TEST(MushafWordIndex, OwnersDecideKindLineAndAyah) {
     // Word 1 (2:2:1) owns contours 0 and 1 on line 4 and contour 2 on line
     // 5: line 4. Word 2 (2:9:1, not on the map's keys) owns contour 4 and,
     // starred, contour 6. Word 3 (2:1:3) owns nothing on a line: contour 5.
-    const MushafPageWords words = wordsFor(map, {{2, 2, 1}, {2, 9, 1}, {2, 1, 3}},
-                                           {0x0001, 0x0001, 0x0001, 0x0000, 0x0002, 0x0003, 0x8002});
+    const MushafPageWords words =
+        wordsFor(map, {{2, 2, 1}, {2, 9, 1}, {2, 1, 3}}, {0x0001, 0x0001, 0x0001, 0x0000, 0x0002, 0x0003, 0x8002});
     const auto refined = inkOwnedByWords(words, map);
     ASSERT_TRUE(refined);
     const auto& c = refined->contours;
@@ -102,13 +102,12 @@ TEST(MushafWordIndex, OwnersDecideKindLineAndAyah) {
         MushafInkKind kind;
         int line, ayah;
     } expected[] = {
-        {MushafInkKind::ayah, 4, 1},    // word 1's ayah 2:2
-        {MushafInkKind::ayah, 4, 1},
-        {MushafInkKind::ayah, 4, 1},    // other ink taken into the word, on its line
-        {MushafInkKind::other, 5, -1},  // ayah ink the table gives to no word
-        {MushafInkKind::ayah, 2, 1},    // ayah missing from the keys: its own stays
-        {MushafInkKind::ayah, -1, 0},   // a word on no known line
-        {MushafInkKind::ayah, 2, 1},    // starred: as word 2 without the bit
+        {MushafInkKind::ayah, 4, 1},                                 // word 1's ayah 2:2
+        {MushafInkKind::ayah, 4, 1},   {MushafInkKind::ayah, 4, 1},  // other ink taken into the word, on its line
+        {MushafInkKind::other, 5, -1},                               // ayah ink the table gives to no word
+        {MushafInkKind::ayah, 2, 1},                                 // ayah missing from the keys: its own stays
+        {MushafInkKind::ayah, -1, 0},                                // a word on no known line
+        {MushafInkKind::ayah, 2, 1},                                 // starred: as word 2 without the bit
     };
     ASSERT_EQ(c.size(), std::size(expected));
     for (size_t i = 0; i < c.size(); ++i) {
@@ -140,11 +139,11 @@ TEST(MushafWordIndex, AWordsLineIsTheMostVotedOfItsContoursAndCuts) {
         int line;
     } cases[] = {
         {{1, 1, 0, 0, 0, 0, 0}, {}, 4},
-        {{1, 0, 0, 0, 0, 0, 1}, {}, 4},          // 4 and 5 once each: the first voted
+        {{1, 0, 0, 0, 0, 0, 1}, {}, 4},  // 4 and 5 once each: the first voted
         {{0, 0, 0, 1, 0, 0, 1}, {}, 5},
-        {{0, 0, 0, 0, 0, 1, 0}, {}, -1},         // only a contour on no line
+        {{0, 0, 0, 0, 0, 1, 0}, {}, -1},                             // only a contour on no line
         {{0, 0, 0, 1, 1, 0, 0}, {{6, 0, 1, {}}, {2, 0, 1, {}}}, 5},  // cuts vote too
-        {{0x8001, 0x8001, 0, 0, 1, 0, 0}, {}, 2},  // starred contours do not vote
+        {{0x8001, 0x8001, 0, 0, 1, 0, 0}, {}, 2},                    // starred contours do not vote
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::vector<wt::Word> words{{2, 1, 1}, {2, 1, 2}};

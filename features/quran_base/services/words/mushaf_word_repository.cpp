@@ -23,7 +23,7 @@ MushafWordRepository::MushafWordRepository(AssetBundle* bundle, QString assetNam
     : m_bundle(bundle), m_assetName(std::move(assetName)) {}
 
 QCoro::Task<MushafWordAssetRef> MushafWordRepository::loadTable(AssetBundle* bundle, QString assetName,
-                                                                 std::shared_ptr<State> state) {
+                                                                std::shared_ptr<State> state) {
     try {
         QByteArray compressed = co_await loadContentBytes(assetName, bundle);
         QFuture<MushafWordChoice> choosing =

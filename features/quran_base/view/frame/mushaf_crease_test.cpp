@@ -112,9 +112,9 @@ TEST(MushafCrease, NothingIsDrawnOnTheSpineRightPageOrWithoutAGutter) {
     };
     const std::vector<Case> cases{
         {true, kBody, true},
-        {false, kBody, false},                        // the partner page
-        {true, QRectF(1, 100, 400, 564), false},      // a gutter of 1 unit
-        {true, QRectF(100, 300, 400, 0), false},      // an empty extent
+        {false, kBody, false},                    // the partner page
+        {true, QRectF(1, 100, 400, 564), false},  // a gutter of 1 unit
+        {true, QRectF(100, 300, 400, 0), false},  // an empty extent
     };
     for (const Case& c : cases) {
         MushafCreasePainter crease;
@@ -133,13 +133,12 @@ TEST(MushafEdgeLine, ItSitsAGapOutsideThePageOrJustInsideWithoutRoom) {
         double x;
     };
     const std::vector<Case> cases{
-        {QRectF(0, 0, 500, 700), true, 503, 502},       // 2 units of room cut the gap of 11
-        {QRectF(0, 0, 500, 700), true, 500, 498.5},     // no room: 1 + width/2 inside
-        {QRectF(100, 0, 500, 700), true, 800, 611},     // 0.022 · 500 = 11
-        {QRectF(100, 0, 150, 700), true, 800, 254},     // narrow pages: 4
-        {QRectF(100, 0, 700, 700), true, 900, 814},     // wide pages: 14
-        {QRectF(100, 0, 500, 700), false, 800, 88},
-        {QRectF(0, 0, 500, 700), false, 500, 0},        // no room on the left
+        {QRectF(0, 0, 500, 700), true, 503, 502},    // 2 units of room cut the gap of 11
+        {QRectF(0, 0, 500, 700), true, 500, 498.5},  // no room: 1 + width/2 inside
+        {QRectF(100, 0, 500, 700), true, 800, 611},  // 0.022 · 500 = 11
+        {QRectF(100, 0, 150, 700), true, 800, 254},  // narrow pages: 4
+        {QRectF(100, 0, 700, 700), true, 900, 814},  // wide pages: 14
+        {QRectF(100, 0, 500, 700), false, 800, 88}, {QRectF(0, 0, 500, 700), false, 500, 0},  // no room on the left
     };
     for (const Case& c : cases) {
         MushafEdgeLinePainter line{c.page, c.right, QColor(10, 20, 30), 1};

@@ -24,7 +24,9 @@ void PrintFramePicture::paint(QPainter& painter) const {
     painter.save();
     painter.translate(-layout.left, 0);
     painter.fillRect(layout.rect(), QColor::fromRgba(background));
-    auto draw = [&painter](const MushafPicture& picture) { picture.paint(painter, QRectF(QPointF(0, 0), picture.size)); };
+    auto draw = [&painter](const MushafPicture& picture) {
+        picture.paint(painter, QRectF(QPointF(0, 0), picture.size));
+    };
     if (outer) {
         const auto printed = layout.printedSide();
         const auto mirrored = layout.mirroredSide();
@@ -49,7 +51,9 @@ void PrintFramePicture::paint(QPainter& painter) const {
     painter.restore();
 }
 
-QString PrintFrameArt::frameAsset(bool odd) { return kFolder + QStringLiteral("/frame_") + sideName(odd) + QStringLiteral(".svg.br"); }
+QString PrintFrameArt::frameAsset(bool odd) {
+    return kFolder + QStringLiteral("/frame_") + sideName(odd) + QStringLiteral(".svg.br");
+}
 
 std::optional<QString> PrintFrameArt::precompiledFrameAsset(bool odd, PrintFramePart part) {
     if (part == PrintFramePart::whole) return std::nullopt;
@@ -67,8 +71,7 @@ QString PrintFrameArt::cacheKey(const QString& path, PrintFramePart part) {
 }
 
 PrintFrameArt::PrintFrameArt(PrintFullPageArt* placements, AssetBundle* bundle, CompileStep step)
-    : m_placements(placements),
-      m_bundle(bundle ? bundle : &AssetBundle::root()),
+    : m_placements(placements), m_bundle(bundle ? bundle : &AssetBundle::root()),
       m_step(step ? std::move(step) : CompileStep(&compilePrintFrameLayer)) {}
 
 PrintFrameArt::~PrintFrameArt() { *m_alive = false; }
@@ -126,8 +129,7 @@ QCoro::Task<QByteArray> PrintFrameArt::compileLayer(QString path, PrintFramePart
             bytes = std::move(*pre);
         } else {
             const QByteArray raw = m_bundle->load(path);
-            QFuture<QByteArray> compiled =
-                QtConcurrent::run([step = m_step, raw, part] { return step(raw, part); });
+            QFuture<QByteArray> compiled = QtConcurrent::run([step = m_step, raw, part] { return step(raw, part); });
             bytes = co_await compiled;
         }
     } catch (...) {
@@ -173,7 +175,7 @@ QCoro::Task<void> PrintFrameArt::warm() {
 }
 
 std::shared_ptr<const MushafPicture> PrintFrameArt::decodedFrame(bool odd, PrintFramePart part, const QByteArray& bytes,
-                                                                const PrintFrameInks& inks) {
+                                                                 const PrintFrameInks& inks) {
     const QString key = (odd ? QStringLiteral("true|") : QStringLiteral("false|")) + printFramePartName(part) +
                         QLatin1Char('|') + inks.key();
     for (auto it = m_frames.begin(); it != m_frames.end(); ++it) {
@@ -190,14 +192,12 @@ std::shared_ptr<const MushafPicture> PrintFrameArt::decodedFrame(bool odd, Print
 
 void PrintFrameArt::evict() { m_frames.clear(); }
 
-QCoro::Task<std::shared_ptr<const MushafPicture>> PrintFrameArt::decodedOrRecompiled(bool odd, PrintFramePart part,
-                                                                                    QByteArray bytes,
-                                                                                    PrintFrameInks inks) {
+QCoro::Task<std::shared_ptr<const MushafPicture>>
+PrintFrameArt::decodedOrRecompiled(bool odd, PrintFramePart part, QByteArray bytes, PrintFrameInks inks) {
     const std::shared_ptr<bool> alive = m_alive;
     try {
         co_return decodedFrame(odd, part, bytes, inks);
-    } catch (const MushafPictureFormatError&) {
-    }
+    } catch (const MushafPictureFormatError&) {}
     // Cached bytes that do not decode are compiled afresh from the drawing
     // and decoded once more; a second failure is the caller's.
     const QString path = frameAsset(odd);
@@ -227,8 +227,7 @@ QCoro::Task<std::shared_ptr<const PrintFramePicture>> PrintFrameArt::composite(i
     std::optional<QByteArray> marginBytes;
     try {
         marginBytes = co_await marginFuture;
-    } catch (const AssetMissingError&) {
-    }
+    } catch (const AssetMissingError&) {}
     if (!*alive) co_return std::shared_ptr<const PrintFramePicture>();
 
     auto picture = std::make_shared<PrintFramePicture>();

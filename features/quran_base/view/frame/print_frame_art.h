@@ -29,9 +29,9 @@ class PrintFramePicture {
 public:
     PrintFrameLayout layout;
     QRgb background = 0;
-    std::shared_ptr<const MushafPicture> outer;   // set when the drawing split
+    std::shared_ptr<const MushafPicture> outer;  // set when the drawing split
     std::shared_ptr<const MushafPicture> box;
-    std::shared_ptr<const MushafPicture> whole;   // set when it did not
+    std::shared_ptr<const MushafPicture> whole;  // set when it did not
     std::optional<MushafPicture> margin;
 
     // The layout's window (left, 0, right, 7291) drawn onto (0, 0, size).

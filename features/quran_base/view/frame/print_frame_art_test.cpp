@@ -38,15 +38,17 @@ struct ArtFolder {
     }
 
     ArtFolder() {
-        const QByteArray frame =
-            Compression::brotliEncode(fixtures::readSource(QStringLiteral("features/quran_base/view/frame/fixtures/frame_two_groups.svg")));
+        const QByteArray frame = Compression::brotliEncode(
+            fixtures::readSource(QStringLiteral("features/quran_base/view/frame/fixtures/frame_two_groups.svg")));
         write(PrintFrameArt::frameAsset(true), frame);
         write(PrintFrameArt::frameAsset(false), frame);
         write(PrintFullPageArt::kAssetPath, Compression::brotliEncode(R"({"canvas":[5220,7291],"pages":{
             "3":{"m":[1,0,658,0,1,893.5,0,0,1],"c":[658,893.5,4562,893.5,4562,6397.5,658,6397.5],"s":"o"},
             "4":{"m":[1,0,658,0,1,893.5,0,0,1],"c":[658,893.5,4562,893.5,4562,6397.5,658,6397.5],"s":"e"}}})"));
-        write(PrintFrameArt::marginAsset(3),
-              Compression::brotliEncode(R"svg(<svg viewBox="0 0 5220 7291"><g fill="var(--mushaf-green,#5A964D)"><path d="M4800 3000 L5000 3000 L5000 3400 L4800 3400 Z"/></g></svg>)svg"));
+        write(
+            PrintFrameArt::marginAsset(3),
+            Compression::brotliEncode(
+                R"svg(<svg viewBox="0 0 5220 7291"><g fill="var(--mushaf-green,#5A964D)"><path d="M4800 3000 L5000 3000 L5000 3400 L4800 3400 Z"/></g></svg>)svg"));
     }
 
     PrintFrameArt::CompileStep counting() const {
@@ -90,7 +92,9 @@ TEST(PrintFrameArt, ConcurrentRequestsShareOneCompileAndHitsMoveToTheNewestEnd) 
 
 TEST(PrintFrameArt, OnlyTheNewestMarginLayersAreKeptAndFailuresAreNotCached) {
     ArtFolder folder;
-    for (int p = 10; p < 35; ++p) folder.write(PrintFrameArt::marginAsset(p), Compression::brotliEncode(R"svg(<svg viewBox="0 0 10 10"><path d="M1 1 L2 2 L1 2 Z"/></svg>)svg"));
+    for (int p = 10; p < 35; ++p)
+        folder.write(PrintFrameArt::marginAsset(p),
+                     Compression::brotliEncode(R"svg(<svg viewBox="0 0 10 10"><path d="M1 1 L2 2 L1 2 Z"/></svg>)svg"));
     AssetBundle bundle(folder.dir.path());
     PrintFullPageArt placements(&bundle);
     PrintFrameArt art(&placements, &bundle, folder.counting());

@@ -41,8 +41,7 @@ void paintPrintFrame(QPainter& painter, const PrintFullPageGeometry& geometry, d
     // art do not show through one another.
     const QTransform toDevice = painter.combinedTransform();
     QRectF onDevice = toDevice.mapRect(frameRect);
-    if (const QPaintDevice* device = painter.device())
-        onDevice &= QRectF(0, 0, device->width(), device->height());
+    if (const QPaintDevice* device = painter.device()) onDevice &= QRectF(0, 0, device->width(), device->height());
     const QRect area = onDevice.toAlignedRect();
     if (area.isEmpty()) {
         painter.restore();

@@ -34,12 +34,12 @@ bool insideTextWindow(double x, double y) { return x > 560 && x < 4680 && y > 56
 
 QString printFramePartName(PrintFramePart part) {
     switch (part) {
-        case PrintFramePart::outer:
-            return QStringLiteral("outer");
-        case PrintFramePart::box:
-            return QStringLiteral("box");
-        case PrintFramePart::whole:
-            break;
+    case PrintFramePart::outer:
+        return QStringLiteral("outer");
+    case PrintFramePart::box:
+        return QStringLiteral("box");
+    case PrintFramePart::whole:
+        break;
     }
     return QStringLiteral("whole");
 }

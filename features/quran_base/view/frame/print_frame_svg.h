@@ -34,14 +34,14 @@ struct Role {
     QRgb sentinel;
 };
 constexpr std::array<Role, 9> roles{{{"bg", bg},
-                                      {"text", text},
-                                      {"gold", gold},
-                                      {"ink", ink},
-                                      {"green", green},
-                                      {"sajda", sajda},
-                                      {"mark", mark},
-                                      {"rule", rule},
-                                      {"frame-ink", frameInk}}};
+                                     {"text", text},
+                                     {"gold", gold},
+                                     {"ink", ink},
+                                     {"green", green},
+                                     {"sajda", sajda},
+                                     {"mark", mark},
+                                     {"rule", rule},
+                                     {"frame-ink", frameInk}}};
 
 std::optional<QRgb> of(QStringView token);
 

@@ -118,7 +118,7 @@ TEST(PrintFullPageController, ZoomStepsMoveTheRevealAndSettleTowardsTheLastStep)
         bool shown;
     };
     const std::vector<Case> cases{
-        {0.95, 0.5 + std::log(0.95) / lnR, true},  // ≈ 0.677
+        {0.95, 0.5 + std::log(0.95) / lnR, true},   // ≈ 0.677
         {1.05, 0.5 + std::log(1.05) / lnR, false},  // ≈ 0.332
         {1.6487, 0, false},                         // far past the text block
     };

@@ -12,11 +12,7 @@
 PrintFullPageFrame::PrintFullPageFrame(int page, PrintFullPageController* controller,
                                        const PrintFullPageGeometry& geometry, const MushafPalette& palette,
                                        PrintFrameArt* art, QWidget* parent)
-    : QWidget(parent),
-      m_page(page),
-      m_controller(nullptr),
-      m_geometry(geometry),
-      m_palette(palette),
+    : QWidget(parent), m_page(page), m_controller(nullptr), m_geometry(geometry), m_palette(palette),
       m_art(art ? art : &Registry::instance().find<PrintFrameArt>()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -39,7 +35,7 @@ bool PrintFullPageFrame::revealWanted() const {
 }
 
 void PrintFullPageFrame::rebuild(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
-                                const MushafPalette& palette) {
+                                 const MushafPalette& palette) {
     follow(controller);
     const bool pageOrPalette = page != m_page || palette != m_palette;
     m_page = page;

@@ -24,7 +24,7 @@ public:
 
     // A page, palette or geometry of a rebuilt page view.
     void rebuild(int page, PrintFullPageController* controller, const PrintFullPageGeometry& geometry,
-                const MushafPalette& palette);
+                 const MushafPalette& palette);
 
     // The page's zoom, applied over everything the layer paints.
     void setViewTransform(const QTransform& transform);

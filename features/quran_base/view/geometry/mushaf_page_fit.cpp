@@ -29,8 +29,7 @@ double MushafPageFit::computeVerticalScale(const QMarginsF& insets, const QSizeF
 QRectF MushafPageFit::widthFirstVerticalStretch(const QSizeF& size, const QMarginsF& insets, double aspect,
                                                 double bottomBand, double topBand, double verticalScale) {
     const double w = std::max(1.0, size.width() - insets.left() - insets.right());
-    const double free =
-        std::max(1.0, size.height() - insets.bottom() - bottomBand - (insets.top() + topBand));
+    const double free = std::max(1.0, size.height() - insets.bottom() - bottomBand - (insets.top() + topBand));
     const double h = w / aspect * verticalScale;
     const QPointF centre(insets.left() + w / 2, insets.top() + topBand + free / 2);
     return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
@@ -39,8 +38,7 @@ QRectF MushafPageFit::widthFirstVerticalStretch(const QSizeF& size, const QMargi
 QRectF MushafPageFit::containedPage(const QSizeF& size, const QMarginsF& insets, double aspect, double bottomBand,
                                     double topBand, double align, double gutter) {
     const double w = std::max(1.0, size.width() - insets.left() - insets.right());
-    const double free =
-        std::max(1.0, size.height() - insets.bottom() - bottomBand - (insets.top() + topBand));
+    const double free = std::max(1.0, size.height() - insets.bottom() - bottomBand - (insets.top() + topBand));
     const double p = std::min({w, kMushafMaxPageWidth, free * aspect});
     const double spare = std::max(0.0, w - p);
     const double t = std::clamp(align, -1.0, 1.0);
@@ -48,9 +46,7 @@ QRectF MushafPageFit::containedPage(const QSizeF& size, const QMarginsF& insets,
     return QRectF(insets.left() + x, insets.top() + topBand + (free - p / aspect) / 2, p, p / aspect);
 }
 
-bool mushafIsTabletPortrait(const MushafPageSituation& s) {
-    return s.tablet && s.screen.height() >= s.screen.width();
-}
+bool mushafIsTabletPortrait(const MushafPageSituation& s) { return s.tablet && s.screen.height() >= s.screen.width(); }
 
 QMarginsF mushafPageInsets(const MushafPageSituation& s) {
     if (!s.tablet) return QMarginsF(s.safe.left() + 2, s.safe.top() + 12, s.safe.right() + 2, s.safe.bottom() + 4);
@@ -77,8 +73,8 @@ QRectF mushafImageRect(const MushafPageSituation& s, const QMarginsF& insets, do
     if (s.slotWidth) {
         const double k = s.slotHeightScale;
         const double hs = std::max(1.0, body.height() - s.slotTopGap);
-        const double w = std::max(
-            1.0, std::min({*s.slotWidth, body.width() - insets.left() - insets.right(), hs * aspect / k}));
+        const double w =
+            std::max(1.0, std::min({*s.slotWidth, body.width() - insets.left() - insets.right(), hs * aspect / k}));
         const double h = w / aspect * k;
         return QRectF((body.width() - w) / 2, (body.height() - h) / 2, w, h);
     }

@@ -48,9 +48,9 @@ public:
 // What a page body knows about its situation when it is laid out.
 struct MushafPageSituation {
     QSizeF body;
-    QMarginsF safe;           // the enclosing insets, after ancestors took theirs
+    QMarginsF safe;  // the enclosing insets, after ancestors took theirs
     bool tablet = false;
-    QSizeF screen;            // decides tablet portrait
+    QSizeF screen;  // decides tablet portrait
     bool inSpread = false;
     bool oddPage = true;      // odd pages are the right-hand half of a spread
     double tabletMargin = 0;  // horizontal margin of a tablet page

@@ -77,9 +77,7 @@ TEST(MushafPageFit, ContainedPageAlignsAgainstTheSpineKeepingTheGutter) {
     // 400 wide, a page 200 wide (400 high at aspect 0.5): 200 spare pixels.
     const QMarginsF insets(5, 0, 5, 0);
     const QSizeF size(410, 400);
-    const struct {
-        double align, x;
-    } cases[] = {{-1, 10}, {1, 190}, {0, 100}, {-7, 10}};
+    const struct { double align, x; } cases[] = {{-1, 10}, {1, 190}, {0, 100}, {-7, 10}};
     for (const auto& c : cases) {
         const QRectF r = MushafPageFit::containedPage(size, insets, 0.5, 0, 0, c.align, 10);
         EXPECT_NEAR(r.left() - insets.left(), c.x, 1e-9) << c.align;
@@ -140,7 +138,8 @@ TEST(MushafLandscapeScroll, AShortWideBodyGetsAFullWidthPageThatScrolls) {
     EXPECT_DOUBLE_EQ(l.maxOffset(560), l.content.height() - 560);
     // A header reserve adds to the scroll; the safe sides widen the insets
     // but not the top and bottom.
-    const MushafLandscapeScroll held = MushafLandscapeScroll::of(QSizeF(1000, 560), QMarginsF(10, 30, 6, 20), aspect, 60);
+    const MushafLandscapeScroll held =
+        MushafLandscapeScroll::of(QSizeF(1000, 560), QMarginsF(10, 30, 6, 20), aspect, 60);
     EXPECT_EQ(held.insets, QMarginsF(12, 8, 8, 4));
     EXPECT_DOUBLE_EQ(held.maxOffset(560), 60 + held.content.height() - 560);
     // A page shorter than its body does not scroll.
@@ -178,8 +177,10 @@ TEST(MushafLandscapeScroll, TheTrayFollowsTheScrolledAyahAndStaysInTheBody) {
         const auto placed = mushafLandscapeTrayGeometry(body, c.shift, c.rect, c.anchor);
         ASSERT_TRUE(placed) << c.name;
         EXPECT_EQ(placed->first, c.wantAnchor) << c.name;
-        if (c.wantRect.isNull()) EXPECT_TRUE(placed->second.isEmpty()) << c.name;
-        else EXPECT_EQ(placed->second, c.wantRect) << c.name;
+        if (c.wantRect.isNull())
+            EXPECT_TRUE(placed->second.isEmpty()) << c.name;
+        else
+            EXPECT_EQ(placed->second, c.wantRect) << c.name;
     }
     EXPECT_FALSE(mushafLandscapeTrayGeometry(body, 0, std::nullopt, std::nullopt));
 }

@@ -23,8 +23,8 @@ void MushafZoomController::setValue(const QTransform& value) {
 
 double MushafZoomController::scale() const { return std::max(std::abs(m_value.m11()), std::abs(m_value.m22())); }
 
-void MushafZoom::zoomBy(MushafZoomController& controller, const QPointF& focal, const QSizeF& viewport,
-                        double factor, double margin) {
+void MushafZoom::zoomBy(MushafZoomController& controller, const QPointF& focal, const QSizeF& viewport, double factor,
+                        double margin) {
     const double s0 = controller.scale();
     const double s = std::clamp(factor * s0, kMinScale, kMaxScale);
     if (s > 1.001 || std::isnan(s)) {
@@ -38,8 +38,7 @@ void MushafZoom::zoomBy(MushafZoomController& controller, const QPointF& focal, 
     }
 }
 
-void MushafZoom::panBy(MushafZoomController& controller, const QPointF& delta, const QSizeF& viewport,
-                       double margin) {
+void MushafZoom::panBy(MushafZoomController& controller, const QPointF& delta, const QSizeF& viewport, double margin) {
     const double s = controller.scale();
     if (!(s > 1.001)) return;
     const QTransform& t = controller.value();

@@ -16,8 +16,7 @@
 // without a frame (the reader keeps its bare pages) and is not retried.
 class PrintFullPageArt {
 public:
-    static inline const QString kAssetPath =
-        QLatin1String(mushaf_assets::kPlacement);
+    static inline const QString kAssetPath = QLatin1String(mushaf_assets::kPlacement);
 
     // `bundle` defaults to the application's assets.
     explicit PrintFullPageArt(AssetBundle* bundle = nullptr);

@@ -62,8 +62,7 @@ double printFrameOpacity(double t) {
 
 PrintFullPageGeometry::PrintFullPageGeometry(const PrintPagePlacement& placement, const QRectF& bodyRect,
                                              const QRectF& frameRect, const PrintFrameLayout& layout,
-                                             std::optional<double> spineX,
-                                             std::optional<PrintSpreadStart> spreadStart)
+                                             std::optional<double> spineX, std::optional<PrintSpreadStart> spreadStart)
     : m_placement(placement), m_bodyRect(bodyRect), m_frameRect(frameRect), m_layout(layout), m_spineX(spineX) {
     m_bodyToCanvas = bodyToCanvasOf(placement, layout);
     m_bodyToPage = PrintMat3::rectToRect(bodyBox(placement), bodyRect);
@@ -81,8 +80,7 @@ PrintFullPageGeometry::PrintFullPageGeometry(const PrintPagePlacement& placement
     }
     m_s1 = {m_fullCanvasToPage.m[0], m_fullCanvasToPage.m[4]};
     m_t1 = {m_fullCanvasToPage.m[2], m_fullCanvasToPage.m[5]};
-    m_residual =
-        (m_start * PrintMat3::scaleTranslate(m_s0.x(), m_t0.x(), m_s0.y(), m_t0.y()).inverse()).normalised();
+    m_residual = (m_start * PrintMat3::scaleTranslate(m_s0.x(), m_t0.x(), m_s0.y(), m_t0.y()).inverse()).normalised();
 }
 
 PrintMat3 PrintFullPageGeometry::zoom(double t) const {

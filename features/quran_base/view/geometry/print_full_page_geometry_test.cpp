@@ -85,8 +85,7 @@ TEST(PrintFullPageGeometry, ZoomKeepsTheFixedPointOrTranslatesLinearly) {
 
 TEST(PrintFullPageGeometry, SpreadHalvesShareOnePathWhileBodiesStayOnTheirRectangles) {
     const PrintSpreadStart shared{0.095, 0.1, 12};
-    const PrintFullPageGeometry g(tiltedPlacement(true), kBody, kFrame, PrintFrameLayout::of(true, true), 0.0,
-                                  shared);
+    const PrintFullPageGeometry g(tiltedPlacement(true), kBody, kFrame, PrintFrameLayout::of(true, true), 0.0, shared);
     ASSERT_TRUE(g.isSpread());
     EXPECT_EQ(g.canvasToPage(-1), g.zoom(0));
     EXPECT_NE(g.canvasToPage(-1), g.start());

@@ -39,8 +39,7 @@ QPointF PrintMat3::apply(const QPointF& p) const {
 }
 
 QRectF PrintMat3::applyRect(const QRectF& r) const {
-    const QPointF corners[] = {apply(r.topLeft()), apply(r.topRight()), apply(r.bottomRight()),
-                               apply(r.bottomLeft())};
+    const QPointF corners[] = {apply(r.topLeft()), apply(r.topRight()), apply(r.bottomRight()), apply(r.bottomLeft())};
     double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
     for (const QPointF& c : corners) {
         left = std::min(left, c.x());
@@ -53,14 +52,13 @@ QRectF PrintMat3::applyRect(const QRectF& r) const {
 
 PrintMat3 PrintMat3::inverse() const {
     const auto& a = m;
-    const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
-                       a[2] * (a[3] * a[7] - a[4] * a[6]);
+    const double det =
+        a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
     if (det == 0 || !std::isfinite(det)) return identity();
-    return PrintMat3({(a[4] * a[8] - a[5] * a[7]) / det, (a[2] * a[7] - a[1] * a[8]) / det,
-                      (a[1] * a[5] - a[2] * a[4]) / det, (a[5] * a[6] - a[3] * a[8]) / det,
-                      (a[0] * a[8] - a[2] * a[6]) / det, (a[2] * a[3] - a[0] * a[5]) / det,
-                      (a[3] * a[7] - a[4] * a[6]) / det, (a[1] * a[6] - a[0] * a[7]) / det,
-                      (a[0] * a[4] - a[1] * a[3]) / det});
+    return PrintMat3(
+        {(a[4] * a[8] - a[5] * a[7]) / det, (a[2] * a[7] - a[1] * a[8]) / det, (a[1] * a[5] - a[2] * a[4]) / det,
+         (a[5] * a[6] - a[3] * a[8]) / det, (a[0] * a[8] - a[2] * a[6]) / det, (a[2] * a[3] - a[0] * a[5]) / det,
+         (a[3] * a[7] - a[4] * a[6]) / det, (a[1] * a[6] - a[0] * a[7]) / det, (a[0] * a[4] - a[1] * a[3]) / det});
 }
 
 PrintMat3 PrintMat3::lerp(double t) const {

@@ -12,7 +12,8 @@
 namespace {
 
 void expectNear(const PrintMat3& a, const PrintMat3& b, double eps = 1e-9) {
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a.m[i], b.m[i], eps) << "entry " << i << " of " << a.toString().toStdString();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(a.m[i], b.m[i], eps) << "entry " << i << " of " << a.toString().toStdString();
 }
 
 void expectPoint(const QPointF& p, double x, double y, double eps = 1e-9) {

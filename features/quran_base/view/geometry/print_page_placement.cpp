@@ -96,9 +96,12 @@ std::optional<PrintMedallion> PrintMedallion::fromJson(const QJsonObject& o) {
     m.thumn = thumn;
     m.hizb = hizb;
     m.eighth = eighth;
-    if (printed) m.label = printed;
-    else if (!thumn && m.sajda) m.label = QStringLiteral("سجدة");
-    else m.label = fallback;
+    if (printed)
+        m.label = printed;
+    else if (!thumn && m.sajda)
+        m.label = QStringLiteral("سجدة");
+    else
+        m.label = fallback;
     return m;
 }
 

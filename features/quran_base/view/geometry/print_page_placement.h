@@ -35,12 +35,12 @@ struct PrintMedallion {
 
 // Where a page's text block sits on the printed-page canvas.
 struct PrintPagePlacement {
-    PrintMat3 matrix;                // body to canvas
-    std::vector<QPointF> corners;    // the printed block's outline, canvas units
-    bool odd = true;                 // odd pages are the right-hand half of a spread
+    PrintMat3 matrix;              // body to canvas
+    std::vector<QPointF> corners;  // the printed block's outline, canvas units
+    bool odd = true;               // odd pages are the right-hand half of a spread
     QSizeF bodySize{3904, 5504};
     std::vector<PrintMedallion> medallions;
-    bool fromPrint = true;           // false for the two opening pages
+    bool fromPrint = true;  // false for the two opening pages
 
     // None when "m" is not 9 numbers or "c" not 8; wrong JSON types throw
     // ContentFormatError.

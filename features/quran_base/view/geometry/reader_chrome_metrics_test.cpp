@@ -25,14 +25,9 @@ TEST(ReaderChromeMetricsTest, TheBarsReserveTheirRoomByWindow) {
         double top, bottom;
     };
     const Case cases[] = {
-        {{1000, 800}, false, 58, 152},
-        {{1000, 800}, true, 58, 152 + 52},
-        {{390, 640}, false, 50, 124},
-        {{390, 640}, true, 50, 124 + 52},
-        {{800, 400}, false, 50, 40 + 60},  // phone landscape: slider and controls row
-        {{500, 720}, false, 58, 132},
-        {{350, 900}, false, 54, 140},
-        {{420, 900}, false, 58, 148},
+        {{1000, 800}, false, 58, 152},    {{1000, 800}, true, 58, 152 + 52}, {{390, 640}, false, 50, 124},
+        {{390, 640}, true, 50, 124 + 52}, {{800, 400}, false, 50, 40 + 60},  // phone landscape: slider and controls row
+        {{500, 720}, false, 58, 132},     {{350, 900}, false, 54, 140},      {{420, 900}, false, 58, 148},
         {{1440, 900}, false, 58, 152},
     };
     for (const Case& c : cases) {

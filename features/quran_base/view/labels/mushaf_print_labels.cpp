@@ -49,8 +49,7 @@ QHash<int, PrintLabelRef> labelGroup(const QJsonObject& top, const QString& name
         const QJsonArray box = b.toArray();
         const QJsonValue d = label.value(QLatin1String("d"));
         if (!d.isString()) malformed(where + QStringLiteral(": \"d\" is not text"));
-        const QRectF bounds(number(box[0], where), number(box[1], where), number(box[2], where),
-                            number(box[3], where));
+        const QRectF bounds(number(box[0], where), number(box[1], where), number(box[2], where), number(box[3], where));
         if (const auto bad = PrintLabel::firstInvalidNumber(d.toString())) {
             dropped << where;
             qDebug().noquote() << QStringLiteral("mushaf print labels: %1 dropped: Invalid double %2").arg(where, *bad);
@@ -69,8 +68,7 @@ QJsonObject topObject(const QJsonValue& json) {
 // Runs one load: a failure is written as one line and forgets the load, so
 // that the next call tries again.
 template <typename T, typename Store>
-QCoro::Task<void> loadAsset(QString path, AssetBundle* bundle, JsonAsset::Parse<T> parse, QString line,
-                            Store store) {
+QCoro::Task<void> loadAsset(QString path, AssetBundle* bundle, JsonAsset::Parse<T> parse, QString line, Store store) {
     try {
         T value = co_await JsonAsset::load<T>(path, std::move(parse), bundle);
         store(std::move(value), std::optional<QString>());

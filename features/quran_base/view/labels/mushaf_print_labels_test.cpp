@@ -16,7 +16,8 @@ namespace {
 QCoro::Task<void> wait(QFuture<void> future) { co_await future; }
 
 QByteArray fixture(const char* name) {
-    return fixtures::readSource(QStringLiteral("features/quran_base/view/labels/testdata/") + QString::fromLatin1(name));
+    return fixtures::readSource(QStringLiteral("features/quran_base/view/labels/testdata/") +
+                                QString::fromLatin1(name));
 }
 
 // A bundle with the label assets as shipped: gzip-compressed JSON.
@@ -98,14 +99,17 @@ TEST(MushafPrintLabels, AFailedLoadStoresNothingAndIsTriedAgain) {
         SCOPED_TRACE(c.name);
         LabelBundle assets;
         if (!c.shipped.isEmpty()) {
-            if (c.gzip) assets.shipLabels(c.shipped);
-            else assets.dir.write(MushafPrintLabels::kLabelsAsset, c.shipped);
+            if (c.gzip)
+                assets.shipLabels(c.shipped);
+            else
+                assets.dir.write(MushafPrintLabels::kLabelsAsset, c.shipped);
         }
         MushafPrintLabels labels(&assets.bundle);
         {
             DebugCapture debug;
             awaitTask(wait(labels.ensureLoaded()));
-            EXPECT_EQ(debug.count(QStringLiteral("mushaf print labels: ")), 1) << debug.lines().join('\n').toStdString();
+            EXPECT_EQ(debug.count(QStringLiteral("mushaf print labels: ")), 1)
+                << debug.lines().join('\n').toStdString();
         }
         EXPECT_FALSE(labels.labelsLoaded());
         EXPECT_FALSE(labels.digit(0));

@@ -32,8 +32,10 @@ void flush(QPainterPath& path, char command, QVector<double>& numbers) {
     const auto count = numbers.size();
     if (command == 'M') {
         for (qsizetype k = 0; k + 1 < count; k += 2) {
-            if (k == 0) path.moveTo(numbers[0], numbers[1]);
-            else path.lineTo(numbers[k], numbers[k + 1]);
+            if (k == 0)
+                path.moveTo(numbers[0], numbers[1]);
+            else
+                path.lineTo(numbers[k], numbers[k + 1]);
         }
     } else if (command == 'L') {
         for (qsizetype k = 0; k + 1 < count; k += 2) path.lineTo(numbers[k], numbers[k + 1]);
@@ -61,8 +63,10 @@ QPainterPath PrintLabel::parse(const QString& d) {
         },
         [&](char c) {
             flush(path, command, pending);
-            if (c == 'Z') path.closeSubpath();  // the command stays what it was
-            else command = c;
+            if (c == 'Z')
+                path.closeSubpath();  // the command stays what it was
+            else
+                command = c;
         });
     flush(path, command, pending);
     return path;

@@ -16,7 +16,8 @@ namespace {
 PrintLabelRef outline() {
     return std::make_shared<const PrintLabel>(
         QRectF(0, -300, 900, 400),
-        QStringLiteral("M0 -300L900 -300 900 100 0 100Z M60 -240L840 -240 840 40 60 40Z M120 -120L780 -120 780 -60 120 -60Z"));
+        QStringLiteral(
+            "M0 -300L900 -300 900 100 0 100Z M60 -240L840 -240 840 40 60 40Z M120 -120L780 -120 780 -60 120 -60Z"));
 }
 
 int inkedColumnsFrom(const QImage& image, const QColor& paper) {

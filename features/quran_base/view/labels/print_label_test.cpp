@@ -17,8 +17,10 @@ QString commands(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         auto xy = [](const QPainterPath::Element& el) { return QStringLiteral("%1 %2").arg(el.x).arg(el.y); };
-        if (e.isMoveTo()) out << QStringLiteral("M ") + xy(e);
-        else if (e.isLineTo()) out << QStringLiteral("L ") + xy(e);
+        if (e.isMoveTo())
+            out << QStringLiteral("M ") + xy(e);
+        else if (e.isLineTo())
+            out << QStringLiteral("L ") + xy(e);
         else if (e.isCurveTo()) {
             out << QStringLiteral("C %1 %2 %3").arg(xy(e), xy(path.elementAt(i + 1)), xy(path.elementAt(i + 2)));
             i += 2;
@@ -104,7 +106,8 @@ TEST(PrintLabelBox, MeasuresLikeTextOnABaseline) {
 
 TEST(PrintLabelView, DrawsTheOutlineAtTheRightEndOrItsFallbackText) {
     // A solid block from the baseline's top to 20 units below it.
-    auto block = std::make_shared<const PrintLabel>(QRectF(0, -80, 200, 100), QStringLiteral("M0 -80L200 -80 200 20 0 20Z"));
+    auto block =
+        std::make_shared<const PrintLabel>(QRectF(0, -80, 200, 100), QStringLiteral("M0 -80L200 -80 200 20 0 20Z"));
     PrintLabelView view;
     view.setLabel(block);
     view.setScale(0.1);

@@ -23,7 +23,8 @@ const MushafChrome& MushafChrome::from(const MushafPalette& palette) {
     // back for another palette once the first is gone (one on the stack), so
     // each entry keeps the colours it was made from and a palette that
     // differs gets one of its own; none is dropped, as callers keep them.
-    static std::unordered_map<const MushafPalette*, std::vector<std::pair<MushafPalette, std::unique_ptr<MushafChrome>>>>
+    static std::unordered_map<const MushafPalette*,
+                              std::vector<std::pair<MushafPalette, std::unique_ptr<MushafChrome>>>>
         derived;
     auto& entries = derived[&palette];
     for (const auto& [source, chrome] : entries) {

@@ -22,12 +22,10 @@ TEST(MushafChrome, SurfacesMoveByThePaletteKind) {
         bool towardsText;
         double surface, raised;
     } cases[] = {
-        {"default_light", true, 0.015, 0.03},  // luminance about 0.923: bright
-        {"paper_white", true, 0.015, 0.03},
-        {"sky_blue", false, 0.35, 0.55},       // about 0.903
-        {"sepia", false, 0.35, 0.55},          // about 0.804
-        {"oled", true, 0.045, 0.075},
-        {"midnight", true, 0.045, 0.075},
+        {"default_light", true, 0.015, 0.03},                                   // luminance about 0.923: bright
+        {"paper_white", true, 0.015, 0.03},   {"sky_blue", false, 0.35, 0.55},  // about 0.903
+        {"sepia", false, 0.35, 0.55},                                           // about 0.804
+        {"oled", true, 0.045, 0.075},         {"midnight", true, 0.045, 0.075},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -48,8 +46,7 @@ TEST(MushafChrome, EveryPalettesTextsAndAccentsRead) {
     for (const MushafPalette* p : MushafPalettes::everyPalette()) {
         SCOPED_TRACE(p->id.toStdString());
         const MushafChrome& c = MushafChrome::from(*p);
-        const QColor weaker =
-            contrastRatio(c.text, c.raised) >= contrastRatio(c.text, c.page) ? c.page : c.raised;
+        const QColor weaker = contrastRatio(c.text, c.raised) >= contrastRatio(c.text, c.page) ? c.page : c.raised;
         EXPECT_GE(contrastRatio(c.textSoft, weaker), 5.5);
         EXPECT_GE(contrastRatio(c.textFaint, weaker), 4.5);
         EXPECT_GE(contrastRatio(c.accentOnPage, c.page), 4.5);

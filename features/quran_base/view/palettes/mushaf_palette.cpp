@@ -28,10 +28,10 @@ MushafPalette make(const char* id, const QString& label, quint32 background, qui
 struct Tables {
     MushafPalette defaultLight = make("default_light", QStringLiteral("فاتح"), 0xFBF6E9, 0x101010, 0xB8912F, 0x101010,
                                       0x5A964D, false, 0x4E683E, 0xA3812B);
-    MushafPalette defaultDark = make("default_dark", QStringLiteral("داكن"), 0x1B1610, 0xE6DFD0, 0xB18C45, 0x120F0B,
-                                     0x4E6D47, true, 0x839E70);
-    MushafPalette paperWhite = make("paper_white", QStringLiteral("أبيض ناصع"), 0xFFFFFF, 0x0D0D0D, 0x85612B,
-                                    0x0D0D0D, 0x63471C, false);
+    MushafPalette defaultDark =
+        make("default_dark", QStringLiteral("داكن"), 0x1B1610, 0xE6DFD0, 0xB18C45, 0x120F0B, 0x4E6D47, true, 0x839E70);
+    MushafPalette paperWhite =
+        make("paper_white", QStringLiteral("أبيض ناصع"), 0xFFFFFF, 0x0D0D0D, 0x85612B, 0x0D0D0D, 0x63471C, false);
     MushafPalette sepia =
         make("sepia", QStringLiteral("سُمرة"), 0xF4E6D1, 0x342211, 0xA46C36, 0x342211, 0x744B27, false);
     MushafPalette skyBlue =
@@ -46,27 +46,27 @@ struct Tables {
         make("plain_night", QStringLiteral("ناصع ليلي"), 0x171717, 0xE6E6E6, 0xB69255, 0x0B0B0B, 0x907649, true);
     MushafPalette burgundy =
         make("burgundy", QStringLiteral("عنّابي"), 0xFBF1ED, 0x331417, 0xB05861, 0x331417, 0x742D36, false);
-    MushafPalette burgundyNight = make("burgundy_night", QStringLiteral("عنّابي ليلي"), 0x1E1112, 0xECD9D8,
-                                       0xB4666D, 0x130808, 0x9F5B60, true);
+    MushafPalette burgundyNight =
+        make("burgundy_night", QStringLiteral("عنّابي ليلي"), 0x1E1112, 0xECD9D8, 0xB4666D, 0x130808, 0x9F5B60, true);
     MushafPalette lavender =
         make("lavender", QStringLiteral("خزامى"), 0xF6F3F9, 0x271B35, 0x8568A7, 0x271B35, 0x593F74, false);
-    MushafPalette lavenderNight = make("lavender_night", QStringLiteral("خزامى ليلي"), 0x19131F, 0xE4DEEC,
-                                       0x9378B2, 0x0D0912, 0x7F689A, true);
+    MushafPalette lavenderNight =
+        make("lavender_night", QStringLiteral("خزامى ليلي"), 0x19131F, 0xE4DEEC, 0x9378B2, 0x0D0912, 0x7F689A, true);
     MushafPalette turquoise =
         make("turquoise", QStringLiteral("فيروزي"), 0xEFF6F5, 0x02242A, 0x208085, 0x02242A, 0x05585F, false);
-    MushafPalette turquoiseNight = make("turquoise_night", QStringLiteral("فيروزي ليلي"), 0x09191C, 0xD0E2E3,
-                                        0x499B9E, 0x020D10, 0x3B8185, true);
+    MushafPalette turquoiseNight =
+        make("turquoise_night", QStringLiteral("فيروزي ليلي"), 0x09191C, 0xD0E2E3, 0x499B9E, 0x020D10, 0x3B8185, true);
     MushafPalette awqafKhaki =
         make("awqaf_khaki", QStringLiteral("كتّاني"), 0xFCFAF4, 0x1E1A10, 0x81703E, 0x1E1A10, 0x5D522A, false);
-    MushafPalette awqafNight = make("awqaf_night", QStringLiteral("كتّاني ليلي"), 0x1A1812, 0xE4DECC, 0x9C8B58,
-                                    0x110F0A, 0x8B8057, true);
-    MushafPalette sepiaNight = make("sepia_night", QStringLiteral("سُمرة — ليلي"), 0x1C140C, 0xE8D8C2, 0xB2814E,
-                                    0x120C07, 0x9D6F47, true);
+    MushafPalette awqafNight =
+        make("awqaf_night", QStringLiteral("كتّاني ليلي"), 0x1A1812, 0xE4DECC, 0x9C8B58, 0x110F0A, 0x8B8057, true);
+    MushafPalette sepiaNight =
+        make("sepia_night", QStringLiteral("سُمرة — ليلي"), 0x1C140C, 0xE8D8C2, 0xB2814E, 0x120C07, 0x9D6F47, true);
     MushafPalette greenRestNight = make("green_rest_night", QStringLiteral("أخضر مريح — ليلي"), 0x101610, 0xDAE1D3,
                                         0x5F7A57, 0x080D08, 0x709169, true);
 
     std::vector<const MushafPalette*> addressable{
-        &defaultLight, &defaultDark, &paperWhite, &sepia,         &skyBlue,  &greenRest,      &midnight,       &oled,
+        &defaultLight, &defaultDark, &paperWhite,    &sepia,    &skyBlue,       &greenRest, &midnight,      &oled,
         &plainNight,   &burgundy,    &burgundyNight, &lavender, &lavenderNight, &turquoise, &turquoiseNight};
     std::vector<const MushafPalette*> every = [this] {
         std::vector<const MushafPalette*> v = addressable;

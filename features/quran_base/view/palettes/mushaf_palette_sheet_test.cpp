@@ -65,7 +65,8 @@ TEST(MushafPaletteSheet, EveryPaletteKeepsItsTextAndAccentReadable) {
         }
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
-            image.save(QDir(shots).filePath(dark ? QStringLiteral("palettes_dark.png") : QStringLiteral("palettes_light.png")));
+            image.save(QDir(shots).filePath(dark ? QStringLiteral("palettes_dark.png")
+                                                 : QStringLiteral("palettes_light.png")));
         }
     }
     EXPECT_EQ(tiles, 19);

@@ -29,8 +29,10 @@ TEST(MushafPalettes, NineteenPalettesOfWhichFifteenAreNamedDirectly) {
         for (const QColor& c : {p->background, p->text, p->gold, p->ink, p->green})
             EXPECT_EQ(c.alpha(), 255) << p->id.toStdString();
         // The ink role is the text in light palettes and darker than the paper in dark ones.
-        if (!p->isDark) EXPECT_EQ(p->ink, p->text) << p->id.toStdString();
-        else EXPECT_LE(relativeLuminance(p->ink), relativeLuminance(p->background)) << p->id.toStdString();
+        if (!p->isDark)
+            EXPECT_EQ(p->ink, p->text) << p->id.toStdString();
+        else
+            EXPECT_LE(relativeLuminance(p->ink), relativeLuminance(p->background)) << p->id.toStdString();
         EXPECT_FALSE(p->label.isEmpty());
     }
     EXPECT_EQ(ids.size(), 19);
@@ -51,14 +53,10 @@ TEST(MushafPalettes, LookUpsAreExactAndScanInTableOrder) {
         const char* palette;  // nullptr: none
         const char* family;
     } cases[] = {
-        {"sepia", "sepia", "sepia"},
-        {"sepia_night", nullptr, nullptr},
-        {"awqaf_khaki", nullptr, nullptr},
-        {"oled", "oled", nullptr},
-        {"classic", nullptr, "classic"},
-        {"system", nullptr, nullptr},
-        {"Sepia", nullptr, nullptr},
-        {"turquoise_night", "turquoise_night", nullptr},
+        {"sepia", "sepia", "sepia"},       {"sepia_night", nullptr, nullptr},
+        {"awqaf_khaki", nullptr, nullptr}, {"oled", "oled", nullptr},
+        {"classic", nullptr, "classic"},   {"system", nullptr, nullptr},
+        {"Sepia", nullptr, nullptr},       {"turquoise_night", "turquoise_night", nullptr},
     };
     for (const auto& c : cases) {
         const QString id = QString::fromLatin1(c.id);
@@ -70,8 +68,8 @@ TEST(MushafPalettes, LookUpsAreExactAndScanInTableOrder) {
     const struct {
         const char* palette;
         const char* family;
-    } holding[] = {{"oled", "plain"}, {"sepia", "sepia"}, {"awqaf_night", "awqaf"}, {"midnight", "blue"},
-                   {"system", nullptr}};
+    } holding[] = {
+        {"oled", "plain"}, {"sepia", "sepia"}, {"awqaf_night", "awqaf"}, {"midnight", "blue"}, {"system", nullptr}};
     for (const auto& c : holding) {
         const MushafThemeFamily* f = MushafThemes::holding(QString::fromLatin1(c.palette));
         EXPECT_EQ(f ? f->id : QString(), c.family ? QString::fromLatin1(c.family) : QString()) << c.palette;
@@ -84,9 +82,10 @@ TEST(MushafPalettes, ResolvingAStoredChoiceFollowsTheDarkMode) {
         bool dark;
         const char* palette;
     } cases[] = {
-        {"sepia", true, "sepia_night"},  {"sepia", false, "sepia"},        {"awqaf", true, "awqaf_night"},
-        {"midnight", false, "midnight"}, {"system", true, "oled"},         {"system", false, "default_light"},
-        {"unknown", true, "oled"},       {"awqaf_khaki", false, "default_light"},
+        {"sepia", true, "sepia_night"}, {"sepia", false, "sepia"},
+        {"awqaf", true, "awqaf_night"}, {"midnight", false, "midnight"},
+        {"system", true, "oled"},       {"system", false, "default_light"},
+        {"unknown", true, "oled"},      {"awqaf_khaki", false, "default_light"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolveMushafPalette(QString::fromLatin1(c.stored), c.dark).id, QString::fromLatin1(c.palette))

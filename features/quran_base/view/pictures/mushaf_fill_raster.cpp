@@ -63,10 +63,14 @@ public:
         const float h = float(m_height), w = float(m_width);
         if ((y0 <= 0 && y1 <= 0) || (y0 >= h && y1 >= h)) return;
         const float dxdy = (x1 - x0) / (y1 - y0);
-        if (y0 < 0) x0 += (0 - y0) * dxdy, y0 = 0;
-        else if (y0 > h) x0 += (h - y0) * dxdy, y0 = h;
-        if (y1 < 0) x1 += (0 - y1) * dxdy, y1 = 0;
-        else if (y1 > h) x1 += (h - y1) * dxdy, y1 = h;
+        if (y0 < 0)
+            x0 += (0 - y0) * dxdy, y0 = 0;
+        else if (y0 > h)
+            x0 += (h - y0) * dxdy, y0 = h;
+        if (y1 < 0)
+            x1 += (0 - y1) * dxdy, y1 = 0;
+        else if (y1 > h)
+            x1 += (h - y1) * dxdy, y1 = h;
         if (x0 >= w && x1 >= w) return;
         if (x0 <= 0 && x1 <= 0) return cells(0, y0, 0, y1);
         if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w) return cells(x0, y0, x1, y1);

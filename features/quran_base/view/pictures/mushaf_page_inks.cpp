@@ -9,21 +9,24 @@
 
 namespace {
 
-QString hexOf(QRgb colour) {
-    return QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-}
+QString hexOf(QRgb colour) { return QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0')); }
 
 }  // namespace
 
 MushafPageInks mushafInks(const MushafPalette& palette) {
     const QRgb text = palette.text.rgba();
-    return {palette.background.rgba(), palette.gold.rgba(), palette.green.rgba(), palette.ink.rgba(),
-            palette.mark().rgba(), palette.sajda().rgba(), text};
+    return {palette.background.rgba(),
+            palette.gold.rgba(),
+            palette.green.rgba(),
+            palette.ink.rgba(),
+            palette.mark().rgba(),
+            palette.sajda().rgba(),
+            text};
 }
 
 MushafRecolourMap mushafRecolourMap(const MushafPageInks& inks) {
     using namespace MushafInkSentinels;
-    return {{bg, inks.background}, {text, inks.text}, {gold, inks.gold}, {ink, inks.ink},
+    return {{bg, inks.background}, {text, inks.text}, {gold, inks.gold},  {ink, inks.ink},
             {green, inks.green},   {mark, inks.mark}, {sajda, inks.sajda}};
 }
 

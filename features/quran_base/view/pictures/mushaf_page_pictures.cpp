@@ -28,7 +28,8 @@ std::optional<int> pageOfKey(const QString& key) { return mushafPageNumberOf(key
 qint64 estimatedBytes(const MushafPicture& picture) {
     qint64 bytes = sizeof(MushafPicture);
     for (const MushafPictureFill& fill : picture.fills)
-        bytes += sizeof(MushafPictureFill) + 64 + qint64(fill.path.elementCount()) * qint64(sizeof(QPainterPath::Element));
+        bytes +=
+            sizeof(MushafPictureFill) + 64 + qint64(fill.path.elementCount()) * qint64(sizeof(QPainterPath::Element));
     for (const MushafPictureImage& image : picture.images) bytes += sizeof(MushafPictureImage) + image.bytes.size();
     return bytes;
 }
@@ -45,14 +46,11 @@ void returnFreeMemory() {
 
 // ---- the handle ------------------------------------------------------------
 
-MushafPageRef::MushafPageRef(QString key, MushafPictureHandle picture,
-                             std::weak_ptr<mushaf_pictures_detail::Pins> pins)
+MushafPageRef::MushafPageRef(QString key, MushafPictureHandle picture, std::weak_ptr<mushaf_pictures_detail::Pins> pins)
     : m_key(std::move(key)), m_picture(std::move(picture)), m_pins(std::move(pins)), m_released(false) {}
 
 MushafPageRef::MushafPageRef(MushafPageRef&& other) noexcept
-    : m_key(std::move(other.m_key)),
-      m_picture(std::move(other.m_picture)),
-      m_pins(std::move(other.m_pins)),
+    : m_key(std::move(other.m_key)), m_picture(std::move(other.m_picture)), m_pins(std::move(other.m_pins)),
       m_released(std::exchange(other.m_released, true)) {}
 
 MushafPageRef& MushafPageRef::operator=(MushafPageRef&& other) noexcept {
@@ -187,8 +185,7 @@ QFuture<void> MushafPagePictures::warm(const QString& asset, const MushafPageInk
     return resolve(key, asset, inks);
 }
 
-QFuture<void> MushafPagePictures::resolve(const QString& key, const QString& asset,
-                                                         const MushafPageInks& inks) {
+QFuture<void> MushafPagePictures::resolve(const QString& key, const QString& asset, const MushafPageInks& inks) {
     if (const auto it = m_pending.find(key); it != m_pending.end()) return it.value();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();

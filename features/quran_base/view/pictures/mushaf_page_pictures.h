@@ -130,8 +130,7 @@ private:
 
     MushafPictureHandle residentFor(const QString& key);
     QFuture<void> resolve(const QString& key, const QString& asset, const MushafPageInks& inks);
-    QCoro::Task<void> decode(QString key, QString asset, MushafPageInks inks,
-                             std::shared_ptr<QPromise<void>> promise);
+    QCoro::Task<void> decode(QString key, QString asset, MushafPageInks inks, std::shared_ptr<QPromise<void>> promise);
     void store(const QString& key, MushafPictureHandle picture);
     void evictDown();
     void pin(const QString& key);

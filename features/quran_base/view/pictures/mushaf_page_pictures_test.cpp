@@ -60,8 +60,7 @@ TEST(MushafPageRecolouring, EverySentinelTakesItsInkAndOrnamentsKeepTheirColour)
 
 TEST(MushafPageRecolouring, KeysNameTheInksInTheirOwnOrderAndEqualInksShareOne) {
     const MushafPageInks inks = mushafInks(paletteById("default_light"));
-    EXPECT_EQ(mushafPictureKey(asset(7), inks),
-              asset(7) + "|#fbf6e9|#101010|#b8912f|#101010|#5a964d|#101010|#101010");
+    EXPECT_EQ(mushafPictureKey(asset(7), inks), asset(7) + "|#fbf6e9|#101010|#b8912f|#101010|#5a964d|#101010|#101010");
     // The ink set's own order: background, gold, green, ink, mark, sajda, text.
     MushafPageInks marked = inks;
     marked.mark = 0xFF00AA00;

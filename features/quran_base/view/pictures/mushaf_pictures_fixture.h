@@ -43,13 +43,13 @@ struct Compiler {
     std::shared_ptr<MushafSvg> service() const {
         const QByteArray page = compiledPage();
         auto count = compiles;
-        return std::make_shared<MushafSvg>(
-            [](const QString&, bool) { return QByteArray("svg"); },
-            [page, count](const MushafCompileRequest& r) -> QByteArray {
-                ++*count;
-                if (r.asset.contains(QStringLiteral("bad"))) throw std::runtime_error("damaged drawing");
-                return page;
-            });
+        return std::make_shared<MushafSvg>([](const QString&, bool) { return QByteArray("svg"); },
+                                           [page, count](const MushafCompileRequest& r) -> QByteArray {
+                                               ++*count;
+                                               if (r.asset.contains(QStringLiteral("bad")))
+                                                   throw std::runtime_error("damaged drawing");
+                                               return page;
+                                           });
     }
 };
 

@@ -298,7 +298,8 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
                           layout.height() * (H / region.height()) / pictureSize.height());
             // The picture drawn into `pictureSize`, as its own painting does.
             if (!picture->size.isEmpty())
-                toImage.scale(pictureSize.width() / picture->size.width(), pictureSize.height() / picture->size.height());
+                toImage.scale(pictureSize.width() / picture->size.width(),
+                              pictureSize.height() / picture->size.height());
             // A reused buffer holds an old page, which the paper hides.
             if (!mushafPictureCoversImage(*picture, image.size(), toImage)) image.fill(Qt::transparent);
             fillMushafPicture(*picture, image, toImage);
@@ -350,10 +351,9 @@ void MushafPageRasterSlot::probeAnswered(qint64 imageKey) {
     drop();
     if (!failureReported) {
         failureReported = true;
-        ErrorHooks::reportFrameworkError({QStringLiteral("a mushaf page snapshot came back as a failed texture"),
-                                          QString(),
-                                          QStringLiteral("verifying a mushaf page snapshot; drawing its paths instead"),
-                                          true});
+        ErrorHooks::reportFrameworkError(
+            {QStringLiteral("a mushaf page snapshot came back as a failed texture"), QString(),
+             QStringLiteral("verifying a mushaf page snapshot; drawing its paths instead"), true});
     }
 }
 

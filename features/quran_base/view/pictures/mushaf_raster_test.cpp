@@ -28,21 +28,19 @@ MushafPictureHandle pageOf(QRgb colour) {
 }
 
 // Runs end-of-turn work until the slot's probe has answered.
-void probeAnswered(MushafPageRasterSlot& slot) {
-    ASSERT_SOON(!slot.holds() || slot.verified());
-}
+void probeAnswered(MushafPageRasterSlot& slot) { ASSERT_SOON(!slot.holds() || slot.verified()); }
 
 TEST(MushafRasterScale, FollowsTheSettledZoomWithinTheSideAndByteLimits) {
     struct Case {
         QSizeF layout;
         double ratio, zoom, scale;
     } cases[] = {
-        {{600, 900}, 2, 1, 2},                  // 1200 × 1800
-        {{600, 900}, 2, 1.5, 3},                // 19440000 bytes, within 24 MiB
-        {{600, 900}, 2, 2.5, 0},                // beyond zoom 2: base plus detail
-        {{1000, 1600}, 3, 1, 4096.0 / 1600},    // the longer side capped
-        {{1000, 1400}, 2, 2, 0},                // 5600 px side
-        {{1400, 2000}, 1, 2, 0},                // 44.8 MB: over 24 MiB and the zoom-1 size
+        {{600, 900}, 2, 1, 2},                // 1200 × 1800
+        {{600, 900}, 2, 1.5, 3},              // 19440000 bytes, within 24 MiB
+        {{600, 900}, 2, 2.5, 0},              // beyond zoom 2: base plus detail
+        {{1000, 1600}, 3, 1, 4096.0 / 1600},  // the longer side capped
+        {{1000, 1400}, 2, 2, 0},              // 5600 px side
+        {{1400, 2000}, 1, 2, 0},              // 44.8 MB: over 24 MiB and the zoom-1 size
         {{0, 900}, 2, 1, 0},
         {{600, 900}, 0, 1, 0},
         {{600, 900}, qInf(), 1, 0},
@@ -216,7 +214,7 @@ TEST(MushafPageSnapshotPainter, BeyondZoomTwoDrawsAZoomOneBaseAndADetailThatSmal
     painter.paint(p, layout);
     p.end();
     EXPECT_EQ(out.pixel(250, 160), 0xFFFBF6E9u);  // paper between two bands
-    visible.translate(200, 0);  // out of it: a new detail
+    visible.translate(200, 0);                    // out of it: a new detail
     painter.prepare(layout);
     EXPECT_NE(detail.image().cacheKey(), made);
     // Back at zoom 1 the detail goes.

@@ -6,8 +6,8 @@
 
 #include <QPainter>
 
-MushafVectorPage::MushafVectorPage(MushafPagePictures& pictures, QString asset,
-                                               const MushafPalette& palette, QWidget* parent)
+MushafVectorPage::MushafVectorPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette,
+                                   QWidget* parent)
     : QWidget(parent), m_pictures(pictures), m_asset(std::move(asset)), m_palette(&palette) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_retryTimer.setSingleShot(true);

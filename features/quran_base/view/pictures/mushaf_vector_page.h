@@ -25,7 +25,7 @@ public:
     static constexpr int kWarmTimeoutMs = 1500;
 
     MushafVectorPage(MushafPagePictures& pictures, QString asset, const MushafPalette& palette,
-                           QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
     ~MushafVectorPage() override;
 
     // Replacing what the view shows: the same asset in an equal palette

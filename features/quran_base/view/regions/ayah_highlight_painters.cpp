@@ -22,7 +22,8 @@ bool halfOpenContains(const QRectF& r, QPointF p) {
 QList<QRectF> stretched(const QList<QRectF>& rects) {
     QList<QRectF> out;
     out.reserve(rects.size());
-    for (const QRectF& r : rects) out.append(AyahHighlightPainter::stretchRectVertically(r, AyahHighlightPainter::kStretch));
+    for (const QRectF& r : rects)
+        out.append(AyahHighlightPainter::stretchRectVertically(r, AyahHighlightPainter::kStretch));
     return out;
 }
 
@@ -49,13 +50,8 @@ QPainterPath AyahHighlightPainter::washPath(const QList<QRectF>& lineRects) {
 
 AyahHighlightPainter::AyahHighlightPainter(MushafAyahRegionRef region, QRectF imageRect, int page, double t,
                                            double baseAlpha, double peakAlpha)
-    : m_region(std::move(region)),
-      m_page(page),
-      m_imageRect(imageRect),
-      m_t(t),
-      m_color(HighlightAccent::current().value()),
-      m_baseAlpha(baseAlpha),
-      m_peakAlpha(peakAlpha) {}
+    : m_region(std::move(region)), m_page(page), m_imageRect(imageRect), m_t(t),
+      m_color(HighlightAccent::current().value()), m_baseAlpha(baseAlpha), m_peakAlpha(peakAlpha) {}
 
 void AyahHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
     if (!m_region) return;
@@ -77,7 +73,8 @@ bool AyahHighlightPainter::shouldRepaint(const AyahHighlightPainter& old) const 
 }
 
 AyahRangeHighlightPainter::AyahRangeHighlightPainter(QRectF imageRect, int page, QList<MushafAyahRegionRef> regions)
-    : m_regions(std::move(regions)), m_page(page), m_imageRect(imageRect), m_color(HighlightAccent::current().value()) {}
+    : m_regions(std::move(regions)), m_page(page), m_imageRect(imageRect), m_color(HighlightAccent::current().value()) {
+}
 
 void AyahRangeHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
     if (m_regions.isEmpty()) return;

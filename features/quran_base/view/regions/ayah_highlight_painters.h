@@ -78,9 +78,7 @@ private:
 struct AyahHoverTarget {
     MushafAyahRegionRef region;
     QPointF position;
-    bool operator==(const AyahHoverTarget& other) const {
-        return region == other.region && position == other.position;
-    }
+    bool operator==(const AyahHoverTarget& other) const { return region == other.region && position == other.position; }
 };
 
 // A soft glow under the hovered ayah, brightest at the pointer, fading in

@@ -113,8 +113,8 @@ TEST_F(AyahHighlightPaintersTest, RepaintsForAnyChangedInput) {
     const AyahHighlightPainter shown(first, kImage, kPage, 0.5);
     EXPECT_FALSE(AyahHighlightPainter(first, kImage, kPage, 0.5).shouldRepaint(shown));
     EXPECT_TRUE(AyahHighlightPainter(first, kImage, kPage, 0.6).shouldRepaint(shown));
-    EXPECT_TRUE(AyahHighlightPainter(std::make_shared<const MushafAyahRegion>(*first), kImage, kPage, 0.5)
-                    .shouldRepaint(shown))
+    EXPECT_TRUE(
+        AyahHighlightPainter(std::make_shared<const MushafAyahRegion>(*first), kImage, kPage, 0.5).shouldRepaint(shown))
         << "an equal but other region object";
     EXPECT_TRUE(AyahHighlightPainter(first, kImage.translated(1, 0), kPage, 0.5).shouldRepaint(shown));
     EXPECT_TRUE(AyahHighlightPainter(first, kImage, kPage, 0.5, 0.12).shouldRepaint(shown));
@@ -153,7 +153,8 @@ TEST_F(AyahHighlightPaintersTest, ARangeRepaintsForANewList) {
     const QList<MushafAyahRegionRef> regions = {first, second};
     const AyahRangeHighlightPainter shown(kImage, kPage, regions);
     EXPECT_FALSE(AyahRangeHighlightPainter(kImage, kPage, regions).shouldRepaint(shown));
-    EXPECT_TRUE(AyahRangeHighlightPainter(kImage, kPage, QList<MushafAyahRegionRef>{first, second}).shouldRepaint(shown))
+    EXPECT_TRUE(
+        AyahRangeHighlightPainter(kImage, kPage, QList<MushafAyahRegionRef>{first, second}).shouldRepaint(shown))
         << "a new list of the same ayahs";
     EXPECT_TRUE(AyahRangeHighlightPainter(kImage, 4, regions).shouldRepaint(shown));
 }
@@ -237,8 +238,8 @@ TEST_F(AyahHighlightPaintersTest, ThreeLayersOverAFixturePage) {
         const QList<std::pair<const char*, QImage>> layers = {
             {"highlight", render(AyahHighlightPainter(first, kImage, kPage, 1), pageImage)},
             {"range", render(AyahRangeHighlightPainter(kImage, kPage, {first, second}), pageImage)},
-            {"hover", render(AyahHoverGlowPainter(target, fade, kPage, kImage, HighlightAccent::current().value()),
-                             pageImage)},
+            {"hover",
+             render(AyahHoverGlowPainter(target, fade, kPage, kImage, HighlightAccent::current().value()), pageImage)},
         };
         for (const auto& [layer, image] : layers) {
             kept_renders::keep(image, QStringLiteral("ayah_highlights"),

@@ -61,8 +61,10 @@ QList<MushafAyahRegionRef> ayahs(const QList<QByteArray>& items) {
 TEST(MushafAyahHitTest, TiesAndNearnessAmongMarkers) {
     // Two overlapping roundels: the nearer centre wins, the first listed on
     // a tie (the centres are 0.375 and 0.5 across).
-    const QByteArray first = ayahJson(1, R"({"kind": "marker", "polygon": [[0.25, 0.25], [0.5, 0.25], [0.5, 0.75], [0.25, 0.75]]})");
-    const QByteArray second = ayahJson(2, R"({"kind": "marker", "polygon": [[0.375, 0.25], [0.625, 0.25], [0.625, 0.75], [0.375, 0.75]]})");
+    const QByteArray first =
+        ayahJson(1, R"({"kind": "marker", "polygon": [[0.25, 0.25], [0.5, 0.25], [0.5, 0.75], [0.25, 0.75]]})");
+    const QByteArray second =
+        ayahJson(2, R"({"kind": "marker", "polygon": [[0.375, 0.25], [0.625, 0.25], [0.625, 0.75], [0.375, 0.75]]})");
     const QList<MushafAyahRegionRef> pair = ayahs({first, second});
     EXPECT_EQ(keyOf(hitTestMushafAyahs(pair, {0.42, 0.5}, 5)), QStringLiteral("3:1"));
     EXPECT_EQ(keyOf(hitTestMushafAyahs(pair, {0.47, 0.5}, 5)), QStringLiteral("3:2"));

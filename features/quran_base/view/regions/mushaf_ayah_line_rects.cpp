@@ -71,7 +71,8 @@ QList<Line> highlightLines(QList<QRectF> rects) {
     }
     QList<Line> lines;
     for (Line group : groups) {
-        std::stable_sort(group.begin(), group.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        std::stable_sort(group.begin(), group.end(),
+                         [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
         Line pieces;
         for (const QRectF& r : group) {
             if (!pieces.isEmpty() &&

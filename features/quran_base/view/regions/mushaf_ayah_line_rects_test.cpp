@@ -35,17 +35,17 @@ TEST(MushafAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
     // On a 100 × 100 image: two boxes of one line, a line below, and what
     // adds nothing.
     const QRectF image(0, 0, 100, 100);
-    const QList<QRectF> rects = mergedInkLineRectsForMushafAyah(
-        ayahWith({
-            box(0.5, 0.10, 0.9, 0.20),
-            box(0.1, 0.10, 0.4, 0.20),
-            box(0.1, 0.40, 0.9, 0.50),
-            box(0.1, 0.60, 0.9, 0.70, QStringLiteral("marker")),
-            box(0.1, 0.60, 0.9, 0.70, QStringLiteral("hit")),
-            box(0.1, 0.80, 0.9, 0.80),  // a flat polygon has no ink box
-            MushafRegionSegment{},
-        }),
-        image, 3);
+    const QList<QRectF> rects =
+        mergedInkLineRectsForMushafAyah(ayahWith({
+                                            box(0.5, 0.10, 0.9, 0.20),
+                                            box(0.1, 0.10, 0.4, 0.20),
+                                            box(0.1, 0.40, 0.9, 0.50),
+                                            box(0.1, 0.60, 0.9, 0.70, QStringLiteral("marker")),
+                                            box(0.1, 0.60, 0.9, 0.70, QStringLiteral("hit")),
+                                            box(0.1, 0.80, 0.9, 0.80),  // a flat polygon has no ink box
+                                            MushafRegionSegment{},
+                                        }),
+                                        image, 3);
     ASSERT_EQ(rects.size(), 2);
     EXPECT_NEAR(rects[0].left(), 10, 1e-9);
     EXPECT_NEAR(rects[0].top(), 11.8, 1e-9);
@@ -55,9 +55,8 @@ TEST(MushafAyahLineRectsTest, InkBoxesAreTrimmedAndMergedPerLine) {
 
     // The same ink on another page, and a page holding only a roundel.
     EXPECT_TRUE(mergedInkLineRectsForMushafAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2)}), image, 4).isEmpty());
-    EXPECT_TRUE(
-        mergedInkLineRectsForMushafAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2, QStringLiteral("marker"))}), image, 3)
-            .isEmpty());
+    EXPECT_TRUE(mergedInkLineRectsForMushafAyah(ayahWith({box(0.1, 0.1, 0.9, 0.2, QStringLiteral("marker"))}), image, 3)
+                    .isEmpty());
 }
 
 TEST(MushafAyahLineRectsTest, TouchingBoxesMergeAndAnyGapKeepsThemApart) {
@@ -146,8 +145,7 @@ TEST(MushafAyahLineRectsTest, NearlyAlignedEdgesOfConsecutiveLinesSnap) {
     };
     EXPECT_NEAR(right(201.5), 200, 1e-6) << "aligned with the line above";
     EXPECT_NEAR(right(202.5), 202.5, 1e-6) << "keeps its step";
-    EXPECT_NEAR(roundedHighlightPath({edges(10, 0, 200, 25), edges(8.5, 26, 200, 51)}).boundingRect().left(), 10,
-                1e-6);
+    EXPECT_NEAR(roundedHighlightPath({edges(10, 0, 200, 25), edges(8.5, 26, 200, 51)}).boundingRect().left(), 10, 1e-6);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ QCoro::Task<MushafRegionMapRef> loadMap(AssetBundle* bundle, QString assetName) 
     co_return map;
 }
 
-QCoro::Task<std::shared_ptr<const QHash<int, QList<MushafAyahRegionRef>>>> buildPageIndex(
-    QFuture<MushafRegionMapRef> load) {
+QCoro::Task<std::shared_ptr<const QHash<int, QList<MushafAyahRegionRef>>>>
+buildPageIndex(QFuture<MushafRegionMapRef> load) {
     const MushafRegionMapRef map = co_await load;
     auto index = std::make_shared<QHash<int, QList<MushafAyahRegionRef>>>();
     if (map->verified)

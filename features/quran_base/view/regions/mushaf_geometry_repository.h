@@ -42,7 +42,7 @@ public:
 
     // `bundle` defaults to the application's, looked up when the load starts.
     explicit MushafGeometryRepository(AssetBundle* bundle = nullptr,
-                                            QString assetName = QString::fromLatin1(kAssetName));
+                                      QString assetName = QString::fromLatin1(kAssetName));
 
     // The ayahs with a region on the page, each once, in file order.
     QCoro::Task<QList<MushafAyahRegionRef>> listAyahsOnPage(int page);

@@ -61,7 +61,8 @@ QJsonArray optionalArray(const QJsonObject& o, const char* where, const char* ke
 
 QJsonObject objectItem(const QJsonValue& v, const char* where) {
     if (!v.isObject())
-        throw ContentFormatError(QStringLiteral("ayah regions: an item of %1 is not an object").arg(QLatin1String(where)));
+        throw ContentFormatError(
+            QStringLiteral("ayah regions: an item of %1 is not an object").arg(QLatin1String(where)));
     return v.toObject();
 }
 
@@ -222,7 +223,8 @@ MushafRegionMap MushafRegionMap::fromJson(const QJsonObject& o) {
         map.pageMetrics.insert(metrics.page, metrics);
     }
     for (const QJsonValue& item : optionalArray(o, "file", "ayahs")) {
-        auto region = std::make_shared<const MushafAyahRegion>(MushafAyahRegion::fromJson(objectItem(item, "\"ayahs\"")));
+        auto region =
+            std::make_shared<const MushafAyahRegion>(MushafAyahRegion::fromJson(objectItem(item, "\"ayahs\"")));
         const QString key = region->key();
         const auto it = map.indexOfKey.constFind(key);
         if (it != map.indexOfKey.cend()) {

@@ -62,7 +62,7 @@ class MushafAyahRegion {
 public:
     int surah = 0;
     int ayah = 0;
-    int page = 0;  // the page the file assigns to the ayah
+    int page = 0;                     // the page the file assigns to the ayah
     QList<MushafPageRegion> regions;  // one per page touched, file order
 
     // "surah:ayah".

@@ -12,8 +12,8 @@ MushafRegionMapRef parseText(const QByteArray& json) { return parseMushafRegionM
 
 // One ayah whose regions are `regions` (JSON list text).
 QByteArray oneAyah(const QByteArray& regions, const QByteArray& extra = {}) {
-    return R"({"meta": {"verified": true}, "ayahs": [{"surah": 2, "ayah": 7, "page": 5)" + extra +
-           R"(, "regions": )" + regions + "}]}";
+    return R"({"meta": {"verified": true}, "ayahs": [{"surah": 2, "ayah": 7, "page": 5)" + extra + R"(, "regions": )" +
+           regions + "}]}";
 }
 
 TEST(MushafRegionMapTest, ReadsTheFixtureFile) {
@@ -36,9 +36,9 @@ TEST(MushafRegionMapTest, ReadsTheFixtureFile) {
 TEST(MushafRegionMapTest, ReadsLenientFormsOfValidValues) {
     // Integer corners are reals, items past the pair are ignored, null means
     // absent, and an object without "meta" is an unverified file.
-    const MushafRegionMapRef map = parseText(oneAyah(
-        R"([{"page": 5, "segments": [{"kind": null, "polygon": [[0, 1, "label"], [1, 0.5]]}]}])",
-        R"(, "printed_ayah": null, "canonical_ayahs": null)"));
+    const MushafRegionMapRef map =
+        parseText(oneAyah(R"([{"page": 5, "segments": [{"kind": null, "polygon": [[0, 1, "label"], [1, 0.5]]}]}])",
+                          R"(, "printed_ayah": null, "canonical_ayahs": null)"));
     const MushafRegionSegment& segment = map->ayahs[0]->regions[0].segments[0];
     EXPECT_FALSE(segment.kind.has_value());
     ASSERT_EQ(segment.polygon.size(), 2);
@@ -114,12 +114,11 @@ TEST(MushafRegionMapTest, StartPageMovesBackOnlyForWideEnoughEarlierInk) {
         {"a roundel and a 0.02 sliver before", R"([{"page": 4, "segments": [)" + marker + "," + sliver + "]}]", 5},
         {"0.03 of ink before", R"([{"page": 4, "segments": [)" + sliver + "," + wide + "]}]", 4},
         {"a wide tap area before", R"([{"page": 4, "segments": [)" + wideHit + "]}]", 4},
-        {"a wide roundel only", R"([{"page": 4, "segments": [{"kind": "marker", "polygon": [[0.1, 0.9], [0.5, 0.9]]}]}])",
-         5},
+        {"a wide roundel only",
+         R"([{"page": 4, "segments": [{"kind": "marker", "polygon": [[0.1, 0.9], [0.5, 0.9]]}]}])", 5},
         {"an empty polygon", R"([{"page": 4, "segments": [{"polygon": []}]}])", 5},
-        {"wide ink on pages 4 and 3", R"([{"page": 4, "segments": [)" + wide + R"(]}, {"page": 3, "segments": [)" +
-                                          wide + "]}]",
-         3},
+        {"wide ink on pages 4 and 3",
+         R"([{"page": 4, "segments": [)" + wide + R"(]}, {"page": 3, "segments": [)" + wide + "]}]", 3},
         {"a later page", R"([{"page": 6, "segments": [)" + wide + "]}]", 5},
     };
     for (const Case& c : cases) {

@@ -18,9 +18,8 @@ struct RegisteredLabels {
     MushafPrintLabels* labels = nullptr;
 
     RegisteredLabels() {
-        dir.write(MushafPrintLabels::kLabelsAsset,
-                  Compression::gzip(fixtures::readSource(QStringLiteral(
-                      "features/quran_base/view/labels/testdata/print_labels.json"))));
+        dir.write(MushafPrintLabels::kLabelsAsset, Compression::gzip(fixtures::readSource(QStringLiteral(
+                                                       "features/quran_base/view/labels/testdata/print_labels.json"))));
         Registry::instance().remove<MushafPrintLabels>(true);
         labels = &Registry::instance().put(std::make_shared<MushafPrintLabels>(&bundle));
     }

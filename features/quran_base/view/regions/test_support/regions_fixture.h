@@ -15,7 +15,9 @@
 // program finds the real file.
 namespace regions_fixture {
 
-inline QByteArray json() { return fixtures::readSource(QStringLiteral("features/quran_base/view/regions/testdata/regions.json")); }
+inline QByteArray json() {
+    return fixtures::readSource(QStringLiteral("features/quran_base/view/regions/testdata/regions.json"));
+}
 
 // The file as installed: the JSON (or `text`) gzipped at the asset's name
 // under `dir`, which then stands for the bundle's folder.
