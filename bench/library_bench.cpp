@@ -37,10 +37,6 @@ struct TafsirFixture {
     QByteArray bytes;
 
     TafsirFixture() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         LibraryPacksOptions options;
         options.root = dir.path();
         options.server = [] { return QUrl(); };
@@ -131,10 +127,6 @@ struct BuiltInTafsir {
     bool ready = false;
 
     BuiltInTafsir() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
         if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
         AssetBundle::setRootFolder(data);

@@ -6,11 +6,8 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
 
-#include "bench/bench_gui.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -37,7 +34,6 @@ bool snapshotReady(const SnappingPager& pager, int page) {
 // 301, so both neighbours stay ready; their snapshots are made before the
 // timing starts.
 void BM_MushafPageTurnFrame(benchmark::State& state) {
-    if (!benchWidgetsReady(state, "MushafPageTurn")) return;
     QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
     if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
     AssetBundle::setRootFolder(data);

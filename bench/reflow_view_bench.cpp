@@ -20,10 +20,6 @@ namespace {
 // with the recited word's glow on screen: the list moves, the frame steps
 // and the view paints its rows from their pictures.
 void BM_ReflowScrollFrameWithGlow(benchmark::State& state) {
-    if (!bench_home::ensureHomeApp()) {
-        state.SkipWithError("no application for widgets");
-        return;
-    }
     QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
     if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
     AssetBundle::setRootFolder(data);
