@@ -1,4 +1,5 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
+#include "bench/shipped_data.h"
 
 #include "core/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
@@ -37,6 +38,7 @@ AdhkarReaderPdfDocument fiftyEntries() {
 // The whole export of a collection up to the file's bytes: layout, every
 // page drawn, reduced to 48 colours on its worker and written into the PDF.
 void BM_AdhkarPdfFiftyEntryCollection(benchmark::State& state) {
+    AssetBundle::setRootFolder(shippedDataFolder());
     AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
     const AdhkarReaderPdfDocument document = fiftyEntries();
     qint64 bytes = 0;

@@ -1,4 +1,5 @@
 #include "features/share/card_files.h"
+#include "bench/shipped_data.h"
 #include "features/share/share_background_art.h"
 #include "features/share/test_support/share_fixture.h"
 
@@ -29,6 +30,7 @@ MushafCardSubject sixLines() {
 // halo and veil, then encoded as the JPEG a photo card becomes. Goal: under
 // 150 ms on one core.
 static void BM_ShareCardPaintAndEncodePortrait(benchmark::State& state) {
+    AssetBundle::setRootFolder(shippedDataFolder());
     AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
     MushafCardOptions options;
     options.backgroundId = QStringLiteral("desert-dunes_01");
