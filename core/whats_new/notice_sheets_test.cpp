@@ -149,7 +149,7 @@ TEST(NoticeScreenQuiet, OnlyTheTopPageOfAShownWindowIsQuiet) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return noticeScreenQuiet(shell, yes); }, 5000)) << "closed";
 
     window.showMinimized();
-    QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
+    (void)QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
     EXPECT_FALSE(noticeScreenQuiet(shell, yes)) << "minimised";
     window.showNormal();
     window.hide();

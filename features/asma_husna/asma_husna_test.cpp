@@ -104,7 +104,9 @@ TEST_F(AsmaHusnaTest, DescriptionsPairByOrderTrimmedAndFallBackToTheMeaning) {
             AsmaHusnaData::withDescriptions(c.root);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const ContentFormatError& e) {
-            if (!c.message.isEmpty()) EXPECT_EQ(e.message(), c.message) << c.what;
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.message(), c.message) << c.what;
+            }
         }
     }
 }

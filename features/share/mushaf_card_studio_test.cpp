@@ -116,7 +116,9 @@ TEST_F(MushafCardStudioTest, OpensOnTheSuggestedShapeWithLookChipsOnlyForAHeadin
         EXPECT_DOUBLE_EQ(studio->options().dim, c.dim);
         EXPECT_EQ(visible<QAbstractButton>(studio, QStringLiteral("lookChip")).size(), c.lookChips);
         EXPECT_EQ(visible<QAbstractButton>(studio, QStringLiteral("shapeChip")).size(), 3);
-        if (!c.options) EXPECT_EQ(studio->options().backgroundId, QStringLiteral("libya-isha_1"));
+        if (!c.options) {
+            EXPECT_EQ(studio->options().backgroundId, QStringLiteral("libya-isha_1"));
+        }
         delete studio;
     }
 }

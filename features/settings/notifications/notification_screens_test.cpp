@@ -554,7 +554,9 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     for (auto* row : occasions->findChildren<SettingsSwitchRow*>()) {
         if (row->title() == QStringLiteral("تنبيهات المناسبات")) continue;
         (row->value() ? on : off)++;
-        if (row->title() == QStringLiteral("عاشوراء")) EXPECT_FALSE(row->value());
+        if (row->title() == QStringLiteral("عاشوراء")) {
+            EXPECT_FALSE(row->value());
+        }
     }
     EXPECT_EQ(on, 12);
     EXPECT_EQ(off, 1);

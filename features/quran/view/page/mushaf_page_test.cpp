@@ -677,7 +677,9 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
         });
         page->resize(c.size);
         EXPECT_EQ(page->landscapeScroll(), c.scrolls) << c.name;
-        if (!c.scrolls) EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
+        if (!c.scrolls) {
+            EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
+        }
     }
     // Without the page chrome there is no header reserve: the content starts
     // at the top, the page 8 below it.
