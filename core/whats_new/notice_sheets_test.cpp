@@ -63,8 +63,6 @@ QCoro::Task<int> answering(OneShot<bool>* release) {
     co_return 7;
 }
 
-}  // namespace
-
 TEST_F(NoticeSheetsTest, HoldCountsTheSheetWhileItIsOpenAndAlsoAfterAFailure) {
     OneShot<bool> release;
     Running<int> held(NoticeSheets::hold<int>([&release] { return answering(&release); }));
@@ -185,3 +183,5 @@ TEST_F(NoticeSheetsTest, TheProgramsEndEndsTheGateTheDelayAndAnOpenSheetsWait) {
         clear.wait(0);
     } catch (const WaitCancelled&) {}
 }
+
+}  // namespace

@@ -49,8 +49,6 @@ QList<int> allIndices() {
     return out;
 }
 
-}  // namespace
-
 TEST_F(AsmaHusnaTest, TheBuiltInListIsTheHundredNamesAsWritten) {
     const auto& names = AsmaHusnaData::baseNames();
     ASSERT_EQ(names.size(), 100);
@@ -340,3 +338,5 @@ TEST_F(AsmaHusnaTest, TheViewerAdvancesOnlyOnceItsPagesExistAndStopsOnTheLast) {
     EXPECT_FALSE(last.advanceTimerRunning());
     EXPECT_EQ(last.playButton()->toolTip(), QStringLiteral("تشغيل"));
 }
+
+}  // namespace

@@ -86,8 +86,6 @@ protected:
     QWidget m_window;
 };
 
-}  // namespace
-
 // Whatever shape the given options carry, the studio opens on the one that
 // suits the subject: square for typeset text, tall for six narrow lines.
 // Without options it starts from its defaults. Look chips come only with a
@@ -249,3 +247,5 @@ TEST_F(MushafCardStudioTest, ExportButtonsStackWhenTheirLabelsWouldNotFit) {
         EXPECT_EQ(image->width() > width / 2, stacked);
     }
 }
+
+}  // namespace

@@ -163,8 +163,6 @@ protected:
     };
 };
 
-}  // namespace
-
 TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMasterSwitch) {
     QStringList routes;
     auto* hub = show(new SettingsNotificationsScreen([&routes](QWidget*, const QString& r) { routes << r; }));
@@ -593,3 +591,5 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
     EXPECT_NE(rowTitled(alarm, QStringLiteral("غير مدعوم على هذا الجهاز")), nullptr);
     render(alarm, QStringLiteral("alarms"), 700);
 }
+
+}  // namespace

@@ -470,8 +470,6 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     ASSERT_SOON(page->hoverFade() >= 1);
 }
 
-}  // namespace
-
 // ----- selecting an ayah for the tray
 
 class MushafPageSelectionTest : public MushafPageTest {
@@ -690,3 +688,5 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
     EXPECT_EQ(bare->viewer()->y(), 0);
     EXPECT_DOUBLE_EQ(bare->imageRect().top(), 8);
 }
+
+}  // namespace
