@@ -186,7 +186,9 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
                 EXPECT_EQ(layout.wide, shown.width() >= 900);
                 // The docked sheet carries the rail in its head on the narrow
                 // window; the wide one shows the rail only over a spread.
-                if (!layout.wide) EXPECT_TRUE(layout.onFoot);
+                if (!layout.wide) {
+                    EXPECT_TRUE(layout.onFoot);
+                }
                 // Without a rail, the ayah's actions stand in the first card's head.
                 QWidget* first = static_cast<TrayCardFrame*>(host->tray()->carousel()->pageWidget(0))->content();
                 EXPECT_EQ(first->findChild<TrayGlyphButton*>(QStringLiteral("tray-button-copy")) != nullptr,

@@ -82,8 +82,9 @@ TEST(HomeKeyboardInTheProgram, TabRingArrowsEscapeAndControlQ) {
             },
             3000))
             << path;
-        if (QLatin1String(path) == QLatin1String("/tasbih"))
+        if (QLatin1String(path) == QLatin1String("/tasbih")) {
             EXPECT_NE(qobject_cast<TasbihScreen*>(router.currentPage()), nullptr);
+        }
         press(Qt::Key_Escape);
         EXPECT_TRUE(app.waitFor([&] { return router.currentPath() == QLatin1String("/home"); }, 3000))
             << path << " stayed on " << router.currentPath().toStdString();

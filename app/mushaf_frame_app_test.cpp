@@ -145,7 +145,9 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
             controller.pinchBegin();
             controller.pinchUpdate(std::pow(PrintFullPageController::kRevealZoom, t));
             ASSERT_NEAR(controller.value(), t, 1e-9);
-            if (t > 0) ASSERT_TRUE(AssembledApp::waitFor([&] { return frame.picture() != nullptr; }, 20000));
+            if (t > 0) {
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return frame.picture() != nullptr; }, 20000));
+            }
             const QImage image = drawPage(frame, g, body, palette, t);
             kept_renders::keep(
                 image, QStringLiteral("mushaf_frame"),

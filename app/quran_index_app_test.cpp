@@ -83,11 +83,6 @@ SurahListScreen* sheetIndex(AssembledApp& app) {
     return nullptr;
 }
 
-QString toastText() {
-    const OverlayEntryRef entry = AppToast::current();
-    return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
-}
-
 TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheReader) {
     AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
     ASSERT_TRUE(app.untilHome());

@@ -318,7 +318,7 @@ TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalett
                    mushafPageDrawn(left = reader->view()->pageShowing(6));
         },
         20000));
-    for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString& mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         app.chooseTheme(mode);
         for (const MushafThemeFamily& family : MushafThemes::all()) {
             SCOPED_TRACE((family.id + QLatin1Char(' ') + mode).toStdString());

@@ -290,8 +290,9 @@ TEST(ReaderMendsApp, AJumpElsewhereTakesThePagesCueDown) {
     EXPECT_FALSE(cue->isVisible());
     // Once the new page rests it gets no sajda of its own.
     AssembledApp::pump(900);
-    if (const auto& now = reader->pageCue.value())
+    if (const auto& now = reader->pageCue.value()) {
         for (const PageCueEvent& e : now->events) EXPECT_FALSE(e.label.contains(QStringLiteral("سجدة")));
+    }
 }
 
 TEST(ReaderMendsApp, TheHubCountsBothPagesOfASpreadOnceTheReaderCloses) {

@@ -258,8 +258,9 @@ void moreAndChooserIn(QSize size) {
                                 (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
             // The all-tools list, when tools lie below it, nods its pill.
             auto* pill = dynamic_cast<TrayMorePill*>(tray->findChild<QWidget*>(QStringLiteral("tray-more-pill")));
-            if (pill && pill->hasMore())
+            if (pill && pill->hasMore()) {
                 EXPECT_TRUE(AssembledApp::waitFor([&] { return pill->bobbing() || pill->shows(); }, 1000));
+            }
 
             // The chooser opens from the tools; a held handle raises its row.
             startDetached(TrayToolChooser::choose(tray));

@@ -294,8 +294,9 @@ TEST(RecitationLibraryApp, TheQueueSheetPlaylistsAndTheirScreensWorkInTheAssembl
     clickCentre(older);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !store.playlists.value().at(1).contains({kReciter, 2}); }, 2000));
     for (QWidget* row : allShown(QStringLiteral("playlistPickRow")))
-        if (row->property("playlistId") == store.playlists.value().at(1).id)
+        if (row->property("playlistId") == store.playlists.value().at(1).id) {
             EXPECT_FALSE(row->property("marked").toBool());
+        }
     QTest::keyClick(shown(QStringLiteral("addToPlaylistBody")), Qt::Key_Escape);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("addToPlaylistBody")); }, 4000));
 

@@ -228,8 +228,9 @@ void everySettingsScreenIn(bool english, bool dark) {
         name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         app.keep(name);
         for (auto* text : router.currentPage()->findChildren<SettingsText*>())
-            if (text->isVisible())
+            if (text->isVisible()) {
                 EXPECT_FALSE(text->isElided()) << name.toStdString() << ": " << text->text().toStdString();
+            }
         if (QString::fromLatin1(route).startsWith(QLatin1String("/settings/about")) ||
             QString::fromLatin1(route).startsWith(QLatin1String("/settings/help"))) {
             EXPECT_EQ(router.currentPage()->findChild<SupportPage*>()->layoutDirection(), Qt::RightToLeft);

@@ -140,7 +140,9 @@ TEST_P(SettingsPagesInTheProgram, EachSurvivesAChangeAndTheWayBackUnderAScreenRe
     // than half of all the pages.
     EXPECT_GE(changed, (routes.size() + 1) / 2);
     // The hub asks the host as it opens.
-    if (routes.contains(QStringLiteral("/settings"))) EXPECT_GE(host.questions, 1);
+    if (routes.contains(QStringLiteral("/settings"))) {
+        EXPECT_GE(host.questions, 1);
+    }
     // The hub once more, answered, and the program closes over it.
     router.push(QStringLiteral("/settings"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return launchGroup(router) && launchGroup(router)->state(); }, 8000));

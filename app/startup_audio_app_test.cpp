@@ -27,7 +27,9 @@ TEST(StartupAudio, TheAudioLibraryLoadsWithTheFirstSoundNotAtStart) {
     const int before = MpvAudioPlayer::backEndsStarted();
     // In a process that has played nothing yet, the library is not there.
     const bool fresh = before == 0;
-    if (fresh) ASSERT_FALSE(audioLibraryMapped());
+    if (fresh) {
+        ASSERT_FALSE(audioLibraryMapped());
+    }
 
     FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(0, 30), Qt::UTC));
     AssembledApp app;
@@ -39,7 +41,9 @@ TEST(StartupAudio, TheAudioLibraryLoadsWithTheFirstSoundNotAtStart) {
     planned.wait(15000);
     AssembledApp::flush();
     EXPECT_EQ(MpvAudioPlayer::backEndsStarted(), before) << "a player made its back end with nothing to play";
-    if (fresh) EXPECT_FALSE(audioLibraryMapped()) << "the audio library was loaded at start";
+    if (fresh) {
+        EXPECT_FALSE(audioLibraryMapped()) << "the audio library was loaded at start";
+    }
 
     const std::optional<QDateTime> dhuhr = prayers.todayPrayerInstant(PrayerName::dhuhr);
     ASSERT_TRUE(dhuhr.has_value());

@@ -181,9 +181,10 @@ TEST(StartupSequenceTest, OnlyZoneNotificationsAndVoicesMayFail) {
         // failed start leaves behind.
         if (threw && name != QLatin1String("files"))
             for (const char* begun : {"labels", "cities"})
-                if (name != QLatin1String(begun))
+                if (name != QLatin1String(begun)) {
                     EXPECT_TRUE(r.log.contains(QString::fromLatin1(begun) + QLatin1Char('<')))
                         << c.failing << ": " << begun << " was left running";
+                }
     }
 }
 

@@ -226,7 +226,9 @@ TEST(StudyBrowseApp, ReadingModeAndTheTextSizeSheetApplyToTheList) {
     EXPECT_TRUE(list->isReading());
     EXPECT_EQ(prefs::readBool(app.scope.prefs, QString::fromLatin1(kStudyBrowseReadingModeKey)), true);
     for (AyahContentCard* c : list->shownCards())
-        if (c->hasContent()) EXPECT_TRUE(c->isExpanded()) << c->ayah();
+        if (c->hasContent()) {
+            EXPECT_TRUE(c->isExpanded()) << c->ayah();
+        }
     clickCentre(list->modeToggle()->segment(false));
     for (AyahContentCard* c : list->shownCards()) EXPECT_FALSE(c->isExpanded()) << c->ayah();
     AssembledApp::pump(300);

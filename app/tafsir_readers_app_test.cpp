@@ -297,8 +297,9 @@ TEST(TafsirReadersApp, AnInstalledTafsirIsReadByIndexPagerAndUnderTheAyahs) {
     const VerseList ghafir = awaitTask(Registry::instance().find<QuranRepository>().getVersesBySurah(40));
     ASSERT_TRUE(ghafir);
     for (const VerseModel& v : *ghafir)
-        if (v.ayahNum >= 53 && v.ayahNum <= 58)
+        if (v.ayahNum >= 53 && v.ayahNum <= 58) {
             EXPECT_EQ(tafsirUnderFixedAyahText(40, v.ayahNum), v.textAr.trimmed()) << v.ayahNum;
+        }
 
     // The place outlasts the changes of size, language and theme.
     EXPECT_EQ(under->place(), (TafsirUnderPlace{2, 1}));

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -26,10 +25,6 @@ struct AdhkarFixture {
     std::unique_ptr<Preferences> prefs;
 
     AdhkarFixture() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         const QString assets = dir.filePath("bundle");
         QDir().mkpath(assets + "/assets/data");
         QDir().mkpath(dir.filePath("databases"));

@@ -1,4 +1,5 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
+#include "bench/shipped_data.h"
 
 #include "core/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
@@ -6,23 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 namespace {
-
-bool guiReady(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a GUI application: run with --benchmark_filter=AdhkarPdf");
-        return false;
-    }
-    AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
-    return true;
-}
 
 // A 50-entry collection of adhkar of mixed length (one phrase said 3 or
 // 100 times up to a paragraph of several), with titles and sources as a
@@ -53,7 +38,8 @@ AdhkarReaderPdfDocument fiftyEntries() {
 // The whole export of a collection up to the file's bytes: layout, every
 // page drawn, reduced to 48 colours on its worker and written into the PDF.
 void BM_AdhkarPdfFiftyEntryCollection(benchmark::State& state) {
-    if (!guiReady(state)) return;
+    AssetBundle::setRootFolder(shippedDataFolder());
+    AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
     const AdhkarReaderPdfDocument document = fiftyEntries();
     qint64 bytes = 0;
     for (auto _ : state) {

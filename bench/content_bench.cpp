@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,11 +23,6 @@ struct CopyFixture {
     qint64 databaseBytes = 0;
 
     CopyFixture() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-
         assets = dir.filePath("bundle");
         databases = dir.filePath("databases");
         QDir().mkpath(assets + "/assets/data");

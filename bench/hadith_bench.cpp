@@ -41,10 +41,6 @@ QString syntheticCollection() {
 // Decoding and walking a whole collection file on the worker the JSON
 // source uses, from the text to the sorted hadiths.
 void BM_HadithCollectionWalkOnWorker(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     const QString json = syntheticCollection();
     qsizetype count = 0;
     for (auto _ : state) {

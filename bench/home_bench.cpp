@@ -7,17 +7,12 @@
 
 #include <memory>
 
-using bench_home::ensureHomeApp;
 using bench_home::HomeBenchWorld;
 
 // The home screen as the shell builds it (the date, Hijri and moon cards
 // among its sections) over a ready controller, laid out at the dashboard
 // width and painted once.
 static void BM_HomeFirstPaint(benchmark::State& state) {
-    if (!ensureHomeApp()) {
-        state.SkipWithError("needs a widget application");
-        return;
-    }
     HomeBenchWorld world;
     QImage frame(QSize(1200, 1000), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -33,10 +28,6 @@ BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // One countdown tick: the controller's second, then the hero painted again
 // (the region a tick dirties). The whole-screen form is measured too.
 static void BM_HomeCountdownTick(benchmark::State& state) {
-    if (!ensureHomeApp()) {
-        state.SkipWithError("needs a widget application");
-        return;
-    }
     HomeBenchWorld world;
     std::unique_ptr<QWidget> screen(buildHomePage(nullptr, {}));
     screen->resize(1200, 1000);

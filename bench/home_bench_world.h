@@ -12,25 +12,14 @@
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
 #include <memory>
 
-// What the home benchmarks run over: the widget application, the settings
-// store and a ready prayer-times controller.
+// What the home benchmarks run over: the settings store and a ready
+// prayer-times controller.
 namespace bench_home {
-
-inline QApplication* ensureHomeApp() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    if (QCoreApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 // A settings store and a prayer-times controller over fixed days, in
 // Tripoli time at 13:00 on a Tuesday, ready as the splash leaves them.

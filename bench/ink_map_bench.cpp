@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QRandomGenerator>
@@ -76,20 +75,11 @@ SyntheticPage syntheticPage() {
     return page;
 }
 
-QCoreApplication& ensureApp() {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    return *QCoreApplication::instance();
-}
-
 // A page's ink map as the repository gets it: the request goes to a pool
 // worker, which inflates, reads and classifies the page, and the payload
 // comes back to this thread and is turned into the map. One worker, so the
 // figure is one core's.
 void BM_InkMapOnThePool(benchmark::State& state) {
-    ensureApp();
     static const SyntheticPage page = syntheticPage();
     MushafInkWorkers pool(1);
     MushafInkRequest request{9, QStringLiteral("synthetic"), page.stored, page.runs, page.keys};

@@ -1,4 +1,5 @@
 #include "core/content/test_support/await_task.h"
+#include "bench/shipped_data.h"
 #include "data/hadith/hadith_data_source.h"
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_json_data_source.h"
@@ -37,10 +38,6 @@ struct TafsirFixture {
     QByteArray bytes;
 
     TafsirFixture() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         LibraryPacksOptions options;
         options.root = dir.path();
         options.server = [] { return QUrl(); };
@@ -131,12 +128,7 @@ struct BuiltInTafsir {
     bool ready = false;
 
     BuiltInTafsir() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-        if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+        const QString data = shippedDataFolder();
         AssetBundle::setRootFolder(data);
         book.id = QStringLiteral("tafsir_ibn_kathir");
         book.titleAr = QStringLiteral("تفسير ابن كثير");

@@ -1,3 +1,17 @@
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <QApplication>
+
+// One widget application, made before any benchmark runs, serves them all:
+// screens and pages need widgets, shaping needs the GUI's font database, and
+// the rest need only its event loop. Qt allows one application a process, so
+// one made by a benchmark itself would decide for every benchmark after it.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

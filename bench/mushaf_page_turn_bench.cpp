@@ -1,4 +1,5 @@
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
+#include "bench/shipped_data.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 #include "core/widgets/snapping_pager.h"
 #include "features/quran/view/page/mushaf_page.h"
@@ -6,11 +7,8 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
 
-#include "bench/bench_gui.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -37,10 +35,7 @@ bool snapshotReady(const SnappingPager& pager, int page) {
 // 301, so both neighbours stay ready; their snapshots are made before the
 // timing starts.
 void BM_MushafPageTurnFrame(benchmark::State& state) {
-    if (!benchWidgetsReady(state, "MushafPageTurn")) return;
-    QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-    if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    AssetBundle::setRootFolder(data);
+    AssetBundle::setRootFolder(shippedDataFolder());
     if (!AssetBundle::root().contains(MushafPageSource::assetPath(302))) {
         state.SkipWithError("the shipped pages are not installed: build the program first");
         return;

@@ -2,17 +2,11 @@
 #include "tools/mushaf_pages/mushaf_page_set.h"
 #include "tools/mushaf_pages/mushaf_print_layout.h"
 
-#include "bench/bench_gui.h"
-
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 #include <memory>
 
 namespace {
-
-bool guiReady(benchmark::State& state) { return benchGuiReady(state, "MushafPages"); }
 
 const MushafSetter& setter() {
     static const auto s =
@@ -24,7 +18,6 @@ const MushafSetter& setter() {
 // Reading the text and placing all of it on the print's lines: the part
 // of the tool's run that does not grow per page written.
 void BM_MushafPagesBreakTheWholeText(benchmark::State& state) {
-    if (!guiReady(state)) return;
     const auto ayahs = readQalunAyahs(SABELUNE_QALUN_TEXT);
     const auto layout = readMushafPrintLayout(SABELUNE_QALUN_LAYOUT);
     for (auto _ : state) {
@@ -37,7 +30,6 @@ BENCHMARK(BM_MushafPagesBreakTheWholeText)->Unit(benchmark::kMillisecond)->Itera
 // Ten pages set, drawn, checked and compressed as the tool writes them;
 // the per-page time times 604 plus the line breaking above is the tool's run.
 void BM_MushafPagesSetTenPages(benchmark::State& state) {
-    if (!guiReady(state)) return;
     const MushafSetter& s = setter();
     const QuranDivisions divisions = placeQuranDivisions(SABELUNE_QALUN_TEXT, SABELUNE_QALUN_LISTS);
     const QList<int> pages{3, 50, 100, 150, 200, 282, 350, 420, 500, 604};

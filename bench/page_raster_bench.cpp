@@ -16,14 +16,6 @@
 
 namespace {
 
-// Snapshot probes answer on the event loop.
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "sabelune_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
 // A compiled page of a text page's size (3904 × 5504 units): paper, 15 lines
 // of 200 glyph-like outlines (two closed contours of cubic and line segments
 // each) in the text, ink, mark and gold roles, and a green frame.
@@ -81,7 +73,6 @@ void settleProbes(const std::vector<MushafPageRasterSlot*>& waiting) {
 // A page view meeting a palette it has not drawn yet: the recolouring decode
 // of the compiled bytes, then the whole-page snapshot at 1400 × 2000.
 void BM_PageRasterRecolourAndSnapshot(benchmark::State& state) {
-    ensureApp();
     const QByteArray& bytes = compiledPage();
     MushafPageRasterSlot slot;
     int i = 0;
@@ -96,7 +87,6 @@ BENCHMARK(BM_PageRasterRecolourAndSnapshot)->Unit(benchmark::kMillisecond);
 
 // The snapshot alone, for a picture already decoded.
 void BM_PageRasterSnapshotOnly(benchmark::State& state) {
-    ensureApp();
     std::vector<MushafPictureHandle> pictures;
     for (int i = 0; i < 4; ++i) pictures.push_back(decodeRecolouredMushafPage(compiledPage(), mapOf(i)));
     MushafPageRasterSlot slot;
@@ -112,7 +102,6 @@ BENCHMARK(BM_PageRasterSnapshotOnly)->Unit(benchmark::kMillisecond);
 // The same page settled at zoom 2 in a 700 × 1000 window onto its middle: a
 // zoom-1 base plus a detail snapshot of the visible part.
 void BM_PageRasterRecolourAndSnapshotAtZoomTwo(benchmark::State& state) {
-    ensureApp();
     const QByteArray& bytes = compiledPage();
     MushafPageRasterSlot base, detail;
     const QRectF visible(350, 500, 700, 1000);
@@ -136,7 +125,6 @@ BENCHMARK(BM_PageRasterRecolourAndSnapshotAtZoomTwo)->Unit(benchmark::kMilliseco
 // An installed page (the third, a full text page) recoloured and
 // snapshotted at 1400 × 2000, when the build has installed the pages.
 void BM_PageRasterInstalledPageThree(benchmark::State& state) {
-    ensureApp();
     QString data = QStringLiteral(SABELUNE_QURAN_DB);
     data.chop(QStringLiteral("assets/data/quran.db").size());
     QFile file(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
@@ -159,7 +147,6 @@ BENCHMARK(BM_PageRasterInstalledPageThree)->Unit(benchmark::kMillisecond);
 // The same page drawn the general way, every outline through QPainter's
 // antialiased fill, as the snapshots were made before their own fill.
 void BM_PageRasterInstalledPageThreePainterReference(benchmark::State& state) {
-    ensureApp();
     QString data = QStringLiteral(SABELUNE_QURAN_DB);
     data.chop(QStringLiteral("assets/data/quran.db").size());
     QFile file(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
@@ -186,7 +173,6 @@ BENCHMARK(BM_PageRasterInstalledPageThreePainterReference)->Unit(benchmark::kMil
 // from its file (parsed once, outside the timing) into an image of the
 // same size.
 void BM_PageRasterInstalledPageThreeQtSvgReference(benchmark::State& state) {
-    ensureApp();
     QString data = QStringLiteral(SABELUNE_QURAN_DB);
     data.chop(QStringLiteral("assets/data/quran.db").size());
     QSvgRenderer renderer(data + QLatin1String(mushaf_assets::kPagesFolder) + QStringLiteral("/003.svgz"));
@@ -208,7 +194,6 @@ BENCHMARK(BM_PageRasterInstalledPageThreeQtSvgReference)->Unit(benchmark::kMilli
 // Repainting a page whose snapshots are resident: the blit of a verified
 // 1400 × 2000 base into the view.
 void BM_PageRasterRepaintResident(benchmark::State& state) {
-    ensureApp();
     MushafPageRasterSlot base, detail;
     MushafPageSnapshotPainter painter;
     painter.picture = decodeRecolouredMushafPage(compiledPage(), mapOf(0));

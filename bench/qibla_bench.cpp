@@ -17,10 +17,6 @@
 // image at a device pixel ratio of 1. The 768 × 512 panel sits off the tile
 // grid, so every frame draws 12 cached tiles (4 × 3).
 static void BM_QiblaMapPanFrame(benchmark::State& state) {
-    if (!bench_home::ensureHomeApp()) {
-        state.SkipWithError("needs a widget application; run with --benchmark_filter=Qibla");
-        return;
-    }
     QiblaMapPanel::Inputs inputs;
     inputs.latitude = 32.9029;
     inputs.longitude = 13.1803;

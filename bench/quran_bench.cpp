@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,13 +21,7 @@ QCoro::Task<DatabasePtr> handOver(DatabasePtr db) { co_return db; }
 // The shipped text opened as the program opens its copy, for repositories
 // that have read nothing yet.
 struct ShippedText {
-    ShippedText() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
-    }
+    ShippedText() { prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion); }
     QuranRepository repository() {
         return QuranRepository([db = db](bool) { return handOver(db); }, &prefs);
     }

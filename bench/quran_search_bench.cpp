@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -45,13 +44,7 @@ const char16_t* const kQueries[] = {
 };
 
 struct ShippedSearch {
-    ShippedSearch() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion);
-    }
+    ShippedSearch() { prefs.setInt(QStringLiteral("quran_db_asset_version"), QuranRepository::kShippedVersion); }
     QTemporaryDir dir;
     Preferences prefs{dir.filePath(QStringLiteral("prefs.json"))};
     DatabasePtr db = SqliteDatabase::open(QStringLiteral(SABELUNE_QURAN_DB), SqliteOpenOptions{true, {}});

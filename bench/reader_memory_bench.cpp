@@ -1,5 +1,5 @@
 #include "app/test_support/mushaf_reader_app.h"
-#include "bench/bench_gui.h"
+#include "bench/shipped_data.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/pictures/mushaf_raster.h"
@@ -29,9 +29,7 @@ double residentMiB() {
 // 3 s after leaving it; the pages that were not drawn within a second of
 // coming to rest; and what the page caches hold at the end.
 void BM_ReaderMemoryOverAHundredPages(benchmark::State& state) {
-    if (!benchWidgetsReady(state, "ReaderMemory")) return;
-    if (qEnvironmentVariableIsEmpty("SABELUNE_DATA_DIR"))
-        qputenv("SABELUNE_DATA_DIR", (QCoreApplication::applicationDirPath() + QStringLiteral("/data")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("SABELUNE_DATA_DIR")) qputenv("SABELUNE_DATA_DIR", shippedDataFolder().toUtf8());
     for (auto _ : state) {
         AssembledApp app;
         app.firstFrame();

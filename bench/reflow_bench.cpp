@@ -1,4 +1,5 @@
 #include "features/quran_base/reflow/reflow_layout.h"
+#include "bench/shipped_data.h"
 #include "features/quran_base/reflow/reflow_source.h"
 #include "features/quran_base/reflow/test_support/synthetic_page.h"
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
@@ -107,9 +108,7 @@ BENCHMARK(BM_ReflowRelayout48Pages)->Unit(benchmark::kMillisecond);
 // A shipped body page (300) cut as the reflow source cuts it, from the
 // installed drawing, word table and regions.
 void BM_ReflowCutShippedPage(benchmark::State& state) {
-    QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-    if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    AssetBundle::setRootFolder(data);
+    AssetBundle::setRootFolder(shippedDataFolder());
     const AssetBundle& bundle = AssetBundle::root();
     if (!bundle.contains(MushafPageSource::assetPath(300))) {
         state.SkipWithError("the shipped pages are not installed: build the program first");

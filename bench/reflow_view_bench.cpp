@@ -1,4 +1,5 @@
 #include "bench/home_bench_world.h"
+#include "bench/shipped_data.h"
 #include "core/services/registry.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "features/quran_base/reflow/reflow_source.h"
@@ -20,13 +21,7 @@ namespace {
 // with the recited word's glow on screen: the list moves, the frame steps
 // and the view paints its rows from their pictures.
 void BM_ReflowScrollFrameWithGlow(benchmark::State& state) {
-    if (!bench_home::ensureHomeApp()) {
-        state.SkipWithError("no application for widgets");
-        return;
-    }
-    QString data = qEnvironmentVariable("SABELUNE_DATA_DIR");
-    if (data.isEmpty()) data = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-    AssetBundle::setRootFolder(data);
+    AssetBundle::setRootFolder(shippedDataFolder());
     AssetBundle& bundle = AssetBundle::root();
     if (!bundle.contains(MushafPageSource::assetPath(300))) {
         state.SkipWithError("the shipped pages are not installed: build the program first");

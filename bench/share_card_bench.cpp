@@ -1,5 +1,5 @@
-#include "bench/bench_gui.h"
 #include "features/share/card_files.h"
+#include "bench/shipped_data.h"
 #include "features/share/share_background_art.h"
 #include "features/share/test_support/share_fixture.h"
 
@@ -8,15 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 namespace {
-
-bool cardGuiReady(benchmark::State& state) {
-    if (!benchGuiReady(state, "ShareCard")) return false;
-    AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
-    return true;
-}
 
 // Six printed lines of one ayah with its numeral, as a passage card cuts
 // them from a page.
@@ -38,7 +30,8 @@ MushafCardSubject sixLines() {
 // halo and veil, then encoded as the JPEG a photo card becomes. Goal: under
 // 150 ms on one core.
 static void BM_ShareCardPaintAndEncodePortrait(benchmark::State& state) {
-    if (!cardGuiReady(state)) return;
+    AssetBundle::setRootFolder(shippedDataFolder());
+    AppFonts::install(AssetBundle::root().filePath(QStringLiteral("assets")));
     MushafCardOptions options;
     options.backgroundId = QStringLiteral("desert-dunes_01");
     options.shape = MushafCardShape::portrait;

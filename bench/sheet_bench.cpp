@@ -30,10 +30,6 @@ void sendMove(QWidget* viewport, QPointF global, Qt::MouseButtons buttons, QEven
 // (barrier, shadow, surface, content and the page below) at a device pixel
 // ratio of 1.
 static void BM_SheetDragFrame(benchmark::State& state) {
-    if (!bench_home::ensureHomeApp()) {
-        state.SkipWithError("needs a widget application; run with --benchmark_filter=Sheet");
-        return;
-    }
     bench_home::HomeBenchWorld world;
     QWidget window;
     window.resize(1280, 800);

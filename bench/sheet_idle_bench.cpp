@@ -270,10 +270,6 @@ const std::vector<SheetCase>& sheetCases() {
 }
 
 void BM_IdleWithSheet(benchmark::State& state, const SheetCase& sheetCase) {
-    if (!bench_home::ensureHomeApp()) {
-        state.SkipWithError("needs a widget application; run with --benchmark_filter=Idle");
-        return;
-    }
     const int idleMs = std::max(1, qEnvironmentVariableIntValue("SABELUNE_IDLE_S") ?: 5) * 1000;
     HomeBenchWorld world;
     // A returning user has seen home's tour.

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +25,6 @@ struct ReadingsFixture {
     qint64 rawBytes = 0;
 
     ReadingsFixture() {
-        static int argc = 1;
-        static char name[] = "sabelune_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         int groups = 20000;
         for (;;) {
             const QByteArray raw = build(groups);

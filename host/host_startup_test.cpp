@@ -209,9 +209,10 @@ TEST(HostStartupTest, OnlyAFirstStartIsHeldUpForWantOfRoom) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         AppPaths::setRoot(dir.path());
-        if (c.started)
+        if (c.started) {
             ASSERT_TRUE(QFile(QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("preferences.json")))
                             .open(QIODevice::WriteOnly));
+        }
         const write_faults::FullDiskScope full(c.writesFail ? AppPaths::applicationSupport() : QString());
         const std::optional<QString> why = first_start_room::problem(c.free);
         EXPECT_EQ(why.has_value(), c.heldUp);

@@ -14,7 +14,8 @@
 
 #define ASSERT_SOON_EQ_WITHIN(actual, expected, ms)                                                                    \
     do {                                                                                                               \
-        QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, ms);                                         \
+        /* the check below reports what came instead */                                                                \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, ms);                                   \
         ASSERT_EQ(actual, expected);                                                                                   \
     } while (false)
 #define ASSERT_SOON_EQ(actual, expected) ASSERT_SOON_EQ_WITHIN(actual, expected, 5000)

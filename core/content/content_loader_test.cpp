@@ -9,6 +9,19 @@
 
 #include <QThread>
 
+// Named outside the anonymous namespace: the loader's coroutine frames, made
+// for it, hold one.
+namespace content_loader_test {
+
+// What a parse saw of its value and of the thread it ran on.
+struct Seen {
+    int count = 0;
+    QString thread;
+    bool onUi = true;
+};
+
+}  // namespace content_loader_test
+
 namespace {
 
 // A bundle made at test time with plain, ".gz" and ".br" forms of assets;
@@ -117,11 +130,7 @@ TEST_F(ContentLoader, JsonIsDecodedAndParsedOnANamedWorker) {
     br("assets/data/pool.json", "[\"x\"]");
     const QThread* ui = QThread::currentThread();
 
-    struct Seen {
-        int count = 0;
-        QString thread;
-        bool onUi = true;
-    };
+    using content_loader_test::Seen;
     JsonAsset::Parse<Seen> parse = [ui](const QJsonValue& v) {
         return Seen{int(v.toObject().value("items").toArray().size()), QThread::currentThread()->objectName(),
                     QThread::currentThread() == ui};

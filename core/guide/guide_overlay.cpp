@@ -958,7 +958,6 @@ void GuideOverlay::paintMoving(QPainter& p, const QRectF& within, bool withHint)
 
 void GuideOverlay::paintHint(QPainter& p) const {
     if (!m_pose || m_tour.steps.isEmpty() || m_capturing) return;
-    const GuideStep& s = step();
     const GuidePose& pose = *m_pose;
     const bool mouse = hintShowsPointer();
     p.save();

@@ -270,8 +270,9 @@ void playPastAbsentTargets(const AbsentTargetsRow& row) {
     EXPECT_EQ(done, row.closes ? 1 : 0) << row.what;
     // A step passed over still runs its after action, so nothing it
     // might have changed stays changed.
-    if (QByteArray(row.what) == "second missing, forward and back")
+    if (QByteArray(row.what) == "second missing, forward and back") {
         EXPECT_EQ(f.log, (QStringList{"after.a", "after.b", "after.c", "after.b"})) << row.what;
+    }
     delete overlay;
 }
 

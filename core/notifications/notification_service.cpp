@@ -1,4 +1,5 @@
 #include "core/notifications/notification_service.h"
+#include "platform/base/scope_exit.h"
 
 #include "platform/base/error_text.h"
 #include "core/notifications/desktop_notification_scheduler.h"
@@ -47,13 +48,21 @@ bool raisedByTheRunningApp(const std::optional<AdhanSoundOption>& sound) {
     return sound->assetPath.has_value() || sound->filePath.has_value();
 }
 
+}  // namespace
+
+// Named outside the anonymous namespace: the pass's coroutine frame, a class
+// of the program, holds it.
+namespace notification_service_pass {
+
 struct Candidate {
     PlannedAlert entry;
     NotificationService::AlertPlan alert;
     bool hasCopy = false;
 };
 
-}  // namespace
+}  // namespace notification_service_pass
+
+using notification_service_pass::Candidate;
 
 NotificationService::NotificationService(std::unique_ptr<NotificationScheduler> scheduler)
     : m_scheduler(std::move(scheduler)) {}
@@ -297,25 +306,22 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     // What was refused before this pass is reported on its own first.
     flushRefused();
     m_inPrayerPass = true;
-    struct PassEnd {
-        bool& flag;
-        ~PassEnd() { flag = false; }
-    } passEnd{m_inPrayerPass};
+    const ScopeExit passEnd([this] { m_inPrayerPass = false; });
     m_adhanCopies.clear();
     m_canScheduleExact.reset();
     const QDateTime now = Clock::get().now().toLocalTime();
     QList<Candidate> candidates;
     bool keepBlock = false;
 
-    const auto add = [&candidates](const QDateTime& at, int id, bool isAdhan, AlertPlan alert, bool hasCopy) {
+    const std::function add = [&candidates](const QDateTime& at, int id, bool isAdhan, AlertPlan alert, bool hasCopy) {
         alert.id = id;
         alert.at = at;
         candidates.append(Candidate{PlannedAlert{at, id, isAdhan}, std::move(alert), hasCopy});
     };
     // An adhan or first-fajr alert: an alarm on the adhan channel, and a long
     // voice gets a short one where the platform cuts long sounds.
-    const auto adhanAlert = [](const NotificationText& text, const std::optional<AdhanSoundOption>& sound,
-                               PrayerName slot, bool friday) {
+    const std::function adhanAlert = [](const NotificationText& text, const std::optional<AdhanSoundOption>& sound,
+                                        PrayerName slot, bool friday) {
         AlertPlan alert;
         alert.channelPrefix = kAdhanPrefix;
         alert.channelName = NotificationCopy::channelAdhan();
@@ -572,7 +578,7 @@ QCoro::Task<QString> NotificationService::diagnostics() {
         for (const PlannedAlert& e : m_plannedAlerts) {
             if (e.at > now) upcoming.append(e);
         }
-        const auto stamp = [](const QDateTime& at) {
+        const std::function stamp = [](const QDateTime& at) {
             const QDateTime local = at.toLocalTime();
             return QStringLiteral("%1/%2 %3:%4")
                 .arg(local.date().day())

@@ -64,18 +64,19 @@ QCoro::Task<void> loadOnce() {
 
 }  // namespace
 
+// The state is asked for afresh rather than held: a coroutine's frame may not
+// keep a reference to a file-local type.
 QCoro::Task<void> CityArabicSupplement::load() {
-    auto& s = state();
-    if (s.map || s.failed) co_return;
-    if (!s.pending) {
+    if (state().map || state().failed) co_return;
+    if (!state().pending) {
         QFuture<void> future = shareTask(loadOnce());
         // A load that finished at once has already set the map.
         if (!future.isFinished())
-            s.pending = future;
+            state().pending = future;
         else
             co_return;
     }
-    QFuture<void> future = *s.pending;
+    QFuture<void> future = *state().pending;
     co_await future;
 }
 

@@ -304,7 +304,7 @@ QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
     const bool followPrayers = adhkarRemindersFollowPrayers.value();
 
     // Anchored reminders come 30 minutes after today's fajr and asr.
-    const auto afterPrayer = [](PrayerName prayer) -> std::optional<QString> {
+    const std::function afterPrayer = [](PrayerName prayer) -> std::optional<QString> {
         const auto* replanner = service<SettingsReplanner>();
         if (!replanner) return std::nullopt;
         const auto instant = replanner->todayPrayerInstant(prayer);
@@ -387,7 +387,7 @@ QCoro::Task<void> SettingsController::rescheduleIfAppUpdated() {
     qDebug().noquote() << QStringLiteral(
                               "[SettingsController] notification upkeep for build %1: cancelling every planned alert")
                               .arg(build);
-    const auto upkeep = [this] { return service<SettingsNotificationUpkeep>(); };
+    const std::function upkeep = [this] { return service<SettingsNotificationUpkeep>(); };
     if (!upkeep()) co_return;
     co_await upkeep()->cancelAll();
     if (!self || !upkeep()) co_return;

@@ -16,8 +16,6 @@ protected:
 
 quint32 rgba(const QColor& c) { return c.rgba(); }
 
-}  // namespace
-
 TEST_F(ThemeTest, DarkVariantsFollowTheTrueBlackChoice) {
     struct Case {
         bool trueBlack;
@@ -117,3 +115,5 @@ TEST(ColorContrast, RatiosAndInk) {
         EXPECT_EQ(inkOn(argb(c.background)).rgba(), c.ink) << std::hex << c.background;
     }
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ QCoro::Task<int> answering(OneShot<bool>* release) {
     co_return 7;
 }
 
-}  // namespace
-
 TEST_F(NoticeSheetsTest, HoldCountsTheSheetWhileItIsOpenAndAlsoAfterAFailure) {
     OneShot<bool> release;
     Running<int> held(NoticeSheets::hold<int>([&release] { return answering(&release); }));
@@ -149,7 +147,7 @@ TEST(NoticeScreenQuiet, OnlyTheTopPageOfAShownWindowIsQuiet) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return noticeScreenQuiet(shell, yes); }, 5000)) << "closed";
 
     window.showMinimized();
-    QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
+    (void)QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
     EXPECT_FALSE(noticeScreenQuiet(shell, yes)) << "minimised";
     window.showNormal();
     window.hide();
@@ -185,3 +183,5 @@ TEST_F(NoticeSheetsTest, TheProgramsEndEndsTheGateTheDelayAndAnOpenSheetsWait) {
         clear.wait(0);
     } catch (const WaitCancelled&) {}
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ protected:
     OverlayHost* host = nullptr;
 };
 
-}  // namespace
-
 TEST(OverlayHostTest, EntriesStayOnTopAndAreRemovedOnce) {
     QWidget window;
     window.resize(300, 200);
@@ -230,3 +228,5 @@ TEST_F(ToastTest, TheRowFollowsTheMessagesDirection) {
         widget_test::pump(5);
     }
 }
+
+}  // namespace

@@ -57,8 +57,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FaIconTest, EveryCodePointTheSourcesNameIsDrawnFromTheIconFont) {
     const QFont solid = FaIcon::fontFor(FaFace::solid, 20);
     const QFont regular = FaIcon::fontFor(FaFace::regular, 20);
@@ -119,3 +117,5 @@ TEST_F(FaIconTest, GlyphsAreNeverMirrored) {
     EXPECT_GT(ink, 20);
     widget_test::saveImage(rtl, QStringLiteral("fa_icon_chevron_rtl"));
 }
+
+}  // namespace

@@ -64,8 +64,6 @@ protected:
     QPointF anchor;
 };
 
-}  // namespace
-
 TEST_F(MenuTest, SelectingRemovesTheMenuBeforeTheCallback) {
     QString chosen;
     bool menuGoneFirst = false;
@@ -111,8 +109,6 @@ TEST_F(MenuTest, ABackdropTapReversesThenRemoves) {
     widget_test::useTheme(false);
 }
 
-namespace {
-
 // Answers the next alert or dialog once it is open.
 void whenModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(50, [act] {
@@ -130,8 +126,6 @@ QAbstractButton* buttonLabelled(QWidget* box, const QString& label) {
         if (b->text() == label) return b;
     return nullptr;
 }
-
-}  // namespace
 
 TEST(DeleteConfirmations, AnswersAndMessages) {
     QWidget window;
@@ -170,3 +164,5 @@ TEST(AdaptivePickers, DismissedTimePickerGivesNothing) {
     EXPECT_EQ(testing_support::Running<std::optional<QTime>>(AdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
               QTime(5, 30));
 }
+
+}  // namespace

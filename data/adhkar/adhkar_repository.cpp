@@ -22,6 +22,12 @@ namespace {
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+}  // namespace
+
+// Named outside the anonymous namespace: the opening's coroutine frame, a
+// class of the program, holds them.
+namespace adhkar_user_rows {
+
 // The content key of an item: it survives the renumbering of content rows
 // between asset versions.
 struct ItemKey {
@@ -64,6 +70,16 @@ struct UserSnapshot {
     QList<std::pair<QString, QVariant>> state;
     std::optional<ItemRef> lastOpenedItem;
 };
+
+}  // namespace adhkar_user_rows
+
+using adhkar_user_rows::BookmarkSnapshot;
+using adhkar_user_rows::CompletionSnapshot;
+using adhkar_user_rows::ItemKey;
+using adhkar_user_rows::ItemRef;
+using adhkar_user_rows::UserSnapshot;
+
+namespace {
 
 qint64 intOr0(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 
@@ -242,7 +258,7 @@ bool isDamage(const QString& text) {
 Preferences& AdhkarRepository::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
 QCoro::Task<DatabasePtr> AdhkarRepository::database() {
-    co_return co_await m_opening.get([this] { return openDatabase(); });
+    return m_opening.get([this] { return openDatabase(); });
 }
 
 QCoro::Task<DatabasePtr> AdhkarRepository::openCopy(bool force) {
@@ -292,7 +308,7 @@ QCoro::Task<DatabasePtr> AdhkarRepository::openDatabase() {
     // read from there. A failure to move it fails the opening rather than
     // deleting the user's rows. A file already aside holds rows an
     // interrupted opening has not yet carried over, and stays the one to read.
-    const auto putAside = [&] {
+    const std::function putAside = [&] {
         setAside = true;
         if (!QFileInfo::exists(previous) && QFileInfo::exists(target)) {
             SqliteDatabase::closeAllAt(target);

@@ -144,8 +144,6 @@ TEST_F(AdhkarV2DayCountsTest, ANewLocalDayIsNoticedBeforeTheNextCount) {
     EXPECT_FALSE(counts->session().counts.contains("cat_sabah::re_a"));
 }
 
-}  // namespace
-
 TEST_F(AdhkarV2DayCountsTest, AReloadKeepsTheDaysCategoryProgressAndANewDayDropsIt) {
     awaitTask(counts->incrementDoneForEntry(reader[1], 1, "cat_hisn_040", reader));
     ASSERT_DOUBLE_EQ(counts->session().categoryProgress.value("cat_hisn_040"), 0.5);
@@ -156,3 +154,5 @@ TEST_F(AdhkarV2DayCountsTest, AReloadKeepsTheDaysCategoryProgressAndANewDayDrops
     EXPECT_TRUE(awaitTask(counts->ensureCurrentDay()));
     EXPECT_FALSE(counts->session().categoryProgress.contains("cat_hisn_040"));
 }
+
+}  // namespace

@@ -287,8 +287,6 @@ TEST(AdhkarV2CustomCollections, CountLabelAndKeyTests) {
     EXPECT_TRUE(adhkarV2IsCustomReaderCategory("custom_collection:cc_1"));
 }
 
-}  // namespace
-
 TEST_F(AdhkarV2UserStateTest, AWrittenDuaAndItsPlaceInTheCollectionAreOneWrite) {
     const auto a = awaitTask(repo->createCustomCollection("أ"));
     awaitTask(repo->addEntriesToCustomCollection(a.collectionId, {"re_x"}));
@@ -307,3 +305,5 @@ TEST_F(AdhkarV2UserStateTest, AWrittenDuaAndItsPlaceInTheCollectionAreOneWrite) 
     EXPECT_EQ(duas(), (QStringList{dua.itemKey}));
     EXPECT_EQ(items(a.collectionId).size(), 2);
 }
+
+}  // namespace

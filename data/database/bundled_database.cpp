@@ -28,16 +28,40 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-const QString kInflateWorker = QStringLiteral("inflate database");
-const QString kCopyWorker = QStringLiteral("copy database");
+// Named outside the anonymous namespace: the opening's coroutine frame, a
+// class of the program, holds them.
+namespace bundled_database_requests {
 
 // An open, pending or finished, shared by every request with the same key.
 struct CacheEntry {
     quint64 id = 0;
     QFuture<DatabasePtr> future;
 };
+
+// Requests not yet answered, waiting or copying: a test lets them end in
+// its own folder before it takes that folder away.
+int& requestsInFlight() {
+    static int n = 0;
+    return n;
+}
+
+struct InFlight {
+    InFlight() { ++requestsInFlight(); }
+    ~InFlight() { --requestsInFlight(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
+}  // namespace bundled_database_requests
+
+using bundled_database_requests::CacheEntry;
+using bundled_database_requests::InFlight;
+using bundled_database_requests::requestsInFlight;
+
+namespace {
+
+const QString kInflateWorker = QStringLiteral("inflate database");
+const QString kCopyWorker = QStringLiteral("copy database");
 
 QHash<QString, CacheEntry>& openDatabases() {
     static QHash<QString, CacheEntry> cache;
@@ -56,20 +80,6 @@ QHash<QString, CopyEntry>& copiesInFlight() {
     static QHash<QString, CopyEntry> copies;
     return copies;
 }
-
-// Requests not yet answered, waiting or copying: a test lets them end in
-// its own folder before it takes that folder away.
-int& requestsInFlight() {
-    static int n = 0;
-    return n;
-}
-
-struct InFlight {
-    InFlight() { ++requestsInFlight(); }
-    ~InFlight() { --requestsInFlight(); }
-    InFlight(const InFlight&) = delete;
-    InFlight& operator=(const InFlight&) = delete;
-};
 
 // A request belongs to the databases folder it was made in. Once the folder
 // changed under a waiting request, opening or copying anew would write into

@@ -85,7 +85,7 @@ DatabaseState inspectDatabase(const QString& path, bool readOnly) {
 }
 
 QCoro::Task<bool> isDamagedDatabase(QString path, bool readOnly) {
-    const auto check = [path, readOnly] {
+    const std::function check = [path, readOnly] {
         try {
             return inspectDatabase(path, readOnly) == DatabaseState::damaged;
         } catch (const std::exception& e) {

@@ -74,8 +74,9 @@ QCoro::Task<QList<HadithModel>> HadithJsonDataSource::loadCollectionFile(Collect
     const QString what = QStringLiteral("Hadith collection file \"%1\"").arg(meta.asset);
     if (!JsonAsset::offThread()) co_return HadithJsonAdapter::parseCollectionFile(json, meta.collection.id, what);
     // A large collection is decoded and walked away from the UI thread.
-    co_return co_await runOnNamedWorker(QStringLiteral("hadith json"),
-                                        parseJob(std::move(json), meta.collection.id, what));
+    QFuture<QList<HadithModel>> parsing =
+        runOnNamedWorker(QStringLiteral("hadith json"), parseJob(std::move(json), meta.collection.id, what));
+    co_return co_await parsing;
 }
 
 QCoro::Task<QList<HadithModel>> HadithJsonDataSource::hadithsOf(std::shared_ptr<State> state, qint64 collectionId) {

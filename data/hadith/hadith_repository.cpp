@@ -59,11 +59,11 @@ QCoro::Task<T> HadithRepository::runWithFallback(std::function<QCoro::Task<T>(Ha
 }
 
 QCoro::Task<QList<HadithCollection>> HadithRepository::getCollections() {
-    co_return co_await runWithFallback<QList<HadithCollection>>([](HadithDataSource& s) { return s.getCollections(); });
+    return runWithFallback<QList<HadithCollection>>([](HadithDataSource& s) { return s.getCollections(); });
 }
 
 QCoro::Task<QList<HadithModel>> HadithRepository::getHadithsByCollection(qint64 collectionId) {
-    co_return co_await runWithFallback<QList<HadithModel>>(
+    return runWithFallback<QList<HadithModel>>(
         [collectionId](HadithDataSource& s) { return s.getHadithsByCollection(collectionId); });
 }
 
@@ -112,6 +112,9 @@ QCoro::Task<std::optional<HadithModel>> HadithRepository::getHadithOfDay(qint64 
         if (entry) co_return ramadanHadith(*entry);
     }
     if (auto curated = curatedHadithOfDay(dayIndex)) co_return curated;
-    co_return co_await runWithFallback<std::optional<HadithModel>>(
+    // The task is made apart from the await, so the frame does not hold the
+    // operation's closure.
+    QCoro::Task<std::optional<HadithModel>> fallback = runWithFallback<std::optional<HadithModel>>(
         [dayIndex](HadithDataSource& s) { return s.getHadithOfDay(dayIndex); });
+    co_return co_await std::move(fallback);
 }

@@ -43,8 +43,6 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 0))};  // day 5 of the plans above
 };
 
-}  // namespace
-
 TEST_F(KhatmaModelTest, WardPlanCounts) {
     const KhatmaModel tenDone = KhatmaModel::fromMap(wardRow(10));
     ASSERT_TRUE(tenDone.isScoped());
@@ -186,3 +184,5 @@ TEST(KhatmaPace, AheadAndBehind) {
         EXPECT_EQ(pace.behind(), c.behind) << c.wardsDone << " on day " << c.dayNumber;
     }
 }
+
+}  // namespace

@@ -234,7 +234,7 @@ QCoro::Task<std::optional<KhatmaModel>> KhatmaRepository::getKhatma(qint64 id) {
 QCoro::Task<KhatmaModel> KhatmaRepository::createScopedKhatma(KhatmaNewPlan plan) {
     auto db = co_await database();
     const KhatmaWards& wards = plan.wards;
-    auto orNull = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
+    std::function orNull = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
     QVariantMap values{
         {QStringLiteral("title"), plan.title},
         {QStringLiteral("plan_type"), QStringLiteral("scoped")},

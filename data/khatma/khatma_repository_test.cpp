@@ -95,8 +95,6 @@ protected:
 
 const QRegularExpression kUid(QStringLiteral("^[0-9a-f]{16}$"));
 
-}  // namespace
-
 TEST_F(KhatmaRepositoryTest, ANewFileHasEveryColumnInOrder) {
     EXPECT_TRUE(awaitTask(store.getAllKhatmas()).isEmpty());
     EXPECT_EQ(columnsOf("khatmas"), kPlanColumns);
@@ -330,3 +328,5 @@ TEST(KhatmaRepositoryUid, SixteenHexDigitsEachTime) {
     }
     EXPECT_EQ(seen.size(), 200);
 }
+
+}  // namespace

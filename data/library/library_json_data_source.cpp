@@ -117,14 +117,14 @@ QCoro::Task<QString> LibraryJsonDataSource::loadIndexRaw() {
 QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
     const QString raw = co_await loadIndexRaw();
     const QJsonObject root = parseObject(raw.toUtf8(), QStringLiteral("library index"));
-    const auto arrayOf = [&](const char* key) {
+    const std::function arrayOf = [&](const char* key) {
         const QJsonValue v = root.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull()) return QJsonArray();
         if (!v.isArray())
             throw StateError(QStringLiteral("library index \"%1\" is not an array").arg(QLatin1String(key)));
         return v.toArray();
     };
-    const auto objectOf = [](const QJsonValue& v) {
+    const std::function objectOf = [](const QJsonValue& v) {
         if (!v.isObject()) throw StateError(QStringLiteral("library index entry is not an object"));
         return v.toObject();
     };
@@ -165,7 +165,7 @@ QCoro::Task<LibraryIndex> LibraryJsonDataSource::buildIndex() {
 
     QList<LibraryBook> merged;
     QHash<QString, qsizetype> at;
-    const auto put = [&](const LibraryBook& book) {
+    const std::function put = [&](const LibraryBook& book) {
         const auto it = at.constFind(book.id);
         if (it == at.cend()) {
             at.insert(book.id, merged.size());

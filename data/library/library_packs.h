@@ -33,16 +33,16 @@ struct LibraryPackInfo {
     QString title;  // the catalogue title trimmed, or the id without one
     std::optional<QString> language;
     LibraryPackKind kind = LibraryPackKind::tafsir;
-    std::optional<QString> author;  // a translation's translator
-    std::optional<int> deathYear;   // hijri
-    std::optional<QString> madhhab;
-    std::optional<QString> languageAr;
+    std::optional<QString> author{};  // a translation's translator
+    std::optional<int> deathYear{};   // hijri
+    std::optional<QString> madhhab{};
+    std::optional<QString> languageAr{};
     bool vocalised = false;
     qint64 bytes = 0;
     qint64 ayahs = 0;
     // The SHA-256 of the pack's surah files joined in surah order, when the
     // catalogue gives one ("sha256", 64 hexadecimal digits); empty otherwise.
-    QString sha256;
+    QString sha256{};
 
     // Throws StateError when `value` is not an object with a text "id", or a
     // key holds a value of the wrong type.

@@ -137,7 +137,8 @@ QCoro::Task<QList<PrayerTimeModel>> PrayerTimesRepository::getPrayerTimesForMont
     const PrayerOffsets offsets = loadOffsets();
     const QString method = co_await getCalculationMethod();
 
-    const auto computeDays = [&](const std::optional<GeoCoordinates>& coordinates, const QHash<int, SqlRow>& stored) {
+    const std::function computeDays = [&](const std::optional<GeoCoordinates>& coordinates,
+                                          const QHash<int, SqlRow>& stored) {
         for (int d = 1; d <= length; ++d) {
             if (auto it = stored.find(d); it != stored.end()) {
                 out << PrayerTimeModel::fromMap(*it, offsets);

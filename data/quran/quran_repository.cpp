@@ -131,7 +131,7 @@ QCoro::Task<DatabasePtr> QuranRepository::database() {
     // ended, with a handle or an error, the next caller starts afresh.
     if (!m_opening) m_opening = Pending<DatabasePtr>{shareTask(open()), ++m_pendingIds};
     const Pending<DatabasePtr> pending = *m_opening;
-    const auto done = [this, alive = std::weak_ptr<int>(m_alive), id = pending.id] {
+    const std::function done = [this, alive = std::weak_ptr<int>(m_alive), id = pending.id] {
         if (alive.expired()) return;
         if (m_opening && m_opening->id == id) m_opening.reset();
     };
@@ -299,7 +299,7 @@ QCoro::Task<QuranRepository::SearchIndex> QuranRepository::ensureSearchIndex() {
     if (m_searchIndex) co_return SearchIndex(m_searchIndex);
     if (!m_indexLoad) m_indexLoad = Pending<SearchIndex>{shareTask(loadSearchIndex()), ++m_pendingIds};
     const Pending<SearchIndex> pending = *m_indexLoad;
-    const auto done = [this, id = pending.id] {
+    const std::function done = [this, id = pending.id] {
         if (m_indexLoad && m_indexLoad->id == id) m_indexLoad.reset();
     };
     try {
@@ -407,7 +407,7 @@ QCoro::Task<VerseList> QuranRepository::getVersesBySurah(int surah) {
     if (!m_surahQueries.contains(surah))
         m_surahQueries.insert(surah, Pending<VerseList>{shareTask(queryVersesOfSurah(surah)), ++m_pendingIds});
     const Pending<VerseList> pending = m_surahQueries.value(surah);
-    const auto done = [this, surah, id = pending.id] {
+    const std::function done = [this, surah, id = pending.id] {
         if (const auto it = m_surahQueries.constFind(surah); it != m_surahQueries.cend() && it->id == id)
             m_surahQueries.remove(surah);
     };
@@ -485,7 +485,7 @@ QCoro::Task<std::optional<VerseModel>> QuranRepository::resolveThumnOpeningVerse
     const VerseList verses = co_await getVersesBySurah(*surah);
     if (verses->isEmpty()) co_return std::nullopt;
 
-    const auto firstContaining = [&](const QString& needle) -> std::optional<VerseModel> {
+    const std::function firstContaining = [&](const QString& needle) -> std::optional<VerseModel> {
         for (const VerseModel& v : *verses)
             if (v.kfgqpcPage == thumn.page && normalizeThumnTextForMatch(v.textAr).contains(needle)) return v;
         for (const VerseModel& v : *verses)

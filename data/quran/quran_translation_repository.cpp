@@ -98,7 +98,7 @@ QCoro::Task<void> QuranTranslationRepository::ensureLoaded() {
     }
     QFuture<void> pending = *m_loading;
     const quint64 id = m_runningLoad;
-    const auto done = [this, id] {
+    const std::function done = [this, id] {
         if (m_loading && m_runningLoad == id) m_loading.reset();
     };
     try {

@@ -105,11 +105,10 @@ QCoro::Task<QList<WaqfaNote>> WaqafatRepository::getNotes(int surah, int ayah) {
 }
 
 QCoro::Task<QList<AyahTopic>> AyahTopicsRepository::getTopics(int surah, int ayah) {
-    co_return co_await perAyah<AyahTopic>(
-        studyDb(m_db),
-        QStringLiteral("SELECT * FROM topics_by_ayah WHERE surah = ? AND ayah IN (%1) "
-                       "GROUP BY topic_id ORDER BY min(ayah), min(rowid)"),
-        surah, ayah, [](const SqlRow& row) { return std::optional(AyahTopic::fromMap(row)); });
+    return perAyah<AyahTopic>(studyDb(m_db),
+                              QStringLiteral("SELECT * FROM topics_by_ayah WHERE surah = ? AND ayah IN (%1) "
+                                             "GROUP BY topic_id ORDER BY min(ayah), min(rowid)"),
+                              surah, ayah, [](const SqlRow& row) { return std::optional(AyahTopic::fromMap(row)); });
 }
 
 QCoro::Task<QList<QPair<int, int>>> AyahTopicsRepository::getAyahsForTopic(qint64 topicId) {
@@ -144,7 +143,7 @@ QCoro::Task<bool> WordMeaningsRepository::isAvailable() {
 }
 
 QCoro::Task<QList<WordMeaning>> WordMeaningsRepository::getWords(int surah, int ayah) {
-    co_return co_await perAyah<WordMeaning>(
+    return perAyah<WordMeaning>(
         studyDb(m_db), QStringLiteral("SELECT * FROM meanings WHERE surah = ? AND ayah IN (%1) ORDER BY ayah, id"),
         surah, ayah, [](const SqlRow& row) { return std::optional(WordMeaning::fromMap(row)); });
 }

@@ -88,7 +88,8 @@ std::optional<QString> IrabClassicRepository::irabOf(SqliteDatabase& db, int sur
 }
 
 QCoro::Task<std::optional<QString>> IrabClassicRepository::getIrab(int surah, int ayah) {
-    const DatabasePtr db = co_await m_opening.get([this] { return copyAndOpen(); });
+    QCoro::Task<DatabasePtr> opening = m_opening.get([this] { return copyAndOpen(); });
+    const DatabasePtr db = co_await std::move(opening);
     if (!db) co_return std::nullopt;
     try {
         QList<int> hafs = wordAyahNumbersForQalun(surah, ayah);

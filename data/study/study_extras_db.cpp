@@ -51,7 +51,7 @@ void StudyExtrasDb::removeOlderCopies() {
 }
 
 QCoro::Task<DatabasePtr> StudyExtrasDb::database() {
-    co_return co_await m_opening.get([this]() -> QCoro::Task<DatabasePtr> {
+    return m_opening.get([this]() -> QCoro::Task<DatabasePtr> {
         removeOlderCopies();
         DatabasePtr db = co_await m_open();
         if (db) qDebug().noquote() << QStringLiteral("[StudyExtrasDb] Opened successfully");

@@ -25,7 +25,7 @@ QCoro::Task<std::shared_ptr<const Index>> awaitLoad(std::optional<QFuture<std::s
                                                     int& generation, std::shared_ptr<bool> alive, QString path) {
     const int mine = generation;
     QFuture<std::shared_ptr<const Index>> future = *pending;
-    const auto gone = [&path] { return StateError(QStringLiteral("closed while loading ") + path); };
+    const std::function gone = [&path] { return StateError(QStringLiteral("closed while loading ") + path); };
     std::shared_ptr<const Index> index;
     try {
         index = co_await future;

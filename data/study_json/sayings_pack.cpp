@@ -202,11 +202,11 @@ QCoro::Task<void> SayingsPack::fetchInto(const SayingsPackInfo& info, const QStr
     options.idleTimeout = m_timeouts.pack.bodyIdle;
     // Nothing past the announced size is written; without one, the cap.
     options.maxBytes = expected > 0 ? expected : kMaxSayingsPackBytes;
-    const auto progress = [this, expected](qint64 received, std::optional<qint64> total) {
+    const std::function progress = [this, expected](qint64 received, std::optional<qint64> total) {
         const qint64 whole = expected > 0 ? expected : total.value_or(0);
         if (whole >= 1) publish(false, std::clamp(double(received) / double(whole) * 0.9, 0.0, 0.9), false);
     };
-    const auto matches = [expected, digest](QString path) -> QCoro::Task<bool> {
+    const std::function matches = [expected, digest](QString path) -> QCoro::Task<bool> {
         QFuture<QString> checked = runOnNamedWorker(QStringLiteral("sayings pack"), [expected, digest, path] {
             QFile file(path);
             if (expected > 0 && file.size() != expected)

@@ -175,9 +175,9 @@ StudyContentRepository& StudyContentRepository::instance() {
 QCoro::Task<QJsonValue> StudyContentRepository::readOnce(QString path) {
     ++m_reads;
     try {
-        QJsonValue value = co_await JsonAsset::load<QJsonValue>(
+        QCoro::Task<QJsonValue> loading = JsonAsset::load<QJsonValue>(
             path, [](const QJsonValue& v) { return v; }, m_bundle);
-        co_return value;
+        co_return co_await std::move(loading);
     } catch (...) {
         // A file that is there but does not decode is as unusable as none.
         m_unavailable.insert(path);

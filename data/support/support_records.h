@@ -88,11 +88,11 @@ struct OutboxMessage {
     std::optional<QString> error;
 
     struct Change {
-        std::optional<int> attempts;
-        std::optional<QString> error;
+        std::optional<int> attempts{};
+        std::optional<QString> error{};
         bool clearError = false;
-        std::optional<QList<OutboxFile>> files;
-        std::optional<OutboxState> state;
+        std::optional<QList<OutboxFile>> files{};
+        std::optional<OutboxState> state{};
     };
     // A copy with the given fields replaced; id, text and creation time stay.
     OutboxMessage copyWith(const Change& change) const;

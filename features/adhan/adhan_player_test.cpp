@@ -38,8 +38,6 @@ protected:
     std::unique_ptr<AdhanPlayer> m_player;
 };
 
-}  // namespace
-
 TEST_F(AdhanPlayerTest, ChoosesTheSourceAndTheSafetyStop) {
     AdhanSoundOption cut = asset(QStringLiteral("assets/audio/notification/a.mp3"));
     cut.filePath = QStringLiteral("/voices/v/full.mp3");
@@ -208,3 +206,5 @@ TEST(AdhanPlayerAudio, ASoundThatCannotBeOpenedFallsBackToTheDefaultVoiceLoggedO
     }
     MpvAudioPlayer::setAudioOutput(QString());
 }
+
+}  // namespace

@@ -19,7 +19,20 @@
 
 using std::chrono::milliseconds;
 
-namespace {
+// Named outside the anonymous namespace: the fetch's coroutine frame, a class
+// of the program, holds them.
+namespace adhan_voice_fetching {
+
+// The client and its reply, released from the event loop: the fetch may
+// resume inside the reply's own finished signal.
+struct Release {
+    QNetworkAccessManager* manager;
+    QPointer<QNetworkReply> reply;
+    ~Release() {
+        if (reply) reply->deleteLater();
+        manager->deleteLater();
+    }
+};
 
 // The timers and the body of one request while it runs.
 class FetchWatch : public QObject {
@@ -162,7 +175,10 @@ private:
     std::exception_ptr m_fileError;
 };
 
-}  // namespace
+}  // namespace adhan_voice_fetching
+
+using adhan_voice_fetching::FetchWatch;
+using adhan_voice_fetching::Release;
 
 QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, AdhanFetchLimits limits, QIODevice* sink, QByteArray* body,
                                          std::function<void(qint64)> onBytes) {
@@ -182,14 +198,7 @@ QCoro::Task<qint64> fetchFromVoiceServer(QUrl url, AdhanFetchLimits limits, QIOD
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = manager->get(request);
-    struct Release {
-        QNetworkAccessManager* manager;
-        QPointer<QNetworkReply> reply;
-        ~Release() {
-            if (reply) reply->deleteLater();
-            manager->deleteLater();
-        }
-    } release{manager, reply};
+    const Release release{manager, reply};
 
     FetchWatch watch(reply, limits, sink, body, std::move(onBytes));
     co_await reply;

@@ -89,8 +89,6 @@ protected:
     std::unique_ptr<AdhanVoiceStore> m_store;
 };
 
-}  // namespace
-
 // ----- loading
 
 TEST_F(AdhanVoiceStoreTest, LoadWithoutAFolderCreatesItAndStaysEmpty) {
@@ -489,3 +487,5 @@ TEST_F(AdhanVoiceStoreTest, EnsureInstalledSkipsDuplicatesUnknownAndRecentFailur
     EXPECT_FALSE(awaitTask(m_store->ensureInstalled({broken}), 8000));
     EXPECT_EQ(requestsFor(m_server, QStringLiteral("/duviz/v1/broken_voice/adhan.mp3")), 6);
 }
+
+}  // namespace

@@ -62,8 +62,6 @@ public:
     InAppAdhan m_adhan;
 };
 
-}  // namespace
-
 TEST_F(InAppAdhanTest, AnAdhanShowsTheBannerTellsTheHostAndUndoesBothWhenItEnds) {
     ASSERT_TRUE(m_adhan.start(QStringLiteral("العصر"), voice()));
     ASSERT_TRUE(spinUntil([&] { return playing(); }));
@@ -200,3 +198,5 @@ TEST_F(InAppAdhanTest, TheBannerSitsAtTheBottomAndIsReplacedNotStacked) {
     AdhanForegroundBanner::dismiss();  // harmless with nothing shown
     EXPECT_EQ(stops, 1);
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ protected:
     FakeDesktopHost m_host;
 };
 
-}  // namespace
-
 TEST_F(WindowsDesktopBridgeTest, TheHostsStopEndsTheAdhanAndEveryOtherCallIsAnsweredWithNull) {
     // Idle: the player is stopped anyway and the answer is null.
     MethodResult idle = awaitTask(m_host.channel().invokeMethod(QStringLiteral("stopDuviz")));
@@ -104,3 +102,5 @@ TEST_F(WindowsDesktopBridgeTest, TheAdhanNoticesFollowTheInterfaceLanguage) {
                            {"stopLabel", QStringLiteral("Stop the adhan")}}));
     EXPECT_FALSE(m_host.calls[2].arguments.isValid());
 }
+
+}  // namespace

@@ -223,7 +223,7 @@ QCoro::Task<void> AdhkarController::refreshProgressForCurrentCategory() {
 QCoro::Task<bool> AdhkarController::loadAdhkar(qint64 categoryId) {
     const quint64 generation = ++m_loadGeneration;
     auto alive = m_alive;
-    const auto current = [&] { return *alive && generation == m_loadGeneration; };
+    const std::function current = [&] { return *alive && generation == m_loadGeneration; };
     isLoading.set(true);
     excludedItemIds.set({});
     try {
@@ -440,7 +440,7 @@ QCoro::Task<void> AdhkarController::saveTasbihState() {
     // The repository outlives this call even when the controller goes.
     const auto repository = m_repository;
     const auto alive = m_alive;
-    const auto write = [&](const char* key, QString value) {
+    const std::function write = [&](const char* key, QString value) {
         return repository->setStateValue(QString::fromLatin1(key), std::move(value));
     };
     // Each statement writes the values current when it runs, so the last
@@ -463,7 +463,7 @@ QCoro::Task<void> AdhkarController::saveTasbihState() {
 
 QCoro::Task<void> AdhkarController::loadTasbihState() {
     auto alive = m_alive;
-    const auto read = [&](const char* key) { return m_repository->getStateValue(QString::fromLatin1(key)); };
+    const std::function read = [&](const char* key) { return m_repository->getStateValue(QString::fromLatin1(key)); };
     const auto target = co_await read("tasbih_target");
     const auto count = co_await read("tasbih_count");
     const auto cycles = co_await read("tasbih_cycles");

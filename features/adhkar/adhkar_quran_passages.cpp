@@ -166,6 +166,12 @@ QString requireString(const QJsonObject& o, const char* key, const QString& wher
     return v.toString();
 }
 
+}  // namespace
+
+// Named outside the anonymous namespace: the loading coroutine's frame, a
+// class of the program, holds a reference to it.
+namespace adhkar_passages_loading {
+
 struct Loader {
     std::shared_ptr<const AdhkarQuranPassages> cached;
     std::optional<QFuture<std::shared_ptr<const AdhkarQuranPassages>>> pending;
@@ -176,6 +182,13 @@ Loader& loader() {
     static Loader l;
     return l;
 }
+
+}  // namespace adhkar_passages_loading
+
+using adhkar_passages_loading::Loader;
+using adhkar_passages_loading::loader;
+
+namespace {
 
 QCoro::Task<std::shared_ptr<const AdhkarQuranPassages>> readTable() {
     try {

@@ -24,11 +24,12 @@ protected:
     }
     AdhkarReadingModePicker* picker() {
         AdhkarReadingModePicker* found = nullptr;
-        QTest::qWaitFor([&] { return (found = m_window.findChild<AdhkarReadingModePicker*>()) != nullptr; }, 2000);
+        (void)QTest::qWaitFor([&] { return (found = m_window.findChild<AdhkarReadingModePicker*>()) != nullptr; },
+                              2000);
         return found;
     }
     void waitClosed() {
-        QTest::qWaitFor([&] { return m_window.findChild<SheetRoute*>() == nullptr; }, 3000);
+        (void)QTest::qWaitFor([&] { return m_window.findChild<SheetRoute*>() == nullptr; }, 3000);
     }
     QWidget m_window;
 };
@@ -89,7 +90,7 @@ TEST_F(AdhkarReadingModeSheetTest, RendersInBothThemesAndDirections) {
             window.show();
             SheetRoute* route = openAdhkarReadingModeSheet(&window, AdhkarReadingMode::tap);
             ASSERT_TRUE(route);
-            QTest::qWaitFor([&] { return route->progress() >= 1.0; }, 3000);
+            (void)QTest::qWaitFor([&] { return route->progress() >= 1.0; }, 3000);
             QTest::qWait(50);
             auto* p = window.findChild<AdhkarReadingModePicker*>();
             ASSERT_TRUE(p);
@@ -99,7 +100,7 @@ TEST_F(AdhkarReadingModeSheetTest, RendersInBothThemesAndDirections) {
                 window.grab().toImage(), "i39",
                 QStringLiteral("reading_mode_sheet_%1_%2").arg(arabic ? "ar" : "en", dark ? "dark" : "light"));
             route->close();
-            QTest::qWaitFor([&] { return window.findChild<SheetRoute*>() == nullptr; }, 3000);
+            (void)QTest::qWaitFor([&] { return window.findChild<SheetRoute*>() == nullptr; }, 3000);
         }
     }
 }

@@ -139,7 +139,7 @@ TEST_F(AdhkarReaderChromeTest, TheMenuOpensBelowItsButtonInsideTheWindowAndRepor
         QWidget* b = menu->button();
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         GlassMenuOverlay* overlay = nullptr;
-        QTest::qWaitFor([&] { return (overlay = shownMenu(window)) != nullptr; }, 2000);
+        (void)QTest::qWaitFor([&] { return (overlay = shownMenu(window)) != nullptr; }, 2000);
         return overlay;
     };
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(AdhkarReaderChromeTest, TheMenuOpensBelowItsButtonInsideTheWindowAndRepor
         EXPECT_TRUE(overlay->rows()[1].destructive);
         EXPECT_FALSE(overlay->rows()[0].destructive);
         overlay->dismiss();
-        QTest::qWaitFor([&] { return shownMenu(window) == nullptr; }, 2000);
+        (void)QTest::qWaitFor([&] { return shownMenu(window) == nullptr; }, 2000);
     }
     feedback->selections = 0;
     GlassMenuOverlay* overlay = open({400, 10});
@@ -166,7 +166,7 @@ TEST_F(AdhkarReaderChromeTest, TheMenuOpensBelowItsButtonInsideTheWindowAndRepor
     EXPECT_EQ(feedback->selections, 2) << "one tick on opening, one on the choice";
 
     // Disabled while a sheet is open: a tap opens nothing and gives no tick.
-    QTest::qWaitFor([&] { return shownMenu(window) == nullptr; }, 2000);
+    (void)QTest::qWaitFor([&] { return shownMenu(window) == nullptr; }, 2000);
     menu->setDisabled(true);
     feedback->selections = 0;
     QTest::mouseClick(menu->button(), Qt::LeftButton, {}, menu->button()->rect().center());

@@ -139,7 +139,7 @@ QCoro::Task<void> AdhkarReaderPrefs::load() {
     loadStarted() = true;
     try {
         Preferences& store = Preferences::instance();
-        const auto key = [](const char* k) { return QString::fromLatin1(k); };
+        const std::function key = [](const char* k) { return QString::fromLatin1(k); };
         autoAdvance().set(prefs::readBool(store, key(kAutoAdvanceKey)).value_or(true));
         pace().set(adhkar_pace::parse(prefs::readString(store, key(kPaceKey)).value_or(QString())));
         haptics().set(prefs::readBool(store, key(kHapticsKey)).value_or(true));

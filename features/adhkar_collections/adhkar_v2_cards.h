@@ -56,15 +56,15 @@ class AdhkarV2GridCard : public TapTarget {
 public:
     struct Options {
         QString title;
-        QString subtitle;
+        QString subtitle{};
         FaGlyph icon = faSolid(0xF518);
         int count = 0;
-        std::function<void()> onTap;
+        std::function<void()> onTap{};
         double progress = 0;
-        QString unit;
+        QString unit{};
         bool showProgress = false;
         // Shown instead of the count when given (an empty one shows nothing).
-        std::optional<QString> status;
+        std::optional<QString> status{};
     };
 
     explicit AdhkarV2GridCard(Options options, QWidget* parent = nullptr);

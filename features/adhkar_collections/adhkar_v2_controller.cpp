@@ -62,7 +62,8 @@ Preferences& AdhkarV2Controller::preferences() { return m_preferences ? *m_prefe
 
 namespace {
 
-QCoro::Task<void> keptUntilDone(std::shared_ptr<AdhkarV2Controller> keep, QCoro::Task<void> task) {
+// The frame holds `keep`, so the controller outlives the task it runs.
+QCoro::Task<void> keptUntilDone([[maybe_unused]] std::shared_ptr<AdhkarV2Controller> keep, QCoro::Task<void> task) {
     co_await std::move(task);
 }
 

@@ -17,7 +17,7 @@ struct AdhkarV2MenuAction {
     FaGlyph icon;
     bool destructive = false;
     // The matching platform symbol, for native menus that draw one.
-    QString systemSymbol;
+    QString systemSymbol{};
 };
 
 // The round "more" button (tooltip "المزيد") that opens the reader's

@@ -186,7 +186,7 @@ QCoro::Task<bool> FeedbackPrompt::goodMoment() {
 QCoro::Task<bool> FeedbackPrompt::offerNow() {
     std::weak_ptr<bool> alive = m_alive;
     QPointer<QWidget> context = m_context;
-    auto othersClear = [this] { return m_config.othersClear ? m_config.othersClear() : defaultOthersClear(); };
+    std::function othersClear = [this] { return m_config.othersClear ? m_config.othersClear() : defaultOthersClear(); };
     if (!context || !othersClear()) co_return false;
     // Awaited into a local, not inside the condition: GCC 12 leaks a task
     // awaited in a condition, and crashes when that task has to wait.

@@ -152,8 +152,12 @@ TEST_F(NoticeSheetsTest, TheBodyTextShowsWholeAtTheSizeTheSheetAsks) {
         const qreal size = probe->fittedSize(&window, rule);
         EXPECT_GE(size, rule);
         EXPECT_LE(size, NoticeSheetFrame::kMaxSize);
-        if (c.expect == Case::keepsRule) EXPECT_DOUBLE_EQ(size, rule) << "room to spare: the rule decides";
-        if (c.expect == Case::scrolls) EXPECT_DOUBLE_EQ(size, NoticeSheetFrame::kMaxSize);
+        if (c.expect == Case::keepsRule) {
+            EXPECT_DOUBLE_EQ(size, rule) << "room to spare: the rule decides";
+        }
+        if (c.expect == Case::scrolls) {
+            EXPECT_DOUBLE_EQ(size, NoticeSheetFrame::kMaxSize);
+        }
 
         QPointer<NoticeSheetFrame> sheet;
         QPointer<SheetRoute> route =

@@ -17,7 +17,9 @@
 
 const QString AsmaHusnaData::kDescriptionsAsset = QStringLiteral("assets/data/asma_husna/descriptions.json");
 
-namespace {
+// Named outside the anonymous namespace: the loading coroutine's frame, a
+// class of the program, holds a reference to it.
+namespace husna_descriptions {
 
 struct State {
     std::optional<QList<HusnaName>> loaded;
@@ -31,6 +33,13 @@ State& state() {
     static State s;
     return s;
 }
+
+}  // namespace husna_descriptions
+
+using husna_descriptions::State;
+using husna_descriptions::state;
+
+namespace {
 
 QCoro::Task<void> readDescriptions(int generation) {
     std::exception_ptr failure;

@@ -13,7 +13,7 @@
 struct HusnaName {
     QString name;
     QString meaning;
-    std::optional<QString> description;
+    std::optional<QString> description{};
 
     // The description, or the meaning where there is none.
     const QString& text() const { return description ? *description : meaning; }

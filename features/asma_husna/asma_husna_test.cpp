@@ -49,8 +49,6 @@ QList<int> allIndices() {
     return out;
 }
 
-}  // namespace
-
 TEST_F(AsmaHusnaTest, TheBuiltInListIsTheHundredNamesAsWritten) {
     const auto& names = AsmaHusnaData::baseNames();
     ASSERT_EQ(names.size(), 100);
@@ -104,7 +102,9 @@ TEST_F(AsmaHusnaTest, DescriptionsPairByOrderTrimmedAndFallBackToTheMeaning) {
             AsmaHusnaData::withDescriptions(c.root);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const ContentFormatError& e) {
-            if (!c.message.isEmpty()) EXPECT_EQ(e.message(), c.message) << c.what;
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.message(), c.message) << c.what;
+            }
         }
     }
 }
@@ -338,3 +338,5 @@ TEST_F(AsmaHusnaTest, TheViewerAdvancesOnlyOnceItsPagesExistAndStopsOnTheLast) {
     EXPECT_FALSE(last.advanceTimerRunning());
     EXPECT_EQ(last.playButton()->toolTip(), QStringLiteral("تشغيل"));
 }
+
+}  // namespace

@@ -150,7 +150,7 @@ QCoro::Task<void> CalendarController::loadHijriMonth() {
     const int month = hijriMonth.value(), year = hijriYear.value(), c = correction();
     hijriLoading.set(true);
     const QList<QDate> scan = scanDays(year, month, c);
-    const auto inMonth = [&](const QDate& d) {
+    const std::function inMonth = [&](const QDate& d) {
         const HijriDate h = hijriOf(d, c);
         return h.month == month && h.year == year;
     };

@@ -70,8 +70,6 @@ QList<QDate> datesOf(const QList<CalendarDayData>& days) {
     return out;
 }
 
-}  // namespace
-
 TEST_F(CalendarControllerTest, StartsOnTodaysMonthsAndLoadsThem) {
     CalendarController c(months.source());
     EXPECT_EQ(c.gregDays.value().size(), 0);
@@ -243,3 +241,5 @@ TEST_F(CalendarControllerTest, AFailedQueryKeepsTheListAndClearsTheFlag) {
     EXPECT_EQ(c.gregMonth.value(), 4);
     EXPECT_TRUE(capture.contains(QStringLiteral("database is locked")));
 }
+
+}  // namespace

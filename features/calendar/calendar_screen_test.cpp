@@ -15,8 +15,6 @@ QList<CalendarDayData> month(int year, int month) {
 
 class CalendarBadge : public PrayerTimesFixture {};
 
-}  // namespace
-
 TEST(CalendarScreenRules, TodayIsTheThirdRowUnlessTheMonthEndsFirst) {
     const QList<CalendarDayData> may = month(2026, 5);
     struct Case {
@@ -46,3 +44,5 @@ TEST_F(CalendarBadge, DaysLeftAndPastMonths) {
     EXPECT_EQ(CalendarScreen::badgeText(-75), QStringLiteral("مضى ٣ أشهر"));
     EXPECT_EQ(CalendarScreen::badgeText(0), QStringLiteral("اليوم"));
 }
+
+}  // namespace

@@ -16,6 +16,19 @@
 
 #include <cstdlib>
 
+// Named outside the anonymous namespace: the upload's coroutine frame, a
+// class of the program, holds one.
+namespace crash_report_fields {
+
+struct Version {
+    QString version;
+    QJsonValue build = QJsonValue(QJsonValue::Null);
+};
+
+}  // namespace crash_report_fields
+
+using crash_report_fields::Version;
+
 namespace {
 
 // The reporter the terminate hook records into (the process has one).
@@ -31,11 +44,6 @@ std::terminate_handler s_previousTerminate = nullptr;
     if (s_previousTerminate) s_previousTerminate();
     std::abort();
 }
-
-struct Version {
-    QString version;
-    QJsonValue build = QJsonValue(QJsonValue::Null);
-};
 
 Version splitVersion(const QString& group) {
     const QString trimmed = group.trimmed();

@@ -187,7 +187,8 @@ void KhatmaDaySchedule::rebuild() {
     m_rows->addWidget(card);
 
     const KhatmaDoneSet done = plan.done();
-    const std::optional<QList<KhatmaWardPages>> pages = m_facts ? m_facts->wardPages : std::nullopt;
+    std::optional<QList<KhatmaWardPages>> pages;
+    if (m_facts) pages = m_facts->wardPages;
     const int todayNumber = plan.dayNumberFor(today());
     const std::optional<int> current = plan.currentWard();
     const bool dark = khatmaIsDark(this);

@@ -34,8 +34,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(KhatmaLabelsTest, CountedNouns) {
     struct Case {
         int n;
@@ -166,3 +164,5 @@ TEST_F(KhatmaLabelsTest, ScreenColoursFollowTheThemeAndTrueBlack) {
         EXPECT_EQ(r.role(&light), QColor(r.light));
     }
 }
+
+}  // namespace

@@ -22,8 +22,8 @@ class KhatmaRepository;
 // as printed.
 struct KhatmaMushaf {
     std::shared_ptr<const KhatmaAyahIndex> index;
-    QList<int> lastPages;            // one per ayah of the index
-    QHash<int, QString> surahNames;  // surah number to its Arabic name
+    QList<int> lastPages;              // one per ayah of the index
+    QHash<int, QString> surahNames{};  // surah number to its Arabic name
 
     // The name of surah n, "" when it has none.
     QString surah(int n) const { return surahNames.value(n); }

@@ -253,7 +253,9 @@ TEST_F(KhatmaPlanServiceTest, OldPagePlansBecomeWardPlansOfTheirDailyDivision) {
         EXPECT_EQ(up.mushafId, QStringLiteral("libya-tavel-qaloon"));
         EXPECT_EQ(up.scopeTo, QStringLiteral("3:475"));
         EXPECT_EQ(up.readThrough, c.currentPage >= 2 ? c.currentPage - 1 : 0);
-        if (!c.active) EXPECT_EQ(up.wardsDone(), up.wardCount()) << "a completed plan has every ward done";
+        if (!c.active) {
+            EXPECT_EQ(up.wardsDone(), up.wardCount()) << "a completed plan has every ward done";
+        }
     }
     // Twelve days over 480 ayahs of equal weight: wards of 40 ayahs, ten
     // pages each; read through page 30 means the first three are done.

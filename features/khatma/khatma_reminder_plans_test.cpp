@@ -61,7 +61,9 @@ TEST(KhatmaReminderFireTime, FixedTimesAndPrayersShiftedByTheirOffset) {
         const auto at = khatmaReminderFireTime(kDay, c.plan, c.withTimes ? std::optional(timesOf(kDay)) : std::nullopt);
         SCOPED_TRACE(c.plan.reminderTime.value_or(QStringLiteral("-")).toStdString());
         ASSERT_EQ(at.has_value(), c.fires.has_value());
-        if (at) EXPECT_EQ(*at, QDateTime(kDay, *c.fires));
+        if (at) {
+            EXPECT_EQ(*at, QDateTime(kDay, *c.fires));
+        }
     }
 }
 

@@ -383,7 +383,7 @@ QCoro::Task<void> BookReaderScreen::loadTafsir() {
     // The registry keeps the Quran text store for the whole run.
     std::shared_ptr<QuranRepository> quranText(quran, [](QuranRepository*) {});
     // The passage last read opens first; any of its merged ids finds it.
-    auto chooser = [repository, book](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
+    std::function chooser = [repository, book](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
         std::optional<QString> last;
         try {
             last = co_await repository->getLastReadBlockId(book.id);
@@ -785,7 +785,7 @@ QCoro::Task<void> BookReaderScreen::runTafsirSettings() {
     QPointer<BookReaderScreen> self(this);
     // Named, not a temporary of the awaited expression, which the compiler
     // destroys twice: the guard inside would give up a reference twice.
-    auto apply = [self](const ReaderDisplaySettings& next) {
+    std::function apply = [self](const ReaderDisplaySettings& next) {
         if (!self) return;
         self->m_tafsirSettings = next;
         startDetached(next.save());

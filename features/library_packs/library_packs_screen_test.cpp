@@ -308,7 +308,9 @@ TEST_F(LibraryPacksScreenTest, TranslationRowsFollowTheActiveTranslation) {
     ASSERT_SOON(titles(false) == (QStringList{QStringLiteral("fa"), QStringLiteral("de")}));
     EXPECT_FALSE(translations->activePack().has_value());
     for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("libraryPackRow")))
-        if (row->property("builtIn").toBool()) EXPECT_TRUE(row->property("ticked").toBool());
+        if (row->property("builtIn").toBool()) {
+            EXPECT_TRUE(row->property("ticked").toBool());
+        }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int 
     // signal would be delivered queued, without the signal's private tag.)
     QTimer done;
     done.setSingleShot(true);
-    const auto finish = [&done] { done.start(0); };
+    const std::function finish = [&done] { done.start(0); };
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &done,
                      [&result, finish](const QGeoPositionInfo& info) {
                          if (info.isValid() && info.coordinate().isValid()) {

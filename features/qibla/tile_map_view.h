@@ -38,11 +38,11 @@ class TileMapView : public QWidget {
 
 public:
     struct Options {
-        QString tileHostBase;  // from TileMath::tileHostBase
-        QByteArray userAgent;
+        QString tileHostBase{};  // from TileMath::tileHostBase
+        QByteArray userAgent{};
         MapCamera camera;
         bool interactive = false;
-        QColor background;
+        QColor background{};
         int cacheTiles = 256;
     };
 

@@ -229,7 +229,6 @@ void BottomBarQuranPlayer::rebuild() {
     const BottomBarView& v = m_view;
     QPointer<BottomBarQuranPlayer> self(this);
     QuranAudioService* engine = m_engine;
-    using Action = std::function<void()>;
     ReaderPlayerBarConfig c;
     c.expanded = m_inputs.expanded;
     c.title = v.title;

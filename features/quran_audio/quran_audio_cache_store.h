@@ -11,8 +11,8 @@
 // What is known of a downloaded surah file.
 struct LocalSurahAudio {
     qint64 bytes = 0;
-    std::optional<QString> md5;
-    std::optional<SurahAudioIdentity> identity;  // what it was downloaded for
+    std::optional<QString> md5{};
+    std::optional<SurahAudioIdentity> identity{};  // what it was downloaded for
 
     bool operator==(const LocalSurahAudio&) const = default;
 };

@@ -117,7 +117,7 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
         }
     }
 
-    const auto textOf = [](const std::exception_ptr& failure) {
+    const std::function textOf = [](const std::exception_ptr& failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {

@@ -59,7 +59,7 @@ public:
         // How long deleting a surah waits for its cancelled transfer to end.
         std::chrono::milliseconds cancelWaitLimit = std::chrono::seconds(10);
         // The recitation service, when one is built; defaults to the registry's.
-        std::function<QuranAudioService*()> service;
+        std::function<QuranAudioService*()> service{};
     };
 
     QuranAudioDownloadController(std::shared_ptr<LocalQuranAudioCacheStore> store,

@@ -19,6 +19,20 @@
 #include <filesystem>
 #include <system_error>
 
+// Named outside the anonymous namespace: the waiting coroutine's frame, a
+// class of the program, holds it.
+namespace timing_race {
+
+template <typename T>
+struct Race {
+    std::optional<std::optional<T>> answer;
+    std::exception_ptr error;
+    std::shared_ptr<QuranAudioDownloadController::Waiter> done =
+        std::make_shared<QuranAudioDownloadController::Waiter>();
+};
+
+}  // namespace timing_race
+
 namespace {
 
 // Waits for `task` at most `limit`: its answer, its error, or none once the
@@ -26,12 +40,7 @@ namespace {
 // source that never answers must not hold up the whole queue.
 template <typename T>
 QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds limit) {
-    struct Race {
-        std::optional<std::optional<T>> answer;
-        std::exception_ptr error;
-        std::shared_ptr<QuranAudioDownloadController::Waiter> done =
-            std::make_shared<QuranAudioDownloadController::Waiter>();
-    };
+    using Race = timing_race::Race<T>;
     auto race = std::make_shared<Race>();
     startDetached([](QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race> race) -> QCoro::Task<void> {
         try {
@@ -140,8 +149,9 @@ QCoro::Task<void> QuranAudioDownloadController::refreshTimings() {
         if (!m_assetSource) m_assetSource = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
         AssetQuranAudioMetadataRepository* assets = m_assetSource.get();
         const QStringList ids = co_await m_store->reciterIdsOnDisk();
-        const QSet<QString> replaced = co_await QuranAudioTimingUpdates::instance().checkServer(
+        QCoro::Task<QSet<QString>> checking = QuranAudioTimingUpdates::instance().checkServer(
             [assets](QString id) { return assets->shippedRevision(id); }, ids);
+        const QSet<QString> replaced = co_await std::move(checking);
         if (!replaced.isEmpty()) co_await reconcileBundledTimings();
     } catch (const std::exception&) {}
 }

@@ -86,7 +86,7 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     const QUrl url(m_provider->getSurahAudioUrl(id, surah));
     const TimingDownloadStatus timing =
         recitation.hasAyahTimings() ? TimingDownloadStatus::missing : TimingDownloadStatus::notNeeded;
-    const auto transferState = [surah, timing, oldCopy](qint64 received, std::optional<qint64> total) {
+    const std::function transferState = [surah, timing, oldCopy](qint64 received, std::optional<qint64> total) {
         SurahDownloadState s = SurahDownloadState::fresh(surah);
         s.status = SurahDownloadStatus::downloading;
         s.timingStatus = timing;

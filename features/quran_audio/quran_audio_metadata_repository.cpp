@@ -94,7 +94,8 @@ QCoro::Task<std::optional<SurahAyahTimings>> FileQuranAudioMetadataRepository::g
     } else if (path) {
         bytes = readTimingFile(*path);
     }
-    auto parse = [](std::optional<QByteArray> body, QString label) -> QCoro::Task<std::optional<SurahAyahTimings>> {
+    std::function parse = [](std::optional<QByteArray> body,
+                             QString label) -> QCoro::Task<std::optional<SurahAyahTimings>> {
         if (!body) co_return std::nullopt;
         co_return SurahAyahTimings::fromJson(timingObject(*body, label));
     };

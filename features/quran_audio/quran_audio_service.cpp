@@ -19,6 +19,21 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
+// Named outside the anonymous namespace: the playing coroutine's frame, a
+// class of the program, holds one.
+namespace playback_start {
+
+// How the player's start went, as the start's caller last saw it.
+struct StartOutcome {
+    bool done = false;
+    bool windowClosed = false;
+    std::exception_ptr error;
+};
+
+}  // namespace playback_start
+
+using playback_start::StartOutcome;
+
 namespace {
 
 const QString kLoadInterrupted = QStringLiteral("انقطع تحميل ملف التلاوة.");
@@ -601,14 +616,9 @@ QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
         fadeIn(m_player->position().value());
     }
 
-    struct StartOutcome {
-        bool done = false;
-        bool windowClosed = false;
-        std::exception_ptr error;
-    };
     auto outcome = std::make_shared<StartOutcome>();
-    auto watch = [](QCoro::Task<void> start, std::shared_ptr<StartOutcome> out, std::weak_ptr<bool> alive,
-                    QuranAudioService* self, int intent) -> QCoro::Task<void> {
+    std::function watch = [](QCoro::Task<void> start, std::shared_ptr<StartOutcome> out, std::weak_ptr<bool> alive,
+                             QuranAudioService* self, int intent) -> QCoro::Task<void> {
         try {
             co_await std::move(start);
         } catch (...) {
@@ -903,7 +913,8 @@ QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
     std::weak_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     try {
-        co_await enqueuePlayback<void>([this] { return advanceQuietly(); });
+        QCoro::Task<void> advancing = enqueuePlayback<void>([this] { return advanceQuietly(); });
+        co_await std::move(advancing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -981,6 +992,8 @@ QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
     if (!recitation || !recitation->hasSurah(surah)) co_return false;
     const bool timed = recitation->hasAyahTimings() && point->ayah;
     if (!timed && point->position < kShortestUntimedResume) co_return false;
-    co_await enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
+    QCoro::Task<void> playing =
+        enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
+    co_await std::move(playing);
     co_return true;
 }

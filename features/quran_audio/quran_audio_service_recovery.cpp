@@ -155,7 +155,7 @@ QCoro::Task<void> QuranAudioService::attemptRecovery(std::shared_ptr<const Voice
     forgetLoadedSource();
     std::weak_ptr<bool> alive = m_alive;
     const bool wholeSurah = !snapshot->activeTiming && !snapshot->passageStart;
-    auto overtaken = [&] { return alive.expired() || m_recovery != snapshot || !isCurrent(intent); };
+    std::function overtaken = [&] { return alive.expired() || m_recovery != snapshot || !isCurrent(intent); };
     bool failed = false;
     try {
         co_await loadSurah(snapshot->surah, intent, wholeSurah);
@@ -334,7 +334,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         co_return QuranReciterSwitch{O::kept, e.message()};
     }
     if (reciterId == m_reciterId) co_return QuranReciterSwitch{O::unchanged, {}};
-    auto underWay = [this] {
+    std::function underWay = [this] {
         const S s = m_state.value().status;
         return s == S::playing || s == S::paused || s == S::loading || s == S::buffering;
     };

@@ -51,13 +51,13 @@ public:
         FaGlyph icon;
         QString label;
         bool enabled = false;
-        std::function<void()> onTap;
+        std::function<void()> onTap{};
         bool emphasised = false;
         bool primary = false;
         bool busy = false;
         bool compact = false;
-        std::function<void()> onLongPress;
-        QString longPressHint;
+        std::function<void()> onLongPress{};
+        QString longPressHint{};
     };
 
     static constexpr int kLongPressMs = 500;
@@ -126,38 +126,38 @@ struct ReaderPlayerBarConfig {
     // The caller's switch; only true counts as expanded, and the bar writes
     // it (true or false, never none) when the user toggles or drags.
     Observable<std::optional<bool>>* expanded = nullptr;
-    QString title;
-    QString statusText;
+    QString title{};
+    QString statusText{};
     FaGlyph playIcon = faSolid(0xF04B);
     double progress = 0;
-    std::optional<Ms> position;
-    std::optional<Ms> duration;
+    std::optional<Ms> position{};
+    std::optional<Ms> duration{};
     int ayahRepeatCount = 0;
     bool isBusy = false;
     bool isPlaying = false;
     bool controlsEnabled = true;
     bool expandable = false;
-    Action onPlayPause;
-    Action onSeekBack;
-    Action onSeekForward;
+    Action onPlayPause{};
+    Action onSeekBack{};
+    Action onSeekForward{};
     bool ayahStepping = false;
-    Action onPreviousAyah;
-    Action onNextAyah;
-    Action onPreviousSegment;
-    Action onNextSegment;
-    Action onQueue;
-    Action onRepeatAyah;
-    std::function<void(Ms)> onSeekTo;
-    Action onRecitationMenu;
-    Action onSettings;
-    Action onDownloads;
-    Action onClose;
-    std::optional<PlayerCornerAction> leadingAction;
-    std::optional<PlayerCornerAction> trailingAction;
+    Action onPreviousAyah{};
+    Action onNextAyah{};
+    Action onPreviousSegment{};
+    Action onNextSegment{};
+    Action onQueue{};
+    Action onRepeatAyah{};
+    std::function<void(Ms)> onSeekTo{};
+    Action onRecitationMenu{};
+    Action onSettings{};
+    Action onDownloads{};
+    Action onClose{};
+    std::optional<PlayerCornerAction> leadingAction{};
+    std::optional<PlayerCornerAction> trailingAction{};
     bool showQueueButton = false;
     bool showRepeatButton = false;
     bool glassSurface = false;
-    Action onEndListening;
+    Action onEndListening{};
 };
 
 // The one compact recitation player: a handle, a title line and a row of

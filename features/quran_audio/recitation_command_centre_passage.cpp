@@ -292,11 +292,20 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
     self->changeState([&] { self->m_passage.pickSurah(surah, count); });
 }
 
+// Named outside any function: the picking coroutine's frame, a class of the
+// program, holds a list of them.
+namespace structured_segments {
+
+// One juz, hizb or thumn the picker offers.
+struct Entry {
+    int number;
+    QString name, label;
+};
+
+}  // namespace structured_segments
+
 QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegmentMode mode) {
-    struct Entry {
-        int number;
-        QString name, label;
-    };
+    using structured_segments::Entry;
     QList<Entry> entries;
     if (mode == QuranAudioSegmentMode::juz)
         for (const ThumunModel& t : m_quran.firstThumnPerJuz())

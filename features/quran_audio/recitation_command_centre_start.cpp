@@ -33,10 +33,10 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
     QuranAudioDownloadController& downloads = m_downloads;
     const RecitationOptions options = m_options;
     const int surahNum = m_passage.surahNum;
-    const auto toast = [&self](const QString& message, int glyph) {
+    const std::function toast = [&self](const QString& message, int glyph) {
         if (self) AppToast::show(self, message, faSolid(char32_t(glyph)));
     };
-    const auto close = [&self] {
+    const std::function close = [&self] {
         if (!self) return;
         if (SheetRoute* route = SheetRoute::of(self)) route->close();
     };
@@ -113,7 +113,7 @@ QCoro::Task<void> playSurahFromDownloads(QPointer<QWidget> context, int surah) {
     QuranAudioService* service = recitation_centre::recitationService();
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
     if (!service || !downloads) co_return;
-    const auto toast = [&context](const QString& message) {
+    const std::function toast = [&context](const QString& message) {
         if (context) AppToast::show(context, message, faSolid(0xF05A));
     };
     try {

@@ -223,7 +223,9 @@ TEST(ReciterDetailRulesTest, NowPlayingKeepsWhatARowNeeds) {
         s.status = c.status;
         const std::optional<NowPlaying> now = NowPlaying::of(&s);
         EXPECT_EQ(now.has_value(), c.running.has_value());
-        if (now && c.running) EXPECT_EQ(now->running, *c.running);
+        if (now && c.running) {
+            EXPECT_EQ(now->running, *c.running);
+        }
     }
     s.status = QuranPlaybackStatus::playing;
     s.surahNumber.reset();

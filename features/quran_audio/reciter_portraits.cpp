@@ -218,7 +218,7 @@ void ReciterPortraits::pump() {
 QCoro::Task<void> ReciterPortraits::runJob(QString id, QString url) {
     const std::weak_ptr<bool> alive = m_alive;
     const QString key = keyOf(id, url);
-    const auto gone = [&alive] {
+    const std::function gone = [&alive] {
         const auto guard = alive.lock();
         return !guard || !*guard;
     };

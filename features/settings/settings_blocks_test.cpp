@@ -29,8 +29,6 @@ SettingsRow* plainRow(const char* title, std::function<void()> onTap = {}, bool 
         SettingsRowOptions{.title = QString::fromUtf8(title), .onTap = std::move(onTap), .enabled = enabled});
 }
 
-}  // namespace
-
 TEST_F(SettingsBlocks, GroupsDrawDividersOnlyBetweenRowsIndentedFromTheStart) {
     settings_render::Look look(false, false);
     for (const auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
@@ -338,3 +336,5 @@ TEST_F(SettingsBlocks, RenderOfEveryBlock) {
         }
     }
 }
+
+}  // namespace

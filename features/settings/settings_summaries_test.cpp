@@ -10,8 +10,6 @@ namespace {
 
 class SettingsSummariesTest : public PrayerTimesFixture {};
 
-}  // namespace
-
 TEST_F(SettingsSummariesTest, AlertCountsOverSixPrayersAndFriday) {
     struct Case {
         QList<int> six;
@@ -151,3 +149,5 @@ TEST_F(SettingsSummariesTest, BackgroundChipColours) {
     EXPECT_EQ(BgStylePreview::accentOn(0xFFD4B46A, 0xFF000000), 0xFFD4B46Au);
     EXPECT_GE(contrastRatio(QColor::fromRgba(BgStylePreview::accentOn(0xFFFFFFFF, 0xFFFFFFFF)), Qt::white), 3.0);
 }
+
+}  // namespace

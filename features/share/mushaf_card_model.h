@@ -93,11 +93,11 @@ inline constexpr const char* kDefaultShareBackground = "libya-isha_1";
 // background and its luminance an inner none clears it.
 struct MushafCardOptionsChange {
     std::optional<std::optional<QString>> backgroundId;
-    std::optional<std::optional<double>> backgroundLuminance;
+    std::optional<std::optional<double>> backgroundLuminance{};
     std::optional<double> dim;
-    std::optional<double> scale;
-    std::optional<MushafCardShape> shape;
-    std::optional<bool> showHeader;
+    std::optional<double> scale{};
+    std::optional<MushafCardShape> shape{};
+    std::optional<bool> showHeader{};
 };
 
 struct MushafCardOptions {

@@ -86,8 +86,6 @@ protected:
     QWidget m_window;
 };
 
-}  // namespace
-
 // Whatever shape the given options carry, the studio opens on the one that
 // suits the subject: square for typeset text, tall for six narrow lines.
 // Without options it starts from its defaults. Look chips come only with a
@@ -116,7 +114,9 @@ TEST_F(MushafCardStudioTest, OpensOnTheSuggestedShapeWithLookChipsOnlyForAHeadin
         EXPECT_DOUBLE_EQ(studio->options().dim, c.dim);
         EXPECT_EQ(visible<QAbstractButton>(studio, QStringLiteral("lookChip")).size(), c.lookChips);
         EXPECT_EQ(visible<QAbstractButton>(studio, QStringLiteral("shapeChip")).size(), 3);
-        if (!c.options) EXPECT_EQ(studio->options().backgroundId, QStringLiteral("libya-isha_1"));
+        if (!c.options) {
+            EXPECT_EQ(studio->options().backgroundId, QStringLiteral("libya-isha_1"));
+        }
         delete studio;
     }
 }
@@ -247,3 +247,5 @@ TEST_F(MushafCardStudioTest, ExportButtonsStackWhenTheirLabelsWouldNotFit) {
         EXPECT_EQ(image->width() > width / 2, stacked);
     }
 }
+
+}  // namespace

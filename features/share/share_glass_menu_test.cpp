@@ -8,6 +8,14 @@
 
 #include <QTest>
 
+// Named outside the anonymous namespace: the menu's coroutine frames, made
+// for it, hold its values.
+namespace share_glass_menu_test {
+enum class Pick { first, second, third };
+}  // namespace share_glass_menu_test
+
+using share_glass_menu_test::Pick;
+
 namespace {
 
 ShareStudioTheme theme() {
@@ -21,8 +29,6 @@ ShareStudioTheme theme() {
     t.accent = QColor(0xC5A059);
     return t;
 }
-
-enum class Pick { first, second, third };
 
 QList<share_menu::GlassMenuAction<Pick>> actions(int count, bool secondEnabled = true) {
     QList<share_menu::GlassMenuAction<Pick>> out;

@@ -90,7 +90,9 @@ TEST(AyahContentCards, AStoreThatIsNotInstalledIsSaidOnTheCard) {
         EXPECT_EQ(card.notInstalled(), c.notInstalled);
         auto* said = card.findChild<QLabel*>(QStringLiteral("ayahNotInstalled"));
         EXPECT_EQ(said != nullptr, c.notInstalled);
-        if (said) EXPECT_TRUE(said->text().contains(QStringLiteral("غير مثبّت")));
+        if (said) {
+            EXPECT_TRUE(said->text().contains(QStringLiteral("غير مثبّت")));
+        }
         EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("ayahNoMaterial")) != nullptr, !c.notInstalled);
         // A tap opens nothing either way.
         QTest::mouseClick(&card, Qt::LeftButton, {}, card.rect().center());
@@ -153,7 +155,7 @@ TEST(BrowseQueries, SurahAndAyahQueriesMatchNamesTextsAndExactNumbers) {
     EXPECT_TRUE(surahMatchesBrowseQuery(baqara, QStringLiteral("ال")));
     EXPECT_TRUE(surahMatchesBrowseQuery(yasin, QStringLiteral("ya")));
     EXPECT_TRUE(surahMatchesBrowseQuery(baqara, QStringLiteral("BAQ")));
-    const VerseModel verse{2, 255, QStringLiteral("الله لا إله إلا هو الحي القيوم")};
+    const VerseModel verse{2, 255, QStringLiteral("الله لا إله إلا هو الحي القيوم"), std::nullopt};
     EXPECT_TRUE(verseMatchesBrowseQuery(verse, QStringLiteral("255")));
     EXPECT_FALSE(verseMatchesBrowseQuery(verse, QStringLiteral("25")));
     EXPECT_TRUE(verseMatchesBrowseQuery(verse, QStringLiteral("الحي القيوم")));

@@ -454,7 +454,7 @@ QCoro::Task<void> SupportController::uploadPieces(QString slotId, QUrl url, QStr
     const QString threadId = *m_store->threadId;
     const QString token = *m_store->token;
     const qint64 size = file.size;
-    auto fraction = [size](qint64 at) { return size > 0 ? double(at) / double(size) : 1.0; };
+    std::function fraction = [size](qint64 at) { return size > 0 ? double(at) / double(size) : 1.0; };
     qint64 o = received;
     bool refreshed = false;
     while (true) {

@@ -416,7 +416,9 @@ TEST_F(SupportControllerTest, RepliesAreReadWhileShownAndUnreadOtherwise) {
     EXPECT_EQ(c->unread(), 1);
     EXPECT_EQ(store->readSeq, 1);
     for (const LocalHttpRequest& r : server.requests())
-        if (r.path.endsWith(QStringLiteral("/read"))) EXPECT_EQ(bodyOf(r).value("seq").toInt(), 1);
+        if (r.path.endsWith(QStringLiteral("/read"))) {
+            EXPECT_EQ(bodyOf(r).value("seq").toInt(), 1);
+        }
 
     service.script = [](const LocalHttpRequest&) -> std::optional<LocalHttpResponse> {
         return answer(500, R"({"error":"down"})");

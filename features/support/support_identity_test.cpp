@@ -56,7 +56,9 @@ TEST(SupportIdentityTest, TheDeviceDescriptionHasItsKeysInOrderAndNoComputerName
     keys.removeAll(QStringLiteral("screen"));  // only with a screen
     EXPECT_EQ(keys, (QStringList{"platform", "locale", "timezone", "textScale", "osVersion", "deviceModel"}));
     const QByteArray text = orderedJsonObject(meta);
-    if (!QSysInfo::machineHostName().isEmpty()) EXPECT_FALSE(text.contains(QSysInfo::machineHostName().toUtf8()));
+    if (!QSysInfo::machineHostName().isEmpty()) {
+        EXPECT_FALSE(text.contains(QSysInfo::machineHostName().toUtf8()));
+    }
 }
 
 // The opening notification of one type is held for the caller of that type.

@@ -179,7 +179,7 @@ TEST_F(SupportChatTest, TheIntroductionShowsWholeAtDesktopWidths) {
     for (const int width : {900, 1280}) {
         screen->resize(width, 800);
         // Layouts settle in posted events: wait for the paragraph to take its measure.
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return text->isVisible() && text->width() > 0 && text->width() <= 420 &&
                        text->height() >= text->heightForWidth(text->width());
@@ -272,7 +272,9 @@ TEST_F(SupportChatTest, PendingMessagesShowTheirStateAndOfferRetryAndDiscard) {
         EXPECT_FALSE(bubble.fromStaff());
         EXPECT_EQ(bubble.timeText(), QStringLiteral("07:05"));
         EXPECT_EQ(bubble.status() ? bubble.status()->text() : QString(), c.status) << c.status.toStdString();
-        if (bubble.status()) EXPECT_EQ(bubble.status()->hasAction(), c.tapRetries) << c.status.toStdString();
+        if (bubble.status()) {
+            EXPECT_EQ(bubble.status()->hasAction(), c.tapRetries) << c.status.toStdString();
+        }
         EXPECT_EQ(bubble.note() ? bubble.note()->text() : QString(), c.note) << c.status.toStdString();
         ASSERT_NE(bubble.discardButton(), nullptr);
         EXPECT_TRUE(bubble.discardButton()->hasAction());

@@ -91,7 +91,7 @@ protected:
         return t ? t->lines().lines.join(QLatin1Char(' ')) : QString();
     }
     void settle() {
-        QTest::qWaitFor([&] { return !reader->pager()->isScrolling(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !reader->pager()->isScrolling(); }, 2000);
         QTest::qWait(20);
     }
 

@@ -26,9 +26,9 @@ public:
         AppTextStyle style;
         QColor accent;
         std::optional<QString> heading;
-        std::optional<TafsirTextRange> focus;
+        std::optional<TafsirTextRange> focus{};
         Qt::Alignment textAlign = Qt::AlignJustify;
-        std::function<void()> onTap;
+        std::function<void()> onTap{};
         qreal revealInset = 0;
     };
 

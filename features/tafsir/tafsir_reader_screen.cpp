@@ -96,7 +96,7 @@ QWidget* thinRule() {
 QCoro::Task<TafsirReaderData> readTafsirBookAt(LibraryBook book, std::shared_ptr<LibraryRepository> library,
                                                std::shared_ptr<QuranRepository> quran, std::optional<int> surah,
                                                std::optional<int> ayah) {
-    auto chooser = [library, book, surah, ayah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
+    std::function chooser = [library, book, surah, ayah](const QList<TafsirReadingEntry>& entries) -> QCoro::Task<int> {
         // An ayah the book explains wins; the stored place is read only
         // when it does not.
         if (surah && ayah)

@@ -1,4 +1,5 @@
 #include "features/tasbih/tasbih_feedback.h"
+#include "platform/base/scope_exit.h"
 
 #include "core/startup/detached_task.h"
 #include "platform/audio/audio_player.h"
@@ -95,10 +96,7 @@ void DesktopTasbihFeedback::click() {
 // started are folded into one more play, so a fast run of taps never piles
 // up work behind the sound.
 QCoro::Task<void> DesktopTasbihFeedback::playClick(std::shared_ptr<State> state, QString path) {
-    struct Done {
-        State& s;
-        ~Done() { s.busy = false; }
-    } done{*state};
+    const ScopeExit done([&s = *state] { s.busy = false; });
     try {
         do {
             state->pending = false;

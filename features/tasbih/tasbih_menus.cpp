@@ -23,7 +23,9 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace {
+// Named rather than anonymous: the menus' coroutine frames, classes of the
+// program, hold these widgets.
+namespace tasbih_menu_parts {
 
 constexpr qreal kMenuWidth = 288;
 
@@ -182,7 +184,15 @@ private:
     QColor m_c;
 };
 
-}  // namespace
+}  // namespace tasbih_menu_parts
+
+using tasbih_menu_parts::BarrierLayer;
+using tasbih_menu_parts::Card;
+using tasbih_menu_parts::insertLayer;
+using tasbih_menu_parts::kMenuWidth;
+using tasbih_menu_parts::label;
+using tasbih_menu_parts::MenuDivider;
+using tasbih_menu_parts::MenuRow;
 
 const QList<int>& tasbihTargets() {
     static const QList<int> targets{33, 34, 99, 100, 1000};
@@ -237,7 +247,7 @@ qreal tasbihMenuTop(QPointF origin, QSizeF size, qreal menuHeight, qreal windowH
 QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, QList<TasbihMenuEntry> entries,
                                  std::function<void(const QVariant&)> onSelected, TasbihPalette palette) {
     auto entryRef = std::make_shared<OverlayEntryRef>();
-    auto close = [entryRef] {
+    std::function close = [entryRef] {
         if (*entryRef) (*entryRef)->remove();
     };
     auto* layer = new BarrierLayer(palette);
@@ -275,7 +285,7 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
         card->opacity = f;
         card->update();
     });
-    auto dismiss = [guard, anim, close] {
+    std::function dismiss = [guard, anim, close] {
         if (!guard || anim->direction() == QAbstractAnimation::Backward) return;
         anim->stop();
         anim->setDirection(QAbstractAnimation::Backward);
@@ -298,7 +308,7 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
     (void)co_await pauseFor(std::chrono::milliseconds(220));
 }
 
-namespace {
+namespace tasbih_menu_parts {
 
 class SheetRow : public TasbihPressable {
 public:
@@ -420,14 +430,20 @@ private:
     bool m_primary;
 };
 
-}  // namespace
+}  // namespace tasbih_menu_parts
+
+using tasbih_menu_parts::BottomPanelLayer;
+using tasbih_menu_parts::CentredCardLayer;
+using tasbih_menu_parts::PromptButton;
+using tasbih_menu_parts::SheetHandle;
+using tasbih_menu_parts::SheetRow;
 
 QCoro::Task<void> showTasbihPhraseSheet(QWidget* context, QString currentPhraseId,
                                         std::function<void(const QString&)> onChosen, TasbihPalette palette) {
     auto* done = new TasbihPopupDone;
     auto entryRef = std::make_shared<OverlayEntryRef>();
     QPointer<TasbihPopupDone> doneGuard(done);
-    auto close = [entryRef, doneGuard] {
+    std::function close = [entryRef, doneGuard] {
         if (*entryRef) (*entryRef)->remove();
         if (doneGuard) doneGuard->finish(std::nullopt);
     };
@@ -470,7 +486,7 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* done = new TasbihPopupDone;
     auto entryRef = std::make_shared<OverlayEntryRef>();
     QPointer<TasbihPopupDone> doneGuard(done);
-    auto answer = [entryRef, doneGuard](std::optional<bool> value) {
+    std::function answer = [entryRef, doneGuard](std::optional<bool> value) {
         if (doneGuard) doneGuard->finish(value);
         if (*entryRef) (*entryRef)->remove();
     };

@@ -428,7 +428,7 @@ QCoro::Task<void> TasbihScreen::openPhraseSheet() {
     QPointer<TasbihScreen> self(this);
     AdhkarController* controller = &m_controller;
     std::shared_ptr<TasbihFeedback> feedback = m_feedback;
-    auto chosen = [self, controller, feedback](const QString& id) {
+    std::function chosen = [self, controller, feedback](const QString& id) {
         controller->setTasbihPhrase(id);
         if (self && self->m_voice) {
             if (controller->tasbihVoiceActive.value())
@@ -506,11 +506,12 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
         m_voicePromptAccepted = true;
     }
     TasbihVoiceService* voice = m_voice.get();
-    const TasbihVoicePermissionStatus status = co_await voice->startListening(
+    QCoro::Task<TasbihVoicePermissionStatus> starting = voice->startListening(
         [controller] {
             if (controller->onVoiceTick) controller->onVoiceTick();
         },
         controller->tasbihPhraseId.value());
+    const TasbihVoicePermissionStatus status = co_await std::move(starting);
     if (!self) co_return;
     switch (status) {
     case TasbihVoicePermissionStatus::granted:

@@ -261,7 +261,7 @@ QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qin
                        : expected > 0 ? expected + std::max<qint64>(expected / 100, 4096)
                                       : kMaxUnpinnedBytes;
     auto shown = std::make_shared<qint64>(0);
-    const auto progress = [this, self, expected, shown](qint64 received, std::optional<qint64> total) {
+    const std::function progress = [this, self, expected, shown](qint64 received, std::optional<qint64> total) {
         if (expected < 1 || !self || received <= *shown) return;
         *shown = received;
         state.set(TasmeeModelState{TasmeeModelStatus::downloading, received, total && *total > 0 ? *total : expected,
@@ -269,7 +269,7 @@ QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qin
     };
     // The file replaces the installed one only when it is the published one;
     // a model's digest takes a while, so it is read on a worker.
-    const auto published = [name, pin](QString path) -> QCoro::Task<bool> {
+    const std::function published = [name, pin](QString path) -> QCoro::Task<bool> {
         QFuture<bool> checked = runOnNamedWorker(QStringLiteral("speech model check"), [pin, path] {
             QFile file(path);
             if (pin.bytes > 0 && file.size() != pin.bytes) return false;

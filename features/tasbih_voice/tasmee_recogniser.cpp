@@ -61,7 +61,7 @@ QCoro::Task<void> TasmeeRecogniser::start() {
 
 QCoro::Task<void> TasmeeRecogniser::startSequence() {
     QPointer<TasmeeRecogniser> self(this);
-    auto gone = [&] { return !self || m_disposed; };
+    std::function gone = [&] { return !self || m_disposed; };
     state.set(TasmeeMicState::preparing);
     errorText.set(std::nullopt);
     bool failedStart = false;

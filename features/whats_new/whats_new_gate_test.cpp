@@ -143,8 +143,6 @@ protected:
     QList<Presented> m_presented;
 };
 
-}  // namespace
-
 TEST(WhatsNewDecide, ReleaseToShow) {
     const WhatsNewCatalogue fixture = WhatsNewCatalogue::fromJson(
         fixtures::loadJson(QStringLiteral("features/whats_new/test_data/whats_new_gate_fixture.json")).object());
@@ -362,3 +360,5 @@ TEST_F(GateTest, ArchiveListsEveryReleaseAndAnEmptyCatalogueStillOpens) {
     EXPECT_TRUE(m_presented.last().archive);
     EXPECT_TRUE(m_presented.last().earlier.isEmpty());
 }
+
+}  // namespace

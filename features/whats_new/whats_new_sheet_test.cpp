@@ -60,8 +60,6 @@ protected:
     int m_done = 0;
 };
 
-}  // namespace
-
 TEST(WhatsNewRise, ItemsEnterFortyMillisecondsApart) {
     const qreal ms = 1.0 / WhatsNewSheet::kEntranceMs;  // one millisecond of the entrance
     struct Case {
@@ -181,3 +179,5 @@ TEST_F(SheetTest, ReducedMotionPutsEveryRowInPlaceAndStopsTheGlow) {
     EXPECT_NEAR(moving->drift(), 0.2, 0.05) << "the glow starts a fifth of the way round";
     EXPECT_LT(moving->items().last()->progress(), 1) << "the last row has not entered yet";
 }
+
+}  // namespace

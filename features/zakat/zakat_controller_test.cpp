@@ -10,8 +10,6 @@ namespace {
 
 class ZakatControllerTest : public PrayerTimesFixture {};
 
-}  // namespace
-
 TEST_F(ZakatControllerTest, NisabTotalAndDue) {
     struct Case {
         const char* name;
@@ -117,3 +115,5 @@ TEST_F(ZakatControllerTest, FormatHasTwoDecimalsInTheChosenDigits) {
     EXPECT_EQ(ZakatController::format(0), QStringLiteral("٠.٠٠"));
     EXPECT_EQ(ZakatController::format(1234.5), QStringLiteral("١٢٣٤.٥٠"));
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ protected:
     std::shared_ptr<ZakatController> zakat;
 };
 
-}  // namespace
-
 TEST(ZakatScreenText, TypedAmountsAndSymbols) {
     const std::pair<QString, double> amounts[] = {
         {"1000", 1000}, {"١٠٠٠", 1000}, {"۱۲.۵", 12.5}, {"12.", 12},  {".5", 0.5}, {"12a", 0},  {"", 0},
@@ -72,3 +70,5 @@ TEST_F(ZakatScreenTest, APriceStoredLateFillsAnUntouchedInputOnly) {
     EXPECT_DOUBLE_EQ(zakat->goldPrice.value(), 120);
     EXPECT_EQ(silver->text(), QStringLiteral("1.50"));
 }
+
+}  // namespace

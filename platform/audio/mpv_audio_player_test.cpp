@@ -44,8 +44,6 @@ protected:
     std::optional<milliseconds> m_length;
 };
 
-}  // namespace
-
 TEST_F(AudioPlayerTest, LoadsTheToneAndPlaysItToTheEnd) {
     SessionSafeAudioPlayer player;  // the application's player, over mpv
     ASSERT_TRUE(static_cast<MpvAudioPlayer&>(player.inner()).isAvailable());
@@ -262,3 +260,5 @@ TEST_F(AudioPlayerTest, AddressesLoadAndASlowOneTimesOut) {
     EXPECT_NEAR(m_length->count(), 1000, 30);
     EXPECT_EQ(player.processingState(), AudioProcessingState::ready);
 }
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include <coroutine>
 #include <exception>
 
-namespace {
+// Named outside the anonymous namespace: the call's coroutine frame, a class
+// of the program, holds them.
+namespace method_channel_replies {
 
 // The messenger answers through a callback; this lets a coroutine wait for
 // it, also when the callback runs before the coroutine suspends.
@@ -22,6 +24,13 @@ struct ReplyAwaiter {
     void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
     QByteArray await_resume() { return std::move(state->bytes); }
 };
+
+}  // namespace method_channel_replies
+
+using method_channel_replies::ReplyAwaiter;
+using method_channel_replies::ReplyState;
+
+namespace {
 
 QByteArray errorReply(const QString& code, const QString& message) {
     return StandardMethodCodec::encodeErrorEnvelope(code, message, {});

@@ -13,6 +13,14 @@ namespace {
 #define REQUIRE_BUS(bus)                                                                                               \
     if ((bus).address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed; ./build.sh installs it"
 
+// A desktop's own notification daemon, installed on the machine, would
+// otherwise be started by the bus and answer in the fake's place.
+TEST(DesktopNotifications, TheTestBusStartsNoServiceOfTheMachine) {
+    PrivateSessionBus bus;
+    REQUIRE_BUS(bus);
+    EXPECT_EQ(bus.activatableNames(), QStringList{QStringLiteral("org.freedesktop.DBus")});
+}
+
 TEST(DesktopNotifications, SpeaksTheNotificationServiceOfTheBus) {
     PrivateSessionBus bus;
     REQUIRE_BUS(bus);

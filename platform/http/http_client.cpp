@@ -1,4 +1,5 @@
 #include "platform/http/http_client.h"
+#include "platform/base/scope_exit.h"
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/teardown.h"
@@ -57,6 +58,12 @@ QString describeNetworkError(QNetworkReply::NetworkError error) {
         return QStringLiteral("network error %1").arg(int(error));
     }
 }
+
+}  // namespace
+
+// Named outside the anonymous namespace: the request's coroutine frame, a
+// class of the program, holds them.
+namespace http_transfers {
 
 // Resumes the awaiting coroutine from the event loop. A reply finishes
 // inside whatever ended it (an abort from a timer, a read handler, the
@@ -386,7 +393,10 @@ private:
     std::exception_ptr m_fileError;
 };
 
-}  // namespace
+}  // namespace http_transfers
+
+using http_transfers::NextEventLoopPass;
+using http_transfers::Transfer;
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -462,14 +472,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
     // Guarded from the start: by the time this coroutine resumes, the client
     // (and with it the reply and the transfer) may be gone.
-    struct Cleanup {
-        QPointer<Transfer> transfer;
-        QPointer<QNetworkReply> reply;
-        ~Cleanup() {
-            if (transfer) transfer->deleteLater();
-            if (reply) reply->deleteLater();
-        }
-    } cleanup{transfer, reply};
+    const ScopeExit cleanup([transfer, reply = QPointer<QNetworkReply>(reply)] {
+        if (transfer) transfer->deleteLater();
+        if (reply) reply->deleteLater();
+    });
 
     // A reply still running at the program's end is aborted then: nothing
     // would finish it once the event loop is gone, and the waiting

@@ -40,6 +40,12 @@ std::optional<qint64> totalOf(const HttpResponse& head, qint64 received) {
 
 QString headerText(const HttpResponse& head, const char* name) { return QString::fromLatin1(head.header(name)); }
 
+}  // namespace
+
+// Named outside the anonymous namespace: the attempt's coroutine frame, a
+// class of the program, holds them.
+namespace resumable_download_attempt {
+
 // The part file, written straight through so that a full disk shows at the
 // write that hit it, with the system's own error code.
 class PartWriter {
@@ -93,7 +99,10 @@ struct AttemptState {
     PartWriter file;
 };
 
-}  // namespace
+}  // namespace resumable_download_attempt
+
+using resumable_download_attempt::AttemptState;
+using resumable_download_attempt::PartWriter;
 
 QString downloadFailureKindName(DownloadFailureKind kind) {
     switch (kind) {
@@ -171,7 +180,7 @@ QCoro::Task<void> ResumableDownload::attempt() {
     const HttpTimeouts timeouts{m_options.stageTimeout, m_options.stageTimeout, m_options.idleTimeout, 0ms};
     m_client = m_options.clientFactory ? m_options.clientFactory(timeouts) : std::make_unique<HttpClient>(timeouts);
     HttpClient* client = m_client.get();
-    const auto release = [this, client] {
+    const std::function release = [this, client] {
         if (m_client.get() == client) m_client.reset();
     };
     try {
@@ -230,7 +239,7 @@ QCoro::Task<void> ResumableDownload::attemptBody() {
     // rest of it below.
     const qint64 maxBytes = m_options.maxBytes;
     request.maxBodyBytes = maxBytes;
-    const auto tooLarge = [maxBytes] {
+    const std::function tooLarge = [maxBytes] {
         return DownloadFailure(DownloadFailureKind::tooLarge, QStringLiteral("larger than %1 bytes").arg(maxBytes));
     };
 

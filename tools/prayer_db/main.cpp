@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        PrayerDbInputs inputs{args[1], args[2], args[3], args[4], args[5], args[6], {}, {}};
+        PrayerDbInputs inputs{args[1], args[2], args[3], args[4], args[5], args[6], {}, {}, {}};
         if (args.size() >= 9) {
             inputs.locationsXml = args[7];
             inputs.locationsMo = args[8];

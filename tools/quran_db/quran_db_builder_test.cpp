@@ -87,8 +87,9 @@ TEST(QuranDbBuilderTest, TheShippedDatabaseHoldsTheWholeText) {
     EXPECT_EQ(last.value(QStringLiteral("a")).toInt(), 6);
     for (const QJsonValue& v : ayahs) {
         const QJsonObject o = v.toObject();
-        if (o.value(QStringLiteral("s")).toInt() == 2 && o.value(QStringLiteral("a")).toInt() == 255)
+        if (o.value(QStringLiteral("s")).toInt() == 2 && o.value(QStringLiteral("a")).toInt() == 255) {
             EXPECT_TRUE(o.value(QStringLiteral("t")).toString().startsWith(QStringLiteral("Allah! There is no")));
+        }
     }
 }
 

@@ -18,6 +18,38 @@
 #include <chrono>
 #include <exception>
 
+// Named outside the anonymous namespace: the planner's coroutine frames, each
+// a class of the program, hold them.
+namespace reminder_planner_parts {
+
+struct HourMinute {
+    int hour = 0;
+    int minute = 0;
+};
+
+// One of the day's special reminders, by the switch that turns it on.
+struct SpecialRecord {
+    bool on;
+    std::optional<QDateTime> at;
+    int id;
+    NotificationText texts;
+    QString channel;
+};
+
+struct RawatibSlot {
+    bool on;
+    int id;
+    PrayerName prayer;
+    bool before;
+    QString key;
+};
+
+}  // namespace reminder_planner_parts
+
+using reminder_planner_parts::HourMinute;
+using reminder_planner_parts::RawatibSlot;
+using reminder_planner_parts::SpecialRecord;
+
 namespace {
 
 const QString kReminderPrefix = QLatin1String(notification_channel_ids::kDhikrReminderPrefix);
@@ -27,11 +59,6 @@ constexpr int kMaxDays = NotificationService::kMaxDays;
 constexpr qint64 kMinute = 60;
 
 QDateTime nowLocal() { return Clock::get().now().toLocalTime(); }
-
-struct HourMinute {
-    int hour = 0;
-    int minute = 0;
-};
 
 // "HH:mm" read leniently: an hour that is not a number of 0..23 gives the
 // fallback hour, a minute that is missing or not 0..59 gives 0.
@@ -103,8 +130,8 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
     const QDateTime now = nowLocal();
     const auto& label = input.cityLabel;
     int count = 0;
-    const auto plan = [&](int id, const QDateTime& at, const NotificationText& texts, const QString& channel,
-                          const AdhanSoundOption& sound) {
+    const std::function plan = [&](int id, const QDateTime& at, const NotificationText& texts, const QString& channel,
+                                   const AdhanSoundOption& sound) {
         ++count;
         return m_service.scheduleNotification(reminderAlert(id, at, texts, channel, sound));
     };
@@ -153,13 +180,6 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
             }
         }
 
-        struct Record {
-            bool on;
-            std::optional<QDateTime> at;
-            int id;
-            NotificationText texts;
-            QString channel;
-        };
         const QDateTime dhuhr = times.timeForPrayer(PrayerName::dhuhr, date);
         std::optional<QDateTime> nextFajr;
         if (i + 1 < input.days.size()) {
@@ -167,7 +187,7 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
             nextFajr = next.times.timeForPrayer(PrayerName::fajr, next.date.toLocalTime().date());
         }
         const auto midnight = IslamicNightTimes::islamicMidnight(times, date);
-        const QList<Record> records{
+        const QList<SpecialRecord> records{
             {input.duha, dhuhr.addSecs(-30 * kMinute), kDuhaFirstId + i, NotificationCopy::duha(dhuhr, label),
              NotificationCopy::channelNawafil()},
             {input.sleepAdhkar, times.timeForPrayer(PrayerName::isha, date).addSecs(60 * kMinute),
@@ -177,7 +197,7 @@ QCoro::Task<int> ReminderPlanner::scheduleSpecialPrayerReminders(SpecialReminder
              midnight ? NotificationCopy::midnight(label, *midnight) : NotificationText{},
              NotificationCopy::channelNight()},
         };
-        for (const Record& r : records) {
+        for (const SpecialRecord& r : records) {
             if (count >= input.cap) break;
             if (!r.on || !r.at || *r.at <= now) continue;
             co_await plan(r.id, *r.at, r.texts, r.channel, firstSpecialSound());
@@ -200,24 +220,17 @@ QCoro::Task<void> ReminderPlanner::scheduleRawatibReminders(RawatibInput input) 
     co_await cancelRange(kRawatibFirstId, kRawatibFirstId + 4);
     if (!input.enabled) co_return;
     const QDateTime now = nowLocal();
-    const auto minutesOf = [&input](PrayerName prayer) {
+    const std::function minutesOf = [&input](PrayerName prayer) {
         return input.iqamaTimeMinutes ? input.iqamaTimeMinutes(prayer) : 0;
     };
-    struct Slot {
-        bool on;
-        int id;
-        PrayerName prayer;
-        bool before;
-        QString key;
-    };
-    const QList<Slot> rawatibSlots{
+    const QList<RawatibSlot> rawatibSlots{
         {input.fajrBefore, kRawatibFirstId, PrayerName::fajr, true, QStringLiteral("fajrBefore")},
         {input.dhuhrBefore, kRawatibFirstId + 1, PrayerName::dhuhr, true, QStringLiteral("dhuhrBefore")},
         {input.dhuhrAfter, kRawatibFirstId + 2, PrayerName::dhuhr, false, QStringLiteral("dhuhrAfter")},
         {input.maghribAfter, kRawatibFirstId + 3, PrayerName::maghrib, false, QStringLiteral("maghribAfter")},
         {input.ishaAfter, kRawatibFirstId + 4, PrayerName::isha, false, QStringLiteral("ishaAfter")},
     };
-    for (const Slot& slot : rawatibSlots) {
+    for (const RawatibSlot& slot : rawatibSlots) {
         if (!slot.on) continue;
         const int minutes = minutesOf(slot.prayer);
         const int offset = slot.before ? rawatibBeforeDelay(minutes) : minutes + 10;

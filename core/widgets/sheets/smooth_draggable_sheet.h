@@ -115,10 +115,10 @@ struct AdaptiveSheetOptions {
     std::function<QWidget*(QWidget* context)> builder;
     // Content that scrolls itself with the sheet's controller; wins over
     // `builder`.
-    SmoothDraggableSheet::Builder scrollableBuilder;
+    SmoothDraggableSheet::Builder scrollableBuilder{};
     qreal minSize = 0.32;
     qreal maxSize = 0.94;
-    std::optional<QList<qreal>> snapSizes;
+    std::optional<QList<qreal>> snapSizes{};
 };
 
 // The common draggable sheet: on the desktop its content sits at the top

@@ -189,6 +189,19 @@ QLocale converterPickerLocale(bool arabicInterface, bool easternDigits) {
     return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
+// Named outside the anonymous namespace: the picker's coroutine frame, a
+// class of the program, holds one.
+namespace date_converter_picking {
+
+struct ConverterAnswer {
+    int result = QDialog::Rejected;
+    QDate date;
+};
+
+}  // namespace date_converter_picking
+
+using date_converter_picking::ConverterAnswer;
+
 namespace {
 
 // The calendar in the app's own colours: the week from Saturday, Friday as
@@ -249,11 +262,7 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
     // The dialog deletes itself on close before it says it finished, so a
     // wait resumed from the event loop would find it gone: the answer is
     // taken as it finishes, and the wait also ends as the dialog goes.
-    struct Answer {
-        int result = QDialog::Rejected;
-        QDate date;
-    };
-    auto answer = std::make_shared<Answer>();
+    auto answer = std::make_shared<ConverterAnswer>();
     QObject::connect(dialog, &QDialog::finished, dialog, [answer, calendar](int result) {
         answer->result = result;
         answer->date = calendar->selectedDate();

@@ -48,7 +48,9 @@ TEST(HomeDates, NextGreatDayOfTheYear) {
         const auto event = HijriCalendarCard::nextEvent(r.today);
         ASSERT_TRUE(event);
         EXPECT_EQ(event->name, QString::fromUtf8(r.name));
-        if (r.days > 0) EXPECT_EQ(event->days, r.days);
+        if (r.days > 0) {
+            EXPECT_EQ(event->days, r.days);
+        }
     }
     // The new year is counted through the Umm al-Qura months: 20 days of
     // Dhu al-Hijjah 1447 remain after the 10th when it has 30, 19 with 29.
@@ -118,7 +120,8 @@ protected:
         h.openCityPicker = [this] { ++cityPicks; };
         return h;
     }
-    std::optional<DailyContentItem> reminder = DailyContentItem{QStringLiteral("اذكر الله"), QStringLiteral("  ")};
+    std::optional<DailyContentItem> reminder =
+        DailyContentItem{QStringLiteral("اذكر الله"), QStringLiteral("  "), std::nullopt, std::nullopt, QString()};
     int taps = 0;
     int cityPicks = 0;
 };
@@ -220,7 +223,8 @@ TEST_F(DateInsightCardTest, MinuteTickAndTwelveHourClock) {
 
 TEST_F(DateInsightCardTest, Renders) {
     auto& ptc = start();
-    reminder = DailyContentItem{QStringLiteral("إن مع العسر يسرا"), QStringLiteral("سورة الشرح")};
+    reminder = DailyContentItem{QStringLiteral("إن مع العسر يسرا"), QStringLiteral("سورة الشرح"), std::nullopt,
+                                std::nullopt, QString()};
     for (bool english : {false, true}) {
         for (bool dark : {false, true}) {
             home_render::Look look(english, dark);

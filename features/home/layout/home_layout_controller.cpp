@@ -24,6 +24,12 @@ const char* const kOlderKeys[] = {
     "home_feed_layout_v5", "home_feed_layout_v4", "home_feed_layout_v3", "home_feed_layout_v2", "home_feed_layout_v1",
 };
 
+}  // namespace
+
+// Named outside the anonymous namespace: the loading coroutine's frame, a
+// class of the program, holds them.
+namespace home_layout_storage {
+
 enum class Source { v6, v5, v4OrOlder };
 
 class LayoutFormatError : public StateError {
@@ -35,6 +41,14 @@ struct StoredLayout {
     QList<HomeFeedSection> order;
     QMap<HomeFeedSection, bool> hidden;
 };
+
+}  // namespace home_layout_storage
+
+using home_layout_storage::LayoutFormatError;
+using home_layout_storage::Source;
+using home_layout_storage::StoredLayout;
+
+namespace {
 
 StoredLayout decodeLayout(const QString& text, Source source) {
     QJsonParseError parseError;

@@ -38,7 +38,9 @@ TEST(RamadanRulesTest, FastingSpanTimeLeftAndLength) {
         const RamadanDay r = RamadanDay::of(today, QDateTime(date, row.at));
         EXPECT_EQ(r.fasting, row.fasting) << row.at.toString().toStdString();
         EXPECT_EQ(r.fastMinutes, 14 * 60 + 40) << row.at.toString().toStdString();
-        if (row.fasting) EXPECT_EQ(ramadanDurationText(r.secondsLeft), row.left) << row.at.toString().toStdString();
+        if (row.fasting) {
+            EXPECT_EQ(ramadanDurationText(r.secondsLeft), row.left) << row.at.toString().toStdString();
+        }
     }
     EXPECT_EQ(ramadanDurationText(100 * 3600 + 5), QStringLiteral("100:00:05"));
 }

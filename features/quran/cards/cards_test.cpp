@@ -118,7 +118,9 @@ TEST_F(QuranCardsTest, ThumnHeadlinesAndCaptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headline);
         EXPECT_EQ(ThumnCard::headline(c.mark), QString::fromUtf8(c.headline));
-        if (c.caption) EXPECT_EQ(ThumnCard::trackCaption(c.mark), QString::fromUtf8(c.caption));
+        if (c.caption) {
+            EXPECT_EQ(ThumnCard::trackCaption(c.mark), QString::fromUtf8(c.caption));
+        }
     }
 }
 

@@ -161,7 +161,7 @@ QCoro::Task<void> QuranHubKhatmaSection::load() {
     if (!self) co_return;
     // The same plan where it stood keeps its card, which reads today's ward
     // again in place; a plan made, ended or read on gets a card of its own.
-    const auto standsStill = [](const std::optional<KhatmaModel>& a, const std::optional<KhatmaModel>& b) {
+    const std::function standsStill = [](const std::optional<KhatmaModel>& a, const std::optional<KhatmaModel>& b) {
         if (!a || !b) return !a && !b;
         return a->id == b->id && a->readThrough == b->readThrough && a->cycle == b->cycle &&
                a->doneWards == b->doneWards && a->wardStarts == b->wardStarts && a->currentPage == b->currentPage &&

@@ -20,10 +20,10 @@ class QVBoxLayout;
 struct TodaySheetInputs {
     QDateTime now;
     int hijriCorrection = 0;
-    QString cityName;  // the selected city's Arabic name, "" when none
-    std::optional<PrayerTimeModel> today;
-    std::optional<PrayerName> next;
-    std::optional<QDateTime> nextAt;
+    QString cityName{};  // the selected city's Arabic name, "" when none
+    std::optional<PrayerTimeModel> today{};
+    std::optional<PrayerName> next{};
+    std::optional<QDateTime> nextAt{};
     QString countdown;  // a text starting with "-" means there is none
     bool use24HourFormat = true;
 };
@@ -32,8 +32,8 @@ struct TodaySheetRow {
     PrayerName prayer;
     QString name, time;
     bool marked = false;  // the next prayer, when it falls today
-    QString countdown;    // on the marked row: "بعد " and the countdown, or ""
-    QString accessibleLabel;
+    QString countdown{};  // on the marked row: "بعد " and the countdown, or ""
+    QString accessibleLabel{};
 };
 
 struct TodaySheetContent {

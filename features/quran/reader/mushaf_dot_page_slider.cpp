@@ -408,7 +408,7 @@ void MushafDotPageSlider::mouseMoveEvent(QMouseEvent* e) {
     }
 }
 
-void MushafDotPageSlider::mouseReleaseEvent(QMouseEvent* e) {
+void MushafDotPageSlider::mouseReleaseEvent(QMouseEvent*) {
     if (!m_press) return;
     const QPointF at = *m_press;
     m_press.reset();

@@ -49,7 +49,7 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
     QPointer<MushafReaderScreen> self(this);
     // Gone, or on its way out (its views stop their moves as it closes).
     const std::shared_ptr<bool> alive = m_alive;
-    const auto mounted = [&] { return self && *alive; };
+    const std::function mounted = [&] { return self && *alive; };
     std::exception_ptr failure;
     try {
         precacheAround(target, 0);
@@ -63,7 +63,7 @@ QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
                 const int fromLeaf = int(std::lround(paged->pager()->position()));
                 if (toLeaf != fromLeaf) {
                     const bool spread = paged->spread();
-                    auto pagesOf = [&](int leaf) {
+                    std::function pagesOf = [&](int leaf) {
                         return spread ? QList<int>{2 * leaf + 1, 2 * leaf + 2} : QList<int>{leaf + 1};
                     };
                     const bool far = std::abs(toLeaf - fromLeaf) > 1;
@@ -116,8 +116,8 @@ QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
     auto done = std::make_shared<QTimer>();
     done->setSingleShot(true);
     auto pending = std::make_shared<int>(int(wanted.size()));
-    auto warm = [](MushafPagePictures* pictures, QString asset, const MushafPalette* palette,
-                   std::shared_ptr<int> pending, std::weak_ptr<QTimer> done) -> QCoro::Task<void> {
+    std::function warm = [](MushafPagePictures* pictures, QString asset, const MushafPalette* palette,
+                            std::shared_ptr<int> pending, std::weak_ptr<QTimer> done) -> QCoro::Task<void> {
         try {
             QCoro::Task<void> precache = precacheMushafPage(*pictures, std::move(asset), *palette);
             co_await std::move(precache);

@@ -240,8 +240,8 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
     line->addWidget(new PageBadge(page, dark, card), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const std::optional<int> surah =
-        chrome && !chrome->surahName.isEmpty() ? SuraNameFont::surahNumberOf(chrome->surahName) : std::nullopt;
+    std::optional<int> surah;
+    if (chrome && !chrome->surahName.isEmpty()) surah = SuraNameFont::surahNumberOf(chrome->surahName);
     auto* labels = Registry::instance().tryFind<MushafPrintLabels>();
     if (surah && labels && labels->surah(*surah)) {
         // The print's own lettering of the name.

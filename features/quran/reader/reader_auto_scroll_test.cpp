@@ -135,8 +135,9 @@ TEST(ReaderAutoScrollTest, LevelsAreClampedStoredAndReadFromTheOlderKey) {
         if (c.level) store.setInt(QString::fromLatin1(ReaderAutoScroll::kLevelKey), *c.level);
         if (c.old) store.setInt(QString::fromLatin1(ReaderAutoScroll::kOldSpeedKey), *c.old);
         EXPECT_EQ(ReaderAutoScroll::loadLevel(store), c.loaded);
-        if (!c.level)
+        if (!c.level) {
             EXPECT_FALSE(store.contains(QString::fromLatin1(ReaderAutoScroll::kLevelKey))) << "not written back";
+        }
     }
 
     QWidget owner;

@@ -81,7 +81,9 @@ TEST(ReaderChromeTest, TheAutoHideWaitsThirtySecondsUnlessSomethingHoldsTheBars)
         ReaderChrome chrome(flags.gates(), true);
         chrome.restartAutoHide();
         EXPECT_EQ(chrome.autoHidePending(), c.pending);
-        if (c.pending) EXPECT_EQ(chrome.autoHideTimer().interval(), 30000);
+        if (c.pending) {
+            EXPECT_EQ(chrome.autoHideTimer().interval(), 30000);
+        }
     }
 
     // The timer's end hides the bars; a show in between starts it again.

@@ -106,13 +106,13 @@ private:
 
 // What the menu's entries do that the reader does not handle itself.
 struct ReaderMenuActions {
-    std::function<void()> openSearch;
-    std::function<void(const QString& route)> pushRoute;
-    std::function<void()> openOverview;
+    std::function<void()> openSearch{};
+    std::function<void(const QString& route)> pushRoute{};
+    std::function<void()> openOverview{};
     // Opens a study feature's browsing by its stored name ("irab", …).
-    std::function<void(const QString& feature)> browseFeature;
+    std::function<void(const QString& feature)> browseFeature{};
     // Opens the saved pages, the notes or the reading statistics ("stats") over the reader.
-    std::function<void(const QString& id)> openSavedScreen;
+    std::function<void(const QString& id)> openSavedScreen{};
 
     // The ids that lead somewhere in this build.
     QSet<QString> offered() const;

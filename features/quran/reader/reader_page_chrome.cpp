@@ -237,7 +237,8 @@ void ReaderPrintedPageFoot::rebuild() {
     m_catchword->setScale(m_labelScale);
     m_catchword->setColour(m_ink);
     m_catchword->setVisible(bool(catchword));
-    const std::optional<int> hizb = m_labels ? m_labels->pageHizb(m_page) : std::nullopt;
+    std::optional<int> hizb;
+    if (m_labels) hizb = m_labels->pageHizb(m_page);
     const PrintLabelRef hizbGlyph = hizb ? m_labels->hizb(*hizb) : nullptr;
     m_hizb->setLabel(hizbGlyph);
     m_hizb->setScale(m_labelScale);

@@ -432,7 +432,7 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
                     {std::move(*pdf), QStringLiteral("application/pdf"), exportFileName(stem, QStringLiteral("pdf"))});
         } else {
             ExportProgressOverlay* shown = progress.get();
-            auto onProgress = [shown](int done, int total) {
+            std::function onProgress = [shown](int done, int total) {
                 shown->update(QStringLiteral("جارٍ تجهيز الصفحة ") + formatNumerals(QString::number(done)) +
                               QStringLiteral(" من ") + formatNumerals(QString::number(total)) + QStringLiteral("…"));
             };

@@ -1,4 +1,5 @@
 #include "features/quran/reflow/reflow_reader_view.h"
+#include "platform/base/scope_exit.h"
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
@@ -230,13 +231,9 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
     watch.start();
     std::shared_ptr<bool> alive = m_alive;
     ++m_openRunning;
-    struct Done {
-        std::shared_ptr<bool> alive;
-        int* count;
-        ~Done() {
-            if (*alive) --*count;
-        }
-    } done{alive, &m_openRunning};
+    const ScopeExit done([this, alive] {
+        if (*alive) --m_openRunning;
+    });
 
     const ReflowPageGeomRef geometry = co_await src().page(page);
     if (!*alive || generation != m_generation || !geometry) co_return;
@@ -274,8 +271,8 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
     const size_t rows = m_rows[s].size();
     if (m_partial.count(s)) {
         QPointer<ReflowReaderView> self(this);
-        auto whole = [](QPointer<ReflowReaderView> self, int s, int page, int generation, qint64 openMs, size_t rows,
-                        QElapsedTimer watch) -> QCoro::Task<void> {
+        std::function whole = [](QPointer<ReflowReaderView> self, int s, int page, int generation, qint64 openMs,
+                                 size_t rows, QElapsedTimer watch) -> QCoro::Task<void> {
             co_await self->loadWhole(s);
             if (!self || generation != self->m_generation) co_return;
             qDebug().noquote() << QStringLiteral(
@@ -874,8 +871,8 @@ void ReflowReaderView::paintEvent(QPaintEvent*) {
 }
 
 void ReflowReaderView::paintHighlights(QPainter& painter, const MushafInks& inks) {
-    const std::optional<RecitedAyah> washed =
-        m_audioAyah && m_dismissedAyah != std::pair(m_audioAyah->surah, m_audioAyah->ayah) ? m_audioAyah : std::nullopt;
+    std::optional<RecitedAyah> washed;
+    if (m_audioAyah && m_dismissedAyah != std::pair(m_audioAyah->surah, m_audioAyah->ayah)) washed = m_audioAyah;
     if (!m_selected && !washed && !m_marked && !m_recited && !m_glide.current) return;
     m_ayahFade.restart(m_selected ? QStringLiteral("ayah %1:%2").arg(m_selected->surah).arg(m_selected->ayah)
                                   : QString());

@@ -469,7 +469,7 @@ QCoro::Task<void> AyahTrayHost::walkOffPage(int from, int direction, int surah, 
     if (!controller) co_return;
     QPointer<AyahTrayHost> self(this);
     const int total = controller->totalPages.value();
-    const auto after = [&](const MushafAyahRegionRef& a) {
+    const std::function after = [&](const MushafAyahRegionRef& a) {
         return a->surah != surah ? a->surah > surah : a->ayah > ayah;
     };
     // The neighbouring page, or the next one past pages that hold nothing

@@ -418,7 +418,8 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const TrayTool part = parts[i];
         const auto it = rows.find(part);
-        const std::optional<int> n = it != rows.end() ? leadingCount(it->second.subtitle) : std::nullopt;
+        std::optional<int> n;
+        if (it != rows.end()) n = leadingCount(it->second.subtitle);
         QString text = trayPartLabel(part);
         if (n && *n > 0) text += QStringLiteral("  ") + formatNumerals(QString::number(*n));
         auto* chip = new QPushButton(text, strip);

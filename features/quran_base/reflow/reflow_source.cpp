@@ -122,7 +122,7 @@ ReflowPageGeomRef ReflowSource::keep(State& state, int page, ReflowPageGeomRef g
 QCoro::Task<ReflowPageGeomRef> ReflowSource::build(std::shared_ptr<State> state, int page) {
     ++state->buildsStarted;
     const int generation = state->generation;
-    auto keepIfCurrent = [&](ReflowPageGeomRef geometry) {
+    std::function keepIfCurrent = [&](ReflowPageGeomRef geometry) {
         return generation == state->generation ? keep(*state, page, std::move(geometry)) : geometry;
     };
     const MushafWordAssetRef table = co_await state->words->load();
@@ -256,7 +256,7 @@ QCoro::Task<ReflowPart> ReflowSource::part(int surah, int page, std::pair<int, i
             const std::vector<ReflowPageGeomRef> built =
                 co_await pagesFrom(state, starts[s].value_or(pages->start), ends[e].value_or(pages->last));
             std::vector<ReflowItem> items = reflowSequence(surah, built, marks);
-            auto splitOn = [&](int mark) {
+            std::function splitOn = [&](int mark) {
                 return std::find_if(items.begin(), items.end(),
                                     [mark](const ReflowItem& i) { return i.split && i.page->page == mark; });
             };

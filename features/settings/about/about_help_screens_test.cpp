@@ -52,8 +52,6 @@ bool waitFor(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
-}  // namespace
-
 TEST(SupportPageFrame, ContentColumnIs672WideAndCentredInWideWindows) {
     struct Case {
         int window, margin;
@@ -267,3 +265,5 @@ TEST(HelpScreen, OnlyTheTourAndSupportCardsActAndEachPassesThePage) {
     EXPECT_FALSE(bare.cards().last()->isPressable());
     EXPECT_EQ(bare.cards().last()->findChild<SettingsText*>(QStringLiteral("helpCardAction")), nullptr);
 }
+
+}  // namespace

@@ -163,8 +163,6 @@ protected:
     };
 };
 
-}  // namespace
-
 TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMasterSwitch) {
     QStringList routes;
     auto* hub = show(new SettingsNotificationsScreen([&routes](QWidget*, const QString& r) { routes << r; }));
@@ -554,7 +552,9 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     for (auto* row : occasions->findChildren<SettingsSwitchRow*>()) {
         if (row->title() == QStringLiteral("تنبيهات المناسبات")) continue;
         (row->value() ? on : off)++;
-        if (row->title() == QStringLiteral("عاشوراء")) EXPECT_FALSE(row->value());
+        if (row->title() == QStringLiteral("عاشوراء")) {
+            EXPECT_FALSE(row->value());
+        }
     }
     EXPECT_EQ(on, 12);
     EXPECT_EQ(off, 1);
@@ -591,3 +591,5 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
     EXPECT_NE(rowTitled(alarm, QStringLiteral("غير مدعوم على هذا الجهاز")), nullptr);
     render(alarm, QStringLiteral("alarms"), 700);
 }
+
+}  // namespace

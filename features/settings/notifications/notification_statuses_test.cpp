@@ -16,8 +16,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
     SettingsController& s = *settings;
     struct Case {
@@ -169,3 +167,5 @@ TEST(NotificationLabels, DaysFridayMappingsAndTimes) {
     }
     EXPECT_EQ(NotificationStatus::hourMinuteText(7, 5), QStringLiteral("07:05"));
 }
+
+}  // namespace

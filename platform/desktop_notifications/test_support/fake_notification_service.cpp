@@ -3,25 +3,61 @@
 #include "platform/desktop_notifications/desktop_notifications.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 struct PrivateSessionBus::Impl {
+    QTemporaryDir folder;
     QProcess daemon;
     QStringList names;
 };
 
+namespace {
+
+// The bus reads only this: the system's session configuration would bring
+// its service folders, and with them any notification daemon installed on
+// the machine, started by activation the moment a test asks for the service
+// its fake has not yet taken. No service folder here, so nothing is ever
+// started but the fakes the tests make.
+QByteArray busConfiguration(const QString& socket) {
+    return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n"
+                             "  <type>session</type>\n"
+                             "  <listen>unix:path=") +
+           socket.toUtf8() +
+           QByteArrayLiteral("</listen>\n"
+                             "  <auth>EXTERNAL</auth>\n"
+                             "  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n"
+                             "    <allow own=\"*\"/>\n"
+                             "  </policy>\n"
+                             "</busconfig>\n");
+}
+
+}  // namespace
+
 PrivateSessionBus::PrivateSessionBus() : m(std::make_unique<Impl>()) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty()) return;
+    if (program.isEmpty() || !m->folder.isValid()) return;
+    const QString config = m->folder.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(busConfiguration(m->folder.filePath(QStringLiteral("bus")))) < 0 || !file.flush())
+        return;
+    file.close();
     m->daemon.setProgram(program);
     m->daemon.setArguments(
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     m->daemon.start();
     if (!m->daemon.waitForStarted(5000)) return;
     QByteArray line;
@@ -47,6 +83,12 @@ QString PrivateSessionBus::connect() {
     m->names << name;
     QDBusConnection::connectToBus(address, name);
     return name;
+}
+
+QStringList PrivateSessionBus::activatableNames() {
+    const QDBusConnection bus(connect());
+    if (!bus.interface()) return {};
+    return bus.interface()->activatableServiceNames().value();
 }
 
 namespace {

@@ -8,7 +8,9 @@
 #include <memory>
 
 // A session bus of the test's own: a dbus-daemon started for it and ended
-// with it. `address` stays empty when dbus-daemon is not installed.
+// with it, reading a configuration of its own with no service folder, so no
+// service installed on the machine is ever started on it. `address` stays
+// empty when dbus-daemon is not installed.
 class PrivateSessionBus {
 public:
     PrivateSessionBus();
@@ -18,6 +20,8 @@ public:
 
     // The name of a new connection to this bus.
     QString connect();
+    // The names the bus would start a program for, as it lists them.
+    QStringList activatableNames();
 
     QString address;
 

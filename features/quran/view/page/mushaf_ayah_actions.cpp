@@ -16,6 +16,9 @@
 
 namespace mushaf_ayah_actions {
 
+// Outside the anonymous namespace: the playing coroutine's frame holds one.
+enum class Fallback { none, surahOnly, noTimings };
+
 namespace {
 
 QuranAudioService* recitation() {
@@ -36,8 +39,6 @@ const FaGlyph kSignal = faSolid(0xF012);
 const FaGlyph kPlay = faSolid(0xF04B);
 const FaGlyph kWrench = faSolid(0xF0AD);
 const FaGlyph kInfo = faSolid(0xF05A);
-
-enum class Fallback { none, surahOnly, noTimings };
 
 Fallback fallbackFor(const QString& message) {
     if (message.contains(kSurahOnlyReciter)) return Fallback::surahOnly;

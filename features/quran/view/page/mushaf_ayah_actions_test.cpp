@@ -18,8 +18,6 @@ protected:
 
 const QString kAttribution = QStringLiteral("من تطبيق «Sabelune» · رواية قالون");
 
-}  // namespace
-
 TEST_F(ReaderShareMessageTest, AnAyahIsQuotedWithItsReferenceAndTheAttribution) {
     // The ayah's own closing number is left to the reference.
     EXPECT_EQ(mushaf_ayah_actions::readerShareMessage(55, 40, QStringLiteral("غافر"),
@@ -39,3 +37,5 @@ TEST_F(ReaderShareMessageTest, TheLinkIsTheDownloadPageForACopyAndTheAyahsPageFo
     EXPECT_TRUE(mushaf_ayah_actions::readerShareMessage(255, 2, QStringLiteral("البقرة"), texts, false)
                     .endsWith(kAttribution + QStringLiteral("\nhttps://example.org/quran/2/255")));
 }
+
+}  // namespace

@@ -32,8 +32,8 @@ public:
     static constexpr double kNumberMinEm = 26;
 
     struct Piece {
-        QRectF box;      // the margin area it is drawn in, drawing units
-        QPointF anchor;  // the point that stays put as it grows
+        QRectF box{};      // the margin area it is drawn in, drawing units
+        QPointF anchor{};  // the point that stays put as it grows
         double maxLift = 1;
         double minEm = 0;
     };

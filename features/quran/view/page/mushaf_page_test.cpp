@@ -470,8 +470,6 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     ASSERT_SOON(page->hoverFade() >= 1);
 }
 
-}  // namespace
-
 // ----- selecting an ayah for the tray
 
 class MushafPageSelectionTest : public MushafPageTest {
@@ -677,7 +675,9 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
         });
         page->resize(c.size);
         EXPECT_EQ(page->landscapeScroll(), c.scrolls) << c.name;
-        if (!c.scrolls) EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
+        if (!c.scrolls) {
+            EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
+        }
     }
     // Without the page chrome there is no header reserve: the content starts
     // at the top, the page 8 below it.
@@ -688,3 +688,5 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
     EXPECT_EQ(bare->viewer()->y(), 0);
     EXPECT_DOUBLE_EQ(bare->imageRect().top(), 8);
 }
+
+}  // namespace

@@ -118,7 +118,7 @@ QCoro::Task<QByteArray> PrintFrameArt::compileLayer(QString path, PrintFramePart
     const std::shared_ptr<bool> alive = m_alive;
     // The in-flight entry goes once the compile's future has completed, so
     // it is removed after it was stored even when the compile ends at once.
-    auto forget = [this, alive, key] {
+    std::function forget = [this, alive, key] {
         QTimer::singleShot(0, [this, alive, key] {
             if (*alive) m_compiling.remove(key);
         });
