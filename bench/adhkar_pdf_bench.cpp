@@ -1,6 +1,6 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/await_task.h"
 

@@ -50,7 +50,7 @@ set(SABELUNE_UNITY_APART
   core/notifications/notification_service_test.cpp
   core/prayer/night_times_test.cpp
   core/services/settings_controller_appearance.cpp
-  core/widgets/settings/settings_time_chips.cpp
+  ui/widgets/settings/settings_time_chips.cpp
   data/adhkar/adhkar_v2_model.cpp
   data/adhkar/adhkar_v2_repository.cpp
   data/adhkar/adhkar_v2_user_state_repository.cpp

@@ -1,9 +1,9 @@
 #include "features/adhan/adhan_banner.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QDebug>
 #include <QFontMetricsF>

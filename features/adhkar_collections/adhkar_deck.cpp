@@ -2,12 +2,12 @@
 
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_fit_view.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/text_lines.h"
+#include "ui/layout/adaptive_lane.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_lines.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QEvent>

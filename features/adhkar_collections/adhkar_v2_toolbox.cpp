@@ -1,10 +1,10 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QEasingCurve>

@@ -1,9 +1,9 @@
 #include "features/adhkar_export/adhkar_reader_pdf_scope_sheet.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/quran/quran_text_font.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/clock.h"

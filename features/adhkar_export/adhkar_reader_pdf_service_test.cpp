@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/fake_clock.h"

@@ -1,10 +1,10 @@
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "platform/base/clock.h"
 

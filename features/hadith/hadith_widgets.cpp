@@ -1,11 +1,11 @@
 #include "features/hadith/hadith_widgets.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
 #include "features/hadith/hadith_texts.h"
 
 #include <QKeyEvent>

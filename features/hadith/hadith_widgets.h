@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QColor>
 #include <QWidget>

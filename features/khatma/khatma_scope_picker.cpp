@@ -1,7 +1,7 @@
 #include "features/khatma/khatma_scope_picker.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_wheel.h"
 #include "features/khatma/khatma_widgets.h"

@@ -1,9 +1,9 @@
 #include "features/onboarding/onboarding_screen.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/assets/asset_bundle.h"
 

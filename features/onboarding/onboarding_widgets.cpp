@@ -1,11 +1,11 @@
 #include "features/onboarding/onboarding_widgets.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/text_lines.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "features/qibla/compass_dial.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <QFile>

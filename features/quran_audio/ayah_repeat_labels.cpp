@@ -1,7 +1,7 @@
 #include "features/quran_audio/ayah_repeat_labels.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/tap_target.h"
 #include "data/quran/quran_models.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/quran_audio/recitation_views.h"

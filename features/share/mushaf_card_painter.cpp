@@ -1,6 +1,6 @@
 #include "features/share/mushaf_card_painter.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLinearGradient>

@@ -9,14 +9,14 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 #include "features/study_cards/study_card_text.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_text_style.h"
+#include "ui/theme/app_text_style.h"
 
 #include <QRegularExpression>
 

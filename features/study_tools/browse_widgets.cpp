@@ -1,6 +1,6 @@
 #include "features/study_tools/browse_widgets.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/study_tools/browse_material.h"
 #include "features/study_tools/study_widgets.h"
 

@@ -1,11 +1,11 @@
 #include "features/support/app_support_screen.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/support/app_support.h"
 
 #include <QPointer>

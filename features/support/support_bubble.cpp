@@ -1,7 +1,7 @@
 #include "features/support/support_bubble.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_attachment_views.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_file_row.h"

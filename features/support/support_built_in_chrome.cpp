@@ -1,6 +1,6 @@
 #include "features/support/support_built_in_chrome.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_ui.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "features/support/support_draft_chip.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_tap_label.h"
 #include "features/support/support_ui.h"
 

@@ -1,6 +1,6 @@
 #include "features/support/support_file_row.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_media.h"
 #include "features/support/support_ui.h"
 

@@ -3,7 +3,7 @@
 #include "features/support/support_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_composer_edit.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_media.h"

@@ -1,8 +1,8 @@
 #include "features/tafsir/tafsir_choice_tile.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/tafsir/tafsir_ui.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/tafsir/tafsir_layers.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/gold_spinner.h"
 #include "features/tafsir/tafsir_ui.h"
 
 #include <QLinearGradient>

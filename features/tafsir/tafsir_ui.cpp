@@ -1,6 +1,6 @@
 #include "features/tafsir/tafsir_ui.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "features/whats_new/whats_new_theme.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "features/home/daily_content/daily_content_cards.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
 #include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_widgets.h"

@@ -1,8 +1,8 @@
 #include "features/home/daily_content/hadith_of_day_card.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
 #include "data/hadith/hadith_repository.h"
 #include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"

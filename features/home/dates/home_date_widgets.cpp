@@ -1,6 +1,6 @@
 #include "features/home/dates/home_date_widgets.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "features/home/card/home_card.h"
 
 #include <QFontMetricsF>

@@ -3,13 +3,13 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_section_meta.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
 #include "features/home/layout/home_layout_controller.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,18 +3,18 @@
 #include "features/home/screen/home_clock_format.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

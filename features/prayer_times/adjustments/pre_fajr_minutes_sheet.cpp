@@ -4,14 +4,14 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/first_fajr.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include <QAbstractScrollArea>
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/settings/settings_group.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/settings/settings_group.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 #include "features/quran/cards/surah_info_screen.h"
 
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_colors.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/share_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/quran/cards/card_pages.h"
 #include "features/quran/cards/card_widgets.h"
 

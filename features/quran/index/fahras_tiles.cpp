@@ -1,9 +1,9 @@
 #include "features/quran/index/fahras_tiles.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 

@@ -3,7 +3,7 @@
 #include "features/quran/reader/reader_solid_chrome_palette.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/reader/reader_auto_scroll.h"
 
 #include <QAbstractButton>

@@ -4,12 +4,12 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran/reader/reader_ui_font.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/sura_name_font.h"
 

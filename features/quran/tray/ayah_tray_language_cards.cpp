@@ -6,8 +6,8 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/corpus/quran_corpus_repository.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/irab_repository.h"

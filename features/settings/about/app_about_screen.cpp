@@ -1,12 +1,12 @@
 #include "features/settings/about/app_about_screen.h"
 
 #include "core/startup/app_version_info.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
-#include "core/widgets/external_link.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/external_link.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <QDebug>

@@ -1,12 +1,12 @@
 #include "features/settings/about/support_page.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/sliver_scroll_page.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/sliver_scroll_page.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

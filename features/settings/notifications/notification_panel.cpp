@@ -1,12 +1,12 @@
 #include "features/settings/notifications/notification_panel.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/card/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"

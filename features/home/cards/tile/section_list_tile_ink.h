@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/ink_ripple.h"
+#include "ui/widgets/ink_ripple.h"
 #include "features/home/card/home_card.h"
 
 #include <QWidget>

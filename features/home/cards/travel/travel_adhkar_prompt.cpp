@@ -2,9 +2,9 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/card/feed_visibility.h"
 #include "features/home/card/home_card.h"
 #include "features/home/cards/travel/travel_adhkar_home.h"
