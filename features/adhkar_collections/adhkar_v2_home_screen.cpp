@@ -4,6 +4,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/gold_spinner.h"
@@ -29,13 +30,6 @@
 namespace {
 
 const QString kQuranDuas = QStringLiteral("cat_quran_duas");
-
-QFont interfaceFont(qreal px, int weight = 400) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QLabel* label(const QString& text, QFont font, const QColor& color, Qt::Alignment alignment) {
     auto* l = new QLabel(text);

@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kLaneMax = 852;
 
-int targetOf(const AdhkarV2CategoryEntry& e) { return std::max(1, e.repeatCount); }
-
 QString sourceLineOf(const AdhkarV2CategoryEntry& e) {
     QStringList parts;
     if (e.preferredSource) {
@@ -272,7 +270,7 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
 }
 
 bool AdhkarV2ReaderIndexScreen::isDone(const AdhkarV2CategoryEntry& e) const {
-    return m_done.value(e.id, 0) >= targetOf(e);
+    return m_done.value(e.id, 0) >= e.target();
 }
 
 QList<AdhkarV2ReaderIndexScreen::Item> AdhkarV2ReaderIndexScreen::filtered() const {
@@ -348,7 +346,7 @@ void AdhkarV2ReaderIndexScreen::rebuild() {
         o.total = int(m_entries.size());
         o.current = m_current == item.originalIndex;
         o.done = isDone(item.entry);
-        o.target = targetOf(item.entry);
+        o.target = item.entry.target();
         o.doneCount = m_done.value(item.entry.id, 0);
         o.title = item.entry.displayTitleAr.trimmed();
         o.text = item.entry.textAr;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
@@ -31,13 +32,6 @@
 namespace {
 
 constexpr FaGlyph kExclamation = faSolid(0xF06A);
-
-QFont interfaceFont(int pixelSize, QFont::Weight weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
 
 QCoro::Task<void> endOfFrame() {
     auto promise = std::make_shared<QPromise<void>>();

@@ -44,7 +44,6 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 }
 
 constexpr FaGlyph kBookmark = faRegular(0xF02E);
-constexpr FaGlyph kShare = faSolid(0xF064);
 constexpr FaGlyph kCopy = faRegular(0xF0C5);
 constexpr FaGlyph kInfo = faSolid(0xF05A);
 
@@ -307,7 +306,7 @@ void HadithDetailScreen::rebuild() {
          .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
          .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); },
          .label = QStringLiteral("حفظ")},
-        {.glyph = kShare,
+        {.glyph = kHadithShareGlyph,
          .systemSymbol = QStringLiteral("square.and.arrow.up"),
          .onPressed = [this] { share(); },
          .label = QStringLiteral("مشاركة")}};

@@ -41,7 +41,6 @@ namespace {
 constexpr FaGlyph kBookmarkOn = faSolid(0xF02E);
 constexpr FaGlyph kBookmarkOff = faRegular(0xF02E);
 constexpr FaGlyph kChevronLeft = faSolid(0xF053);
-constexpr FaGlyph kShare = faSolid(0xF064);
 constexpr FaGlyph kBook = faSolid(0xF518);
 constexpr FaGlyph kSearch = faSolid(0xF002);
 constexpr FaGlyph kClear = faSolid(0xF00D);
@@ -51,8 +50,6 @@ constexpr int kPad = 14;
 constexpr int kCircle = 34;
 constexpr int kButton = 36;
 constexpr int kGap = 12;
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
 
 AppTextStyle titleStyle() {
     AppTextStyle s = AppTheme::of(nullptr).text.bodyMedium;
@@ -135,14 +132,14 @@ private:
         p->drawRoundedRect(card, 20, 20);
         if (option.state & QStyle::State_HasFocus && m_view->hasFocus()) {
             p->setBrush(Qt::NoBrush);
-            p->setPen(QPen(gold(), 1.6));
+            p->setPen(QPen(AppColors::gold(), 1.6));
             p->drawRoundedRect(card.adjusted(1, 1, -1, -1), 19, 19);
         }
         const QColor accentInk = AppColors::accentInkFor(theme.dark);
         // The number circle at the start edge (the right).
         const QRectF circle(card.right() - kPad - kCircle, card.top() + kPad, kCircle, kCircle);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(gold(), 0.12));
+        p->setBrush(withAlpha(AppColors::gold(), 0.12));
         p->drawEllipse(circle);
         p->setPen(accentInk);
         p->setFont(hadithUiFont(h.number > 999 ? 10.5 : 13, 700));
@@ -163,27 +160,28 @@ private:
         const auto icon = [&](HadithRowsView::Part part, FaGlyph glyph, const QColor& color) {
             FaIcon::paint(*p, m_view->partRect(index, part), glyph, 15, color);
         };
-        icon(HadithRowsView::Part::favourite, favourite ? kBookmarkOn : kBookmarkOff, favourite ? gold() : muted);
+        icon(HadithRowsView::Part::favourite, favourite ? kBookmarkOn : kBookmarkOff,
+             favourite ? AppColors::gold() : muted);
         icon(HadithRowsView::Part::open, kChevronLeft, muted);
-        icon(HadithRowsView::Part::share, kShare, muted);
+        icon(HadithRowsView::Part::share, kHadithShareGlyph, muted);
     }
 
     void paintSection(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index, const Section& s,
                       const AppTheme& theme) const {
         const bool first = index.row() == 0;
         const QRectF box = QRectF(option.rect).adjusted(1, first ? 0 : 14, -1, -9);
-        p->setPen(QPen(withAlpha(gold(), 0.25), 1));
-        p->setBrush(withAlpha(gold(), 0.09));
+        p->setPen(QPen(withAlpha(AppColors::gold(), 0.25), 1));
+        p->setBrush(withAlpha(AppColors::gold(), 0.09));
         p->drawRoundedRect(box, 12, 12);
         if (m_view->highlightedRow() == index.row() && m_view->highlightLevel() > 0) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(gold(), 0.08 * m_view->highlightLevel() * 3));
+            p->setBrush(withAlpha(AppColors::gold(), 0.08 * m_view->highlightLevel() * 3));
             p->drawRoundedRect(box, 12, 12);
         }
         const QColor ink = AppColors::accentInkFor(theme.dark);
         const QRectF circle(box.right() - 12 - 28, box.top() + 10, 28, 28);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(gold(), 0.16));
+        p->setBrush(withAlpha(AppColors::gold(), 0.16));
         p->drawEllipse(circle);
         FaIcon::paint(*p, circle, kBook, 12, ink);
         const qreal w = box.width() - 12 * 2 - 28 - 10;
@@ -210,7 +208,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(option.rect).adjusted(2, 0, -2, -8);
-        p->setPen(QPen(option.state & QStyle::State_Selected ? gold() : theme.cardBorder, 1));
+        p->setPen(QPen(option.state & QStyle::State_Selected ? AppColors::gold() : theme.cardBorder, 1));
         p->setBrush(theme.scaffoldBackground);
         p->drawRoundedRect(card, 14, 14);
         FaIcon::paint(*p, QRectF(card.left() + 12, card.top(), 16, card.height()), kChevronLeft, 11,
@@ -476,7 +474,7 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
     m_index = new AdaptiveIconButton(
-        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
+        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, AppColors::gold());
     m_index->setObjectName(QStringLiteral("hadithIndexButton"));
     auto* bar = new GradientSliverAppBar(
         GradientSliverAppBar::Options{.titleView = titles, .actions = {m_index}, .implyLeading = true});

@@ -11,6 +11,9 @@
 #include <functional>
 #include <optional>
 
+// The glyph of a hadith's share action, in the list and in the detail.
+inline constexpr FaGlyph kHadithShareGlyph = faSolid(0xF064);
+
 class QLabel;
 class QPainter;
 class QVBoxLayout;

@@ -107,8 +107,6 @@ using namespace library_lists;
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 void paintShadows(QPainter& p, const QRectF& box, bool dark) {
     // Two soft layers under the cover, drawn as widening translucent rings.
     p.setPen(Qt::NoPen);
@@ -214,7 +212,7 @@ QLabel* tileLabel(const QString& text, qreal size, int weight, const QColor& col
 // The book's meta text in a rounded chip.
 QWidget* statusChip(const LibraryBook& book, const QColor& neutral) {
     const bool available = book.status == LibraryBookStatus::available;
-    const QColor base = available ? neutral : kGold;
+    const QColor base = available ? neutral : AppColors::gold();
     auto* chip = new QLabel(metaFor(book));
     chip->setObjectName(QStringLiteral("libraryStatusChip"));
     chip->setFont(hadithUiFont(12, 700));
@@ -260,10 +258,10 @@ void LibraryListTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(theme.cardBorder, 1));
-    p.setBrush(isHeld() ? withAlpha(kGold, 0.10) : theme.cardFill);
+    p.setBrush(isHeld() ? withAlpha(AppColors::gold(), 0.10) : theme.cardFill);
     p.drawRoundedRect(box, 18, 18);
     if (hasKeyboardFocus()) {
-        p.setPen(QPen(kGold, 1.6));
+        p.setPen(QPen(AppColors::gold(), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 17, 17);
     }

@@ -4,6 +4,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/startup/detached_task.h"
+#include "platform/base/clock.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -17,7 +18,6 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_scope_picker.h"
 #include "features/khatma/khatma_widgets.h"
-#include "platform/base/clock.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -31,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
 
 // A radio circle: accent border and dot when selected.
 class RadioDot : public QWidget {
@@ -270,7 +268,7 @@ QCoro::Task<void> CreateKhatmaScreen::create() {
     m_saving = true;
     rebuild();
     auto store = m_store;
-    const KhatmaNewPlan stored = m_form.newPlan(*plan, m_name->text(), today());
+    const KhatmaNewPlan stored = m_form.newPlan(*plan, m_name->text(), Clock::get().localToday());
     const KhatmaModel created = co_await store->createScopedKhatma(stored);
     if (auto* reminders = Registry::instance().tryFind<KhatmaReminderPlanner>())
         co_await reminders->rescheduleKhatmaReminders();
@@ -407,7 +405,7 @@ void CreateKhatmaScreen::rebuild() {
         auto* lines = new QVBoxLayout(box);
         lines->setContentsMargins(14, 12, 14, 12);
         lines->setSpacing(4);
-        const QStringList text = m_form.preview(*plan, m_form.startDate(today()));
+        const QStringList text = m_form.preview(*plan, m_form.startDate(Clock::get().localToday()));
         for (int i = 0; i < text.size(); ++i) {
             const QColor color = warns ? khatma_colors::red : i == 0 ? khatmaFg(this) : khatmaSubtle(this);
             auto* line = khatmaText(text.at(i), i == 0 ? 14.5 : 13, i == 0 ? 800 : 400, color);

@@ -2,11 +2,11 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
+#include "platform/base/clock.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_widgets.h"
-#include "platform/base/clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,10 +17,6 @@
 #include <array>
 
 namespace {
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
-
-QString num(int n) { return formatNumerals(QString::number(n)); }
 
 QWidget* divider(const QWidget* context) {
     auto* line = new QWidget;
@@ -36,7 +32,7 @@ QWidget* divider(const QWidget* context) {
 class DayCell : public QWidget {
 public:
     DayCell(int day, QColor text, bool bold, std::optional<QColor> dot, bool today)
-        : m_day(num(day)), m_text(text), m_bold(bold), m_dot(dot), m_today(today) {
+        : m_day(formatNumber(day)), m_text(text), m_bold(bold), m_dot(dot), m_today(today) {
         setMinimumSize(30, 36);
         setObjectName(QStringLiteral("khatmaCalendarDay"));
         setAccessibleName(m_day);
@@ -188,14 +184,14 @@ void KhatmaDaySchedule::rebuild() {
 
     const KhatmaDoneSet done = plan.done();
     const std::optional<QList<KhatmaWardPages>> pages = m_facts ? m_facts->wardPages : std::nullopt;
-    const int todayNumber = plan.dayNumberFor(today());
+    const int todayNumber = plan.dayNumberFor(Clock::get().localToday());
     const std::optional<int> current = plan.currentWard();
     const bool dark = khatmaIsDark(this);
     QDate start;
     try {
         start = plan.startDateTime();
     } catch (const std::exception&) {
-        start = today();
+        start = Clock::get().localToday();
     }
     const KhatmaWardWindow w = window();
     for (int i = w.start; i < w.end; ++i) {
@@ -244,7 +240,7 @@ void KhatmaDaySchedule::rebuild() {
         number->setFixedSize(32, 32);
         auto* numberLine = new QVBoxLayout(number);
         numberLine->setContentsMargins(0, 0, 0, 0);
-        numberLine->addWidget(khatmaText(num(i + 1), 13, 800,
+        numberLine->addWidget(khatmaText(formatNumber(i + 1), 13, 800,
                                          next     ? khatma_colors::green
                                          : isDone ? khatmaSubtle(this)
                                                   : khatmaFg(this),
@@ -259,8 +255,8 @@ void KhatmaDaySchedule::rebuild() {
             if (self) self->toggleShowAll();
         });
         more->setObjectName(QStringLiteral("khatmaShowAllWards"));
-        const QString text =
-            m_showAll ? QStringLiteral("عرض أقل") : QStringLiteral("عرض كل الأوراد (") + num(plan.wardCount()) + u')';
+        const QString text = m_showAll ? QStringLiteral("عرض أقل")
+                                       : QStringLiteral("عرض كل الأوراد (") + formatNumber(plan.wardCount()) + u')';
         more->setAccessibleName(text);
         auto* line = new QHBoxLayout(more);
         line->setContentsMargins(12, 12, 12, 12);
@@ -303,7 +299,7 @@ void KhatmaCalendarSection::previousMonth() {
 }
 
 void KhatmaCalendarSection::nextMonth() {
-    const auto next = khatmaNextMonth(m_year, m_month, today());
+    const auto next = khatmaNextMonth(m_year, m_month, Clock::get().localToday());
     if (next && m_onMonthChanged) m_onMonthChanged(next->first, next->second);
 }
 
@@ -350,7 +346,7 @@ void KhatmaCalendarSection::rebuild() {
     (new QVBoxLayout(next))->addWidget(new FaIcon(faSolid(0xF053), 13, khatmaFg(this)), 0, Qt::AlignCenter);
     months->addWidget(previous);
     auto* title =
-        khatmaText(khatmaMonthName(m_month) + u' ' + num(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
+        khatmaText(khatmaMonthName(m_month) + u' ' + formatNumber(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
     title->setObjectName(QStringLiteral("khatmaMonthTitle"));
     months->addWidget(title, 1);
     months->addWidget(next);
@@ -365,7 +361,7 @@ void KhatmaCalendarSection::rebuild() {
         grid->addWidget(khatmaText(QString::fromUtf16(weekdays[c]), 11.5, 700, khatmaSubtle(this), 1, Qt::AlignCenter),
                         0, c);
     grid->setRowMinimumHeight(1, 4);
-    const QDate now = today();
+    const QDate now = Clock::get().localToday();
     const int blanks = khatmaLeadingBlanks(m_year, m_month);
     const int days = QDate(m_year, m_month, 1).daysInMonth();
     for (int d = 1; d <= days; ++d) {

@@ -34,8 +34,6 @@
 
 namespace {
 
-const QColor kGold(0xC5, 0xA0, 0x59);
-
 bool usable(std::optional<double> latitude, std::optional<double> longitude) {
     return latitude && longitude && isUsablePosition(*latitude, *longitude);
 }
@@ -80,7 +78,7 @@ QiblaModeToggle::QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeC
     options.labels = {qiblaText("البوصلة", "Compass"), qiblaText("الخريطة", "Map")};
     options.selectedIndex = mapMode ? 1 : 0;
     options.height = 44;
-    options.selectedFill = kGold;
+    options.selectedFill = AppColors::gold();
     options.onChanged = [this](int index) {
         if (m_onModeChanged) m_onModeChanged(index == 1);
     };
@@ -115,7 +113,7 @@ void QiblaModeToggle::paintEvent(QPaintEvent*) {
     if (!hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kGold, 2));
+    painter.setPen(QPen(AppColors::gold(), 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 25, 25);
 }
 
@@ -280,7 +278,7 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(10);
-    column->addWidget(new FaIcon(faSolid(0xF3C5), 56, kGold), 0, Qt::AlignHCenter);
+    column->addWidget(new FaIcon(faSolid(0xF3C5), 56, AppColors::gold()), 0, Qt::AlignHCenter);
     auto* title =
         new QLabel(noCity ? qiblaText("لم يتم تحديد المدينة", "No city chosen")
                           : qiblaText("يحتاج تحديد القبلة إلى إذن الموقع", "Finding the qibla needs location access"));

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr FaGlyph kQuoteGlyph = faSolid(0xF10E);
-constexpr FaGlyph kImageGlyph = faRegular(0xF03E);
 
 // Renders the card with the studio's look and hands it on. A free function
 // with its values in its own frame: the studio may close while it runs.
@@ -192,7 +191,7 @@ ShareChoiceMenu::ShareChoiceMenu(ShareStudioTheme theme, QString title, QString 
         ShareChoice value;
     };
     for (const Choice& c : {Choice{kQuoteGlyph, QStringLiteral("مشاركة النص"), textDetail, ShareChoice::text},
-                            Choice{kImageGlyph, QStringLiteral("مشاركة صورة"), imageDetail, ShareChoice::image}}) {
+                            Choice{kShareImageGlyph, QStringLiteral("مشاركة صورة"), imageDetail, ShareChoice::image}}) {
         auto* row = new ChoiceRow(c.glyph, c.label, c.detail, m_theme, this);
         row->setObjectName(c.value == ShareChoice::text ? QStringLiteral("shareChoiceText")
                                                         : QStringLiteral("shareChoiceImage"));

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 QLabel* text(const QString& s, qreal size, int weight, const QColor& color) {
     return tafsir_ui::label(s, size, weight, color, false);
 }
@@ -59,8 +57,8 @@ TafsirBookBar::TafsirBookBar(const LibraryBook& book, std::function<void()> onTa
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 4, 10, 4);
     pillRow->setSpacing(6);
-    pillRow->addWidget(text(QStringLiteral("تغيير"), 13, 700, kGold));
-    pillRow->addWidget(new FaIcon(faSolid(0xF078), 9, kGold));
+    pillRow->addWidget(text(QStringLiteral("تغيير"), 13, 700, AppColors::gold()));
+    pillRow->addWidget(new FaIcon(faSolid(0xF078), 9, AppColors::gold()));
     row->addWidget(pill, 0, Qt::AlignVCenter);
     tafsir_ui::passPressesThrough(this);
 }

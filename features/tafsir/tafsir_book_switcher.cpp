@@ -31,7 +31,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QChar kNoBreak(0x00A0);
 
 // Authors' death years (hijri) of the tafsir books that ship with the
@@ -117,8 +116,8 @@ void TafsirBookThumb::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(box, 4, 4);
     if (m_image.isNull()) {
-        p.fillPath(clip, alpha(kGold, 0.14));
-        FaIcon::paint(p, box, faSolid(0xF518), m_size.width() * 0.42, kGold);
+        p.fillPath(clip, alpha(AppColors::gold(), 0.14));
+        FaIcon::paint(p, box, faSolid(0xF518), m_size.width() * 0.42, AppColors::gold());
         return;
     }
     p.setPen(Qt::NoPen);
@@ -159,7 +158,7 @@ public:
         title->setFont(uiFont(16, 800));
         title->setText(QFontMetrics(title->font()).elidedText(book.titleAr, Qt::ElideRight, 460));
         QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, current ? kGold : theme.onSurface);
+        tp.setColor(QPalette::WindowText, current ? AppColors::gold() : theme.onSurface);
         title->setPalette(tp);
         texts->addWidget(title);
         const QString authorLine = tafsirAuthorLine(book);
@@ -175,7 +174,7 @@ public:
             texts->addWidget(author);
         }
         line->addLayout(texts, 1);
-        auto* check = new FaIcon(current ? std::optional(faSolid(0xF058)) : std::nullopt, 20, kGold);
+        auto* check = new FaIcon(current ? std::optional(faSolid(0xF058)) : std::nullopt, 20, AppColors::gold());
         check->setFixedSize(22, 22);
         line->addWidget(check);
         tafsir_ui::passPressesThrough(this);
@@ -184,7 +183,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const QColor onSurface = AppTheme::of(this).onSurface;
-        tafsir_ui::paintTile(this, 12, m_current ? alpha(kGold, 0.12) : alpha(onSurface, isHeld() ? 0.07 : 0.032), {},
+        tafsir_ui::paintTile(this, 12,
+                             m_current ? alpha(AppColors::gold(), 0.12) : alpha(onSurface, isHeld() ? 0.07 : 0.032), {},
                              hasKeyboardFocus());
     }
 
@@ -230,13 +230,14 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);
     more->setFont(uiFont(15, 700));
-    more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(kGold.name()));
+    more->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(AppColors::gold().name()));
     QObject::connect(more, &QPushButton::clicked, this, [self] {
         if (self) SmoothDraggableSheet::close(self, kMoreTafsirBooksId);
     });
     auto* moreRow = new QHBoxLayout;
     moreRow->addStretch(1);
-    moreRow->addWidget(new FaIcon(faSolid(0xF019), 14, kGold));
+    moreRow->addWidget(new FaIcon(faSolid(0xF019), 14, AppColors::gold()));
     moreRow->addWidget(more);
     moreRow->addStretch(1);
     rows->addLayout(moreRow);

@@ -30,8 +30,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 // Generated-cover colours of the tafsir books that ship with the program,
 // by book id; the others take the default pair. No tafsir book ships yet.
 const QMap<QString, std::pair<QColor, QColor>>& coverColours() {

@@ -21,8 +21,6 @@ namespace {
 
 using tafsir_ui::kGold;
 
-QString number(int n) { return formatNumerals(QString::number(n)); }
-
 }  // namespace
 
 TafsirEntryPage::TafsirEntryPage(QWidget* parent) : QScrollArea(parent) {
@@ -97,9 +95,10 @@ void TafsirEntryPage::rebuild() {
     heroRow->setContentsMargins(0, 0, 0, 0);
     heroRow->setSpacing(14);
     const bool range = entry.lastAyah > entry.ayah.ayah;
-    QLabel* digits = tafsir_ui::label(range ? number(entry.ayah.ayah) + QStringLiteral("–") + number(entry.lastAyah)
-                                            : number(entry.ayah.ayah),
-                                      range ? 24 : 34, 800, kGold, false);
+    QLabel* digits =
+        tafsir_ui::label(range ? formatNumber(entry.ayah.ayah) + QStringLiteral("–") + formatNumber(entry.lastAyah)
+                               : formatNumber(entry.ayah.ayah),
+                         range ? 24 : 34, 800, kGold, false);
     digits->setObjectName(QStringLiteral("tafsirHeroNumber"));
     heroRow->addWidget(digits);
     auto* heroTexts = new QVBoxLayout;

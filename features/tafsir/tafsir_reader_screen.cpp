@@ -38,8 +38,6 @@ using tafsir_ui::kGold;
 const QString kFailureText = QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.");
 const QString kEmptyText = QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد.");
 
-QString number(int n) { return formatNumerals(QString::number(n)); }
-
 // A surah of the index: its number in a ring, its name, its ayah count and
 // a chevron towards the reading direction.
 class SurahTile : public TapTarget {
@@ -55,7 +53,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(14);
-        QLabel* badge = tafsir_ui::label(number(surah), 13, 700, kGold, false);
+        QLabel* badge = tafsir_ui::label(formatNumber(surah), 13, 700, kGold, false);
         badge->setObjectName(QStringLiteral("tafsirSurahBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(38, 38);
@@ -66,7 +64,7 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(tafsir_ui::label(name, 16, 700, theme.onSurface, false));
-        texts->addWidget(tafsir_ui::label(number(ayahs) + QStringLiteral(" آية"), 12.5, 400,
+        texts->addWidget(tafsir_ui::label(formatNumber(ayahs) + QStringLiteral(" آية"), 12.5, 400,
                                           tafsir_ui::withAlpha(theme.onSurface, 0.58), false));
         row->addLayout(texts, 1);
         row->addWidget(new FaIcon(faSolid(0xF053), 12, tafsir_ui::withAlpha(theme.onSurface, 0.4)));
@@ -275,8 +273,8 @@ void TafsirReaderScreen::buildIndex() {
     column->addWidget(tafsir_ui::label(QStringLiteral("اختر سورة لقراءة تفسيرها من أول آية."), 14, 400,
                                        tafsir_ui::withAlpha(theme.onSurface, 0.66)));
     column->addSpacing(4);
-    QLabel* count = tafsir_ui::label(number(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
-                                         number(data.totalMushafAyahs()) + QStringLiteral(" آية"),
+    QLabel* count = tafsir_ui::label(formatNumber(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
+                                         formatNumber(data.totalMushafAyahs()) + QStringLiteral(" آية"),
                                      13, 600, kGold);
     count->setObjectName(QStringLiteral("tafsirIndexCount"));
     column->addWidget(count);

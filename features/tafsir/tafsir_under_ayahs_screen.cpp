@@ -43,8 +43,6 @@ using tafsir_ui::kGold;
 
 const QString kNoPassage = QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد.");
 
-QString number(int n) { return formatNumerals(QString::number(n)); }
-
 // The current book: its thumb, its title and a chevron.
 class BookChip : public TapTarget {
 public:
@@ -333,7 +331,7 @@ void TafsirUnderAyahsScreen::refreshHeader() {
     const bool named = !m_starting && !m_surahs.isEmpty();
     const int surah = std::clamp(m_place.surah, 1, std::max(1, int(m_surahs.size())));
     m_surahLabel->setText(named ? m_surahs.at(surah - 1).nameAr : QString());
-    m_ayahLabel->setText(named ? QStringLiteral("الآية ") + number(m_place.ayah) : QString());
+    m_ayahLabel->setText(named ? QStringLiteral("الآية ") + formatNumber(m_place.ayah) : QString());
     QPalette p = m_surahLabel->palette();
     p.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
     m_surahLabel->setPalette(p);
@@ -452,8 +450,8 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
                 .style = style,
                 .accent = kGold,
                 .heading = passage.firstAyah < passage.lastAyah
-                               ? std::optional(QStringLiteral("تفسير الآيات ") + number(passage.firstAyah) +
-                                               QStringLiteral("–") + number(passage.lastAyah))
+                               ? std::optional(QStringLiteral("تفسير الآيات ") + formatNumber(passage.firstAyah) +
+                                               QStringLiteral("–") + formatNumber(passage.lastAyah))
                                : std::nullopt,
                 .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
             column->addWidget(block);
@@ -462,7 +460,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (passages.isEmpty()) {
             QLabel* note = tafsir_ui::label(
                 cached->shownAfter.contains(place.ayah)
-                    ? QStringLiteral("تفسيرها بعد الآية ") + number(cached->shownAfter.value(place.ayah))
+                    ? QStringLiteral("تفسيرها بعد الآية ") + formatNumber(cached->shownAfter.value(place.ayah))
                 : cached->bookUnreadable && m_book ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
                                                    : kNoPassage,
                 12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));

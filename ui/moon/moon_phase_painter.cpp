@@ -1,5 +1,6 @@
 #include "ui/moon/moon_phase_painter.h"
 
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/blur.h"
 #include "core/calendar/moon/moon_phase.h"
 
@@ -13,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(std::clamp(alpha, 0.0, 1.0));
-    return c;
-}
 
 QPainterPath diskPath(QPointF center, qreal radius) {
     QPainterPath p;
@@ -71,10 +67,10 @@ void paintSea(QPainter& p, QPointF c, qreal R, const Sea& s) {
     p.scale(1.0, s.ry / s.rx);
     QRadialGradient g(QPointF(0, 0), s.rx * R);
     const QColor sea(0x7E, 0x7A, 0x74);
-    g.setColorAt(0.0, withAlpha(sea, 0.55 * s.strength));
-    g.setColorAt(0.45, withAlpha(sea, 0.42 * s.strength));
-    g.setColorAt(0.8, withAlpha(sea, 0.16 * s.strength));
-    g.setColorAt(1.0, withAlpha(sea, 0.0));
+    g.setColorAt(0.0, withOpacity(sea, 0.55 * s.strength));
+    g.setColorAt(0.45, withOpacity(sea, 0.42 * s.strength));
+    g.setColorAt(0.8, withOpacity(sea, 0.16 * s.strength));
+    g.setColorAt(1.0, withOpacity(sea, 0.0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(QPointF(0, 0), s.rx * R, s.rx * R);
@@ -196,8 +192,8 @@ void MoonPhaseUnlitOverlayPainter::paint(QPainter& painter, const QRectF& box) c
     painter.setRenderHint(QPainter::Antialiasing);
     if (f <= 0.015) {
         QRadialGradient veil(c, r);
-        veil.setColorAt(0.4, withAlpha(shade, isDark ? 0.62 : 0.54));
-        veil.setColorAt(1.0, withAlpha(shade, isDark ? 0.78 : 0.70));
+        veil.setColorAt(0.4, withOpacity(shade, isDark ? 0.62 : 0.54));
+        veil.setColorAt(1.0, withOpacity(shade, isDark ? 0.78 : 0.70));
         painter.setPen(Qt::NoPen);
         painter.setBrush(veil);
         painter.drawPath(disk);
@@ -212,9 +208,9 @@ void MoonPhaseUnlitOverlayPainter::paint(QPainter& painter, const QRectF& box) c
     const qreal k = std::clamp((f - 0.015) / 0.2, 0.0, 1.0);
     const qreal m = 0.72 + 0.28 * k;
     QLinearGradient g(c + QPointF(sign * 0.11 * r, 0), c + QPointF(sign * 1.08 * r, 0));
-    g.setColorAt(0.0, withAlpha(shade, 0.64 * s * m));
-    g.setColorAt(0.42, withAlpha(shade, 0.84 * s * m));
-    g.setColorAt(1.0, withAlpha(shade, s * m));
+    g.setColorAt(0.0, withOpacity(shade, 0.64 * s * m));
+    g.setColorAt(0.42, withOpacity(shade, 0.84 * s * m));
+    g.setColorAt(1.0, withOpacity(shade, s * m));
     const qreal sigma = std::clamp(0.09 * r, 4.0, 12.0);
     paintBlurredLayer(painter, box, sigma, disk, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -260,11 +256,11 @@ void MoonDiskGlowPainter::paint(QPainter& painter, const QRectF& box) const {
             blurredCircle(R + 4, QColor(0, 0, 0, qRound(0.06 * 255)), 8);
         } else {
             QRadialGradient halo(c, R + 36);
-            halo.setColorAt(0.42, withAlpha(QColor(0xEC, 0xE8, 0xE0), 0.22 * k + 0.04));
-            halo.setColorAt(0.72, withAlpha(QColor(0xC5, 0xA0, 0x59), 0.10 * k + 0.02));
+            halo.setColorAt(0.42, withOpacity(QColor(0xEC, 0xE8, 0xE0), 0.22 * k + 0.04));
+            halo.setColorAt(0.72, withOpacity(QColor(0xC5, 0xA0, 0x59), 0.10 * k + 0.02));
             halo.setColorAt(1.0, QColor(0xC5, 0xA0, 0x59, 0));
             blurredCircle(R + 14, halo, 18);
-            blurredCircle(R + 3, withAlpha(QColor(0xF8, 0xF6, 0xF0), 0.14 * k + 0.05), 10);
+            blurredCircle(R + 3, withOpacity(QColor(0xF8, 0xF6, 0xF0), 0.14 * k + 0.05), 10);
         }
         // The glow reaches past the view; fade it out inside the view's
         // inscribed circle so no straight edge of the widget shows in it.

@@ -12,6 +12,7 @@ namespace AppColors {
 
 // The brand gold, the same in both themes.
 inline constexpr quint32 kAccentGold = 0xFFC5A059;
+inline QColor gold() { return QColor::fromRgba(kAccentGold); }
 
 bool trueBlack();
 void setTrueBlack(bool on);

@@ -1,5 +1,6 @@
 #include "ui/theme/app_text_style.h"
 
+#include "ui/theme/app_fonts.h"
 #include "ui/theme/color_contrast.h"
 
 #include <QFontMetricsF>
@@ -16,6 +17,13 @@ void setLogicalPixelSize(QFont& font, qreal pixels) {
     qreal dpi = 96;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
     font.setPointSizeF(pixels * 72.0 / dpi);
+}
+
+QFont interfaceFont(qreal pixels, int weight) {
+    QFont f(AppFonts::interface);
+    f.setPixelSize(qRound(pixels));
+    f.setWeight(QFont::Weight(weight));
+    return f;
 }
 
 QFont AppTextStyle::font() const {

@@ -37,3 +37,6 @@ struct AppTextStyle {
 
 // Sets a font's size in logical pixels, fractional sizes included.
 void setLogicalPixelSize(QFont& font, qreal pixels);
+
+// The interface family at `pixels` rounded to a whole pixel, and `weight`.
+QFont interfaceFont(qreal pixels, int weight = QFont::Normal);

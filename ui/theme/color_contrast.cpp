@@ -14,6 +14,12 @@ QColor withOpacity(const QColor& colour, qreal opacity) {
     return c;
 }
 
+QColor fadedBy(const QColor& colour, qreal factor) {
+    QColor c = colour;
+    c.setAlphaF(float(c.alphaF() * factor));
+    return c;
+}
+
 QColor mixColors(const QColor& from, const QColor& to, qreal amount) {
     const qreal t = qBound(0.0, amount, 1.0);
     auto lerp = [t](float a, float b) { return float(a + (b - a) * t); };

@@ -11,6 +11,9 @@ inline QColor argb(quint32 value) { return QColor::fromRgba(value); }
 // The same colour at `opacity` (0..1) of full alpha, whatever its own alpha.
 QColor withOpacity(const QColor& colour, qreal opacity);
 
+// The same colour with its own alpha multiplied by `factor` (0..1).
+QColor fadedBy(const QColor& colour, qreal factor);
+
 // `from` moved by `amount` (0..1) towards `to`, alpha included.
 QColor mixColors(const QColor& from, const QColor& to, qreal amount);
 

@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 
 #include <QKeyEvent>
@@ -12,11 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 QPainterPath roundedPath(const QRectF& r, const QList<qreal>& radii) {
     const qreal tl = radii.value(0), tr = radii.value(1), br = radii.value(2), bl = radii.value(3);
@@ -67,7 +63,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(path, withAlpha(m_accent, 0.14));
+        p.fillPath(path, withOpacity(m_accent, 0.14));
         FaIcon::paint(p, QRectF(rect()), m_icon, 20, m_accent);
     }
 
@@ -109,9 +105,9 @@ QColor HomeCard::fillFor(bool dark, bool oled, bool featured) {
 }
 
 QColor HomeCard::borderColorFor(bool dark, bool oled, bool featured) {
-    if (!dark) return withAlpha(Qt::black, 0.06);
-    if (oled) return withAlpha(QColor::fromRgba(0xFF1F1F1F), 0.65);
-    return featured ? withAlpha(QColor::fromRgba(0xFF36342E), 0.55) : withAlpha(Qt::white, 0.07);
+    if (!dark) return withOpacity(Qt::black, 0.06);
+    if (oled) return withOpacity(QColor::fromRgba(0xFF1F1F1F), 0.65);
+    return featured ? withOpacity(QColor::fromRgba(0xFF36342E), 0.55) : withOpacity(Qt::white, 0.07);
 }
 
 QColor HomeCard::fill(const QWidget* context, bool featured) {
@@ -122,9 +118,11 @@ QColor HomeCard::borderColor(const QWidget* context, bool featured) {
     return borderColorFor(AppColors::isDark(context), AppColors::trueBlack(), featured);
 }
 
-QColor HomeCard::splashColor(bool dark) { return dark ? withAlpha(Qt::white, 0.08) : withAlpha(Qt::black, 0.06); }
+QColor HomeCard::splashColor(bool dark) { return dark ? withOpacity(Qt::white, 0.08) : withOpacity(Qt::black, 0.06); }
 
-QColor HomeCard::highlightColor(bool dark) { return dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.04); }
+QColor HomeCard::highlightColor(bool dark) {
+    return dark ? withOpacity(Qt::white, 0.05) : withOpacity(Qt::black, 0.04);
+}
 
 void HomeCard::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 QLabel* selectableText(const QString& text, const AppTextStyle& style, Qt::Alignment alignment) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -113,7 +111,7 @@ void DailyActionButton::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const QColor on = AppTheme::of(this).onSurface;
     const QRectF disc((width() - 40) / 2.0, 0, 40, 40);
-    p.setPen(hasFocus() ? QPen(kGold, 1.5) : Qt::NoPen);
+    p.setPen(hasFocus() ? QPen(AppColors::gold(), 1.5) : Qt::NoPen);
     QColor fill = dark ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 13);
     if (isDown()) fill.setAlpha(fill.alpha() * 2);
     p.setBrush(fill);
@@ -300,8 +298,9 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     body->setObjectName(QStringLiteral("verseText"));
     QWidget* source = nullptr;
     if (!verse.surah.isEmpty()) {
-        source = new StyledLabel(verseSourceLine(verse), homeDateStyle(this, 15, 700, withOpacity(kGold, 0.9)),
-                                 Qt::AlignHCenter, true);
+        source =
+            new StyledLabel(verseSourceLine(verse), homeDateStyle(this, 15, 700, withOpacity(AppColors::gold(), 0.9)),
+                            Qt::AlignHCenter, true);
         source->setObjectName(QStringLiteral("verseSource"));
     }
     auto* holder = new QWidget;

@@ -3,6 +3,7 @@
 #include "features/home/screen/home_clock_format.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
+#include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "ui/widgets/fa_icon.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
 const QColor kDeepTeal = QColor::fromRgba(0xFF0F4C4F);
 const QColor kDarkSheet = QColor::fromRgba(0xFF1C1A17);
 
@@ -86,7 +86,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         if (m_today) {
-            p.fillPath(path, theme.dark ? over(withOpacity(kGold, 0.2), HomeCard::fill(this)) : kDeepTeal);
+            p.fillPath(path, theme.dark ? over(withOpacity(AppColors::gold(), 0.2), HomeCard::fill(this)) : kDeepTeal);
             return;
         }
         p.fillPath(path, HomeCard::fill(this));

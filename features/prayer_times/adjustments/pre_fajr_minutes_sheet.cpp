@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr qreal kInitialSize = 0.82;
+constexpr qreal kMinutesSheetSize = 0.82;
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
 
 QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color) {
@@ -248,11 +248,11 @@ void PreFajrMinutesChoices::refreshCustom() {
 }
 
 SheetRoute* openPreFajrMinutesSheet(QWidget* context, int currentMinutes) {
-    return openAdaptiveSheet(context, kInitialSize, sheetOptions(currentMinutes));
+    return openAdaptiveSheet(context, kMinutesSheetSize, sheetOptions(currentMinutes));
 }
 
 QCoro::Task<std::optional<int>> showPreFajrMinutesSheet(QWidget* context, int currentMinutes) {
-    const QVariant value = co_await showAdaptiveSheet(context, kInitialSize, sheetOptions(currentMinutes));
+    const QVariant value = co_await showAdaptiveSheet(context, kMinutesSheetSize, sheetOptions(currentMinutes));
     if (value.metaType().id() != QMetaType::Int) co_return std::nullopt;
     co_return value.toInt();
 }

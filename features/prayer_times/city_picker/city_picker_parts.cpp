@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/tap_target.h"
 #include "ui/widgets/settings/settings_group.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr FaGlyph kSearchGlyph = faSolid(0xF002);
 constexpr FaGlyph kClearGlyph = faSolid(0xF057);
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 QIcon glyphIcon(FaGlyph glyph, const QColor& color) {
     QPixmap pixmap(36, 36);
@@ -79,8 +73,8 @@ void Card::paintEvent(QPaintEvent*) {
     path.addRoundedRect(box, m_radius, m_radius);
     p.fillPath(path, SettingsCard::fillFor(dark, AppColors::trueBlack()));
     if (m_selected) {
-        p.fillPath(path, alpha(gold(), dark ? 0.08 : 0.06));
-        p.setPen(QPen(gold(), 1.5));
+        p.fillPath(path, fadedBy(AppColors::gold(), dark ? 0.08 : 0.06));
+        p.setPen(QPen(AppColors::gold(), 1.5));
     } else {
         p.setPen(QPen(SettingsCard::borderFor(this), 1));
     }
@@ -103,9 +97,9 @@ void PressableCard::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 20, 20);
-    m_ink.paint(p, clip, alpha(AppTheme::of(this).onSurface, 0.08));
+    m_ink.paint(p, clip, fadedBy(AppTheme::of(this).onSurface, 0.08));
     if (hasFocus()) {
-        p.setPen(QPen(alpha(gold(), 0.8), 2));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.8), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 18, 18);
     }
 }
@@ -172,14 +166,15 @@ void Chip::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = box.height() / 2;
     if (m_highlighted) {
-        p.setBrush(alpha(gold(), 0.16));
-        p.setPen(QPen(alpha(gold(), 0.5), 1));
+        p.setBrush(fadedBy(AppColors::gold(), 0.16));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.5), 1));
     } else {
-        p.setBrush(alpha(text, 0.06));
-        p.setPen(hasFocus() ? QPen(alpha(gold(), 0.8), 1.5) : QPen(alpha(text, m_onPress ? 0.12 : 0.0), 1));
+        p.setBrush(fadedBy(text, 0.06));
+        p.setPen(hasFocus() ? QPen(fadedBy(AppColors::gold(), 0.8), 1.5)
+                            : QPen(fadedBy(text, m_onPress ? 0.12 : 0.0), 1));
     }
     p.drawRoundedRect(box, r, r);
-    p.setPen(m_highlighted ? AppColors::accentInk(this) : alpha(text, 0.75));
+    p.setPen(m_highlighted ? AppColors::accentInk(this) : fadedBy(text, 0.75));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
@@ -261,9 +256,9 @@ void BusyRing::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = std::max<qreal>(2, m_diameter / 10.0);
     const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.setPen(QPen(alpha(gold(), 0.18), stroke));
+    p.setPen(QPen(fadedBy(AppColors::gold(), 0.18), stroke));
     p.drawEllipse(box);
-    p.setPen(QPen(gold(), stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(AppColors::gold(), stroke, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(box, qRound(-m_turn * 16), 100 * 16);
 }
 
@@ -335,8 +330,8 @@ void SearchStage::paintEvent(QPaintEvent* e) {
         p.setRenderHint(QPainter::Antialiasing);
         const QColor text = AppTheme::of(this).onSurface;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(alpha(text, 0.06));
-        p.setPen(hasFocus() ? QPen(alpha(gold(), 0.9), 1.5) : QPen(alpha(text, 0.08), 1));
+        p.setBrush(fadedBy(text, 0.06));
+        p.setPen(hasFocus() ? QPen(fadedBy(AppColors::gold(), 0.9), 1.5) : QPen(fadedBy(text, 0.08), 1));
         p.drawRoundedRect(box, 14, 14);
     }
     QLineEdit::paintEvent(e);

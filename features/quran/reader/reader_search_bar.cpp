@@ -1,6 +1,7 @@
 #include "features/quran/reader/reader_search_bar.h"
 
 #include "features/quran/reader/reader_solid_chrome_palette.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
-
 const QString kJoin = QStringLiteral(" · ");
 
 // One control of the stepper: a glyph that dims to 38 % while disabled.
@@ -49,9 +45,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        FaIcon::paint(p, rect(), m_glyph, 11, isEnabled() ? ink : withAlpha(ink, 0.38));
+        FaIcon::paint(p, rect(), m_glyph, 11, isEnabled() ? ink : fadedBy(ink, 0.38));
         if (hasFocus()) {
-            p.setPen(QPen(withAlpha(ink, 0.5), 1));
+            p.setPen(QPen(fadedBy(ink, 0.5), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
         }

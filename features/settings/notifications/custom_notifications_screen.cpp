@@ -34,8 +34,6 @@ using namespace notification_kit;
 
 namespace {
 
-constexpr quint32 kGold = 0xFFC5A059;
-
 SettingsText* text(const QString& value, qreal size, int weight, bool muted = false,
                    Qt::Alignment alignment = Qt::AlignLeading) {
     return new SettingsText(
@@ -59,7 +57,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor muted = AppColors::mutedText(this);
-        const QColor gold = QColor::fromRgba(kGold);
+        const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         QFont font = textStyle(13, 600).font();
         p.setFont(font);

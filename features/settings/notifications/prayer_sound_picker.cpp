@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -31,10 +32,9 @@ using notification_kit::textStyle;
 
 namespace {
 
-constexpr quint32 kGold = 0xFFC5A059;
 const QString kSystemId = QStringLiteral("system_notification");
 
-QColor gold(qreal opacity = 1.0) { return settingsAlpha(QColor::fromRgba(kGold), opacity); }
+QColor gold(qreal opacity = 1.0) { return fadedBy(QColor::fromRgba(AppColors::kAccentGold), opacity); }
 
 // Waits until the player has played its source to the end, or stopped.
 QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {

@@ -3,6 +3,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/settings/settings_text.h"
 
 #include <QPainter>
@@ -48,7 +49,7 @@ QColor SettingsCard::fillFor(bool dark, bool trueBlack) {
 }
 
 QColor SettingsCard::borderFor(const QWidget* context) {
-    return settingsAlpha(settingsTextColor(context), AppColors::isDark(context) ? 0.08 : 0.06);
+    return fadedBy(settingsTextColor(context), AppColors::isDark(context) ? 0.08 : 0.06);
 }
 
 QList<QRect> SettingsCard::dividerRects() const {
@@ -74,7 +75,7 @@ void SettingsCard::paintEvent(QPaintEvent*) {
     p.setBrush(fillFor(theme.dark, theme.trueBlack));
     p.drawPath(shape);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QColor divider = settingsAlpha(settingsTextColor(this), 0.06);
+    const QColor divider = fadedBy(settingsTextColor(this), 0.06);
     for (const QRect& r : dividerRects()) p.fillRect(r, divider);
 }
 

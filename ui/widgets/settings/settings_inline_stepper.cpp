@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/settings/settings_text.h"
 
@@ -27,10 +28,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(settingsAlpha(settingsTextColor(this), 0.08));
+        p.setBrush(fadedBy(settingsTextColor(this), 0.08));
         p.drawRoundedRect(QRectF(rect()), 12, 12);
         // The 1 × 22 separator between the buttons.
-        p.setBrush(settingsAlpha(settingsTextColor(this), 0.12));
+        p.setBrush(fadedBy(settingsTextColor(this), 0.12));
         p.drawRect(QRectF(width() / 2.0 - 0.5, (height() - 22) / 2.0, 1, 22));
     }
 };
@@ -53,8 +54,8 @@ void MiniStepButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 8, 8);
-    m_ink.paint(p, clip, settingsAlpha(settingsTextColor(this), 0.10));
-    FaIcon::paint(p, rect(), m_glyph, 20, settingsAlpha(settingsTextColor(this), m_enabled ? 0.86 : 0.22));
+    m_ink.paint(p, clip, fadedBy(settingsTextColor(this), 0.10));
+    FaIcon::paint(p, rect(), m_glyph, 20, fadedBy(settingsTextColor(this), m_enabled ? 0.86 : 0.22));
     if (hasFocus()) {
         p.setPen(QPen(QColor::fromRgba(AppColors::kAccentGold), 1.5));
         p.setBrush(Qt::NoBrush);
@@ -105,7 +106,7 @@ SettingsInlineStepper::SettingsInlineStepper(Options options, QWidget* parent) :
     m_label = new SettingsText(
         withIsolatedSignedNumber(m_labelText), lightTheme().text.bodyMedium.withSize(14).withWeight(700),
         [zero](const QWidget* c) {
-            return zero ? settingsAlpha(settingsTextColor(c), 0.72) : QColor::fromRgba(AppColors::kAccentGold);
+            return zero ? fadedBy(settingsTextColor(c), 0.72) : QColor::fromRgba(AppColors::kAccentGold);
         },
         1, Qt::AlignTrailing, this);
     m_label->setObjectName(QStringLiteral("stepperLabel"));

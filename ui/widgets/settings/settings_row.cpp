@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/adaptive_switch.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/settings/settings_text.h"
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr FaGlyph kChevronLeft = faSolid(0xF053);
-constexpr FaGlyph kCheck = faSolid(0xF00C);
-
-QColor accentGold() { return QColor::fromRgba(AppColors::kAccentGold); }
 
 // The row's chevron: always pointing left, whatever the reading direction.
 class RowChevron : public QWidget {
@@ -44,7 +42,7 @@ AppTextStyle rowStyle(qreal size, int weight) { return lightTheme().text.bodyMed
 }  // namespace
 
 SettingsIcon::SettingsIcon(FaGlyph glyph, std::optional<QColor> tint, bool enabled, QWidget* parent)
-    : QWidget(parent), m_glyph(glyph), m_tint(tint.value_or(accentGold())), m_enabled(enabled) {
+    : QWidget(parent), m_glyph(glyph), m_tint(tint.value_or(AppColors::gold())), m_enabled(enabled) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(kSize, kSize);
 }
@@ -53,21 +51,21 @@ void SettingsIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(settingsAlpha(m_tint, m_enabled ? 0.16 : 0.06));
+    p.setBrush(fadedBy(m_tint, m_enabled ? 0.16 : 0.06));
     p.drawEllipse(QRectF(0, 0, kSize, kSize));
-    FaIcon::paint(p, QRectF(0, 0, kSize, kSize), m_glyph, 21, m_enabled ? m_tint : settingsAlpha(m_tint, 0.35));
+    FaIcon::paint(p, QRectF(0, 0, kSize, kSize), m_glyph, 21, m_enabled ? m_tint : fadedBy(m_tint, 0.35));
 }
 
 QColor SettingsRow::titleColor(const QWidget* context, bool enabled) {
-    return settingsAlpha(settingsTextColor(context), enabled ? 0.90 : 0.38);
+    return fadedBy(settingsTextColor(context), enabled ? 0.90 : 0.38);
 }
 
 QColor SettingsRow::valueColor(const QWidget* context, bool enabled) {
-    return settingsAlpha(settingsTextColor(context), enabled ? 0.48 : 0.30);
+    return fadedBy(settingsTextColor(context), enabled ? 0.48 : 0.30);
 }
 
 QColor SettingsRow::chevronColor(const QWidget* context, bool enabled) {
-    return settingsAlpha(settingsTextColor(context), enabled ? 0.30 : 0.16);
+    return fadedBy(settingsTextColor(context), enabled ? 0.30 : 0.16);
 }
 
 SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
@@ -108,7 +106,7 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
         m_subtitle = new SettingsText(
             *m_options.subtitle, rowStyle(13, 400),
             [enabled](const QWidget* c) {
-                return enabled ? AppColors::mutedText(c) : settingsAlpha(settingsTextColor(c), 0.38);
+                return enabled ? AppColors::mutedText(c) : fadedBy(settingsTextColor(c), 0.38);
             },
             2);
         m_subtitle->setObjectName(QStringLiteral("settingsRowSubtitle"));
@@ -153,9 +151,9 @@ void SettingsRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRect(rect());
-    m_ink.paint(p, clip, settingsAlpha(settingsTextColor(this), 0.08));
+    m_ink.paint(p, clip, fadedBy(settingsTextColor(this), 0.08));
     if (hasFocus()) {
-        p.setPen(QPen(settingsAlpha(accentGold(), 0.8), 2));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.8), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
     }
@@ -236,5 +234,5 @@ SettingsCheckMark::SettingsCheckMark(bool ticked, QWidget* parent) : QWidget(par
 void SettingsCheckMark::paintEvent(QPaintEvent*) {
     if (!m_ticked) return;
     QPainter p(this);
-    FaIcon::paint(p, rect(), kCheck, 20, accentGold());
+    FaIcon::paint(p, rect(), kSettingsCheck, 20, AppColors::gold());
 }

@@ -10,11 +10,6 @@
 
 #include <cmath>
 
-QColor settingsAlpha(QColor color, qreal opacity) {
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 QColor settingsTextColor(const QWidget* context) { return AppTheme::of(context).onSurface; }
 
 QString withIsolatedSignedNumber(const QString& text) {

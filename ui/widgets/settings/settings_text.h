@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_glyph.h"
 #include "ui/widgets/tap_target.h"
 
 #include <QColor>
@@ -54,7 +55,8 @@ private:
 // the digits. Only what is drawn changes, never the text itself.
 QString withIsolatedSignedNumber(const QString& text);
 
-// The colour at an opacity of its own alpha (0..1).
-QColor settingsAlpha(QColor color, qreal opacity);
+// The tick of a chosen option.
+inline constexpr FaGlyph kSettingsCheck = faSolid(0xF00C);
+
 // The theme's text colour for a place in the tree.
 QColor settingsTextColor(const QWidget* context);

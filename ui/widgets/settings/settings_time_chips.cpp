@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/settings/settings_text.h"
 
@@ -19,9 +20,6 @@ constexpr int kGap = 7;
 constexpr int kChipHeight = 36;
 constexpr int kPadding = 14;
 constexpr int kCheckWidth = 18;
-constexpr FaGlyph kCheck = faSolid(0xF00C);
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
 
 }  // namespace
 
@@ -53,15 +51,15 @@ void SettingsChoiceChip::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor text = settingsTextColor(this);
     if (m_selected) {
-        p.setPen(QPen(settingsAlpha(gold(), 0.38), 1));
-        p.setBrush(settingsAlpha(gold(), 0.16));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.38), 1));
+        p.setBrush(fadedBy(AppColors::gold(), 0.16));
     } else {
         p.setPen(Qt::NoPen);
-        p.setBrush(settingsAlpha(text, 0.06));
+        p.setBrush(fadedBy(text, 0.06));
     }
     p.drawRoundedRect(box, kChipHeight / 2.0, kChipHeight / 2.0);
     if (hasFocus()) {
-        p.setPen(QPen(settingsAlpha(gold(), 0.8), 1.5));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.8), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kChipHeight / 2.0 - 1, kChipHeight / 2.0 - 1);
     }
@@ -71,11 +69,11 @@ void SettingsChoiceChip::paintEvent(QPaintEvent*) {
         // The check mark sits at the reading start of the chip.
         const QRectF mark = rtl ? QRectF(textBox.right() - kCheckWidth, 0, kCheckWidth, height())
                                 : QRectF(textBox.left(), 0, kCheckWidth, height());
-        FaIcon::paint(p, mark, kCheck, 13, gold());
+        FaIcon::paint(p, mark, kSettingsCheck, 13, AppColors::gold());
         textBox = rtl ? textBox.adjusted(0, 0, -(kCheckWidth + 4), 0) : textBox.adjusted(kCheckWidth + 4, 0, 0, 0);
     }
     p.setFont(chipFont());
-    p.setPen(m_selected ? gold() : settingsAlpha(text, 0.68));
+    p.setPen(m_selected ? AppColors::gold() : fadedBy(text, 0.68));
     QTextOption option(Qt::AlignCenter);
     option.setTextDirection(layoutDirection());
     p.drawText(textBox, withIsolatedSignedNumber(m_label), option);

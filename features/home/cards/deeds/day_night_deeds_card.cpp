@@ -21,7 +21,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QColor kRed = QColor::fromRgba(0xFFE74C3C);
 
 FaGlyph deedIcon(const DayNightDeed& deed) {
@@ -44,7 +43,7 @@ FaGlyph deedIcon(const DayNightDeed& deed) {
 QWidget* deedRowContent(const DeedsCardContent::Row& row, const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
     const DayNightDeed& deed = row.deed;
-    const QColor accent = deed.kind == DeedKind::note ? kRed : kGold;
+    const QColor accent = deed.kind == DeedKind::note ? kRed : AppColors::gold();
     auto* box = new QWidget;
     // The acts are Arabic texts: their rows read right to left in either language.
     box->setLayoutDirection(Qt::RightToLeft);
@@ -154,7 +153,7 @@ void DayNightDeedsCard::refresh() {
         }
         rows.append(tile);
     }
-    m_section = new ExpandableHomeSection(faRegular(0xF017), kGold,
+    m_section = new ExpandableHomeSection(faRegular(0xF017), AppColors::gold(),
                                           homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
                                           m_content.subtitle, rows, expanded, 20);
     m_layout->addWidget(m_section);
