@@ -2,6 +2,7 @@
 
 #include "core/l10n/arabic_count.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
 
 #include "ui/widgets/page_dots.h"
 
@@ -110,7 +111,7 @@ protected:
         }
         if (isHeld()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(AppColors::gold(), 0.12));
+            p.setBrush(withOpacity(AppColors::gold(), 0.12));
             p.drawRoundedRect(box, m_radius, m_radius);
         }
         if (hasKeyboardFocus()) {
@@ -225,7 +226,7 @@ protected:
                        .height = 5,
                        .gap = 6,
                        .current = AppColors::gold(),
-                       .other = withAlpha(AppColors::gold(), 0.28)});
+                       .other = withOpacity(AppColors::gold(), 0.28)});
     }
 
 private:
@@ -307,7 +308,7 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setObjectName(QStringLiteral("libraryShelfIcon"));
     tile->setStyleSheet(QStringLiteral("#libraryShelfIcon { background: %1; border-radius: 12px; }")
-                            .arg(withAlpha(AppColors::gold(), 0.12).name(QColor::HexArgb)));
+                            .arg(withOpacity(AppColors::gold(), 0.12).name(QColor::HexArgb)));
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->addWidget(new FaIcon(categoryIcon(category.icon), 20, AppColors::gold()), 0, Qt::AlignCenter);

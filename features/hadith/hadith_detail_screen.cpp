@@ -6,6 +6,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/adaptive_icon_group.h"
 #include "ui/widgets/adaptive_switch.h"
@@ -61,8 +62,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(accent(), 0.35), 1));
-        p.setBrush(withAlpha(accent(), 0.12));
+        p.setPen(QPen(withOpacity(accent(), 0.35), 1));
+        p.setBrush(withOpacity(accent(), 0.12));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
         p.setFont(hadithUiFont(14, 700));
         p.setPen(AppColors::accentInk(this));
@@ -86,8 +87,8 @@ protected:
         QPainter p(this);
         QLinearGradient fade(0, 0, 0, height());
         const QColor page = theme.scaffoldBackground;
-        fade.setColorAt(0, withAlpha(page, 0));
-        fade.setColorAt(0.48, withAlpha(page, 0.72));
+        fade.setColorAt(0, withOpacity(page, 0));
+        fade.setColorAt(0.48, withOpacity(page, 0.72));
         fade.setColorAt(1, page);
         p.fillRect(rect(), fade);
         if (!bar) return;
@@ -108,7 +109,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(accent(), 0.14));
+        p.setBrush(withOpacity(accent(), 0.14));
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), 14, 14);
         p.end();
         QLabel::paintEvent(e);

@@ -6,6 +6,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -139,7 +140,7 @@ private:
         // The number circle at the start edge (the right).
         const QRectF circle(card.right() - kPad - kCircle, card.top() + kPad, kCircle, kCircle);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(AppColors::gold(), 0.12));
+        p->setBrush(withOpacity(AppColors::gold(), 0.12));
         p->drawEllipse(circle);
         p->setPen(accentInk);
         p->setFont(hadithUiFont(h.number > 999 ? 10.5 : 13, 700));
@@ -152,7 +153,7 @@ private:
             paintHighlightedText(*p, QPointF(x, y), w, *h.titleAr, query, titleStyle(), theme.onSurface, accentInk, 1);
             y += highlightedTextHeight(*h.titleAr, titleStyle(), w, 1) + 4;
         }
-        paintHighlightedText(*p, QPointF(x, y), w, h.textAr, query, textStyle(), withAlpha(theme.onSurface, 0.72),
+        paintHighlightedText(*p, QPointF(x, y), w, h.textAr, query, textStyle(), withOpacity(theme.onSurface, 0.72),
                              accentInk, 3);
         // The buttons at the end edge.
         const QColor muted = AppColors::mutedTextFor(theme.dark);
@@ -170,18 +171,18 @@ private:
                       const AppTheme& theme) const {
         const bool first = index.row() == 0;
         const QRectF box = QRectF(option.rect).adjusted(1, first ? 0 : 14, -1, -9);
-        p->setPen(QPen(withAlpha(AppColors::gold(), 0.25), 1));
-        p->setBrush(withAlpha(AppColors::gold(), 0.09));
+        p->setPen(QPen(withOpacity(AppColors::gold(), 0.25), 1));
+        p->setBrush(withOpacity(AppColors::gold(), 0.09));
         p->drawRoundedRect(box, 12, 12);
         if (m_view->highlightedRow() == index.row() && m_view->highlightLevel() > 0) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(AppColors::gold(), 0.08 * m_view->highlightLevel() * 3));
+            p->setBrush(withOpacity(AppColors::gold(), 0.08 * m_view->highlightLevel() * 3));
             p->drawRoundedRect(box, 12, 12);
         }
         const QColor ink = AppColors::accentInkFor(theme.dark);
         const QRectF circle(box.right() - 12 - 28, box.top() + 10, 28, 28);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(AppColors::gold(), 0.16));
+        p->setBrush(withOpacity(AppColors::gold(), 0.16));
         p->drawEllipse(circle);
         FaIcon::paint(*p, circle, kBook, 12, ink);
         const qreal w = box.width() - 12 * 2 - 28 - 10;
@@ -189,7 +190,7 @@ private:
         paintHighlightedText(*p, QPointF(x, box.top() + 10), w, s.title, {}, sectionTitleStyle(), ink, ink, 2);
         const int th = highlightedTextHeight(s.title, sectionTitleStyle(), w, 2);
         paintHighlightedText(*p, QPointF(x, box.top() + 10 + th), w, s.rangeLabel(), {}, sectionRangeStyle(),
-                             withAlpha(ink, 0.78), ink, 1);
+                             withOpacity(ink, 0.78), ink, 1);
     }
 
     HadithRowsView* m_view;
@@ -220,7 +221,7 @@ public:
         paintHighlightedText(*p, QPointF(x, card.top() + 8), w, title, {}, sectionTitleStyle(), theme.onSurface,
                              theme.onSurface, 2);
         paintHighlightedText(*p, QPointF(x, card.top() + 8 + highlightedTextHeight(title, sectionTitleStyle(), w, 2)),
-                             w, range, {}, sectionRangeStyle(), withAlpha(theme.onSurface, 0.55), theme.onSurface, 1);
+                             w, range, {}, sectionRangeStyle(), withOpacity(theme.onSurface, 0.55), theme.onSurface, 1);
         p->restore();
     }
 };
@@ -236,10 +237,10 @@ protected:
         QPainter p(this);
         QLinearGradient top(0, 0, 0, 18);
         top.setColorAt(0, page);
-        top.setColorAt(1, withAlpha(page, 0));
+        top.setColorAt(1, withOpacity(page, 0));
         p.fillRect(QRect(0, 0, width(), 18), top);
         QLinearGradient bottom(0, height() - 28, 0, height());
-        bottom.setColorAt(0, withAlpha(page, 0));
+        bottom.setColorAt(0, withOpacity(page, 0));
         bottom.setColorAt(1, page);
         p.fillRect(QRect(0, height() - 28, width(), 28), bottom);
     }
@@ -656,7 +657,7 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         grip->setFixedSize(38, 4);
         grip->setAttribute(Qt::WA_StyledBackground, true);
         grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                .arg(withAlpha(theme.onSurface, 0.25).name(QColor::HexArgb)));
+                                .arg(withOpacity(theme.onSurface, 0.25).name(QColor::HexArgb)));
         column->addWidget(grip, 0, Qt::AlignHCenter);
         auto* title = new QLabel(QStringLiteral("فهرس الأبواب"));
         title->setFont(hadithUiFont(17, 700));

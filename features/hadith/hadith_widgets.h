@@ -91,4 +91,3 @@ QFont hadithUiFont(qreal size, int weight = 400);
 // A wrapping label in a font and colour that lets clicks through to its card.
 QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
                     Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter);
-QColor withAlpha(QColor color, qreal alpha);

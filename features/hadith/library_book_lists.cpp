@@ -5,6 +5,7 @@
 #include "core/startup/platform_flags.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
@@ -219,9 +220,9 @@ QWidget* statusChip(const LibraryBook& book, const QColor& neutral) {
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 11px; "
                                        "padding: 3px 10px; }")
-                            .arg(withAlpha(base, available ? 0.62 : 1.0).name(QColor::HexArgb),
-                                 withAlpha(base, available ? 0.06 : 0.10).name(QColor::HexArgb),
-                                 withAlpha(base, available ? 0.10 : 0.18).name(QColor::HexArgb)));
+                            .arg(withOpacity(base, available ? 0.62 : 1.0).name(QColor::HexArgb),
+                                 withOpacity(base, available ? 0.06 : 0.10).name(QColor::HexArgb),
+                                 withOpacity(base, available ? 0.10 : 0.18).name(QColor::HexArgb)));
     return chip;
 }
 
@@ -258,7 +259,7 @@ void LibraryListTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(theme.cardBorder, 1));
-    p.setBrush(isHeld() ? withAlpha(AppColors::gold(), 0.10) : theme.cardFill);
+    p.setBrush(isHeld() ? withOpacity(AppColors::gold(), 0.10) : theme.cardFill);
     p.drawRoundedRect(box, 18, 18);
     if (hasKeyboardFocus()) {
         p.setPen(QPen(AppColors::gold(), 1.6));

@@ -5,6 +5,7 @@
 #include "core/services/settings_collaborators.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -57,7 +58,7 @@ private:
 KhatmaCard* radioRow(const QWidget* context, const QString& name, const QString& title, const QString& subtitle,
                      bool selected, std::function<void()> action, bool tinted = false) {
     const QColor accent = khatma_colors::gold;
-    auto* row = new KhatmaCard(tinted && selected ? khatma_colors::withAlpha(accent, 0.10) : khatmaSurface(context),
+    auto* row = new KhatmaCard(tinted && selected ? withOpacity(accent, 0.10) : khatmaSurface(context),
                                selected && tinted ? accent : khatma_colors::border(context), 12, std::move(action),
                                selected && tinted ? 1.6 : 1);
     row->setObjectName(name);
@@ -106,7 +107,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(isEnabled() ? (m_down ? 0.6 : 1.0) : 0.35);
         p.setPen(Qt::NoPen);
-        p.setBrush(khatma_colors::withAlpha(khatma_colors::gold, 0.14));
+        p.setBrush(withOpacity(khatma_colors::gold, 0.14));
         p.drawRoundedRect(rect(), 10, 10);
         if (hasFocus()) {
             p.setPen(QPen(khatma_colors::gold, 1.5));
@@ -399,7 +400,7 @@ void CreateKhatmaScreen::rebuild() {
     // The preview.
     if (loaded && plan) {
         const bool warns = KhatmaCreateForm::previewWarns(*plan);
-        auto* box = new KhatmaCard(warns ? khatma_colors::withAlpha(khatma_colors::red, 0.06) : khatmaSurface(this),
+        auto* box = new KhatmaCard(warns ? withOpacity(khatma_colors::red, 0.06) : khatmaSurface(this),
                                    warns ? khatma_colors::red : khatma_colors::border(this), 14);
         box->setObjectName(QStringLiteral("khatmaPreview"));
         auto* lines = new QVBoxLayout(box);
@@ -430,8 +431,8 @@ void CreateKhatmaScreen::rebuild() {
                                 QStringLiteral("إذا أتممتها بدأت من أولها في اليوم التالي"), m_form.continuous,
                                 change([](KhatmaCreateForm& f) { f.continuous = !f.continuous; })));
     const bool enabled = KhatmaCreateForm::valid(plan) && !m_saving && loaded;
-    const QColor fill = enabled || m_saving ? khatma_colors::withAlpha(khatma_colors::gold, m_saving ? 0.5 : 1.0)
-                                            : khatma_colors::withAlpha(khatmaSubtle(this), 0.2);
+    const QColor fill = enabled || m_saving ? withOpacity(khatma_colors::gold, m_saving ? 0.5 : 1.0)
+                                            : withOpacity(khatmaSubtle(this), 0.2);
     m_createButton = new KhatmaActionButton(m_saving ? QStringLiteral("…") : QStringLiteral("ابدأ الختمة"), fill,
                                             enabled || m_saving ? Qt::white : khatmaSubtle(this), std::nullopt,
                                             enabled ? std::function<void()>([self] {

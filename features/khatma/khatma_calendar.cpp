@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
@@ -45,7 +46,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_today) {
-            p.setPen(QPen(khatma_colors::withAlpha(khatma_colors::green, 0.6), 1.5));
+            p.setPen(QPen(withOpacity(khatma_colors::green, 0.6), 1.5));
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
         }
         p.setFont(khatmaFont(13, m_bold ? 800 : 400));
@@ -199,7 +200,7 @@ void KhatmaDaySchedule::rebuild() {
         const bool isDone = done[i];
         const bool next = current == i;
         const bool missed = !isDone && plan.isActive && i + 1 < todayNumber;
-        const QColor fill = next ? khatma_colors::withAlpha(khatma_colors::green, dark ? 0.10 : 0.04) : Qt::transparent;
+        const QColor fill = next ? withOpacity(khatma_colors::green, dark ? 0.10 : 0.04) : Qt::transparent;
         QPointer<KhatmaDaySchedule> self(this);
         auto* row = new KhatmaCard(fill, Qt::transparent, 0, [self, i] {
             if (self && self->m_onWardTap) self->m_onWardTap(i);
@@ -235,8 +236,8 @@ void KhatmaDaySchedule::rebuild() {
         if (pages && i < pages->size())
             texts->addWidget(khatmaText(KhatmaPlanService::pagesLabel(pages->at(i)), 12, 400, khatmaSubtle(this), 1));
         line->addLayout(texts, 1);
-        auto* number = new KhatmaCard(next ? khatma_colors::withAlpha(khatma_colors::green, 0.12) : Qt::transparent,
-                                      Qt::transparent, 10);
+        auto* number =
+            new KhatmaCard(next ? withOpacity(khatma_colors::green, 0.12) : Qt::transparent, Qt::transparent, 10);
         number->setFixedSize(32, 32);
         auto* numberLine = new QVBoxLayout(number);
         numberLine->setContentsMargins(0, 0, 0, 0);
@@ -385,8 +386,8 @@ void KhatmaCalendarSection::rebuild() {
         }
         const bool isToday = date == now;
         const bool future = date > now;
-        auto* cell = new DayCell(d, future ? khatma_colors::withAlpha(khatmaSubtle(this), 0.35) : khatmaFg(this),
-                                 isToday, dot, isToday);
+        auto* cell =
+            new DayCell(d, future ? withOpacity(khatmaSubtle(this), 0.35) : khatmaFg(this), isToday, dot, isToday);
         cell->setProperty("date", key);
         cell->setProperty("dot", static_cast<int>(khatmaDayDot(*m_plan, date, now, entry)));
         const int slot = blanks + d - 1;

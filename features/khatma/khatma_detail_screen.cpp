@@ -5,6 +5,7 @@
 #include "core/services/settings_collaborators.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -247,7 +248,7 @@ void KhatmaDetailScreen::rebuild() {
     auto* panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(16, 16, 16, 16);
     panelRow->setSpacing(16);
-    auto* ring = new KhatmaProgressRing(plan.progress(), 8, khatma_colors::withAlpha(green, 0.13), green);
+    auto* ring = new KhatmaProgressRing(plan.progress(), 8, withOpacity(green, 0.13), green);
     ring->setFixedSize(82, 82);
     auto* ringText = new QVBoxLayout(ring);
     ringText->setContentsMargins(0, 0, 0, 0);
@@ -294,7 +295,7 @@ void KhatmaDetailScreen::rebuild() {
                                         13, 600, green));
     }
     panelText->addSpacing(10);
-    panelText->addWidget(new KhatmaProgressBar(plan.progress(), 5, khatma_colors::withAlpha(green, 0.12), green));
+    panelText->addWidget(new KhatmaProgressBar(plan.progress(), 5, withOpacity(green, 0.12), green));
     panelRow->addLayout(panelText, 1);
     m_top->addWidget(panel);
 
@@ -325,8 +326,8 @@ void KhatmaDetailScreen::rebuild() {
 
     // Today's ward.
     if (plan.isActive && plan.currentWard()) {
-        auto* card = new KhatmaCard(khatmaSurface(this), done ? khatma_colors::withAlpha(green, 0.45) : border, 14, {},
-                                    done ? 1.4 : 1);
+        auto* card =
+            new KhatmaCard(khatmaSurface(this), done ? withOpacity(green, 0.45) : border, 14, {}, done ? 1.4 : 1);
         card->setObjectName(QStringLiteral("khatmaTodayWard"));
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(16, 16, 16, 16);
@@ -373,8 +374,8 @@ void KhatmaDetailScreen::rebuild() {
         mark->setObjectName(QStringLiteral("khatmaMarkWard"));
         buttons->addWidget(mark);
         if (done) {
-            auto* undo = new KhatmaActionButton(QStringLiteral("تراجع"), khatma_colors::withAlpha(green, 0.12), green,
-                                                khatma_colors::withAlpha(green, 0.45), [self] {
+            auto* undo = new KhatmaActionButton(QStringLiteral("تراجع"), withOpacity(green, 0.12), green,
+                                                withOpacity(green, 0.45), [self] {
                                                     if (self) startDetached(self->markToday(false));
                                                 });
             undo->setObjectName(QStringLiteral("khatmaUndoWard"));
@@ -383,7 +384,7 @@ void KhatmaDetailScreen::rebuild() {
         column->addLayout(buttons);
         column->addSpacing(8);
         column->addWidget(khatmaText(QStringLiteral("تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."), 12,
-                                     400, khatma_colors::withAlpha(khatmaSubtle(this), 0.8)));
+                                     400, withOpacity(khatmaSubtle(this), 0.8)));
         m_top->addWidget(card);
     }
 

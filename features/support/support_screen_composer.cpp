@@ -1,6 +1,7 @@
 // The composer: the editor, the attach and action buttons, the drafts
 // strip, the video preparation row, and sending.
 #include "features/support/support_screen.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
@@ -82,7 +83,7 @@ void SupportScreen::buildComposer() {
     {
         QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Text, m_style.text);
-        palette.setColor(QPalette::Highlight, support_ui::withAlpha(m_style.accent, 0.35));
+        palette.setColor(QPalette::Highlight, fadedBy(m_style.accent, 0.35));
         m_editor->setPalette(palette);
         composerEdit->setHint(QStringLiteral("اكتب رسالتك…"), m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);

@@ -4,6 +4,7 @@
 #include "core/services/registry.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
@@ -42,7 +43,6 @@ const QMap<QString, QList<int>>& shippedDeathYears() {
 }
 
 QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-QColor alpha(const QColor& c, qreal a) { return tafsir_ui::withAlpha(c, a); }
 
 }  // namespace
 
@@ -116,7 +116,7 @@ void TafsirBookThumb::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(box, 4, 4);
     if (m_image.isNull()) {
-        p.fillPath(clip, alpha(AppColors::gold(), 0.14));
+        p.fillPath(clip, withOpacity(AppColors::gold(), 0.14));
         FaIcon::paint(p, box, faSolid(0xF518), m_size.width() * 0.42, AppColors::gold());
         return;
     }
@@ -169,7 +169,7 @@ public:
             author->setWordWrap(true);
             author->setMaximumHeight(QFontMetrics(author->font()).lineSpacing() * 2 + 4);
             QPalette ap = author->palette();
-            ap.setColor(QPalette::WindowText, alpha(theme.onSurface, 0.58));
+            ap.setColor(QPalette::WindowText, withOpacity(theme.onSurface, 0.58));
             author->setPalette(ap);
             texts->addWidget(author);
         }
@@ -184,8 +184,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const QColor onSurface = AppTheme::of(this).onSurface;
         tafsir_ui::paintTile(this, 12,
-                             m_current ? alpha(AppColors::gold(), 0.12) : alpha(onSurface, isHeld() ? 0.07 : 0.032), {},
-                             hasKeyboardFocus());
+                             m_current ? withOpacity(AppColors::gold(), 0.12)
+                                       : withOpacity(onSurface, isHeld() ? 0.07 : 0.032),
+                             {}, hasKeyboardFocus());
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "core/startup/platform_flags.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
@@ -42,7 +43,6 @@ std::pair<QColor, QColor> coverColoursFor(const QString& id) {
 }
 
 QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-QColor alpha(const QColor& c, qreal a) { return tafsir_ui::withAlpha(c, a); }
 
 void paintCoverShadow(QPainter& p, const QRectF& box) {
     p.setPen(Qt::NoPen);
@@ -101,7 +101,7 @@ public:
         texts->addWidget(identity);
         texts->addStretch(1);
         row->addLayout(texts, 1);
-        row->addWidget(new FaIcon(faSolid(0xF053), 13, alpha(theme.onSurface, 0.36)));
+        row->addWidget(new FaIcon(faSolid(0xF053), 13, withOpacity(theme.onSurface, 0.36)));
         tafsir_ui::passPressesThrough(this);
     }
 
@@ -168,11 +168,11 @@ void TafsirBookCover::paintEvent(QPaintEvent*) {
     fill.setColorAt(0, m_colours.first);
     fill.setColorAt(1, m_colours.second);
     p.setBrush(fill);
-    p.setPen(QPen(alpha(QColor(0xD7, 0xBC, 0x76), 0.55), 1));
+    p.setPen(QPen(withOpacity(QColor(0xD7, 0xBC, 0x76), 0.55), 1));
     p.drawPath(clip);
     const QRectF frame = box.adjusted(6, 6, -6, -6);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(QColor(0xE6, 0xD3, 0x9B), 0.36), 1));
+    p.setPen(QPen(withOpacity(QColor(0xE6, 0xD3, 0x9B), 0.36), 1));
     p.drawRoundedRect(frame, 3, 3);
     QFont f = uiFont(9.5, 800);
     p.setFont(f);

@@ -4,6 +4,7 @@
 #include "ui/layout/adaptive_lane.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/tafsir/tafsir_block_text.h"
@@ -105,7 +106,7 @@ void TafsirEntryPage::rebuild() {
     heroTexts->setSpacing(2);
     heroTexts->addWidget(tafsir_ui::label(entry.surah.titleAr, 18, 800, theme.onSurface, false));
     heroTexts->addWidget(tafsir_ui::label(QStringLiteral("تفسير ") + entry.hafsLabel(), 13, 500,
-                                          tafsir_ui::withAlpha(theme.onSurface, 0.6), false));
+                                          withOpacity(theme.onSurface, 0.6), false));
     heroRow->addLayout(heroTexts, 1);
     column->addWidget(hero);
     column->addSpacing(16);
@@ -149,7 +150,7 @@ void TafsirEntryPage::rebuild() {
     // The passage, with the part about the ayahs in focus set apart.
     m_focus = tafsirEntryFocusRange(entry, c.focusAyahs, c.quran.byHafs);
     AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-    style.color = tafsir_ui::withAlpha(theme.onSurface, 0.86);
+    style.color = withOpacity(theme.onSurface, 0.86);
     const int bookAyahs = entry.lastAyah - entry.ayah.ayah + 1;
     m_passage = new TafsirBlockText(TafsirBlockText::Params{
         .text = entry.ayah.textAr.trimmed(),

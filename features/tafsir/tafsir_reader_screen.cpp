@@ -4,6 +4,7 @@
 #include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/adaptive_icon_group.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
@@ -65,16 +66,16 @@ public:
         texts->setSpacing(2);
         texts->addWidget(tafsir_ui::label(name, 16, 700, theme.onSurface, false));
         texts->addWidget(tafsir_ui::label(formatNumber(ayahs) + QStringLiteral(" آية"), 12.5, 400,
-                                          tafsir_ui::withAlpha(theme.onSurface, 0.58), false));
+                                          withOpacity(theme.onSurface, 0.58), false));
         row->addLayout(texts, 1);
-        row->addWidget(new FaIcon(faSolid(0xF053), 12, tafsir_ui::withAlpha(theme.onSurface, 0.4)));
+        row->addWidget(new FaIcon(faSolid(0xF053), 12, withOpacity(theme.onSurface, 0.4)));
         tafsir_ui::passPressesThrough(this);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!isHeld() && !hasKeyboardFocus()) return;
-        tafsir_ui::paintTile(this, 12, tafsir_ui::withAlpha(AppTheme::of(this).onSurface, isHeld() ? 0.06 : 0.0), {},
+        tafsir_ui::paintTile(this, 12, withOpacity(AppTheme::of(this).onSurface, isHeld() ? 0.06 : 0.0), {},
                              hasKeyboardFocus());
     }
 };
@@ -83,7 +84,7 @@ QWidget* thinRule() {
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
-    const QColor c = tafsir_ui::withAlpha(AppTheme::of(nullptr).onSurface, 0.07);
+    const QColor c = withOpacity(AppTheme::of(nullptr).onSurface, 0.07);
     rule->setStyleSheet(
         QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     return rule;
@@ -271,7 +272,7 @@ void TafsirReaderScreen::buildIndex() {
     column->addWidget(tafsir_ui::label(QStringLiteral("فهرس السور"), 24, 800, theme.onSurface));
     column->addSpacing(6);
     column->addWidget(tafsir_ui::label(QStringLiteral("اختر سورة لقراءة تفسيرها من أول آية."), 14, 400,
-                                       tafsir_ui::withAlpha(theme.onSurface, 0.66)));
+                                       withOpacity(theme.onSurface, 0.66)));
     column->addSpacing(4);
     QLabel* count = tafsir_ui::label(formatNumber(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
                                          formatNumber(data.totalMushafAyahs()) + QStringLiteral(" آية"),
@@ -297,7 +298,7 @@ void TafsirReaderScreen::buildIndex() {
         column->addWidget(resume, 0, desktop ? Qt::AlignLeft : Qt::Alignment());
     } else {
         column->addSpacing(24);
-        QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, tafsir_ui::withAlpha(theme.onSurface, 0.7));
+        QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, withOpacity(theme.onSurface, 0.7));
         none->setObjectName(QStringLiteral("tafsirIndexEmpty"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);

@@ -15,11 +15,6 @@ QFont font(qreal size, int weight) {
     return f;
 }
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {
     auto* l = new QLabel(text);
     l->setFont(font(size, weight));

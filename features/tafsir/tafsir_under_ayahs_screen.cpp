@@ -6,6 +6,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -70,7 +71,7 @@ protected:
         const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(tafsir_ui::withAlpha(kGold, 0.4), 1));
+        p.setPen(QPen(withOpacity(kGold, 0.4), 1));
         p.setBrush(isHeld() ? theme.cardFill.darker(108) : theme.cardFill);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -430,7 +431,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (split.number)
             html += QStringLiteral("&nbsp;<span style=\"color:%1;\">%2</span>").arg(kGold.name(), *split.number);
         html += QStringLiteral("</div>");
-        quran.color = tafsir_ui::withAlpha(theme.onSurface, 0.92);
+        quran.color = withOpacity(theme.onSurface, 0.92);
         QLabel* ayah = wrapped(html, quran, Qt::AlignCenter);
         ayah->setObjectName(QStringLiteral("tafsirUnderAyahText"));
         ayah->setProperty("plain", text->trimmed());
@@ -443,7 +444,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     if (cached) {
         const QList<TafsirUnderPassage> passages = cached->passagesAfter.value(place.ayah);
         AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-        style.color = tafsir_ui::withAlpha(theme.onSurface, 0.82);
+        style.color = withOpacity(theme.onSurface, 0.82);
         for (const TafsirUnderPassage& passage : passages) {
             auto* block = new TafsirBlockText(TafsirBlockText::Params{
                 .text = passage.text,
@@ -463,7 +464,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
                     ? QStringLiteral("تفسيرها بعد الآية ") + formatNumber(cached->shownAfter.value(place.ayah))
                 : cached->bookUnreadable && m_book ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
                                                    : kNoPassage,
-                12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));
+                12, 400, withOpacity(theme.onSurface, 0.5));
             note->setObjectName(QStringLiteral("tafsirUnderNote"));
             note->setAlignment(Qt::AlignCenter);
             column->addWidget(note);
@@ -473,7 +474,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
-    const QColor c = tafsir_ui::withAlpha(theme.onSurface, 0.07);
+    const QColor c = withOpacity(theme.onSurface, 0.07);
     rule->setStyleSheet(
         QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     column->addWidget(rule);
