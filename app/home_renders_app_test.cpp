@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "ui/moon/moon_phase_photo_disk.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/home/dates/home_date_widgets.h"

@@ -14,7 +14,7 @@
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/asma_husna/asma_pager.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

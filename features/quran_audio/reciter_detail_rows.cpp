@@ -298,8 +298,7 @@ void ReciterStatPill::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent)
-    : city_picker::ChipFlow(parent, 6) {
+ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : ChipFlow(parent, 6) {
     setObjectName(QStringLiteral("reciterStatsRow"));
     setStats(stats);
 }

@@ -9,7 +9,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "core/calendar/moon/moon_phase.h"
 #include "ui/moon/moon_phase_photo_disk.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 

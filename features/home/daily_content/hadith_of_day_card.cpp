@@ -5,7 +5,7 @@
 #include "ui/theme/app_theme.h"
 #include "data/hadith/hadith_repository.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_section_header.h"

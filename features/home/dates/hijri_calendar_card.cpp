@@ -12,7 +12,7 @@
 #include "platform/base/clock.h"
 #include "core/calendar/moon/moon_phase.h"
 #include "ui/moon/moon_phase_photo_disk.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"

@@ -9,7 +9,7 @@
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "ui/widgets/fa_icon.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/dates/home_date_column.h"
 #include "features/home/dates/home_date_names.h"

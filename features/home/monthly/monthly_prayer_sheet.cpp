@@ -9,7 +9,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "core/startup/detached_task.h"

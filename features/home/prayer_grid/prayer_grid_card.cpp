@@ -6,7 +6,7 @@
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/first_fajr/first_fajr_thread.h"
 #include "features/home/forbidden/forbidden_times_row.h"
 #include "features/home/prayer_grid/prayer_icon.h"

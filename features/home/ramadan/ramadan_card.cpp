@@ -9,7 +9,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/route_navigator.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"

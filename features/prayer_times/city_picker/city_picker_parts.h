@@ -85,27 +85,6 @@ private:
     std::function<void()> m_onPress;
 };
 
-// A row of chips that wraps onto further lines.
-class ChipFlow : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit ChipFlow(QWidget* parent = nullptr, int gap = 8);
-    void setChips(const QList<QWidget*>& chips);
-    const QList<QWidget*>& chips() const { return m_chips; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
-private:
-    int place(int width, bool apply) const;
-    QList<QWidget*> m_chips;
-    int m_gap;
-};
-
 // A turning arc while something loads.
 class BusyRing : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
+#include "ui/widgets/chip_flow.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/route_navigator.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"

@@ -8,7 +8,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_clock_format.h"

@@ -9,7 +9,7 @@
 #include "ui/widgets/adaptive_switch.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/hijama/hijama_days.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
 #include "features/home/dates/home_date_names.h"

@@ -3,7 +3,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 

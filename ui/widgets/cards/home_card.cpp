@@ -1,4 +1,4 @@
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
