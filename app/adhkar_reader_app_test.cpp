@@ -1,8 +1,8 @@
 #include "app/test_support/adhkar_steps.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/glass_popup_menu.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/glass_popup_menu.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/adhkar/adhkar_progression_picker.h"
 #include "features/adhkar/adhkar_reading_mode_sheet.h"

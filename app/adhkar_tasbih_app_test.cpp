@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/adaptive_icon_group.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/adaptive_icon_group.h"
+#include "ui/widgets/app_toast.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_detail_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"

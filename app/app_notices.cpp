@@ -2,7 +2,7 @@
 
 #include "app/app_whats_new.h"
 #include "app/router.h"
-#include "core/guide/guide_service.h"
+#include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "features/app_notices/broadcast_notice.h"

@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "app/app_notices.h"
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 #include "features/app_notices/feedback_prompt.h"
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"

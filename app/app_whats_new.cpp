@@ -2,12 +2,12 @@
 
 #include "app/app_notices.h"
 
-#include "core/guide/guide_service.h"
+#include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 #include "features/app_notices/fixed_notice_sheet.h"
 
 void AppWhatsNew::bind() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_theme.h"
 

@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_screen.h"

@@ -8,7 +8,7 @@
 #include "app/test_support/mushaf_taps.h"
 
 #include "app/user_notice_toasts.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran/reader/mushaf_reader_screen.h"

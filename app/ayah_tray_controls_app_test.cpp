@@ -10,8 +10,8 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"

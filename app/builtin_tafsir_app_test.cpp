@@ -9,7 +9,7 @@
 #include "data/quran/quran_repository.h"
 #include "features/library_packs/library_packs_screen.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "platform/compress/compression.h"

@@ -5,7 +5,7 @@
 #include "app/user_notice_toasts.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"

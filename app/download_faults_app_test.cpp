@@ -5,8 +5,8 @@
 
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
 #include "data/library/library_packs.h"
 #include "features/library_packs/library_packs_screen.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"

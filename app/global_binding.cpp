@@ -82,7 +82,7 @@
 #include "platform/paths/app_paths.h"
 #include "features/zakat/zakat_controller.h"
 #include "features/share/mushaf_export_service.h"
-#include "core/widgets/native_sheet.h"
+#include "ui/widgets/native_sheet.h"
 
 #include <QDir>
 #include <QPointer>

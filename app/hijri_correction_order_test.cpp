@@ -2,7 +2,7 @@
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/widgets/settings/settings_time_chips.h"
+#include "ui/widgets/settings/settings_time_chips.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/settings/screens/settings_appearance_screen.h"
 #include "features/settings/settings_summaries.h"

@@ -1,5 +1,5 @@
 #include "app/test_support/assembled_app.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/deeds/day_night_deeds_card.h"
 #include "features/home/cards/deeds/day_night_deeds_section.h"
 #include "features/home/cards/hijama/hijama_card.h"

@@ -1,7 +1,7 @@
 #include "app/quit_key.h"
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/focus_ring.h"
+#include "ui/widgets/focus_ring.h"
 #include "features/tasbih/tasbih_screen.h"
 
 #include <gtest/gtest.h>

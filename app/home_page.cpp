@@ -2,7 +2,7 @@
 
 #include "app/app_whats_new.h"
 
-#include "core/guide/guide_service.h"
+#include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/quran/quran_repository.h"

@@ -1,12 +1,12 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/calendar/moon/moon_phase_photo_disk.h"
-#include "features/home/card/home_card.h"
+#include "ui/moon/moon_phase_photo_disk.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "features/home/dates/hijri_calendar_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/shell/desktop_sidebar.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "features/library_packs/library_packs_screen.h"

@@ -5,8 +5,8 @@
 #include "features/prayer_times/adjustments/prayer_times_settings_screens.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>

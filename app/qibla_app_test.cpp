@@ -1,5 +1,5 @@
 #include "app/test_support/assembled_app.h"
-#include "core/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/adaptive_segmented_control.h"
 #include "features/home/cards/qibla/qibla_card.h"
 #include "features/mosques/mosques_screen.h"
 #include "features/qibla/compass_dial.h"

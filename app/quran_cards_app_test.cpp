@@ -11,7 +11,7 @@
 
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/route_navigator.h"
 #include "features/quran/cards/ayah_card_reader_screen.h"
 #include "features/quran/cards/card_sheets.h"
 #include "features/quran/cards/card_widgets.h"

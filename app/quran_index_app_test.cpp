@@ -6,7 +6,7 @@
 
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/index/surah_list_screen.h"

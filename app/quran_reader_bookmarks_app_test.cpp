@@ -5,8 +5,8 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"

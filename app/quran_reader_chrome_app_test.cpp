@@ -6,7 +6,7 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"

@@ -7,7 +7,7 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/widgets/mini_player_progress_row.h"
 #include "features/quran/reader/mushaf_reader_screen.h"

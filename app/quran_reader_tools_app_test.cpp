@@ -6,9 +6,9 @@
 #include "app/test_support/mushaf_reader_app.h"
 #include "app/test_support/mushaf_taps.h"
 
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/adaptive_switch.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/mushaf_palette_picker.h"

@@ -7,9 +7,9 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/snapping_pager.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"

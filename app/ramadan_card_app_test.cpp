@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "features/home/ramadan/ramadan_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>

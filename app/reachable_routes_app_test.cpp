@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/shell/desktop_sidebar.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_reader_app.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/quran/hub/quran_hub_screen.h"

@@ -7,9 +7,9 @@
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran/reader/reader_share.h"
 #include "features/share/mushaf_card_studio.h"

@@ -9,8 +9,8 @@
 #include "app/test_support/mushaf_taps.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"

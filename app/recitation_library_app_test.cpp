@@ -8,8 +8,8 @@
 #include "app/test_support/recitation_server.h"
 
 #include "core/services/settings_controller.h"
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_audio/recitation_passage.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"

@@ -1,5 +1,5 @@
 #include "app/test_support/assembled_app.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_download_controller.h"

@@ -6,9 +6,9 @@
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/recitation_server.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_reciters_screen.h"

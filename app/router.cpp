@@ -1,7 +1,7 @@
 #include "app/router.h"
 
-#include "core/widgets/native_view_guard.h"
-#include "core/widgets/settings/settings_page.h"
+#include "ui/widgets/native_view_guard.h"
+#include "ui/widgets/settings/settings_page.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

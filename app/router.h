@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/route_navigator.h"
 
 #include <QEasingCurve>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "core/l10n/qt_translations.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/rtl_text_arrow_keys.h"
 

@@ -4,7 +4,7 @@
 #include "app/sabelune_app.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/prayer_times/prayer_times_controller.h"
 
 #include <QObject>

@@ -4,20 +4,20 @@
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_fonts.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/widgets/overlay_host.h"
 
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/settings/help/app_help_screen.h"
 #include "testing/kept_renders.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/share_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/share_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/adhan/windows_desktop_bridge.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/settings/screens/settings_screen.h"
 #include "platform/channel/method_channel.h"
 

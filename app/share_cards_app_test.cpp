@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/share_sheet.h"
+#include "ui/widgets/share_sheet.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran_base/reflow/reflow_paint.h"
 #include "features/quran_base/services/ink/mushaf_ink_repository.h"

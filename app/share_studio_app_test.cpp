@@ -1,8 +1,8 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/widgets/glass_popup_menu.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/glass_popup_menu.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_detail_screen.h"

@@ -2,7 +2,7 @@
 
 #include "app/time_zone_setup.h"
 #include "core/notifications/alarm_service.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/adhan/adhan_banner.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "platform/channel/method_channel.h"

@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "core/services/study_text_scale.h"
 #include "core/study_marks/study_marks.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran_base/controller/quran_controller.h"

@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "core/l10n/app_language.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
 #include "features/support/app_support.h"

@@ -5,7 +5,7 @@
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
 #include "features/settings/help/app_help_screen.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_screen.h"
 #include "features/support/support_controller.h"

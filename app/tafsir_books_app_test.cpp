@@ -1,6 +1,6 @@
 #include "app/test_support/assembled_app.h"
 #include "core/services/study_text_scale.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"

@@ -1,6 +1,6 @@
 #include "app/unavailable_page.h"
 
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/route_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>

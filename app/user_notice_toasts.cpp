@@ -4,7 +4,7 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/arabic_count.h"
 #include "core/l10n/numerals.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 
 #include <QObject>
 #include <QPointer>

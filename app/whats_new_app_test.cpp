@@ -1,7 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
-#include "core/whats_new/notice_sheets.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/notices/notice_sheets.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_sheet.h"
 #include "platform/prefs/tolerant_read.h"

@@ -1,7 +1,7 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 #include "bench/shipped_data.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/await_task.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fakes.h"

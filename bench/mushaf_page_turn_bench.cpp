@@ -1,7 +1,7 @@
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
 #include "bench/shipped_data.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"

@@ -3,7 +3,7 @@
 #include "features/share/share_background_art.h"
 #include "features/share/test_support/share_fixture.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "app/home_page.h"
 #include "bench/home_bench_world.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/layout/home_feed_layout_panel.h"
 
 #include <benchmark/benchmark.h>

@@ -49,75 +49,27 @@ set(SABELUNE_UNITY_APART
   bench/study_json_bench.cpp
   core/notifications/notification_service_test.cpp
   core/prayer/night_times_test.cpp
-  core/services/settings_controller_appearance.cpp
-  core/widgets/settings/settings_time_chips.cpp
-  data/adhkar/adhkar_v2_model.cpp
-  data/adhkar/adhkar_v2_repository.cpp
-  data/adhkar/adhkar_v2_user_state_repository.cpp
   data/quran/search/quran_query_test.cpp
   data/quran/search/quran_search_text_test.cpp
   data/quran/search/quran_verse_search_test.cpp
-  data/study/study_extras_repository.cpp
-  data/support/support_store.cpp
-  features/adhkar/adhkar_progression_picker.cpp
   features/adhkar/adhkar_reader_shell_test.cpp
-  features/adhkar_collections/adhkar_v2_reader_screen.cpp
   features/adhkar_export/adhkar_reader_pdf_export_test.cpp
-  features/adhkar_export/adhkar_reader_pdf_scope_sheet.cpp
   features/adhkar_export/adhkar_reader_pdf_service_test.cpp
-  features/asma_husna/asma_husna_sources.cpp
-  features/asma_husna/asma_husna_viewer.cpp
-  features/hadith/hadith_list_screen.cpp
   features/hadith/hadith_screens_test.cpp
-  features/hadith/library_book_lists.cpp
   features/home/daily_content/daily_content_update_test.cpp
-  features/home/dates/hijri_calendar_card.cpp
-  features/home/dates/home_date_insight_card.cpp
-  features/khatma/khatma_calendar.cpp
-  features/khatma/khatma_create_form.cpp
-  features/khatma/khatma_detail_screen.cpp
-  features/khatma/khatma_plan_service.cpp
-  features/khatma/khatma_scope_picker.cpp
-  features/library/book_reader_sheets.cpp
-  features/onboarding/onboarding_widgets.cpp
-  features/prayer_times/adjustments/pre_fajr_minutes_sheet.cpp
-  features/prayer_times/prayer_times_controller_city.cpp
-  features/prayer_times/prayer_times_controller_planning.cpp
-  features/qibla/qibla_screen.cpp
-  features/quran/index/surah_list_screen.cpp
-  features/quran/reader/quran_search_screen.cpp
-  features/quran/reader/reader_search_bar.cpp
-  features/quran/tray/ayah_tray_language_cards.cpp
   features/quran/tray/ayah_tray_study_cards_test.cpp
   features/quran/tray/tray_card_texts_test.cpp
   features/quran_audio/quran_audio_catalog_test.cpp
   features/quran_audio/quran_audio_metadata_repository_test.cpp
   features/quran_audio/quran_audio_now_playing_test.cpp
-  features/quran_audio/quran_audio_service_transport.cpp
-  features/quran_audio/recitation_views.cpp
-  features/quran_base/reflow/reflow_geometry.cpp
   features/quran_base/reflow/reflow_paint_test.cpp
-  features/quran_base/services/page_drawing/mushaf_path_data.cpp
   features/quran_base/view/geometry/print_full_page_geometry_test.cpp
   features/quran_base/view/geometry/print_mat3_test.cpp
-  features/quran_base/view/regions/mushaf_region_map.cpp
-  features/settings/notifications/prayer_sound_picker.cpp
-  features/settings/notifications/settings_notifications_screen.cpp
-  features/settings/notifications/timing_screens.cpp
-  features/settings/screens/settings_widgets_screen.cpp
-  features/share/dhikr_cards.cpp
-  features/share/mushaf_card_painter.cpp
-  features/share/mushaf_card_studio.cpp
   features/shell/rtl_text_arrow_keys_test.cpp
   features/study_tools/word_quiz_test.cpp
   features/support/support_screen_test.cpp
-  features/tafsir/tafsir_book_bar.cpp
-  features/tafsir/tafsir_book_switcher.cpp
-  features/tafsir/tafsir_books_screen.cpp
   features/tafsir/tafsir_books_test.cpp
-  features/tafsir/tafsir_entry_page.cpp
   features/tafsir/tafsir_reader_logic_test.cpp
-  features/tafsir/tafsir_under_ayahs_screen.cpp
   features/tasbih_voice/tasmee_recogniser_test.cpp
   host/host_window_test.cpp
   host/view_controller_test.cpp

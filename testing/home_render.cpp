@@ -1,7 +1,7 @@
 #include "testing/home_render.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "testing/kept_renders.h"
 #include "testing/event_wait.h"
 

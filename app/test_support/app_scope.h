@@ -4,7 +4,7 @@
 #include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"
 #include "core/startup/app_version_info.h"
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 #include "data/database/bundled_database.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/teardown.h"

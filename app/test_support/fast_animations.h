@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/animation_controller.h"
+#include "ui/widgets/animation_controller.h"
 
 // For the life of the scope, the animated controls run four times as fast.
 // Tests that walk many animated steps (the tours) check where each step

@@ -54,6 +54,8 @@ QString formatNumerals(const QString& text) {
     return western;
 }
 
+QString formatNumber(qint64 value) { return formatNumerals(QString::number(value)); }
+
 QString toArabicDigits(qint64 value) { return toEastern(QString::number(value)); }
 
 QString formatArabicMinutes(qint64 minutes) {

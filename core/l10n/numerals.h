@@ -16,6 +16,9 @@ QString toWesternNumerals(const QString& text);
 // store is registered (early in start-up) digits are Western.
 QString formatNumerals(const QString& text);
 
+// A whole number in the chosen digits: formatNumerals(QString::number(value)).
+QString formatNumber(qint64 value);
+
 // The decimal form of value in Eastern Arabic digits whatever the choice;
 // a minus sign is kept.
 QString toArabicDigits(qint64 value);

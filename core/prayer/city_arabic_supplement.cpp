@@ -3,6 +3,7 @@
 #include "core/content/content_loader.h"
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 
 #include <qcoro/qcorofuture.h>
@@ -26,11 +27,6 @@ struct SupplementState {
 SupplementState& state() {
     static SupplementState s;
     return s;
-}
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
 }
 
 QCoro::Task<QHash<QString, QString>> readAsset() {

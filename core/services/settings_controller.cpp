@@ -4,6 +4,7 @@
 #include "core/constants/mushaf_palette_ids.h"
 #include "core/services/settings_controller_support.h"
 #include "core/services/study_text_scale.h"
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -21,11 +22,6 @@
 #include <limits>
 
 namespace settings_support {
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
-}
 
 // A stored value of another type than the one asked for is treated as
 // missing, so one bad entry cannot hold back every setting after it.

@@ -12,7 +12,7 @@ using namespace settings_support;
 
 namespace {
 
-Preferences& prefs() { return Preferences::instance(); }
+Preferences& preferences() { return Preferences::instance(); }
 
 }  // namespace
 
@@ -91,13 +91,13 @@ void SettingsController::setThemeMode(const QString& mode) {
     if (auto* host = service<SettingsAppearanceHost>()) host->setThemeMode(effectiveThemeMode());
     if (mushafThemeMode.value() == QLatin1String("system")) mushafThemeMode.refresh();
     rebuild();
-    prefs().setString(QStringLiteral("theme_mode"), mode);
+    preferences().setString(QStringLiteral("theme_mode"), mode);
 }
 
 void SettingsController::setDarkOled(bool on) {
     darkOled.set(on);
     syncDarkPalette();
-    prefs().setBool(QStringLiteral("dark_oled"), on);
+    preferences().setBool(QStringLiteral("dark_oled"), on);
     rebuild();
 }
 
@@ -105,47 +105,47 @@ void SettingsController::setMushafPalette(const QString& id) {
     mushafPaletteId.set(id);
     syncDarkPalette();
     rebuild();
-    prefs().setString(QStringLiteral("mushaf_palette_id"), id);
+    preferences().setString(QStringLiteral("mushaf_palette_id"), id);
 }
 
 void SettingsController::setUseEasternNumerals(bool on) {
     useEasternNumerals.set(on);
-    prefs().setBool(QStringLiteral("use_eastern_numerals"), on);
+    preferences().setBool(QStringLiteral("use_eastern_numerals"), on);
     rebuild();
     // The home-screen widget has no counterpart on the desktop.
 }
 
 void SettingsController::setUse24HourFormat(bool on) {
     use24HourFormat.set(on);
-    prefs().setBool(QStringLiteral("use_24_hour_format"), on);
+    preferences().setBool(QStringLiteral("use_24_hour_format"), on);
     if (auto* replanner = service<SettingsReplanner>()) startDetached(replanner->refreshAfterOffsetChange());
     rebuild();
 }
 
 void SettingsController::setDateFormat(int index) {
     dateFormat.set(index);
-    prefs().setInt(QStringLiteral("date_format"), index);
+    preferences().setInt(QStringLiteral("date_format"), index);
 }
 
 QCoro::Task<void> SettingsController::setHijriCorrection(int days) {
     hijriCorrection.set(days);
-    prefs().setInt(QStringLiteral("hijri_correction"), days);
+    preferences().setInt(QStringLiteral("hijri_correction"), days);
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->applyHijriCorrection(days);
 }
 
 void SettingsController::setHeroBackgroundMode(const QString& mode) {
     heroBackgroundMode.set(mode);
-    prefs().setString(QStringLiteral("hero_background_mode"), mode);
+    preferences().setString(QStringLiteral("hero_background_mode"), mode);
 }
 
 void SettingsController::setHeroRotateDaily(bool on) {
     heroRotateDaily.set(on);
-    prefs().setBool(QStringLiteral("hero_rotate_daily"), on);
+    preferences().setBool(QStringLiteral("hero_rotate_daily"), on);
 }
 
 void SettingsController::setWidgetPrayerStyle(const QString& style) {
     widgetPrayerStyle.set(style);
-    prefs().setString(QStringLiteral("widget_prayer_style"), style);
+    preferences().setString(QStringLiteral("widget_prayer_style"), style);
 }
 
 namespace {
@@ -158,146 +158,146 @@ void refreshWidgets() {
 
 void SettingsController::setPrayerLiveActivityEnabled(bool on) {
     prayerLiveActivityEnabled.set(on);
-    prefs().setBool(QStringLiteral("prayer_live_activity_enabled"), on);
+    preferences().setBool(QStringLiteral("prayer_live_activity_enabled"), on);
     refreshWidgets();
 }
 
 void SettingsController::setPrayerLaShowLockScreen(bool on) {
     prayerLaShowLockScreen.set(on);
-    prefs().setBool(QStringLiteral("prayer_la_show_lock_screen"), on);
+    preferences().setBool(QStringLiteral("prayer_la_show_lock_screen"), on);
     refreshWidgets();
 }
 
 void SettingsController::setPrayerLaShowDynamicIsland(bool on) {
     prayerLaShowDynamicIsland.set(on);
-    prefs().setBool(QStringLiteral("prayer_la_show_dynamic_island"), on);
+    preferences().setBool(QStringLiteral("prayer_la_show_dynamic_island"), on);
     refreshWidgets();
 }
 
 void SettingsController::setPrayerLaAccentColor(qint64 argb) {
     prayerLaAccentColor.set(argb);
-    prefs().setInt(QStringLiteral("prayer_la_accent_color"), argb);
+    preferences().setInt(QStringLiteral("prayer_la_accent_color"), argb);
     refreshWidgets();
 }
 
 void SettingsController::setPrayerLaBackgroundStyle(const QString& style) {
     prayerLaBackgroundStyle.set(style);
-    prefs().setString(QStringLiteral("prayer_la_background_style"), style);
+    preferences().setString(QStringLiteral("prayer_la_background_style"), style);
     refreshWidgets();
 }
 
 void SettingsController::setPrayerLaCustomBackgroundColor(qint64 argb) {
     prayerLaCustomBackgroundColor.set(argb);
-    prefs().setInt(QStringLiteral("prayer_la_custom_background_color"), argb);
+    preferences().setInt(QStringLiteral("prayer_la_custom_background_color"), argb);
     refreshWidgets();
 }
 
 void SettingsController::setReaderAutoHideControls(bool on) {
     readerAutoHideControls.set(on);
-    prefs().setBool(QStringLiteral("reader_auto_hide_controls"), on);
+    preferences().setBool(QStringLiteral("reader_auto_hide_controls"), on);
     rebuild();
 }
 
 void SettingsController::setReaderPageChrome(bool on) {
     readerPageChrome.set(on);
-    prefs().setBool(QStringLiteral("reader_page_chrome"), on);
+    preferences().setBool(QStringLiteral("reader_page_chrome"), on);
     rebuild();
 }
 
 void SettingsController::setReaderPrayerPill(bool on) {
     readerPrayerPill.set(on);
-    prefs().setBool(QStringLiteral("reader_prayer_pill"), on);
+    preferences().setBool(QStringLiteral("reader_prayer_pill"), on);
     rebuild();
 }
 
 void SettingsController::setReaderAudioAyahHighlight(bool on) {
     readerAudioAyahHighlight.set(on);
-    prefs().setBool(QStringLiteral("reader_audio_ayah_highlight"), on);
+    preferences().setBool(QStringLiteral("reader_audio_ayah_highlight"), on);
     rebuild();
 }
 
 void SettingsController::setReaderSinglePage(bool on) {
     readerSinglePage.set(on);
-    prefs().setBool(QStringLiteral("reader_single_page"), on);
+    preferences().setBool(QStringLiteral("reader_single_page"), on);
     rebuild();
 }
 
 void SettingsController::setReaderReturnCard(bool on) {
     readerReturnCard.set(on);
     markFeatureOpened(QStringLiteral("reader.returnCard"));
-    prefs().setBool(QStringLiteral("reader_return_card"), on);
+    preferences().setBool(QStringLiteral("reader_return_card"), on);
 }
 
 void SettingsController::setReaderFullPageFrame(bool on) {
     readerFullPageFrame.set(on);
     markFeatureOpened(QStringLiteral("reader.fullPageFrame"));
-    prefs().setBool(QStringLiteral("reader_full_page_frame"), on);
+    preferences().setBool(QStringLiteral("reader_full_page_frame"), on);
 }
 
 void SettingsController::setReaderPageFold(bool on) {
     readerPageFold.set(on);
-    prefs().setBool(QStringLiteral("reader_page_fold"), on);
+    preferences().setBool(QStringLiteral("reader_page_fold"), on);
 }
 
 void SettingsController::setReaderDivisionCue(bool on) {
     readerDivisionCue.set(on);
-    prefs().setBool(QStringLiteral("reader_division_cue"), on);
+    preferences().setBool(QStringLiteral("reader_division_cue"), on);
 }
 
 void SettingsController::setReaderSajdaCue(bool on) {
     readerSajdaCue.set(on);
-    prefs().setBool(QStringLiteral("reader_sajda_cue"), on);
+    preferences().setBool(QStringLiteral("reader_sajda_cue"), on);
 }
 
 void SettingsController::setReaderKeepAwake(bool on) {
     readerKeepAwake.set(on);
-    prefs().setBool(QStringLiteral("reader_keep_awake"), on);
+    preferences().setBool(QStringLiteral("reader_keep_awake"), on);
 }
 
 void SettingsController::setAdhkarReadingMode(const QString& mode) {
     adhkarReadingMode.set(mode);
-    prefs().setString(QStringLiteral("adhkar_reading_mode"), mode);
+    preferences().setString(QStringLiteral("adhkar_reading_mode"), mode);
 }
 
 void SettingsController::setAudioContinueToNextSurah(bool on) {
     audioContinueToNextSurah.set(on);
     applyAudioContinue();
-    prefs().setBool(QStringLiteral("audio_continue_next_surah"), on);
+    preferences().setBool(QStringLiteral("audio_continue_next_surah"), on);
 }
 
 void SettingsController::setAudioPlaybackSpeed(double speed) {
     audioPlaybackSpeed.set(speed);
     if (auto* recitation = service<RecitationAudioTarget>()) applyAudioPreferencesTo(*recitation);
-    prefs().setDouble(QStringLiteral("audio_playback_speed"), speed);
+    preferences().setDouble(QStringLiteral("audio_playback_speed"), speed);
 }
 
 void SettingsController::setAudioRepeatCount(int count) {
     audioRepeatCount.set(count);
-    prefs().setInt(QStringLiteral("audio_repeat_count"), count);
+    preferences().setInt(QStringLiteral("audio_repeat_count"), count);
 }
 
 void SettingsController::setAudioPassageRepeatCount(int count) {
     audioPassageRepeatCount.set(count);
-    prefs().setInt(QStringLiteral("audio_passage_repeat_count"), count);
+    preferences().setInt(QStringLiteral("audio_passage_repeat_count"), count);
 }
 
 void SettingsController::setAudioTalqeenTurn(int turn) {
     audioTalqeenTurn.set(turn);
-    prefs().setInt(QStringLiteral("audio_talqeen_turn"), turn);
+    preferences().setInt(QStringLiteral("audio_talqeen_turn"), turn);
 }
 
 void SettingsController::setAudioTalqeen(bool on) {
     audioTalqeen.set(on);
     markFeatureOpened(QStringLiteral("reader.talqeen"));
-    prefs().setBool(QStringLiteral("audio_talqeen"), on);
+    preferences().setBool(QStringLiteral("audio_talqeen"), on);
 }
 
 void SettingsController::setAudioAyahRepeatGap(QuranRepeatGap gap) {
     audioAyahRepeatGap.set(gap.code());
-    prefs().setInt(QStringLiteral("audio_ayah_repeat_gap"), gap.code());
+    preferences().setInt(QStringLiteral("audio_ayah_repeat_gap"), gap.code());
 }
 
 void SettingsController::setAudioPassageRepeatGap(QuranRepeatGap gap) {
     audioPassageRepeatGap.set(gap.code());
-    prefs().setInt(QStringLiteral("audio_passage_repeat_gap"), gap.code());
+    preferences().setInt(QStringLiteral("audio_passage_repeat_gap"), gap.code());
 }

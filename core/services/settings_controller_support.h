@@ -5,6 +5,7 @@
 #include "core/constants/prayer_name.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
+#include "platform/base/error_text.h"
 #include "platform/base/observable.h"
 
 #include <QMap>
@@ -18,8 +19,6 @@
 class Preferences;
 
 namespace settings_support {
-
-QString errorText(const std::exception& error);
 
 // The stored value, or none when it is missing or stored with another type
 // (which is reported with one debug line).

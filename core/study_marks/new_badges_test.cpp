@@ -1,7 +1,6 @@
 #include "core/study_marks/new_badges.h"
 
 #include "core/services/registry.h"
-#include "core/study_marks/new_badge.h"
 #include "core/study_marks/test_support/recording_backend.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
@@ -10,7 +9,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -116,28 +114,6 @@ TEST_F(NewBadgesTest, BadStoredValuesReadAsEmptyAndUnknownIdsWriteNothing) {
     awaitTask(unreadable.load());
     EXPECT_TRUE(unreadable.isLoaded());
     EXPECT_TRUE(unreadable.isNew(QStringLiteral("study.saved")));
-}
-
-TEST_F(NewBadgesTest, TheTagTakesNoSpaceOnceItsFeatureIsOpened) {
-    Registry::instance().put<NewBadges>(std::make_shared<NewBadges>(backend));
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    auto* tag = NewBadge::tag(QStringLiteral("study.saved"));
-    layout->addWidget(tag);
-    host.show();
-    EXPECT_TRUE(tag->isShown());
-    EXPECT_TRUE(tag->isVisible());
-    EXPECT_EQ(tag->accessibleName(), QStringLiteral("جديد"));
-    EXPECT_GT(tag->sizeHint().width(), 0);
-    // Seen once: the first sighting is stored.
-    EXPECT_TRUE(backend->values.contains(NewBadges::kFirstShownKey));
-    auto* never = NewBadge::tag(QStringLiteral("study.unknown"));
-    layout->addWidget(never);
-    EXPECT_FALSE(never->isVisible());
-
-    markNewFeatureOpened(QStringLiteral("study.saved"));
-    EXPECT_FALSE(tag->isShown());
-    EXPECT_FALSE(tag->isVisible());
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "data/database/damaged_store.h"
 #include "data/database/database_salvage.h"
+#include "platform/base/error_text.h"
 #include "platform/paths/app_paths.h"
 #include "platform/base/clock.h"
 #include "platform/base/user_notice.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/sqlite/sql_text.h"
 #include "platform/sqlite/sqlite.h"
 
 #include <QDebug>
@@ -83,24 +85,12 @@ namespace {
 
 qint64 intOr0(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toLongLong() : 0; }
 
-qint64 scalar(SqliteDatabase& db, const QString& sql, const QVariantList& args = {}) {
-    const SqlRows rows = db.rawQuery(sql, args);
-    if (rows.isEmpty() || rows.first().isEmpty()) return 0;
-    return rows.first().first().toLongLong();
-}
-
 bool hasColumn(SqliteDatabase& db, const QString& table, const QString& column) {
     // PRAGMA arguments cannot be bound; the table name here is always one
     // of this file's own constants.
     for (const SqlRow& row : db.rawQuery(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
         if (row.value(QStringLiteral("name")).toString() == column) return true;
     return false;
-}
-
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
 }
 
 void renameFile(const QString& from, const QString& to) {
@@ -240,11 +230,6 @@ qint64 restoreInto(SqliteDatabase& db, const UserSnapshot& snapshot, bool sameCo
     }
     batch.commit();
     return written;
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
 }
 
 // Whether SQLite found the file damaged or not a database at all.

@@ -11,7 +11,7 @@ const QString& columnName(const char* name) {
     return *it;
 }
 
-const QVariant& column(const SqlRow& row, const char* name) {
+const QVariant& cachedColumn(const SqlRow& row, const char* name) {
     static const QVariant missing;
     const auto it = row.constFind(columnName(name));
     return it == row.constEnd() ? missing : *it;
@@ -22,27 +22,27 @@ const QVariant& column(const SqlRow& row, const char* name) {
                                .arg(QString::fromLatin1(name), QString::fromLatin1(kind)));
 }
 
-QString requireText(const SqlRow& row, const char* name) {
-    const QVariant& v = column(row, name);
+QString strictText(const SqlRow& row, const char* name) {
+    const QVariant& v = cachedColumn(row, name);
     if (v.typeId() != QMetaType::QString) badColumn(name, "text");
     return v.toString();
 }
 
-qint64 requireInt(const SqlRow& row, const char* name) {
-    const QVariant& v = column(row, name);
+qint64 strictInt(const SqlRow& row, const char* name) {
+    const QVariant& v = cachedColumn(row, name);
     if (v.typeId() != QMetaType::LongLong) badColumn(name, "an integer");
     return v.toLongLong();
 }
 
-std::optional<QString> optionalText(const SqlRow& row, const char* name) {
-    const QVariant& v = column(row, name);
+std::optional<QString> strictOptionalText(const SqlRow& row, const char* name) {
+    const QVariant& v = cachedColumn(row, name);
     if (!v.isValid() || v.isNull()) return std::nullopt;
     if (v.typeId() != QMetaType::QString) badColumn(name, "text or NULL");
     return v.toString();
 }
 
-std::optional<qint64> optionalInt(const SqlRow& row, const char* name) {
-    const QVariant& v = column(row, name);
+std::optional<qint64> strictOptionalInt(const SqlRow& row, const char* name) {
+    const QVariant& v = cachedColumn(row, name);
     if (!v.isValid() || v.isNull()) return std::nullopt;
     if (v.typeId() != QMetaType::LongLong) badColumn(name, "an integer or NULL");
     return v.toLongLong();
@@ -51,46 +51,46 @@ std::optional<qint64> optionalInt(const SqlRow& row, const char* name) {
 }  // namespace
 
 AdhkarV2EntrySource AdhkarV2EntrySource::fromMap(const SqlRow& row) {
-    requireInt(row, "id");
-    requireInt(row, "recitation_entry_id");
-    requireText(row, "collection_id");
-    requireText(row, "original_text_ar");
+    strictInt(row, "id");
+    strictInt(row, "recitation_entry_id");
+    strictText(row, "collection_id");
+    strictText(row, "original_text_ar");
     AdhkarV2EntrySource source;
-    source.sourceType = requireText(row, "source_type");
-    source.referenceRaw = optionalText(row, "reference_raw");
-    source.benefitRaw = optionalText(row, "benefit_raw");
-    source.sourceCitationRaw = optionalText(row, "source_citation_raw");
+    source.sourceType = strictText(row, "source_type");
+    source.referenceRaw = strictOptionalText(row, "reference_raw");
+    source.benefitRaw = strictOptionalText(row, "benefit_raw");
+    source.sourceCitationRaw = strictOptionalText(row, "source_citation_raw");
     return source;
 }
 
 AdhkarV2RecitationEntry AdhkarV2RecitationEntry::fromJoinedMap(const SqlRow& row) {
     AdhkarV2RecitationEntry e;
-    e.id = requireInt(row, "id");
-    e.entryKey = requireText(row, "entry_key");
-    e.entryFingerprint = requireText(row, "entry_fingerprint");
-    e.textUnitId = requireInt(row, "text_unit_id");
-    e.contextKey = requireText(row, "context_key");
-    e.displayTitleAr = requireText(row, "display_title_ar");
-    e.repeatCount = static_cast<int>(optionalInt(row, "repeat_count").value_or(1));
-    e.verificationStatus = requireText(row, "verification_status");
+    e.id = strictInt(row, "id");
+    e.entryKey = strictText(row, "entry_key");
+    e.entryFingerprint = strictText(row, "entry_fingerprint");
+    e.textUnitId = strictInt(row, "text_unit_id");
+    e.contextKey = strictText(row, "context_key");
+    e.displayTitleAr = strictText(row, "display_title_ar");
+    e.repeatCount = static_cast<int>(strictOptionalInt(row, "repeat_count").value_or(1));
+    e.verificationStatus = strictText(row, "verification_status");
     e.scholarlyReviewStatus =
-        optionalText(row, "scholarly_review_status").value_or(QStringLiteral("pending_scholarly_review"));
-    e.benefitDisplayAr = optionalText(row, "benefit_display_ar");
-    e.textAr = requireText(row, "text_ar");
-    e.textNorm = requireText(row, "text_norm");
-    e.conflictFlags = parseAdhkarV2ConflictFlags(column(row, "conflict_flags_json"));
+        strictOptionalText(row, "scholarly_review_status").value_or(QStringLiteral("pending_scholarly_review"));
+    e.benefitDisplayAr = strictOptionalText(row, "benefit_display_ar");
+    e.textAr = strictText(row, "text_ar");
+    e.textNorm = strictText(row, "text_norm");
+    e.conflictFlags = parseAdhkarV2ConflictFlags(cachedColumn(row, "conflict_flags_json"));
     // The preferred source is read from the joined columns in place, with
     // the same requirements as a row of its own.
-    const QVariant& sourceId = column(row, "source_id");
+    const QVariant& sourceId = cachedColumn(row, "source_id");
     if (sourceId.isValid() && !sourceId.isNull()) {
-        requireInt(row, "source_id");
-        requireText(row, "source_collection_id");
-        requireText(row, "original_text_ar");
+        strictInt(row, "source_id");
+        strictText(row, "source_collection_id");
+        strictText(row, "original_text_ar");
         AdhkarV2EntrySource source;
-        source.sourceType = requireText(row, "source_type");
-        source.referenceRaw = optionalText(row, "reference_raw");
-        source.benefitRaw = optionalText(row, "benefit_raw");
-        source.sourceCitationRaw = optionalText(row, "source_citation_raw");
+        source.sourceType = strictText(row, "source_type");
+        source.referenceRaw = strictOptionalText(row, "reference_raw");
+        source.benefitRaw = strictOptionalText(row, "benefit_raw");
+        source.sourceCitationRaw = strictOptionalText(row, "source_citation_raw");
         e.preferredSource = std::move(source);
     }
     return e;
@@ -102,30 +102,30 @@ AdhkarV2CategoryEntry AdhkarV2CategoryEntry::fromJoinedMap(const SqlRow& row) {
 
 AdhkarV2Category AdhkarV2Category::fromMap(const SqlRow& row) {
     AdhkarV2Category c;
-    c.id = requireText(row, "id");
-    requireText(row, "slug");
-    requireText(row, "section_id");
-    c.titleAr = requireText(row, "title_ar");
-    c.itemCount = static_cast<int>(optionalInt(row, "item_count").value_or(0));
+    c.id = strictText(row, "id");
+    strictText(row, "slug");
+    strictText(row, "section_id");
+    c.titleAr = strictText(row, "title_ar");
+    c.itemCount = static_cast<int>(strictOptionalInt(row, "item_count").value_or(0));
     return c;
 }
 
 AdhkarV2Collection AdhkarV2Collection::fromMap(const SqlRow& row) {
     AdhkarV2Collection c;
-    c.id = requireText(row, "id");
-    requireText(row, "slug");
-    c.titleAr = requireText(row, "title_ar");
-    requireText(row, "collection_type");
-    c.isBrowsable = optionalInt(row, "is_browsable").value_or(1) == 1;
+    c.id = strictText(row, "id");
+    strictText(row, "slug");
+    c.titleAr = strictText(row, "title_ar");
+    strictText(row, "collection_type");
+    c.isBrowsable = strictOptionalInt(row, "is_browsable").value_or(1) == 1;
     return c;
 }
 
 AdhkarV2CollectionChapter AdhkarV2CollectionChapter::fromMap(const SqlRow& row) {
     AdhkarV2CollectionChapter c;
-    c.id = requireInt(row, "id");
-    requireText(row, "collection_id");
-    requireText(row, "source_chapter_id");
-    c.titleAr = requireText(row, "title_ar");
+    c.id = strictInt(row, "id");
+    strictText(row, "collection_id");
+    strictText(row, "source_chapter_id");
+    c.titleAr = strictText(row, "title_ar");
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 // The content records of the adhkar collections, each built from one row of
@@ -55,6 +56,8 @@ struct AdhkarV2CategoryEntry : AdhkarV2RecitationEntry {
     AdhkarV2CategoryEntry() = default;
     explicit AdhkarV2CategoryEntry(AdhkarV2RecitationEntry entry) : AdhkarV2RecitationEntry(std::move(entry)) {}
     static AdhkarV2CategoryEntry fromJoinedMap(const SqlRow& row);
+    // The count a reader taps to: at least one, whatever is stored.
+    int target() const { return std::max(1, repeatCount); }
 };
 
 struct AdhkarV2Category {

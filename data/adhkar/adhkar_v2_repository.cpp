@@ -2,6 +2,7 @@
 
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/sqlite/sql_text.h"
 
 #include <QDebug>
 #include <QSet>
@@ -9,18 +10,6 @@
 namespace {
 
 const QString kHarvello = QStringLiteral("harvello_100");
-
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
-qint64 scalar(SqliteDatabase& db, const QString& sql, const QVariantList& args = {}) {
-    const SqlRows rows = db.rawQuery(sql, args);
-    if (rows.isEmpty() || rows.first().isEmpty()) return 0;
-    return rows.first().first().toLongLong();
-}
 
 void configure(SqliteDatabase& db) { db.execute(QStringLiteral("PRAGMA foreign_keys = ON")); }
 

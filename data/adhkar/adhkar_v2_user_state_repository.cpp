@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "platform/paths/app_paths.h"
+#include "platform/sqlite/sql_text.h"
 
 #include <QDebug>
 #include <QDir>
@@ -70,12 +71,6 @@ QStringList decodeKeys(const QVariant& value) {
 
 QString encodeKeys(const QStringList& keys) {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
-}
-
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
 }
 
 qint64 nextPosition(SqliteDatabase& db, const QString& collectionId) {

@@ -48,8 +48,6 @@ int intOr(const QVariantMap& row, const char* column, int fallback) {
     return static_cast<int>(optionalInt(row, column).value_or(fallback));
 }
 
-QDate today() { return Clock::get().now().toLocalTime().date(); }
-
 }  // namespace
 
 QString khatmaKey(KhatmaReminderMode mode) {
@@ -167,7 +165,7 @@ std::optional<int> KhatmaModel::currentWard() const {
 
 int KhatmaModel::wardsDone() const { return wards() ? done().count() : 0; }
 
-int KhatmaModel::todayNumber() const { return dayNumberFor(today()); }
+int KhatmaModel::todayNumber() const { return dayNumberFor(Clock::get().localToday()); }
 
 int KhatmaModel::wardNumber() const {
     if (wards()) {

@@ -59,7 +59,7 @@ std::optional<QaItem> readQa(const SqlRow& row) {
     return item;
 }
 
-std::optional<StudyNote> readNote(const SqlRow& row) {
+std::optional<StudyNote> readExtrasNote(const SqlRow& row) {
     StudyNote note;
     note.id = requiredInt(row, QStringLiteral("id"));
     note.text = cleaned(row, QStringLiteral("note_text")).value_or(QString());
@@ -126,7 +126,7 @@ QCoro::Task<QList<QaItem>> StudyExtrasRepository::qaForAyah(int surah, int ayah)
 }
 
 QCoro::Task<QList<StudyNote>> StudyExtrasRepository::notes(QString sql, int surah, int ayah) {
-    co_return co_await perAyah<StudyNote>(db(), std::move(sql), surah, ayah, readNote);
+    co_return co_await perAyah<StudyNote>(db(), std::move(sql), surah, ayah, readExtrasNote);
 }
 
 QCoro::Task<QList<StudyNote>> StudyExtrasRepository::mutashabihatNotes(int surah, int ayah) {

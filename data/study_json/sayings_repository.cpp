@@ -4,6 +4,7 @@
 #include "core/services/registry.h"
 #include "data/study_json/sayings_pack.h"
 #include "platform/base/error_text.h"
+#include "platform/sqlite/sql_text.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include <QDebug>
@@ -18,13 +19,6 @@ QString withoutDirectionMarks(QString text) {
     text.remove(QChar(0x200F));
     text.remove(QChar(0x200E));
     return text.trimmed();
-}
-
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    marks.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) marks.append(QStringLiteral("?"));
-    return marks.join(QLatin1Char(','));
 }
 
 QRegularExpression unicodeRe(const QString& pattern) {

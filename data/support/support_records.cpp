@@ -1,6 +1,7 @@
 #include "data/support/support_records.h"
 
 #include "data/support/ordered_json.h"
+#include "platform/base/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -64,8 +65,6 @@ QList<QJsonObject> objectList(const QJsonObject& json, const QString& key) {
     }
     return out;
 }
-
-QJsonValue textOrNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 template <typename T>
 QByteArray listJson(const QList<T>& items) {

@@ -4,6 +4,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
 #include "platform/base/error_text.h"
+#include "platform/base/json_text.h"
 #include "platform/credential_vault/credential_vault.h"
 
 #include <QCoroFuture>
@@ -23,7 +24,7 @@
 
 namespace {
 
-std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
+std::optional<QString> storedText(const QJsonObject& json, const QString& key) {
     const QJsonValue v = json.value(key);
     if (v.isUndefined() || v.isNull()) return std::nullopt;
     if (!v.isString()) throw SupportFormatError(QStringLiteral("support state: \"%1\" is not a text").arg(key));
@@ -49,8 +50,6 @@ QJsonObject element(const QJsonValue& v) {
     if (!v.isObject()) throw SupportFormatError(QStringLiteral("support state: a list element is not an object"));
     return v.toObject();
 }
-
-QJsonValue textOrNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 bool isWindowsReservedName(const QString& name) {
     static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
@@ -85,11 +84,11 @@ void SupportStore::load() {
             throw SupportFormatError(QStringLiteral("support state: not a JSON object"));
         const QJsonObject json = doc.object();
 
-        threadId = optionalText(json, QStringLiteral("threadId"));
-        pushed = optionalText(json, QStringLiteral("pushed"));
+        threadId = storedText(json, QStringLiteral("threadId"));
+        pushed = storedText(json, QStringLiteral("pushed"));
         // A token left in the file by an older version is taken from it; the
         // next save moves it into the vault and writes null in its place.
-        token = optionalText(json, QStringLiteral("token"));
+        token = storedText(json, QStringLiteral("token"));
         if (!token && m_vault) {
             try {
                 token = m_vault->read(tokenName());
@@ -99,7 +98,7 @@ void SupportStore::load() {
         }
         seq = intOrZero(json, QStringLiteral("seq"));
         readSeq = intOrZero(json, QStringLiteral("readSeq"));
-        status = optionalText(json, QStringLiteral("status")).value_or(QStringLiteral("open"));
+        status = storedText(json, QStringLiteral("status")).value_or(QStringLiteral("open"));
         blocked = json.value(QStringLiteral("blocked")) == QJsonValue(true);
         QList<SupportMessage> loadedMessages;
         for (const QJsonValue& v : listOf(json, QStringLiteral("messages")))

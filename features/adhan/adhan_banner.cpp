@@ -1,9 +1,10 @@
 #include "features/adhan/adhan_banner.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QDebug>
 #include <QFontMetricsF>
@@ -38,7 +39,6 @@ constexpr qreal kShadowTop = 14;
 constexpr qreal kShadowBottom = 32;
 
 constexpr quint32 kCardColour = 0xFF16181C;
-constexpr quint32 kGold = 0xFFC5A059;
 constexpr char32_t kBellGlyph = 0xF0F3;
 constexpr char32_t kStopGlyph = 0xF04D;
 
@@ -186,7 +186,7 @@ void AdhanBanner::paintEvent(QPaintEvent*) {
     p.drawPath(shape);
     m_ripple.paint(p, shape, withOpacity(Qt::white, 0.10));
 
-    FaIcon::paint(p, bellRect(), faSolid(kBellGlyph), kBellSize, argb(kGold));
+    FaIcon::paint(p, bellRect(), faSolid(kBellGlyph), kBellSize, argb(AppColors::kAccentGold));
 
     QTextOption option(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     option.setTextDirection(Qt::RightToLeft);
@@ -208,7 +208,7 @@ void AdhanBanner::paintEvent(QPaintEvent*) {
     const QRectF pill = pillRect();
     QPainterPath pillShape;
     pillShape.addRoundedRect(pill, kPillRadius, kPillRadius);
-    p.fillPath(pillShape, argb(kGold));
+    p.fillPath(pillShape, argb(AppColors::kAccentGold));
     const QRectF glyphBox(pill.right() - kPillPadH - kStopGlyphSize, pill.center().y() - kStopGlyphSize / 2,
                           kStopGlyphSize, kStopGlyphSize);
     FaIcon::paint(p, glyphBox, faSolid(kStopGlyph), kStopGlyphSize, argb(kCardColour));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/overlay_host.h"
 
 #include <QPointer>
 #include <QRectF>

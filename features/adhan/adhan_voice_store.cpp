@@ -5,6 +5,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 #include "features/adhan/adhan_voice_fetch.h"
 #include "platform/http/url_join.h"
@@ -32,11 +33,6 @@ namespace {
 
 const QString kCatalogFile = QStringLiteral("catalog.json");
 const QString kIndexFile = QStringLiteral("installed.json");
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
-}
 
 QString sha256Of(const QString& path) {
     QFile file(path);

@@ -1,6 +1,6 @@
 #include "features/adhkar/adhkar_auto_fit.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QFont>
 #include <QTextBlock>

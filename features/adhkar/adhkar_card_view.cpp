@@ -1,9 +1,9 @@
 #include "features/adhkar/adhkar_card_view.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_auto_fit.h"
 #include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_style.h"

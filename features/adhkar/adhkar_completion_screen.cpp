@@ -2,12 +2,12 @@
 
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/route_navigator.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/animation_controller.h"
+#include "ui/widgets/animation_controller.h"
 
 #include <QWidget>
 

@@ -6,6 +6,7 @@
 #include "data/adhkar/adhkar_repository.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
+#include "platform/base/error_text.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -40,11 +41,6 @@ std::optional<QDateTime> registeredFajr(const QDate& date) {
     auto* prayers = Registry::instance().tryFind<PrayerTimesController>();
     if (!prayers || !prayers->todayPrayers.value()) return std::nullopt;
     return prayers->todayPrayers.value()->timeForPrayer(PrayerName::fajr, date);
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace

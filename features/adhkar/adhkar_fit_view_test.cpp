@@ -1,8 +1,8 @@
 #include "features/adhkar/adhkar_fit_view.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "platform/prefs/preferences.h"
 #include "testing/fixtures.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/glass_popup_menu.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/glass_popup_menu.h"
 #include "features/adhkar/adhkar_fit_view.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QColor>
 #include <QFont>

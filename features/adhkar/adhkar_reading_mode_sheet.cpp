@@ -1,10 +1,11 @@
 #include "features/adhkar/adhkar_reading_mode_sheet.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -17,14 +18,7 @@
 namespace {
 
 constexpr qreal kInitialSize = 0.52;
-constexpr FaGlyph kCheckGlyph = faSolid(0xF058);  // check in a circle
-
-QFont interfaceFont(int pixelSize, QFont::Weight weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
+constexpr FaGlyph kCircledCheckGlyph = faSolid(0xF058);  // check in a circle
 
 // One option card: icon, title and description, painted as a rounded card;
 // accent-tinted with a check mark when it is the current mode.
@@ -103,7 +97,7 @@ protected:
         FaIcon::paint(p, iconBox.adjusted(8, 8, -8, -8), m_glyph, 16, accent);
         if (m_current) {
             const qreal checkX = rtl ? box.left() + 14 : box.right() - 34;
-            FaIcon::paint(p, QRectF(checkX, box.center().y() - 10, 20, 20), kCheckGlyph, 20, accent);
+            FaIcon::paint(p, QRectF(checkX, box.center().y() - 10, 20, 20), kCircledCheckGlyph, 20, accent);
         }
     }
 

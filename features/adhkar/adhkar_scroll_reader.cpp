@@ -3,12 +3,12 @@
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar/adhkar_controller.h"
 
 #include <QHBoxLayout>

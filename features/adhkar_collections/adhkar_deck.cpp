@@ -1,13 +1,13 @@
 #include "features/adhkar_collections/adhkar_deck.h"
 
-#include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/fa_icon.h"
+#include "features/adhkar/adhkar_reader_style.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_fit_view.h"
 
 #include <QAbstractButton>
@@ -31,8 +31,6 @@
 namespace {
 
 constexpr qreal kCardRadius = 26;
-
-QString digits(int n) { return formatNumerals(QString::number(n)); }
 
 QColor edgeColor(bool dark, bool trueBlack) {
     if (!dark) return QColor(0x1F, 0x17, 0x0C, 0x1F);
@@ -115,8 +113,8 @@ private:
 QString adhkarTimesAr(int n) {
     if (n <= 1) return QStringLiteral("مرة واحدة");
     if (n == 2) return QStringLiteral("مرتين");
-    if (n <= 10) return digits(n) + QStringLiteral(" مرات");
-    return digits(n) + QStringLiteral(" مرة");
+    if (n <= 10) return formatNumber(n) + QStringLiteral(" مرات");
+    return formatNumber(n) + QStringLiteral(" مرة");
 }
 
 QString adhkarDhikrLabel(int done, int position, const QString& source, int target, const QString& text, int total) {
@@ -126,8 +124,8 @@ QString adhkarDhikrLabel(int done, int position, const QString& source, int targ
     else if (done == 0)
         status = QStringLiteral("يُقال ") + adhkarTimesAr(target);
     else
-        status = QStringLiteral("قيل ") + digits(done) + QStringLiteral(" من ") + digits(target);
-    QStringList parts{QStringLiteral("الذكر ") + digits(position) + QStringLiteral(" من ") + digits(total),
+        status = QStringLiteral("قيل ") + formatNumber(done) + QStringLiteral(" من ") + formatNumber(target);
+    QStringList parts{QStringLiteral("الذكر ") + formatNumber(position) + QStringLiteral(" من ") + formatNumber(total),
                       text.trimmed(), status};
     if (!source.trimmed().isEmpty()) parts << source.trimmed();
     return parts.join(QStringLiteral(". "));
@@ -244,8 +242,8 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     m_counter->setAlignment(Qt::AlignCenter);
     m_counter->setContentsMargins(14, 4, 14, 4);
     // Numbers read left to right: "3 / 12".
-    m_counter->setText(QChar(0x2066) + digits(m_options.position) + QStringLiteral(" / ") + digits(m_options.total) +
-                       QChar(0x2069));
+    m_counter->setText(QChar(0x2066) + formatNumber(m_options.position) + QStringLiteral(" / ") +
+                       formatNumber(m_options.total) + QChar(0x2069));
     QPalette counterPalette = m_counter->palette();
     counterPalette.setColor(QPalette::WindowText, AppColors::accentInk(this));
     m_counter->setPalette(counterPalette);
@@ -322,7 +320,7 @@ QString AdhkarDeckCard::statusText() const {
     const int done = m_options.done, target = m_options.target;
     if (done >= target) return QStringLiteral("اكتمل · ") + adhkarTimesAr(target);
     if (target <= 1) return QStringLiteral("مرة واحدة");
-    return QStringLiteral("المرة ") + digits(done + 1) + QStringLiteral(" من ") + digits(target);
+    return QStringLiteral("المرة ") + formatNumber(done + 1) + QStringLiteral(" من ") + formatNumber(target);
 }
 
 void AdhkarDeckCard::setCount(int done, int target) {

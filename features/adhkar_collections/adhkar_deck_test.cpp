@@ -1,8 +1,8 @@
 #include "features/adhkar_collections/adhkar_deck.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/reduced_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "features/adhkar_collections/adhkar_reader_bar.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QAccessible>

@@ -1,9 +1,9 @@
 #include "features/adhkar_collections/adhkar_reader_toolbar.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 
 #include <QHBoxLayout>

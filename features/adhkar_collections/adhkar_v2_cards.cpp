@@ -1,12 +1,14 @@
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/text_lines.h"
+#include "ui/layout/adaptive_lane.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_lines.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QEvent>
@@ -21,18 +23,6 @@
 namespace {
 
 const QColor kDoneGreen(0x2E, 0x9E, 0x5B);
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
-QFont interfaceFont(qreal px, int weight = 400) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // A circle faintly filled with its colour and the glyph inside in full.
 class IconDisc : public QWidget {
@@ -84,7 +74,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         const QRectF r(rect());
-        p.setBrush(withAlpha(m_fill, 0.18));
+        p.setBrush(withOpacity(m_fill, 0.18));
         p.drawRoundedRect(r, 2, 2);
         const qreal w = r.width() * m_value;
         // Progress grows from the reading start (the right edge).
@@ -104,21 +94,21 @@ void paintCard(QWidget* w, const TapTarget& target, qreal radius) {
     const QRectF r = QRectF(w->rect()).adjusted(0.5, 1.5, -0.5, -1.5);
     // A soft shadow below the card.
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(Qt::black, theme.dark ? 0.22 : 0.05));
+    p.setBrush(withOpacity(Qt::black, theme.dark ? 0.22 : 0.05));
     p.drawRoundedRect(r.translated(0, 1.5), radius, radius);
     QColor fill = theme.dark ? QColor(255, 255, 255, 16) : QColor(255, 255, 255, 215);
     if (target.isHeld())
-        fill = withAlpha(QColor(AppColors::kAccentGold), 0.14);
+        fill = withOpacity(QColor(AppColors::kAccentGold), 0.14);
     else if (target.underMouse())
         fill = theme.dark ? QColor(255, 255, 255, 24) : QColor(255, 255, 255, 245);
     p.setBrush(fill);
-    p.setPen(QPen(target.hasKeyboardFocus() ? QColor(AppColors::kAccentGold) : withAlpha(theme.onSurface, 0.09),
+    p.setPen(QPen(target.hasKeyboardFocus() ? QColor(AppColors::kAccentGold) : withOpacity(theme.onSurface, 0.09),
                   target.hasKeyboardFocus() ? 1.6 : 1));
     p.drawRoundedRect(r, radius, radius);
 }
 
 FaIcon* chevron(QWidget* context, QWidget* parent) {
-    auto* icon = new FaIcon(faSolid(0xF053), 13, withAlpha(AppTheme::of(context).onSurface, 0.4), parent);
+    auto* icon = new FaIcon(faSolid(0xF053), 13, withOpacity(AppTheme::of(context).onSurface, 0.4), parent);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     return icon;
 }
@@ -238,7 +228,7 @@ QColor AdhkarV2GridCard::accent() const { return isDone() ? kDoneGreen : AppColo
 
 void AdhkarV2GridCard::applyColors() {
     auto* disc = static_cast<IconDisc*>(m_disc);
-    disc->setColors(withAlpha(isDone() ? kDoneGreen : QColor(AppColors::kAccentGold), 0.14), accent());
+    disc->setColors(withOpacity(isDone() ? kDoneGreen : QColor(AppColors::kAccentGold), 0.14), accent());
     m_title->setColor(AppTheme::of(this).onSurface);
     if (m_subtitle) m_subtitle->setColor(AppColors::mutedText(this));
     m_status->setColor(AppColors::mutedText(this));
@@ -309,11 +299,11 @@ QSize AdhkarV2SectionRow::sizeHint() const {
 }
 
 void AdhkarV2SectionRow::applyColors() {
-    static_cast<IconDisc*>(m_disc)->setColors(withAlpha(QColor(AppColors::kAccentGold), 0.14),
+    static_cast<IconDisc*>(m_disc)->setColors(withOpacity(QColor(AppColors::kAccentGold), 0.14),
                                               AppColors::accentInk(this));
     m_titleText->setColor(AppTheme::of(this).onSurface);
     if (m_subtitleText) m_subtitleText->setColor(AppColors::mutedText(this));
-    static_cast<FaIcon*>(m_chevron)->setColor(withAlpha(AppTheme::of(this).onSurface, 0.4));
+    static_cast<FaIcon*>(m_chevron)->setColor(withOpacity(AppTheme::of(this).onSurface, 0.4));
 }
 
 void AdhkarV2SectionRow::changeEvent(QEvent* e) {
@@ -330,13 +320,13 @@ void AdhkarV2SectionRow::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
     const QColor gold(AppColors::kAccentGold);
-    fill.setColorAt(0, withAlpha(gold, theme.dark ? 0.16 : 0.13));
-    fill.setColorAt(1, withAlpha(gold, theme.dark ? 0.07 : 0.05));
+    fill.setColorAt(0, withOpacity(gold, theme.dark ? 0.16 : 0.13));
+    fill.setColorAt(1, withOpacity(gold, theme.dark ? 0.07 : 0.05));
     p.setBrush(theme.dark ? QColor(255, 255, 255, 14) : QColor(255, 255, 255, 200));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(r, 20, 20);
-    p.setBrush(isHeld() ? withAlpha(gold, 0.26) : QBrush(fill));
-    p.setPen(QPen(hasKeyboardFocus() ? gold : withAlpha(gold, 0.32), hasKeyboardFocus() ? 1.6 : 1));
+    p.setBrush(isHeld() ? withOpacity(gold, 0.26) : QBrush(fill));
+    p.setPen(QPen(hasKeyboardFocus() ? gold : withOpacity(gold, 0.32), hasKeyboardFocus() ? 1.6 : 1));
     p.drawRoundedRect(r, 20, 20);
 }
 

@@ -1,9 +1,9 @@
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/widgets/app_toast.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/widgets/app_toast.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"

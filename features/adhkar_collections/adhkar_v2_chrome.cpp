@@ -1,7 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/widgets/scope_markers.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/widgets/scope_markers.h"
 
 #include <QVBoxLayout>
 

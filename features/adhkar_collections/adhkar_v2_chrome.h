@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/app_text_style.h"
+#include "ui/theme/app_text_style.h"
 
 #include <QLayout>
 #include <QList>

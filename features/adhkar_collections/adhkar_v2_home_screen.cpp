@@ -2,14 +2,15 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/shell_large_title.h"
-#include "core/widgets/sliver_scroll_page.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/shell_large_title.h"
+#include "ui/widgets/sliver_scroll_page.h"
+#include "ui/widgets/tap_target.h"
 #include "data/adhkar/adhkar_v2_custom_collections.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
@@ -29,13 +30,6 @@
 namespace {
 
 const QString kQuranDuas = QStringLiteral("cat_quran_duas");
-
-QFont interfaceFont(qreal px, int weight = 400) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QLabel* label(const QString& text, QFont font, const QColor& color, Qt::Alignment alignment) {
     auto* l = new QLabel(text);

@@ -1,8 +1,8 @@
 #include "features/adhkar_collections/adhkar_v2_menu_button.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/glass_popup_menu.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/glass_popup_menu.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"

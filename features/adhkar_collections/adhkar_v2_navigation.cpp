@@ -1,6 +1,6 @@
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/adhkar/adhkar_v2_custom_collections.h"
 #include "data/adhkar/adhkar_v2_model.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int kLaneMax = 852;
-
-int targetOf(const AdhkarV2CategoryEntry& e) { return std::max(1, e.repeatCount); }
 
 QString sourceLineOf(const AdhkarV2CategoryEntry& e) {
     QStringList parts;
@@ -272,7 +270,7 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
 }
 
 bool AdhkarV2ReaderIndexScreen::isDone(const AdhkarV2CategoryEntry& e) const {
-    return m_done.value(e.id, 0) >= targetOf(e);
+    return m_done.value(e.id, 0) >= e.target();
 }
 
 QList<AdhkarV2ReaderIndexScreen::Item> AdhkarV2ReaderIndexScreen::filtered() const {
@@ -348,7 +346,7 @@ void AdhkarV2ReaderIndexScreen::rebuild() {
         o.total = int(m_entries.size());
         o.current = m_current == item.originalIndex;
         o.done = isDone(item.entry);
-        o.target = targetOf(item.entry);
+        o.target = item.entry.target();
         o.doneCount = m_done.value(item.entry.id, 0);
         o.title = item.entry.displayTitleAr.trimmed();
         o.text = item.entry.textAr;

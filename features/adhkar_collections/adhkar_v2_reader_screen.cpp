@@ -2,13 +2,13 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar/adhkar_fit_view.h"
 #include "features/adhkar/adhkar_quran_passages.h"
@@ -84,8 +84,6 @@ private:
 };
 
 QWidget* centredLane(QWidget* child, int maxWidth, QWidget* parent) { return new CentredLane(child, maxWidth, parent); }
-
-int targetOf(const AdhkarV2CategoryEntry& e) { return std::max(1, e.repeatCount); }
 
 QString citationOf(const AdhkarV2CategoryEntry& e) {
     return e.preferredSource ? e.preferredSource->sourceCitationRaw.value_or(QString()) : QString();
@@ -294,7 +292,7 @@ AdhkarReaderSharePayload AdhkarV2ReaderScreen::sharePayload() const {
         p.text = e->textAr;
         p.source = citationOf(*e);
         p.reference = referenceOf(*e);
-        p.count = targetOf(*e);
+        p.count = e->target();
         p.entryKey = e->entryKey;
         p.wholeQuran = wholeQuranOf(*e);
     }
@@ -458,7 +456,7 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     showBody(m_body->widget(0), m_toolbarBar);
     const AdhkarV2CategoryEntry& e = *entry();
     const int done = doneOf(e);
-    const int target = targetOf(e);
+    const int target = e.target();
     AdhkarDeckCard::Options card;
     card.position = m_index + 1;
     card.total = count();
@@ -498,7 +496,7 @@ QCoro::Task<void> AdhkarV2ReaderScreen::onPrimaryAction() {
     if (m_busy || !hasCurrentEntry()) co_return;
     const AdhkarV2CategoryEntry e = *entry();
     const int done = doneOf(e);
-    const int target = targetOf(e);
+    const int target = e.target();
     if (done >= target) {
         // A completed card moves on, without writing and without feedback.
         advanceToNext();
@@ -511,7 +509,7 @@ QCoro::Task<void> AdhkarV2ReaderScreen::countTask() {
     QPointer<AdhkarV2ReaderScreen> self(this);
     const AdhkarV2CategoryEntry e = *entry();
     const int done = doneOf(e);
-    const int target = targetOf(e);
+    const int target = e.target();
     const quint64 steps = m_steps;
     m_busy = true;
     std::exception_ptr failure;

@@ -1,8 +1,8 @@
 #include "features/adhkar_collections/adhkar_v2_source_sheet.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_reader_style.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

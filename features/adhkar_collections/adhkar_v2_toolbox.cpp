@@ -1,10 +1,12 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QEasingCurve>
@@ -26,19 +28,7 @@
 
 namespace {
 
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
 QColor onSurface(const QWidget* w) { return AppTheme::of(w).onSurface; }
-
-QFont interfaceFont(qreal px, int weight = 400) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QLineEdit* searchLine(const QString& hint, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -59,7 +49,7 @@ QLineEdit* searchLine(const QString& hint, QWidget* parent) {
 }
 
 FaIcon* searchGlyph(const QWidget* context, QWidget* parent) {
-    return new FaIcon(faSolid(0xF002), 15, withAlpha(onSurface(context), 0.55), parent);
+    return new FaIcon(faSolid(0xF002), 15, withOpacity(onSurface(context), 0.55), parent);
 }
 
 }  // namespace
@@ -89,8 +79,8 @@ void AdhkarV2SearchField::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = box.height() / 2;
-    p.setPen(QPen(withAlpha(onSurface(this), dark ? 0.14 : 0.10), 1));
-    p.setBrush(withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.06 : 0.035));
+    p.setPen(QPen(withOpacity(onSurface(this), dark ? 0.14 : 0.10), 1));
+    p.setBrush(withOpacity(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.06 : 0.035));
     p.drawRoundedRect(box, r, r);
 }
 
@@ -147,7 +137,7 @@ void AdhkarV2FilterSegment::paintEvent(QPaintEvent*) {
         QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t, off.greenF() + (on.greenF() - off.greenF()) * t,
                          off.blueF() + (on.blueF() - off.blueF()) * t);
     if (hasFocus()) {
-        p.setPen(QPen(withAlpha(AppColors::accentInk(this), 0.7), 1.2));
+        p.setPen(QPen(withOpacity(AppColors::accentInk(this), 0.7), 1.2));
         p.setBrush(Qt::NoBrush);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
@@ -268,14 +258,14 @@ void AdhkarV2SmoothFilterBar::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const QRectF track = QRectF(rect());
     const QColor fill =
-        m_track.isValid() ? m_track : withAlpha(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.07 : 0.045);
+        m_track.isValid() ? m_track : withOpacity(dark ? QColor(Qt::white) : QColor(Qt::black), dark ? 0.07 : 0.045);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     if (m_measured && m_drawnWidth > 0) {
         const QRectF pill(m_drawnLeft, 4, m_drawnWidth, height() - 8);
-        p.setBrush(dark ? withAlpha(QColor(Qt::white), 0.14) : QColor(Qt::white));
-        if (!dark) p.setPen(QPen(withAlpha(QColor(Qt::black), 0.06), 1));
+        p.setBrush(dark ? withOpacity(QColor(Qt::white), 0.14) : QColor(Qt::white));
+        if (!dark) p.setPen(QPen(withOpacity(QColor(Qt::black), 0.06), 1));
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
 }
@@ -351,7 +341,7 @@ void AdhkarV2DiscoveryToolbox::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const AppTheme& theme = AppTheme::of(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(onSurface(this), dark ? 0.12 : 0.08), 1));
+    p.setPen(QPen(withOpacity(onSurface(this), dark ? 0.12 : 0.08), 1));
     p.setBrush(theme.cardFill.isValid() ? theme.cardFill : theme.surface);
     p.drawRoundedRect(box, 18, 18);
 }
@@ -366,7 +356,7 @@ AdhkarV2EmptyStateBlock::AdhkarV2EmptyStateBlock(FaGlyph glyph, QString message,
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
     column->addStretch(1);
-    auto* icon = new FaIcon(glyph, 44, withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.45), this);
+    auto* icon = new FaIcon(glyph, 44, withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.45), this);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(message, this);
     title->setObjectName(QStringLiteral("emptyMessage"));

@@ -1,7 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "testing/assert_soon.h"
 #include "testing/kept_renders.h"

@@ -1,15 +1,16 @@
 #include "features/adhkar_export/adhkar_reader_pdf_export.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/sheet_liquid_chrome.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/overlay_host.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/sheet_liquid_chrome.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar_export/adhkar_bundled_pdf.h"
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 #include "platform/base/atomic_file.h"
@@ -31,13 +32,6 @@
 namespace {
 
 constexpr FaGlyph kExclamation = faSolid(0xF06A);
-
-QFont interfaceFont(int pixelSize, QFont::Weight weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
 
 QCoro::Task<void> endOfFrame() {
     auto promise = std::make_shared<QPromise<void>>();

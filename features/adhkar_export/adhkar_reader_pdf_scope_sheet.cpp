@@ -1,9 +1,10 @@
 #include "features/adhkar_export/adhkar_reader_pdf_scope_sheet.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont interfaceFont(int pixelSize, QFont::Weight weight) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
 
 // One option: a PDF icon at the right and the label before it.
 class ScopeRow : public QAbstractButton {

@@ -2,7 +2,8 @@
 
 #include "core/l10n/numerals.h"
 #include "core/quran/quran_text_font.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 #include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/clock.h"
@@ -61,7 +62,6 @@ constexpr int kPaletteColours = 48;
 const QSizeF kPagePoints(576, 720);
 
 const QColor kPage(0xF7, 0xF5, 0xF0);
-const QColor kGold(0xC5, 0xA0, 0x59);
 const QColor kCard(0xFF, 0xFF, 0xFF);
 const QColor kShadow(0, 0, 0, 0x14);
 const QColor kBorder(0xE0, 0xDA, 0xD0);
@@ -566,7 +566,7 @@ qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& e
     p.fillPath(shape, kCard);
     QPainterPath accent;
     accent.addRoundedRect(QRectF(999, y + 28, 5, std::max(0.0, height - 56)), 3, 3);
-    p.fillPath(accent, kGold);
+    p.fillPath(accent, AppColors::gold());
     p.setPen(QPen(kBorder, 1.2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
@@ -632,7 +632,7 @@ qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& e
         Style style;
         style.size = 30;
         style.weight = 700;
-        style.colour = kGold;
+        style.colour = AppColors::gold();
         const TextBlock block = textBlock(entry.repeat, style, kContentWidth, alignment);
         block.draw(p, kContentX, g);
         g += block.height() + 8;
@@ -739,7 +739,7 @@ bool AdhkarPdfPages::renderOver(int page, QImage& canvas, QList<PdfTextLine>* li
         }
     QPainter p(&canvas);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    if (!keepShared && m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), kGold);
+    if (!keepShared && m_document.singleEntry) p.fillRect(QRectF(0, 0, kWidth, 8), AppColors::gold());
     for (const Card& card : cards) {
         const qreal reached = paintCard(p, card, m_prepared.at(size_t(card.entryIndex)), m_document.singleEntry);
         // A line's ink reaches past its box by less than its size.

@@ -1,8 +1,9 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
+#include "ui/theme/app_colors.h"
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/fake_clock.h"
@@ -42,7 +43,6 @@ QString repeated(const QString& text, int times) {
 }
 
 const QColor kPage(0xF7, 0xF5, 0xF0);
-const QColor kGold(0xC5, 0xA0, 0x59);
 
 bool near(QRgb a, const QColor& b, int tolerance = 6) {
     return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
@@ -81,12 +81,12 @@ TEST_F(AdhkarPdfPagesTest, OneDhikrFillsOneCardUnderTheGoldBand) {
     const QImage page = pages.render(0);
     kept_renders::keep(page, QStringLiteral("i52"), QStringLiteral("pdf_single"));
     EXPECT_EQ(page.size(), QSize(1080, 1350));
-    EXPECT_TRUE(near(page.pixel(540, 4), kGold, 0));
+    EXPECT_TRUE(near(page.pixel(540, 4), AppColors::gold(), 0));
     EXPECT_TRUE(near(page.pixel(540, 20), kPage, 0));
     EXPECT_TRUE(near(page.pixel(80, 600), QColor(Qt::white), 0));
-    EXPECT_TRUE(near(page.pixel(1001, 600), kGold, 0));  // the accent bar
+    EXPECT_TRUE(near(page.pixel(1001, 600), AppColors::gold(), 0));  // the accent bar
     // The repeat label is drawn in gold inside the content column.
-    EXPECT_GT(countNear(page, QRect(108, 100, 872, 1100), kGold), 100);
+    EXPECT_GT(countNear(page, QRect(108, 100, 872, 1100), AppColors::gold()), 100);
 }
 
 TEST_F(AdhkarPdfPagesTest, ShortEntriesShareOnePageAtTheLargestSize) {
@@ -111,8 +111,8 @@ TEST_F(AdhkarPdfPagesTest, ShortEntriesShareOnePageAtTheLargestSize) {
     for (const auto& card : cards)
         EXPECT_GT(countNear(page, QRect(940, int(card.y), 40, int(card.height)), QColor(0xF0, 0xEB, 0xE3)), 200);
     // Only the first card has a repeat line in gold within the text column.
-    EXPECT_GT(countNear(page, QRect(108, int(cards[0].y), 800, int(cards[0].height)), kGold), 50);
-    EXPECT_EQ(countNear(page, QRect(108, int(cards[1].y), 800, int(cards[1].height)), kGold), 0);
+    EXPECT_GT(countNear(page, QRect(108, int(cards[0].y), 800, int(cards[0].height)), AppColors::gold()), 50);
+    EXPECT_EQ(countNear(page, QRect(108, int(cards[1].y), 800, int(cards[1].height)), AppColors::gold()), 0);
 }
 
 TEST_F(AdhkarPdfPagesTest, LongDocumentsBreakIntoPagesAndShrinkToFit) {

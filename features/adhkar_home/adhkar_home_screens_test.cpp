@@ -2,7 +2,7 @@
 #include "features/adhkar_home/adhkar_favorites_screen.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
-#include "core/widgets/adaptive_icon_group.h"
+#include "ui/widgets/adaptive_icon_group.h"
 
 #include "core/startup/detached_task.h"
 #include "data/adhkar/adhkar_repository.h"

@@ -1,10 +1,11 @@
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "platform/base/clock.h"
 
@@ -22,11 +23,6 @@
 using namespace adhkar_home;
 
 namespace {
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-}
 
 QColor gold() { return QColor::fromRgba(kGold); }
 QColor green() { return QColor::fromRgba(kCompletionGreen); }
@@ -188,7 +184,7 @@ void AdhkarCategoryCard::paintEvent(QPaintEvent*) {
     FaIcon::paint(p, chevron, faSolid(0xF053), 10, theme.mutedText);
     const qreal barRight = r.right() - countWidth - (count.isEmpty() ? 0 : 8);
     const QRectF track(chevron.right() + 8, y + 6.5, std::max(0.0, barRight - chevron.right() - 8), 3);
-    bar(p, track, m_progress, complete() ? green() : gold(), alpha(theme.onSurface, theme.dark ? 0.12 : 0.07));
+    bar(p, track, m_progress, complete() ? green() : gold(), fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
 }
 
 // ----- grid
@@ -321,7 +317,7 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(16, 14, -16, -14);
     const QRectF square(r.right() - 44, r.top(), 44, 44);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(tone(), 0.16));
+    p.setBrush(fadedBy(tone(), 0.16));
     p.drawRoundedRect(square, 12, 12);
     FaIcon::paint(p, square, complete() ? faSolid(0xF00C) : faSolid(0xF683), 20, tone());
     const QRectF words(r.left() + 20, r.top(), square.left() - 12 - r.left() - 20, 44);
@@ -332,7 +328,7 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
          theme.mutedText);
     FaIcon::paint(p, QRectF(r.left(), r.top() + 16, 12, 12), faSolid(0xF053), 10, theme.mutedText);
     bar(p, QRectF(r.left(), r.bottom() - 3, r.width(), 3), m_progress, tone(),
-        alpha(theme.onSurface, theme.dark ? 0.12 : 0.07));
+        fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
 }
 
 // ----- further categories entry
@@ -356,7 +352,7 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(16, 0, -16, 0);
     const QRectF square(r.right() - 40, r.center().y() - 20, 40, 40);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(gold(), 0.14));
+    p.setBrush(fadedBy(gold(), 0.14));
     p.drawRoundedRect(square, 11, 11);
     FaIcon::paint(p, square, faSolid(0xF5FD), 18, gold());
     const QRectF words(r.left() + 20, square.top() - 2, square.left() - 12 - r.left() - 20, 44);
@@ -451,7 +447,7 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     p.scale(s, s);
     p.translate(-c);
     const AppTheme& theme = AppTheme::of(this);
-    paintCard(p, theme.dark ? alpha(gold(), 0.10) : alpha(gold(), 0.08), alpha(gold(), 0.30));
+    paintCard(p, theme.dark ? fadedBy(gold(), 0.10) : fadedBy(gold(), 0.08), fadedBy(gold(), 0.30));
     const DailyDhikrSummary& sum = *m_summary;
     const QRectF r = QRectF(rect()).adjusted(18, 16, -18, -16);
     // First row: glyph, title, status line, badge.
@@ -462,7 +458,7 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     const qreal bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 20;
     const QRectF badgeBox(r.left(), r.top() + 2, bw, 26);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(gold(), 0.12));
+    p.setBrush(fadedBy(gold(), 0.12));
     p.drawRoundedRect(badgeBox, 13, 13);
     text(p, badgeBox, badge, badgeFont, gold(), 1, Qt::AlignHCenter);
     const QRectF title(badgeBox.right() + 8, r.top(), glyph.left() - 10 - badgeBox.right() - 8, 24);
@@ -471,7 +467,7 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
          theme.mutedText);
     // The bar of the average.
     bar(p, QRectF(r.left(), r.top() + 56, r.width(), 4), m_shown, gold(),
-        alpha(theme.onSurface, theme.dark ? 0.12 : 0.07));
+        fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
     // Last row: lead line, the category's name, the pill.
     const QFont pillFont = adhkarHomeFont(13, 800);
     const qreal pw = QFontMetricsF(pillFont).horizontalAdvance(sum.pill) + 40;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/adhkar/adhkar_model.h"
 #include "features/adhkar_home/adhkar_home_rules.h"
 #include "platform/base/observable.h"

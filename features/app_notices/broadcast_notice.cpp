@@ -1,7 +1,7 @@
 #include "features/app_notices/broadcast_notice.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/app_notices/feedback_prompt.h"
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/app_notices/update_notice.h"

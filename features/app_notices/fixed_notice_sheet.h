@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 
 #include <QByteArray>
 #include <QObject>

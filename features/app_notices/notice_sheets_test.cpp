@@ -5,9 +5,9 @@
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/whats_new/whats_new_sheet.h"
 
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/overlay_host.h"
 #include "testing/assert_soon.h"
 
 #include <gtest/gtest.h>

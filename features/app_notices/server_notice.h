@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/constants/server_app_key.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/app_notices/notice_runtime.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_theme.h"

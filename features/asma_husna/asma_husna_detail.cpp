@@ -2,18 +2,19 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/share_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/asma_husna/asma_pager.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,13 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kGold(0xC5A059);
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 QColor nameAccent(bool dark) { return dark ? QColor(0xE0C48A) : QColor(0x1F5F5B); }
 
@@ -93,7 +87,7 @@ AsmaNavNameButton::AsmaNavNameButton(bool next, QColor color, QWidget* parent)
     row->setSpacing(4);
     // Glyphs are never mirrored: previous shows › at its outer (right) side,
     // next shows ‹ at its outer (left) side, in a right-to-left row.
-    auto* chevron = new FaIcon(next ? faSolid(0xF053) : faSolid(0xF054), 10, withAlpha(color, 0.65));
+    auto* chevron = new FaIcon(next ? faSolid(0xF053) : faSolid(0xF054), 10, withOpacity(color, 0.65));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (next) {
         row->addWidget(m_label, 1);
@@ -120,7 +114,7 @@ void AsmaNavNameButton::paintEvent(QPaintEvent*) {
     if (!hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(kGold, 0.7), 1.5));
+    p.setPen(QPen(withOpacity(AppColors::gold(), 0.7), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 }
@@ -223,7 +217,7 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     auto* pillRow = new QHBoxLayout;
     auto* pill = new AsmaPill(formatNumerals(QString::number(index + 1)) + QStringLiteral(" / ") +
                                   formatNumerals(QString::number(count)),
-                              12, 700, kGold, withAlpha(kGold, 0.14));
+                              12, 700, AppColors::gold(), withOpacity(AppColors::gold(), 0.14));
     pill->setObjectName(QStringLiteral("asmaPosition"));
     pillRow->addWidget(pill);
     pillRow->addStretch(1);
@@ -258,7 +252,7 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     column->addWidget(new HomeCard(body, false, 18));
     if (asmaShowsCredit(entry)) {
         column->addSpacing(8);
-        auto* credit = asmaText(creditLine(), 12, 400, withAlpha(AppColors::mutedTextFor(dark), 0.85), std::nullopt,
+        auto* credit = asmaText(creditLine(), 12, 400, withOpacity(AppColors::mutedTextFor(dark), 0.85), std::nullopt,
                                 Qt::AlignLeading, 1.5);
         credit->setObjectName(QStringLiteral("asmaCredit"));
         column->addWidget(credit);

@@ -1,24 +1,20 @@
 #include "features/asma_husna/asma_husna_sources.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 // The verse and hadith text colour: a dark teal on light pages, gold on dark.
 QColor citationInk(bool dark) { return dark ? QColor(0xD4B46A) : QColor(0x1F5F5B); }
@@ -41,7 +37,7 @@ QWidget* citationCard(const AsmaRevelationCitation& citation, bool hadith, bool 
     column->addSpacing(16);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    auto* pill = new AsmaPill(toWesternNumerals(citation.reference), 12, 700, accent, withAlpha(accent, 0.14));
+    auto* pill = new AsmaPill(toWesternNumerals(citation.reference), 12, 700, accent, withOpacity(accent, 0.14));
     pill->setObjectName(QStringLiteral("asmaCitationReference"));
     // A reference reads left to right ("الحشر: 22" keeps its number last).
     pill->setLayoutDirection(Qt::LeftToRight);
@@ -149,7 +145,7 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
     static const QStringList references = {
         QStringLiteral("القواعد المثلى في صفات الله وأسمائه الحسنى، لمحمد بن صالح العثيمين."),
     };
-    const QColor body = withAlpha(textColor, 0.88);
+    const QColor body = withOpacity(textColor, 0.88);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("asmaAboutContent"));
     auto* column = new QVBoxLayout(content);
@@ -170,8 +166,8 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
     column->addSpacing(16);
     auto* note = asmaText(
         QStringLiteral("إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة."),
-        15, 400, withAlpha(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
-    column->addWidget(new TintedBox(withAlpha(textColor, dark ? 0.10 : 0.06), 12, note, 16));
+        15, 400, withOpacity(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
+    column->addWidget(new TintedBox(withOpacity(textColor, dark ? 0.10 : 0.06), 12, note, 16));
     // A taller place than the text leaves the room below it.
     column->addStretch(1);
     return content;
@@ -189,7 +185,7 @@ QWidget* asmaQuranSourcesView(QWidget* context) {
         asmaText(QStringLiteral("ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة "
                                 "في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:"),
                  15, 600, AppTheme::of(context).onSurface);
-    column->addWidget(new TintedBox(withAlpha(accent, 0.12), 12, iconLine(faSolid(0xF687), accent, intro), 14));
+    column->addWidget(new TintedBox(withOpacity(accent, 0.12), 12, iconLine(faSolid(0xF687), accent, intro), 14));
     column->addSpacing(16);
     const auto& verses = asmaVerseCitations();
     for (int i = 0; i < verses.size(); ++i) {

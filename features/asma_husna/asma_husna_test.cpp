@@ -6,7 +6,7 @@
 
 #include "core/content/content_loader.h"
 #include "core/l10n/numerals.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"

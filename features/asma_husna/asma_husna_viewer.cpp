@@ -2,10 +2,12 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/route_navigator.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_widgets.h"
@@ -19,27 +21,21 @@
 
 namespace {
 
-const QColor kGold(0xC5A059);
 const QColor kInk(0x1A2C2E);
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 // The viewer's colours, from the theme's brightness alone.
 struct ViewerPalette {
     bool dark;
     QColor base() const { return dark ? QColor(Qt::white) : kInk; }
     QColor name() const { return base(); }
-    QColor meaning() const { return withAlpha(base(), 0.90); }
-    QColor body() const { return withAlpha(base(), 0.76); }
-    QColor icon() const { return withAlpha(base(), 0.92); }
-    QColor iconDisabled() const { return withAlpha(base(), 0.28); }
-    QColor chromeFill() const { return dark ? withAlpha(Qt::white, 0.14) : withAlpha(Qt::black, 0.06); }
-    QColor chromeFillDisabled() const { return dark ? withAlpha(Qt::white, 0.06) : withAlpha(Qt::black, 0.03); }
-    QColor glassFill() const { return dark ? withAlpha(Qt::white, 0.12) : withAlpha(Qt::white, 0.72); }
-    QColor chromeBorder() const { return dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.10); }
+    QColor meaning() const { return withOpacity(base(), 0.90); }
+    QColor body() const { return withOpacity(base(), 0.76); }
+    QColor icon() const { return withOpacity(base(), 0.92); }
+    QColor iconDisabled() const { return withOpacity(base(), 0.28); }
+    QColor chromeFill() const { return dark ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.06); }
+    QColor chromeFillDisabled() const { return dark ? withOpacity(Qt::white, 0.06) : withOpacity(Qt::black, 0.03); }
+    QColor glassFill() const { return dark ? withOpacity(Qt::white, 0.12) : withOpacity(Qt::white, 0.72); }
+    QColor chromeBorder() const { return dark ? withOpacity(Qt::white, 0.16) : withOpacity(Qt::black, 0.10); }
 };
 
 // The glass pill behind the previous, play and next controls.
@@ -92,7 +88,7 @@ void AsmaViewerButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isEnabled();
-    p.setPen(hasFocus() ? QPen(withAlpha(kGold, 0.8), 1.5) : Qt::NoPen);
+    p.setPen(hasFocus() ? QPen(withOpacity(AppColors::gold(), 0.8), 1.5) : Qt::NoPen);
     p.setBrush(on ? m_fill : m_disabledFill);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.drawEllipse(box);
@@ -161,9 +157,9 @@ void AsmaHusnaViewerScreen::build() {
     auto* bottom = new QVBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(16);
-    m_badge = new AsmaPill(QString(), 13, 700, palette.dark ? QColor(0xD4B46A) : kGold,
-                           withAlpha(kGold, palette.dark ? 0.18 : 0.14), withAlpha(kGold, palette.dark ? 0.35 : 0.28),
-                           {12, 6, 12, 6});
+    m_badge = new AsmaPill(QString(), 13, 700, palette.dark ? QColor(0xD4B46A) : AppColors::gold(),
+                           withOpacity(AppColors::gold(), palette.dark ? 0.18 : 0.14),
+                           withOpacity(AppColors::gold(), palette.dark ? 0.35 : 0.28), {12, 6, 12, 6});
     m_badge->setObjectName(QStringLiteral("asmaViewerBadge"));
     // "N / T" reads left to right, N first.
     m_badge->setLayoutDirection(Qt::LeftToRight);
@@ -185,7 +181,7 @@ void AsmaHusnaViewerScreen::build() {
     connect(m_previous, &QAbstractButton::clicked, this, [this] { goPrevious(); });
     m_play = new AsmaViewerButton(faSolid(0xF04C), 48, 18);
     m_play->setObjectName(QStringLiteral("asmaViewerPlay"));
-    m_play->setColours(kGold, QColor(0x1A1A1A), kGold, QColor(0x1A1A1A));
+    m_play->setColours(AppColors::gold(), QColor(0x1A1A1A), AppColors::gold(), QColor(0x1A1A1A));
     connect(m_play, &QAbstractButton::clicked, this, [this] { togglePlay(); });
     m_next = control(faSolid(0xF051), QStringLiteral("التالي"), QStringLiteral("asmaViewerNext"));
     connect(m_next, &QAbstractButton::clicked, this, [this] { goNext(); });

@@ -1,21 +1,22 @@
 #include "features/calendar/calendar_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_icon_group.h"
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/thin_scroll_bars.h"
-#include "core/widgets/settings/settings_page.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_icon_group.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/thin_scroll_bars.h"
+#include "ui/widgets/settings/settings_page.h"
 #include "platform/base/clock.h"
 
 #include <QEvent>
@@ -34,22 +35,17 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QColor kTodayTeal = QColor::fromRgba(0xFF0D4F5C);
 const QColor kTodayGreen = QColor::fromRgba(0xFF3D9970);
 constexpr int kFriday = 5;
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 QColor todayFill(const AppTheme& theme) {
     if (!theme.dark) return kTodayTeal;
     // The gold at 20 % over the dark surface, as one opaque colour.
     const QColor s = theme.surface;
     const auto mix = [](int a, int b) { return qRound(a * 0.8 + b * 0.2); };
-    return QColor(mix(s.red(), kGold.red()), mix(s.green(), kGold.green()), mix(s.blue(), kGold.blue()));
+    return QColor(mix(s.red(), AppColors::gold().red()), mix(s.green(), AppColors::gold().green()),
+                  mix(s.blue(), AppColors::gold().blue()));
 }
 
 QLabel* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
@@ -122,7 +118,7 @@ protected:
         if (today)
             p.fillRect(rect(), todayFill(theme));
         else if (m_odd)
-            p.fillRect(rect(), withAlpha(theme.onSurface, 0.025));
+            p.fillRect(rect(), withOpacity(theme.onSurface, 0.025));
         const QColor text = today ? QColor(Qt::white) : theme.onSurface;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // Cells from the reading start: 96, 44, 8 + 132, then six equal.
@@ -143,13 +139,13 @@ protected:
             const QRectF pill(weekday.center().x() - w / 2, weekday.center().y() - 13, w, 26);
             QPainterPath path;
             path.addRoundedRect(pill, 13, 13);
-            p.fillPath(path, withAlpha(Qt::white, 0.12));
-            p.setPen(withAlpha(Qt::white, 0.9));
+            p.fillPath(path, withOpacity(Qt::white, 0.12));
+            p.setPen(withOpacity(Qt::white, 0.9));
             p.drawText(pill, Qt::AlignCenter, t);
         } else {
             f.setWeight(QFont::Bold);
             p.setFont(f);
-            p.setPen(friday ? kGold : text);
+            p.setPen(friday ? AppColors::gold() : text);
             p.drawText(weekday, Qt::AlignCenter, weekdayNames.value(m_day.date.date().dayOfWeek()));
         }
         f.setWeight(QFont::ExtraBold);
@@ -162,7 +158,7 @@ protected:
         f.setWeight(QFont::Normal);
         f.setPixelSize(12);
         p.setFont(f);
-        p.setPen(today ? withAlpha(Qt::white, 0.78) : withAlpha(theme.onSurface, 0.6));
+        p.setPen(today ? withOpacity(Qt::white, 0.78) : withOpacity(theme.onSurface, 0.6));
         const QString other =
             m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') + hijriMonthNames.value(m_day.hijri.month)
                         : QString::number(m_day.date.date().day()) + QLatin1Char(' ') +
@@ -183,7 +179,7 @@ protected:
         p.setFont(f);
         const bool h24 = use24Hour();
         for (PrayerName prayer : order) {
-            p.setPen(prayer == PrayerName::dhuhr && friday && !today ? kGold : text);
+            p.setPen(prayer == PrayerName::dhuhr && friday && !today ? AppColors::gold() : text);
             p.drawText(cell(each), Qt::AlignCenter, formatNumerals(m_day.prayer.displayTime(prayer, h24)));
         }
     }
@@ -206,16 +202,17 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (past) p.setOpacity(0.7);
-        roundedCard(p, rect(), 16, theme.cardFill, today ? withAlpha(kGold, 0.36) : withAlpha(theme.onSurface, 0.055));
+        roundedCard(p, rect(), 16, theme.cardFill,
+                    today ? withOpacity(AppColors::gold(), 0.36) : withOpacity(theme.onSurface, 0.055));
         const QRectF inner = QRectF(rect()).adjusted(16, 14, -16, -14);
         const Qt::Alignment start = Qt::AlignLeading | Qt::AlignTop, end = Qt::AlignTrailing | Qt::AlignTop;
         QFont f = font();
         f.setPixelSize(17);
         f.setWeight(QFont::ExtraBold);
         p.setFont(f);
-        p.setPen(past ? withAlpha(theme.onSurface, 0.4) : theme.onSurface);
+        p.setPen(past ? withOpacity(theme.onSurface, 0.4) : theme.onSurface);
         p.drawText(inner, start, m_o.title);
-        const QColor lines = withAlpha(theme.onSurface, past ? 0.24 : 0.6);
+        const QColor lines = withOpacity(theme.onSurface, past ? 0.24 : 0.6);
         f.setPixelSize(12);
         f.setWeight(QFont::Medium);
         p.setFont(f);
@@ -237,10 +234,10 @@ protected:
         const qreal w = QFontMetricsF(f).horizontalAdvance(badge) + 20;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF pill(rtl ? inner.left() : inner.right() - w, inner.top(), w, 24);
-        const QColor ink = today ? kTodayGreen : past ? withAlpha(theme.onSurface, 0.48) : kGold;
-        const QColor back = today  ? withAlpha(kTodayGreen, 0.11)
-                            : past ? withAlpha(theme.onSurface, 0.045)
-                                   : withAlpha(kGold, 0.11);
+        const QColor ink = today ? kTodayGreen : past ? withOpacity(theme.onSurface, 0.48) : AppColors::gold();
+        const QColor back = today  ? withOpacity(kTodayGreen, 0.11)
+                            : past ? withOpacity(theme.onSurface, 0.045)
+                                   : withOpacity(AppColors::gold(), 0.11);
         QPainterPath path;
         path.addRoundedRect(pill, 12, 12);
         p.fillPath(path, back);
@@ -284,7 +281,7 @@ CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
     AdaptiveSegmentedControl::Options o;
     o.labels = {QStringLiteral("المناسبات"), QStringLiteral("الهجري"), QStringLiteral("الميلادي")};
     o.selectedIndex = m_tab;
-    o.selectedFill = kGold;
+    o.selectedFill = AppColors::gold();
     o.height = 44;
     o.onChanged = [this](int i) { setTab(i); };
     m_tabs = new AdaptiveSegmentedControl(o);
@@ -345,7 +342,7 @@ void CalendarScreen::buildHeader(bool showBack) {
     v->setSpacing(0);
     m_title = label(QString(), 26, 800, AppTheme::of(this).onSurface);
     m_title->setObjectName(QStringLiteral("calendarTitle"));
-    m_subtitle = label(QString(), 14, 600, kGold);
+    m_subtitle = label(QString(), 14, 600, AppColors::gold());
     m_subtitle->setObjectName(QStringLiteral("calendarSubtitle"));
     v->addWidget(m_title);
     v->addWidget(m_subtitle);
@@ -446,7 +443,7 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         const QRectF r = head->rect();
         path.addRoundedRect(r.adjusted(0, 0, 0, 20), 19, 19);
         p.setClipRect(r);
-        p.fillPath(path, withAlpha(kGold, theme.dark ? 0.10 : 0.07));
+        p.fillPath(path, withOpacity(AppColors::gold(), theme.dark ? 0.10 : 0.07));
         QFont f = head->font();
         f.setPixelSize(13);
         f.setWeight(QFont::Bold);

@@ -5,6 +5,7 @@
 #include "features/crash_reporter/crash_stack.h"
 #include "platform/base/clock.h"
 #include "platform/base/error_text.h"
+#include "platform/base/json_text.h"
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"
 
@@ -56,10 +57,6 @@ Version splitVersion(const QString& group) {
         if (ok) out.build = build;
     }
     return out;
-}
-
-QJsonValue textOrNull(const std::optional<QString>& text) {
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
 }  // namespace

@@ -1,24 +1,25 @@
 #include "features/hadith/hadith_collections_screen.h"
 
 #include "core/l10n/arabic_count.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
 
-#include "core/widgets/page_dots.h"
+#include "ui/widgets/page_dots.h"
 
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_icon_group.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/shell_large_title.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_icon_group.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/shell_large_title.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "data/library/library_repository.h"
 #include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/hadith_list_screen.h"
@@ -82,8 +83,6 @@ int compactPageCount(int books) { return qBound(1, int(std::ceil(books / 3.0)), 
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 FaGlyph categoryIcon(const QString& icon) {
     if (icon == QLatin1String("hadith") || icon == QLatin1String("tafsir")) return faSolid(0xF518);
     if (icon == QLatin1String("adhkar")) return faRegular(0xF186);
@@ -112,12 +111,12 @@ protected:
         }
         if (isHeld()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(kGold, 0.12));
+            p.setBrush(withOpacity(AppColors::gold(), 0.12));
             p.drawRoundedRect(box, m_radius, m_radius);
         }
         if (hasKeyboardFocus()) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(kGold, 1.6));
+            p.setPen(QPen(AppColors::gold(), 1.6));
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
         }
     }
@@ -161,8 +160,8 @@ QWidget* bookCard(const LibraryBook& book, QSizeF cover, std::function<void()> o
                          muted, 1, Qt::AlignHCenter);
         column->addWidget(who);
     }
-    auto* meta =
-        line(metaFor(book), 12, 600, book.status == LibraryBookStatus::available ? muted : kGold, 1, Qt::AlignHCenter);
+    auto* meta = line(metaFor(book), 12, 600, book.status == LibraryBookStatus::available ? muted : AppColors::gold(),
+                      1, Qt::AlignHCenter);
     meta->setObjectName(QStringLiteral("libraryBookMeta"));
     column->addWidget(meta);
     column->addStretch(1);
@@ -226,8 +225,8 @@ protected:
                        .currentWidth = 16,
                        .height = 5,
                        .gap = 6,
-                       .current = kGold,
-                       .other = withAlpha(kGold, 0.28)});
+                       .current = AppColors::gold(),
+                       .other = withOpacity(AppColors::gold(), 0.28)});
     }
 
 private:
@@ -309,10 +308,10 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setObjectName(QStringLiteral("libraryShelfIcon"));
     tile->setStyleSheet(QStringLiteral("#libraryShelfIcon { background: %1; border-radius: 12px; }")
-                            .arg(withAlpha(kGold, 0.12).name(QColor::HexArgb)));
+                            .arg(withOpacity(AppColors::gold(), 0.12).name(QColor::HexArgb)));
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(0, 0, 0, 0);
-    tileRow->addWidget(new FaIcon(categoryIcon(category.icon), 20, kGold), 0, Qt::AlignCenter);
+    tileRow->addWidget(new FaIcon(categoryIcon(category.icon), 20, AppColors::gold()), 0, Qt::AlignCenter);
     row->addWidget(tile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -329,7 +328,7 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     all->setAccessibleName(QStringLiteral("عرض الكل"));
     auto* allRow = new QHBoxLayout(all);
     allRow->setContentsMargins(10, 6, 10, 6);
-    auto* allLabel = line(QStringLiteral("عرض الكل"), 13.5, 700, kGold, 1, Qt::AlignCenter);
+    auto* allLabel = line(QStringLiteral("عرض الكل"), 13.5, 700, AppColors::gold(), 1, Qt::AlignCenter);
     allLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     allRow->addWidget(allLabel);
     row->addWidget(all);
@@ -349,7 +348,8 @@ QWidget* continueStrip(const LibraryBook& book, std::function<void()> onTap, con
     row->addWidget(new LibraryBookCover(book, {46, 64}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(line(QStringLiteral("أكمل القراءة"), 13, 700, kGold, 1, Qt::AlignLeading | Qt::AlignVCenter));
+    texts->addWidget(
+        line(QStringLiteral("أكمل القراءة"), 13, 700, AppColors::gold(), 1, Qt::AlignLeading | Qt::AlignVCenter));
     auto* title = line(displayTitle(book), 15.5, 700, theme.onSurface, 1, Qt::AlignLeading | Qt::AlignVCenter);
     title->setAccessibleName(book.titleAr);
     texts->addWidget(title);

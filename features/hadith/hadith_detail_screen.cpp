@@ -1,24 +1,25 @@
 #include "features/hadith/hadith_detail_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/adaptive_icon_group.h"
-#include "core/widgets/adaptive_switch.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/sliver_scroll_page.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/adaptive_icon_group.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sliver_scroll_page.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/hadith/hadith_controller.h"
 #include "platform/base/observable.h"
 #include "features/hadith/hadith_widgets.h"
@@ -44,7 +45,6 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 }
 
 constexpr FaGlyph kBookmark = faRegular(0xF02E);
-constexpr FaGlyph kShare = faSolid(0xF064);
 constexpr FaGlyph kCopy = faRegular(0xF0C5);
 constexpr FaGlyph kInfo = faSolid(0xF05A);
 
@@ -62,8 +62,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(accent(), 0.35), 1));
-        p.setBrush(withAlpha(accent(), 0.12));
+        p.setPen(QPen(withOpacity(accent(), 0.35), 1));
+        p.setBrush(withOpacity(accent(), 0.12));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
         p.setFont(hadithUiFont(14, 700));
         p.setPen(AppColors::accentInk(this));
@@ -87,8 +87,8 @@ protected:
         QPainter p(this);
         QLinearGradient fade(0, 0, 0, height());
         const QColor page = theme.scaffoldBackground;
-        fade.setColorAt(0, withAlpha(page, 0));
-        fade.setColorAt(0.48, withAlpha(page, 0.72));
+        fade.setColorAt(0, withOpacity(page, 0));
+        fade.setColorAt(0.48, withOpacity(page, 0.72));
         fade.setColorAt(1, page);
         p.fillRect(rect(), fade);
         if (!bar) return;
@@ -109,7 +109,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(accent(), 0.14));
+        p.setBrush(withOpacity(accent(), 0.14));
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), 14, 14);
         p.end();
         QLabel::paintEvent(e);
@@ -307,7 +307,7 @@ void HadithDetailScreen::rebuild() {
          .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
          .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); },
          .label = QStringLiteral("حفظ")},
-        {.glyph = kShare,
+        {.glyph = kHadithShareGlyph,
          .systemSymbol = QStringLiteral("square.and.arrow.up"),
          .onPressed = [this] { share(); },
          .label = QStringLiteral("مشاركة")}};

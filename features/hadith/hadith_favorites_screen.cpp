@@ -1,15 +1,16 @@
 #include "features/hadith/hadith_favorites_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/hadith/hadith_controller.h"
 #include "platform/base/observable.h"
 #include "features/hadith/hadith_widgets.h"
@@ -90,8 +91,8 @@ void HadithFavoritesScreen::rebuild() {
     summaryBox->setAttribute(Qt::WA_StyledBackground, true);
     summaryBox->setStyleSheet(
         QStringLiteral("#hadithFavoritesSummary { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.10).name(QColor::HexArgb),
-                 withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.28).name(QColor::HexArgb)));
+            .arg(withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.10).name(QColor::HexArgb),
+                 withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.28).name(QColor::HexArgb)));
     auto* summaryRow = new QHBoxLayout(summaryBox);
     summaryRow->setContentsMargins(16, 12, 16, 12);
     auto* summaryText = hadithLabel(summary(), hadithUiFont(15, 700), AppColors::accentInkFor(theme.dark));

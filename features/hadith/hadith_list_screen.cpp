@@ -1,18 +1,19 @@
 #include "features/hadith/hadith_list_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/hadith/hadith_controller.h"
 #include "platform/base/observable.h"
 #include "features/hadith/hadith_widgets.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr FaGlyph kBookmarkOn = faSolid(0xF02E);
 constexpr FaGlyph kBookmarkOff = faRegular(0xF02E);
 constexpr FaGlyph kChevronLeft = faSolid(0xF053);
-constexpr FaGlyph kShare = faSolid(0xF064);
 constexpr FaGlyph kBook = faSolid(0xF518);
 constexpr FaGlyph kSearch = faSolid(0xF002);
 constexpr FaGlyph kClear = faSolid(0xF00D);
@@ -51,8 +51,6 @@ constexpr int kPad = 14;
 constexpr int kCircle = 34;
 constexpr int kButton = 36;
 constexpr int kGap = 12;
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
 
 AppTextStyle titleStyle() {
     AppTextStyle s = AppTheme::of(nullptr).text.bodyMedium;
@@ -135,14 +133,14 @@ private:
         p->drawRoundedRect(card, 20, 20);
         if (option.state & QStyle::State_HasFocus && m_view->hasFocus()) {
             p->setBrush(Qt::NoBrush);
-            p->setPen(QPen(gold(), 1.6));
+            p->setPen(QPen(AppColors::gold(), 1.6));
             p->drawRoundedRect(card.adjusted(1, 1, -1, -1), 19, 19);
         }
         const QColor accentInk = AppColors::accentInkFor(theme.dark);
         // The number circle at the start edge (the right).
         const QRectF circle(card.right() - kPad - kCircle, card.top() + kPad, kCircle, kCircle);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(gold(), 0.12));
+        p->setBrush(withOpacity(AppColors::gold(), 0.12));
         p->drawEllipse(circle);
         p->setPen(accentInk);
         p->setFont(hadithUiFont(h.number > 999 ? 10.5 : 13, 700));
@@ -155,7 +153,7 @@ private:
             paintHighlightedText(*p, QPointF(x, y), w, *h.titleAr, query, titleStyle(), theme.onSurface, accentInk, 1);
             y += highlightedTextHeight(*h.titleAr, titleStyle(), w, 1) + 4;
         }
-        paintHighlightedText(*p, QPointF(x, y), w, h.textAr, query, textStyle(), withAlpha(theme.onSurface, 0.72),
+        paintHighlightedText(*p, QPointF(x, y), w, h.textAr, query, textStyle(), withOpacity(theme.onSurface, 0.72),
                              accentInk, 3);
         // The buttons at the end edge.
         const QColor muted = AppColors::mutedTextFor(theme.dark);
@@ -163,27 +161,28 @@ private:
         const auto icon = [&](HadithRowsView::Part part, FaGlyph glyph, const QColor& color) {
             FaIcon::paint(*p, m_view->partRect(index, part), glyph, 15, color);
         };
-        icon(HadithRowsView::Part::favourite, favourite ? kBookmarkOn : kBookmarkOff, favourite ? gold() : muted);
+        icon(HadithRowsView::Part::favourite, favourite ? kBookmarkOn : kBookmarkOff,
+             favourite ? AppColors::gold() : muted);
         icon(HadithRowsView::Part::open, kChevronLeft, muted);
-        icon(HadithRowsView::Part::share, kShare, muted);
+        icon(HadithRowsView::Part::share, kHadithShareGlyph, muted);
     }
 
     void paintSection(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index, const Section& s,
                       const AppTheme& theme) const {
         const bool first = index.row() == 0;
         const QRectF box = QRectF(option.rect).adjusted(1, first ? 0 : 14, -1, -9);
-        p->setPen(QPen(withAlpha(gold(), 0.25), 1));
-        p->setBrush(withAlpha(gold(), 0.09));
+        p->setPen(QPen(withOpacity(AppColors::gold(), 0.25), 1));
+        p->setBrush(withOpacity(AppColors::gold(), 0.09));
         p->drawRoundedRect(box, 12, 12);
         if (m_view->highlightedRow() == index.row() && m_view->highlightLevel() > 0) {
             p->setPen(Qt::NoPen);
-            p->setBrush(withAlpha(gold(), 0.08 * m_view->highlightLevel() * 3));
+            p->setBrush(withOpacity(AppColors::gold(), 0.08 * m_view->highlightLevel() * 3));
             p->drawRoundedRect(box, 12, 12);
         }
         const QColor ink = AppColors::accentInkFor(theme.dark);
         const QRectF circle(box.right() - 12 - 28, box.top() + 10, 28, 28);
         p->setPen(Qt::NoPen);
-        p->setBrush(withAlpha(gold(), 0.16));
+        p->setBrush(withOpacity(AppColors::gold(), 0.16));
         p->drawEllipse(circle);
         FaIcon::paint(*p, circle, kBook, 12, ink);
         const qreal w = box.width() - 12 * 2 - 28 - 10;
@@ -191,7 +190,7 @@ private:
         paintHighlightedText(*p, QPointF(x, box.top() + 10), w, s.title, {}, sectionTitleStyle(), ink, ink, 2);
         const int th = highlightedTextHeight(s.title, sectionTitleStyle(), w, 2);
         paintHighlightedText(*p, QPointF(x, box.top() + 10 + th), w, s.rangeLabel(), {}, sectionRangeStyle(),
-                             withAlpha(ink, 0.78), ink, 1);
+                             withOpacity(ink, 0.78), ink, 1);
     }
 
     HadithRowsView* m_view;
@@ -210,7 +209,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(option.rect).adjusted(2, 0, -2, -8);
-        p->setPen(QPen(option.state & QStyle::State_Selected ? gold() : theme.cardBorder, 1));
+        p->setPen(QPen(option.state & QStyle::State_Selected ? AppColors::gold() : theme.cardBorder, 1));
         p->setBrush(theme.scaffoldBackground);
         p->drawRoundedRect(card, 14, 14);
         FaIcon::paint(*p, QRectF(card.left() + 12, card.top(), 16, card.height()), kChevronLeft, 11,
@@ -222,7 +221,7 @@ public:
         paintHighlightedText(*p, QPointF(x, card.top() + 8), w, title, {}, sectionTitleStyle(), theme.onSurface,
                              theme.onSurface, 2);
         paintHighlightedText(*p, QPointF(x, card.top() + 8 + highlightedTextHeight(title, sectionTitleStyle(), w, 2)),
-                             w, range, {}, sectionRangeStyle(), withAlpha(theme.onSurface, 0.55), theme.onSurface, 1);
+                             w, range, {}, sectionRangeStyle(), withOpacity(theme.onSurface, 0.55), theme.onSurface, 1);
         p->restore();
     }
 };
@@ -238,10 +237,10 @@ protected:
         QPainter p(this);
         QLinearGradient top(0, 0, 0, 18);
         top.setColorAt(0, page);
-        top.setColorAt(1, withAlpha(page, 0));
+        top.setColorAt(1, withOpacity(page, 0));
         p.fillRect(QRect(0, 0, width(), 18), top);
         QLinearGradient bottom(0, height() - 28, 0, height());
-        bottom.setColorAt(0, withAlpha(page, 0));
+        bottom.setColorAt(0, withOpacity(page, 0));
         bottom.setColorAt(1, page);
         p.fillRect(QRect(0, height() - 28, width(), 28), bottom);
     }
@@ -476,7 +475,7 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
     m_index = new AdaptiveIconButton(
-        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, gold());
+        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, AppColors::gold());
     m_index->setObjectName(QStringLiteral("hadithIndexButton"));
     auto* bar = new GradientSliverAppBar(
         GradientSliverAppBar::Options{.titleView = titles, .actions = {m_index}, .implyLeading = true});
@@ -658,7 +657,7 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         grip->setFixedSize(38, 4);
         grip->setAttribute(Qt::WA_StyledBackground, true);
         grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                .arg(withAlpha(theme.onSurface, 0.25).name(QColor::HexArgb)));
+                                .arg(withOpacity(theme.onSurface, 0.25).name(QColor::HexArgb)));
         column->addWidget(grip, 0, Qt::AlignHCenter);
         auto* title = new QLabel(QStringLiteral("فهرس الأبواب"));
         title->setFont(hadithUiFont(17, 700));

@@ -1,11 +1,12 @@
 #include "features/hadith/hadith_widgets.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
 #include "features/hadith/hadith_texts.h"
 
 #include <QKeyEvent>
@@ -88,11 +89,6 @@ QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
     l->setPalette(p);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
-}
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
 }
 
 // ----- highlighted text
@@ -191,7 +187,7 @@ void HadithTapCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, m_radius, m_radius);
     QPainterPath clip;
     clip.addRoundedRect(box, m_radius, m_radius);
-    m_ink.paint(p, clip, withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.18));
+    m_ink.paint(p, clip, withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.18));
     if (hasKeyboardFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor::fromRgba(AppColors::kAccentGold), 1.6));
@@ -208,7 +204,7 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(24, 56, 24, 24);
     column->setSpacing(10);
-    auto* icon = new FaIcon(glyph, 44, withAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.6));
+    auto* icon = new FaIcon(glyph, 44, withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.6));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("hadithFaceTitle"));

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+// The glyph of a hadith's share action, in the list and in the detail.
+inline constexpr FaGlyph kHadithShareGlyph = faSolid(0xF064);
 
 class QLabel;
 class QPainter;
@@ -88,4 +91,3 @@ QFont hadithUiFont(qreal size, int weight = 400);
 // A wrapping label in a font and colour that lets clicks through to its card.
 QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
                     Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter);
-QColor withAlpha(QColor color, qreal alpha);

@@ -1,17 +1,18 @@
 #include "features/hadith/library_book_lists.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/platform_flags.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/hadith/hadith_widgets.h"
 #include "platform/assets/asset_bundle.h"
 
@@ -106,8 +107,6 @@ QList<LibraryBook> filteredBooks(const QList<LibraryBook>& books, const QString&
 using namespace library_lists;
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 void paintShadows(QPainter& p, const QRectF& box, bool dark) {
     // Two soft layers under the cover, drawn as widening translucent rings.
@@ -214,16 +213,16 @@ QLabel* tileLabel(const QString& text, qreal size, int weight, const QColor& col
 // The book's meta text in a rounded chip.
 QWidget* statusChip(const LibraryBook& book, const QColor& neutral) {
     const bool available = book.status == LibraryBookStatus::available;
-    const QColor base = available ? neutral : kGold;
+    const QColor base = available ? neutral : AppColors::gold();
     auto* chip = new QLabel(metaFor(book));
     chip->setObjectName(QStringLiteral("libraryStatusChip"));
     chip->setFont(hadithUiFont(12, 700));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 11px; "
                                        "padding: 3px 10px; }")
-                            .arg(withAlpha(base, available ? 0.62 : 1.0).name(QColor::HexArgb),
-                                 withAlpha(base, available ? 0.06 : 0.10).name(QColor::HexArgb),
-                                 withAlpha(base, available ? 0.10 : 0.18).name(QColor::HexArgb)));
+                            .arg(withOpacity(base, available ? 0.62 : 1.0).name(QColor::HexArgb),
+                                 withOpacity(base, available ? 0.06 : 0.10).name(QColor::HexArgb),
+                                 withOpacity(base, available ? 0.10 : 0.18).name(QColor::HexArgb)));
     return chip;
 }
 
@@ -260,10 +259,10 @@ void LibraryListTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(theme.cardBorder, 1));
-    p.setBrush(isHeld() ? withAlpha(kGold, 0.10) : theme.cardFill);
+    p.setBrush(isHeld() ? withOpacity(AppColors::gold(), 0.10) : theme.cardFill);
     p.drawRoundedRect(box, 18, 18);
     if (hasKeyboardFocus()) {
-        p.setPen(QPen(kGold, 1.6));
+        p.setPen(QPen(AppColors::gold(), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 17, 17);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/library/library_model.h"
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QList>
 #include <QString>

@@ -4,20 +4,21 @@
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "data/khatma/khatma_repository.h"
 #include "data/quran/thumun_repository.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_scope_picker.h"
 #include "features/khatma/khatma_widgets.h"
-#include "platform/base/clock.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -31,8 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
 
 // A radio circle: accent border and dot when selected.
 class RadioDot : public QWidget {
@@ -59,7 +58,7 @@ private:
 KhatmaCard* radioRow(const QWidget* context, const QString& name, const QString& title, const QString& subtitle,
                      bool selected, std::function<void()> action, bool tinted = false) {
     const QColor accent = khatma_colors::gold;
-    auto* row = new KhatmaCard(tinted && selected ? khatma_colors::withAlpha(accent, 0.10) : khatmaSurface(context),
+    auto* row = new KhatmaCard(tinted && selected ? withOpacity(accent, 0.10) : khatmaSurface(context),
                                selected && tinted ? accent : khatma_colors::border(context), 12, std::move(action),
                                selected && tinted ? 1.6 : 1);
     row->setObjectName(name);
@@ -108,7 +107,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(isEnabled() ? (m_down ? 0.6 : 1.0) : 0.35);
         p.setPen(Qt::NoPen);
-        p.setBrush(khatma_colors::withAlpha(khatma_colors::gold, 0.14));
+        p.setBrush(withOpacity(khatma_colors::gold, 0.14));
         p.drawRoundedRect(rect(), 10, 10);
         if (hasFocus()) {
             p.setPen(QPen(khatma_colors::gold, 1.5));
@@ -270,7 +269,7 @@ QCoro::Task<void> CreateKhatmaScreen::create() {
     m_saving = true;
     rebuild();
     auto store = m_store;
-    const KhatmaNewPlan stored = m_form.newPlan(*plan, m_name->text(), today());
+    const KhatmaNewPlan stored = m_form.newPlan(*plan, m_name->text(), Clock::get().localToday());
     const KhatmaModel created = co_await store->createScopedKhatma(stored);
     if (auto* reminders = Registry::instance().tryFind<KhatmaReminderPlanner>())
         co_await reminders->rescheduleKhatmaReminders();
@@ -401,13 +400,13 @@ void CreateKhatmaScreen::rebuild() {
     // The preview.
     if (loaded && plan) {
         const bool warns = KhatmaCreateForm::previewWarns(*plan);
-        auto* box = new KhatmaCard(warns ? khatma_colors::withAlpha(khatma_colors::red, 0.06) : khatmaSurface(this),
+        auto* box = new KhatmaCard(warns ? withOpacity(khatma_colors::red, 0.06) : khatmaSurface(this),
                                    warns ? khatma_colors::red : khatma_colors::border(this), 14);
         box->setObjectName(QStringLiteral("khatmaPreview"));
         auto* lines = new QVBoxLayout(box);
         lines->setContentsMargins(14, 12, 14, 12);
         lines->setSpacing(4);
-        const QStringList text = m_form.preview(*plan, m_form.startDate(today()));
+        const QStringList text = m_form.preview(*plan, m_form.startDate(Clock::get().localToday()));
         for (int i = 0; i < text.size(); ++i) {
             const QColor color = warns ? khatma_colors::red : i == 0 ? khatmaFg(this) : khatmaSubtle(this);
             auto* line = khatmaText(text.at(i), i == 0 ? 14.5 : 13, i == 0 ? 800 : 400, color);
@@ -432,8 +431,8 @@ void CreateKhatmaScreen::rebuild() {
                                 QStringLiteral("إذا أتممتها بدأت من أولها في اليوم التالي"), m_form.continuous,
                                 change([](KhatmaCreateForm& f) { f.continuous = !f.continuous; })));
     const bool enabled = KhatmaCreateForm::valid(plan) && !m_saving && loaded;
-    const QColor fill = enabled || m_saving ? khatma_colors::withAlpha(khatma_colors::gold, m_saving ? 0.5 : 1.0)
-                                            : khatma_colors::withAlpha(khatmaSubtle(this), 0.2);
+    const QColor fill = enabled || m_saving ? withOpacity(khatma_colors::gold, m_saving ? 0.5 : 1.0)
+                                            : withOpacity(khatmaSubtle(this), 0.2);
     m_createButton = new KhatmaActionButton(m_saving ? QStringLiteral("…") : QStringLiteral("ابدأ الختمة"), fill,
                                             enabled || m_saving ? Qt::white : khatmaSubtle(this), std::nullopt,
                                             enabled ? std::function<void()>([self] {

@@ -2,11 +2,12 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_widgets.h"
-#include "platform/base/clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,10 +18,6 @@
 #include <array>
 
 namespace {
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
-
-QString num(int n) { return formatNumerals(QString::number(n)); }
 
 QWidget* divider(const QWidget* context) {
     auto* line = new QWidget;
@@ -36,7 +33,7 @@ QWidget* divider(const QWidget* context) {
 class DayCell : public QWidget {
 public:
     DayCell(int day, QColor text, bool bold, std::optional<QColor> dot, bool today)
-        : m_day(num(day)), m_text(text), m_bold(bold), m_dot(dot), m_today(today) {
+        : m_day(formatNumber(day)), m_text(text), m_bold(bold), m_dot(dot), m_today(today) {
         setMinimumSize(30, 36);
         setObjectName(QStringLiteral("khatmaCalendarDay"));
         setAccessibleName(m_day);
@@ -49,7 +46,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_today) {
-            p.setPen(QPen(khatma_colors::withAlpha(khatma_colors::green, 0.6), 1.5));
+            p.setPen(QPen(withOpacity(khatma_colors::green, 0.6), 1.5));
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
         }
         p.setFont(khatmaFont(13, m_bold ? 800 : 400));
@@ -189,14 +186,14 @@ void KhatmaDaySchedule::rebuild() {
     const KhatmaDoneSet done = plan.done();
     std::optional<QList<KhatmaWardPages>> pages;
     if (m_facts) pages = m_facts->wardPages;
-    const int todayNumber = plan.dayNumberFor(today());
+    const int todayNumber = plan.dayNumberFor(Clock::get().localToday());
     const std::optional<int> current = plan.currentWard();
     const bool dark = khatmaIsDark(this);
     QDate start;
     try {
         start = plan.startDateTime();
     } catch (const std::exception&) {
-        start = today();
+        start = Clock::get().localToday();
     }
     const KhatmaWardWindow w = window();
     for (int i = w.start; i < w.end; ++i) {
@@ -204,7 +201,7 @@ void KhatmaDaySchedule::rebuild() {
         const bool isDone = done[i];
         const bool next = current == i;
         const bool missed = !isDone && plan.isActive && i + 1 < todayNumber;
-        const QColor fill = next ? khatma_colors::withAlpha(khatma_colors::green, dark ? 0.10 : 0.04) : Qt::transparent;
+        const QColor fill = next ? withOpacity(khatma_colors::green, dark ? 0.10 : 0.04) : Qt::transparent;
         QPointer<KhatmaDaySchedule> self(this);
         auto* row = new KhatmaCard(fill, Qt::transparent, 0, [self, i] {
             if (self && self->m_onWardTap) self->m_onWardTap(i);
@@ -240,12 +237,12 @@ void KhatmaDaySchedule::rebuild() {
         if (pages && i < pages->size())
             texts->addWidget(khatmaText(KhatmaPlanService::pagesLabel(pages->at(i)), 12, 400, khatmaSubtle(this), 1));
         line->addLayout(texts, 1);
-        auto* number = new KhatmaCard(next ? khatma_colors::withAlpha(khatma_colors::green, 0.12) : Qt::transparent,
-                                      Qt::transparent, 10);
+        auto* number =
+            new KhatmaCard(next ? withOpacity(khatma_colors::green, 0.12) : Qt::transparent, Qt::transparent, 10);
         number->setFixedSize(32, 32);
         auto* numberLine = new QVBoxLayout(number);
         numberLine->setContentsMargins(0, 0, 0, 0);
-        numberLine->addWidget(khatmaText(num(i + 1), 13, 800,
+        numberLine->addWidget(khatmaText(formatNumber(i + 1), 13, 800,
                                          next     ? khatma_colors::green
                                          : isDone ? khatmaSubtle(this)
                                                   : khatmaFg(this),
@@ -260,8 +257,8 @@ void KhatmaDaySchedule::rebuild() {
             if (self) self->toggleShowAll();
         });
         more->setObjectName(QStringLiteral("khatmaShowAllWards"));
-        const QString text =
-            m_showAll ? QStringLiteral("عرض أقل") : QStringLiteral("عرض كل الأوراد (") + num(plan.wardCount()) + u')';
+        const QString text = m_showAll ? QStringLiteral("عرض أقل")
+                                       : QStringLiteral("عرض كل الأوراد (") + formatNumber(plan.wardCount()) + u')';
         more->setAccessibleName(text);
         auto* line = new QHBoxLayout(more);
         line->setContentsMargins(12, 12, 12, 12);
@@ -304,7 +301,7 @@ void KhatmaCalendarSection::previousMonth() {
 }
 
 void KhatmaCalendarSection::nextMonth() {
-    const auto next = khatmaNextMonth(m_year, m_month, today());
+    const auto next = khatmaNextMonth(m_year, m_month, Clock::get().localToday());
     if (next && m_onMonthChanged) m_onMonthChanged(next->first, next->second);
 }
 
@@ -351,7 +348,7 @@ void KhatmaCalendarSection::rebuild() {
     (new QVBoxLayout(next))->addWidget(new FaIcon(faSolid(0xF053), 13, khatmaFg(this)), 0, Qt::AlignCenter);
     months->addWidget(previous);
     auto* title =
-        khatmaText(khatmaMonthName(m_month) + u' ' + num(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
+        khatmaText(khatmaMonthName(m_month) + u' ' + formatNumber(m_year), 15, 700, khatmaFg(this), 1, Qt::AlignCenter);
     title->setObjectName(QStringLiteral("khatmaMonthTitle"));
     months->addWidget(title, 1);
     months->addWidget(next);
@@ -366,7 +363,7 @@ void KhatmaCalendarSection::rebuild() {
         grid->addWidget(khatmaText(QString::fromUtf16(weekdays[c]), 11.5, 700, khatmaSubtle(this), 1, Qt::AlignCenter),
                         0, c);
     grid->setRowMinimumHeight(1, 4);
-    const QDate now = today();
+    const QDate now = Clock::get().localToday();
     const int blanks = khatmaLeadingBlanks(m_year, m_month);
     const int days = QDate(m_year, m_month, 1).daysInMonth();
     for (int d = 1; d <= days; ++d) {
@@ -390,8 +387,8 @@ void KhatmaCalendarSection::rebuild() {
         }
         const bool isToday = date == now;
         const bool future = date > now;
-        auto* cell = new DayCell(d, future ? khatma_colors::withAlpha(khatmaSubtle(this), 0.35) : khatmaFg(this),
-                                 isToday, dot, isToday);
+        auto* cell =
+            new DayCell(d, future ? withOpacity(khatmaSubtle(this), 0.35) : khatmaFg(this), isToday, dot, isToday);
         cell->setProperty("date", key);
         cell->setProperty("dot", static_cast<int>(khatmaDayDot(*m_plan, date, now, entry)));
         const int slot = blanks + d - 1;

@@ -12,8 +12,6 @@
 
 namespace {
 
-QString num(int n) { return formatNumerals(QString::number(n)); }
-
 QString counted(int n, const char16_t* plural, const char16_t* singular, const char16_t* one, const char16_t* two) {
     return khatmaArabicCount(n, QString::fromUtf16(plural), QString::fromUtf16(singular), QString::fromUtf16(one),
                              QString::fromUtf16(two));
@@ -139,7 +137,7 @@ QString khatmaUnitOne(KhatmaUnit unit) {
 
 QString khatmaAutoTitle(int number) {
     static const std::array<const char16_t*, 5> ordinals{u"الأولى", u"الثانية", u"الثالثة", u"الرابعة", u"الخامسة"};
-    const QString rest = number >= 1 && number <= 5 ? QString::fromUtf16(ordinals[number - 1]) : num(number);
+    const QString rest = number >= 1 && number <= 5 ? QString::fromUtf16(ordinals[number - 1]) : formatNumber(number);
     return QStringLiteral("الختمة ") + rest;
 }
 
@@ -284,7 +282,7 @@ QStringList KhatmaCreateForm::preview(const KhatmaFormPlan& plan, QDate start) c
         const int first = plan.wardStarts.at(i);
         const int last = i + 1 < n ? plan.wardStarts.at(i + 1) - 1 : plan.scopeRange.last;
         const KhatmaWardPages wardPages{index.pages().at(first), mushaf->lastPages.at(last)};
-        lines << QStringLiteral("الورد ") + num(i + 1) + QStringLiteral(": ") +
+        lines << QStringLiteral("الورد ") + formatNumber(i + 1) + QStringLiteral(": ") +
                      mushaf->rangeLabel(index[first], index[last]) + QStringLiteral(" · ") +
                      KhatmaPlanService::pagesLabel(wardPages);
     }

@@ -4,17 +4,18 @@
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/khatma/khatma_calendar.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_widgets.h"
 #include "features/quran_base/controller/quran_controller.h"
-#include "platform/base/clock.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -26,9 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
-QString num(int n) { return formatNumerals(QString::number(n)); }
 
 QString dateOf(const QString& key) {
     try {
@@ -58,7 +56,7 @@ QWidget* statCell(const QWidget* context, int value, const QString& label, std::
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* figure = khatmaText(num(value), 20, 800, color.value_or(khatmaFg(context)), 1, Qt::AlignCenter);
+    auto* figure = khatmaText(formatNumber(value), 20, 800, color.value_or(khatmaFg(context)), 1, Qt::AlignCenter);
     figure->setObjectName(QStringLiteral("khatmaStatValue"));
     column->addWidget(figure);
     column->addWidget(khatmaText(label, 11.5, 400, khatmaSubtle(context), 1, Qt::AlignCenter));
@@ -113,7 +111,7 @@ KhatmaDetailScreen::KhatmaDetailScreen(KhatmaModel plan, KhatmaNavigation naviga
     : QWidget(parent), m_navigation(std::move(navigation)),
       m_store(Registry::instance().findShared<KhatmaRepository>()),
       m_service(Registry::instance().findShared<KhatmaPlanService>()), m_khatma(std::move(plan)),
-      m_year(today().year()), m_month(today().month()) {
+      m_year(Clock::get().localToday().year()), m_month(Clock::get().localToday().month()) {
     QVBoxLayout* outer = khatmaPageFrame(this, QStringLiteral("khatmaDetailScreen"));
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
@@ -176,7 +174,7 @@ QCoro::Task<void> KhatmaDetailScreen::load() {
     QPointer<KhatmaDetailScreen> self(this);
     auto store = m_store;
     auto service = m_service;
-    const QString todayKey = khatmaDateKey(today());
+    const QString todayKey = khatmaDateKey(Clock::get().localToday());
     const qint64 id = m_khatma.id;
     const int year = m_year, month = m_month;
     const std::optional<KhatmaModel> plan = co_await store->getKhatma(id);
@@ -250,7 +248,7 @@ void KhatmaDetailScreen::rebuild() {
     auto* panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(16, 16, 16, 16);
     panelRow->setSpacing(16);
-    auto* ring = new KhatmaProgressRing(plan.progress(), 8, khatma_colors::withAlpha(green, 0.13), green);
+    auto* ring = new KhatmaProgressRing(plan.progress(), 8, withOpacity(green, 0.13), green);
     ring->setFixedSize(82, 82);
     auto* ringText = new QVBoxLayout(ring);
     ringText->setContentsMargins(0, 0, 0, 0);
@@ -264,9 +262,9 @@ void KhatmaDetailScreen::rebuild() {
     panelText->setSpacing(0);
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(8);
-    const QString headline = plan.isActive
-                                 ? num(plan.wardsDone()) + QStringLiteral(" من ") + khatmaWardsLabel(plan.wardCount())
-                                 : QStringLiteral("أُتمّت ") + dateOf(plan.completedDate.value_or(plan.startDate));
+    const QString headline =
+        plan.isActive ? formatNumber(plan.wardsDone()) + QStringLiteral(" من ") + khatmaWardsLabel(plan.wardCount())
+                      : QStringLiteral("أُتمّت ") + dateOf(plan.completedDate.value_or(plan.startDate));
     auto* headlineText = khatmaText(headline, 17, 800, khatmaFg(this), 1);
     headlineText->setObjectName(QStringLiteral("khatmaHeadline"));
     headlineRow->addWidget(headlineText);
@@ -279,9 +277,9 @@ void KhatmaDetailScreen::rebuild() {
     }
     if (plan.isActive && plan.wardCount() - plan.wardsDone() > 0) {
         const auto pace = khatmaPaceLabel(plan);
-        const QString line =
-            pace ? *pace
-                 : QStringLiteral("تختم بإذن الله ") + khatmaArabicDate(khatmaProjectedFinish(plan, done, today()));
+        const QString line = pace ? *pace
+                                  : QStringLiteral("تختم بإذن الله ") +
+                                        khatmaArabicDate(khatmaProjectedFinish(plan, done, Clock::get().localToday()));
         panelText->addSpacing(3);
         auto* paceText =
             khatmaText(line, 13, 500, plan.pace().behind() > 0 ? khatma_colors::behind : khatmaSubtle(this));
@@ -297,7 +295,7 @@ void KhatmaDetailScreen::rebuild() {
                                         13, 600, green));
     }
     panelText->addSpacing(10);
-    panelText->addWidget(new KhatmaProgressBar(plan.progress(), 5, khatma_colors::withAlpha(green, 0.12), green));
+    panelText->addWidget(new KhatmaProgressBar(plan.progress(), 5, withOpacity(green, 0.12), green));
     panelRow->addLayout(panelText, 1);
     m_top->addWidget(panel);
 
@@ -328,8 +326,8 @@ void KhatmaDetailScreen::rebuild() {
 
     // Today's ward.
     if (plan.isActive && plan.currentWard()) {
-        auto* card = new KhatmaCard(khatmaSurface(this), done ? khatma_colors::withAlpha(green, 0.45) : border, 14, {},
-                                    done ? 1.4 : 1);
+        auto* card =
+            new KhatmaCard(khatmaSurface(this), done ? withOpacity(green, 0.45) : border, 14, {}, done ? 1.4 : 1);
         card->setObjectName(QStringLiteral("khatmaTodayWard"));
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(16, 16, 16, 16);
@@ -342,7 +340,7 @@ void KhatmaDetailScreen::rebuild() {
         captionText->setObjectName(QStringLiteral("khatmaTodayCaption"));
         caption->addWidget(captionText, 1);
         caption->addWidget(
-            khatmaText(QStringLiteral("الورد ") + num(plan.wardNumber()), 13, 400, khatmaSubtle(this), 1));
+            khatmaText(QStringLiteral("الورد ") + formatNumber(plan.wardNumber()), 13, 400, khatmaSubtle(this), 1));
         column->addLayout(caption);
         column->addSpacing(10);
         auto* ward =
@@ -376,8 +374,8 @@ void KhatmaDetailScreen::rebuild() {
         mark->setObjectName(QStringLiteral("khatmaMarkWard"));
         buttons->addWidget(mark);
         if (done) {
-            auto* undo = new KhatmaActionButton(QStringLiteral("تراجع"), khatma_colors::withAlpha(green, 0.12), green,
-                                                khatma_colors::withAlpha(green, 0.45), [self] {
+            auto* undo = new KhatmaActionButton(QStringLiteral("تراجع"), withOpacity(green, 0.12), green,
+                                                withOpacity(green, 0.45), [self] {
                                                     if (self) startDetached(self->markToday(false));
                                                 });
             undo->setObjectName(QStringLiteral("khatmaUndoWard"));
@@ -386,7 +384,7 @@ void KhatmaDetailScreen::rebuild() {
         column->addLayout(buttons);
         column->addSpacing(8);
         column->addWidget(khatmaText(QStringLiteral("تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."), 12,
-                                     400, khatma_colors::withAlpha(khatmaSubtle(this), 0.8)));
+                                     400, withOpacity(khatmaSubtle(this), 0.8)));
         m_top->addWidget(card);
     }
 

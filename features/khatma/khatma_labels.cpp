@@ -1,7 +1,7 @@
 #include "features/khatma/khatma_labels.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 
 #include <algorithm>
 #include <array>

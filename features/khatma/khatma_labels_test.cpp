@@ -2,8 +2,8 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "testing/fake_clock.h"
 
 #include <gtest/gtest.h>

@@ -29,8 +29,6 @@ int firstReadThrough(const std::optional<QList<KhatmaWardPages>>& wards) {
     return wards && !wards->isEmpty() ? std::max(0, wards->first().firstPage - 1) : 0;
 }
 
-QString num(int n) { return formatNumerals(QString::number(n)); }
-
 void bumpRevision() { KhatmaRepository::revision().set(KhatmaRepository::revision().value() + 1); }
 
 // An old page plan's daily thumns as the largest whole division.
@@ -100,7 +98,7 @@ QString KhatmaMushaf::describe(const KhatmaAyah& from, const KhatmaAyah& to) con
             const auto range = index->divisionRange(d.size, n);
             if (!range || range->first != *first || range->last != *last) continue;
             if (d.size == 16 && n == 30) return QStringLiteral("جزء عمّ");
-            return QString::fromUtf16(d.label) + u' ' + num(n);
+            return QString::fromUtf16(d.label) + u' ' + formatNumber(n);
         }
     }
 

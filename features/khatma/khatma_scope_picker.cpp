@@ -1,7 +1,7 @@
 #include "features/khatma/khatma_scope_picker.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_wheel.h"
 #include "features/khatma/khatma_widgets.h"
@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString num(int n) { return formatNumerals(QString::number(n)); }
 
 struct KindChip {
     KhatmaScopeKind kind;
@@ -102,9 +100,9 @@ int KhatmaScopePicker::count(KhatmaScopeKind kind) const {
 
 QString KhatmaScopePicker::label(KhatmaScopeKind kind, int n) const {
     if (kind == KhatmaScopeKind::rub || kind == KhatmaScopeKind::thumn)
-        return num(n) + QStringLiteral(" · ") + m_thumnNames.value((n - 1) * khatmaScopeThumns(kind));
-    if (kind == KhatmaScopeKind::surah) return num(n) + QStringLiteral(" · ") + m_mushaf->surah(n);
-    return num(n);
+        return formatNumber(n) + QStringLiteral(" · ") + m_thumnNames.value((n - 1) * khatmaScopeThumns(kind));
+    if (kind == KhatmaScopeKind::surah) return formatNumber(n) + QStringLiteral(" · ") + m_mushaf->surah(n);
+    return formatNumber(n);
 }
 
 void KhatmaScopePicker::chooseKind(KhatmaScopeKind kind) {
@@ -207,7 +205,7 @@ QWidget* KhatmaScopePicker::ayahBlock(bool start) {
     });
     row->addWidget(surahWheel, 3);
     QStringList ayahs;
-    for (int a = 1; a <= index.ayahCount(at.surah); ++a) ayahs << QStringLiteral("آية ") + num(a);
+    for (int a = 1; a <= index.ayahCount(at.surah); ++a) ayahs << QStringLiteral("آية ") + formatNumber(a);
     auto* ayahWheel = addWheel(end + QStringLiteral("-ayah-") + QString::number(at.surah), ayahs, at.ayah - 1);
     const int surah = at.surah;
     connect(ayahWheel, &KhatmaWheel::settled, this, [this, start, surah](int i) { chooseAyah(start, surah, i + 1); });
@@ -258,7 +256,7 @@ void KhatmaScopePicker::refresh() {
             }
         }
         QStringList ayahs;
-        for (int a = 1; a <= index.ayahCount(at.surah); ++a) ayahs << QStringLiteral("آية ") + num(a);
+        for (int a = 1; a <= index.ayahCount(at.surah); ++a) ayahs << QStringLiteral("آية ") + formatNumber(a);
         auto* w = addWheel(key, ayahs, at.ayah - 1);
         const int surah = at.surah;
         connect(w, &KhatmaWheel::settled, this, [this, start, surah](int i) { chooseAyah(start, surah, i + 1); });

@@ -3,13 +3,14 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "data/khatma/khatma_repository.h"
 #include "features/khatma/create_khatma_screen.h"
 #include "features/khatma/khatma_detail_screen.h"
@@ -273,8 +274,7 @@ void ActiveKhatmaCard::build() {
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     const double progress = m_plan.progress();
-    auto* ring =
-        new KhatmaProgressRing(progress, 5, khatma_colors::withAlpha(khatma_colors::green, 0.14), khatma_colors::green);
+    auto* ring = new KhatmaProgressRing(progress, 5, withOpacity(khatma_colors::green, 0.14), khatma_colors::green);
     ring->setObjectName(QStringLiteral("khatmaRing"));
     ring->setFixedSize(58, 58);
     auto* ringText = new QVBoxLayout(ring);
@@ -306,7 +306,7 @@ void ActiveKhatmaCard::build() {
     column->addLayout(top);
 
     column->addWidget(
-        new KhatmaProgressBar(progress, 4, khatma_colors::withAlpha(khatma_colors::green, 0.12), khatma_colors::green));
+        new KhatmaProgressBar(progress, 4, withOpacity(khatma_colors::green, 0.12), khatma_colors::green));
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     bottom->addWidget(new FaIcon(faSolid(0xF518), 13, khatmaSubtle(this)), 0, Qt::AlignVCenter);

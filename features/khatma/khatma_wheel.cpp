@@ -2,6 +2,7 @@
 
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_widgets.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,7 +43,7 @@ void KhatmaWheel::paintEvent(QPaintEvent*) {
     const qreal middle = height() / 2.0;
     const QRectF band(4, middle - kRowHeight / 2.0, width() - 8, kRowHeight);
     p.setPen(Qt::NoPen);
-    p.setBrush(khatma_colors::withAlpha(khatma_colors::gold, 0.14));
+    p.setBrush(withOpacity(khatma_colors::gold, 0.14));
     p.drawRoundedRect(band, 10, 10);
     if (hasFocus()) {
         p.setPen(QPen(khatma_colors::gold, 1.5));

@@ -1,10 +1,11 @@
 #include "features/khatma/khatma_widgets.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/khatma/khatma_labels.h"
 
 #include <qcoro/qcorosignal.h>
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-QColor khatma_colors::withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 QColor khatma_colors::border(const QWidget* context) {
     return khatmaIsDark(context) ? QColor::fromRgbF(1, 1, 1, 0.08) : QColor::fromRgbF(0, 0, 0, 0.07);
@@ -199,13 +195,13 @@ QWidget* pill(FaGlyph icon, const QColor& iconColor, const QString& text, const 
 
 QWidget* khatmaCompletedBadge() {
     return pill(faSolid(0xF058), khatma_colors::green, QStringLiteral("أُنجز"), khatma_colors::green,
-                khatma_colors::withAlpha(khatma_colors::green, 0.12), QStringLiteral("khatmaDoneBadge"));
+                withOpacity(khatma_colors::green, 0.12), QStringLiteral("khatmaDoneBadge"));
 }
 
 QWidget* khatmaStreakBadge(int streak) {
     return pill(faSolid(0xF06D), khatma_colors::orange,
                 formatNumerals(QString::number(streak)) + QStringLiteral(" يوم"), khatma_colors::streakText,
-                khatma_colors::withAlpha(khatma_colors::orange, 0.12), QStringLiteral("khatmaStreakBadge"));
+                withOpacity(khatma_colors::orange, 0.12), QStringLiteral("khatmaStreakBadge"));
 }
 
 // ----- button
@@ -357,7 +353,7 @@ QCoro::Task<std::optional<QString>> khatmaAskName(QWidget* context, QString titl
 
 KhatmaCard* khatmaChip(const QWidget* context, const QString& label, bool selected, std::function<void()> action) {
     const QColor accent = khatma_colors::gold;
-    auto* chip = new KhatmaCard(selected ? khatma_colors::withAlpha(accent, 0.14) : khatmaSurface(context),
+    auto* chip = new KhatmaCard(selected ? withOpacity(accent, 0.14) : khatmaSurface(context),
                                 selected ? accent : khatma_colors::border(context), 17, std::move(action), 1);
     chip->setObjectName(QStringLiteral("khatmaChip"));
     chip->setAccessibleName(label);

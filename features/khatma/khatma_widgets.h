@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/tap_target.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,7 +30,6 @@ inline const QColor behind = QColor::fromRgb(0xF57C00u);
 inline const QColor red = QColor::fromRgb(0xEF5350u);
 inline const QColor amber = QColor::fromRgb(0xFFB300u);
 inline const QColor missed = QColor::fromRgb(0xE57373u);
-QColor withAlpha(QColor c, qreal alpha);
 // White at 8 % on a dark theme, black at 7 % on a light one.
 QColor border(const QWidget* context);
 }  // namespace khatma_colors

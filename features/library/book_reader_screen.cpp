@@ -1,22 +1,23 @@
 #include "features/library/book_reader_screen.h"
 
 #include "core/l10n/app_language.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "data/library/library_repository.h"
 #include "features/library/book_search_text.h"
-#include "core/widgets/indexed_row_list.h"
+#include "ui/widgets/indexed_row_list.h"
 #include "features/library/library_faces.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_bar.h"
@@ -40,13 +41,6 @@ using namespace book_reader;
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
@@ -68,17 +62,17 @@ struct BlockStyle {
 BlockStyle styleFor(ContentBlockType type, const QColor& text) {
     switch (type) {
     case ContentBlockType::heading:
-        return {20, 1.8, 700, kGold};
+        return {20, 1.8, 700, AppColors::gold()};
     case ContentBlockType::quote:
-        return {20, 2.05, 600, alpha(text, 0.9)};
+        return {20, 2.05, 600, withOpacity(text, 0.9)};
     case ContentBlockType::reference:
-        return {15, 1.75, 700, alpha(kGold, 0.9)};
+        return {15, 1.75, 700, withOpacity(AppColors::gold(), 0.9)};
     case ContentBlockType::footnote:
-        return {14, 1.75, 400, alpha(text, 0.58)};
+        return {14, 1.75, 400, withOpacity(text, 0.58)};
     case ContentBlockType::paragraph:
         break;
     }
-    return {19, 2.05, 400, alpha(text, 0.8)};
+    return {19, 2.05, 400, withOpacity(text, 0.8)};
 }
 
 // Plain text with the highlight ranges that fall inside [from, to).
@@ -91,8 +85,8 @@ void appendHighlighted(QString& out, const QString& text, int from, int to, cons
         const int s = qMax(start, from), e = qMin(end, to);
         if (s >= e) continue;
         if (s > at) out += text.mid(at, s - at).toHtmlEscaped() + zwj;
-        out += QStringLiteral("<span style=\"background-color:%1\">").arg(css(alpha(kGold, 0.28))) + zwj +
-               text.mid(s, e - s).toHtmlEscaped() + zwj + QStringLiteral("</span>");
+        out += QStringLiteral("<span style=\"background-color:%1\">").arg(css(withOpacity(AppColors::gold(), 0.28))) +
+               zwj + text.mid(s, e - s).toHtmlEscaped() + zwj + QStringLiteral("</span>");
         if (e < to) out += zwj;
         at = e;
     }
@@ -130,7 +124,7 @@ QString bookTextHtml(const QString& text, const std::optional<QString>& highligh
             const auto m = it.next();
             appendStretch(out, text, at, int(m.capturedStart()), ranges);
             out += QStringLiteral("<span style=\"font-family:'%1','%2';color:%3;\">")
-                       .arg(AppFonts::hafs, AppFonts::quran, css(kGold)) +
+                       .arg(AppFonts::hafs, AppFonts::quran, css(AppColors::gold())) +
                    m.captured().toHtmlEscaped() + QStringLiteral("</span>");
             at = int(m.capturedEnd());
         }
@@ -164,7 +158,7 @@ QLabel* richLabel(const QString& html, const BlockStyle& style, qreal fontScale,
 // The page label between two hairlines.
 class PageMarker : public QWidget {
 public:
-    PageMarker(QString label, QColor text) : m_label(std::move(label)), m_color(alpha(text, 0.42)) {
+    PageMarker(QString label, QColor text) : m_label(std::move(label)), m_color(withOpacity(text, 0.42)) {
         setObjectName(QStringLiteral("bookPageMarker"));
         setFixedHeight(34);
     }
@@ -178,7 +172,7 @@ protected:
         p.setFont(f);
         const int w = QFontMetrics(f).horizontalAdvance(m_label) + 24;
         const QRect r = rect();
-        p.setPen(QPen(alpha(m_color, 0.5), 1));
+        p.setPen(QPen(withOpacity(m_color, 0.5), 1));
         const int mid = r.center().y();
         p.drawLine(QPoint(0, mid), QPoint((r.width() - w) / 2, mid));
         p.drawLine(QPoint((r.width() + w) / 2, mid), QPoint(r.width(), mid));
@@ -230,7 +224,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     auto* pillRow = new QHBoxLayout(titlePill);
     pillRow->setContentsMargins(14, 6, 14, 6);
     pillRow->setSpacing(8);
-    auto* bookIcon = new FaIcon(faSolid(0xF518), 14, kGold);
+    auto* bookIcon = new FaIcon(faSolid(0xF518), 14, AppColors::gold());
     pillRow->addWidget(bookIcon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("bookReaderTitle"));
@@ -260,7 +254,8 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     bar->setSpacing(8);
     auto* end = new AdaptiveIconButton(
         faSolid(0xF00D), [this] { endSearch(); },
-        AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"), 16, 40, kGold);
+        AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"), 16, 40,
+        AppColors::gold());
     end->setObjectName(QStringLiteral("bookReaderEndSearch"));
     m_endSearch = end;
     bar->addWidget(end);
@@ -296,7 +291,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
         auto* bookmarks = new AdaptiveIconButton(
             faRegular(0xF02E), [this] { openBookmarks(); },
             AppLanguage::isArabic() ? QStringLiteral("محفوظات التفسير") : QStringLiteral("Tafsir bookmarks"), 16, 40,
-            kGold);
+            AppColors::gold());
         bookmarks->setObjectName(QStringLiteral("bookReaderBookmarks"));
         m_bookmarksButton = bookmarks;
         bar->addWidget(bookmarks);
@@ -305,7 +300,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
         faSolid(0xF29A), [this] { openDisplaySettings(); },
         AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول")
                                 : QStringLiteral("Reading and accessibility"),
-        16, 40, kGold);
+        16, 40, AppColors::gold());
     settings->setObjectName(QStringLiteral("bookReaderSettings"));
     bar->addWidget(settings);
     m_toolbar->setAttribute(Qt::WA_StyledBackground);
@@ -441,11 +436,11 @@ QWidget* BookReaderScreen::buildTafsirRow(int index) {
     column(host, &col, {0, 0, 0, 26});
     const ReaderDisplaySettings& s = m_tafsirSettings;
     AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-    style.color = alpha(AppTheme::of(this).onSurface, 0.86);
+    style.color = withOpacity(AppTheme::of(this).onSurface, 0.86);
     auto* text =
         new TafsirBlockText(TafsirBlockText::Params{.text = entry.ayah.textAr,
                                                     .style = style,
-                                                    .accent = kGold,
+                                                    .accent = AppColors::gold(),
                                                     .heading = entry.positionLabel(),
                                                     .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
     col->addWidget(text);
@@ -501,7 +496,7 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         author->setFont(AppTextStyles::bookText(14, 1.4, 700).font());
         author->setStyleSheet(
             QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 4px 14px; }")
-                .arg(css(kGold), css(alpha(kGold, 0.12))));
+                .arg(css(AppColors::gold()), css(withOpacity(AppColors::gold(), 0.12))));
         col->addWidget(author, 0, Qt::AlignHCenter);
         break;
     }
@@ -509,13 +504,13 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         column(host, &col, {0, 28, 0, 18});
         auto* title = new QLabel(m_content->chapters.at(row.chapter).titleAr.trimmed());
         title->setFont(AppTextStyles::bookText(24, 1.5, 700).font());
-        title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(css(kGold)));
+        title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(css(AppColors::gold())));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         col->addWidget(title);
         auto* accent = new QWidget;
         accent->setFixedSize(48, 3);
-        accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(css(kGold)));
+        accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(css(AppColors::gold())));
         col->addSpacing(8);
         col->addWidget(accent, 0, Qt::AlignHCenter);
         break;
@@ -555,7 +550,7 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
             box->setAttribute(Qt::WA_StyledBackground);
             box->setStyleSheet(
                 QStringLiteral("#bookQuoteBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                    .arg(css(alpha(kGold, 0.08)), css(alpha(kGold, 0.18))));
+                    .arg(css(withOpacity(AppColors::gold(), 0.08)), css(withOpacity(AppColors::gold(), 0.18))));
             auto* inner = new QVBoxLayout(box);
             inner->setContentsMargins(16, 10, 16, 10);
             inner->addWidget(body);
@@ -570,8 +565,9 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         }
         if (block.reference && !block.reference->trimmed().isEmpty()) {
             col->addSpacing(6);
-            QLabel* reference = richLabel(block.reference->toHtmlEscaped(), {13.5, 1.4, 700, alpha(kGold, 0.88)},
-                                          m_settings.fontScale, m_settings.lineHeightScale, Qt::AlignLeading, true);
+            QLabel* reference =
+                richLabel(block.reference->toHtmlEscaped(), {13.5, 1.4, 700, withOpacity(AppColors::gold(), 0.88)},
+                          m_settings.fontScale, m_settings.lineHeightScale, Qt::AlignLeading, true);
             reference->setObjectName(QStringLiteral("bookBlockReference"));
             col->addWidget(reference);
         }
@@ -682,7 +678,7 @@ void BookReaderScreen::refreshChrome() {
     if (QWidget* pill = m_title->parentWidget())
         pill->setStyleSheet(
             QStringLiteral("#bookReaderTitlePill { background: %1; border: 1px solid %2; border-radius: 17px; }")
-                .arg(css(alpha(theme.cardFill, 0.92)), css(theme.cardBorder)));
+                .arg(css(withOpacity(theme.cardFill, 0.92)), css(theme.cardBorder)));
     m_pageButtonLabel->setText(m_pageLabel.isEmpty()
                                    ? (AppLanguage::isArabic() ? QStringLiteral("الفهرس") : QStringLiteral("Contents"))
                                    : m_pageLabel);
@@ -690,7 +686,7 @@ void BookReaderScreen::refreshChrome() {
     for (FaIcon* icon : m_toolbar->findChildren<FaIcon*>()) icon->setColor(theme.onSurface);
     m_toolbar->setStyleSheet(
         QStringLiteral("#bookReaderToolbar { background: %1; border: 1px solid %2; border-radius: 26px; }")
-            .arg(css(alpha(theme.cardFill, 0.96)), css(theme.cardBorder)));
+            .arg(css(withOpacity(theme.cardFill, 0.96)), css(theme.cardBorder)));
 }
 
 void BookReaderScreen::placeOverlays() {

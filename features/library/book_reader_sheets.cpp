@@ -1,18 +1,18 @@
 #include "features/library/book_reader_sheets.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/adaptive_switch.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "features/library/book_reader_screen.h"
 #include "features/library/book_search_text.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -72,8 +72,6 @@ QList<int> bookSearchResults(const QList<SearchEntry>& entries, QList<QString>& 
 }
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 QFont sheetFont(qreal size, int weight = 400) {
     QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
@@ -228,7 +226,7 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
             AdaptiveSegmentedControl::Options{.labels = {QStringLiteral("الفصول"), QStringLiteral("الصفحات")},
                                               .onChanged = select,
                                               .selectedFill = QColor(197, 160, 89, 46),
-                                              .selectedLabelColor = kGold});
+                                              .selectedLabelColor = AppColors::gold()});
         tabs->setObjectName(QStringLiteral("bookTocTabs"));
         column->addWidget(tabs);
         column->addWidget(stackHost, 1);
@@ -274,7 +272,7 @@ showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initia
         auto* empty = new QWidget;
         empty->setObjectName(QStringLiteral("bookSearchEmpty"));
         auto* emptyColumn = new QVBoxLayout(empty);
-        auto* badge = new FaIcon(faSolid(0xF002), 30, kGold);
+        auto* badge = new FaIcon(faSolid(0xF002), 30, AppColors::gold());
         QLabel* emptyTitle = label(QString(), 16, 700);
         QLabel* emptyBody = label(QString(), 13, 400, muted(nullptr));
         emptyTitle->setObjectName(QStringLiteral("bookSearchEmptyTitle"));
@@ -311,7 +309,8 @@ showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initia
                 title->setWordWrap(false);
                 title->setText(QFontMetrics(title->font()).elidedText(e.title, Qt::ElideRight, 360));
                 top->addWidget(title, 1);
-                if (e.location.startsWith(QStringLiteral("ص"))) top->addWidget(label(e.location, 12, 600, kGold));
+                if (e.location.startsWith(QStringLiteral("ص")))
+                    top->addWidget(label(e.location, 12, 600, AppColors::gold()));
                 texts->addLayout(top);
                 auto* snippet = new QLabel;
                 snippet->setTextFormat(Qt::RichText);
@@ -323,7 +322,7 @@ showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initia
                 snippet->setMaximumHeight(QFontMetrics(snippet->font()).lineSpacing() * 3 + 8);
                 texts->addWidget(snippet);
                 line->addLayout(texts, 1);
-                line->addWidget(new FaIcon(faSolid(0xF053), 12, kGold));
+                line->addWidget(new FaIcon(faSolid(0xF053), 12, AppColors::gold()));
                 item->setSizeHint(QSize(0, tile->sizeHint().height() + 8));
                 list->setItemWidget(item, tile);
             }
@@ -373,7 +372,7 @@ QWidget* scaleControl(const QString& title, QLabel** value, const QString& name,
     minus->setObjectName(name + QStringLiteral("Down"));
     auto* plus = new AdaptiveIconButton(faSolid(0xF067), std::move(up), QStringLiteral("تكبير"), 14, 38);
     plus->setObjectName(name + QStringLiteral("Up"));
-    *value = label(QString(), 14, 700, kGold);
+    *value = label(QString(), 14, 700, AppColors::gold());
     (*value)->setObjectName(name + QStringLiteral("Value"));
     (*value)->setMinimumWidth(56);
     (*value)->setAlignment(Qt::AlignCenter);

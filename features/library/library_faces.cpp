@@ -1,12 +1,12 @@
 #include "features/library/library_faces.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/library_packs/library_packs_screen.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
+#include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
 #include "platform/compress/compression.h"
 #include "platform/prefs/preferences.h"

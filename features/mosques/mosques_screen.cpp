@@ -1,22 +1,22 @@
 #include "features/mosques/mosques_screen.h"
 
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/qibla/haversine.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/external_link.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/external_link.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/mosques/mosques_link.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/qibla/qibla_text.h"
-#include "core/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_page.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -33,7 +33,6 @@
 
 namespace {
 
-const QColor kGold(0xC5, 0xA0, 0x59);
 constexpr int kTileHeight = 76;
 
 QLabel* mutedLine(const QString& text, int size, QWidget* parent) {
@@ -57,9 +56,9 @@ protected:
         const bool dark = AppTheme::of(this).dark;
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(r.topLeft(), r.bottomRight());
-        fill.setColorAt(0, withOpacity(kGold, dark ? 0.12 : 0.10));
-        fill.setColorAt(1, withOpacity(kGold, dark ? 0.04 : 0.03));
-        painter.setPen(QPen(withOpacity(kGold, 0.45), 1));
+        fill.setColorAt(0, withOpacity(AppColors::gold(), dark ? 0.12 : 0.10));
+        fill.setColorAt(1, withOpacity(AppColors::gold(), dark ? 0.04 : 0.03));
+        painter.setPen(QPen(withOpacity(AppColors::gold(), 0.45), 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(r, 22, 22);
     }
@@ -129,18 +128,18 @@ void HubActionTile::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor(0, 0, 0, 14));
         painter.drawRoundedRect(card.translated(0, 2), 16, 16);
     }
-    painter.setPen(hasFocus() ? QPen(kGold, 2) : Qt::NoPen);
+    painter.setPen(hasFocus() ? QPen(AppColors::gold(), 2) : Qt::NoPen);
     painter.setBrush(theme.dark ? (theme.trueBlack ? QColor(0x16, 0x16, 0x16) : QColor(0x25, 0x23, 0x1E))
                                 : QColor(Qt::white));
     painter.drawPath(shape);
-    m_ink.paint(painter, shape, withOpacity(kGold, 0.16));
+    m_ink.paint(painter, shape, withOpacity(AppColors::gold(), 0.16));
 
     const qreal pad = 14;
     const QRectF square(rtl ? card.right() - pad - 48 : card.left() + pad, card.center().y() - 24, 48, 48);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(kGold, 0.14));
+    painter.setBrush(withOpacity(AppColors::gold(), 0.14));
     painter.drawRoundedRect(square, 12, 12);
-    FaIcon::paint(painter, square, m_icon, 22, kGold);
+    FaIcon::paint(painter, square, m_icon, 22, AppColors::gold());
 
     const qreal chevronWidth = 20;
     const QRectF chevron(rtl ? card.left() + pad : card.right() - pad - chevronWidth, card.center().y() - 10,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/ink_ripple.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/ink_ripple.h"
 #include "features/prayer_times/location_provider.h"
 
 #include <QAbstractButton>

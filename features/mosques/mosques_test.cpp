@@ -1,5 +1,5 @@
-#include "core/widgets/app_toast.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/mosques/mosques_link.h"
 #include "features/mosques/mosques_screen.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"

@@ -1,9 +1,10 @@
 #include "features/onboarding/onboarding_screen.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/assets/asset_bundle.h"
 
@@ -20,13 +21,6 @@
 using namespace onboarding_layout;
 
 namespace {
-
-QFont interfaceFont(qreal pixels, QFont::Weight weight = QFont::Normal) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(pixels));
-    f.setWeight(weight);
-    return f;
-}
 
 FaGlyph pillIcon(const OnboardingStep& step, int i) {
     if (i == 0) return step.icon;

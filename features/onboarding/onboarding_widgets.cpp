@@ -1,11 +1,12 @@
 #include "features/onboarding/onboarding_widgets.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/text_lines.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QColor kSuccess(0x2E, 0x9E, 0x5B);
 
 QColor onSurface(const QWidget* w) { return AppTheme::of(w).onSurface; }
@@ -24,13 +24,6 @@ QColor onSurface(const QWidget* w) { return AppTheme::of(w).onSurface; }
 QColor faded(QColor c, qreal alpha) {
     c.setAlphaF(alpha);
     return c;
-}
-
-QFont interfaceFont(qreal pixels, QFont::Weight weight = QFont::Normal) {
-    QFont f(AppFonts::interface);
-    f.setPixelSize(qRound(pixels));
-    f.setWeight(weight);
-    return f;
 }
 
 // Text painted on one line, elided, aligned to the start side of `box` (the
@@ -171,7 +164,7 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
     QColor fill, ink;
     const bool greyed = !isEnabled() && !m_busy;
     if (m_tone == OnboardingButtonTone::primary) {
-        fill = kGold;
+        fill = AppColors::gold();
         ink = QColor(0x1A, 0x14, 0x08);
     } else {
         fill = faded(onSurface(this), dark ? 0.10 : 0.06);
@@ -187,7 +180,7 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
     m_ink->paint(p, shape, faded(ink, 0.12));
     if (hasFocus()) {
         // The keyboard user needs to see which button Enter or Space presses.
-        p.setPen(QPen(m_tone == OnboardingButtonTone::primary ? onSurface(this) : kGold, 2));
+        p.setPen(QPen(m_tone == OnboardingButtonTone::primary ? onSurface(this) : AppColors::gold(), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(full.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
     }
@@ -263,7 +256,7 @@ void StepCounter::paintEvent(QPaintEvent*) {
     const qreal w = track.width() * m_fraction;
     const QRectF fill = layoutDirection() == Qt::RightToLeft ? QRectF(track.right() - w, 0, w, track.height())
                                                              : QRectF(0, 0, w, track.height());
-    p.setBrush(kGold);
+    p.setBrush(AppColors::gold());
     p.drawRoundedRect(fill, 4, 4);
 }
 
@@ -467,10 +460,10 @@ void PhonePreview::paintEvent(QPaintEvent*) {
         // A screen that has no picture yet shows its icon in the frame.
         const qreal radius = std::min(box.width(), box.height()) * 0.09;
         p.setPen(QPen(faded(onSurface(this), dark ? 0.18 : 0.12), 1.5));
-        p.setBrush(faded(kGold, dark ? 0.08 : 0.06));
+        p.setBrush(faded(AppColors::gold(), dark ? 0.08 : 0.06));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
         const qreal icon = std::min(box.width(), box.height()) * 0.22;
-        FaIcon::paint(p, box, m_fallback, icon, faded(kGold, 0.85));
+        FaIcon::paint(p, box, m_fallback, icon, faded(AppColors::gold(), 0.85));
         return;
     }
     // Scaled to fit, aligned to the top centre.

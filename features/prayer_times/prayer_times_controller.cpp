@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 #include "platform/base/teardown.h"
 #include "core/startup/detached_task.h"
@@ -29,11 +30,6 @@ const QString kNoCountdown = QStringLiteral("--:--:--");
 const QString kEmptyHeroText = QStringLiteral("--:--");
 const QString kSecondFajrCheckedKey = QStringLiteral("second_fajr_offset_checked");
 const QString kOffsetFajrKey = QStringLiteral("offset_fajr");
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
-}
 
 void logFailure(const QString& what, const QString& error) {
     qDebug().noquote() << QStringLiteral("[PrayerTimesController] ") + what + error;

@@ -1,4 +1,5 @@
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/error_text.h"
 
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
@@ -11,11 +12,6 @@
 #include <exception>
 
 namespace {
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
-}
 
 const QString kLibya = QStringLiteral("LY");
 

@@ -1,4 +1,5 @@
 #include "features/prayer_times/prayer_times_controller.h"
+#include "platform/base/error_text.h"
 
 #include "core/content/shared_task.h"
 #include "core/services/registry.h"
@@ -12,15 +13,6 @@
 
 #include <exception>
 #include <utility>
-
-namespace {
-
-QString errorText(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) return app->message();
-    return QString::fromUtf8(error.what());
-}
-
-}  // namespace
 
 QCoro::Task<void> PrayerTimesController::rescheduleNotifications() {
     m_rescheduleTimer.start();  // restarting it extends the window

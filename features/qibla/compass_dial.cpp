@@ -1,7 +1,9 @@
 #include "features/qibla/compass_dial.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "platform/assets/asset_bundle.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,13 +18,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-const QColor kGold(0xC5, 0xA0, 0x59);
 const QColor kGreen(0x34, 0xC7, 0x59);
-
-QColor withAlpha(QColor c, double opacity) {
-    c.setAlphaF(float(opacity));
-    return c;
-}
 
 }  // namespace
 
@@ -91,7 +87,7 @@ QImage CompassVisual::kaabaImage(int pixels) {
         QPainter painter(&image);
         renderer.render(&painter, QRectF(0, 0, pixels, pixels));
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), kGold);
+        painter.fillRect(image.rect(), AppColors::gold());
     }
     cache.insert(pixels, image);
     return image;
@@ -102,11 +98,11 @@ void CompassVisual::paintDial(QPainter& painter, QPointF c, double r) const {
     const bool dark = theme.dark;
     QColor inner, outer;
     if (dark) {
-        inner = theme.trueBlack ? QColor(0x0A, 0x0A, 0x0A) : withAlpha(QColor(0x1E, 0x1C, 0x18), 0.98);
-        outer = theme.trueBlack ? QColor(Qt::black) : withAlpha(QColor(0x15, 0x13, 0x0F), 0.94);
+        inner = theme.trueBlack ? QColor(0x0A, 0x0A, 0x0A) : withOpacity(QColor(0x1E, 0x1C, 0x18), 0.98);
+        outer = theme.trueBlack ? QColor(Qt::black) : withOpacity(QColor(0x15, 0x13, 0x0F), 0.94);
     } else {
-        inner = withAlpha(Qt::white, 0.98);
-        outer = withAlpha(QColor(0xF7, 0xF5, 0xF0), 0.94);
+        inner = withOpacity(Qt::white, 0.98);
+        outer = withOpacity(QColor(0xF7, 0xF5, 0xF0), 0.94);
     }
     QRadialGradient disc(c, r);
     disc.setColorAt(0, inner);
@@ -115,11 +111,11 @@ void CompassVisual::paintDial(QPainter& painter, QPointF c, double r) const {
     painter.setBrush(disc);
     painter.drawEllipse(c, 0.9 * r, 0.9 * r);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(dark ? withAlpha(Qt::white, 0.16) : withAlpha(Qt::black, 0.08), 1.2));
+    painter.setPen(QPen(dark ? withOpacity(Qt::white, 0.16) : withOpacity(Qt::black, 0.08), 1.2));
     painter.drawEllipse(c, 0.9 * r, 0.9 * r);
 
-    const QColor majorColor = dark ? withAlpha(Qt::white, 0.62) : withAlpha(Qt::black, 0.40);
-    const QColor minorColor = dark ? withAlpha(Qt::white, 0.36) : withAlpha(Qt::black, 0.20);
+    const QColor majorColor = dark ? withOpacity(Qt::white, 0.62) : withOpacity(Qt::black, 0.40);
+    const QColor minorColor = dark ? withOpacity(Qt::white, 0.36) : withOpacity(Qt::black, 0.20);
     for (int d = 10; d < 360; d += 10) {
         const auto tick = tickAt(d, c, r);
         if (!tick) continue;
@@ -157,11 +153,13 @@ void CompassVisual::paintLabels(QPainter& painter, QPointF c, double r) const {
         painter.rotate(label.angle * 180 / kPi);
         const QRectF rect(-box.width() / 2, -box.height() / 2, box.width(), box.height());
         if (dark) {
-            painter.setPen(withAlpha(Qt::black, 0.45));
+            painter.setPen(withOpacity(Qt::black, 0.45));
             for (QPointF offset : {QPointF(1, 1), QPointF(-1, 1), QPointF(0, 2)})
                 painter.drawText(rect.translated(offset), Qt::AlignCenter, text);
         }
-        painter.setPen(label.highlighted ? kGold : dark ? withAlpha(Qt::white, 0.8) : withAlpha(Qt::black, 0.6));
+        painter.setPen(label.highlighted ? AppColors::gold()
+                       : dark            ? withOpacity(Qt::white, 0.8)
+                                         : withOpacity(Qt::black, 0.6));
         painter.drawText(rect, Qt::AlignCenter, text);
         painter.restore();
     }
@@ -181,16 +179,16 @@ void CompassVisual::paintNeedle(QPainter& painter) const {
     painter.save();
     painter.translate(0, 3);
     for (int i = 3; i >= 1; --i) {
-        painter.setPen(QPen(withAlpha(Qt::black, 0.5 / 3), 2.0 * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(withAlpha(Qt::black, 0.5 / 3));
+        painter.setPen(QPen(withOpacity(Qt::black, 0.5 / 3), 2.0 * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(withOpacity(Qt::black, 0.5 / 3));
         painter.drawPath(outline);
     }
     painter.restore();
 
-    const QColor accent = m_aligned ? kGreen : kGold;
+    const QColor accent = m_aligned ? kGreen : AppColors::gold();
     QLinearGradient fill(QPointF(0, 0), QPointF(0, h));
     fill.setColorAt(0, accent);
-    fill.setColorAt(1, withAlpha(accent, 0.7));
+    fill.setColorAt(1, withOpacity(accent, 0.7));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(outline);

@@ -2,7 +2,7 @@
 
 #include "core/qibla/haversine.h"
 #include "core/qibla/qibla_geometry.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "features/qibla/qibla_text.h"
 #include "features/qibla/tile_map_view.h"
 #include "platform/prefs/preferences.h"

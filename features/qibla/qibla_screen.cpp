@@ -5,19 +5,19 @@
 #include "core/qibla/qibla_geometry.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_segmented_control.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_segmented_control.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/qibla/compass_dial.h"
 #include "features/qibla/qibla_map_panel.h"
 #include "features/qibla/qibla_text.h"
-#include "core/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_page.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -33,8 +33,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor kGold(0xC5, 0xA0, 0x59);
 
 bool usable(std::optional<double> latitude, std::optional<double> longitude) {
     return latitude && longitude && isUsablePosition(*latitude, *longitude);
@@ -80,7 +78,7 @@ QiblaModeToggle::QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeC
     options.labels = {qiblaText("البوصلة", "Compass"), qiblaText("الخريطة", "Map")};
     options.selectedIndex = mapMode ? 1 : 0;
     options.height = 44;
-    options.selectedFill = kGold;
+    options.selectedFill = AppColors::gold();
     options.onChanged = [this](int index) {
         if (m_onModeChanged) m_onModeChanged(index == 1);
     };
@@ -115,7 +113,7 @@ void QiblaModeToggle::paintEvent(QPaintEvent*) {
     if (!hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kGold, 2));
+    painter.setPen(QPen(AppColors::gold(), 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 25, 25);
 }
 
@@ -280,7 +278,7 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(10);
-    column->addWidget(new FaIcon(faSolid(0xF3C5), 56, kGold), 0, Qt::AlignHCenter);
+    column->addWidget(new FaIcon(faSolid(0xF3C5), 56, AppColors::gold()), 0, Qt::AlignHCenter);
     auto* title =
         new QLabel(noCity ? qiblaText("لم يتم تحديد المدينة", "No city chosen")
                           : qiblaText("يحتاج تحديد القبلة إلى إذن الموقع", "Finding the qibla needs location access"));

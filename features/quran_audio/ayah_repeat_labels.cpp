@@ -1,28 +1,24 @@
 #include "features/quran_audio/ayah_repeat_labels.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
 #include <QStringList>
 
-namespace {
-QString digits(int n) { return formatNumerals(QString::number(n)); }
-}  // namespace
-
 QString ayahRepeatLabel(int count) {
     if (count == -1) return QStringLiteral("تكرار مستمر");
     if (count <= 0) return QStringLiteral("تكرار الآية");
-    return QStringLiteral("تكرار ") + digits(count) + QStringLiteral(" مرات");
+    return QStringLiteral("تكرار ") + formatNumber(count) + QStringLiteral(" مرات");
 }
 
 QString repeatTimesLabel(int count) {
     if (count == 1) return QStringLiteral("مرة واحدة");
     if (count == 2) return QStringLiteral("مرتان");
     if (count == -1) return QStringLiteral("بلا توقف");
-    if (count >= 3 && count <= 10) return digits(count) + QStringLiteral(" مرات");
-    return digits(count) + QStringLiteral(" مرة");
+    if (count >= 3 && count <= 10) return formatNumber(count) + QStringLiteral(" مرات");
+    return formatNumber(count) + QStringLiteral(" مرة");
 }
 
 int nextAyahRepeatCount(int count) {
@@ -41,15 +37,16 @@ int nextAyahRepeatCount(int count) {
 }
 
 QString ayahRepeatToast(int ayah, int count) {
-    if (count == 0) return QStringLiteral("بلا تكرار: تكمل التلاوة بعد الآية ") + digits(ayah);
-    if (count == -1) return QStringLiteral("تكرار الآية ") + digits(ayah) + QStringLiteral(" بلا توقف");
-    return QStringLiteral("تكرار الآية ") + digits(ayah) + QLatin1Char(' ') + digits(count) + QStringLiteral(" مرات");
+    if (count == 0) return QStringLiteral("بلا تكرار: تكمل التلاوة بعد الآية ") + formatNumber(ayah);
+    if (count == -1) return QStringLiteral("تكرار الآية ") + formatNumber(ayah) + QStringLiteral(" بلا توقف");
+    return QStringLiteral("تكرار الآية ") + formatNumber(ayah) + QLatin1Char(' ') + formatNumber(count) +
+           QStringLiteral(" مرات");
 }
 
 QString talqeenTurnCaption(std::optional<int> secondsLeft, std::optional<QString> ayahPart) {
     QStringList parts{QStringLiteral("دورك")};
     if (ayahPart) parts << *ayahPart;
-    if (secondsLeft) parts << digits(*secondsLeft) + QStringLiteral(" ث");
+    if (secondsLeft) parts << formatNumber(*secondsLeft) + QStringLiteral(" ث");
     return parts.join(QStringLiteral(" · "));
 }
 

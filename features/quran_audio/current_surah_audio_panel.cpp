@@ -2,10 +2,10 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_download_controller.h"

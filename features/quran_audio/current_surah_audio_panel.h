@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "features/quran_audio/surah_download_state.h"
 
 #include <QAbstractButton>

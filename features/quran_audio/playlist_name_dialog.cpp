@@ -1,6 +1,6 @@
 #include "features/quran_audio/playlist_name_dialog.h"
 
-#include "core/widgets/adaptive_button.h"
+#include "ui/widgets/adaptive_button.h"
 #include "features/quran_audio/recitation_views.h"
 
 #include <QCoroSignal>

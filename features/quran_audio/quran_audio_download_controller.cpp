@@ -8,6 +8,7 @@
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_arrangement.h"
+#include "platform/base/error_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -52,8 +53,7 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
     try {
         Preferences::instance().setString(QString::fromLatin1(kReciterPreference), id);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] reciter choice not stored: ") +
-                                  quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] reciter choice not stored: ") + errorText(e);
     }
     if (revoice) {
         // What is playing goes on in the new voice where the listener is.
@@ -133,8 +133,7 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
         if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
     } catch (const std::exception& e) {
         if (!*alive) co_return;
-        qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") +
-                                  quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue not read: ") + errorText(e);
     }
     try {
         const QList<Recitation> downloaded = co_await m_store->readDownloadedRecitations();
@@ -143,8 +142,7 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
             if (!m_provider->recitationOrNull(r.id)) m_provider->mergeRecitations({r});
     } catch (const std::exception& e) {
         if (!*alive) co_return;
-        qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") +
-                                  quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] download records not read: ") + errorText(e);
     }
     publishRecitations();
 }
@@ -172,9 +170,8 @@ QCoro::Task<void> QuranAudioDownloadController::refreshCatalog() {
                 refreshed = true;
             } catch (const std::exception& e) {
                 if (!*alive) co_return;
-                catalogError.set(quran_audio_downloads::errorText(e));
-                qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") +
-                                          quran_audio_downloads::errorText(e);
+                catalogError.set(errorText(e));
+                qDebug().noquote() << QStringLiteral("[QuranAudio] catalogue: no update this launch — ") + errorText(e);
             }
         } else {
             catalogError.set(quranAudioCatalogOffMessage());

@@ -1,5 +1,6 @@
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
 
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 
 #include <QFile>
@@ -7,11 +8,6 @@
 #include <QLatin1Char>
 
 namespace quran_audio_downloads {
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
-}
 
 void deleteIfPresent(const QString& path) {
     QFileInfo info(path);

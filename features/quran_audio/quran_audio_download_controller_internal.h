@@ -3,6 +3,7 @@
 // What the parts of the download controller share: the wake-up that
 // coroutines wait on, the queued job, and small file and state helpers.
 #include "features/quran_audio/quran_audio_download_controller.h"
+#include "platform/base/error_text.h"
 
 #include <QString>
 #include <QTimer>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace quran_audio_downloads {
-
-// The fixed message of our own errors, what() of any other.
-QString errorText(const std::exception& e);
 
 // Deletes the file, treating an absent one as done; any other failure is
 // the caller's.

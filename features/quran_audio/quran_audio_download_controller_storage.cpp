@@ -1,6 +1,7 @@
 // What is kept on disk: deleting and repairing a surah, fetching outdated
 // copies again, and the recordings a timed recitation has replaced.
 #include "features/quran_audio/quran_audio_download_controller.h"
+#include "platform/base/error_text.h"
 
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
@@ -82,8 +83,7 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOutdatedDownloads() {
             }
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] outdated downloads not checked: ") +
-                                  quran_audio_downloads::errorText(e);
+        qDebug().noquote() << QStringLiteral("[QuranAudio] outdated downloads not checked: ") + errorText(e);
     }
     if (*alive) m_checkingOutdated = false;
 }

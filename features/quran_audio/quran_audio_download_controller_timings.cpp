@@ -2,6 +2,7 @@
 // fetched for a downloaded surah, and brought in step when the shipped
 // timings or the server's change.
 #include "features/quran_audio/quran_audio_download_controller.h"
+#include "platform/base/error_text.h"
 
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
@@ -188,8 +189,7 @@ QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
             }
             co_await m_store->writeTimingRevision(id, *revision);
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("[QuranAudio] timings of %1 not reconciled: %2")
-                                      .arg(id, quran_audio_downloads::errorText(e));
+            qDebug().noquote() << QStringLiteral("[QuranAudio] timings of %1 not reconciled: %2").arg(id, errorText(e));
         }
     }
     if (wordFileDeleted && m_wordTimings) m_wordTimings->clearAlignments();

@@ -2,6 +2,7 @@
 // left, verified against the catalogue's size and hash), its timings, and
 // what is noted once it is in.
 #include "features/quran_audio/quran_audio_download_controller.h"
+#include "platform/base/error_text.h"
 
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_download_controller_internal.h"
@@ -51,7 +52,7 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
             try {
                 co_await downloadTiming(id, surah);
             } catch (const std::exception& e) {
-                timingError = quran_audio_downloads::errorText(e);
+                timingError = errorText(e);
             }
             if (timingError) {
                 const SurahDownloadState s = co_await failedState(
@@ -64,7 +65,7 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
         co_await refreshOne(surah, id, true);
         co_return Outcome::done;
     } catch (const std::exception& e) {
-        failure = quran_audio_downloads::errorText(e);
+        failure = errorText(e);
     }
     const SurahDownloadState s =
         co_await failedState(id, surah, QStringLiteral("تعذر تنزيل السورة: ") + *failure, failedTiming, false);
@@ -203,10 +204,8 @@ QCoro::Task<void> QuranAudioDownloadController::noteDownloaded(QString reciterId
             co_await m_store->writeSurahRecord(reciterId, surah, record);
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[QuranAudio] no note for %1/%2: %3")
-                                  .arg(reciterId)
-                                  .arg(surah)
-                                  .arg(quran_audio_downloads::errorText(e));
+        qDebug().noquote()
+            << QStringLiteral("[QuranAudio] no note for %1/%2: %3").arg(reciterId).arg(surah).arg(errorText(e));
     }
     if (hadOldCopy) {
         // The old word alignment belonged to the replaced recording.

@@ -1,17 +1,18 @@
 #include "features/quran_audio/quran_reciters_screen.h"
 
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_queue_sheet.h"
 #include "features/quran_audio/recitation_views.h"
@@ -40,11 +41,6 @@
 #include <array>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 // A gold disc with a ring in the page colour and a white check.
 class SelectedTick : public QWidget {
@@ -96,8 +92,8 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(recitationGold());
         } else {
-            p.setPen(QPen(withAlpha(palette.muted, 0.5), 1));
-            p.setBrush(withAlpha(palette.page, 0.88));
+            p.setPen(QPen(fadedBy(palette.muted, 0.5), 1));
+            p.setBrush(fadedBy(palette.page, 0.88));
         }
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setFont(m_font);
@@ -264,7 +260,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(hasFocus() ? QPen(recitationGold(), 1.5) : Qt::NoPen);
-        p.setBrush(m_primary ? recitationGold() : withAlpha(palette.ink, palette.dark ? 0.14 : 0.07));
+        p.setBrush(m_primary ? recitationGold() : fadedBy(palette.ink, palette.dark ? 0.14 : 0.07));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setPen(m_primary ? palette.page : palette.ink);
         if (m_label) {
@@ -344,7 +340,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(palette.ink, palette.dark ? 0.10 : 0.06));
+        p.setBrush(fadedBy(palette.ink, palette.dark ? 0.10 : 0.06));
         p.drawRoundedRect(track, 17, 17);
         const QRectF knob(width() - 2 - 40 * (m_shown + 1), 2, 40, 30);
         p.setBrush(palette.dark ? QColor(255, 255, 255, 36) : QColor(Qt::white));

@@ -1,8 +1,8 @@
 #include "features/quran_audio/quran_reciters_screen.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/quran_audio/reciter_detail_rows.h"
 #include "features/quran_audio/reorderable_reciter_grid.h"
 #include "platform/prefs/preferences.h"

@@ -1,10 +1,11 @@
 #include "features/quran_audio/reader_player_bar.h"
 
 #include "core/services/registry.h"
-#include "core/theme/app_fonts.h"
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
 #include "features/quran_base/names/sura_name_font.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_base/widgets/mini_player_progress_row.h"
@@ -27,11 +28,6 @@
 #include <cmath>
 
 namespace {
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 // Movement past this many pixels, more upright than sideways, starts a drag.
 constexpr double kDragSlop = 6;
@@ -108,7 +104,7 @@ protected:
         const double w = width() * fraction;
         // From the start edge: the right one in a right-to-left bar.
         const double x = m_bar->layoutDirection() == Qt::RightToLeft ? width() - w : 0;
-        p.fillRect(QRectF(x, 0, w, height()), alpha(accent, 0.85 * opacity));
+        p.fillRect(QRectF(x, 0, w, height()), fadedBy(accent, 0.85 * opacity));
     }
 
 private:
@@ -205,8 +201,8 @@ void MiniPlayerControlButton::setColours(const PlayerBarColours& colours) {
 
 QColor MiniPlayerControlButton::iconColour() const {
     const QColor base = m_colours.dark ? QColor(255, 255, 255, 148) : QColor(0xFF6E6458);
-    if (!m_face.enabled) return alpha(base, 0.38);
-    if (!m_face.emphasised) return alpha(base, 0.92);
+    if (!m_face.enabled) return fadedBy(base, 0.38);
+    if (!m_face.emphasised) return fadedBy(base, 0.92);
     return m_face.primary ? QColor(Qt::white) : m_colours.accent;
 }
 
@@ -218,12 +214,12 @@ void MiniPlayerControlButton::paintEvent(QPaintEvent*) {
     const QRectF inner(area.center().x() - box / 2, area.center().y() - box / 2, box, box);
     if (m_face.primary) {
         p.setPen(Qt::NoPen);
-        p.setBrush(m_face.enabled ? m_colours.accent : alpha(m_colours.accent, 0.22));
+        p.setBrush(m_face.enabled ? m_colours.accent : fadedBy(m_colours.accent, 0.22));
         const double d = std::min(area.width(), area.height());
         p.drawEllipse(QRectF(area.center().x() - d / 2, area.center().y() - d / 2, d, d));
     } else if (isDown() && m_face.enabled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(m_colours.accent, 0.12));
+        p.setBrush(fadedBy(m_colours.accent, 0.12));
         p.drawEllipse(inner.adjusted(-3, -3, 3, 3));
     }
     if (hasFocus()) {
@@ -325,9 +321,9 @@ void MiniPlayerHeaderAction::paintEvent(QPaintEvent*) {
     const QRectF disc(c.x() - 19, c.y() - 19, 38, 38);
     p.setPen(hasFocus() ? QPen(m_accent, 1.5) : Qt::NoPen);
     const double fill = m_fill.currentValue().isValid() ? m_fill.currentValue().toDouble() : 0.18;
-    p.setBrush(alpha(m_accent, fill * (isDown() ? 1.6 : 1.0)));
+    p.setBrush(fadedBy(m_accent, fill * (isDown() ? 1.6 : 1.0)));
     p.drawEllipse(disc);
-    FaIcon::paint(p, disc, m_icon, 15, m_onTap ? m_colour : alpha(m_colour, 0.38));
+    FaIcon::paint(p, disc, m_icon, 15, m_onTap ? m_colour : fadedBy(m_colour, 0.38));
 }
 
 // ----- the bar
@@ -381,7 +377,7 @@ void ReaderPlayerBar::build() {
     handle->painter = [this, handle](QPainter& p) {
         if (!m_config.expandable) return;
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(m_colours.secondary, 0.30));
+        p.setBrush(fadedBy(m_colours.secondary, 0.30));
         p.drawRoundedRect(QRectF(handle->width() / 2.0 - 17, 5, 34, 4), 2, 2);
     };
     m_handle = handle;
@@ -672,18 +668,18 @@ void ReaderPlayerBar::apply() {
     // Corners.
     if (c.leadingAction)
         m_leading->set(c.leadingAction->icon, c.leadingAction->label,
-                       c.leadingAction->active ? m_colours.accent : alpha(m_colours.accent, 0.72),
+                       c.leadingAction->active ? m_colours.accent : fadedBy(m_colours.accent, 0.72),
                        c.leadingAction->onTap);
     else
         m_leading->set(faSolid(0xF013), QStringLiteral("إعدادات القرآن"),
-                       c.onSettings ? alpha(m_colours.accent, 0.92) : m_colours.secondary, c.onSettings);
+                       c.onSettings ? fadedBy(m_colours.accent, 0.92) : m_colours.secondary, c.onSettings);
     if (c.trailingAction)
         m_trailing->set(c.trailingAction->icon, c.trailingAction->label,
-                        c.trailingAction->active ? m_colours.accent : alpha(m_colours.accent, 0.72),
+                        c.trailingAction->active ? m_colours.accent : fadedBy(m_colours.accent, 0.72),
                         c.trailingAction->onTap);
     else
         m_trailing->set(faRegular(0xF025), QStringLiteral("قائمة التلاوة"),
-                        c.onRecitationMenu ? alpha(m_colours.accent, 0.92) : m_colours.secondary, c.onRecitationMenu);
+                        c.onRecitationMenu ? fadedBy(m_colours.accent, 0.92) : m_colours.secondary, c.onRecitationMenu);
     m_leading->setAccent(m_colours.accent);
     m_trailing->setAccent(m_colours.accent);
 

@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_views.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"

@@ -1,8 +1,8 @@
 #include "features/quran_audio/recitation_failure.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_glyph.h"
 #include "platform/base/errors.h"
 #include "platform/http/http_client.h"
 

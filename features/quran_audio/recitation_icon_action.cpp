@@ -1,6 +1,6 @@
 #include "features/quran_audio/recitation_icon_action.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran_audio/recitation_views.h"
 
 #include <QPainter>

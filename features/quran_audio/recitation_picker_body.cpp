@@ -1,10 +1,10 @@
 #include "features/quran_audio/recitation_picker_body.h"
 
-#include "core/theme/app_colors.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
 

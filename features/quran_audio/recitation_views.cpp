@@ -1,9 +1,9 @@
 #include "features/quran_audio/recitation_views.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/smooth_shape.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/smooth_shape.h"
 
 #include <QDebug>
 #include <QEvent>

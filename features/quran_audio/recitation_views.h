@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/ink_ripple.h"
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,11 +1,11 @@
 #include "features/quran_audio/reciter_detail_rows.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 
 #include <QContextMenuEvent>
@@ -298,8 +298,7 @@ void ReciterStatPill::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent)
-    : city_picker::ChipFlow(parent, 6) {
+ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : ChipFlow(parent, 6) {
     setObjectName(QStringLiteral("reciterStatsRow"));
     setStats(stats);
 }

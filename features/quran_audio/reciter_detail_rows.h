@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/tap_target.h"
 #include "data/quran/quran_models.h"
-#include "features/prayer_times/city_picker/city_picker_parts.h"
+#include "ui/widgets/chip_flow.h"
 #include "features/quran_audio/recitation_views.h"
 #include "features/quran_audio/reciter_detail_rules.h"
 #include "features/quran_audio/reciter_download_watcher.h"
@@ -67,7 +67,7 @@ private:
 };
 
 // The pills of a reciter's counts, wrapping onto several lines.
-class ReciterStatsRow : public city_picker::ChipFlow {
+class ReciterStatsRow : public ChipFlow {
     Q_OBJECT
 
 public:

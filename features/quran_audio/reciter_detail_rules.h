@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/quran/quran_models.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_queue.h"

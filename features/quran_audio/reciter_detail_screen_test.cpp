@@ -1,6 +1,6 @@
 #include "features/quran_audio/reciter_detail_screen.h"
 
-#include "core/widgets/adaptive_button.h"
+#include "ui/widgets/adaptive_button.h"
 #include "platform/prefs/preferences.h"
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"

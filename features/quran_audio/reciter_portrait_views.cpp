@@ -1,11 +1,11 @@
 #include "features/quran_audio/reciter_portrait_views.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran_audio/reciter_detail_rows.h"
 #include "features/quran_audio/reciter_detail_rules.h"
 #include "features/quran_audio/tafsir_voice.h"
@@ -23,8 +23,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 // Decoded pictures shared by every view of a run, by where they came from.
 QCache<QString, QImage>& pictures() {
@@ -281,13 +279,13 @@ ReciterPortrait::ReciterPortrait(const Recitation& recitation, Options options, 
         setFixedSize(int(std::round(*m_options.size)), int(std::round(*m_options.size)));
     else
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* face = new InitialFace(m_initial, kGold, withOpacity(kGold, 0.12), false);
+    auto* face = new InitialFace(m_initial, AppColors::gold(), withOpacity(AppColors::gold(), 0.12), false);
     const ImageAlignment alignment = reciterAvatarImageAlignment(reciterArtAssetPath(recitation.id));
     m_image = new ReciterPortraitImage(recitation.id, recitation.imageUrl, face, alignment, nullptr, this);
     m_image->setClip(ReciterPortraitImage::Clip::roundedRect, m_options.radius);
     if (m_options.selected) {
         auto* glow = new QGraphicsDropShadowEffect(this);
-        glow->setColor(withOpacity(kGold, 0.22));
+        glow->setColor(withOpacity(AppColors::gold(), 0.22));
         glow->setOffset(0, 8);
         glow->setBlurRadius(18);
         setGraphicsEffect(glow);
@@ -318,7 +316,7 @@ void ReciterPortrait::paintEvent(QPaintEvent*) {
     const qreal radius = m_options.radius + 2;
     const bool dark = AppTheme::of(this).dark;
     const QColor hairline = dark ? QColor(255, 255, 255, int(0.09 * 255)) : QColor(0xE4, 0xDE, 0xD3);
-    p.setPen(QPen(m_options.selected ? kGold : hairline, border));
+    p.setPen(QPen(m_options.selected ? AppColors::gold() : hairline, border));
     p.setBrush(AppTheme::of(this).scaffoldBackground);
     p.drawRoundedRect(outer.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
     if (m_options.playing) {
@@ -327,7 +325,7 @@ void ReciterPortrait::paintEvent(QPaintEvent*) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF disc(rtl ? outer.right() - d : outer.left(), outer.bottom() - d, d, d);
         p.setPen(QPen(AppTheme::of(this).scaffoldBackground, 2));
-        p.setBrush(kGold);
+        p.setBrush(AppColors::gold());
         p.drawEllipse(disc.adjusted(1, 1, -1, -1));
         FaIcon::paint(p, disc, faSolid(0xF028), 10, QColor(0x1A, 0x14, 0x0C));
     }

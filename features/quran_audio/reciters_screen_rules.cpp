@@ -3,13 +3,13 @@
 #include "core/l10n/numerals.h"
 
 namespace {
-QString number(int n) { return formatNumerals(QString::number(n)); }
 const QString kAyahByAyah = QStringLiteral("آية بآية");
 }  // namespace
 
 QString reciterCatalogueSubtitle(const Recitation& r, bool compact, bool shortForm) {
     if (r.isIncomplete())
-        return number(int(r.availableSurahs.size())) + QStringLiteral(" من ") + number(114) + QStringLiteral(" سورة");
+        return formatNumber(int(r.availableSurahs.size())) + QStringLiteral(" من ") + formatNumber(114) +
+               QStringLiteral(" سورة");
     if (!r.hasAyahTimings()) return r.riwayah;
     if (compact) return kAyahByAyah;
     if (shortForm) {
@@ -27,11 +27,12 @@ QString shortRiwayah(const QString& riwayah) {
 }
 
 QString reciterCountLine(int count, bool savedCopy) {
-    return number(count) + (savedCopy ? QStringLiteral(" قارئاً · القائمة المحفوظة") : QStringLiteral(" قارئاً"));
+    return formatNumber(count) + (savedCopy ? QStringLiteral(" قارئاً · القائمة المحفوظة") : QStringLiteral(" قارئاً"));
 }
 
 QString selectedReciterDownloadLine(const ReciterDownloadStats& stats, int total) {
-    const QString head = QStringLiteral("محملة ") + number(stats.onDevice) + QStringLiteral(" من ") + number(total);
+    const QString head =
+        QStringLiteral("محملة ") + formatNumber(stats.onDevice) + QStringLiteral(" من ") + formatNumber(total);
     if (stats.inProgress == 0) return head + QStringLiteral(" سورة");
-    return head + QStringLiteral(" · قيد التنزيل ") + number(stats.inProgress);
+    return head + QStringLiteral(" · قيد التنزيل ") + formatNumber(stats.inProgress);
 }

@@ -1,8 +1,8 @@
 #include "features/quran_audio/reorderable_reciter_grid.h"
 
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/sheets/frame_ticker.h"
-#include "core/widgets/sheets/spring_simulation.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/sheets/frame_ticker.h"
+#include "ui/widgets/sheets/spring_simulation.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 
 #include <QAbstractScrollArea>

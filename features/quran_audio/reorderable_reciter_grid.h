@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/quran_audio/recitation.h"
 #include "features/quran_audio/reciter_slot_geometry.h"
 

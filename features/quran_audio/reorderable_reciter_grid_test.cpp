@@ -1,7 +1,7 @@
 #include "features/quran_audio/reorderable_reciter_grid.h"
 
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/overlay_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "core/widgets/adaptive_switch.h"
+#include "ui/widgets/adaptive_switch.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
-#include "core/study_marks/new_badge.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_inline_stepper.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
-#include "core/widgets/settings/settings_time_chips.h"
+#include "ui/widgets/new_badge.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_inline_stepper.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_time_chips.h"
 #include "features/settings/test_support/settings_render.h"
 
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/route_navigator.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "features/settings/screens/settings_widgets_screen.h"
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
-#include "core/theme/color_contrast.h"
+#include "ui/theme/color_contrast.h"
 #include "features/settings/settings_summaries.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "features/share/card_files.h"
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 
-#include "core/widgets/share_sheet.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/share/share_background_art.h"
 #include "platform/base/errors.h"
 #include "platform/paths/app_paths.h"

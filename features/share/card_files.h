@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/share/mushaf_card_painter.h"
+#include "ui/widgets/fa_glyph.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +16,9 @@
 #include <vector>
 
 class QWidget;
+
+// The glyph of sharing a card as a picture.
+inline constexpr FaGlyph kShareImageGlyph = faRegular(0xF03E);
 
 // A card encoded for a file.
 struct CardFile {

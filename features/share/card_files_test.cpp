@@ -1,6 +1,6 @@
 #include "features/share/card_files.h"
 
-#include "core/widgets/share_sheet.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/share/share_background_art.h"
 #include "features/share/test_support/share_fixture.h"
 #include "platform/paths/app_paths.h"

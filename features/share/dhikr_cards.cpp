@@ -1,10 +1,10 @@
 #include "features/share/dhikr_cards.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/share/card_app_icon.h"
 #include "features/share/card_files.h"
 
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr FaGlyph kQuoteGlyph = faSolid(0xF10E);
-constexpr FaGlyph kImageGlyph = faRegular(0xF03E);
 
 // Renders the card with the studio's look and hands it on. A free function
 // with its values in its own frame: the studio may close while it runs.
@@ -192,7 +191,7 @@ ShareChoiceMenu::ShareChoiceMenu(ShareStudioTheme theme, QString title, QString 
         ShareChoice value;
     };
     for (const Choice& c : {Choice{kQuoteGlyph, QStringLiteral("مشاركة النص"), textDetail, ShareChoice::text},
-                            Choice{kImageGlyph, QStringLiteral("مشاركة صورة"), imageDetail, ShareChoice::image}}) {
+                            Choice{kShareImageGlyph, QStringLiteral("مشاركة صورة"), imageDetail, ShareChoice::image}}) {
         auto* row = new ChoiceRow(c.glyph, c.label, c.detail, m_theme, this);
         row->setObjectName(c.value == ShareChoice::text ? QStringLiteral("shareChoiceText")
                                                         : QStringLiteral("shareChoiceImage"));

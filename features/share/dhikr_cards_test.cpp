@@ -1,8 +1,8 @@
 #include "features/share/dhikr_cards.h"
 
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/overlay_host.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/preferences.h"
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"

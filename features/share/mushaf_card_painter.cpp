@@ -1,6 +1,7 @@
 #include "features/share/mushaf_card_painter.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLinearGradient>
@@ -17,16 +18,6 @@
 namespace {
 
 const QColor kPhotoAccent = QColor::fromRgba(0xFFD8B267);
-
-double relativeLuminance(const QColor& c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
 
 // Three box passes approximate a Gaussian of the given sigma (in pixels) on
 // an alpha mask.
@@ -128,10 +119,10 @@ void paintPhotoGround(QPainter& p, const QImage& photo, const MushafCardOptions&
     p.restore();
     const QColor veil = colours.darkText ? QColor(Qt::white) : QColor(Qt::black);
     if (options.dim > 0) {
-        p.fillRect(QRectF(0, 0, W, H), withOpacity(veil, options.dim));
+        p.fillRect(QRectF(0, 0, W, H), fadedBy(veil, options.dim));
         QLinearGradient foot(0, 0.62 * H, 0, H);
-        foot.setColorAt(0, withOpacity(veil, 0));
-        foot.setColorAt(1, withOpacity(veil, options.dim * 0.5));
+        foot.setColorAt(0, fadedBy(veil, 0));
+        foot.setColorAt(1, fadedBy(veil, options.dim * 0.5));
         p.fillRect(QRectF(0, 0.62 * H, W, 0.38 * H), foot);
     }
     const double top = block.top() - 0.08 * H;
@@ -139,10 +130,10 @@ void paintPhotoGround(QPainter& p, const QImage& photo, const MushafCardOptions&
     if (bottom > top) {
         const double s = std::clamp(0.08 * H / (bottom - top), 0.0, 0.5);
         QLinearGradient band(0, top, 0, bottom);
-        band.setColorAt(0, withOpacity(veil, 0));
-        band.setColorAt(s, withOpacity(veil, 0.28));
-        band.setColorAt(1 - s, withOpacity(veil, 0.28));
-        band.setColorAt(1, withOpacity(veil, 0));
+        band.setColorAt(0, fadedBy(veil, 0));
+        band.setColorAt(s, fadedBy(veil, 0.28));
+        band.setColorAt(1 - s, fadedBy(veil, 0.28));
+        band.setColorAt(1, fadedBy(veil, 0));
         p.fillRect(QRectF(0, top, W, bottom - top), band);
     }
 }
@@ -286,8 +277,7 @@ void paintAyah(QPainter& p, const MushafCardSubject& subject, const MushafCardOp
         if (c.halo) {
             const QRectF area = path.boundingRect();
             for (const auto& [opacity, blur] : {std::pair{0.55, 0.12 * u}, std::pair{0.35, 0.04 * u}})
-                paintGlow(p, area, blur, withOpacity(*c.halo, opacity),
-                          [&](QPainter& m) { m.fillPath(path, Qt::white); });
+                paintGlow(p, area, blur, fadedBy(*c.halo, opacity), [&](QPainter& m) { m.fillPath(path, Qt::white); });
         }
         if (options.showMarker) {
             paintMarker(p, subject, number, x, y, s, c);
@@ -376,7 +366,7 @@ void paintSetAyah(QPainter& p, const MushafCardSubject& subject, const MushafCar
     };
     if (c.halo) {
         for (const auto& [opacity, blur] : {std::pair{0.55, 0.12 * f}, std::pair{0.35, 0.04 * f}})
-            paintGlow(p, QRectF(origin, size), blur, withOpacity(*c.halo, opacity),
+            paintGlow(p, QRectF(origin, size), blur, fadedBy(*c.halo, opacity),
                       [&](QPainter& m) { drawDoc(m, Qt::white); });
     }
     p.save();
@@ -407,7 +397,7 @@ double paintMark(QPainter& p, const MushafCardSubject& subject, double W, double
     const double top = footLine - icon;
     p.save();
     p.setFont(font);
-    p.setPen(withOpacity(c.text, 0.5));
+    p.setPen(fadedBy(c.text, 0.5));
     p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(QRectF(left, top, labelWidth + 1, icon), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, label);
     if (hasIcon) {
@@ -433,7 +423,7 @@ void paintCaption(QPainter& p, const QString& caption, double W, double m, doubl
     QTextCursor cursor = startCentredParagraph(doc, W - 2 * m, 140);
     QTextCharFormat format;
     format.setFont(labelFont(0.032 * W, 400));
-    format.setForeground(withOpacity(c.text, 0.72));
+    format.setForeground(fadedBy(c.text, 0.72));
     cursor.insertText(caption, format);
     p.save();
     p.translate(m, footLine - doc.size().height());

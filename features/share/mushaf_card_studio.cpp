@@ -1,10 +1,10 @@
 #include "features/share/mushaf_card_studio.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/share/card_files.h"
 #include "features/share/share_background_art.h"
 #include "platform/prefs/preferences.h"
@@ -33,7 +33,6 @@ namespace {
 
 constexpr FaGlyph kBanGlyph = faSolid(0xF05E);
 constexpr FaGlyph kWarningGlyph = faSolid(0xF071);
-constexpr FaGlyph kImageGlyph = faRegular(0xF03E);
 constexpr FaGlyph kShareGlyph = faSolid(0xF1E0);
 constexpr FaGlyph kPdfGlyph = faRegular(0xF1C1);
 
@@ -202,7 +201,7 @@ protected:
             if (m_busy) {
                 drawRing(p, QRectF(box.center().x() - 7.5, box.center().y() - 7.5, 15, 15), m_theme.accent, 2, m_angle);
             } else {
-                FaIcon::paint(p, glyph.translated(0, -9), kImageGlyph, 16, m_theme.accent);
+                FaIcon::paint(p, glyph.translated(0, -9), kShareImageGlyph, 16, m_theme.accent);
                 AppTextStyle label = m_theme.captionStyle.withSize(10).withWeight(700).withColor(m_theme.accent);
                 drawText(p, QRectF(box.left(), box.center().y() + 4, box.width(), 18), QStringLiteral("صورك"), label,
                          Qt::AlignCenter);

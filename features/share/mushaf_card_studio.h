@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "features/share/mushaf_card_painter.h"
 #include "features/share/share_studio_theme.h"
 

@@ -1,9 +1,9 @@
 #include "features/share/share_glass_menu.h"
 
-#include "core/theme/color_contrast.h"
-#include "core/widgets/blur.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/blur.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
 #include <QCoroSignal>

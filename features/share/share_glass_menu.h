@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/share/share_studio_theme.h"
 
 #include <QImage>

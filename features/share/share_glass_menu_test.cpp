@@ -1,6 +1,6 @@
 #include "features/share/share_glass_menu.h"
 
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/overlay_host.h"
 #include "testing/assert_soon.h"
 #include "testing/await_task.h"
 

@@ -1,6 +1,6 @@
 #include "features/share/share_studio_theme.h"
 
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/observable.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 
 #include <QString>
 

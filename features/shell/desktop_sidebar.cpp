@@ -9,14 +9,15 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,15 +36,8 @@
 
 namespace {
 
-const QColor kGold(0xC5, 0xA0, 0x59);
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
-
 QColor ink(bool dark, qreal darkAlpha, qreal lightAlpha) {
-    return dark ? withAlpha(Qt::white, darkAlpha) : withAlpha(Qt::black, lightAlpha);
+    return dark ? withOpacity(Qt::white, darkAlpha) : withOpacity(Qt::black, lightAlpha);
 }
 
 QFont fontAt(const QWidget* w, int size, int weight) {
@@ -189,7 +183,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(m_isNext ? kGold : AppColors::mutedTextFor(m_dark));
+        p.setPen(m_isNext ? AppColors::gold() : AppColors::mutedTextFor(m_dark));
         const QRect time = timeRect();
         // The time reads left to right at the row's left end.
         p.drawText(time, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -236,7 +230,7 @@ protected:
         const int baseline = big.ascent();
         // The countdown at the left end, in equal digit cells.
         p.setFont(countdownFont());
-        p.setPen(kGold);
+        p.setPen(AppColors::gold());
         const int cell = digitCell();
         int x = 0;
         for (const QChar c : m_countdown) {
@@ -328,10 +322,10 @@ DesktopSidebarRow::DesktopSidebarRow(DesktopSidebarDestination destination, bool
     connect(&m_tooltip, &QTimer::timeout, this, &DesktopSidebarRow::showTooltip);
 }
 
-QColor DesktopSidebarRow::foreground() const { return m_selected ? kGold : ink(m_dark, 0.82, 0.72); }
+QColor DesktopSidebarRow::foreground() const { return m_selected ? AppColors::gold() : ink(m_dark, 0.82, 0.72); }
 
 QColor DesktopSidebarRow::targetBackground() const {
-    if (m_selected) return withAlpha(kGold, m_dark ? 0.30 : 0.22);
+    if (m_selected) return withOpacity(AppColors::gold(), m_dark ? 0.30 : 0.22);
     if (m_hovered) return ink(m_dark, 0.07, 0.05);
     // No fill: the hover colour faded out, so the fade does not pass through black.
     return ink(m_dark, 0, 0);
@@ -636,13 +630,13 @@ void AdhkarProgressMark::paintEvent(QPaintEvent*) {
     case Kind::none:
         return;
     case Kind::check:
-        FaIcon::paint(p, QRectF(rect()), faRegular(0xF058), 15, kGold);
+        FaIcon::paint(p, QRectF(rect()), faRegular(0xF058), 15, AppColors::gold());
         return;
     case Kind::ring: {
         const QRectF ring = QRectF(rect()).adjusted(1.1, 1.1, -1.1, -1.1);
         p.setPen(QPen(ink(m_dark, 0.12, 0.08), 2.2));
         p.drawEllipse(ring);
-        p.setPen(QPen(kGold, 2.2, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(AppColors::gold(), 2.2, Qt::SolidLine, Qt::FlatCap));
         // From the top, clockwise.
         p.drawArc(ring, 90 * 16, -int(std::lround(m_progress * 360 * 16)));
         return;

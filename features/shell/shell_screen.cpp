@@ -1,10 +1,10 @@
 #include "features/shell/shell_screen.h"
 
 #include "core/l10n/app_language.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/native_view_guard.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/native_view_guard.h"
 #include "features/shell/desktop_command_keys.h"
 #include "features/shell/desktop_reader_commands.h"
 #include "features/shell/shell_tab_index_service.h"

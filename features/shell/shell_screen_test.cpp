@@ -2,7 +2,7 @@
 
 #include "core/calendar/hijri_days.h"
 #include "core/services/registry.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "features/home/dates/home_date_insight_card.h"
 #include "testing/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"

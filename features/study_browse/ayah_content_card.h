@@ -2,7 +2,7 @@
 
 #include "core/study_marks/browse_feature.h"
 #include "core/study_marks/study_place.h"
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/tap_target.h"
 #include "data/quran/quran_models.h"
 
 #include <QColor>

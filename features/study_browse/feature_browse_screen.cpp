@@ -5,13 +5,14 @@
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
 #include "core/study_marks/study_marks.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/thin_scroll_bars.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/thin_scroll_bars.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_repository.h"
 #include "features/study_browse/ayah_content_card.h"
 #include "features/study_tools/browse_material.h"
@@ -46,11 +47,6 @@ bool isDark(const QWidget* w) { return AppTheme::of(w).dark; }
 QColor pageBackground(bool dark) {
     if (!dark) return QColor(0xF4F2EE);
     return AppColors::trueBlack() ? QColor(Qt::black) : QColor(0x15130F);
-}
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
 }
 
 QScrollArea* scrollingView(QWidget* content) {
@@ -106,7 +102,7 @@ QWidget* emptyFace(FaGlyph glyph, qreal size, const QString& text, bool dark) {
     w->setProperty("text", text);
     auto* column = new QVBoxLayout(w);
     column->addStretch(1);
-    column->addWidget(new FaIcon(glyph, size, alpha(StudyPalette::of(dark).muted, 0.35)), 0, Qt::AlignHCenter);
+    column->addWidget(new FaIcon(glyph, size, withOpacity(StudyPalette::of(dark).muted, 0.35)), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(new StudyText(text, studyFont(13, 600), StudyPalette::of(dark).muted, 2, Qt::AlignHCenter));
     column->addStretch(2);
@@ -130,8 +126,8 @@ StudyTapCard* surahCell(const SurahModel& surah, BrowseFeature feature, bool dar
     AppTextStyle number = browseBodyStyle(color);
     number.size = 13;
     number.weight = 800;
-    auto* badge = browseChip(browseSpan(formatNumerals(QString::number(surah.num)), number, 1), alpha(color, 0.10), 10,
-                             {0, 0, 0, 0});
+    auto* badge = browseChip(browseSpan(formatNumerals(QString::number(surah.num)), number, 1),
+                             withOpacity(color, 0.10), 10, {0, 0, 0, 0});
     badge->setFixedSize(40, 40);
     static_cast<QHBoxLayout*>(badge->layout())->setAlignment(Qt::AlignCenter);
     row->addWidget(badge, 0, Qt::AlignVCenter);

@@ -1,6 +1,6 @@
 #include "features/study_cards/saying_section_view.h"
 
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_text_styles.h"
 #include "features/study_cards/study_card_text.h"
 
 #include <QLabel>

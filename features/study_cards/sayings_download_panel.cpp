@@ -1,9 +1,9 @@
 #include "features/study_cards/sayings_download_panel.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/adaptive_dialogs.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/adaptive_dialogs.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/study_cards/study_card_text.h"
 
 #include <QHBoxLayout>

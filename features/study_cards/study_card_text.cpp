@@ -1,19 +1,13 @@
 #include "features/study_cards/study_card_text.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_text_style.h"
+#include "ui/theme/app_text_style.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace study_cards {
-
-namespace {
-
-QString digits(qint64 n) { return formatNumerals(QString::number(n)); }
-
-}  // namespace
 
 std::optional<QString> sayingHeading(const SayingSection& section) {
     if (section.words.isEmpty() || section.kind.contains(QStringLiteral("إجمال"))) return std::nullopt;
@@ -68,8 +62,8 @@ QString sayingsProgressLabel(double progress) {
 QString tanzilPlacesText(qint64 n) {
     if (n == 1) return QStringLiteral("موضع واحد");
     if (n == 2) return QStringLiteral("موضعين");
-    if (n > 10) return digits(n) + QStringLiteral(" موضعًا");
-    return digits(n) + QStringLiteral(" مواضع");
+    if (n > 10) return formatNumber(n) + QStringLiteral(" موضعًا");
+    return formatNumber(n) + QStringLiteral(" مواضع");
 }
 
 QString tanzilCountText(const TanzilGroup& group) {
@@ -92,7 +86,7 @@ QList<SnippetPiece> tanzilSnippet(const TanzilPlace& place, const QHash<QPair<in
         if (i == place.fromAyah && first > 1) pieces.append({QStringLiteral("… "), false});
         for (int w = first; w <= last && w <= count; ++w)
             pieces.append({ayahWords[w - 1] + QLatin1Char(' '), place.marks.contains({i, w})});
-        if (i < place.toAyah) pieces.append({QStringLiteral("﴿") + digits(i) + QStringLiteral("﴾ "), false});
+        if (i < place.toAyah) pieces.append({QStringLiteral("﴿") + formatNumber(i) + QStringLiteral("﴾ "), false});
         if (i == place.toAyah && last < count) pieces.append({QStringLiteral("…"), false});
     }
     return pieces;

@@ -3,8 +3,8 @@
 #include "features/study_cards/study_card_text.h"
 #include "features/study_cards/tanzil_group_view.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "core/services/registry.h"
 #include "data/quran/quran_repository.h"
 #include "data/study_json/test_support/study_json_fixtures.h"

@@ -3,9 +3,10 @@
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran_base/controller/study_text_utils.h"
 #include "features/study_tools/browse_widgets.h"
 #include "features/study_cards/note_images.h"
@@ -23,11 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 qreal damped(qreal scale) { return (scale - 1) * 0.6 + 1; }
 
@@ -64,8 +60,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(alpha(m_accent, m_here ? 0.5 : 0.3), 1));
-        p.setBrush(m_here ? alpha(m_accent, 0.16) : m_card);
+        p.setPen(QPen(withOpacity(m_accent, m_here ? 0.5 : 0.3), 1));
+        p.setBrush(m_here ? withOpacity(m_accent, 0.16) : m_card);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setPen(m_accent);
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -179,8 +175,8 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
     }
     if (!m_item.text.isEmpty()) {
         QLabel* text = browseRichLabel(
-            browseRuns(StudyTextUtils::buildWaqafatRichText(m_item.text, alpha(m_context.text, 0.88)), scale), true,
-            true);
+            browseRuns(StudyTextUtils::buildWaqafatRichText(m_item.text, withOpacity(m_context.text, 0.88)), scale),
+            true, true);
         text->setObjectName(QStringLiteral("study-note-text"));
         column->addWidget(text);
     }
@@ -188,7 +184,7 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
         column->addWidget(new NoteMedia(m_item.media, m_context.accent, m_context.muted, this));
     if (m_item.source && !m_item.source->trimmed().isEmpty()) {
         column->addSpacing(5);
-        AppTextStyle style = browseSubtleStyle(alpha(m_context.muted, 0.6));
+        AppTextStyle style = browseSubtleStyle(withOpacity(m_context.muted, 0.6));
         style.size = 11;
         style.weight = 400;
         QLabel* source = plain(QStringLiteral("المصدر: ") + *m_item.source, style, this);
@@ -200,7 +196,7 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
 void StudyNoteCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(alpha(m_context.accent, 0.22), 1));
+    p.setPen(QPen(withOpacity(m_context.accent, 0.22), 1));
     QColor card = m_context.text.lightness() > 128 ? QColor(255, 255, 255, 10) : QColor(255, 255, 255, 170);
     p.setBrush(card);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -289,7 +285,7 @@ void NoteImage::paintEvent(QPaintEvent*) {
         p.drawImage(QRectF(rect()), m_picture);
         return;
     }
-    p.fillPath(clip, alpha(m_muted, 0.06));
+    p.fillPath(clip, withOpacity(m_muted, 0.06));
     if (m_failed) {
         QFont f = font();
         setLogicalPixelSize(f, 11);

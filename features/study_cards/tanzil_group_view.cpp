@@ -3,9 +3,10 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/tap_target.h"
 #include "data/quran/quran_repository.h"
 #include "data/study/study_extras_repository.h"
 #include "features/study_cards/study_card_text.h"
@@ -21,11 +22,6 @@
 using namespace study_cards;
 
 namespace {
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 // The tray hands light text to a dark card and dark text to a light one,
 // so the text colour tells which theme the card sits in.
@@ -106,7 +102,7 @@ void TanzilGroupView::rebuild() {
     QFont chipFont = AppTextStyles::bookText(12.5 * m_scale, 1.2, 900).font();
     chip->setFont(chipFont);
     chip->setStyleSheet(QStringLiteral("QLabel { color:%1; background:%2; border-radius:9px; padding:3px 10px; }")
-                            .arg(m_accent.name(), cssColour(withAlpha(m_accent, 0.14))));
+                            .arg(m_accent.name(), cssColour(withOpacity(m_accent, 0.14))));
     row->addWidget(chip);
     auto* count = new QLabel(tanzilCountText(*m_group), header);
     count->setObjectName(QStringLiteral("tanzilCount"));
@@ -128,12 +124,12 @@ void TanzilGroupView::rebuild() {
             QString html;
             for (const QString& line : shown)
                 html +=
-                    rtlParagraph(styledSpan(line, AppTextStyles::bookText(13 * m_scale, 1.8), withAlpha(m_text, 0.8)),
+                    rtlParagraph(styledSpan(line, AppTextStyles::bookText(13 * m_scale, 1.8), withOpacity(m_text, 0.8)),
                                  13 * m_scale * 1.8, true);
             auto* box = rich(html, this, Qt::AlignCenter);
             box->setObjectName(QStringLiteral("tanzilLines"));
             box->setStyleSheet(QStringLiteral("QLabel { background:%1; border-radius:10px; padding:8px 10px; }")
-                                   .arg(cssColour(withAlpha(foreground(m_text), 0.04))));
+                                   .arg(cssColour(withOpacity(foreground(m_text), 0.04))));
             m_column->addWidget(box);
         }
     }
@@ -161,7 +157,7 @@ QWidget* TanzilGroupView::placeCard(const TanzilPlace& place, int index) {
                                        "#%1:focus { border:2px solid %5; }")
                             .arg(card->objectName(), fill.name())
                             .arg(holdsCurrent ? 1.4 : 1.0)
-                            .arg(cssColour(withAlpha(m_accent, holdsCurrent ? 0.6 : 0.18)), m_accent.name()));
+                            .arg(cssColour(withOpacity(m_accent, holdsCurrent ? 0.6 : 0.18)), m_accent.name()));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(4);
@@ -176,7 +172,7 @@ QWidget* TanzilGroupView::placeCard(const TanzilPlace& place, int index) {
     QString html;
     const AppTextStyle quran = AppTextStyles::quranText(15 * m_scale, 400, 1.8);
     for (const SnippetPiece& piece : tanzilSnippet(place, m_words))
-        html += styledSpan(piece.text, quran, piece.marked ? m_accent : withAlpha(m_text, 0.88), piece.marked);
+        html += styledSpan(piece.text, quran, piece.marked ? m_accent : withOpacity(m_text, 0.88), piece.marked);
     if (!html.isEmpty()) {
         auto* snippet = rich(rtlParagraph(html, 15 * m_scale * 1.8), card);
         snippet->setObjectName(QStringLiteral("tanzilSnippet"));

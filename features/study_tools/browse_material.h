@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/study_marks/browse_feature.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/study_json/qiraat_repository.h"
 
 #include <QColor>

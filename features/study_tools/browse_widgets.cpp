@@ -1,6 +1,7 @@
 #include "features/study_tools/browse_widgets.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/study_tools/browse_material.h"
 #include "features/study_tools/study_widgets.h"
 
@@ -16,11 +17,6 @@
 namespace {
 
 QString cssColor(const QColor& c) { return c.name(QColor::HexArgb); }
-
-QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 // A flat button that paints nothing but its text in a colour.
 class SegmentButton : public QAbstractButton {
@@ -46,7 +42,7 @@ protected:
         p.drawText(rect(), Qt::AlignCenter, text());
         if (hasFocus()) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(withAlpha(color, 0.7), 1));
+            p.setPen(QPen(withOpacity(color, 0.7), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
         }
@@ -333,7 +329,7 @@ void BrowseModeToggle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_color, 0.10));
+    p.setBrush(withOpacity(m_color, 0.10));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
     p.setBrush(m_color);
     const QWidget* chosen = m_reading ? m_read : m_browse;
@@ -357,7 +353,7 @@ void BrowseTileButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(hasFocus() ? QPen(m_color, 1.5) : QPen(Qt::NoPen));
-    p.setBrush(withAlpha(m_color, isDown() ? 0.2 : 0.10));
+    p.setBrush(withOpacity(m_color, isDown() ? 0.2 : 0.10));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
     FaIcon::paint(p, QRectF(rect()), m_glyph, 14, m_color);
 }

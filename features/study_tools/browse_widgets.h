@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/study_marks/browse_feature.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_glyph.h"
 #include "features/quran_base/controller/study_text_utils.h"
 
 #include <QAbstractButton>

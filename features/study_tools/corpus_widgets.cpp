@@ -1,9 +1,9 @@
 #include "features/study_tools/corpus_widgets.h"
 
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/external_link.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/external_link.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 #include "data/corpus/corpus_db.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/study_tools/browse_widgets.h"

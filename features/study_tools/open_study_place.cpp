@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/widgets/sliver_scroll_page.h"
 
 namespace {
 

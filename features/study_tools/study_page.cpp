@@ -1,10 +1,10 @@
 #include "features/study_tools/study_page.h"
 
-#include "core/layout/adaptive_lane.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/layout/adaptive_lane.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/study_tools/study_widgets.h"
 

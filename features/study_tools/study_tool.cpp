@@ -1,6 +1,6 @@
 #include "features/study_tools/study_tool.h"
 
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 
 const QList<StudyTool>& studyTools() {
     static const QList<StudyTool> tools = {

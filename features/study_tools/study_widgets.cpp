@@ -1,9 +1,9 @@
 #include "features/study_tools/study_widgets.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/text_lines.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

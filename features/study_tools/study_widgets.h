@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QColor>
 #include <QFont>

@@ -5,7 +5,7 @@
 #include "core/services/settings_controller.h"
 #include "core/startup/app_version_info.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "data/support/support_store.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/support/app_support_screen.h"

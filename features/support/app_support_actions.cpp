@@ -1,7 +1,7 @@
 #include "features/support/app_support_actions.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/share_sheet.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/support/support_media.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"

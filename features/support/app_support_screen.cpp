@@ -1,11 +1,12 @@
 #include "features/support/app_support_screen.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/support/app_support.h"
 
 #include <QPointer>
@@ -22,14 +23,12 @@ std::optional<SupportScreenServices>& servicesOverride() {
     return services;
 }
 
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
-
 }  // namespace
 
 SupportStyle AppSupportScreen::styleFor(const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
     SupportStyle style;
-    style.accent = kGold;
+    style.accent = AppColors::gold();
     style.background = theme.scaffoldBackground;
     style.surface = theme.surface;
     style.text = theme.onSurface;
@@ -49,7 +48,8 @@ SupportChrome AppSupportScreen::chrome() {
         // Filled buttons keep the chat's own accent-filled form: the shared
         // round button has a neutral fill only.
         if (prominent) return nullptr;
-        auto* button = new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, kGold);
+        auto* button =
+            new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, AppColors::gold());
         return button;
     };
     chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };

@@ -1,7 +1,8 @@
 #include "features/support/support_bubble.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_attachment_views.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_file_row.h"
@@ -170,7 +171,7 @@ void SupportBubble::paintEvent(QPaintEvent*) {
         p.setBrush(m_style.surface);
     } else {
         p.setPen(Qt::NoPen);
-        p.setBrush(support_ui::withAlpha(m_style.accent, 0.14));
+        p.setBrush(fadedBy(m_style.accent, 0.14));
     }
     p.drawRoundedRect(r, 16, 16);
 }

@@ -1,6 +1,7 @@
 #include "features/support/support_built_in_chrome.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_ui.h"
 
 #include <QKeyEvent>
@@ -50,7 +51,7 @@ void BuiltInGlass::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_style.line, 1));
-    p.setBrush(withAlpha(m_style.surface, 0.78));
+    p.setBrush(fadedBy(m_style.surface, 0.78));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
@@ -121,8 +122,8 @@ void ToolbarFade::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient fade(0, 0, 0, height());
     fade.setColorAt(0, m_color);
-    fade.setColorAt(0.62, withAlpha(m_color, 0.86));
-    fade.setColorAt(1, withAlpha(m_color, 0));
+    fade.setColorAt(0.62, fadedBy(m_color, 0.86));
+    fade.setColorAt(1, fadedBy(m_color, 0));
     p.fillRect(rect(), fade);
 }
 

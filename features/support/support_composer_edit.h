@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/pasting_plain_text_edit.h"
+#include "ui/widgets/pasting_plain_text_edit.h"
 
 #include <QColor>
 #include <QPlainTextEdit>

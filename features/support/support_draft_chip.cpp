@@ -1,6 +1,7 @@
 #include "features/support/support_draft_chip.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_tap_label.h"
 #include "features/support/support_ui.h"
 
@@ -42,6 +43,6 @@ void SupportDraftChip::paintEvent(QPaintEvent*) {
         p.restore();
         return;
     }
-    p.fillPath(clip, support_ui::withAlpha(m_style.accent, 0.12));
+    p.fillPath(clip, fadedBy(m_style.accent, 0.12));
     FaIcon::paint(p, tile, support_ui::kindGlyph(m_draft.kind), 22, m_style.accent);
 }

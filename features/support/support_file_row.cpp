@@ -1,6 +1,7 @@
 #include "features/support/support_file_row.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_media.h"
 #include "features/support/support_ui.h"
 
@@ -54,7 +55,7 @@ void SupportFileRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(support_ui::withAlpha(m_style.background, 0.6));
+    p.setBrush(fadedBy(m_style.background, 0.6));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 

@@ -3,8 +3,8 @@
 #include "features/support/support_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/route_navigator.h"
 #include "data/support/ordered_json.h"
 #include "features/support/support_built_in_chrome.h"
 #include "features/support/support_controller.h"

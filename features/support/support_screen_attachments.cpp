@@ -3,7 +3,7 @@
 #include "features/support/support_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_media.h"
 #include "features/support/support_tap_label.h"
 

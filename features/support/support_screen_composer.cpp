@@ -1,9 +1,10 @@
 // The composer: the editor, the attach and action buttons, the drafts
 // strip, the video preparation row, and sending.
 #include "features/support/support_screen.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/support/support_composer_edit.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_media.h"
@@ -82,7 +83,7 @@ void SupportScreen::buildComposer() {
     {
         QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Text, m_style.text);
-        palette.setColor(QPalette::Highlight, support_ui::withAlpha(m_style.accent, 0.35));
+        palette.setColor(QPalette::Highlight, fadedBy(m_style.accent, 0.35));
         m_editor->setPalette(palette);
         composerEdit->setHint(QStringLiteral("اكتب رسالتك…"), m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);

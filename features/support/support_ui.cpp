@@ -21,11 +21,6 @@ FaGlyph kindGlyph(SupportFileKind kind) {
     return faRegular(0xF15B);
 }
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
-
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
     // Nothing the server or the user writes is ever read as markup.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/support/support_records.h"
 
 #include <QColor>
@@ -15,9 +15,6 @@ namespace support_ui {
 
 // The icon a file of this kind is shown with.
 FaGlyph kindGlyph(SupportFileKind kind);
-
-// The colour with its opacity scaled by `alpha`.
-QColor withAlpha(QColor color, qreal alpha);
 
 // A label that shows its text as written, in the font and colour given.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);

@@ -1,8 +1,8 @@
 #include "features/tafsir/tafsir_block_text.h"
 
-#include "core/theme/app_theme.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/clear_layout.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/clear_layout.h"
 
 #include <QEvent>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "features/tafsir/tafsir_block_text.h"
 
-#include "core/theme/app_text_styles.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/reduced_motion.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

@@ -1,8 +1,8 @@
 #include "features/tafsir/tafsir_book_bar.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "features/tafsir/tafsir_book_switcher.h"
 
@@ -13,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 QLabel* text(const QString& s, qreal size, int weight, const QColor& color) {
     return tafsir_ui::label(s, size, weight, color, false);
@@ -59,8 +57,8 @@ TafsirBookBar::TafsirBookBar(const LibraryBook& book, std::function<void()> onTa
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 4, 10, 4);
     pillRow->setSpacing(6);
-    pillRow->addWidget(text(QStringLiteral("تغيير"), 13, 700, kGold));
-    pillRow->addWidget(new FaIcon(faSolid(0xF078), 9, kGold));
+    pillRow->addWidget(text(QStringLiteral("تغيير"), 13, 700, AppColors::gold()));
+    pillRow->addWidget(new FaIcon(faSolid(0xF078), 9, AppColors::gold()));
     row->addWidget(pill, 0, Qt::AlignVCenter);
     tafsir_ui::passPressesThrough(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/tap_target.h"
+#include "ui/widgets/tap_target.h"
 #include "data/library/library_model.h"
 
 #include <functional>

@@ -2,13 +2,14 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "data/library/library_json_data_source.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QChar kNoBreak(0x00A0);
 
 // Authors' death years (hijri) of the tafsir books that ship with the
@@ -43,7 +43,6 @@ const QMap<QString, QList<int>>& shippedDeathYears() {
 }
 
 QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-QColor alpha(const QColor& c, qreal a) { return tafsir_ui::withAlpha(c, a); }
 
 }  // namespace
 
@@ -117,8 +116,8 @@ void TafsirBookThumb::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(box, 4, 4);
     if (m_image.isNull()) {
-        p.fillPath(clip, alpha(kGold, 0.14));
-        FaIcon::paint(p, box, faSolid(0xF518), m_size.width() * 0.42, kGold);
+        p.fillPath(clip, withOpacity(AppColors::gold(), 0.14));
+        FaIcon::paint(p, box, faSolid(0xF518), m_size.width() * 0.42, AppColors::gold());
         return;
     }
     p.setPen(Qt::NoPen);
@@ -159,7 +158,7 @@ public:
         title->setFont(uiFont(16, 800));
         title->setText(QFontMetrics(title->font()).elidedText(book.titleAr, Qt::ElideRight, 460));
         QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, current ? kGold : theme.onSurface);
+        tp.setColor(QPalette::WindowText, current ? AppColors::gold() : theme.onSurface);
         title->setPalette(tp);
         texts->addWidget(title);
         const QString authorLine = tafsirAuthorLine(book);
@@ -170,12 +169,12 @@ public:
             author->setWordWrap(true);
             author->setMaximumHeight(QFontMetrics(author->font()).lineSpacing() * 2 + 4);
             QPalette ap = author->palette();
-            ap.setColor(QPalette::WindowText, alpha(theme.onSurface, 0.58));
+            ap.setColor(QPalette::WindowText, withOpacity(theme.onSurface, 0.58));
             author->setPalette(ap);
             texts->addWidget(author);
         }
         line->addLayout(texts, 1);
-        auto* check = new FaIcon(current ? std::optional(faSolid(0xF058)) : std::nullopt, 20, kGold);
+        auto* check = new FaIcon(current ? std::optional(faSolid(0xF058)) : std::nullopt, 20, AppColors::gold());
         check->setFixedSize(22, 22);
         line->addWidget(check);
         tafsir_ui::passPressesThrough(this);
@@ -184,8 +183,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const QColor onSurface = AppTheme::of(this).onSurface;
-        tafsir_ui::paintTile(this, 12, m_current ? alpha(kGold, 0.12) : alpha(onSurface, isHeld() ? 0.07 : 0.032), {},
-                             hasKeyboardFocus());
+        tafsir_ui::paintTile(this, 12,
+                             m_current ? withOpacity(AppColors::gold(), 0.12)
+                                       : withOpacity(onSurface, isHeld() ? 0.07 : 0.032),
+                             {}, hasKeyboardFocus());
     }
 
 private:
@@ -230,13 +231,14 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);
     more->setFont(uiFont(15, 700));
-    more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(kGold.name()));
+    more->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(AppColors::gold().name()));
     QObject::connect(more, &QPushButton::clicked, this, [self] {
         if (self) SmoothDraggableSheet::close(self, kMoreTafsirBooksId);
     });
     auto* moreRow = new QHBoxLayout;
     moreRow->addStretch(1);
-    moreRow->addWidget(new FaIcon(faSolid(0xF019), 14, kGold));
+    moreRow->addWidget(new FaIcon(faSolid(0xF019), 14, AppColors::gold()));
     moreRow->addWidget(more);
     moreRow->addStretch(1);
     rows->addLayout(moreRow);

@@ -1,18 +1,19 @@
 #include "features/tafsir/tafsir_books_screen.h"
 
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/sliver_scroll_page.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/sliver_scroll_page.h"
 #include "data/library/library_repository.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/assets/asset_bundle.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 // Generated-cover colours of the tafsir books that ship with the program,
 // by book id; the others take the default pair. No tafsir book ships yet.
 const QMap<QString, std::pair<QColor, QColor>>& coverColours() {
@@ -44,7 +43,6 @@ std::pair<QColor, QColor> coverColoursFor(const QString& id) {
 }
 
 QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-QColor alpha(const QColor& c, qreal a) { return tafsir_ui::withAlpha(c, a); }
 
 void paintCoverShadow(QPainter& p, const QRectF& box) {
     p.setPen(Qt::NoPen);
@@ -103,7 +101,7 @@ public:
         texts->addWidget(identity);
         texts->addStretch(1);
         row->addLayout(texts, 1);
-        row->addWidget(new FaIcon(faSolid(0xF053), 13, alpha(theme.onSurface, 0.36)));
+        row->addWidget(new FaIcon(faSolid(0xF053), 13, withOpacity(theme.onSurface, 0.36)));
         tafsir_ui::passPressesThrough(this);
     }
 
@@ -170,11 +168,11 @@ void TafsirBookCover::paintEvent(QPaintEvent*) {
     fill.setColorAt(0, m_colours.first);
     fill.setColorAt(1, m_colours.second);
     p.setBrush(fill);
-    p.setPen(QPen(alpha(QColor(0xD7, 0xBC, 0x76), 0.55), 1));
+    p.setPen(QPen(withOpacity(QColor(0xD7, 0xBC, 0x76), 0.55), 1));
     p.drawPath(clip);
     const QRectF frame = box.adjusted(6, 6, -6, -6);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(QColor(0xE6, 0xD3, 0x9B), 0.36), 1));
+    p.setPen(QPen(withOpacity(QColor(0xE6, 0xD3, 0x9B), 0.36), 1));
     p.drawRoundedRect(frame, 3, 3);
     QFont f = uiFont(9.5, 800);
     p.setFont(f);

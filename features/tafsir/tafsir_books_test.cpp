@@ -4,7 +4,7 @@
 #include "features/tafsir/tafsir_choice_tile.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/hadith/hadith_data_source.h"
 #include "data/hadith/hadith_repository.h"
 #include "data/library/library_json_data_source.h"

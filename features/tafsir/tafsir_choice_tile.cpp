@@ -1,8 +1,9 @@
 #include "features/tafsir/tafsir_choice_tile.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/tafsir/tafsir_ui.h"
 
 #include <QHBoxLayout>
@@ -56,7 +57,6 @@ TafsirChoiceTile::TafsirChoiceTile(QString title, std::optional<QString> subtitl
 
 void TafsirChoiceTile::paintEvent(QPaintEvent*) {
     if (!isHeld() && !hasKeyboardFocus()) return;
-    tafsir_ui::paintTile(this, 10,
-                         isHeld() ? tafsir_ui::withAlpha(AppTheme::of(this).onSurface, 0.06) : QColor(Qt::transparent),
+    tafsir_ui::paintTile(this, 10, isHeld() ? withOpacity(AppTheme::of(this).onSurface, 0.06) : QColor(Qt::transparent),
                          {}, hasKeyboardFocus());
 }

@@ -1,11 +1,12 @@
 #include "features/tafsir/tafsir_entry_page.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/layout/adaptive_lane.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_bar.h"
 #include "features/tafsir/tafsir_ui.h"
@@ -20,8 +21,6 @@
 namespace {
 
 using tafsir_ui::kGold;
-
-QString number(int n) { return formatNumerals(QString::number(n)); }
 
 }  // namespace
 
@@ -97,16 +96,17 @@ void TafsirEntryPage::rebuild() {
     heroRow->setContentsMargins(0, 0, 0, 0);
     heroRow->setSpacing(14);
     const bool range = entry.lastAyah > entry.ayah.ayah;
-    QLabel* digits = tafsir_ui::label(range ? number(entry.ayah.ayah) + QStringLiteral("–") + number(entry.lastAyah)
-                                            : number(entry.ayah.ayah),
-                                      range ? 24 : 34, 800, kGold, false);
+    QLabel* digits =
+        tafsir_ui::label(range ? formatNumber(entry.ayah.ayah) + QStringLiteral("–") + formatNumber(entry.lastAyah)
+                               : formatNumber(entry.ayah.ayah),
+                         range ? 24 : 34, 800, kGold, false);
     digits->setObjectName(QStringLiteral("tafsirHeroNumber"));
     heroRow->addWidget(digits);
     auto* heroTexts = new QVBoxLayout;
     heroTexts->setSpacing(2);
     heroTexts->addWidget(tafsir_ui::label(entry.surah.titleAr, 18, 800, theme.onSurface, false));
     heroTexts->addWidget(tafsir_ui::label(QStringLiteral("تفسير ") + entry.hafsLabel(), 13, 500,
-                                          tafsir_ui::withAlpha(theme.onSurface, 0.6), false));
+                                          withOpacity(theme.onSurface, 0.6), false));
     heroRow->addLayout(heroTexts, 1);
     column->addWidget(hero);
     column->addSpacing(16);
@@ -150,7 +150,7 @@ void TafsirEntryPage::rebuild() {
     // The passage, with the part about the ayahs in focus set apart.
     m_focus = tafsirEntryFocusRange(entry, c.focusAyahs, c.quran.byHafs);
     AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-    style.color = tafsir_ui::withAlpha(theme.onSurface, 0.86);
+    style.color = withOpacity(theme.onSurface, 0.86);
     const int bookAyahs = entry.lastAyah - entry.ayah.ayah + 1;
     m_passage = new TafsirBlockText(TafsirBlockText::Params{
         .text = entry.ayah.textAr.trimmed(),

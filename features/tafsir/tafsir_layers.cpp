@@ -1,7 +1,8 @@
 #include "features/tafsir/tafsir_layers.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/gold_spinner.h"
 #include "features/tafsir/tafsir_ui.h"
 
 #include <QLinearGradient>
@@ -17,8 +18,8 @@ void FadeBand::paintEvent(QPaintEvent*) {
     const QColor bg = AppTheme::of(this).scaffoldBackground;
     QLinearGradient g(0, m_fromTop ? 0 : height(), 0, m_fromTop ? height() : 0);
     g.setColorAt(0, bg);
-    g.setColorAt(0.7, withAlpha(bg, 0.94));
-    g.setColorAt(1, withAlpha(bg, 0));
+    g.setColorAt(0.7, withOpacity(bg, 0.94));
+    g.setColorAt(1, withOpacity(bg, 0));
     p.fillRect(rect(), g);
 }
 
@@ -31,7 +32,7 @@ BusyLayer::BusyLayer(const QString& name, QWidget* parent) : QWidget(parent) {
 }
 
 void BusyLayer::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), withAlpha(AppTheme::of(this).scaffoldBackground, 0.6));
+    QPainter(this).fillRect(rect(), withOpacity(AppTheme::of(this).scaffoldBackground, 0.6));
 }
 
 }  // namespace tafsir_ui

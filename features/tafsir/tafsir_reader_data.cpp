@@ -9,11 +9,9 @@
 
 namespace {
 
-QString numberText(int n) { return formatNumerals(QString::number(n)); }
-
 QString rangeLabel(int first, int last, bool spans) {
-    return spans ? QStringLiteral("الآيات ") + numberText(first) + QStringLiteral("–") + numberText(last)
-                 : QStringLiteral("الآية ") + numberText(first);
+    return spans ? QStringLiteral("الآيات ") + formatNumber(first) + QStringLiteral("–") + formatNumber(last)
+                 : QStringLiteral("الآية ") + formatNumber(first);
 }
 
 }  // namespace

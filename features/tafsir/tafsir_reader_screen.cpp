@@ -1,18 +1,19 @@
 #include "features/tafsir/tafsir_reader_screen.h"
 
 #include "core/l10n/numerals.h"
-#include "core/layout/adaptive_lane.h"
+#include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_icon_group.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_icon_group.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/tap_target.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 #include "features/tafsir/tafsir_ayah_reader.h"
@@ -38,8 +39,6 @@ using tafsir_ui::kGold;
 const QString kFailureText = QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.");
 const QString kEmptyText = QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد.");
 
-QString number(int n) { return formatNumerals(QString::number(n)); }
-
 // A surah of the index: its number in a ring, its name, its ayah count and
 // a chevron towards the reading direction.
 class SurahTile : public TapTarget {
@@ -55,7 +54,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(14);
-        QLabel* badge = tafsir_ui::label(number(surah), 13, 700, kGold, false);
+        QLabel* badge = tafsir_ui::label(formatNumber(surah), 13, 700, kGold, false);
         badge->setObjectName(QStringLiteral("tafsirSurahBadge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(38, 38);
@@ -66,17 +65,17 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(tafsir_ui::label(name, 16, 700, theme.onSurface, false));
-        texts->addWidget(tafsir_ui::label(number(ayahs) + QStringLiteral(" آية"), 12.5, 400,
-                                          tafsir_ui::withAlpha(theme.onSurface, 0.58), false));
+        texts->addWidget(tafsir_ui::label(formatNumber(ayahs) + QStringLiteral(" آية"), 12.5, 400,
+                                          withOpacity(theme.onSurface, 0.58), false));
         row->addLayout(texts, 1);
-        row->addWidget(new FaIcon(faSolid(0xF053), 12, tafsir_ui::withAlpha(theme.onSurface, 0.4)));
+        row->addWidget(new FaIcon(faSolid(0xF053), 12, withOpacity(theme.onSurface, 0.4)));
         tafsir_ui::passPressesThrough(this);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!isHeld() && !hasKeyboardFocus()) return;
-        tafsir_ui::paintTile(this, 12, tafsir_ui::withAlpha(AppTheme::of(this).onSurface, isHeld() ? 0.06 : 0.0), {},
+        tafsir_ui::paintTile(this, 12, withOpacity(AppTheme::of(this).onSurface, isHeld() ? 0.06 : 0.0), {},
                              hasKeyboardFocus());
     }
 };
@@ -85,7 +84,7 @@ QWidget* thinRule() {
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
-    const QColor c = tafsir_ui::withAlpha(AppTheme::of(nullptr).onSurface, 0.07);
+    const QColor c = withOpacity(AppTheme::of(nullptr).onSurface, 0.07);
     rule->setStyleSheet(
         QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     return rule;
@@ -273,10 +272,10 @@ void TafsirReaderScreen::buildIndex() {
     column->addWidget(tafsir_ui::label(QStringLiteral("فهرس السور"), 24, 800, theme.onSurface));
     column->addSpacing(6);
     column->addWidget(tafsir_ui::label(QStringLiteral("اختر سورة لقراءة تفسيرها من أول آية."), 14, 400,
-                                       tafsir_ui::withAlpha(theme.onSurface, 0.66)));
+                                       withOpacity(theme.onSurface, 0.66)));
     column->addSpacing(4);
-    QLabel* count = tafsir_ui::label(number(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
-                                         number(data.totalMushafAyahs()) + QStringLiteral(" آية"),
+    QLabel* count = tafsir_ui::label(formatNumber(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
+                                         formatNumber(data.totalMushafAyahs()) + QStringLiteral(" آية"),
                                      13, 600, kGold);
     count->setObjectName(QStringLiteral("tafsirIndexCount"));
     column->addWidget(count);
@@ -299,7 +298,7 @@ void TafsirReaderScreen::buildIndex() {
         column->addWidget(resume, 0, desktop ? Qt::AlignLeft : Qt::Alignment());
     } else {
         column->addSpacing(24);
-        QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, tafsir_ui::withAlpha(theme.onSurface, 0.7));
+        QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, withOpacity(theme.onSurface, 0.7));
         none->setObjectName(QStringLiteral("tafsirIndexEmpty"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);

@@ -2,8 +2,8 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/await_task.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "features/tafsir/tafsir_ui.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -13,11 +13,6 @@ QFont font(qreal size, int weight) {
     setLogicalPixelSize(f, size);
     f.setWeight(QFont::Weight(weight));
     return f;
-}
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
 }
 
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {

@@ -20,7 +20,6 @@ inline QString tafsirBookNotInstalledText(const QString& title) {
 }
 
 QFont font(qreal size, int weight = 400);
-QColor withAlpha(QColor color, qreal alpha);
 // A label in the interface face; an invalid colour keeps the palette's.
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color = {}, bool wrap = true);
 // Paints a tap target's rounded face: the fill, a hairline border when one

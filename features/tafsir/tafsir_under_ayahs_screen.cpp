@@ -4,17 +4,18 @@
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/tap_target.h"
 #include "data/library/library_packs.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
-#include "core/widgets/indexed_row_list.h"
+#include "ui/widgets/indexed_row_list.h"
 #include "features/library_packs/library_packs_screen.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/tafsir/tafsir_block_text.h"
@@ -43,8 +44,6 @@ using tafsir_ui::kGold;
 
 const QString kNoPassage = QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد.");
 
-QString number(int n) { return formatNumerals(QString::number(n)); }
-
 // The current book: its thumb, its title and a chevron.
 class BookChip : public TapTarget {
 public:
@@ -72,7 +71,7 @@ protected:
         const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(tafsir_ui::withAlpha(kGold, 0.4), 1));
+        p.setPen(QPen(withOpacity(kGold, 0.4), 1));
         p.setBrush(isHeld() ? theme.cardFill.darker(108) : theme.cardFill);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -333,7 +332,7 @@ void TafsirUnderAyahsScreen::refreshHeader() {
     const bool named = !m_starting && !m_surahs.isEmpty();
     const int surah = std::clamp(m_place.surah, 1, std::max(1, int(m_surahs.size())));
     m_surahLabel->setText(named ? m_surahs.at(surah - 1).nameAr : QString());
-    m_ayahLabel->setText(named ? QStringLiteral("الآية ") + number(m_place.ayah) : QString());
+    m_ayahLabel->setText(named ? QStringLiteral("الآية ") + formatNumber(m_place.ayah) : QString());
     QPalette p = m_surahLabel->palette();
     p.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
     m_surahLabel->setPalette(p);
@@ -432,7 +431,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (split.number)
             html += QStringLiteral("&nbsp;<span style=\"color:%1;\">%2</span>").arg(kGold.name(), *split.number);
         html += QStringLiteral("</div>");
-        quran.color = tafsir_ui::withAlpha(theme.onSurface, 0.92);
+        quran.color = withOpacity(theme.onSurface, 0.92);
         QLabel* ayah = wrapped(html, quran, Qt::AlignCenter);
         ayah->setObjectName(QStringLiteral("tafsirUnderAyahText"));
         ayah->setProperty("plain", text->trimmed());
@@ -445,15 +444,15 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     if (cached) {
         const QList<TafsirUnderPassage> passages = cached->passagesAfter.value(place.ayah);
         AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-        style.color = tafsir_ui::withAlpha(theme.onSurface, 0.82);
+        style.color = withOpacity(theme.onSurface, 0.82);
         for (const TafsirUnderPassage& passage : passages) {
             auto* block = new TafsirBlockText(TafsirBlockText::Params{
                 .text = passage.text,
                 .style = style,
                 .accent = kGold,
                 .heading = passage.firstAyah < passage.lastAyah
-                               ? std::optional(QStringLiteral("تفسير الآيات ") + number(passage.firstAyah) +
-                                               QStringLiteral("–") + number(passage.lastAyah))
+                               ? std::optional(QStringLiteral("تفسير الآيات ") + formatNumber(passage.firstAyah) +
+                                               QStringLiteral("–") + formatNumber(passage.lastAyah))
                                : std::nullopt,
                 .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
             column->addWidget(block);
@@ -462,10 +461,10 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (passages.isEmpty()) {
             QLabel* note = tafsir_ui::label(
                 cached->shownAfter.contains(place.ayah)
-                    ? QStringLiteral("تفسيرها بعد الآية ") + number(cached->shownAfter.value(place.ayah))
+                    ? QStringLiteral("تفسيرها بعد الآية ") + formatNumber(cached->shownAfter.value(place.ayah))
                 : cached->bookUnreadable && m_book ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
                                                    : kNoPassage,
-                12, 400, tafsir_ui::withAlpha(theme.onSurface, 0.5));
+                12, 400, withOpacity(theme.onSurface, 0.5));
             note->setObjectName(QStringLiteral("tafsirUnderNote"));
             note->setAlignment(Qt::AlignCenter);
             column->addWidget(note);
@@ -475,7 +474,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     auto* rule = new QWidget;
     rule->setFixedHeight(1);
     rule->setAttribute(Qt::WA_StyledBackground);
-    const QColor c = tafsir_ui::withAlpha(theme.onSurface, 0.07);
+    const QColor c = withOpacity(theme.onSurface, 0.07);
     rule->setStyleSheet(
         QStringLiteral("background: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF()));
     column->addWidget(rule);

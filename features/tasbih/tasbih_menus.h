@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "features/tasbih/tasbih_palette.h"
 
 #include <QList>

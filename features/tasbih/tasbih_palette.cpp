@@ -1,7 +1,7 @@
 #include "features/tasbih/tasbih_palette.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 QFont tasbihFont(qreal size, int weight) {
     QFont f = AppTheme::of(nullptr).text.bodyMedium.font();

@@ -1,9 +1,9 @@
 #include "features/tasbih/tasbih_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/app_toast_overlay.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/app_toast_overlay.h"
+#include "ui/widgets/overlay_host.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
 #include "features/adhkar/adhkar_controller.h"

@@ -1,9 +1,9 @@
 #include "features/tasbih/tasbih_widgets.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>

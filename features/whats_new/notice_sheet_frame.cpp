@@ -1,12 +1,12 @@
 #include "features/whats_new/notice_sheet_frame.h"
 
-#include "core/theme/smooth_shape.h"
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/blur.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/smooth_shape.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/blur.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/whats_new/notice_sheet_paint.h"
 
 #include <QApplication>

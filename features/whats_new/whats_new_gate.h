@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 #include "core/whats_new/whats_new_catalogue.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/whats_new/whats_new_theme.h"
 #include "platform/base/observable.h"
 

@@ -1,7 +1,7 @@
 #include "features/whats_new/whats_new_sheet.h"
 
-#include "core/widgets/animation_controller.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/fa_icon.h"
 #include "testing/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,21 +1,12 @@
 #include "features/whats_new/whats_new_theme.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 #include "platform/assets/asset_bundle.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QHash>
-
-namespace {
-
-QColor withAlpha(quint32 rgb, qreal alpha) {
-    QColor c = QColor::fromRgba(rgb);
-    c.setAlphaF(alpha);
-    return c;
-}
-
-}  // namespace
 
 FaGlyph WhatsNewTheme::icon(const QString& key) {
     static const QHash<QString, FaGlyph> table = {
@@ -46,11 +37,11 @@ WhatsNewTheme WhatsNewTheme::build(bool dark, bool trueBlack) {
     t.accentText = QColor::fromRgba(dark ? 0xFFD4B46A : 0xFF85652A);
     t.titleText = QColor::fromRgba(dark ? 0xFFF0EDE6 : 0xFF241D14);
     t.bodyText = QColor::fromRgba(dark ? 0xFFBDB3A3 : 0xFF5C5245);
-    t.glowWash = withAlpha(0xFFC5A059, dark ? 0.08 : 0.12);
-    t.glowBlob = withAlpha(0xFFC5A059, dark ? 0.13 : 0.17);
+    t.glowWash = withOpacity(argb(0xFFC5A059), dark ? 0.08 : 0.12);
+    t.glowBlob = withOpacity(argb(0xFFC5A059), dark ? 0.13 : 0.17);
     if (dark) t.sheetFill = QColor::fromRgba(0xFF1D1A15);
     t.cornerRadius = 20;
-    t.grabber = withAlpha(dark ? (trueBlack ? 0xFFA3A3A3 : 0xFFA29E94) : 0xFF5C7A7E, 0.35);
+    t.grabber = withOpacity(argb(dark ? (trueBlack ? 0xFFA3A3A3 : 0xFFA29E94) : 0xFF5C7A7E), 0.35);
     t.fontFamily = AppFonts::interface;
     t.formatNumber = [](const QString& text) { return formatNumerals(text); };
     return t;

@@ -11,6 +11,8 @@ public:
     virtual QDateTime now() const;
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     QDate today() const { return now().date(); }
+    // The date in the computer's zone.
+    QDate localToday() const { return now().toLocalTime().date(); }
 
     static Clock& get();
     // Installs a clock for the whole process; nullptr restores the system clock.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/whats_new/notice_sheets.h"
+#include "ui/notices/notice_sheets.h"
 #include "features/app_notices/notice_runtime.h"
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_theme.h"

@@ -1,7 +1,7 @@
 #include "core/calendar/moon/moon_phase.h"
 #include "features/calendar/moon/moon_phase_card.h"
-#include "core/calendar/moon/moon_phase_painter.h"
-#include "core/calendar/moon/moon_phase_photo_disk.h"
+#include "ui/moon/moon_phase_painter.h"
+#include "ui/moon/moon_phase_photo_disk.h"
 #include "features/home/dates/test_support/home_render.h"
 #include "testing/fake_clock.h"
 

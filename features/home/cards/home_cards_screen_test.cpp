@@ -1,6 +1,6 @@
 #include "core/l10n/app_language.h"
-#include "core/widgets/adaptive_switch.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/deeds/day_night_deeds_card.h"
 #include "features/home/cards/hijama/hijama_card.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"

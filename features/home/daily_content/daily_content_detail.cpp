@@ -1,15 +1,15 @@
 #include "features/home/daily_content/daily_content_detail.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/home/daily_content/daily_share_texts.h"
 #include "features/home/daily_content/quran_verse_of_day.h"
 #include "core/startup/detached_task.h"
@@ -30,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 QLabel* selectableText(const QString& text, const AppTextStyle& style, Qt::Alignment alignment) {
     auto* label = new QLabel(text);
@@ -113,7 +111,7 @@ void DailyActionButton::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const QColor on = AppTheme::of(this).onSurface;
     const QRectF disc((width() - 40) / 2.0, 0, 40, 40);
-    p.setPen(hasFocus() ? QPen(kGold, 1.5) : Qt::NoPen);
+    p.setPen(hasFocus() ? QPen(AppColors::gold(), 1.5) : Qt::NoPen);
     QColor fill = dark ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 13);
     if (isDown()) fill.setAlpha(fill.alpha() * 2);
     p.setBrush(fill);
@@ -300,8 +298,9 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     body->setObjectName(QStringLiteral("verseText"));
     QWidget* source = nullptr;
     if (!verse.surah.isEmpty()) {
-        source = new StyledLabel(verseSourceLine(verse), homeDateStyle(this, 15, 700, withOpacity(kGold, 0.9)),
-                                 Qt::AlignHCenter, true);
+        source =
+            new StyledLabel(verseSourceLine(verse), homeDateStyle(this, 15, 700, withOpacity(AppColors::gold(), 0.9)),
+                            Qt::AlignHCenter, true);
         source->setObjectName(QStringLiteral("verseSource"));
     }
     auto* holder = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "core/content/content_loader.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/error_text.h"
 #include "platform/base/errors.h"
 #include "features/home/daily_content/daily_content_item.h"
 #include "platform/http/http_client.h"
@@ -34,11 +35,6 @@ constexpr qint64 kMaxBodyBytes = 2 * 1024 * 1024;
 
 void report(const QString& what, const QString& error) {
     qDebug().noquote() << QStringLiteral("daily content: ") + what + QStringLiteral(" — ") + error;
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "core/quran/ayah_number_maps.h"
 #include "core/quran/quran_text_font.h"
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_text_styles.h"
 #include "data/quran/quran_repository.h"
 
 #include <QDebug>

@@ -4,16 +4,17 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "platform/base/teardown.h"
 
 #include <QCalendarWidget>
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
 
 QColor mix(const QColor& a, const QColor& b, qreal t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -78,7 +77,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(10);
-        m_mark = new FaIcon(faSolid(0xF00C), 18, kGold);
+        m_mark = new FaIcon(faSolid(0xF00C), 18, AppColors::gold());
         m_mark->setFixedSize(18, 18);
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_mark);
@@ -88,14 +87,14 @@ public:
     }
     void show(const QString& text, bool selected) {
         const QColor onSurface = AppTheme::of(this).onSurface;
-        setColors(selected ? withOpacity(kGold, 0.10) : QColor(),
-                  selected ? withOpacity(kGold, 0.40) : withOpacity(onSurface, 0.08));
+        setColors(selected ? withOpacity(AppColors::gold(), 0.10) : QColor(),
+                  selected ? withOpacity(AppColors::gold(), 0.40) : withOpacity(onSurface, 0.08));
         m_mark->setIcon(selected ? std::optional<FaGlyph>(faSolid(0xF00C)) : std::nullopt);
         QFont f = m_text->font();
         f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
         m_text->setFont(f);
         QPalette pal = m_text->palette();
-        pal.setColor(QPalette::WindowText, selected ? kGold : onSurface);
+        pal.setColor(QPalette::WindowText, selected ? AppColors::gold() : onSurface);
         m_text->setPalette(pal);
         m_text->setStyledText(text);
         setAccessibleName(text);
@@ -165,7 +164,7 @@ void HijriCorrectionChips::paintEvent(QPaintEvent*) {
         const qreal gold = before + (now - before) * t;
         QPainterPath chip;
         chip.addRoundedRect(QRectF(chipRect(i)), 10, 10);
-        p.fillPath(chip, mix(chipIdleFill(theme.dark), kGold, gold));
+        p.fillPath(chip, mix(chipIdleFill(theme.dark), AppColors::gold(), gold));
         p.setPen(mix(theme.onSurface, Qt::white, gold));
         p.drawText(chipRect(i), Qt::AlignCenter, label(value));
     }
@@ -214,14 +213,14 @@ void styleCalendar(QCalendarWidget* calendar, const AppTheme& theme) {
     day.setForeground(theme.onSurface);
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d) calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), day);
     QTextCharFormat friday = day;
-    friday.setForeground(kGold.darker(theme.dark ? 100 : 130));
+    friday.setForeground(AppColors::gold().darker(theme.dark ? 100 : 130));
     friday.setFontWeight(QFont::DemiBold);
     calendar->setWeekdayTextFormat(Qt::Friday, friday);
     QTextCharFormat header;
     header.setForeground(theme.mutedText);
     header.setFontWeight(QFont::DemiBold);
     calendar->setHeaderTextFormat(header);
-    const QString surface = theme.surface.name(), text = theme.onSurface.name(), gold = kGold.name();
+    const QString surface = theme.surface.name(), text = theme.onSurface.name(), gold = AppColors::gold().name();
     calendar->setStyleSheet(
         QStringLiteral(
             "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border-bottom: 1px solid %4; }"
@@ -233,7 +232,8 @@ void styleCalendar(QCalendarWidget* calendar, const AppTheme& theme) {
             "QCalendarWidget QAbstractItemView:enabled { color: %2; background: %1; selection-background-color: %3;"
             " selection-color: white; outline: 0; }"
             "QCalendarWidget QAbstractItemView:disabled { color: %5; }")
-            .arg(surface, text, gold, withOpacity(kGold, 0.18).name(QColor::HexArgb), theme.mutedText.name()));
+            .arg(surface, text, gold, withOpacity(AppColors::gold(), 0.18).name(QColor::HexArgb),
+                 theme.mutedText.name()));
 }
 
 }  // namespace

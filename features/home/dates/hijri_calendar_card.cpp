@@ -6,13 +6,13 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "core/calendar/moon/moon_phase.h"
-#include "core/calendar/moon/moon_phase_photo_disk.h"
-#include "features/home/card/home_card.h"
+#include "ui/moon/moon_phase_photo_disk.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
@@ -27,8 +27,6 @@
 #include <array>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
 
 struct GreatDay {
     int day;
@@ -92,12 +90,12 @@ void HijriWeekDots::paintEvent(QPaintEvent*) {
             font.setPixelSize(int(px - 1));
         }
         p.setFont(font);
-        p.setPen(isToday ? kGold : muted);
+        p.setPen(isToday ? AppColors::gold() : muted);
         const QRectF nameBox(x, 0, cell, line);
         const QString name = QFontMetricsF(font).elidedText(full, Qt::ElideRight, cell - 2);
         p.drawText(nameBox, Qt::AlignCenter, name);
         p.setPen(Qt::NoPen);
-        p.setBrush(isToday ? kGold : withOpacity(muted, 0.28));
+        p.setBrush(isToday ? AppColors::gold() : withOpacity(muted, 0.28));
         p.drawEllipse(QPointF(x + cell / 2, line + 4 + 4.5), 4.5, 4.5);
     }
 }
@@ -143,8 +141,8 @@ void HijriCalendarCard::build() {
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     // The title keeps its one line; the next event takes what is left.
-    auto* title = new StyledLabel(homeText("التقويم الهجري", "Hijri calendar"), homeDateStyle(this, 15, 700, kGold),
-                                  Qt::AlignLeft | Qt::AlignTop, false);
+    auto* title = new StyledLabel(homeText("التقويم الهجري", "Hijri calendar"),
+                                  homeDateStyle(this, 15, 700, AppColors::gold()), Qt::AlignLeft | Qt::AlignTop, false);
     title->setObjectName(QStringLiteral("hijriTitle"));
     title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     top->addWidget(title, 0, Qt::AlignTop);
@@ -199,7 +197,7 @@ void HijriCalendarCard::build() {
     column->addWidget(m_block);
     column->addSpacing(8);
 
-    m_weekday = new StyledLabel({}, homeDateStyle(this, 28, 700, kGold), Qt::AlignHCenter);
+    m_weekday = new StyledLabel({}, homeDateStyle(this, 28, 700, AppColors::gold()), Qt::AlignHCenter);
     m_weekday->setObjectName(QStringLiteral("weekday"));
     column->addWidget(m_weekday);
 

@@ -5,11 +5,11 @@
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
-#include "core/widgets/fa_icon.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/dates/home_date_column.h"
 #include "features/home/dates/home_date_names.h"
@@ -24,12 +24,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
-
-}  // namespace
 
 qint64 untilNextMinuteMs(const QDateTime& t) {
     const QDateTime minute(t.date(), QTime(t.time().hour(), t.time().minute()), t.timeSpec());
@@ -115,7 +109,7 @@ void HomeDateInsightCard::build() {
     row->setSpacing(0);
     auto* start = new QVBoxLayout;
     start->setSpacing(0);
-    AppTextStyle clockStyle = homeDateStyle(this, 34, 700, kGold, 1.05);
+    AppTextStyle clockStyle = homeDateStyle(this, 34, 700, AppColors::gold(), 1.05);
     clockStyle.letterSpacing = -0.5;
     m_clock = new StyledLabel({}, clockStyle, Qt::AlignLeft);
     m_clock->setObjectName(QStringLiteral("clock"));
@@ -174,7 +168,7 @@ void HomeDateInsightCard::build() {
     auto* linkLayout = new QHBoxLayout(link);
     linkLayout->setContentsMargins(0, 0, 0, 0);
     linkLayout->addWidget(new StyledLabel(homeText("العودة لليوم", "Back to today"),
-                                          homeDateStyle(this, 13, 600, kGold), Qt::AlignRight));
+                                          homeDateStyle(this, 13, 600, AppColors::gold()), Qt::AlignRight));
     back->addWidget(link);
     column->addWidget(m_backRow);
 

@@ -1,7 +1,7 @@
 #include "features/home/dates/home_date_widgets.h"
 
-#include "core/theme/app_theme.h"
-#include "features/home/card/home_card.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

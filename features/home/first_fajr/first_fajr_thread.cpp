@@ -1,6 +1,6 @@
 #include "features/home/first_fajr/first_fajr_thread.h"
 
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "features/home/screen/home_text.h"
 
 #include <QLabel>

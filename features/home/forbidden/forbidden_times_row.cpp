@@ -1,10 +1,10 @@
 #include "features/home/forbidden/forbidden_times_row.h"
 
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/forbidden/forbidden_times_sheet.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"

@@ -1,10 +1,10 @@
 #include "features/home/forbidden/forbidden_times_sheet.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include <QAbstractScrollArea>
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/home/guide/home_guide.h"
 
-#include "core/guide/guide_service.h"
+#include "ui/guide/guide_service.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_screen.h"
 #include "features/prayer_times/prayer_times_controller.h"

@@ -3,13 +3,15 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_section_meta.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
 #include "features/home/layout/home_layout_controller.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,7 +35,6 @@
 
 namespace {
 
-const QColor kGold(0xC5, 0xA0, 0x59);
 constexpr char32_t kGlyphEye = 0xF06E;
 constexpr char32_t kGlyphEyeSlash = 0xF070;
 constexpr char32_t kGlyphRotateLeft = 0xF1DA;
@@ -44,11 +45,6 @@ constexpr double kSlide = 0.72;  // of a tile's height
 constexpr int kSlideMs = 260;
 constexpr int kSlideEndMs = 360;
 constexpr int kHoldMs = 500;  // press-and-hold before a drag starts
-
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 QColor onSurface(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
@@ -104,10 +100,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_muted ? withAlpha(onSurface(this), 0.42) : kGold;
+        const QColor colour = m_muted ? withOpacity(onSurface(this), 0.42) : AppColors::gold();
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(withAlpha(colour, 0.12), 1));
-        p.setBrush(withAlpha(colour, m_muted ? 0.06 : 0.12));
+        p.setPen(QPen(withOpacity(colour, 0.12), 1));
+        p.setBrush(withOpacity(colour, m_muted ? 0.06 : 0.12));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         // Right to left: the glyph on the right, the label to its left.
         const QRectF glyphRect(width() - 10 - 14, 0, 14, height());
@@ -145,9 +141,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor fg = withAlpha(onSurface(this), 0.66);
+        const QColor fg = withOpacity(onSurface(this), 0.66);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(onSurface(this), isDown() ? 0.12 : 0.06));
+        p.setBrush(withOpacity(onSurface(this), isDown() ? 0.12 : 0.06));
         p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
         const QRectF glyphRect(width() - 10 - 17, 0, 17, height());
         drawGlyph(p, glyphRect, kGlyphRotateLeft, true, 17, fg);
@@ -175,7 +171,7 @@ public:
         auto* hint = new QLabel(QStringLiteral("رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة."), this);
         hint->setFont(textFont(this, 13, QFont::Normal));
         hint->setWordWrap(true);
-        setTextColour(hint, withAlpha(onSurface(this), 0.55));
+        setTextColour(hint, withOpacity(onSurface(this), 0.55));
 
         auto* texts = new QVBoxLayout;
         texts->setContentsMargins(0, 0, 0, 0);
@@ -242,9 +238,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_hidden ? withAlpha(onSurface(this), 0.28) : kGold;
+        const QColor colour = m_hidden ? withOpacity(onSurface(this), 0.28) : AppColors::gold();
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(colour, m_hidden ? 0.06 : 0.12));
+        p.setBrush(withOpacity(colour, m_hidden ? 0.06 : 0.12));
         p.drawEllipse(rect());
         drawGlyph(p, rect(), m_meta.glyph, m_meta.solid, 19, colour);
     }
@@ -318,10 +314,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(m_colour, 0.15));
+            p.setBrush(withOpacity(m_colour, 0.15));
             p.drawEllipse(rect().center(), 16, 16);
         }
-        const QColor c = isEnabled() ? m_colour : withAlpha(m_colour, m_colour.alphaF() * 0.28);
+        const QColor c = isEnabled() ? m_colour : withOpacity(m_colour, m_colour.alphaF() * 0.28);
         drawGlyph(p, rect(), m_glyph, true, 19, c);
     }
 
@@ -348,9 +344,9 @@ public:
         m_icon->setHiddenLook(hidden);
         m_checkbox->setValue(!hidden);
         const QColor fg = onSurface(this);
-        setTextColour(m_title, withAlpha(fg, hidden ? 0.50 : 0.90));
-        setTextColour(m_subtitle, withAlpha(fg, hidden ? 0.32 : 0.50));
-        const QColor moveColour = withAlpha(fg, hidden ? 0.18 : 0.42);
+        setTextColour(m_title, withOpacity(fg, hidden ? 0.50 : 0.90));
+        setTextColour(m_subtitle, withOpacity(fg, hidden ? 0.32 : 0.50));
+        const QColor moveColour = withOpacity(fg, hidden ? 0.18 : 0.42);
         m_up->setColour(moveColour);
         m_down->setColour(moveColour);
         if (hiddenChanged) fadeTo(hidden ? 0.58 : 1.0);
@@ -597,16 +593,17 @@ void LayoutPreviewTile::paintEvent(QPaintEvent*) {
     const bool dark = isDark(this);
     const bool raised = m_moving || m_lifted;
     QColor fill = dark ? (oledChosen() ? QColor(0x12, 0x12, 0x12) : QColor(0x25, 0x22, 0x1E)) : QColor(Qt::white);
-    QColor border = m_hidden ? withAlpha(onSurface(this), 0.08)
-                    : raised ? withAlpha(kGold, 0.44)
-                             : withAlpha(kGold, dark ? 0.16 : 0.12);
+    QColor border = m_hidden ? withOpacity(onSurface(this), 0.08)
+                    : raised ? withOpacity(AppColors::gold(), 0.44)
+                             : withOpacity(AppColors::gold(), dark ? 0.16 : 0.12);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     // A soft shadow under a lifted or moving tile.
     if (raised || !dark) {
-        const QColor shadow = raised ? withAlpha(kGold, dark ? 0.12 : 0.18) : withAlpha(Qt::black, 0.035);
+        const QColor shadow =
+            raised ? withOpacity(AppColors::gold(), dark ? 0.12 : 0.18) : withOpacity(Qt::black, 0.035);
         for (int i = 3; i >= 1; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(shadow, shadow.alphaF() / i));
+            p.setBrush(withOpacity(shadow, shadow.alphaF() / i));
             p.drawRoundedRect(box.translated(0, i * 2), 20, 20);
         }
     }

@@ -1,8 +1,8 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 
 #include "core/services/registry.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/overlay_host.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"

@@ -3,18 +3,19 @@
 #include "features/home/screen/home_clock_format.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(0xFFC5A059);
 const QColor kDeepTeal = QColor::fromRgba(0xFF0F4C4F);
 const QColor kDarkSheet = QColor::fromRgba(0xFF1C1A17);
 
@@ -86,7 +86,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         if (m_today) {
-            p.fillPath(path, theme.dark ? over(withOpacity(kGold, 0.2), HomeCard::fill(this)) : kDeepTeal);
+            p.fillPath(path, theme.dark ? over(withOpacity(AppColors::gold(), 0.2), HomeCard::fill(this)) : kDeepTeal);
             return;
         }
         p.fillPath(path, HomeCard::fill(this));

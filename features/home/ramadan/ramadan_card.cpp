@@ -4,12 +4,12 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/route_navigator.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
@@ -28,7 +28,6 @@
 namespace {
 
 QColor fastingGreen(bool dark) { return QColor::fromRgba(dark ? 0xFF3D9970 : 0xFF2D7A4F); }
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 QVBoxLayout* plainColumn(QWidget* owner) {
     auto* column = new QVBoxLayout(owner);
@@ -53,12 +52,12 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 16, 14);
         row->setSpacing(0);
-        row->addWidget(new FaIcon(glyph, 18, highlighted ? kGold : withOpacity(onSurface, 0.3)));
+        row->addWidget(new FaIcon(glyph, 18, highlighted ? AppColors::gold() : withOpacity(onSurface, 0.3)));
         row->addSpacing(8);
-        row->addWidget(
-            new StyledLabel(label, homeDateStyle(this, 14, 400, highlighted ? kGold : withOpacity(onSurface, 0.6))));
+        row->addWidget(new StyledLabel(
+            label, homeDateStyle(this, 14, 400, highlighted ? AppColors::gold() : withOpacity(onSurface, 0.6))));
         row->addStretch(1);
-        auto* value = new StyledLabel(time, homeDateStyle(this, 15, 600, highlighted ? kGold : onSurface));
+        auto* value = new StyledLabel(time, homeDateStyle(this, 15, 600, highlighted ? AppColors::gold() : onSurface));
         value->setObjectName(QStringLiteral("ramadanTileTime"));
         row->addWidget(value);
     }
@@ -69,8 +68,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
         if (m_highlighted) {
-            p.setBrush(withOpacity(kGold, 0.08));
-            p.setPen(QPen(withOpacity(kGold, 0.25), 1));
+            p.setBrush(withOpacity(AppColors::gold(), 0.08));
+            p.setPen(QPen(withOpacity(AppColors::gold(), 0.25), 1));
         } else {
             p.setBrush(dark ? QColor::fromRgba(AppColors::trueBlack() ? 0xFF121212 : 0xFF25221E)
                             : QColor::fromRgba(0xFFF8F6F2));
@@ -90,12 +89,12 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->addStretch(1);
-        row->addWidget(new FaIcon(faSolid(0xF2F2), 18, kGold));
+        row->addWidget(new FaIcon(faSolid(0xF2F2), 18, AppColors::gold()));
         row->addSpacing(8);
         auto* text = new StyledLabel(formatNumerals(homeText("مدة الصيام: ", "Fast length: ") +
                                                     QString::number(minutes / 60) + homeText(" ساعة و ", " h ") +
                                                     QString::number(minutes % 60) + homeText(" دقيقة", " min")),
-                                     homeDateStyle(this, 14, 600, kGold));
+                                     homeDateStyle(this, 14, 600, AppColors::gold()));
         text->setObjectName(QStringLiteral("ramadanFastLength"));
         row->addWidget(text);
         row->addStretch(1);
@@ -106,7 +105,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(kGold, 0.08));
+        p.setBrush(withOpacity(AppColors::gold(), 0.08));
         p.drawRoundedRect(rect(), 12, 12);
     }
 };
@@ -234,7 +233,7 @@ RamadanDetailScreen::RamadanDetailScreen(PrayerTimesController& controller, QWid
     const int hijriDay = hijriOf(now.toLocalTime().date(), controller.hijriCorrection.value()).day;
     auto* dayLine = new StyledLabel(
         formatNumerals(homeText("اليوم ", "Day ") + QString::number(hijriDay) + homeText(" من رمضان", " of Ramadan")),
-        homeDateStyle(this, 22, 700, kGold));
+        homeDateStyle(this, 22, 700, AppColors::gold()));
     dayLine->setObjectName(QStringLiteral("ramadanDay"));
     body->addWidget(dayLine);
     body->addSpacing(28);

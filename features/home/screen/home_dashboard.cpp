@@ -1,6 +1,6 @@
 #include "features/home/screen/home_dashboard.h"
 
-#include "core/layout/masonry_columns.h"
+#include "ui/layout/masonry_columns.h"
 #include "features/home/layout/home_layout_controller.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/first_fajr/first_fajr_thread.h"
 #include "features/home/forbidden/forbidden_times_row.h"
 #include "features/home/forbidden/forbidden_times_sheet.h"

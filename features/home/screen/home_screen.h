@@ -4,7 +4,7 @@
 #include "platform/base/observable.h"
 #include <QAbstractScrollArea>  // needed before the sheet header, which uses it incomplete
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/layout/home_feed_section.h"
 
 #include <qcoro/qcorotask.h>

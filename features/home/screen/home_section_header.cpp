@@ -1,7 +1,7 @@
 #include "features/home/screen/home_section_header.h"
 
-#include "core/theme/app_colors.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

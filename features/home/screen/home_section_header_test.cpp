@@ -1,6 +1,6 @@
 #include "features/home/screen/home_section_header.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <gtest/gtest.h>
 

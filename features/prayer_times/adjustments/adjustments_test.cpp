@@ -5,15 +5,15 @@
 
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/round_glyph_button.h"
 #include <QAbstractScrollArea>
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/home_render.h"
-#include "core/widgets/settings/settings_inline_stepper.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_inline_stepper.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QApplication>

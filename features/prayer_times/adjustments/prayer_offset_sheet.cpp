@@ -4,12 +4,12 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/round_glyph_button.h"
 #include <QAbstractScrollArea>
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"

@@ -8,11 +8,11 @@
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_inline_stepper.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_inline_stepper.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
 
 #include <QVBoxLayout>
 

@@ -4,14 +4,14 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/first_fajr.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include <QAbstractScrollArea>
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr qreal kInitialSize = 0.82;
+constexpr qreal kMinutesSheetSize = 0.82;
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
 
 QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color) {
@@ -248,11 +248,11 @@ void PreFajrMinutesChoices::refreshCustom() {
 }
 
 SheetRoute* openPreFajrMinutesSheet(QWidget* context, int currentMinutes) {
-    return openAdaptiveSheet(context, kInitialSize, sheetOptions(currentMinutes));
+    return openAdaptiveSheet(context, kMinutesSheetSize, sheetOptions(currentMinutes));
 }
 
 QCoro::Task<std::optional<int>> showPreFajrMinutesSheet(QWidget* context, int currentMinutes) {
-    const QVariant value = co_await showAdaptiveSheet(context, kInitialSize, sheetOptions(currentMinutes));
+    const QVariant value = co_await showAdaptiveSheet(context, kMinutesSheetSize, sheetOptions(currentMinutes));
     if (value.metaType().id() != QMetaType::Int) co_return std::nullopt;
     co_return value.toInt();
 }

@@ -1,10 +1,11 @@
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/settings/settings_group.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/settings/settings_group.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -23,13 +24,6 @@ namespace {
 
 constexpr FaGlyph kSearchGlyph = faSolid(0xF002);
 constexpr FaGlyph kClearGlyph = faSolid(0xF057);
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
-
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 QIcon glyphIcon(FaGlyph glyph, const QColor& color) {
     QPixmap pixmap(36, 36);
@@ -79,8 +73,8 @@ void Card::paintEvent(QPaintEvent*) {
     path.addRoundedRect(box, m_radius, m_radius);
     p.fillPath(path, SettingsCard::fillFor(dark, AppColors::trueBlack()));
     if (m_selected) {
-        p.fillPath(path, alpha(gold(), dark ? 0.08 : 0.06));
-        p.setPen(QPen(gold(), 1.5));
+        p.fillPath(path, fadedBy(AppColors::gold(), dark ? 0.08 : 0.06));
+        p.setPen(QPen(AppColors::gold(), 1.5));
     } else {
         p.setPen(QPen(SettingsCard::borderFor(this), 1));
     }
@@ -103,9 +97,9 @@ void PressableCard::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 20, 20);
-    m_ink.paint(p, clip, alpha(AppTheme::of(this).onSurface, 0.08));
+    m_ink.paint(p, clip, fadedBy(AppTheme::of(this).onSurface, 0.08));
     if (hasFocus()) {
-        p.setPen(QPen(alpha(gold(), 0.8), 2));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.8), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 18, 18);
     }
 }
@@ -172,14 +166,15 @@ void Chip::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = box.height() / 2;
     if (m_highlighted) {
-        p.setBrush(alpha(gold(), 0.16));
-        p.setPen(QPen(alpha(gold(), 0.5), 1));
+        p.setBrush(fadedBy(AppColors::gold(), 0.16));
+        p.setPen(QPen(fadedBy(AppColors::gold(), 0.5), 1));
     } else {
-        p.setBrush(alpha(text, 0.06));
-        p.setPen(hasFocus() ? QPen(alpha(gold(), 0.8), 1.5) : QPen(alpha(text, m_onPress ? 0.12 : 0.0), 1));
+        p.setBrush(fadedBy(text, 0.06));
+        p.setPen(hasFocus() ? QPen(fadedBy(AppColors::gold(), 0.8), 1.5)
+                            : QPen(fadedBy(text, m_onPress ? 0.12 : 0.0), 1));
     }
     p.drawRoundedRect(box, r, r);
-    p.setPen(m_highlighted ? AppColors::accentInk(this) : alpha(text, 0.75));
+    p.setPen(m_highlighted ? AppColors::accentInk(this) : fadedBy(text, 0.75));
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
@@ -194,53 +189,6 @@ void Chip::keyPressEvent(QKeyEvent* e) {
     }
     QWidget::keyPressEvent(e);
 }
-
-ChipFlow::ChipFlow(QWidget* parent, int gap) : QWidget(parent), m_gap(gap) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void ChipFlow::setChips(const QList<QWidget*>& chips) {
-    qDeleteAll(m_chips);
-    m_chips = chips;
-    for (QWidget* chip : m_chips) {
-        chip->setParent(this);
-        chip->show();
-    }
-    place(width(), true);
-    updateGeometry();
-}
-
-int ChipFlow::place(int width, bool apply) const {
-    const int kGap = m_gap;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    int x = 0;
-    int y = 0;
-    int lineHeight = 0;
-    for (QWidget* chip : m_chips) {
-        const QSize s = chip->sizeHint();
-        if (x > 0 && x + s.width() > width) {
-            x = 0;
-            y += lineHeight + kGap;
-            lineHeight = 0;
-        }
-        if (apply) chip->setGeometry(rtl ? width - x - s.width() : x, y, s.width(), s.height());
-        x += s.width() + kGap;
-        lineHeight = std::max(lineHeight, s.height());
-    }
-    return m_chips.isEmpty() ? 0 : y + lineHeight;
-}
-
-int ChipFlow::heightForWidth(int width) const { return place(width, false); }
-
-QSize ChipFlow::sizeHint() const {
-    int w = 0;
-    for (QWidget* chip : m_chips) w += chip->sizeHint().width() + m_gap;
-    return {w, place(std::max(width(), 200), false)};
-}
-
-void ChipFlow::resizeEvent(QResizeEvent*) { place(width(), true); }
 
 // ----- loading and empty states
 
@@ -261,9 +209,9 @@ void BusyRing::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = std::max<qreal>(2, m_diameter / 10.0);
     const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.setPen(QPen(alpha(gold(), 0.18), stroke));
+    p.setPen(QPen(fadedBy(AppColors::gold(), 0.18), stroke));
     p.drawEllipse(box);
-    p.setPen(QPen(gold(), stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(AppColors::gold(), stroke, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(box, qRound(-m_turn * 16), 100 * 16);
 }
 
@@ -335,8 +283,8 @@ void SearchStage::paintEvent(QPaintEvent* e) {
         p.setRenderHint(QPainter::Antialiasing);
         const QColor text = AppTheme::of(this).onSurface;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(alpha(text, 0.06));
-        p.setPen(hasFocus() ? QPen(alpha(gold(), 0.9), 1.5) : QPen(alpha(text, 0.08), 1));
+        p.setBrush(fadedBy(text, 0.06));
+        p.setPen(hasFocus() ? QPen(fadedBy(AppColors::gold(), 0.9), 1.5) : QPen(fadedBy(text, 0.08), 1));
         p.drawRoundedRect(box, 14, 14);
     }
     QLineEdit::paintEvent(e);

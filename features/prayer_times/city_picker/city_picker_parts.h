@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/ink_ripple.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/ink_ripple.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -83,27 +83,6 @@ private:
     QString m_text;
     bool m_highlighted;
     std::function<void()> m_onPress;
-};
-
-// A row of chips that wraps onto further lines.
-class ChipFlow : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit ChipFlow(QWidget* parent = nullptr, int gap = 8);
-    void setChips(const QList<QWidget*>& chips);
-    const QList<QWidget*>& chips() const { return m_chips; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-
-private:
-    int place(int width, bool apply) const;
-    QList<QWidget*> m_chips;
-    int m_gap;
 };
 
 // A turning arc while something loads.

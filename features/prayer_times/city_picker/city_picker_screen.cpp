@@ -6,15 +6,16 @@
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/chip_flow.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/route_navigator.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_page.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ChipFlow;
 class PrayerTimesController;
 class QLabel;
 class QPushButton;
@@ -18,7 +19,6 @@ class SettingsPage;
 namespace city_picker {
 class BusyRing;
 class Card;
-class ChipFlow;
 class PressableCard;
 class SearchStage;
 }  // namespace city_picker
@@ -71,7 +71,7 @@ private:
     bool m_refreshQueued = false;
 
     // current-setting card
-    city_picker::ChipFlow* m_heroChips = nullptr;
+    ChipFlow* m_heroChips = nullptr;
     QLabel* m_heroName = nullptr;
     QLabel* m_heroSubtitle = nullptr;
     // mode cards

@@ -4,11 +4,11 @@
 #include "features/prayer_times/city_picker/test_support/city_picker_fixture.h"
 
 #include "core/l10n/app_language.h"
-#include "core/widgets/route_navigator.h"
+#include "ui/widgets/route_navigator.h"
 #include "testing/home_render.h"
 #include "core/l10n/numerals.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

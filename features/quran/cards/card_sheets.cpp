@@ -2,12 +2,12 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/cards/card_widgets.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
@@ -23,8 +23,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-QString digits(int n) { return formatNumerals(QString::number(n)); }
 
 const QColor kCardGold = QColor::fromRgba(AppColors::kAccentGold);
 
@@ -146,11 +144,11 @@ QWidget* surahChips(const SurahCardData& data, const CardChrome& chrome, QWidget
     const bool makki = data.surah.isMakki();
     QList<CardChip> chips{
         {makki ? faSolid(0xF66B) : faSolid(0xF678), makki ? QStringLiteral("مكية") : QStringLiteral("مدنية")},
-        {faSolid(0xF518), digits(data.surah.ayahCount) + QStringLiteral(" آية")},
+        {faSolid(0xF518), formatNumber(data.surah.ayahCount) + QStringLiteral(" آية")},
     };
     // A juz the page could not find is left out rather than named wrongly.
-    if (data.juz > 0) chips.push_back({faSolid(0xF5FD), QStringLiteral("الجزء ") + digits(data.juz)});
-    chips.push_back({faRegular(0xF15C), QStringLiteral("ص ") + digits(data.page)});
+    if (data.juz > 0) chips.push_back({faSolid(0xF5FD), QStringLiteral("الجزء ") + formatNumber(data.juz)});
+    chips.push_back({faRegular(0xF15C), QStringLiteral("ص ") + formatNumber(data.page)});
     auto* row = new CardChipRow(chips, chrome, parent);
     row->setObjectName(QStringLiteral("surahCardChips"));
     return row;
@@ -172,7 +170,7 @@ namespace ThumnCard {
 
 QString headline(const MushafDivisionMark& mark) {
     if (!mark.thumn) return QStringLiteral("موضع سجدة");
-    const QString h = digits(mark.hizb.value_or(0));
+    const QString h = formatNumber(mark.hizb.value_or(0));
     if (!mark.eighth) return QStringLiteral("الحزب ") + h;
     static const QStringList ordinals{QStringLiteral("الأول"),  QStringLiteral("الثاني"), QStringLiteral("الثالث"),
                                       QStringLiteral("الرابع"), QStringLiteral("الخامس"), QStringLiteral("السادس"),
@@ -196,7 +194,8 @@ QString headline(const MushafDivisionMark& mark) {
 
 QString trackCaption(const MushafDivisionMark& mark) {
     const int hizb = mark.hizb.value_or(0);
-    return digits(mark.eighth.value_or(0)) + QStringLiteral(" من ") + digits(8) + QStringLiteral(" في الحزب · ") +
+    return formatNumber(mark.eighth.value_or(0)) + QStringLiteral(" من ") + formatNumber(8) +
+           QStringLiteral(" في الحزب · ") +
            (hizb % 2 == 1 ? QStringLiteral("النصف الأول من الجزء") : QStringLiteral("النصف الثاني من الجزء"));
 }
 
@@ -269,7 +268,7 @@ SurahCardBody::SurahCardBody(SurahCardData data, SurahCardActions actions, QWidg
 
     auto* identity = new QHBoxLayout;
     identity->setSpacing(14);
-    auto* tile = new NumberTile(digits(m_data.surah.num), gold, info);
+    auto* tile = new NumberTile(formatNumber(m_data.surah.num), gold, info);
     tile->setObjectName(QStringLiteral("surahCardNumber"));
     identity->addWidget(tile, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
@@ -370,11 +369,11 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
     headline->setObjectName(QStringLiteral("thumnCardTitle"));
     heads->addWidget(headline);
     QStringList meta;
-    if (m_data.juz) meta << QStringLiteral("الجزء ") + digits(*m_data.juz);
+    if (m_data.juz) meta << QStringLiteral("الجزء ") + formatNumber(*m_data.juz);
     if (mark.thumn)
-        meta << QStringLiteral("الثمن ") + digits(*mark.thumn) + QStringLiteral(" من ") +
-                    digits(ThumnCard::kThumnCount);
-    meta << QStringLiteral("ص ") + digits(mark.page);
+        meta << QStringLiteral("الثمن ") + formatNumber(*mark.thumn) + QStringLiteral(" من ") +
+                    formatNumber(ThumnCard::kThumnCount);
+    meta << QStringLiteral("ص ") + formatNumber(mark.page);
     auto* metaLine = cardLabel(meta.join(QStringLiteral(" · ")), cardFont(12, 600), chrome.muted, info, true);
     metaLine->setObjectName(QStringLiteral("thumnCardMeta"));
     heads->addWidget(metaLine);
@@ -403,7 +402,8 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
             const CellState state = k == e ? CellState::current : (k < e ? CellState::passed : CellState::upcoming);
             auto* cell = new TrackCell(word, state, 260 + 45 * (k - 1), chrome, track);
             cell->setObjectName(QStringLiteral("thumnDivision%1").arg(k));
-            cell->setAccessibleName(word + QStringLiteral("، ") + digits(k) + QStringLiteral(" من ") + digits(8));
+            cell->setAccessibleName(word + QStringLiteral("، ") + formatNumber(k) + QStringLiteral(" من ") +
+                                    formatNumber(8));
             const bool target = canGo && cellMark && cellMark->thumn && state != CellState::current;
             cell->setEnabled(target || state == CellState::current);
             cell->setCheckable(state == CellState::current);
@@ -446,7 +446,7 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
             lines->addWidget(words);
         }
         if (m_data.surahName && !m_data.surahName->isEmpty() && mark.ayah) {
-            auto* where = cardLabel(*m_data.surahName + QLatin1Char(' ') + digits(*mark.ayah), cardFont(12, 400),
+            auto* where = cardLabel(*m_data.surahName + QLatin1Char(' ') + formatNumber(*mark.ayah), cardFont(12, 400),
                                     chrome.muted, box);
             where->setObjectName(QStringLiteral("thumnCardWhere"));
             lines->addWidget(where);

@@ -1,10 +1,10 @@
 #include "features/quran/cards/card_widgets.h"
 
 #include "core/services/registry.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 

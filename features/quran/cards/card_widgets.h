@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_glyph.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "features/quran/cards/surah_info_screen.h"
 
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_colors.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/share_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/share_sheet.h"
 #include "features/quran/cards/card_pages.h"
 #include "features/quran/cards/card_widgets.h"
 
@@ -20,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 QColor background(const QWidget* context) {
     if (!AppColors::isDark(context)) return QColor::fromRgba(0xFFFAFAF6);
@@ -52,7 +50,7 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
     back->setObjectName(QStringLiteral("surahInfoBack"));
     bar->addWidget(back);
     bar->addSpacing(4);
-    bar->addWidget(new FaIcon(faSolid(0xF05A), 16, kGold, this));
+    bar->addWidget(new FaIcon(faSolid(0xF05A), 16, AppColors::gold(), this));
     QLabel* title = cardLabel(QStringLiteral("عن السورة"), cardFont(17, 700), ink(this), this);
     m_title = title;
     title->setObjectName(QStringLiteral("surahInfoTitle"));
@@ -63,16 +61,16 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
         const double next = StudyTextScale::stepped(direction, now);
         if (next != now) StudyTextScale::set(next);
     };
-    m_smaller = new SquareGlyphButton(faSolid(0xF068), QStringLiteral("تصغير الخط"), kGold, this);
+    m_smaller = new SquareGlyphButton(faSolid(0xF068), QStringLiteral("تصغير الخط"), AppColors::gold(), this);
     m_smaller->setObjectName(QStringLiteral("surahInfoSmaller"));
     connect(m_smaller, &QAbstractButton::clicked, this, [step] { step(-1); });
-    m_larger = new SquareGlyphButton(faSolid(0x002B), QStringLiteral("تكبير الخط"), kGold, this);
+    m_larger = new SquareGlyphButton(faSolid(0x002B), QStringLiteral("تكبير الخط"), AppColors::gold(), this);
     m_larger->setObjectName(QStringLiteral("surahInfoLarger"));
     connect(m_larger, &QAbstractButton::clicked, this, [step] { step(1); });
-    auto* copyButton = new SquareGlyphButton(faRegular(0xF0C5), QStringLiteral("نسخ"), kGold, this);
+    auto* copyButton = new SquareGlyphButton(faRegular(0xF0C5), QStringLiteral("نسخ"), AppColors::gold(), this);
     copyButton->setObjectName(QStringLiteral("surahInfoCopy"));
     connect(copyButton, &QAbstractButton::clicked, this, [this] { copy(); });
-    auto* shareButton = new SquareGlyphButton(faSolid(0xF1E0), QStringLiteral("مشاركة"), kGold, this);
+    auto* shareButton = new SquareGlyphButton(faSolid(0xF1E0), QStringLiteral("مشاركة"), AppColors::gold(), this);
     shareButton->setObjectName(QStringLiteral("surahInfoShare"));
     connect(shareButton, &QAbstractButton::clicked, this, [this] { share(); });
     bar->addWidget(m_smaller);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "data/study/study_extras_repository.h"
 
 #include <QList>

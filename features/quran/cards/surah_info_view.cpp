@@ -1,10 +1,10 @@
 #include "features/quran/cards/surah_info_view.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/cards/card_widgets.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 

@@ -5,10 +5,11 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gold_spinner.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/khatma/khatma_plan_service.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 // A thin bar filled from the reading start to a fraction.
 class HubProgressBar : public QWidget {
@@ -91,10 +87,10 @@ QuranHubPalette QuranHubPalette::of(const QWidget* context) {
     return palette;
 }
 
-QColor QuranHubPalette::accentTint(const QColor& color) const { return withAlpha(color, isDark ? 0.14 : 0.12); }
+QColor QuranHubPalette::accentTint(const QColor& color) const { return withOpacity(color, isDark ? 0.14 : 0.12); }
 
 QColor QuranHubPalette::cardBorder() const {
-    if (!isDark) return withAlpha(foreground, 0.075);
+    if (!isDark) return withOpacity(foreground, 0.075);
     return oled ? QColor::fromRgbF(0.12, 0.12, 0.12, 0.65) : QColor::fromRgbF(1, 1, 1, 0.07);
 }
 
@@ -113,12 +109,12 @@ QColor QuranHubPalette::secondaryText() const {
 }
 
 QColor QuranHubPalette::khatmaAccent() const {
-    if (isDark) return withAlpha(heroGold(), 1.0);
+    if (isDark) return withOpacity(heroGold(), 1.0);
     return QColor(0x2E, 0x8B, 0x57);
 }
 
 QColor QuranHubPalette::statsAccent() const {
-    if (isDark) return withAlpha(heroGold(), 1.0);
+    if (isDark) return withOpacity(heroGold(), 1.0);
     return QColor(0x1E, 0x6B, 0x45);
 }
 
@@ -453,7 +449,7 @@ void QuranHubReadingStatsSection::build() {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) row->addWidget(verticalRule(withAlpha(m_palette.foreground, 0.1)), 0, Qt::AlignVCenter);
+        if (i > 0) row->addWidget(verticalRule(withOpacity(m_palette.foreground, 0.1)), 0, Qt::AlignVCenter);
         auto* stat = new QWidget;
         stat->setObjectName(QStringLiteral("hubMiniStat"));
         auto* statColumn = new QVBoxLayout(stat);

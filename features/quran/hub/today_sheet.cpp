@@ -4,9 +4,10 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/clear_layout.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/clear_layout.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/study_tools/study_widgets.h"
@@ -24,8 +25,6 @@ QString gregorianMonthName(int month) {
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
-QColor gold() { return QColor(0xC5, 0xA0, 0x59); }
-
 // A row with a tinted face when it is the next prayer.
 class TodayRowFace : public QWidget {
 public:
@@ -36,7 +35,7 @@ protected:
         if (!m_marked) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = gold();
+        QColor tint = AppColors::gold();
         tint.setAlphaF(0.12);
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
@@ -144,17 +143,19 @@ void TodaySheetBody::rebuild() {
         auto* line = new QHBoxLayout(face);
         line->setContentsMargins(12, 9, 12, 9);
         line->setSpacing(8);
-        const QColor nameColour = row.marked ? gold() : text;
+        const QColor nameColour = row.marked ? AppColors::gold() : text;
         line->addWidget(new StudyText(row.name, studyFont(15, row.marked ? 900 : 600), nameColour, 1), 1);
         if (!row.countdown.isEmpty())
-            line->addWidget(new StudyText(row.countdown, studyFont(12, 700), gold(), 1), 0, Qt::AlignVCenter);
-        line->addWidget(new StudyText(row.time, studyFont(15, row.marked ? 900 : 700), row.marked ? gold() : muted, 1),
-                        0, Qt::AlignVCenter);
+            line->addWidget(new StudyText(row.countdown, studyFont(12, 700), AppColors::gold(), 1), 0,
+                            Qt::AlignVCenter);
+        line->addWidget(
+            new StudyText(row.time, studyFont(15, row.marked ? 900 : 700), row.marked ? AppColors::gold() : muted, 1),
+            0, Qt::AlignVCenter);
         m_column->addWidget(face);
     }
     if (m_content.tomorrowLine) {
         m_column->addSpacing(6);
-        auto* tomorrow = new StudyText(*m_content.tomorrowLine, studyFont(12, 800), gold(), 1);
+        auto* tomorrow = new StudyText(*m_content.tomorrowLine, studyFont(12, 800), AppColors::gold(), 1);
         tomorrow->setObjectName(QStringLiteral("todayTomorrowLine"));
         m_column->addWidget(tomorrow);
     }

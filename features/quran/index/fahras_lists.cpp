@@ -12,7 +12,6 @@ namespace Fahras {
 namespace {
 
 QString western(int n) { return QString::number(n); }
-QString formatted(int n) { return formatNumerals(QString::number(n)); }
 
 template <typename Row, typename Texts>
 QList<Row> filtered(const QList<Row>& rows, const QString& query, Texts texts) {
@@ -113,22 +112,22 @@ QList<SurahModel> filteredSurahs(const QList<SurahModel>& rows, const QString& q
                            s.nameEn,
                            s.isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية"),
                            western(s.num),
-                           formatted(s.num),
+                           formatNumber(s.num),
                            western(s.ayahCount),
-                           formatted(s.ayahCount)};
+                           formatNumber(s.ayahCount)};
     });
 }
 
 QList<ThumunModel> filteredNaqzaRows(const QList<ThumunModel>& rows, const QString& query) {
     return filtered(rows, query, [](const ThumunModel& t) {
-        return QStringList{t.name, western(t.naqza), formatted(t.naqza), t.surah, western(t.juz), western(t.hizb)};
+        return QStringList{t.name, western(t.naqza), formatNumber(t.naqza), t.surah, western(t.juz), western(t.hizb)};
     });
 }
 
 QList<JuzRow> filteredJuzRows(const QList<JuzRow>& rows, const QString& query) {
     return filtered(rows, query, [](const JuzRow& r) {
         return QStringList{western(r.start.num),
-                           formatted(r.start.num),
+                           formatNumber(r.start.num),
                            r.surahName,
                            r.firstThumn ? r.firstThumn->name : QString(),
                            western(r.start.surahNum),
@@ -138,7 +137,7 @@ QList<JuzRow> filteredJuzRows(const QList<JuzRow>& rows, const QString& query) {
 
 QList<ThumunModel> filteredHizbRows(const QList<ThumunModel>& rows, const QString& query) {
     return filtered(rows, query, [](const ThumunModel& t) {
-        return QStringList{t.name, western(t.hizb), formatted(t.hizb), t.surah, western(t.juz)};
+        return QStringList{t.name, western(t.hizb), formatNumber(t.hizb), t.surah, western(t.juz)};
     });
 }
 

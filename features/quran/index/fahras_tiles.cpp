@@ -1,9 +1,9 @@
 #include "features/quran/index/fahras_tiles.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 
@@ -17,9 +17,8 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
-QFont interfaceFont(qreal size, int weight) {
+// Tiles are sized in fractional logical pixels.
+QFont tileFont(qreal size, int weight) {
     QFont font(AppFonts::interface);
     setLogicalPixelSize(font, size);
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -28,7 +27,7 @@ QFont interfaceFont(qreal size, int weight) {
 
 QColor tileFill(bool dark, bool current) {
     if (current) {
-        QColor tint = kGold;
+        QColor tint = AppColors::gold();
         tint.setAlphaF(dark ? 0.16 : 0.14);
         return tint;
     }
@@ -84,9 +83,9 @@ void FahrasTile::paintNumberStar(QPainter& p, const QRectF& box, int number, boo
         const double r = k % 2 == 0 ? big : small;
         star << QPointF(c.x() + r * std::cos(angle), c.y() + r * std::sin(angle));
     }
-    QColor outline = kGold;
+    QColor outline = AppColors::gold();
     outline.setAlphaF(0.85);
-    QColor fill = kGold;
+    QColor fill = AppColors::gold();
     if (!current) fill.setAlphaF(0.08);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -94,8 +93,8 @@ void FahrasTile::paintNumberStar(QPainter& p, const QRectF& box, int number, boo
     p.setBrush(fill);
     p.drawPolygon(star);
     const QString digits = formatNumerals(QString::number(number));
-    p.setFont(interfaceFont(QString::number(number).size() >= 3 ? 12 : 13.5, 700));
-    p.setPen(current ? QColor(0x1E, 0x17, 0x0E) : (dark ? kGold : QColor(0x8A, 0x68, 0x2A)));
+    p.setFont(tileFont(QString::number(number).size() >= 3 ? 12 : 13.5, 700));
+    p.setPen(current ? QColor(0x1E, 0x17, 0x0E) : (dark ? AppColors::gold() : QColor(0x8A, 0x68, 0x2A)));
     p.drawText(box, Qt::AlignCenter, digits);
     p.restore();
 }
@@ -107,7 +106,7 @@ void FahrasTile::paintEvent(QPaintEvent*) {
     const bool dark = AppColors::isDark(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setBrush(tileFill(dark, m_current));
-    QColor border = m_current ? kGold : (dark ? QColor(0xFF, 0xFF, 0xFF, 20) : QColor(0, 0, 0, 16));
+    QColor border = m_current ? AppColors::gold() : (dark ? QColor(0xFF, 0xFF, 0xFF, 20) : QColor(0, 0, 0, 16));
     if (hasFocus()) border = AppColors::accentMark(this);
     p.setPen(QPen(border, m_current || hasFocus() ? 1.4 : 1));
     p.drawRoundedRect(box, 14, 14);
@@ -160,16 +159,16 @@ void SurahTile::paintContent(QPainter& p, bool dark) {
     const QRectF star(width() - 16 - 44, (height() - 44) / 2.0, 44, 44);
     paintNumberStar(p, star, number(), current(), dark);
     const double right = width() - 16 - 44 - 12;
-    p.setFont(interfaceFont(12.5, 500));
+    p.setFont(tileFont(12.5, 500));
     p.setPen(AppColors::mutedTextFor(dark));
     const QRectF kindBox(70, 8 + m_nameLine, right - 70, 20);
     p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute,
                m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
     const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
-    p.setFont(interfaceFont(16, 800));
-    p.setPen(current() ? kGold : inkColour(dark));
+    p.setFont(tileFont(16, 800));
+    p.setPen(current() ? AppColors::gold() : inkColour(dark));
     p.drawText(countBox, Qt::AlignCenter, formatNumerals(QString::number(m_ayahCount)));
-    p.setFont(interfaceFont(11, 500));
+    p.setFont(tileFont(11, 500));
     p.setPen(AppColors::mutedTextFor(dark));
     p.drawText(QRectF(12, height() / 2.0 + 2, 52, 18), Qt::AlignCenter, ayahWord());
 }
@@ -206,7 +205,7 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
     if (m_quranTitle || FahrasText::hasTashkeel(m_title)) {
         titleFont = AppTextStyles::quranText(17, 700, 1.24).font();
     } else {
-        titleFont = interfaceFont(17, 800);
+        titleFont = tileFont(17, 800);
     }
     p.setFont(titleFont);
     p.setPen(inkColour(dark));
@@ -223,7 +222,7 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
         p.drawText(QRectF(titleBox.left(), titleBox.top() - line * 0.15, titleBox.width(), line), lines.at(0), option);
         p.drawText(QRectF(titleBox.left(), titleBox.top() + line * 0.85, titleBox.width(), line), lines.at(1), option);
     }
-    const QFont subFont = interfaceFont(12.5, 500);
+    const QFont subFont = tileFont(12.5, 500);
     p.setFont(subFont);
     p.setPen(AppColors::mutedTextFor(dark));
     const QString subtitle = QFontMetricsF(subFont).elidedText(m_subtitle, Qt::ElideRight, text.width());

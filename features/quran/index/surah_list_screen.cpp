@@ -3,17 +3,17 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/screen_headers.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/screen_headers.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/fahras_tab_labels.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -36,14 +36,10 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 QColor background(bool dark) {
     if (dark) return AppColors::trueBlack() ? QColor(Qt::black) : QColor::fromRgba(0xFF15130F);
     return QColor::fromRgba(0xFFF4F2EE);
 }
-
-QString n(int value) { return formatNumerals(QString::number(value)); }
 
 // One of the five tabs: its word centred, gold and heavier when selected.
 class FahrasTabButton : public QAbstractButton {
@@ -65,7 +61,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
         if (isChecked()) {
-            QColor tint = kGold;
+            QColor tint = AppColors::gold();
             tint.setAlphaF(0.16);
             p.setPen(Qt::NoPen);
             p.setBrush(tint);
@@ -76,7 +72,8 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 2.5, -1.5, -2.5), 12, 12);
         }
-        const QColor ink = isChecked() ? (dark ? kGold : QColor(0x8A, 0x68, 0x2A)) : AppColors::mutedTextFor(dark);
+        const QColor ink =
+            isChecked() ? (dark ? AppColors::gold() : QColor(0x8A, 0x68, 0x2A)) : AppColors::mutedTextFor(dark);
         p.setFont(AppTextStyles::fahrasTabLabel(ink, isChecked() ? 800 : 600, 16).font());
         p.setPen(ink);
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -189,7 +186,7 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     pillRow->setSpacing(8);
     auto* icon = new FaIcon(faSolid(0xF002), 25);
     m_searchIcon = icon;
-    icon->setColor(kGold);
+    icon->setColor(AppColors::gold());
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("quranIndexSearch"));
     m_search->setFrame(false);
@@ -456,14 +453,15 @@ void SurahListScreen::rebuildList() {
             FahrasTile* tile = nullptr;
             if (tab == FahrasTab::naqza) {
                 tile = thumnTile(t, t.naqza, t.name,
-                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · النقزة ") + n(t.naqza));
+                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · النقزة ") + formatNumber(t.naqza));
             } else if (tab == FahrasTab::hizb) {
                 tile = thumnTile(t, t.hizb, t.name,
                                  surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb));
             } else {
                 tile = thumnTile(t, t.id, t.name,
-                                 vocal + QStringLiteral(" · جزء ") + n(t.juz) + QStringLiteral(" · ") +
-                                     SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ربع ") + n(t.quarter));
+                                 vocal + QStringLiteral(" · جزء ") + formatNumber(t.juz) + QStringLiteral(" · ") +
+                                     SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ربع ") +
+                                     formatNumber(t.quarter));
             }
             add(
                 tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
@@ -483,17 +481,19 @@ void SurahListScreen::rebuildList() {
             const int juz = r.start.num;
             FahrasTile* tile = nullptr;
             if (r.firstThumn) {
-                const QString subtitle = r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
-                                                                     QStringLiteral(" · الجزء ") + n(juz)
-                                                               : surahJuzText(r.surahName, juz);
+                const QString subtitle = r.surahName.isEmpty()
+                                             ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) +
+                                                   QStringLiteral(" · الجزء ") + formatNumber(juz)
+                                             : surahJuzText(r.surahName, juz);
                 tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle);
             } else {
                 const QString title =
-                    r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) : r.surahName;
-                const QString subtitle = r.surahName.isEmpty() ? QStringLiteral("من سورة ") + n(r.start.surahNum) +
-                                                                     QStringLiteral(" · الآية ") + n(r.start.ayahNum)
-                                                               : QStringLiteral("يبدأ من ") + r.surahName +
-                                                                     QStringLiteral(" ") + n(r.start.ayahNum);
+                    r.surahName.isEmpty() ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) : r.surahName;
+                const QString subtitle = r.surahName.isEmpty()
+                                             ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) +
+                                                   QStringLiteral(" · الآية ") + formatNumber(r.start.ayahNum)
+                                             : QStringLiteral("يبدأ من ") + r.surahName + QStringLiteral(" ") +
+                                                   formatNumber(r.start.ayahNum);
                 tile = new IndexTile(juz, title, subtitle, false);
             }
             add(
@@ -600,7 +600,7 @@ bool SurahListScreen::eventFilter(QObject* watched, QEvent* event) {
 // which can be dragged to run through a long tab.
 void SurahListScreen::applyScrollBarColours() {
     const bool dark = AppColors::isDark(this);
-    QColor thumb = kGold;
+    QColor thumb = AppColors::gold();
     thumb.setAlphaF(dark ? 0.72 : 0.62);
     const QColor track = dark ? QColor(255, 255, 255, 14) : QColor(0, 0, 0, 14);
     const QString sheet =

@@ -1,10 +1,10 @@
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "features/quran/reader/reader_ui_font.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran_base/view/geometry/reader_chrome_metrics.h"
 
 #include <QFontMetricsF>

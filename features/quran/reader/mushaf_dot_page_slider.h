@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/sheets/spring_simulation.h"
+#include "ui/widgets/overlay_host.h"
+#include "ui/widgets/sheets/spring_simulation.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/page_division_cue.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"

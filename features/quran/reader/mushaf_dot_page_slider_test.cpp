@@ -1,7 +1,7 @@
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/overlay_host.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 #include "features/quran/reader/mushaf_palette_picker.h"
 
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 #include "features/quran/reader/reader_ui_font.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

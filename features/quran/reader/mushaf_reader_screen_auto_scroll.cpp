@@ -2,8 +2,8 @@
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
 #include "core/services/settings_controller.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/reader/reader_auto_scroll_marks.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"

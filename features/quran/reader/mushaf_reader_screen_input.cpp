@@ -1,6 +1,6 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_recitation.h"

@@ -2,7 +2,7 @@
 
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "features/quran/hub/today_sheet.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/reader_page_chrome.h"

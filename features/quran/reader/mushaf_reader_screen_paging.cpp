@@ -4,7 +4,7 @@
 #include "core/khatma/khatma_progress.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/reading_stats_repository.h"
 #include "features/khatma/khatma_plan_service.h"

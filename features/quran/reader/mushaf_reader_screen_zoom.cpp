@@ -1,7 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_host.h"

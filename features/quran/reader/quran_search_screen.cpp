@@ -2,19 +2,19 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_styles.h"
 #include "core/services/registry.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/motion_effect.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/gold_spinner.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/route_navigator.h"
-#include "core/widgets/tap_target.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/motion_effect.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/route_navigator.h"
+#include "ui/widgets/tap_target.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "data/quran/search/quran_query.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/centred_column.h"
@@ -36,11 +36,7 @@
 namespace {
 
 constexpr int kTilesPerBatch = 40;
-constexpr int kColumnWidth = 760;
-
-QColor gold() { return QColor::fromRgba(AppColors::kAccentGold); }
-
-QString numerals(int n) { return formatNumerals(QString::number(n)); }
+constexpr int kResultsColumnWidth = 760;
 
 // A rounded card (or pill) that is one tap target.
 class PressCard : public TapTarget {
@@ -55,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hasFocus() ? gold() : border, hasFocus() ? 1.6 : 1));
+        p.setPen(QPen(hasFocus() ? AppColors::gold() : border, hasFocus() ? 1.6 : 1));
         p.setBrush(fill);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal rad = pill ? r.height() / 2 : radius;
@@ -418,7 +414,7 @@ QWidget* QuranSearchScreen::buildState(FaGlyph icon, const QString& title, const
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(32, 64, 32, 32);
     col->setSpacing(10);
-    auto* glyph = new FaIcon(icon, 40, gold(), box);
+    auto* glyph = new FaIcon(icon, 40, AppColors::gold(), box);
     col->addWidget(glyph, 0, Qt::AlignHCenter);
     auto* t = label(title, interfaceStyle(19, 800), box);
     t->setObjectName(QStringLiteral("searchStateTitle"));
@@ -447,7 +443,7 @@ QWidget* QuranSearchScreen::buildTile(const VerseModel& verse, const QString& qu
     const QList<SurahModel>& surahs = m_ctrl.surahs.value();
     const QString name =
         verse.surahNum >= 1 && verse.surahNum <= surahs.size() ? surahs[verse.surahNum - 1].nameAr : QString();
-    auto* where = label(name + QStringLiteral(" · آية ") + numerals(verse.ayahNum),
+    auto* where = label(name + QStringLiteral(" · آية ") + formatNumber(verse.ayahNum),
                         interfaceStyle(13, 700, AppColors::accentInk(this)), card);
     where->setObjectName(QStringLiteral("searchResultPlace"));
     head->addWidget(where, 1);
@@ -481,7 +477,8 @@ QWidget* heading(const QString& title, std::optional<int> count, bool sub, QWidg
     row->setSpacing(8);
     const QColor colour = sub ? AppColors::mutedText(context) : AppColors::accentInk(context);
     row->addWidget(label(title, interfaceStyle(sub ? 12.5 : 14, sub ? 600 : 800, colour), box));
-    if (count) row->addWidget(label(numerals(*count), interfaceStyle(sub ? 12.5 : 13, sub ? 500 : 700, colour), box));
+    if (count)
+        row->addWidget(label(formatNumber(*count), interfaceStyle(sub ? 12.5 : 13, sub ? 500 : 700, colour), box));
     if (!sub) {
         auto* rule = new QFrame(box);
         rule->setFixedHeight(1);
@@ -559,8 +556,8 @@ void QuranSearchScreen::addMoreTiles() {
                 chip->setObjectName(QStringLiteral("searchNearChip"));
                 chip->pill = true;
                 chip->fill = selected ? QColor(197, 160, 89, 40) : QColor(0, 0, 0, 0);
-                chip->border = selected ? gold() : QColor(197, 160, 89, 90);
-                chip->setAccessibleName(group.form + QStringLiteral("، ") + numerals(group.count) +
+                chip->border = selected ? AppColors::gold() : QColor(197, 160, 89, 90);
+                chip->setAccessibleName(group.form + QStringLiteral("، ") + formatNumber(group.count) +
                                         QStringLiteral(" مرة"));
                 chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
                 chip->setProperty("selected", selected);
@@ -569,7 +566,7 @@ void QuranSearchScreen::addMoreTiles() {
                 row->setSpacing(6);
                 auto* form = new QLabel(group.form, chip);
                 form->setFont(AppTextStyles::quranText(20, 400, 1.6).font());
-                auto* count = label(numerals(group.count), interfaceStyle(12, 700), chip);
+                auto* count = label(formatNumber(group.count), interfaceStyle(12, 700), chip);
                 if (selected) {
                     for (QLabel* l : {form, count}) {
                         QPalette pal = l->palette();
@@ -699,6 +696,6 @@ void QuranSearchScreen::rebuild() {
     // Only the list scrolls; the short states stand still.
     const bool list = key.startsWith(QStringLiteral("search-results-"));
     m_scroll->setVerticalScrollBarPolicy(list ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(new CentredColumn(body, kColumnWidth, Qt::AlignTop));
+    m_scroll->setWidget(new CentredColumn(body, kResultsColumnWidth, Qt::AlignTop));
     if (key != previousKey && !before.isNull()) crossBodies(before);
 }

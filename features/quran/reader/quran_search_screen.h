@@ -2,7 +2,7 @@
 
 #include "data/quran/quran_models.h"
 #include "data/quran/search/quran_verse_search.h"
-#include "core/widgets/fa_glyph.h"
+#include "ui/widgets/fa_glyph.h"
 #include "platform/base/observable.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "features/quran/reader/quran_search_screen.h"
 
 #include "core/services/registry.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"

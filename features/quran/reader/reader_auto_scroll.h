@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/sheets/frame_ticker.h"
+#include "ui/widgets/sheets/frame_ticker.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/quran/reader/reader_auto_scroll_marks.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,9 +1,10 @@
 #include "features/quran/reader/reader_auto_scroll_row.h"
 
 #include "features/quran/reader/reader_solid_chrome_palette.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/reader/reader_auto_scroll.h"
 
 #include <QAbstractButton>
@@ -15,10 +16,6 @@ namespace {
 constexpr char32_t kPlay = 0xF04B;
 constexpr char32_t kPause = 0xF04C;
 constexpr char32_t kScrollIcon = 0xE4B8;
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 }  // namespace
 
@@ -45,10 +42,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(hasFocus() ? QPen(m_accent, 1.5) : Qt::NoPen);
-        p.setBrush(m_running ? m_accent : (m_dark ? QColor(255, 255, 255, 26) : alpha(m_accent, 0.1)));
+        p.setBrush(m_running ? m_accent : (m_dark ? QColor(255, 255, 255, 26) : withOpacity(m_accent, 0.1)));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         FaIcon::paint(p, QRectF(rect()), faSolid(m_running ? kPause : kPlay), m_compact ? 10 : 12,
-                      m_running ? QColor(Qt::white) : alpha(m_accent, 0.92));
+                      m_running ? QColor(Qt::white) : withOpacity(m_accent, 0.92));
     }
 
 private:
@@ -82,7 +79,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool on = isEnabled();
         p.setPen(hasFocus() && on ? QPen(m_accent, 1.5) : Qt::NoPen);
-        p.setBrush(on ? alpha(m_accent, m_dark ? 0.16 : 0.1)
+        p.setBrush(on ? withOpacity(m_accent, m_dark ? 0.16 : 0.1)
                       : (m_dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 8)));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         const QColor muted = m_dark ? QColor(255, 255, 255, 77) : QColor(0, 0, 0, 64);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/fa_glyph.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/fa_glyph.h"
+#include "ui/widgets/overlay_host.h"
 
 #include <QColor>
 #include <QList>

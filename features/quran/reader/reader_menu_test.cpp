@@ -1,8 +1,8 @@
 #include "features/quran/reader/reader_menu.h"
 
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/motion_effect.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/motion_effect.h"
+#include "ui/widgets/overlay_host.h"
 
 #include <QScrollArea>
 

@@ -5,8 +5,9 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_fonts.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -29,11 +30,6 @@
 #include <utility>
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 QColor lerp(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -82,7 +78,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         FaIcon::paint(p, QRectF(rect()), m_saved ? faSolid(0xE0BB) : faRegular(0xF02E), 15,
-                      m_saved ? withAlpha(m_ink.stroke, 1) : m_ink.ink);
+                      m_saved ? withOpacity(m_ink.stroke, 1) : m_ink.ink);
     }
 
 private:
@@ -93,9 +89,9 @@ private:
 }  // namespace
 
 ReaderChromeInk ReaderChromeInk::of(bool dark, const QColor& text, const QColor& background, const QColor& gold) {
-    if (dark) return {withAlpha(Qt::white, 0.74), withAlpha(Qt::white, 0.10), withAlpha(gold, 0.46)};
-    return {withAlpha(lerp(text, gold, 0.35), 0.92), withAlpha(lerp(background, Qt::white, 0.55), 0.82),
-            withAlpha(gold, 0.54)};
+    if (dark) return {withOpacity(Qt::white, 0.74), withOpacity(Qt::white, 0.10), withOpacity(gold, 0.46)};
+    return {withOpacity(lerp(text, gold, 0.35), 0.92), withOpacity(lerp(background, Qt::white, 0.55), 0.82),
+            withOpacity(gold, 0.54)};
 }
 
 QString readerSurahChipText(const QString& name) {
@@ -452,9 +448,9 @@ void PersistentReaderChrome::paintEvent(QPaintEvent*) {
     if (!band || !m_ground.isValid() || m_page < 1) return;
     QPainter p(this);
     QLinearGradient g(0, 0, 0, headerBand());
-    g.setColorAt(0, withAlpha(m_ground, m_dark ? 0.96 : 0.98));
-    g.setColorAt(0.42, withAlpha(m_ground, m_dark ? 0.72 : 0.82));
-    g.setColorAt(1, withAlpha(m_ground, 0));
+    g.setColorAt(0, withOpacity(m_ground, m_dark ? 0.96 : 0.98));
+    g.setColorAt(0.42, withOpacity(m_ground, m_dark ? 0.72 : 0.82));
+    g.setColorAt(1, withOpacity(m_ground, 0));
     p.fillRect(QRectF(0, 0, width(), headerBand()), g);
 }
 

@@ -1,6 +1,6 @@
 #include "features/quran/reader/reader_page_views.h"
 
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/reader_layout_mode.h"
 #include "features/quran/reader/reader_paging_rules.h"

@@ -1,15 +1,16 @@
 #include "features/quran/reader/reader_search_bar.h"
 
 #include "features/quran/reader/reader_solid_chrome_palette.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran/reader/reader_ui_font.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/tap_target.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/tap_target.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/sura_name_font.h"
 
@@ -24,11 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
 
 const QString kJoin = QStringLiteral(" · ");
 
@@ -49,9 +45,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        FaIcon::paint(p, rect(), m_glyph, 11, isEnabled() ? ink : withAlpha(ink, 0.38));
+        FaIcon::paint(p, rect(), m_glyph, 11, isEnabled() ? ink : fadedBy(ink, 0.38));
         if (hasFocus()) {
-            p.setPen(QPen(withAlpha(ink, 0.5), 1));
+            p.setPen(QPen(fadedBy(ink, 0.5), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
         }

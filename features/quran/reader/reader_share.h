@@ -4,7 +4,7 @@
 #include "features/share/mushaf_card_model.h"
 #include "features/share/share_glass_menu.h"
 #include "features/share/share_studio_theme.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/widgets/overlay_host.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>

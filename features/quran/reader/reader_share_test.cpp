@@ -1,8 +1,8 @@
 #include "features/quran/reader/reader_share.h"
 
-#include "core/widgets/overlay_host.h"
-#include "core/widgets/share_sheet.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/overlay_host.h"
+#include "ui/widgets/share_sheet.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/share/mushaf_card_studio.h"
 #include "platform/prefs/preferences.h"

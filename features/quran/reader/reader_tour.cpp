@@ -1,6 +1,6 @@
 #include "features/quran/reader/reader_tour.h"
 
-#include "core/guide/guide_service.h"
+#include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -9,7 +9,7 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran_audio/bottom_bar_quran_player.h"
-#include "core/widgets/round_glyph_button.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "features/quran/reader/reader_search_bar.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"

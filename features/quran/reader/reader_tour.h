@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/guide/guide_targets.h"
-#include "core/guide/guide_tour.h"
+#include "ui/guide/guide_targets.h"
+#include "ui/guide/guide_tour.h"
 #include "platform/base/observable.h"
 
 #include <QObject>

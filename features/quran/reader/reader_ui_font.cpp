@@ -1,7 +1,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_style.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
 
 QFont readerUiFont(qreal size, int weight) {
     AppTextStyle style;

@@ -1,17 +1,17 @@
 #include "features/quran/reader/reading_stats_screen.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_text_style.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/glass_surface.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/snapping_pager.h"
-#include "features/study_tools/browse_widgets.h"
 #include "platform/base/clock.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/glass_surface.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/snapping_pager.h"
+#include "features/study_tools/browse_widgets.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -42,8 +42,6 @@ constexpr FaGlyph kFireGlyph = faSolid(0xF06D);
 constexpr FaGlyph kTrophyGlyph = faSolid(0xF091);
 
 const QString kFlame = QStringLiteral(" 🔥");
-
-QDate today() { return Clock::get().now().toLocalTime().date(); }
 
 struct StatsColours {
     bool dark = false;
@@ -157,7 +155,7 @@ public:
     }
 
     void setDays(QList<DayReading> days, std::optional<QList<DayReading>> previous) {
-        m_figures = ReadingWeekFigures::of(days, previous, today());
+        m_figures = ReadingWeekFigures::of(days, previous, Clock::get().localToday());
         m_days = std::move(days);
         m_spinner->hide();
         for (int i = 0; i < 7; ++i) {

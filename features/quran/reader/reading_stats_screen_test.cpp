@@ -1,6 +1,6 @@
 #include "features/quran/reader/reading_stats_screen.h"
 
-#include "core/widgets/snapping_pager.h"
+#include "ui/widgets/snapping_pager.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"

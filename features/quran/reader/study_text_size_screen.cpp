@@ -2,13 +2,13 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/quran/reader/reader_ui_font.h"
 
 #include <QEasingCurve>

@@ -1,8 +1,8 @@
 #include "features/quran/reader/study_text_size_screen.h"
 
 #include "core/services/study_text_scale.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/temp_dir.h"

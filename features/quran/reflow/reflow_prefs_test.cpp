@@ -1,7 +1,7 @@
 #include "features/quran_base/reflow/reflow_prefs.h"
 
 #include "features/quran/reflow/reflow_size_card.h"
-#include "core/widgets/adaptive_switch.h"
+#include "ui/widgets/adaptive_switch.h"
 
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"

@@ -3,13 +3,15 @@
 // abrogation and the surah's information.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_card_parts.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/fa_icon.h"
 #include "core/quran/ayah_number_maps.h"
 #include "data/library/library_repository.h"
 #include "data/study/study_extras_repository.h"
@@ -44,11 +46,6 @@ constexpr QRgb kFatwaAccent = 0xFFB0614A;
 constexpr QRgb kRulingAccent = 0xFF2F7D6B;
 constexpr QRgb kNasekhAccent = 0xFF8B6B4A;
 
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 QWidget* stack(QVBoxLayout** layout, int spacing) {
     auto* w = new QWidget;
     w->setLayoutDirection(Qt::RightToLeft);
@@ -59,19 +56,8 @@ QWidget* stack(QVBoxLayout** layout, int spacing) {
     return w;
 }
 
-QScrollArea* scrolled(QWidget* body, QWidget* parent) {
-    QScrollArea* scroll = trayCardScroll(body, parent);
-    scroll->setObjectName(QStringLiteral("tray-card-body"));
-    return scroll;
-}
-
-QLabel* styled(const QString& text, const AppTextStyle& style, qreal scale, bool selectable = true) {
-    return browseRichLabel(browseBlock(browseSpan(text, style, scale), style.size * style.height * scale), true,
-                           selectable);
-}
-
 QLabel* footerLine(const QString& text, QColor muted, QWidget* parent) {
-    QLabel* footer = trayLabel(text, alpha(muted, 0.6), 9.5, QFont::Normal, parent);
+    QLabel* footer = trayLabel(text, withOpacity(muted, 0.6), 9.5, QFont::Normal, parent);
     footer->setAlignment(Qt::AlignCenter);
     footer->setObjectName(QStringLiteral("tray-card-footer"));
     return footer;
@@ -135,7 +121,7 @@ void AyahActionCarouselOverlay::addExtrasCard(QVBoxLayout* col, QWidget* card, F
     }
     l->addWidget(footerLine(footer, m_palette.muted, inner));
     l->addStretch();
-    col->addWidget(scrolled(inner, card), 1);
+    col->addWidget(trayCardBody(inner, card), 1);
 }
 
 SurahInfoFacts AyahActionCarouselOverlay::surahInfoFacts() const {
@@ -207,24 +193,24 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         QWidget* inner = stack(&l, 10);
         const QColor red = QColor::fromRgba(kNuzhaRed);
         for (const NuzhaEntry& e : entries) {
-            auto* panel =
-                new BrowseBox(alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12, alpha(red, 0.22), inner);
+            auto* panel = new BrowseBox(withOpacity(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12,
+                                        withOpacity(red, 0.22), inner);
             panel->setObjectName(QStringLiteral("tray-nuzha-entry"));
             panel->setLayoutDirection(Qt::RightToLeft);
             auto* p = new QVBoxLayout(panel);
             p->setContentsMargins(12, 10, 12, 10);
             p->setSpacing(0);
-            QLabel* word = styled(QStringLiteral("﴿") + e.word + QStringLiteral("﴾"),
-                                  AppTextStyles::hafsText(19, 1.7).withColor(red), scale);
+            QLabel* word = trayStudyText(QStringLiteral("﴿") + e.word + QStringLiteral("﴾"),
+                                         AppTextStyles::hafsText(19, 1.7).withColor(red), scale);
             word->setObjectName(QStringLiteral("tray-nuzha-word"));
             p->addWidget(word);
-            p->addWidget(
-                styled(e.meaning, AppTextStyles::bookText(15.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
+            p->addWidget(trayStudyText(
+                e.meaning, AppTextStyles::bookText(15.5, 1.7).withColor(withOpacity(m_palette.text, 0.9)), scale));
             if (e.form != e.word && !e.form.isEmpty()) {
                 p->addSpacing(2);
-                QLabel* form =
-                    styled(QStringLiteral("﴿") + e.form + QStringLiteral("﴾"),
-                           AppTextStyles::hafsText(14.5, 1.6).withColor(alpha(m_palette.muted, 0.85)), scale);
+                QLabel* form = trayStudyText(
+                    QStringLiteral("﴿") + e.form + QStringLiteral("﴾"),
+                    AppTextStyles::hafsText(14.5, 1.6).withColor(withOpacity(m_palette.muted, 0.85)), scale);
                 form->setObjectName(QStringLiteral("tray-nuzha-form"));
                 p->addWidget(form);
             }
@@ -253,7 +239,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             QStringLiteral("المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية"),
             m_palette.muted, inner));
         l->addStretch();
-        col->addWidget(scrolled(inner, card), 1);
+        col->addWidget(trayCardBody(inner, card), 1);
         return true;
     }
     case T::sayings: {
@@ -295,7 +281,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
                 l->addWidget(remove, 0, Qt::AlignHCenter);
             }
             l->addStretch();
-            col->addWidget(scrolled(inner, card), 1);
+            col->addWidget(trayCardBody(inner, card), 1);
         } else if (pack) {
             auto* panel = new SayingsDownloadPanel(*pack, accent, m_palette.muted, m_palette.text, card);
             panel->setObjectName(QStringLiteral("tray-sayings-download"));
@@ -329,7 +315,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         l->addWidget(
             footerLine(trayEncyclopediaFooter() + QStringLiteral("، القرآن سؤال وجواب"), m_palette.muted, inner));
         l->addStretch();
-        col->addWidget(scrolled(inner, card), 1);
+        col->addWidget(trayCardBody(inner, card), 1);
         return true;
     }
     case T::fatwas: {

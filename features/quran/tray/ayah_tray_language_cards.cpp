@@ -3,11 +3,13 @@
 // readings.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_card_parts.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/corpus/quran_corpus_repository.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/irab_repository.h"
@@ -37,11 +39,6 @@ constexpr QRgb kCorpusBlue = 0xFF3F7FB0;
 constexpr QRgb kRelationGreen = 0xFF4F8F5F;
 constexpr QRgb kQiraatAccent = 0xFF6A5ACD;
 
-QColor alpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 double damped(double scale) { return (scale - 1) * 0.6 + 1; }
 
 QWidget* stack(QWidget* parent, QVBoxLayout** layout, int spacing, QMargins margins = {0, 6, 0, 8}) {
@@ -54,18 +51,6 @@ QWidget* stack(QWidget* parent, QVBoxLayout** layout, int spacing, QMargins marg
     return w;
 }
 
-QScrollArea* scrolled(QWidget* body, QWidget* parent) {
-    QScrollArea* scroll = trayCardScroll(body, parent);
-    scroll->setObjectName(QStringLiteral("tray-card-body"));
-    return scroll;
-}
-
-// A study text in one style at the study scale, its line box kept.
-QLabel* styled(const QString& text, const AppTextStyle& style, qreal scale, bool selectable = true) {
-    return browseRichLabel(browseBlock(browseSpan(text, style, scale), style.size * style.height * scale), true,
-                           selectable);
-}
-
 // A rounded label in a colour on a tint of it; tappable when given an
 // action.
 QPushButton* chip(const QString& text, QColor colour, qreal size, std::function<void()> onTap, QWidget* parent,
@@ -76,16 +61,16 @@ QPushButton* chip(const QString& text, QColor colour, qreal size, std::function<
     c->setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
     c->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:9px;padding:2px 8px;"
                                     "font-size:%2px;font-weight:700;background:%3;color:%4;}")
-                         .arg(alpha(colour, onTap ? 0.4 : 0.15).name(QColor::HexArgb))
+                         .arg(withOpacity(colour, onTap ? 0.4 : 0.15).name(QColor::HexArgb))
                          .arg(size, 0, 'f', 1)
-                         .arg(alpha(colour, tint).name(QColor::HexArgb), colour.name(QColor::HexArgb)));
+                         .arg(withOpacity(colour, tint).name(QColor::HexArgb), colour.name(QColor::HexArgb)));
     if (onTap) QObject::connect(c, &QPushButton::clicked, c, [onTap] { onTap(); });
     return c;
 }
 
 // A box in an accent: a faint fill and border of it.
 BrowseBox* accentBox(QColor accent, qreal fill, qreal border, QWidget* parent, qreal radius = 12) {
-    auto* box = new BrowseBox(alpha(accent, fill), radius, alpha(accent, border), parent);
+    auto* box = new BrowseBox(withOpacity(accent, fill), radius, withOpacity(accent, border), parent);
     box->setLayoutDirection(Qt::RightToLeft);
     return box;
 }
@@ -119,7 +104,7 @@ QWidget* AyahActionCarouselOverlay::cardUnavailable(FaGlyph icon, const QString&
     auto* l = new QVBoxLayout(box);
     l->setAlignment(Qt::AlignCenter);
     l->setSpacing(8);
-    l->addWidget(new FaIcon(icon, 22, alpha(m_palette.muted, 0.4), box), 0, Qt::AlignHCenter);
+    l->addWidget(new FaIcon(icon, 22, withOpacity(m_palette.muted, 0.4), box), 0, Qt::AlignHCenter);
     QLabel* title = trayLabel(QStringLiteral("بيانات ") + name + QStringLiteral(" غير متوفرة بعد"), m_palette.text, 13,
                               QFont::Bold, box);
     title->setObjectName(QStringLiteral("tray-card-unavailable-title"));
@@ -180,7 +165,7 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 0);
             QLabel* label =
-                styled(trayIrabBody(text), AppTextStyles::bookText(15.5, 1.9).withColor(m_palette.text), scale);
+                trayStudyText(trayIrabBody(text), AppTextStyles::bookText(15.5, 1.9).withColor(m_palette.text), scale);
             label->setObjectName(QStringLiteral("tray-irab-text"));
             // A tap that selects nothing reads the whole text full screen.
             label->installEventFilter(new TrayTapFilter(open, label));
@@ -191,7 +176,7 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
             source->setObjectName(QStringLiteral("tray-irab-source"));
             l->addWidget(source);
             l->addStretch();
-            body = scrolled(inner, card);
+            body = trayCardBody(inner, card);
         }
         add(head, body);
         return true;
@@ -232,12 +217,12 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                     row->addChild(p);
                 }
                 b->addWidget(row);
-                b->addWidget(styled(StudyTextUtils::stripHtml(e.text),
-                                    AppTextStyles::bookText(15.5, 1.85).withColor(m_palette.text), scale));
+                b->addWidget(trayStudyText(StudyTextUtils::stripHtml(e.text),
+                                           AppTextStyles::bookText(15.5, 1.85).withColor(m_palette.text), scale));
                 l->addWidget(box);
             }
             l->addStretch();
-            body = scrolled(inner, card);
+            body = trayCardBody(inner, card);
         }
         add(head, body);
         return true;
@@ -274,8 +259,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                 auto* b = new QVBoxLayout(box);
                 b->setContentsMargins(12, 10, 12, 10);
                 b->setSpacing(6);
-                b->addWidget(styled(StudyTextUtils::stripHtml(n.text),
-                                    AppTextStyles::bookText(15.5, 1.8).withColor(m_palette.text), scale));
+                b->addWidget(trayStudyText(StudyTextUtils::stripHtml(n.text),
+                                           AppTextStyles::bookText(15.5, 1.8).withColor(m_palette.text), scale));
                 if (NoteMedia::shows(n.media)) b->addWidget(new NoteMedia(n.media, purple, m_palette.muted, box));
                 if (const std::optional<QString> source = trayBalaghaSource(n)) {
                     QLabel* s =
@@ -286,7 +271,7 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                 l->addWidget(box);
             }
             l->addStretch();
-            body = scrolled(inner, card);
+            body = trayCardBody(inner, card);
         }
         add(head, body);
         return true;
@@ -316,7 +301,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
             for (qsizetype i = 0; i < groups.size(); ++i) {
                 if (i > 0) l->addWidget(browseDivider(1, m_palette.divider));
                 const TrayMeaningGroup& g = groups[i];
-                QLabel* word = styled(g.word, AppTextStyles::quranText(16, 400, 1.3).withColor(m_palette.text), 1.0);
+                QLabel* word =
+                    trayStudyText(g.word, AppTextStyles::quranText(16, 400, 1.3).withColor(m_palette.text), 1.0);
                 word->setObjectName(QStringLiteral("tray-meaning-word"));
                 l->addWidget(word);
                 for (const WordMeaning& m : g.glosses) {
@@ -329,13 +315,13 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                         chip(trayMeaningBookChip(m.bookName), gold, 10.5 * damped(scale), {}, row, 0.14);
                     book->setObjectName(QStringLiteral("tray-meaning-book"));
                     r->addWidget(book, 0, Qt::AlignTop);
-                    r->addWidget(styled(m.meaning, AppTextStyles::bookText(14, 1.6).withColor(m_palette.text), scale),
-                                 1);
+                    r->addWidget(
+                        trayStudyText(m.meaning, AppTextStyles::bookText(14, 1.6).withColor(m_palette.text), scale), 1);
                     l->addWidget(row);
                 }
             }
             l->addStretch();
-            body = scrolled(inner, card);
+            body = trayCardBody(inner, card);
         }
         add(head, body);
         return true;
@@ -377,7 +363,8 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
     const QColor green = QColor::fromRgba(kRelationGreen);
     const qreal chipSize = damped(scale) * 11.5;
     for (const CorpusWord& w : words) {
-        auto* box = new BrowseBox(alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12, alpha(blue, 0.22), inner);
+        auto* box = new BrowseBox(withOpacity(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12,
+                                  withOpacity(blue, 0.22), inner);
         box->setObjectName(QStringLiteral("tray-corpus-word"));
         box->setLayoutDirection(Qt::RightToLeft);
         auto* b = new QVBoxLayout(box);
@@ -385,10 +372,12 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
         b->setSpacing(6);
         auto* top = new QHBoxLayout;
         top->setSpacing(10);
-        top->addWidget(styled(w.text, AppTextStyles::quranText(19, 400, 1.5).withColor(m_palette.text), scale), 0);
+        top->addWidget(trayStudyText(w.text, AppTextStyles::quranText(19, 400, 1.5).withColor(m_palette.text), scale),
+                       0);
         const QString description = trayCorpusDescription(w.partOfSpeech, w.features);
         if (!description.isEmpty())
-            top->addWidget(styled(description, AppTextStyles::bookText(13, 1.6).withColor(m_palette.text), scale), 1);
+            top->addWidget(
+                trayStudyText(description, AppTextStyles::bookText(13, 1.6).withColor(m_palette.text), scale), 1);
         else
             top->addStretch(1);
         b->addLayout(top);
@@ -444,7 +433,7 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
     f->addWidget(new CorpusCredit(9.5, footer), 0, Qt::AlignHCenter);
     l->addWidget(footer);
     l->addStretch();
-    return scrolled(inner, parent);
+    return trayCardBody(inner, parent);
 }
 
 // ----- readings
@@ -498,8 +487,8 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
         auto* b = new QVBoxLayout(block);
         b->setContentsMargins(0, 0, 0, 0);
         b->setSpacing(6);
-        QLabel* word = styled(QStringLiteral("﴿ ") + g.word + QStringLiteral(" ﴾"),
-                              AppTextStyles::quranText(16, 400, 1.4).withColor(m_palette.text), 1.0, false);
+        QLabel* word = trayStudyText(QStringLiteral("﴿ ") + g.word + QStringLiteral(" ﴾"),
+                                     AppTextStyles::quranText(16, 400, 1.4).withColor(m_palette.text), 1.0, false);
         word->setAlignment(Qt::AlignCenter);
         b->addWidget(word);
         for (const QiraatReadingGroup& r : g.readings) {
@@ -527,7 +516,7 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
         l->addWidget(block);
     }
     l->addStretch();
-    col->addWidget(scrolled(inner, card), 1);
+    col->addWidget(trayCardBody(inner, card), 1);
 }
 
 QWidget* AyahActionCarouselOverlay::readingTierChip(const WordReading& reading, QColor accent, QWidget* parent) {
@@ -541,9 +530,9 @@ QWidget* AyahActionCarouselOverlay::readingTierChip(const WordReading& reading, 
     c->setAlignment(Qt::AlignCenter);
     c->setStyleSheet(QStringLiteral("QLabel{border:0.7px solid %1;border-radius:6px;padding:2px 8px;font-size:10.5px;"
                                     "font-weight:%2;background:%3;color:%4;}")
-                         .arg(alpha(ink, farsh ? 0.5 : 0.25).name(QColor::HexArgb))
+                         .arg(withOpacity(ink, farsh ? 0.5 : 0.25).name(QColor::HexArgb))
                          .arg(farsh ? 800 : 600)
-                         .arg(alpha(ink, farsh ? 0.16 : 0.08).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+                         .arg(withOpacity(ink, farsh ? 0.16 : 0.08).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
     return c;
 }
 
@@ -575,8 +564,8 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
             if (QWidget* tier = readingTierChip(w.reading, accent, entry)) e->addWidget(tier, 0, Qt::AlignHCenter);
             for (const QalunReading& q : w.reading.qalun) {
                 if (q.joined != two) continue;
-                QLabel* says = styled(QStringLiteral("قالون: ") + q.says(),
-                                      AppTextStyles::bookText(13, 1.6).withColor(m_palette.text), scale);
+                QLabel* says = trayStudyText(QStringLiteral("قالون: ") + q.says(),
+                                             AppTextStyles::bookText(13, 1.6).withColor(m_palette.text), scale);
                 says->setAlignment(Qt::AlignCenter);
                 says->setObjectName(QStringLiteral("tray-qiraat-qalun"));
                 e->addWidget(says);
@@ -585,8 +574,9 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
         e->addSpacing(8);
         for (const QiraaAshrRow& r : w.rows) {
             const bool qalun = trayQiraatIsQalun(r);
-            auto* box = new BrowseBox(qalun ? alpha(accent, 0.08) : alpha(m_palette.text, m_palette.dark ? 0.04 : 0.02),
-                                      10, alpha(qalun ? accent : m_palette.text, qalun ? 0.45 : 0.15), entry);
+            auto* box = new BrowseBox(qalun ? withOpacity(accent, 0.08)
+                                            : withOpacity(m_palette.text, m_palette.dark ? 0.04 : 0.02),
+                                      10, withOpacity(qalun ? accent : m_palette.text, qalun ? 0.45 : 0.15), entry);
             box->setObjectName(qalun ? QStringLiteral("tray-qiraat-row-qalun") : QStringLiteral("tray-qiraat-row"));
             box->setLayoutDirection(Qt::RightToLeft);
             auto* x = new QVBoxLayout(box);
@@ -600,28 +590,29 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
                 badge->setStyleSheet(
                     QStringLiteral("QLabel{border-radius:6px;padding:1px 6px;font-size:10px;font-weight:700;"
                                    "background:%1;color:%2;}")
-                        .arg(alpha(accent, 0.16).name(QColor::HexArgb), accent.name(QColor::HexArgb)));
+                        .arg(withOpacity(accent, 0.16).name(QColor::HexArgb), accent.name(QColor::HexArgb)));
                 top->addWidget(badge, 0, Qt::AlignTop);
             }
             top->addWidget(trayLabel(r.readers, accent, headingSize, QFont::Bold, box), 1);
             x->addLayout(top);
-            x->addWidget(
-                styled(r.text, AppTextStyles::bookText(13.5, 1.7).withColor(alpha(m_palette.text, 0.9)), scale));
+            x->addWidget(trayStudyText(
+                r.text, AppTextStyles::bookText(13.5, 1.7).withColor(withOpacity(m_palette.text, 0.9)), scale));
             e->addWidget(box);
             e->addSpacing(6);
         }
         if (!two && w.reading.why && !w.reading.why->isEmpty()) {
-            QLabel* why = styled(*w.reading.why, AppTextStyles::bookText(11.5, 1.6).withColor(m_palette.muted), 1.0);
+            QLabel* why =
+                trayStudyText(*w.reading.why, AppTextStyles::bookText(11.5, 1.6).withColor(m_palette.muted), 1.0);
             why->setObjectName(QStringLiteral("tray-qiraat-why"));
             e->addWidget(why);
         }
         l->addWidget(entry);
     }
-    QLabel* footer = trayLabel(QStringLiteral("المصدر: مركز تفسير للدراسات القرآنية"), alpha(m_palette.muted, 0.6), 9.5,
-                               QFont::Normal, inner);
+    QLabel* footer = trayLabel(QStringLiteral("المصدر: مركز تفسير للدراسات القرآنية"),
+                               withOpacity(m_palette.muted, 0.6), 9.5, QFont::Normal, inner);
     footer->setAlignment(Qt::AlignCenter);
     footer->setObjectName(QStringLiteral("tray-card-footer"));
     l->addWidget(footer);
     l->addStretch();
-    return scrolled(inner, parent);
+    return trayCardBody(inner, parent);
 }

@@ -10,7 +10,7 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/services/study_text_scale.h"
-#include "core/widgets/sheets/frame_ticker.h"
+#include "ui/widgets/sheets/frame_ticker.h"
 #include "data/library/library_packs.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/quran_translation_repository.h"

@@ -7,7 +7,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_recitation.h"
 #include "features/quran_audio/quran_audio_download_controller.h"

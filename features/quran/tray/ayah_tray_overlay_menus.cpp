@@ -5,7 +5,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 

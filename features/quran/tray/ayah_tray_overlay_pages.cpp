@@ -7,7 +7,7 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/theme/app_colors.h"
+#include "ui/theme/app_colors.h"
 #include "core/services/study_text_scale.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_widgets.h"

@@ -4,7 +4,7 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_recitation.h"
 #include "features/quran_audio/quran_audio_service.h"

@@ -1,8 +1,8 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/overlay_host.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"

@@ -3,13 +3,14 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_card_texts.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/study_extras_repository.h"
 #include "data/study_json/json_ayah_stores.h"
@@ -101,8 +102,8 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
         small(QStringLiteral("جُمَل قد تتشابه على الحافظ"));
         const QColor gold(tray_study::kGold);
         for (const SimilarAyahGroup& g : groupSimilarAyahs(entries, m_config.ayahText)) {
-            auto* box = new BrowseBox(tray_study::withAlpha(gold, m_palette.dark ? 0.10 : 0.08), 12,
-                                      tray_study::withAlpha(gold, 0.22), body);
+            auto* box =
+                new BrowseBox(withOpacity(gold, m_palette.dark ? 0.10 : 0.08), 12, withOpacity(gold, 0.22), body);
             box->setObjectName(QStringLiteral("tray-phrase-box"));
             auto* inner = new QVBoxLayout(box);
             inner->setContentsMargins(12, 10, 12, 10);
@@ -134,7 +135,7 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
                     true, false));
                 const PhraseHighlight h = highlightPhrase(e.text, g.phrase);
                 const AppTextStyle text =
-                    AppTextStyles::quranText(13, 400, 1.75).withColor(tray_study::withAlpha(m_palette.text, 0.88));
+                    AppTextStyles::quranText(13, 400, 1.75).withColor(withOpacity(m_palette.text, 0.88));
                 QString html = browseSpan(h.before, text, scale);
                 if (!h.match.isEmpty())
                     html +=
@@ -241,22 +242,21 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
             l->addWidget(talks);
         }
         lastTalk = talk;
-        auto* panel = new BrowseBox(tray_study::withAlpha(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12,
-                                    tray_study::withAlpha(QColor(tray_study::kGold), 0.25), body);
+        auto* panel = new BrowseBox(withOpacity(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12,
+                                    withOpacity(QColor(tray_study::kGold), 0.25), body);
         panel->setObjectName(QStringLiteral("tray-waqfa"));
         auto* p = new QVBoxLayout(panel);
         p->setContentsMargins(12, 10, 12, 10);
         p->setSpacing(5);
-        p->addWidget(browseRichLabel(
-            browseRuns(StudyTextUtils::buildWaqafatRichText(StudyTextUtils::stripHtml(n.text),
-                                                            tray_study::withAlpha(m_palette.text, 0.88)),
-                       scale),
-            true, true));
+        p->addWidget(browseRichLabel(browseRuns(StudyTextUtils::buildWaqafatRichText(StudyTextUtils::stripHtml(n.text),
+                                                                                     withOpacity(m_palette.text, 0.88)),
+                                                scale),
+                                     true, true));
         if (NoteMedia::shows(n.media))
             p->addWidget(new NoteMedia(n.media, QColor(0xD4, 0xA8, 0x43), m_palette.muted, panel));
         const QString source = n.source && !n.source->isEmpty() ? *n.source : (n.bookName ? *n.bookName : QString());
         if (!source.isEmpty())
-            p->addWidget(trayLabel(QStringLiteral("المصدر: ") + source, tray_study::withAlpha(m_palette.muted, 0.6), 11,
+            p->addWidget(trayLabel(QStringLiteral("المصدر: ") + source, withOpacity(m_palette.muted, 0.6), 11,
                                    QFont::Normal, panel));
         l->addWidget(panel);
     }
@@ -289,10 +289,10 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
         chip->setProperty("selected", on);
         chip->setEnabled(topic.topicId.has_value());
         chip->setCursor(Qt::PointingHandCursor);
-        const QColor fill = tray_study::withAlpha(ink, on ? 0.24 : (m_palette.dark ? 0.14 : 0.08));
+        const QColor fill = withOpacity(ink, on ? 0.24 : (m_palette.dark ? 0.14 : 0.08));
         chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:16px;padding:5px 12px;"
                                            "font-size:13px;font-weight:700;background:%2;color:%3;}")
-                                .arg(tray_study::withAlpha(ink, 0.22).name(QColor::HexArgb), fill.name(QColor::HexArgb),
+                                .arg(withOpacity(ink, 0.22).name(QColor::HexArgb), fill.name(QColor::HexArgb),
                                      ink.name(QColor::HexArgb)));
         if (topic.topicId) {
             const qint64 id = *topic.topicId;
@@ -324,8 +324,7 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
                 chip->setStyleSheet(
                     QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:3px 10px;"
                                    "font-size:12px;background:transparent;color:%2;}")
-                        .arg(tray_study::withAlpha(ink, 0.3).name(QColor::HexArgb),
-                             m_palette.text.name(QColor::HexArgb)));
+                        .arg(withOpacity(ink, 0.3).name(QColor::HexArgb), m_palette.text.name(QColor::HexArgb)));
                 connect(chip, &QPushButton::clicked, flow, [self, s = s, a = a] {
                     if (self) self->openAyah(s, a);
                 });

@@ -4,14 +4,15 @@
 // the other cards and the user's note stand in files of their own.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
-#include "core/theme/app_colors.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/quran/quran_translation_repository.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/study_text.h"
@@ -67,7 +68,7 @@ QWidget* AyahActionCarouselOverlay::cardEmpty(FaGlyph icon, const QString& messa
     auto* l = new QVBoxLayout(box);
     l->setAlignment(Qt::AlignCenter);
     l->setSpacing(10);
-    l->addWidget(new FaIcon(icon, 22, tray_study::withAlpha(m_palette.muted, 0.4), box), 0, Qt::AlignHCenter);
+    l->addWidget(new FaIcon(icon, 22, withOpacity(m_palette.muted, 0.4), box), 0, Qt::AlignHCenter);
     QLabel* text = trayLabel(message, m_palette.muted, 12.5, QFont::Normal, box);
     text->setObjectName(QStringLiteral("tray-card-empty-text"));
     text->setAlignment(Qt::AlignCenter);
@@ -78,7 +79,7 @@ QWidget* AyahActionCarouselOverlay::cardEmpty(FaGlyph icon, const QString& messa
 QWidget* AyahActionCarouselOverlay::copyButton(const QString& text, const QString& toast, QWidget* parent) {
     if (text.trimmed().isEmpty()) return nullptr;
     TrayFaButton::Look look;
-    look.fill = tray_study::withAlpha(m_palette.gold, 0.1);
+    look.fill = withOpacity(m_palette.gold, 0.1);
     look.ink = m_palette.gold;
     look.diameter = 30;
     look.glyphSize = 13;
@@ -159,7 +160,7 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         row->setSpacing(6);
         if (m_config.onPushRoute) {
             TrayFaButton::Look look;
-            look.fill = tray_study::withAlpha(m_palette.gold, 0.1);
+            look.fill = withOpacity(m_palette.gold, 0.1);
             look.ink = m_palette.gold;
             look.diameter = 28;
             look.glyphSize = 12;

@@ -4,7 +4,7 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/services/registry.h"
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/reduced_motion.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/irab_repository.h"
 #include "data/study_json/json_ayah_stores.h"

@@ -14,11 +14,6 @@ namespace tray_study {
 
 inline constexpr QRgb kGold = 0xFFB89A45;
 
-inline QColor withAlpha(QColor c, qreal a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 inline QScrollArea* scrollOf(QWidget* body, QWidget* parent, const QString& name) {
     QScrollArea* scroll = trayCardScroll(body, parent);
     scroll->setObjectName(name);

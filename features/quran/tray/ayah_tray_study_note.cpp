@@ -4,10 +4,10 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/pasting_plain_text_edit.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/pasting_plain_text_edit.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
 #include "features/quran/tray/tray_widgets.h"
 

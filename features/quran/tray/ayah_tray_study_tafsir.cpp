@@ -5,16 +5,17 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_text_alignment.h"
 #include "features/tafsir/tafsir_ui.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_styles.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_styles.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 #include "data/study_json/study_content_repository.h"
@@ -84,7 +85,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) p.fillRect(rect(), tray_study::withAlpha(m_accent, 0.08));
+        if (underMouse() || hasFocus()) p.fillRect(rect(), withOpacity(m_accent, 0.08));
         const double w = width();
         TrayGlyphIcon::paint(p, QRectF(w - 14 - 20, (height() - 20) / 2.0, 20, 20), m_glyph, m_accent);
         double left = 14;
@@ -200,7 +201,7 @@ QWidget* AyahActionCarouselOverlay::tafsirHead(QWidget* parent) {
         picker->setMinimumHeight(40);
         picker->setStyleSheet(
             QStringLiteral("QPushButton{border:none;border-radius:20px;padding:0 14px;background:%1;color:%2;}")
-                .arg(tray_study::withAlpha(m_palette.gold, m_palette.dark ? 0.18 : 0.12).name(QColor::HexArgb),
+                .arg(withOpacity(m_palette.gold, m_palette.dark ? 0.18 : 0.12).name(QColor::HexArgb),
                      ink.name(QColor::HexArgb)));
         connect(picker, &QPushButton::clicked, head, [self, picker] {
             if (self) self->openMenuFrom(TrayMenu::books, picker);
@@ -294,7 +295,7 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
                 }
                 t->addSpacing(6);
                 t->addWidget(trayLabel(QStringLiteral("المصدر: مركز تفسير للدراسات القرآنية"),
-                                       tray_study::withAlpha(m_palette.muted, 0.7), 10, QFont::Normal, text));
+                                       withOpacity(m_palette.muted, 0.7), 10, QFont::Normal, text));
             }
         }
     } else {

@@ -1,8 +1,8 @@
 #include "features/quran/tray/tray_carousel.h"
 
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/sheets/frame_ticker.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/sheets/frame_ticker.h"
 #include "features/quran/tray/tray_motion.h"
 
 #include <QDateTime>

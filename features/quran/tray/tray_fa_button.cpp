@@ -1,6 +1,6 @@
 #include "features/quran/tray/tray_fa_button.h"
 
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/fa_icon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/glass_surface.h"
+#include "ui/widgets/glass_surface.h"
 
 #include <QMarginsF>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "features/quran/tray/tray_lift.h"
 
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran/tray/tray_motion.h"
 
 TrayLift::TrayLift(QObject* parent) : QObject(parent) {

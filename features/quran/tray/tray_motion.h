@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/sheets/spring_simulation.h"
+#include "ui/widgets/sheets/spring_simulation.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,10 @@
 #include "features/quran/tray/tray_tool_chooser.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_text_style.h"
-#include "core/widgets/adaptive_switch.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>

@@ -1,11 +1,11 @@
 #include "features/quran/tray/tray_widgets.h"
 
-#include "core/theme/app_text_style.h"
-#include "core/widgets/page_dots.h"
-#include "core/theme/reduced_motion.h"
-#include "core/widgets/thin_scroll_bars.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/widgets/page_dots.h"
+#include "ui/theme/reduced_motion.h"
+#include "ui/widgets/thin_scroll_bars.h"
 
-#include "core/widgets/sheets/frame_ticker.h"
+#include "ui/widgets/sheets/frame_ticker.h"
 
 #include <QDateTime>
 #include <QEasingCurve>

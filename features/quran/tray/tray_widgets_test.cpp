@@ -1,6 +1,6 @@
 #include "features/quran/tray/tray_widgets.h"
 
-#include "core/theme/reduced_motion.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran/tray/tray_tool_chooser.h"
 #include "features/quran/tray/tray_tools.h"
 #include "platform/prefs/preferences.h"

@@ -8,6 +8,7 @@
 #include "data/quran/reading_stats_repository.h"
 #include "data/quran/search/quran_query.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
+#include "platform/base/error_text.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -18,8 +19,6 @@
 #include <tuple>
 
 namespace {
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The shared look-ups hold the repositories, not the controller, so a
 // caller still waiting after the controller went finds them alive.

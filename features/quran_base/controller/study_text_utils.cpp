@@ -1,7 +1,7 @@
 #include "features/quran_base/controller/study_text_utils.h"
 
 #include "core/services/registry.h"
-#include "core/theme/app_text_styles.h"
+#include "ui/theme/app_text_styles.h"
 #include "data/study/study_text.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 

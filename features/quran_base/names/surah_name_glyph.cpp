@@ -1,7 +1,7 @@
 #include "features/quran_base/names/surah_name_glyph.h"
 
 #include "core/services/registry.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 #include "features/quran_base/names/sura_name_font.h"
 #include "features/quran_base/view/labels/mushaf_print_labels.h"
 

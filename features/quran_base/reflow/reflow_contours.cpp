@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 bool isAsciiLetter(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
@@ -35,8 +33,8 @@ bool startsNumber(QChar c) {
     return (u >= '0' && u <= '9') || u == '-' || u == '+' || u == '.';
 }
 
-double minNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::min(a, b); }
-double maxNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
+double minNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? reflow::kNaN : std::min(a, b); }
+double maxNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? reflow::kNaN : std::max(a, b); }
 
 void addBox(ReflowUnitGeom& u, double l, double t, double r, double b) {
     u.left = minNaN(u.left, l);

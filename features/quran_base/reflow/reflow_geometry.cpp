@@ -13,7 +13,6 @@
 namespace {
 
 using reflow::pitch;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr quint16 kExcluded = 0xFFFF;
 
 bool isTextRole(MushafLayerRole role) {
@@ -27,7 +26,7 @@ bool within(const MushafSubpath& inner, const MushafSubpath& outer) {
 
 // The upper median of an unsorted list; NaN for none.
 double upperMedian(std::vector<double> values) {
-    if (values.empty()) return kNaN;
+    if (values.empty()) return reflow::kNaN;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -146,8 +145,8 @@ struct Build {
     }
 
     void positions() {
-        wordY.assign(size_t(n), kNaN);
-        wordX.assign(size_t(n), kNaN);
+        wordY.assign(size_t(n), reflow::kNaN);
+        wordX.assign(size_t(n), reflow::kNaN);
         for (int k = 0; k < n; ++k) {
             std::vector<double> ys, xs;
             for (int i : main[size_t(k)]) {

@@ -23,6 +23,8 @@ inline constexpr double kPitch = 353.0;
 // Computed as 353 × factor in double, so each threshold is the same number
 // wherever it is used.
 constexpr double pitch(double factor) { return kPitch * factor; }
+// A coordinate or extent not (yet) known.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace reflow
 
 // A contour that two words divide between them.

@@ -1,7 +1,7 @@
 #include "features/quran_base/widgets/mini_player_progress_row.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_fonts.h"
+#include "ui/theme/app_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

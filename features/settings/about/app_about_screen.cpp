@@ -1,12 +1,13 @@
 #include "features/settings/about/app_about_screen.h"
 
 #include "core/startup/app_version_info.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
-#include "core/widgets/external_link.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/external_link.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
 
 #include <QDebug>
@@ -73,7 +74,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QColor c = supportMutedColor(this);
-        if (!m_enabled) c = settingsAlpha(c, 0.4);
+        if (!m_enabled) c = fadedBy(c, 0.4);
         FaIcon::paint(p, rect(), kChevronLeft, 13, c);
     }
 
@@ -120,7 +121,7 @@ protected:
         if (!hasFocus()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(settingsAlpha(supportGold(this), 0.8), 1.5));
+        p.setPen(QPen(fadedBy(supportGold(this), 0.8), 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
     // A link no program opens says so instead of doing nothing.
@@ -171,7 +172,7 @@ QWidget* contactSection(const std::function<void()>& openSupport, SupportCard** 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     const auto dim = [enabled](SettingsText::ColorFn fn) -> SettingsText::ColorFn {
-        return [enabled, fn](const QWidget* c) { return enabled ? fn(c) : settingsAlpha(fn(c), 0.45); };
+        return [enabled, fn](const QWidget* c) { return enabled ? fn(c) : fadedBy(fn(c), 0.45); };
     };
     column->addWidget(text(QStringLiteral("تواصل معنا"), textStyle(16, 600, 1.3), dim(supportTitleColor)));
     column->addWidget(

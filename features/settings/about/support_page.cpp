@@ -1,12 +1,13 @@
 #include "features/settings/about/support_page.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/gradient_sliver_app_bar.h"
-#include "core/widgets/sliver_scroll_page.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/sliver_scroll_page.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -72,7 +73,7 @@ SupportCard::SupportCard(Fill fill, std::function<void()> onTap, QWidget* parent
 }
 
 QColor SupportCard::fillFor(Fill fill, bool dark) {
-    if (fill == Fill::gold) return settingsAlpha(QColor::fromRgba(AppColors::kAccentGold), dark ? 0.14 : 0.12);
+    if (fill == Fill::gold) return fadedBy(QColor::fromRgba(AppColors::kAccentGold), dark ? 0.14 : 0.12);
     return QColor(255, 255, 255, dark ? 15 : 235);
 }
 
@@ -86,12 +87,12 @@ void SupportCard::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     const bool dark = AppColors::isDark(this);
-    p.setPen(QPen(settingsAlpha(settingsTextColor(this), dark ? 0.08 : 0.06), 1));
+    p.setPen(QPen(fadedBy(settingsTextColor(this), dark ? 0.08 : 0.06), 1));
     p.setBrush(fillFor(m_fill, dark));
     p.drawPath(shape);
-    m_ink.paint(p, shape, settingsAlpha(settingsTextColor(this), 0.08));
+    m_ink.paint(p, shape, fadedBy(settingsTextColor(this), 0.08));
     if (hasFocus()) {
-        p.setPen(QPen(settingsAlpha(QColor::fromRgba(AppColors::kAccentGold), 0.8), 2));
+        p.setPen(QPen(fadedBy(QColor::fromRgba(AppColors::kAccentGold), 0.8), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), kRadius - 2, kRadius - 2);
     }
@@ -136,9 +137,9 @@ void SupportIconTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor gold = supportGold(this);
     p.setPen(Qt::NoPen);
-    p.setBrush(settingsAlpha(gold, m_enabled ? 0.16 : 0.06));
+    p.setBrush(fadedBy(gold, m_enabled ? 0.16 : 0.06));
     p.drawRoundedRect(QRectF(0, 0, kSize, kSize), 12, 12);
-    FaIcon::paint(p, QRectF(0, 0, kSize, kSize), m_glyph, 19, m_enabled ? gold : settingsAlpha(gold, 0.4));
+    FaIcon::paint(p, QRectF(0, 0, kSize, kSize), m_glyph, 19, m_enabled ? gold : fadedBy(gold, 0.4));
 }
 
 QWidget* supportSection(const QString& heading, QWidget* content) {

@@ -1,6 +1,6 @@
 #include "features/settings/accent/accent_color.h"
 
-#include "core/theme/color_contrast.h"
+#include "ui/theme/color_contrast.h"
 
 #include <algorithm>
 #include <cmath>

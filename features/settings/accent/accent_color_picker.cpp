@@ -1,12 +1,13 @@
 #include "features/settings/accent/accent_color_picker.h"
 
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QAbstractScrollArea>
 #include <QConicalGradient>
@@ -130,7 +131,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(settingsAlpha(settingsTextColor(this), 0.15), 1));
+        p.setPen(QPen(fadedBy(settingsTextColor(this), 0.15), 1));
         p.setBrush(qcolor(m_sheet->currentArgb()));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
@@ -163,8 +164,8 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     if (m_color) {
         // A soft glow of the swatch's own colour, stronger when selected.
         QRadialGradient glow(circle.center(), kCircle * 0.75);
-        glow.setColorAt(0.6, settingsAlpha(qcolor(*m_color), m_selected ? 0.45 : 0.22));
-        glow.setColorAt(1, settingsAlpha(qcolor(*m_color), 0));
+        glow.setColorAt(0.6, fadedBy(qcolor(*m_color), m_selected ? 0.45 : 0.22));
+        glow.setColorAt(1, fadedBy(qcolor(*m_color), 0));
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(circle.center(), kCircle * 0.75, kCircle * 0.75);
@@ -175,7 +176,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
         for (int i = 0; i < 7; ++i) wheel.setColorAt(i / 6.0, qcolor(stops[i]));
         p.setBrush(wheel);
     }
-    p.setPen(m_selected ? QPen(settingsAlpha(text, 0.9), 3) : QPen(settingsAlpha(text, 0.15), 1));
+    p.setPen(m_selected ? QPen(fadedBy(text, 0.9), 3) : QPen(fadedBy(text, 0.15), 1));
     p.drawEllipse(circle.adjusted(1, 1, -1, -1));
     if (m_selected && m_color)
         FaIcon::paint(p, circle, kCheck, 18, qcolor(AccentColor::checkMarkOn(*m_color)));
@@ -188,7 +189,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     }
     QFont f = lightTheme().text.labelSmall.withSize(11).withWeight(m_selected ? 700 : 500).font();
     p.setFont(f);
-    p.setPen(settingsAlpha(text, m_selected ? 0.9 : 0.6));
+    p.setPen(fadedBy(text, m_selected ? 0.9 : 0.6));
     p.drawText(QRectF(0, circle.bottom() + 6, width(), height() - circle.bottom() - 6), Qt::AlignHCenter | Qt::AlignTop,
                m_name);
 }

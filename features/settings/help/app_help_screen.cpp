@@ -1,8 +1,8 @@
 #include "features/settings/help/app_help_screen.h"
 
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "features/settings/about/support_page.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

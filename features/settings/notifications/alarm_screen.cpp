@@ -2,9 +2,9 @@
 
 #include "core/notifications/alarm_service.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 
 #include <QLayout>

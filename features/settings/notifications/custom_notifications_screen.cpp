@@ -3,24 +3,24 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
-#include "core/widgets/adaptive_dialogs.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/round_glyph_button.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/adaptive_dialogs.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
-#include "core/widgets/settings/settings_time_chips.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_time_chips.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/reminder_screens.h"
 #include "platform/base/clock.h"
-#include "core/widgets/pasting_plain_text_edit.h"
+#include "ui/widgets/pasting_plain_text_edit.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -33,8 +33,6 @@
 using namespace notification_kit;
 
 namespace {
-
-constexpr quint32 kGold = 0xFFC5A059;
 
 SettingsText* text(const QString& value, qreal size, int weight, bool muted = false,
                    Qt::Alignment alignment = Qt::AlignLeading) {
@@ -59,7 +57,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor muted = AppColors::mutedText(this);
-        const QColor gold = QColor::fromRgba(kGold);
+        const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         QFont font = textStyle(13, 600).font();
         p.setFont(font);

@@ -1,12 +1,15 @@
 #include "features/settings/notifications/notification_panel.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "core/services/registry.h"
+#include "core/services/settings_controller.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
@@ -33,7 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect().adjusted(16, 0, -16, 0), settingsAlpha(settingsTextColor(this), 0.07));
+        p.fillRect(rect().adjusted(16, 0, -16, 0), fadedBy(settingsTextColor(this), 0.07));
     }
 };
 
@@ -73,8 +76,8 @@ QColor NotificationPanel::fillFor(bool dark, bool trueBlack) {
 
 QColor NotificationPanel::borderFor(const QWidget* context, bool accented) {
     const bool dark = AppColors::isDark(context);
-    if (accented) return settingsAlpha(QColor::fromRgba(AppColors::kAccentGold), dark ? 0.20 : 0.16);
-    return settingsAlpha(settingsTextColor(context), dark ? 0.08 : 0.055);
+    if (accented) return fadedBy(QColor::fromRgba(AppColors::kAccentGold), dark ? 0.20 : 0.16);
+    return fadedBy(settingsTextColor(context), dark ? 0.08 : 0.055);
 }
 
 void NotificationPanel::paintEvent(QPaintEvent*) {
@@ -110,6 +113,8 @@ QWidget* gap(int height) {
     w->setFixedHeight(height);
     return w;
 }
+
+SettingsController& settingsStore() { return Registry::instance().find<SettingsController>(); }
 
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace) {
     auto* layout = new QVBoxLayout(screen);

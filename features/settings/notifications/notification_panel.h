@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/app_text_style.h"
+#include "ui/theme/app_text_style.h"
 
 #include <QColor>
 #include <QList>
@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <optional>
+
+class SettingsController;
 
 class QVBoxLayout;
 class SettingsPage;
@@ -53,6 +55,9 @@ AppTextStyle textStyle(qreal size, int weight);
 
 // An empty strip of a fixed height.
 QWidget* gap(int height);
+
+// The settings store the panels read and write.
+SettingsController& settingsStore();
 // Fills `screen` with a settings page of these children (Esc goes back).
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace = 100);
 // A column of widgets without spacing.

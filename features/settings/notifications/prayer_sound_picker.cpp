@@ -1,17 +1,18 @@
 #include "features/settings/notifications/prayer_sound_picker.h"
 
 #include "core/l10n/numerals.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "platform/audio/audio_source.h"
@@ -31,10 +32,9 @@ using notification_kit::textStyle;
 
 namespace {
 
-constexpr quint32 kGold = 0xFFC5A059;
 const QString kSystemId = QStringLiteral("system_notification");
 
-QColor gold(qreal opacity = 1.0) { return settingsAlpha(QColor::fromRgba(kGold), opacity); }
+QColor gold(qreal opacity = 1.0) { return fadedBy(QColor::fromRgba(AppColors::kAccentGold), opacity); }
 
 // Waits until the player has played its source to the end, or stopped.
 QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {

@@ -6,11 +6,11 @@
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/widgets/adaptive_dialogs.h"
+#include "ui/widgets/adaptive_dialogs.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 
@@ -21,8 +21,6 @@
 using namespace notification_kit;
 
 namespace {
-
-SettingsController& store() { return Registry::instance().find<SettingsController>(); }
 
 QWidget* switchRow(const QString& title, std::optional<QString> subtitle, bool value, std::function<void(bool)> set) {
     return new SettingsSwitchRow(SettingsSwitchRowOptions{
@@ -46,7 +44,7 @@ void pickTimeThen(QWidget* context, QTime initial, std::function<void(const QStr
 }  // namespace
 
 QString timeOfDayText(int hour, int minute) {
-    if (Registry::instance().isRegistered<SettingsController>() && store().use24HourFormat.value())
+    if (Registry::instance().isRegistered<SettingsController>() && settingsStore().use24HourFormat.value())
         return NotificationStatus::hourMinuteText(hour, minute);
     const bool evening = hour >= 12;
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
@@ -80,7 +78,7 @@ QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options) {
 SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(NotificationPushNamed push, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsAdhkarNotificationsScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     auto* cards = new SettingsObserver([this, &s, push]() -> QWidget* {
         QList<QWidget*> items;
         for (const DhikrReminderOption& option : dhikrReminderOptions()) {
@@ -131,7 +129,7 @@ QString SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(const QVarian
 SettingsDhikrReminderFrequencyScreen::SettingsDhikrReminderFrequencyScreen(const QVariant& argument, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsDhikrReminderFrequencyScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     const QString id = optionIdFromArgument(argument);
     const DhikrReminderOption option = dhikrReminderOptions().at(dhikrReminderOptionIndex(id));
     auto* list = new SettingsObserver([&s, id, label = option.label]() -> QWidget* {
@@ -178,7 +176,7 @@ QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, SettingsControlle
 SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationPushNamed push, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsOtherNotificationsScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     QPointer<QWidget> self(this);
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
 
@@ -321,7 +319,7 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
 
 SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsRawatibScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(
@@ -366,7 +364,7 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
 
 SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsIslamicOccasionsScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(

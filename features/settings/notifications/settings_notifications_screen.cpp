@@ -3,13 +3,15 @@
 #include "core/notifications/notification_service.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/widgets/app_toast.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/app_toast.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 
@@ -24,7 +26,6 @@ using namespace notification_kit;
 
 namespace {
 
-constexpr quint32 kGold = 0xFFC5A059;
 constexpr quint32 kRed = 0xFFE0563F;
 
 NotificationService* notificationService() {
@@ -87,8 +88,8 @@ void NotificationsBlockedBanner::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
     const QColor red = QColor::fromRgba(kRed);
-    p.fillPath(path, settingsAlpha(red, 0.10));
-    p.setPen(QPen(settingsAlpha(red, 0.35), 1));
+    p.fillPath(path, fadedBy(red, 0.10));
+    p.setPen(QPen(fadedBy(red, 0.35), 1));
     p.drawPath(path);
 }
 
@@ -184,8 +185,8 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
                 .title = card.title,
                 .subtitle = card.description,
                 .icon = card.icon,
-                .tint = card.neutral ? std::optional<QColor>(settingsAlpha(settingsTextColor(nullptr), 0.55))
-                                     : std::optional<QColor>(QColor::fromRgba(kGold)),
+                .tint = card.neutral ? std::optional<QColor>(fadedBy(settingsTextColor(nullptr), 0.55))
+                                     : std::optional<QColor>(QColor::fromRgba(AppColors::kAccentGold)),
                 .value = card.status,
                 .onTap = [this, route = card.route] { m_push(this, route); },
                 .enabled = on,

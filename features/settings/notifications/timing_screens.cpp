@@ -5,16 +5,17 @@
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_button.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/adjustments/pre_fajr_minutes_sheet.h"
-#include "core/study_marks/new_badge.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/new_badge.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
@@ -34,10 +35,7 @@ using namespace notification_kit;
 
 namespace {
 
-constexpr quint32 kGold = 0xFFC5A059;
 const QString kJumuah = QStringLiteral("jumuah");
-
-SettingsController& store() { return Registry::instance().find<SettingsController>(); }
 
 std::optional<PrayerName> prayerFromKey(const QString& key) {
     for (PrayerName p : kAllPrayerNames)
@@ -251,7 +249,7 @@ PrayerTimingPanel::PrayerTimingPanel(Options options, QWidget* parent)
     QWidget* top = m_switch;
     if (m_options.hint) {
         m_hint = new SettingsText(*m_options.hint, textStyle(12, 600), [](const QWidget* w) {
-            return settingsAlpha(QColor::fromRgba(kGold), AppColors::isDark(w) ? 0.88 : 0.92);
+            return fadedBy(QColor::fromRgba(AppColors::kAccentGold), AppColors::isDark(w) ? 0.88 : 0.92);
         });
         m_hint->setObjectName(QStringLiteral("timingHint"));
         auto* hintBox = column({m_hint});
@@ -323,7 +321,7 @@ void TimingWheel::paintEvent(QPaintEvent*) {
     const qreal cy = height() / 2.0;
     QPainterPath band;
     band.addRoundedRect(QRectF(8, cy - 23, width() - 16, 46), 23, 23);
-    p.fillPath(band, settingsAlpha(text, 0.05));
+    p.fillPath(band, fadedBy(text, 0.05));
     const qreal offset = m_dragOffset;
     const qreal radius = kItemExtent * 1.55 * 2.2;
     for (int i = 0; i < m_options.size(); ++i) {
@@ -339,7 +337,7 @@ void TimingWheel::paintEvent(QPaintEvent*) {
         p.translate(width() / 2.0, cy + shown);
         p.scale(1.0, scale);
         p.setFont(font);
-        p.setPen(settingsAlpha(text, selected ? 0.92 : 0.28));
+        p.setPen(fadedBy(text, selected ? 0.92 : 0.28));
         p.drawText(QRectF(-width() / 2.0, -kItemExtent / 2.0, width(), kItemExtent), Qt::AlignCenter,
                    formatNumerals(QString::number(m_options[i]) + QStringLiteral(" د")));
         p.restore();
@@ -448,7 +446,7 @@ QWidget* TimingWheelPickerPage::fromArguments(const QVariant& arguments) {
     const QString slot = map.value(QStringLiteral("slot")).toString();
     const QString title = map.value(QStringLiteral("title")).toString();
     const int initial = map.value(QStringLiteral("initial")).toInt();
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     const std::optional<PrayerName> prayer = prayerFromKey(slot);
     const bool friday = slot == kJumuah;
     std::function<void(int)> set;
@@ -509,7 +507,7 @@ void fillTimingPage(QWidget* screen, const QString& title, const QString& help, 
 
 SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsBeforeAthanScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     timing_screens::fillTimingPage(
         this, QStringLiteral("قبل الأذان"),
         QStringLiteral("المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل "
@@ -520,7 +518,7 @@ SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push,
 
 SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsAfterAthanScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     timing_screens::fillTimingPage(
         this, QStringLiteral("بعد الأذان"),
         QStringLiteral("المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد "
@@ -531,7 +529,7 @@ SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, Q
 
 SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsIqamaTimeScreen"));
-    SettingsController& s = store();
+    SettingsController& s = settingsStore();
     auto* rows = new SettingsObserver([this, &s, push]() -> QWidget* {
         QList<QWidget*> items;
         auto panel = [&](const QString& label, const QString& slot, int minutes) {

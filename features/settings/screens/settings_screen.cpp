@@ -8,11 +8,12 @@
 #include "features/adhan/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
-#include "core/study_marks/new_badge.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
+#include "features/settings/notifications/notification_panel.h"
+#include "ui/widgets/new_badge.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
 #include "features/settings/screens/settings_appearance_screen.h"
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "features/settings/settings_summaries.h"
@@ -61,12 +62,6 @@ private:
 };
 
 QColor tint(quint32 argb) { return QColor::fromRgba(argb); }
-
-QWidget* gap(int height) {
-    auto* spacer = new QWidget;
-    spacer->setFixedHeight(height);
-    return spacer;
-}
 
 QList<int> sixPrayers(const std::function<int(PrayerName)>& minutes) {
     QList<int> out;
@@ -153,9 +148,9 @@ SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch
     : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsScreen"));
     QList<QWidget*> children;
-    children << buildGeneralGroup() << gap(32) << buildNotificationsGroup();
-    children << gap(32) << new LaunchAtSignInGroup(std::move(launch));
-    children << gap(32) << buildAboutGroup();
+    children << buildGeneralGroup() << notification_kit::gap(32) << buildNotificationsGroup();
+    children << notification_kit::gap(32) << new LaunchAtSignInGroup(std::move(launch));
+    children << notification_kit::gap(32) << buildAboutGroup();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsPage(QStringLiteral("الإعدادات"), children, 100, this));

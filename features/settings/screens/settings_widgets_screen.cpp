@@ -2,23 +2,24 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/color_contrast.h"
-#include "core/widgets/adaptive_dialogs.h"
-#include "core/widgets/in_window_confirm.h"
-#include "core/widgets/app_toast.h"
-#include "core/widgets/sheets/smooth_draggable_sheet.h"
-#include "core/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "features/settings/notifications/notification_panel.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_dialogs.h"
+#include "ui/widgets/in_window_confirm.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "core/startup/detached_task.h"
 #include "features/home/layout/home_feed_layout_panel.h"
 #include "features/home/layout/home_layout_controller.h"
 #include "features/settings/accent/accent_color_picker.h"
-#include "core/widgets/settings/settings_group.h"
-#include "core/widgets/settings/settings_observer.h"
-#include "core/widgets/settings/settings_page.h"
-#include "core/widgets/settings/settings_row.h"
-#include "core/widgets/settings/settings_text.h"
+#include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/settings/settings_observer.h"
+#include "ui/widgets/settings/settings_page.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
@@ -35,12 +36,6 @@ namespace {
 constexpr int kChipGap = 16;
 
 QColor color(quint32 argb) { return QColor::fromRgba(argb); }
-
-QWidget* gap(int height) {
-    auto* spacer = new QWidget;
-    spacer->setFixedHeight(height);
-    return spacer;
-}
 
 // A group's content inside a padded box (pickers are not rows).
 QWidget* padded(QWidget* content) {
@@ -116,8 +111,8 @@ void BgStyleChip::paintEvent(QPaintEvent*) {
     // The card's background.
     if (id == QLatin1String("translucent")) {
         QLinearGradient glow(card.topRight(), card.bottomLeft());
-        glow.setColorAt(0, settingsAlpha(color(m_accent), 0.55));
-        glow.setColorAt(1, settingsAlpha(color(m_accent), 0));
+        glow.setColorAt(0, fadedBy(color(m_accent), 0.55));
+        glow.setColorAt(1, fadedBy(color(m_accent), 0));
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawRoundedRect(card, 12, 12);
@@ -141,21 +136,21 @@ void BgStyleChip::paintEvent(QPaintEvent*) {
     p.setBrush(color(BgStylePreview::accentOn(m_accent, ink)));
     p.drawEllipse(QRectF(x, cy - 7, 14, 14));
     const qreal barsStart = rtl ? x - 8 : x + 14 + 8;
-    p.setBrush(settingsAlpha(bars, 0.85));
+    p.setBrush(fadedBy(bars, 0.85));
     p.drawRoundedRect(rtl ? QRectF(barsStart - 44, cy - 7.5, 44, 5) : QRectF(barsStart, cy - 7.5, 44, 5), 2.5, 2.5);
-    p.setBrush(settingsAlpha(bars, 0.40));
+    p.setBrush(fadedBy(bars, 0.40));
     p.drawRoundedRect(rtl ? QRectF(barsStart - 28, cy + 2.5, 28, 5) : QRectF(barsStart, cy + 2.5, 28, 5), 2.5, 2.5);
     // The border tells the selected chip.
     const QColor text = settingsTextColor(this);
     p.setBrush(Qt::NoBrush);
-    p.setPen(m_selected ? QPen(settingsAlpha(text, 0.9), 2.5) : QPen(settingsAlpha(text, 0.15), 1));
+    p.setPen(m_selected ? QPen(fadedBy(text, 0.9), 2.5) : QPen(fadedBy(text, 0.15), 1));
     p.drawRoundedRect(card, 12, 12);
     if (hasFocus()) {
         p.setPen(QPen(color(AppColors::kAccentGold), 1.5, Qt::DashLine));
         p.drawRoundedRect(card.adjusted(-1, -1, 1, 1), 13, 13);
     }
     p.setFont(lightTheme().text.labelSmall.withSize(12).withWeight(m_selected ? 800 : 500).font());
-    p.setPen(settingsAlpha(text, m_selected ? 0.9 : 0.7));
+    p.setPen(fadedBy(text, m_selected ? 0.9 : 0.7));
     p.drawText(QRectF(0, card.bottom() + 6, width(), height() - card.bottom() - 6), Qt::AlignHCenter | Qt::AlignTop,
                m_option.name);
 }
@@ -287,7 +282,8 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsPage(QStringLiteral("الودجات والنشاط المباشر"),
-                                       {live, gap(32), accent, gap(32), background}, 100, this));
+                                       {live, notification_kit::gap(32), accent, notification_kit::gap(32), background},
+                                       100, this));
 }
 
 SettingsHomeLayoutScreen::SettingsHomeLayoutScreen(Confirm confirm, QWidget* parent)

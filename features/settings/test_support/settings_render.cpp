@@ -1,8 +1,8 @@
 #include "features/settings/test_support/settings_render.h"
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "testing/home_render.h"
 #include "testing/kept_renders.h"
 

@@ -3,7 +3,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/study_marks/study_marks.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 #include "data/corpus/corpus_db.h"
 #include "data/database/bundled_database.h"
 #include "data/quran/quran_repository.h"

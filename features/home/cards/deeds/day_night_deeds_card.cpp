@@ -4,11 +4,11 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_clock_format.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 const QColor kRed = QColor::fromRgba(0xFFE74C3C);
 
 FaGlyph deedIcon(const DayNightDeed& deed) {
@@ -44,7 +43,7 @@ FaGlyph deedIcon(const DayNightDeed& deed) {
 QWidget* deedRowContent(const DeedsCardContent::Row& row, const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
     const DayNightDeed& deed = row.deed;
-    const QColor accent = deed.kind == DeedKind::note ? kRed : kGold;
+    const QColor accent = deed.kind == DeedKind::note ? kRed : AppColors::gold();
     auto* box = new QWidget;
     // The acts are Arabic texts: their rows read right to left in either language.
     box->setLayoutDirection(Qt::RightToLeft);
@@ -154,7 +153,7 @@ void DayNightDeedsCard::refresh() {
         }
         rows.append(tile);
     }
-    m_section = new ExpandableHomeSection(faRegular(0xF017), kGold,
+    m_section = new ExpandableHomeSection(faRegular(0xF017), AppColors::gold(),
                                           homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
                                           m_content.subtitle, rows, expanded, 20);
     m_layout->addWidget(m_section);

@@ -4,12 +4,12 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/adaptive_switch.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/adaptive_switch.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/home/card/feed_visibility.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/cards/hijama/hijama_days.h"
 #include "features/home/cards/tile/section_list_tile_ink.h"
 #include "features/home/dates/home_date_names.h"
@@ -24,15 +24,13 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
-
 QWidget* dayRow(const HijriDayMatch& day, bool isToday, const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
     auto* box = new QWidget;
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(18, 10, 18, 10);
     line->setSpacing(0);
-    line->addWidget(isToday ? new FaIcon(faSolid(0xF274), 16, kGold)
+    line->addWidget(isToday ? new FaIcon(faSolid(0xF274), 16, AppColors::gold())
                             : new FaIcon(faRegular(0xF133), 16, theme.mutedText));
     line->addSpacing(8);
     line->addWidget(new StyledLabel(formatNumerals(hijamaDayLabel(day)),
@@ -42,8 +40,8 @@ QWidget* dayRow(const HijriDayMatch& day, bool isToday, const QWidget* context) 
     const QString trailing = isToday ? homeText("اليوم", "today")
                                      : formatNumerals(QString::number(day.date.day()) + QLatin1Char(' ') +
                                                       HomeDateNames::gregorianMonth(day.date.month()));
-    auto* label =
-        new StyledLabel(trailing, homeDateStyle(context, 13, 600, isToday ? kGold : theme.mutedText), Qt::AlignRight);
+    auto* label = new StyledLabel(
+        trailing, homeDateStyle(context, 13, 600, isToday ? AppColors::gold() : theme.mutedText), Qt::AlignRight);
     label->setObjectName(QStringLiteral("hijamaTrailing"));
     line->addWidget(label);
     return box;
@@ -55,7 +53,7 @@ QWidget* hadithRow(const QWidget* context) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(18, 10, 18, 10);
     column->setSpacing(0);
-    column->addWidget(tileQuoteParagraph(context, QStringLiteral("قَالَ رَسُولُ اللَّهِ ﷺ:"), kGold,
+    column->addWidget(tileQuoteParagraph(context, QStringLiteral("قَالَ رَسُولُ اللَّهِ ﷺ:"), AppColors::gold(),
                                          QStringLiteral("«مَنِ احْتَجَمَ لِسَبْعَ عَشْرَةَ، وَتِسْعَ عَشْرَةَ، وَإِحْدَى "
                                                         "وَعِشْرِينَ، كَانَ شِفَاءً مِنْ كُلِّ دَاءٍ»")));
     column->addSpacing(4);
@@ -114,7 +112,7 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     m_tiles.append(reminderTile);
     for (auto* tile : m_tiles) rows.append(tile);
 
-    m_section = new ExpandableHomeSection(faSolid(0xF043), kGold, homeText("أيام الحجامة", "Hijama days"),
+    m_section = new ExpandableHomeSection(faSolid(0xF043), AppColors::gold(), homeText("أيام الحجامة", "Hijama days"),
                                           hijamaSubtitle(today, days), rows, false, 20);
     layout->addWidget(m_section);
 }

@@ -3,8 +3,8 @@
 #include "core/qibla/haversine.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/theme/app_colors.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/fa_icon.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/home/screen/home_section_header.h"
 #include "features/home/screen/home_text.h"
@@ -27,7 +27,6 @@ namespace {
 constexpr double kFallbackLatitude = 32.9029;
 constexpr double kFallbackLongitude = 13.1803;
 constexpr int kMapHeight = 190;
-const QColor kGold(0xC5, 0xA0, 0x59);
 
 // The layer over the map that takes a tap (or Enter and space) anywhere on
 // the box, painted as a vignette.
@@ -47,7 +46,7 @@ protected:
         painter.fillRect(rect(), shade);
         if (hasFocus()) {
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(kGold, 2));
+            painter.setPen(QPen(AppColors::gold(), 2));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
         }
     }
@@ -73,7 +72,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() ? QPen(kGold, 2) : Qt::NoPen);
+        painter.setPen(hasFocus() ? QPen(AppColors::gold(), 2) : Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 128));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         FaIcon::paint(painter, QRectF(rect()), faSolid(0xF065), 14, Qt::white);
@@ -142,7 +141,7 @@ void QiblaCardMap::resizeEvent(QResizeEvent* e) {
 void QiblaCardMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x0A, 0x1A, 0x22));
-    if (!m_panel) FaIcon::paint(painter, QRectF(rect()), faSolid(0xF3C5), 28, kGold);
+    if (!m_panel) FaIcon::paint(painter, QRectF(rect()), faSolid(0xF3C5), 28, AppColors::gold());
 }
 
 // ----- the section

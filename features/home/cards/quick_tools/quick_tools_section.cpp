@@ -1,9 +1,9 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/widgets/fa_icon.h"
-#include "features/home/card/home_card.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 
@@ -21,8 +21,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor kGold = QColor::fromRgba(AppColors::kAccentGold);
 
 // One line that ends in an ellipsis when it does not fit.
 class ElidedLine : public QWidget {
@@ -64,10 +62,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
-        p.setPen(QPen(withOpacity(kGold, 0.16), 1));
-        p.setBrush(withOpacity(kGold, dark ? 0.18 : 0.11));
+        p.setPen(QPen(withOpacity(AppColors::gold(), 0.16), 1));
+        p.setBrush(withOpacity(AppColors::gold(), dark ? 0.18 : 0.11));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        FaIcon::paint(p, QRectF(rect()), m_glyph, 20, withOpacity(kGold, 0.92));
+        FaIcon::paint(p, QRectF(rect()), m_glyph, 20, withOpacity(AppColors::gold(), 0.92));
     }
 
 private:
@@ -138,7 +136,7 @@ QuickToolSurface::QuickToolSurface(QString route, QWidget* content, bool accent,
         bar->setFixedWidth(3);
         bar->setAutoFillBackground(true);
         QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, withOpacity(kGold, 0.72));
+        palette.setColor(QPalette::Window, withOpacity(AppColors::gold(), 0.72));
         bar->setPalette(palette);
         auto* barColumn = new QVBoxLayout;
         barColumn->setContentsMargins(0, 16, 0, 16);
@@ -223,7 +221,7 @@ void MiniCompassDial::paintEvent(QPaintEvent*) {
     needle.lineTo(c.x() + 0.15 * r, c.y() + 0.12 * r);
     needle.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.fillPath(needle, withOpacity(kGold, 0.88));
+    p.fillPath(needle, withOpacity(AppColors::gold(), 0.88));
     p.setBrush(withOpacity(on, 0.28));
     p.drawEllipse(c, 0.09 * r, 0.09 * r);
     FaIcon::paint(p, QRectF(rect()), faSolid(0xF66B), 13, withOpacity(on, 0.55));  // Kaaba
@@ -263,10 +261,11 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     layers->setStackingMode(QStackedLayout::StackAll);
     auto* front = new QWidget;
     auto* asmaColumn = column(front, {14, 14, 14, 12});
-    asmaColumn->addWidget(new FaIcon(faSolid(0xF521), 14, withOpacity(kGold, 0.72)), 0, Qt::AlignLeft);  // crown
+    asmaColumn->addWidget(new FaIcon(faSolid(0xF521), 14, withOpacity(AppColors::gold(), 0.72)), 0,
+                          Qt::AlignLeft);  // crown
     asmaColumn->addStretch(1);
     asmaColumn->addWidget(
-        new StyledLabel(QStringLiteral("اللَّهُ"), homeDateStyle(this, 30, 900, kGold), Qt::AlignHCenter));
+        new StyledLabel(QStringLiteral("اللَّهُ"), homeDateStyle(this, 30, 900, AppColors::gold()), Qt::AlignHCenter));
     asmaColumn->addStretch(1);
     asmaColumn->addWidget(
         new ElidedLine(homeText("الأسماء الحسنى", "The Names of God"), homeDateStyle(this, 14, 900, theme.onSurface)));

@@ -1,7 +1,7 @@
 #include "features/home/cards/tile/section_list_tile_ink.h"
 
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "features/home/dates/home_date_widgets.h"
 
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/ink_ripple.h"
-#include "features/home/card/home_card.h"
+#include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/cards/home_card.h"
 
 #include <QWidget>
 

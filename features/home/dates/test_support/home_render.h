@@ -5,8 +5,8 @@
 // theme switched per render.
 
 #include "core/l10n/app_language.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/app_theme.h"
 #include "testing/event_wait.h"
 #include "testing/kept_renders.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/widgets/app_toast.h"
+#include "ui/widgets/app_toast.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/guide/guide_targets.h"
+#include "ui/guide/guide_targets.h"
 
 #include <QList>
 #include <QObject>

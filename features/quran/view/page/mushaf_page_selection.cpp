@@ -1,8 +1,8 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_page_internal.h"
 
-#include "core/widgets/app_toast.h"
-#include "core/widgets/fa_icon.h"
+#include "ui/widgets/app_toast.h"
+#include "ui/widgets/fa_icon.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"

@@ -1,6 +1,6 @@
+#include "core/l10n/numerals.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
 
-#include "core/l10n/numerals.h"
 #include "features/quran_base/names/sura_name_font.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ PrintMedallion medallion(std::optional<int> thumn, std::optional<QString> label)
 }
 
 // Digits as the page shows them.
-QString n(int value) { return formatNumerals(QString::number(value)); }
 
 QStringList labels(const QList<MushafPageAction>& actions) {
     QStringList out;
@@ -89,15 +88,16 @@ TEST(MushafPageSemantics, APageOffersSurahCardsThenMedallionsThenAyahToolsWithUn
               (QStringList{QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(112),
                            QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(113),
                            QStringLiteral("بطاقة سورة ") + SuraNameFont::surahName(114), QStringLiteral("بطاقة السجدة"),
-                           QStringLiteral("بطاقة الربع"), QStringLiteral("بطاقة السجدة ") + n(2),
-                           QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(112),
-                           QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(113),
-                           QStringLiteral("أدوات الآية ") + n(1) + from + SuraNameFont::surahName(114)}));
+                           QStringLiteral("بطاقة الربع"), QStringLiteral("بطاقة السجدة ") + formatNumber(2),
+                           QStringLiteral("أدوات الآية ") + formatNumber(1) + from + SuraNameFont::surahName(112),
+                           QStringLiteral("أدوات الآية ") + formatNumber(1) + from + SuraNameFont::surahName(113),
+                           QStringLiteral("أدوات الآية ") + formatNumber(1) + from + SuraNameFont::surahName(114)}));
     // A page of one surah names only the ayahs; without frame data there
     // are no medallion actions.
     const QList<MushafPageAction> one =
         mushafPageActions({ayahOver(2, 6, 0.5, 0.55), ayahOver(2, 5, 0.1, 0.2)}, nullptr);
-    EXPECT_EQ(labels(one), (QStringList{QStringLiteral("أدوات الآية ") + n(5), QStringLiteral("أدوات الآية ") + n(6)}));
+    EXPECT_EQ(labels(one), (QStringList{QStringLiteral("أدوات الآية ") + formatNumber(5),
+                                        QStringLiteral("أدوات الآية ") + formatNumber(6)}));
     EXPECT_EQ(one.first().kind, MushafPageAction::Kind::ayahTools);
     EXPECT_EQ(one.first().ayah, 5);
 }
@@ -143,8 +143,8 @@ TEST(MushafPageSemantics, AMedallionMarksItsThumnOrASajdaAndItsHizbHasEightDivis
 
 TEST(MushafPageSemantics, ThePageLabelNamesThePageAndItsSurah) {
     EXPECT_EQ(mushafPageSemanticsLabel(7, QStringLiteral("البقرة")),
-              QStringLiteral("صفحة ") + n(7) + QStringLiteral("، سورة البقرة"));
-    EXPECT_EQ(mushafPageSemanticsLabel(12, QString()), QStringLiteral("صفحة ") + n(12));
+              QStringLiteral("صفحة ") + formatNumber(7) + QStringLiteral("، سورة البقرة"));
+    EXPECT_EQ(mushafPageSemanticsLabel(12, QString()), QStringLiteral("صفحة ") + formatNumber(12));
 }
 
 TEST(MushafPageSemantics, TheTrayAnchorsOnTheLineHoldingOrNearestThePoint) {

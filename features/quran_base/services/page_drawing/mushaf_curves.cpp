@@ -1,13 +1,12 @@
 #include "features/quran_base/services/page_drawing/mushaf_curves.h"
 
+#include <numbers>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 double vectorAngle(double ux, double uy, double vx, double vy) {
     const double len = std::hypot(ux, uy) * std::hypot(vx, vy);
@@ -39,7 +38,7 @@ std::optional<MushafArcCentre> mushafArcCentre(double x0, double y0, double rx, 
     if (rx == 0 || ry == 0 || (x0 == x && y0 == y)) return std::nullopt;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    const double phi = rotationDegrees * kPi / 180;
+    const double phi = rotationDegrees * std::numbers::pi / 180;
     const double cosPhi = std::cos(phi);
     const double sinPhi = std::sin(phi);
     const double x1 = cosPhi * (x0 - x) / 2 + sinPhi * (y0 - y) / 2;
@@ -64,8 +63,8 @@ std::optional<MushafArcCentre> mushafArcCentre(double x0, double y0, double rx, 
     a.sinPhi = sinPhi;
     a.theta1 = vectorAngle(1, 0, (x1 - cxp) / rx, (y1 - cyp) / ry);
     a.delta = vectorAngle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
-    if (!sweep && a.delta > 0) a.delta -= 2 * kPi;
-    if (sweep && a.delta < 0) a.delta += 2 * kPi;
+    if (!sweep && a.delta > 0) a.delta -= 2 * std::numbers::pi;
+    if (sweep && a.delta < 0) a.delta += 2 * std::numbers::pi;
     return a;
 }
 
@@ -82,7 +81,7 @@ void appendArcToPoint(QPainterPath& path, QPointF to, double rx, double ry, doub
                  delta = arc->delta;
     rx = arc->rx;
     ry = arc->ry;
-    const int segments = std::max(1, int(std::ceil(std::fabs(delta) / (kPi / 2) - 1e-9)));
+    const int segments = std::max(1, int(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-9)));
     const double step = delta / segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     auto point = [&](double t) {

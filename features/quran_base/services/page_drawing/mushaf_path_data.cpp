@@ -2,6 +2,7 @@
 
 #include "features/quran_base/services/page_drawing/mushaf_curves.h"
 
+#include <numbers>
 #include <QPainterPath>
 #include <QRegularExpression>
 
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 bool isSeparator(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 bool isAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -243,7 +242,7 @@ QRectF arcBounds(bool largeArc, bool sweep, double x0, double y0, double rx, dou
         const double bases[2] = {std::atan2(-ry * sinPhi, rx * cosPhi), std::atan2(ry * cosPhi, rx * sinPhi)};
         for (double base : bases) {
             for (int j = -2; j <= 2; ++j) {
-                const double theta = base + j * kPi;
+                const double theta = base + j * std::numbers::pi;
                 const double f = (theta - theta1) / delta;
                 if (f < 0 || f > 1) continue;
                 box.add(cx + rx * std::cos(theta) * cosPhi - ry * std::sin(theta) * sinPhi,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/sheets/frame_ticker.h"
-#include "core/widgets/sheets/spring_simulation.h"
+#include "ui/widgets/sheets/frame_ticker.h"
+#include "ui/widgets/sheets/spring_simulation.h"
 #include "platform/base/observable.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 
-#include "core/theme/color_contrast.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/theme/color_contrast.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QColor>
 
 // Colours that stay legible on a given background. Luminance, contrast and
-// inkOn are the shared theme helpers (core/theme/color_contrast.h).
+// inkOn are the shared theme helpers (ui/theme/color_contrast.h).
 
 // `colour` itself when it reaches contrast 3 with `background`; otherwise the
 // first of 24 even steps towards `ink` that does; otherwise `ink`.

@@ -1,6 +1,7 @@
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 
 #include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -9,15 +10,6 @@
 #include <utility>
 
 namespace {
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return color;
-}
-
-bool halfOpenContains(const QRectF& r, QPointF p) {
-    return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
-}
 
 QList<QRectF> stretched(const QList<QRectF>& rects) {
     QList<QRectF> out;
@@ -57,7 +49,7 @@ void AyahHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
     if (!m_region) return;
     const QPainterPath path = washPath(mergedInkLineRectsForMushafAyah(*m_region, m_imageRect, m_page));
     if (path.isEmpty()) return;
-    fill(painter, path, withAlpha(m_color, m_baseAlpha + m_t * m_peakAlpha));
+    fill(painter, path, withOpacity(m_color, m_baseAlpha + m_t * m_peakAlpha));
 }
 
 bool AyahHighlightPainter::hitTest(QPointF position) const {
@@ -83,7 +75,7 @@ void AyahRangeHighlightPainter::paint(QPainter& painter, const QSizeF&) const {
         if (region) lines.append(stretched(mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_page)));
     const QPainterPath path = roundedHighlightPath(lines, 0.5);
     if (path.isEmpty()) return;
-    fill(painter, path, withAlpha(m_color, kAlpha));
+    fill(painter, path, withOpacity(m_color, kAlpha));
 }
 
 bool AyahRangeHighlightPainter::shouldRepaint(const AyahRangeHighlightPainter& old) const {
@@ -113,8 +105,8 @@ void AyahHoverGlowPainter::paint(QPainter& painter, const QSizeF&) const {
     const QPainterPath path = roundedHighlightPath(lines, 0);
     QRadialGradient glow(target->position, gradientRadius(bounds));
     glow.setSpread(QGradient::PadSpread);
-    glow.setColorAt(0.0, withAlpha(m_color, 0.09 * fade));
-    glow.setColorAt(1.0, withAlpha(m_color, 0.04 * fade));
+    glow.setColorAt(0.0, withOpacity(m_color, 0.09 * fade));
+    glow.setColorAt(1.0, withOpacity(m_color, 0.04 * fade));
     fill(painter, path, glow);
 }
 

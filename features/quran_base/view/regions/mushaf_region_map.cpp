@@ -96,11 +96,6 @@ QRectF MushafRegionSegment::bounds() const {
 
 namespace {
 
-// Left and top edges inside, right and bottom outside.
-bool halfOpenContains(const QRectF& r, QPointF p) {
-    return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
-}
-
 double distanceToSegment(QPointF p, QPointF a, QPointF b) {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     if (std::abs(dx) < 1e-6 && std::abs(dy) < 1e-6) return std::hypot(p.x() - a.x(), p.y() - a.y());

@@ -12,6 +12,12 @@
 #include <memory>
 #include <optional>
 
+// Whether `p` lies in `r` with the left and top edges inside and the right
+// and bottom outside, so neighbouring rectangles never both claim a point.
+inline bool halfOpenContains(const QRectF& r, QPointF p) {
+    return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
+}
+
 // The ayah regions of the printed mushaf: for every ayah, page by page, the
 // polygons over its ink, its number roundel ("marker") and its tap areas
 // ("hit"). Points are fractions of the page image's width and height, origin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/widgets/fa_glyph.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+struct FaShadow {
+    QColor color;
+    QPointF offset;
+    qreal blurRadius = 0;
+};
+
+// The ambient icon size of a subtree (the icon theme); icons without a size
+// of their own take the nearest one, else 14.
+namespace IconTheme {
+void setSize(QWidget* scope, std::optional<qreal> size);
+std::optional<qreal> sizeOf(const QWidget* context);
+}  // namespace IconTheme
+
+// One glyph of the icon font drawn in a square box of a settled size, so
+// glyphs of different widths line up. Glyphs are always drawn left to
+// right, never mirrored.
+class FaIcon : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FaIcon(std::optional<FaGlyph> icon = std::nullopt, std::optional<qreal> size = std::nullopt,
+                    QColor color = {}, QWidget* parent = nullptr);
+
+    void setIcon(std::optional<FaGlyph> icon);
+    std::optional<FaGlyph> icon() const { return m_icon; }
+    void setIconSize(std::optional<qreal> size);
+    void setColor(const QColor& color);
+    void setShadows(QList<FaShadow> shadows);
+
+    // size, else the ambient icon size, else 14.
+    qreal resolvedSize() const;
+    QSize sizeHint() const override;
+
+    // The font that draws a face at a size (no fallback fonts merged in).
+    static QFont fontFor(FaFace face, qreal size);
+    // The face that actually draws a glyph: a regular glyph missing from the
+    // free regular face is drawn from the solid face rather than as a box.
+    static FaFace drawnFace(const FaGlyph& glyph);
+    // Draws a glyph centred in `box` at `size` logical pixels.
+    static void paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size, const QColor& color,
+                      const QList<FaShadow>& shadows = {});
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
+
+private:
+    void resize();
+
+    std::optional<FaGlyph> m_icon;
+    std::optional<qreal> m_size;
+    QColor m_color;
+    QList<FaShadow> m_shadows;
+};

@@ -1,0 +1,131 @@
+#include "ui/widgets/snapping_pager.h"
+
+#include "testing/await_task.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Leaves that say which leaf they are bound to, and count their binds.
+struct Fixture {
+    int creates = 0;
+    int binds = 0;
+    SnappingPager::Leaves leaves() {
+        return {[this](QWidget* parent) -> QWidget* {
+                    ++creates;
+                    return new QLabel(parent);
+                },
+                [this](QWidget* leaf, int index) {
+                    ++binds;
+                    static_cast<QLabel*>(leaf)->setText(QString::number(index));
+                }};
+    }
+};
+
+std::unique_ptr<SnappingPager> pager(Fixture& f, int count, int initial, Qt::LayoutDirection dir) {
+    auto p = std::make_unique<SnappingPager>(count, 0.74, f.leaves(), initial);
+    p->setLayoutDirection(dir);
+    p->resize(1000, 600);
+    p->show();
+    return p;
+}
+
+TEST(SnappingPagerTest, LeavesAreAFractionOfTheWidthAndTheNextEntersFromTheReadingSide) {
+    Fixture f;
+    auto p = pager(f, 602, 10, Qt::RightToLeft);
+    EXPECT_EQ(f.creates, 3) << "the leaf in view and its two neighbours";
+    ASSERT_TRUE(p->hasPosition());
+    EXPECT_EQ(p->position(), 10);
+    ASSERT_TRUE(p->leafAt(10) && p->leafAt(11) && p->leafAt(9));
+    EXPECT_EQ(p->leafAt(10)->geometry(), QRect(130, 0, 740, 600)) << "centred, 0.74 of the width";
+    EXPECT_EQ(p->leafAt(11)->geometry().x(), 130 - 740) << "right to left: the next leaf waits on the left";
+    EXPECT_EQ(p->leafAt(9)->geometry().x(), 130 + 740);
+
+    p->setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(p->leafAt(11)->geometry().x(), 130 + 740);
+
+    // A far jump rebinds the three widgets, none made anew.
+    QSignalSpy changed(p.get(), &SnappingPager::pageChanged);
+    p->jumpTo(300);
+    EXPECT_EQ(f.creates, 3);
+    EXPECT_EQ(static_cast<QLabel*>(p->leafAt(300))->text(), QStringLiteral("300"));
+    EXPECT_TRUE(p->leafAt(299) && p->leafAt(301));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 300);
+    p->jumpTo(5000);
+    EXPECT_EQ(p->position(), 601) << "clamped to the last leaf";
+    EXPECT_FALSE(p->leafAt(602));
+
+    // A caller may move leaves (an overview) without owning the layout.
+    p->leafGeometry = [](int, const QRectF& natural) { return natural.adjusted(10, 10, -10, -10); };
+    p->relayout();
+    EXPECT_EQ(p->leafAt(601)->geometry(), QRect(140, 10, 720, 580));
+}
+
+TEST(SnappingPagerTest, AnAnimatedMoveReportsItsLeavesAndEndsTheScroll) {
+    Fixture f;
+    auto p = pager(f, 10, 0, Qt::RightToLeft);
+    QSignalSpy started(p.get(), &SnappingPager::scrollStarted);
+    QSignalSpy ended(p.get(), &SnappingPager::scrollEnded);
+    QSignalSpy changed(p.get(), &SnappingPager::pageChanged);
+    QSignalSpy moved(p.get(), &SnappingPager::positionChanged);
+    awaitTask(p->animateTo(1, 120));
+    EXPECT_EQ(p->position(), 1);
+    EXPECT_FALSE(p->isScrolling());
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(ended.count(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_GT(moved.count(), 2) << "fractional positions on the way";
+
+    // A jump in the middle of an animation ends it; the awaited move returns.
+    auto task = p->animateTo(5, 2000);
+    QTest::qWait(30);
+    EXPECT_TRUE(p->isScrolling());
+    p->jumpTo(8);
+    awaitTask(std::move(task));
+    EXPECT_EQ(p->position(), 8);
+    EXPECT_EQ(ended.count(), 2);
+    awaitTask(p->animateTo(8, 100));
+    EXPECT_EQ(started.count(), 2) << "a move to where it is starts nothing";
+}
+
+TEST(SnappingPagerTest, AMouseDragPullsTheRowAndLetsGoOntoALeaf) {
+    Fixture f;
+    auto p = pager(f, 10, 3, Qt::RightToLeft);
+    const QPoint middle(500, 300);
+    // A short slow drag springs back.
+    QTest::mousePress(p.get(), Qt::LeftButton, {}, middle);
+    QTest::mouseMove(p.get(), middle + QPoint(40, 0));
+    QTest::qWait(120);
+    QTest::mouseMove(p.get(), middle + QPoint(100, 0));
+    EXPECT_TRUE(p->isScrolling());
+    EXPECT_GT(p->position(), 3) << "right to left: dragging right pulls the next leaf in from the left";
+    QTest::qWait(200);
+    QTest::mouseMove(p.get(), middle + QPoint(101, 0));
+    QTest::mouseRelease(p.get(), Qt::LeftButton, {}, middle + QPoint(101, 0));
+    QTest::qWait(SnappingPager::kSettleMs + 150);
+    EXPECT_EQ(p->position(), 3);
+
+    // A quick flick goes on to the next leaf in its direction.
+    QTest::mousePress(p.get(), Qt::LeftButton, {}, middle);
+    for (int x = 10; x <= 80; x += 10) QTest::mouseMove(p.get(), middle - QPoint(x, 0));
+    QTest::mouseRelease(p.get(), Qt::LeftButton, {}, middle - QPoint(80, 0));
+    QTest::qWait(SnappingPager::kSettleMs + 150);
+    EXPECT_EQ(p->position(), 2) << "a flick to the left brings back the previous leaf of a right-to-left book";
+
+    // Held still, drags pass it by.
+    p->setInteractive(false);
+    QTest::mousePress(p.get(), Qt::LeftButton, {}, middle);
+    for (int x = 10; x <= 300; x += 10) QTest::mouseMove(p.get(), middle - QPoint(x, 0));
+    QTest::mouseRelease(p.get(), Qt::LeftButton, {}, middle - QPoint(300, 0));
+    QTest::qWait(50);
+    EXPECT_EQ(p->position(), 2);
+}
+
+}  // namespace
