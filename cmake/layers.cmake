@@ -86,9 +86,9 @@ function(sabelune_rooms_in_order out)
   set(${out} ${ordered} PARENT_SCOPE)
 endfunction()
 
-# A build step that fails when a file of <folder> (given RELATIVE to the
-# tree) includes a folder or room outside <reach>; <target> is built only
-# after it passes. The step reruns only when one of the files or the list changes.
+# A build step that fails when one of <files> (paths relative to the tree)
+# includes a folder or room outside <reach>; <target> is built only after
+# it passes. It reruns only when one of the files or the list changes.
 function(sabelune_include_step folder kind target files reach)
   if(NOT files)
     return()
