@@ -5,7 +5,7 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
-#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "features/quran_base/view/pictures/mushaf_raster.h"
 #include "testing/await_task.h"
 #include "testing/kept_renders.h"

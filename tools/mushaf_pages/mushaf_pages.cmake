@@ -72,7 +72,7 @@ foreach(t app_tests sabelune_bench)
   endif()
 endforeach()
 if(TARGET tools_tests)
-  target_link_libraries(tools_tests PRIVATE mushaf_pages_builder sabelune_features)
+  target_link_libraries(tools_tests PRIVATE mushaf_pages_builder sabelune_room_quran_base)
   target_compile_definitions(tools_tests PRIVATE SABELUNE_QALUN_TEXT="${MUSHAF_PAGES_TEXT}"
                                                  SABELUNE_QALUN_FONT="${MUSHAF_PAGES_FONT}"
                                                  SABELUNE_NUMBER_FONT="${MUSHAF_PAGES_NUMBER_FONT}"

@@ -7,7 +7,7 @@
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
-#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"

@@ -1,6 +1,6 @@
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 
-#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "features/quran_base/view/pictures/mushaf_raster.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 #include "testing/await_task.h"

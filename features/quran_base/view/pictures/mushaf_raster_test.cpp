@@ -1,7 +1,7 @@
 #include "features/quran_base/view/pictures/mushaf_raster.h"
 
 #include "core/startup/error_hooks.h"
-#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "testing/assert_soon.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
-#include "features/quran_base/view/pictures/mushaf_pictures_fixture.h"
+#include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 #include "testing/assert_soon.h"
 
