@@ -6,17 +6,24 @@
 
 namespace {
 
-QWidget* chip(int width, int height) {
-    auto* w = new QWidget;
-    w->setFixedSize(width, height);
-    return w;
-}
+// A chip of a given size: the row places chips by their size hint.
+class SizedChip : public QWidget {
+public:
+    SizedChip(int width, int height) : m_size(width, height) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+QWidget* chip(int width, int height) { return new SizedChip(width, height); }
 
 TEST(ChipFlowTest, ChipsWrapOntoANewLineFromTheReadingSide) {
     ChipFlow flow(nullptr, 8);
     flow.setLayoutDirection(Qt::RightToLeft);
     flow.setChips({chip(60, 20), chip(60, 30), chip(60, 20)});
     flow.resize(140, flow.heightForWidth(140));
+    flow.show();
 
     // Two chips and their gap fit in 140; the third starts a second line
     // below the taller chip of the first.
