@@ -23,6 +23,7 @@
 #include "features/quran_audio/quran_playlists_screen.h"
 #include "features/quran_audio/quran_queue_sheet.h"
 #include "features/quran_audio/quran_reciters_screen.h"
+#include "features/quran_audio/reciter_detail_screen.h"
 #include "core/startup/detached_task.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/tolerant_read.h"
@@ -679,6 +680,23 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
         }
         awaitTask(service.stop(), 10000);
     }
+}
+
+// The command centre offers the reciter's downloads, and the row opens the
+// selected reciter's page on the window's navigator.
+TEST(RecitationLibraryApp, TheReciterDownloadsRowOpensTheReciterPage) {
+    RecitationServer server;
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(recitationCatalogueArrived());
+    CommandCentre centre{app};
+    ASSERT_TRUE(centre.open());
+    ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] { return app.router().currentPath() == QString::fromLatin1(ReciterDetailScreen::kRoute); }, 6000))
+        << app.router().currentPath().toStdString();
+    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }
 
 // A surah downloaded from the command centre's panel lands on disk with its
