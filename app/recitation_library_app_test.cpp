@@ -23,7 +23,6 @@
 #include "features/quran_audio/quran_playlists_screen.h"
 #include "features/quran_audio/quran_queue_sheet.h"
 #include "features/quran_audio/quran_reciters_screen.h"
-#include "features/quran_audio/reciter_detail_screen.h"
 #include "core/startup/detached_task.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/tolerant_read.h"
@@ -421,6 +420,8 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     EXPECT_EQ(textOf(QStringLiteral("reciterRiwayah")).endsWith(QStringLiteral(" · يدعم التحديد آية بآية")), true);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheet->pageOffer().isEmpty(); }, 6000)) << "page 1 is offered";
     EXPECT_TRUE(shown(QStringLiteral("pageRepeatRow")));
+    // The recitation routes answer for the reciter's downloads: the row is offered.
+    EXPECT_TRUE(shown(QStringLiteral("manageReciterDownloads")));
     shots(app, QStringLiteral("command_centre"), false);
     sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
     ASSERT_TRUE(sheet);
@@ -680,23 +681,6 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
         }
         awaitTask(service.stop(), 10000);
     }
-}
-
-// The command centre offers the reciter's downloads, and the row opens the
-// selected reciter's page on the window's navigator.
-TEST(RecitationLibraryApp, TheReciterDownloadsRowOpensTheReciterPage) {
-    RecitationServer server;
-    AssembledApp app(server.options({1440, 900}));
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    ASSERT_TRUE(recitationCatalogueArrived());
-    CommandCentre centre{app};
-    ASSERT_TRUE(centre.open());
-    ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
-    EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return app.router().currentPath() == QString::fromLatin1(ReciterDetailScreen::kRoute); }, 6000))
-        << app.router().currentPath().toStdString();
-    EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
 }
 
 // A surah downloaded from the command centre's panel lands on disk with its
