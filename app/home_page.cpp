@@ -14,7 +14,7 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
-#include "app/app_pages.h"
+#include "features/hadith/hadith_module.h"
 #include "app/router.h"
 #include "data/hadith/hadith_repository.h"
 #include "features/home/dates/date_settings_sheet.h"

@@ -421,6 +421,8 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     EXPECT_EQ(textOf(QStringLiteral("reciterRiwayah")).endsWith(QStringLiteral(" · يدعم التحديد آية بآية")), true);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheet->pageOffer().isEmpty(); }, 6000)) << "page 1 is offered";
     EXPECT_TRUE(shown(QStringLiteral("pageRepeatRow")));
+    // The recitation routes answer for the reciter's downloads: the row is offered.
+    EXPECT_TRUE(shown(QStringLiteral("manageReciterDownloads")));
     shots(app, QStringLiteral("command_centre"), false);
     sheet = shown<QuranAudioDownloadsSheet>(QStringLiteral("quranAudioDownloadsSheet"));
     ASSERT_TRUE(sheet);

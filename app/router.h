@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/navigation/navigator.h"
+#include "core/navigation/route_definition.h"
 #include "ui/widgets/route_navigator.h"
 
-#include <QEasingCurve>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -13,25 +14,11 @@
 
 class QStackedLayout;
 
-// How a route's page comes in. `platformDefault` is the adaptive horizontal
-// slide every route uses unless it names its own.
-enum class RouteTransition { platformDefault, fade, slideFromLeft, none, custom };
-
-struct RouteDefinition {
-    using Builder = std::function<QWidget*(const QVariant& arguments)>;
-
-    QString path;
-    Builder builder;
-    RouteTransition transition = RouteTransition::platformDefault;
-    int durationMs = 350;
-    QEasingCurve curve = QEasingCurve::OutCubic;
-};
-
 // The application's navigator: a stack of pages built by name from one route
 // table. Arguments are a map or a single value handed to the page's builder.
 // Every page is built afresh each time its route is opened, and its widget is
 // deleted when the route leaves the stack.
-class Router : public QWidget, public RouteNavigator {
+class Router : public QWidget, public RouteNavigator, public Navigator {
     Q_OBJECT
 
 public:
@@ -44,10 +31,10 @@ public:
     const RouteDefinition* route(const QString& path) const;
 
     // Each returns false (and changes nothing) for an unknown path.
-    bool push(const QString& path, const QVariant& arguments = {});
-    bool replace(const QString& path, const QVariant& arguments = {});
+    bool push(const QString& path, const QVariant& arguments = {}) override;
+    bool replace(const QString& path, const QVariant& arguments = {}) override;
     // Removes every route, then opens `path`.
-    bool replaceAll(const QString& path, const QVariant& arguments = {});
+    bool replaceAll(const QString& path, const QVariant& arguments = {}) override;
 
     // Builds the page of `path` ahead, hidden, while the window has time to
     // spare (the splash's wait); the next push, replace or replaceAll of the
@@ -57,14 +44,14 @@ public:
 
     // Pushes a page that has no route of its own (a page a screen opens
     // directly); its path is empty. The router owns it from then on.
-    void pushPage(QWidget* page);
+    void pushPage(QWidget* page) override;
 
     bool canPop() const override { return m_stack.size() > 1; }
     void pop() override;
 
-    QString currentPath() const;
-    QWidget* currentPage() const;
-    QStringList stackPaths() const;
+    QString currentPath() const override;
+    QWidget* currentPage() const override;
+    QStringList stackPaths() const override;
 
 signals:
     void routeChanged(const QString& path);

@@ -1,6 +1,6 @@
 #include "app/sabelune_app.h"
 
-#include "app/app_pages.h"
+#include "app/app_modules.h"
 #include "app/global_binding.h"
 #include "app/quit_key.h"
 #include "app/router.h"
@@ -34,7 +34,7 @@ SettingsController& ensureSettings() {
 
 }  // namespace
 
-SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router(appPages(), this)) {
+SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router(appRoutes(), this)) {
     setObjectName(QStringLiteral("appRoot"));
     setWindowTitle(QString::fromLatin1(kTitle));
     auto* layout = new QVBoxLayout(this);
@@ -61,8 +61,10 @@ SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router
     // The stock dialogs that remain (saving a file) speak the interface language.
     QtTranslations::follow();
 
+    // The rooms reach the window's navigator through the registry (a stored
+    // study place reopens on it).
+    Registry::instance().put<Navigator>(std::shared_ptr<Navigator>(m_router, [](auto*) {}));
     GlobalBinding::dependencies();
-    installStudyPlaceOpeners(*m_router);
     rebuild();
     m_router->push(QStringLiteral("/"));
 }
@@ -70,6 +72,7 @@ SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router
 SabeluneApp::~SabeluneApp() {
     auto& registry = Registry::instance();
     if (registry.tryFind<SettingsAppearanceHost>() == this) registry.remove<SettingsAppearanceHost>(true);
+    if (registry.tryFind<Navigator>() == m_router) registry.remove<Navigator>(true);
 }
 
 double SabeluneApp::cappedTextScale(double systemScale) { return std::min(systemScale, kMaxTextScale); }

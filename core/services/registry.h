@@ -27,6 +27,13 @@ public:
         return *object;
     }
 
+    // A process-wide object (a singleton of its own) handed to the registry,
+    // which must never delete it.
+    template <typename T>
+    static std::shared_ptr<T> unowned(T& object) {
+        return std::shared_ptr<T>(&object, [](T*) {});
+    }
+
     template <typename T>
     T& put(std::unique_ptr<T> object, bool permanent = true) {
         return put<T>(std::shared_ptr<T>(std::move(object)), permanent);

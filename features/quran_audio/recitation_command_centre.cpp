@@ -25,19 +25,6 @@
 
 #include <limits>
 
-namespace {
-
-QuranAudioDownloadsSheet::ReciterDownloadsOpener& downloadsOpener() {
-    static QuranAudioDownloadsSheet::ReciterDownloadsOpener opener;
-    return opener;
-}
-
-}  // namespace
-
-void QuranAudioDownloadsSheet::setReciterDownloadsOpener(ReciterDownloadsOpener opener) {
-    downloadsOpener() = std::move(opener);
-}
-
 // ---- Start-up ---------------------------------------------------------------
 
 QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, QuranAudioDownloadController& downloads,
@@ -172,11 +159,12 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
     column->addWidget(rangeCard(recitation, count));
     column->addWidget(recitation_centre::heading(QStringLiteral("القارئ"), inks));
     column->addWidget(reciterRow(recitation));
-    if (downloadsOpener()) {
+    if (Registry::instance().isRegistered<ReciterDownloadsPage>()) {
         QPointer<QuranAudioDownloadsSheet> self(this);
         auto* manage = new RecitationTile(
             [self, recitation] {
-                if (self) startDetached(downloadsOpener()(self, recitation));
+                auto* page = Registry::instance().tryFind<ReciterDownloadsPage>();
+                if (self && page) startDetached(page->open(self, recitation));
             },
             Qt::transparent, {}, 12);
         manage->setObjectName(QStringLiteral("manageReciterDownloads"));

@@ -22,6 +22,14 @@ class QuranAudioDownloadController;
 class QuranController;
 struct Recitation;
 
+// Opens the reciter's downloads page, answered through the registry by the
+// recitation routes; while nothing answers, the sheet does not offer the row.
+class ReciterDownloadsPage {
+public:
+    virtual ~ReciterDownloadsPage() = default;
+    virtual QCoro::Task<void> open(QWidget* from, Recitation recitation) = 0;
+};
+
 // The recitation command centre: the reader's surah with the selected
 // reciter at the top, then the passage (a surah range, a thumn, hizb or
 // juz, or the page open in the reader), the reciter, the repeat, talqeen
@@ -54,11 +62,6 @@ public:
     void nudgeAyah(int step, bool isFirst);
     void setTypedAyah(int ayah, bool isFirst);
     void repeatPage();
-
-    // How the sheet opens the reciter's downloads page; until one is set the
-    // row is not offered.
-    using ReciterDownloadsOpener = std::function<QCoro::Task<void>(QWidget* from, Recitation recitation)>;
-    static void setReciterDownloadsOpener(ReciterDownloadsOpener opener);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,5 +1,7 @@
 #include "features/quran_audio/recitation_views.h"
 
+#include "core/navigation/navigator.h"
+#include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/theme/app_theme.h"
@@ -196,18 +198,9 @@ QWidget* recitationDivider(const QColor& color, int startInset, int endInset) {
     return holder;
 }
 
-namespace {
-RecitationPagePusher& pagePusher() {
-    static RecitationPagePusher pusher;
-    return pusher;
-}
-}  // namespace
-
-void setRecitationPagePusher(RecitationPagePusher pusher) { pagePusher() = std::move(pusher); }
-
 void pushRecitationPage(QWidget* from, QWidget* page) {
-    if (pagePusher()) {
-        pagePusher()(from, page);
+    if (from && Navigator::of(from)) {
+        startDetached(navigation::showPageUntilClosed(from, page));
         return;
     }
     qDebug().noquote() << "[QuranAudio] no navigator to open a page on";

@@ -64,9 +64,7 @@ private:
 // A one-point line in the hairline colour, inset at its start and end.
 QWidget* recitationDivider(const QColor& color, int startInset = 0, int endInset = 0);
 
-// How the recitation screens open a page over the current one: the program
-// sets this to its navigator once at start-up.
-using RecitationPagePusher = std::function<void(QWidget* from, QWidget* page)>;
-void setRecitationPagePusher(RecitationPagePusher pusher);
-// Deletes the page (with one debug line) when no navigator was set.
+// How the recitation screens open a page over the current one: onto the
+// navigator that shows `from`. Deletes the page (with one debug line) when
+// there is none.
 void pushRecitationPage(QWidget* from, QWidget* page);

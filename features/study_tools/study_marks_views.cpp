@@ -10,6 +10,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/study_tools/open_study_place.h"
+#include "features/study_tools/study_marks_glyphs.h"
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/observable.h"
@@ -22,21 +23,16 @@
 
 namespace {
 
-constexpr FaGlyph kHistory = faSolid(0xF1DA);
-constexpr FaGlyph kChevron = faSolid(0xF053);
-constexpr FaGlyph kSavedMark = faSolid(0xE0BB);
-constexpr FaGlyph kOutlineMark = faRegular(0xF02E);
+using study_marks_glyphs::icon;
+using study_marks_glyphs::kChevron;
+using study_marks_glyphs::kHistory;
+using study_marks_glyphs::kOutlineMark;
+using study_marks_glyphs::kSavedMark;
 
 QColor goldTint(qreal alpha) {
     QColor c = kStudyGold;
     c.setAlphaF(alpha);
     return c;
-}
-
-FaIcon* icon(FaGlyph glyph, qreal size, QColor color) {
-    auto* i = new FaIcon(glyph, size, std::move(color));
-    i->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return i;
 }
 
 std::unique_ptr<Subscription> watchMarks(std::function<void()> fn) {

@@ -14,6 +14,7 @@
 #include "ui/widgets/sliver_scroll_page.h"
 #include "features/study_tools/open_study_place.h"
 #include "features/study_tools/study_marks_views.h"
+#include "features/study_tools/study_marks_glyphs.h"
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/observable.h"
@@ -40,19 +41,15 @@
 
 namespace {
 
-constexpr FaGlyph kHistory = faSolid(0xF1DA);
-constexpr FaGlyph kChevron = faSolid(0xF053);
-constexpr FaGlyph kSavedMark = faSolid(0xE0BB);
-constexpr FaGlyph kOutlineMark = faRegular(0xF02E);
+using study_marks_glyphs::icon;
+using study_marks_glyphs::kChevron;
+using study_marks_glyphs::kHistory;
+using study_marks_glyphs::kOutlineMark;
+using study_marks_glyphs::kSavedMark;
+
 constexpr FaGlyph kPen = faRegular(0xF044);
 constexpr FaGlyph kTrash = faRegular(0xF2ED);
 constexpr int kNoteLimit = 140;
-
-FaIcon* icon(FaGlyph glyph, qreal size, QColor color) {
-    auto* i = new FaIcon(glyph, size, std::move(color));
-    i->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return i;
-}
 
 // A rounded card holding rows, thin dividers between them indented at the
 // start.

@@ -1,5 +1,6 @@
 #include "features/tafsir/tafsir_navigation.h"
 
+#include "core/navigation/navigator.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
@@ -26,11 +27,6 @@
 namespace tafsir_navigation {
 
 namespace {
-
-TafsirPageOpener& opener() {
-    static TafsirPageOpener value;
-    return value;
-}
 
 const QString kPacksChoice = QStringLiteral("__packs__");
 
@@ -98,16 +94,19 @@ QWidget* choicesSheet(const QList<LibraryBook>& books, SheetScrollController* co
 
 }  // namespace
 
-void setPageOpener(TafsirPageOpener value) { opener() = std::move(value); }
-
-const TafsirPageOpener& pageOpener() { return opener(); }
+const TafsirPageOpener& pageOpener() {
+    static const TafsirPageOpener value = [](QWidget* from, QWidget* page) -> QCoro::Task<void> {
+        co_await navigation::showPageUntilClosed(from, page);
+    };
+    return value;
+}
 
 QCoro::Task<void> openPage(QWidget* from, QWidget* page) {
-    if (!opener() || !from) {
+    if (!from) {
         delete page;
         co_return;
     }
-    co_await opener()(from, page);
+    co_await navigation::showPageUntilClosed(from, page);
 }
 
 std::shared_ptr<LibraryRepository> library() {

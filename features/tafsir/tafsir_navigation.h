@@ -15,11 +15,10 @@ class QuranRepository;
 class QWidget;
 
 // How the tafsir views open pages of their own over the page that shows
-// them. The application sets it once at start-up; until then a page
-// that cannot be shown is dropped.
+// them: onto its navigator; with none, a page that cannot be shown is
+// dropped.
 namespace tafsir_navigation {
 
-void setPageOpener(TafsirPageOpener opener);
 const TafsirPageOpener& pageOpener();
 // Shows `page` over `from` and completes when it has closed.
 QCoro::Task<void> openPage(QWidget* from, QWidget* page);

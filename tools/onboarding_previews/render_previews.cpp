@@ -3,7 +3,7 @@
 // temporary profile, at a fixed moment so that every build draws the same
 // picture.
 
-#include "app/app_pages.h"
+#include "app/app_modules.h"
 #include "app/global_binding.h"
 #include "app/home_page.h"
 #include "app/router.h"
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& [route, file] : {std::pair{"/city-picker", "onboarding_06_location.png"},
                                       std::pair{"/settings/notifications", "onboarding_07_notifications.png"}}) {
-        Router router(appPages());
+        Router router(appRoutes());
         if (!router.push(QString::fromLatin1(route))) {
             std::fprintf(stderr, "render_previews: no route %s\n", route);
             status = 1;
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     {
         // The Quran step: the mushaf at a page of al-Baqarah with an ayah
         // clicked and its tray open, as a reader first meets it.
-        Router router(appPages());
+        Router router(appRoutes());
         QWidget* shown = &router;
         router.push(QStringLiteral("/quran/mushaf"));
         auto* screen = dynamic_cast<MushafReaderScreen*>(router.currentPage());

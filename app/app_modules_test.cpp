@@ -1,6 +1,7 @@
-#include "app/app_pages.h"
-#include "app/unavailable_page.h"
+#include "app/app_modules.h"
+#include "app/router.h"
 #include "app/test_support/app_scope.h"
+#include "core/navigation/unavailable_page.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"
@@ -10,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QVariantMap>
 
 namespace {
 
-TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
+TEST(AppModulesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
     struct Row {
         const char* path;
         RouteTransition transition = RouteTransition::platformDefault;
@@ -28,20 +31,20 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/quran"},
         {"/quran/index", T::slideFromLeft, 240},
         {"/quran/mushaf"},
-        {"/khatma"},
         {"/quran/search", T::none, 0},
+        {"/quran/reader-settings"},
+        {"/khatma"},
         {"/quran/reciters"},
         {"/quran/reciter"},
-        {"/quran/reader-settings"},
         {"/quran/tafsir-books"},
         {"/study-tools"},
         {"/study-tools/saved"},
-        {"/quran/browse"},
         {"/study/roots"},
         {"/study/names"},
         {"/study/nahw"},
         {"/study/qa"},
         {"/study/word-quiz"},
+        {"/quran/browse"},
         {"/library/packs"},
         {"/adhkar"},
         {"/adhkar/detail"},
@@ -52,6 +55,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/home/verse"},
         {"/home/ramadan"},
         {"/home/moon"},
+        {"/calendar"},
         {"/settings"},
         {"/support"},
         {"/settings/notifications"},
@@ -78,7 +82,6 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/settings/about"},
         {"/settings/help"},
         {"/city-picker"},
-        {"/calendar"},
         {"/zakat"},
         {"/mosques"},
         {"/hadith"},
@@ -89,7 +92,7 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/asma-husna/detail"},
         {"/asma-husna/viewer", RouteTransition::fade, 280},
     };
-    const auto routes = appPages();
+    const auto routes = appRoutes();
     ASSERT_EQ(routes.size(), std::size(table));
     for (size_t i = 0; i < routes.size(); ++i) {
         const Row& row = table[i];
@@ -99,36 +102,19 @@ TEST(AppPagesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         EXPECT_TRUE(bool(routes[i].builder)) << row.path;
     }
     // The tasbih's own transition eases out.
-    EXPECT_EQ(routes[12].curve.type(), QEasingCurve::OutCubic);
+    const auto tasbih = std::find_if(routes.begin(), routes.end(),
+                                     [](const RouteDefinition& r) { return r.path == QLatin1String("/tasbih"); });
+    ASSERT_NE(tasbih, routes.end());
+    EXPECT_EQ(tasbih->curve.type(), QEasingCurve::OutCubic);
 }
 
-TEST(AppPagesTest, CategoryIdArgument) {
-    struct Case {
-        const char* name;
-        QVariant arguments;
-        std::optional<int> expected;
-    };
-    const Case cases[] = {
-        {"integer", QVariantMap{{"categoryId", 12}}, 12},
-        {"real cut toward zero", QVariantMap{{"categoryId", 7.9}}, 7},
-        {"negative real", QVariantMap{{"categoryId", -2.5}}, -2},
-        {"64-bit integer", QVariantMap{{"categoryId", qint64(3)}}, 3},
-        {"text is not a number", QVariantMap{{"categoryId", QStringLiteral("7")}}, std::nullopt},
-        {"bool is not a number", QVariantMap{{"categoryId", true}}, std::nullopt},
-        {"missing key", QVariantMap{{"title", QStringLiteral("x")}}, std::nullopt},
-        {"not a map", QVariant(5), std::nullopt},
-        {"no argument", QVariant(), std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(adhkarCategoryIdArgument(c.arguments), c.expected) << c.name;
-}
-
-TEST(AppPagesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
+TEST(AppModulesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
     // The settings pages read the store, which the program registers first.
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
     // The reader finds the classic controller, as the bindings register it.
     Registry::instance().put(std::make_shared<AdhkarController>(std::make_shared<AdhkarRepository>()));
-    Router router(appPages());
+    Router router(appRoutes());
     ASSERT_TRUE(router.push(QStringLiteral("/home")));
     ASSERT_TRUE(router.push(QStringLiteral("/adhkar/detail"),
                             QVariantMap{{"categoryId", 7.9}, {"title", QStringLiteral("أذكار الصباح")}}));
@@ -155,10 +141,10 @@ TEST(AppPagesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
 
 // A route whose arguments name nothing it can show, or whose service this
 // run did not start, says why instead of opening an empty page.
-TEST(AppPagesTest, RoutesThatCannotShowTheirScreenSayWhy) {
+TEST(AppModulesTest, RoutesThatCannotShowTheirScreenSayWhy) {
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
-    Router router(appPages());
+    Router router(appRoutes());
     ASSERT_TRUE(router.push(QStringLiteral("/home")));
     const struct {
         const char* path;

@@ -1,6 +1,6 @@
-#include "app/unavailable_page.h"
+#include "core/navigation/unavailable_page.h"
 
-#include "ui/widgets/route_navigator.h"
+#include "core/navigation/navigator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +12,10 @@ UnavailablePage::UnavailablePage(const QString& title, const QString& reason, QW
     auto* layout = new QVBoxLayout(this);
     auto* back = new QPushButton(QStringLiteral("رجوع"), this);
     back->setObjectName(QStringLiteral("unavailableBack"));
-    connect(back, &QPushButton::clicked, this, [this] { RouteNavigator::maybePop(this); });
+    connect(back, &QPushButton::clicked, this, [this] {
+        Navigator* navigator = Navigator::of(this);
+        if (navigator && navigator->canPop()) navigator->pop();
+    });
     m_back = back;
     layout->addWidget(back, 0, Qt::AlignLeading | Qt::AlignTop);
     layout->addStretch(1);
@@ -33,6 +36,7 @@ UnavailablePage::UnavailablePage(const QString& title, const QString& reason, QW
 }
 
 void UnavailablePage::showEvent(QShowEvent* event) {
-    m_back->setVisible(RouteNavigator::canPop(this));
+    const Navigator* navigator = Navigator::of(this);
+    m_back->setVisible(navigator && navigator->canPop());
     QWidget::showEvent(event);
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/navigation/app_module.h"
+
+// The reading plans room: the plans page.
+AppModule khatmaModule();

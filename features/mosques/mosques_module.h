@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/navigation/app_module.h"
+
+// The mosques room: the nearby mosques page.
+AppModule mosquesModule();

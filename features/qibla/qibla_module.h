@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/navigation/app_module.h"
+
+// The qibla room: its compass page.
+AppModule qiblaModule();

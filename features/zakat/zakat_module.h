@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/navigation/app_module.h"
+
+// The zakat room: its calculator page.
+AppModule zakatModule();
