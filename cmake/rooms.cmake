@@ -53,7 +53,7 @@ sabelune_room(4 study_browse DEPS quran_base study_tools)
 sabelune_room(4 study_cards DEPS quran_base study_tools)
 sabelune_room(4 tasbih_voice DEPS home)
 
-sabelune_room(5 quran DEPS home khatma library prayer_times quran_audio quran_base share shell study_cards
+sabelune_room(5 quran DEPS home khatma library prayer_times quran_audio quran_base share shell study_browse study_cards
                            study_tools support tafsir)
 sabelune_room(5 tasbih DEPS adhkar tasbih_voice)
 
