@@ -21,6 +21,8 @@ struct AyahTiming {
 
     qint64 startMs() const { return start.count() / 1000; }
     qint64 endMs() const { return end.count() / 1000; }
+    // A timing that ends where it starts (or before) marks no stretch of audio.
+    bool isEmpty() const { return end <= start; }
 
     QJsonObject toJson() const;
     // "ayah", "start_ms" and "end_ms" are required numbers (truncated);

@@ -75,8 +75,6 @@ const QRegularExpression& networkPattern() {
 
 const QString kConnectionText = recitationNoConnectionMessage();
 
-bool emptyTiming(const AyahTiming& t) { return t.end <= t.start; }
-
 }  // namespace
 
 QString quranPlaybackStatusText(QuranPlaybackStatus status) {
@@ -434,7 +432,7 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
         fail(message);
         throw QuranAudioException(message);
     }
-    if (!timing || emptyTiming(*timing)) {
+    if (!timing || timing->isEmpty()) {
         const QString message = QStringLiteral("لا تتوفر توقيتات هذه الآية بعد: %1:%2").arg(surah).arg(ayah);
         fail(message);
         throw QuranAudioException(message);
@@ -966,7 +964,7 @@ void QuranAudioService::followResumePoint(milliseconds position, const std::opti
 milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
     if (point.ayah && timedSurahLoaded()) {
         for (const AyahTiming& t : m_timings->ayahs) {
-            if (t.ayah == *point.ayah && !emptyTiming(t)) return std::chrono::duration_cast<milliseconds>(entryOf(t));
+            if (t.ayah == *point.ayah && !t.isEmpty()) return std::chrono::duration_cast<milliseconds>(entryOf(t));
         }
     }
     const auto duration = m_player->duration().value();

@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool emptyTiming(const AyahTiming& t) { return t.end <= t.start; }
-
 int readerAyahOf(const QuranAudioService::ReaderAyah& readerOf, const AyahTiming& t) {
     return readerOf ? readerOf(t) : t.ayah;
 }
@@ -38,7 +36,7 @@ std::optional<int> QuranAudioService::ayahStepIndex(const QList<AyahTiming>& t, 
     const bool valid = current >= 0 && current < n;
     if (direction > 0) {
         for (int i = valid ? current + 1 : 0; i < n; ++i) {
-            if (emptyTiming(t[i])) continue;
+            if (t[i].isEmpty()) continue;
             if (!valid) return i;
             if (t[i].start <= t[current].start) continue;
             if (readerAyahOf(readerOf, t[i]) != readerAyahOf(readerOf, t[current])) return i;
@@ -49,12 +47,12 @@ std::optional<int> QuranAudioService::ayahStepIndex(const QList<AyahTiming>& t, 
     const microseconds from = t[current].start;
     const int reader = readerAyahOf(readerOf, t[current]);
     for (int i = current - 1; i >= 0; --i) {
-        if (emptyTiming(t[i]) || t[i].start >= from) continue;
+        if (t[i].isEmpty() || t[i].start >= from) continue;
         const int previous = readerAyahOf(readerOf, t[i]);
         if (previous == reader) continue;
         int answer = i;
         for (int j = i - 1; j >= 0 && readerAyahOf(readerOf, t[j]) == previous; --j)
-            if (!emptyTiming(t[j]) && t[j].start < t[answer].start) answer = j;
+            if (!t[j].isEmpty() && t[j].start < t[answer].start) answer = j;
         return answer;
     }
     return std::nullopt;
@@ -62,14 +60,14 @@ std::optional<int> QuranAudioService::ayahStepIndex(const QList<AyahTiming>& t, 
 
 std::optional<int> QuranAudioService::firstPlayableAyah(const QList<AyahTiming>& t) {
     for (int i = 0; i < t.size(); ++i)
-        if (!emptyTiming(t[i])) return i;
+        if (!t[i].isEmpty()) return i;
     return std::nullopt;
 }
 
 std::optional<int> QuranAudioService::lastAyahStart(const QList<AyahTiming>& t, const ReaderAyah& readerOf) {
     int last = -1;
     for (int i = int(t.size()) - 1; i >= 0; --i)
-        if (!emptyTiming(t[i])) {
+        if (!t[i].isEmpty()) {
             last = i;
             break;
         }
@@ -77,7 +75,7 @@ std::optional<int> QuranAudioService::lastAyahStart(const QList<AyahTiming>& t, 
     const int reader = readerAyahOf(readerOf, t[last]);
     int answer = last;
     for (int j = last - 1; j >= 0 && readerAyahOf(readerOf, t[j]) == reader; --j)
-        if (!emptyTiming(t[j]) && t[j].start < t[answer].start) answer = j;
+        if (!t[j].isEmpty() && t[j].start < t[answer].start) answer = j;
     return answer;
 }
 
@@ -283,7 +281,7 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
 std::optional<microseconds> QuranAudioService::heardAyahLength() {
     if (!timedSurahLoaded()) return std::nullopt;
     const auto timing = heardTiming();
-    if (!timing || emptyTiming(*timing)) return std::nullopt;
+    if (!timing || timing->isEmpty()) return std::nullopt;
     return timing->end - timing->start;
 }
 
@@ -376,7 +374,7 @@ milliseconds QuranAudioService::fadeLengthAt(milliseconds position) const {
     if (!m_timings || m_timingsSurah != m_loadedSurah || m_timings->reciterId != m_reciterId) return kLongestFade;
     const microseconds p = position;
     for (const AyahTiming& t : m_timings->ayahs) {
-        if (emptyTiming(t)) continue;
+        if (t.isEmpty()) continue;
         if (t.start >= p) return std::min(duration_cast<milliseconds>(t.start - p), kLongestFade);
         if (p < t.end) return kLongestFade;
     }
