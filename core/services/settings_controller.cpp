@@ -481,3 +481,21 @@ int SettingsController::iqamaTimeMinutesForPrayer(PrayerName prayer) const {
     if (prayer == PrayerName::shurouq) return 0;
     return iqamaTimeMinutesByPrayer.value().value(prayer, defaultIqamaTimeMinutes(prayer));
 }
+
+ObservableGroup SettingsController::prayerAlertSwitches() {
+    return ObservableGroup(notifFajr, notifShurouq, notifDhuhr, notifAsr, notifMaghrib, notifIsha, notifJumuah);
+}
+
+ObservableGroup SettingsController::alertLeadTimes() {
+    return ObservableGroup(preAdhanMinutesByPrayer, preAdhanMinutesJumuah, iqamahMinutesByPrayer, iqamahMinutesJumuah);
+}
+
+ObservableGroup SettingsController::reminderChoices() {
+    return ObservableGroup(morningAdhkarEnabled, eveningAdhkarEnabled, dhikrReminderEnabledById,
+                           fastingMondayThursdayEnabled, fastingWhiteDaysEnabled, lastThirdOfNightReminderEnabled,
+                           duhaReminderEnabled, sleepAdhkarReminderEnabled, midnightReminderEnabled,
+                           fridayPreMaghribReminderEnabled, khatmaReminderEnabled, hijamaRemindersEnabled,
+                           customNotifications, rawatibRemindersEnabled, rawatibFajrBeforeEnabled,
+                           rawatibDhuhrBeforeEnabled, rawatibDhuhrAfterEnabled, rawatibMaghribAfterEnabled,
+                           rawatibIshaAfterEnabled, occasionRemindersEnabled, disabledOccasionIds);
+}

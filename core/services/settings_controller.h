@@ -189,6 +189,15 @@ public:
     Observable<std::optional<bool>> ignoringBatteryOptimizations;
     std::optional<QDateTime> lastAdhanVoiceCheck;
 
+    // ----- named groups: each kind of value once, for the screens that follow it
+    // The alert switches of the five prayers, sunrise and Friday.
+    ObservableGroup prayerAlertSwitches();
+    // The minutes of the reminders before the adhan and before the iqamah.
+    ObservableGroup alertLeadTimes();
+    // Every reminder's switch and choice (adhkar, fasting, night, rawatib,
+    // occasions, Friday, khatma, hijama, custom ones).
+    ObservableGroup reminderChoices();
+
     // ----- prayer alert queries
     bool prayerNotifEnabled(PrayerName prayer) const;
     int activeAtAdhanSlotCount() const;

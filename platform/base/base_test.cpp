@@ -61,6 +61,25 @@ TEST(ObservableTest, ListenerMayUnsubscribeAnotherDuringNotify) {
     EXPECT_EQ(secondCalls, 0);
 }
 
+TEST(ObservableTest, AGroupHearsEveryMemberOfItsPartsUntilItsSubscriptionsGo) {
+    Observable<int> count(0);
+    Observable<QString> name;
+    Observable<bool> flag(false);
+    const ObservableGroup both = ObservableGroup(count, name) + ObservableGroup(flag);
+    EXPECT_EQ(both.size(), 3u);
+    int heard = 0;
+    {
+        const std::vector<Subscription> subscriptions = both.subscribe([&] { ++heard; });
+        count.set(1);
+        name.set(QStringLiteral("x"));
+        flag.set(true);
+        flag.set(true);  // no change, nothing heard
+        EXPECT_EQ(heard, 3);
+    }
+    count.set(2);
+    EXPECT_EQ(heard, 3);
+}
+
 TEST(ClockTest, FakeClockReplacesNowForItsLifetime) {
     const QDateTime fixed(QDate(2030, 5, 6), QTime(7, 8, 9));
     {

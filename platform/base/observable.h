@@ -116,3 +116,43 @@ private:
     T m_value{};
     std::shared_ptr<State> m_state;
 };
+
+// Several observables followed as one: a listener of the group hears of a
+// change of any of them. A group names a kind of value once (the alert
+// switches of the prayers, say) so that every screen that follows that kind
+// follows the same list. It holds references: the observables outlive it.
+class ObservableGroup {
+public:
+    ObservableGroup() = default;
+    template <typename... T>
+    explicit ObservableGroup(Observable<T>&... values) {
+        (add(values), ...);
+    }
+
+    // This group followed together with `other`.
+    ObservableGroup operator+(const ObservableGroup& other) const {
+        ObservableGroup both = *this;
+        both.m_subscribers.insert(both.m_subscribers.end(), other.m_subscribers.begin(), other.m_subscribers.end());
+        return both;
+    }
+
+    // One subscription per member; dropping them unsubscribes.
+    [[nodiscard]] std::vector<Subscription> subscribe(const std::function<void()>& onChange) const {
+        std::vector<Subscription> subscriptions;
+        subscriptions.reserve(m_subscribers.size());
+        for (const auto& subscriber : m_subscribers) subscriptions.push_back(subscriber(onChange));
+        return subscriptions;
+    }
+
+    std::size_t size() const { return m_subscribers.size(); }
+
+private:
+    template <typename T>
+    void add(Observable<T>& value) {
+        m_subscribers.push_back([&value](const std::function<void()>& onChange) {
+            return value.subscribe([onChange](const T&) { onChange(); });
+        });
+    }
+
+    std::vector<std::function<Subscription(const std::function<void()>&)>> m_subscribers;
+};

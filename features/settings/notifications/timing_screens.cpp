@@ -180,19 +180,10 @@ SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController
             items << gap(24) << timingPanelForPrayer(page, before, p, s, push);
         return column(items);
     });
-    observer->watch(s.preAdhanMinutesByPrayer)
-        ->watch(s.preAdhanMinutesJumuah)
-        ->watch(s.iqamahMinutesByPrayer)
-        ->watch(s.iqamahMinutesJumuah)
+    observer->watch(s.alertLeadTimes())
         ->watch(s.preAthanSoundByPrayer)
         ->watch(s.iqamahSoundByPrayer)
-        ->watch(s.notifFajr)
-        ->watch(s.notifShurouq)
-        ->watch(s.notifDhuhr)
-        ->watch(s.notifAsr)
-        ->watch(s.notifMaghrib)
-        ->watch(s.notifIsha)
-        ->watch(s.notifJumuah)
+        ->watch(s.prayerAlertSwitches())
         ->watch(s.useEasternNumerals);
     return observer;
 }

@@ -25,6 +25,12 @@ public:
         m_subscriptions.push_back(value.subscribe([this](const T&) { scheduleRebuild(); }));
         return this;
     }
+    // Every member of a named group of values.
+    SettingsObserver* watch(const ObservableGroup& group) {
+        for (Subscription& subscription : group.subscribe([this] { scheduleRebuild(); }))
+            m_subscriptions.push_back(std::move(subscription));
+        return this;
+    }
 
     QWidget* content() const { return m_content; }
     int buildCount() const { return m_builds; }
