@@ -1,5 +1,4 @@
 #include "core/notifications/notification_service.h"
-#include "platform/base/scope_exit.h"
 
 #include "platform/base/error_text.h"
 #include "core/notifications/desktop_notification_scheduler.h"
@@ -9,6 +8,7 @@
 #include "core/notifications/notification_channel_ids.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -306,7 +306,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
     // What was refused before this pass is reported on its own first.
     flushRefused();
     m_inPrayerPass = true;
-    const ScopeExit passEnd([this] { m_inPrayerPass = false; });
+    const auto passEnd = qScopeGuard([this] { m_inPrayerPass = false; });
     m_adhanCopies.clear();
     m_canScheduleExact.reset();
     const QDateTime now = Clock::get().now().toLocalTime();

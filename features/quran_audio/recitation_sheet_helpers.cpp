@@ -1,5 +1,4 @@
 #include "features/quran_audio/recitation_sheet_helpers.h"
-#include "platform/base/scope_exit.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -17,6 +16,7 @@
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <exception>
@@ -130,7 +130,7 @@ QCoro::Task<void> maybeOfferLeftoverRecordingsCleanup(QWidget* context) {
     if (!downloads || !downloads->leftover.value()) co_return;
     const LeftoverRecordings offer = *downloads->leftover.value();
     g_leftoverOfferRunning = true;
-    const ScopeExit clear([] { g_leftoverOfferRunning = false; });
+    const auto clear = qScopeGuard([] { g_leftoverOfferRunning = false; });
     QPointer<QWidget> origin(context);
     QCoro::Task<bool> ask = showConfirmDeleteLeftoverRecordings(context, readerMegabytes(offer.bytes), offer.name);
     const bool remove = co_await std::move(ask);

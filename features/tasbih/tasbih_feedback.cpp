@@ -1,5 +1,4 @@
 #include "features/tasbih/tasbih_feedback.h"
-#include "platform/base/scope_exit.h"
 
 #include "core/startup/detached_task.h"
 #include "platform/audio/audio_player.h"
@@ -10,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <chrono>
@@ -96,7 +96,7 @@ void DesktopTasbihFeedback::click() {
 // started are folded into one more play, so a fast run of taps never piles
 // up work behind the sound.
 QCoro::Task<void> DesktopTasbihFeedback::playClick(std::shared_ptr<State> state, QString path) {
-    const ScopeExit done([&s = *state] { s.busy = false; });
+    const auto done = qScopeGuard([&s = *state] { s.busy = false; });
     try {
         do {
             state->pending = false;

@@ -1,5 +1,4 @@
 #include "platform/http/http_client.h"
-#include "platform/base/scope_exit.h"
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/teardown.h"
@@ -14,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -472,7 +472,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         new Transfer(m_transfers.get(), reply, request, request.timeouts.value_or(m_defaults));
     // Guarded from the start: by the time this coroutine resumes, the client
     // (and with it the reply and the transfer) may be gone.
-    const ScopeExit cleanup([transfer, reply = QPointer<QNetworkReply>(reply)] {
+    const auto cleanup = qScopeGuard([transfer, reply = QPointer<QNetworkReply>(reply)] {
         if (transfer) transfer->deleteLater();
         if (reply) reply->deleteLater();
     });

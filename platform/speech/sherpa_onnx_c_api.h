@@ -27,7 +27,9 @@ struct SherpaOnnxOnlineZipformer2CtcModelConfig {
     const char* model;
 };
 
-struct SherpaOnnxOnlineNemoCtcModelConfig {
+// The library's slot for a CTC model of one more family; recognition here
+// leaves it unset.
+struct SherpaOnnxOnlineExtraCtcModelConfig {
     const char* model;
 };
 
@@ -48,7 +50,7 @@ struct SherpaOnnxOnlineModelConfig {
     const char* bpe_vocab;
     const char* tokens_buf;
     int32_t tokens_buf_size;
-    SherpaOnnxOnlineNemoCtcModelConfig nemo_ctc;
+    SherpaOnnxOnlineExtraCtcModelConfig extra_ctc;
     SherpaOnnxOnlineToneCtcModelConfig t_one_ctc;
 };
 

@@ -1,5 +1,4 @@
 #include "features/quran/reflow/reflow_reader_view.h"
-#include "platform/base/scope_exit.h"
 
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
@@ -16,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -231,7 +231,7 @@ QCoro::Task<void> ReflowReaderView::open(int page) {
     watch.start();
     std::shared_ptr<bool> alive = m_alive;
     ++m_openRunning;
-    const ScopeExit done([this, alive] {
+    const auto done = qScopeGuard([this, alive] {
         if (*alive) --m_openRunning;
     });
 
