@@ -1,5 +1,6 @@
 #include "features/adhan/adhan_voice_catalog.h"
 
+#include "platform/base/json_fields.h"
 #include "platform/http/url_join.h"
 
 #include <QJsonArray>
@@ -17,6 +18,19 @@ namespace {
 // body is then taken as unreadable.
 struct CatalogTypeFault {};
 
+// A voice's fields; a value of the wrong type where the catalogue promises
+// one is a type fault.
+JsonFields fieldsOf(const QJsonObject& o) {
+    return JsonFields(o, [](const QString&, const char*) { throw CatalogTypeFault{}; });
+}
+
+// A text trimmed, or none for null or absence.
+std::optional<QString> trimmedText(const JsonFields& fields, const QString& key) {
+    std::optional<QString> text = fields.optionalText(key);
+    if (text) *text = text->trimmed();
+    return text;
+}
+
 bool isVoiceId(const QString& id) {
     static const QRegularExpression pattern(QStringLiteral("\\A[a-z0-9_]{1,40}\\z"));
     return pattern.match(id).hasMatch();
@@ -31,22 +45,14 @@ std::optional<AdhanVoiceFile> readFile(const QJsonValue& value) {
     if (!file.isString() || !isPlainVoiceFilePath(file.toString())) return std::nullopt;
     if (!bytes.isDouble() || !std::isfinite(bytes.toDouble()) || bytes.toDouble() < 0) return std::nullopt;
     if (!sha.isString() || sha.toString().size() != 64) return std::nullopt;
-    const QJsonValue seconds = o.value(QStringLiteral("seconds"));
-    if (!seconds.isUndefined() && !seconds.isNull() && !seconds.isDouble()) throw CatalogTypeFault{};
+    // A length, when given, must be a number; the catalogue reads it from the voice.
+    fieldsOf(o).optionalNumber(QStringLiteral("seconds"));
 
     AdhanVoiceFile out;
     out.file = file.toString();
     out.bytes = static_cast<qint64>(std::trunc(bytes.toDouble()));
     out.sha256 = sha.toString().toLower();
     return out;
-}
-
-// A string, or none for null or absence; anything else is a type fault.
-std::optional<QString> optionalText(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) throw CatalogTypeFault{};
-    return v.toString().trimmed();
 }
 
 std::optional<AdhanVoiceEntry> readVoice(const QJsonValue& value) {
@@ -65,12 +71,12 @@ std::optional<AdhanVoiceEntry> readVoice(const QJsonValue& value) {
     AdhanVoiceEntry entry;
     entry.info.id = id.toString();
     entry.info.name = name.toString().trimmed();
-    entry.info.subtitle = optionalText(o, QStringLiteral("subtitle"));
+    entry.info.subtitle = trimmedText(fieldsOf(o), QStringLiteral("subtitle"));
     entry.info.seconds = seconds.toDouble();
     const QJsonValue takbir = o.value(QStringLiteral("takbir_end"));
     if (takbir.isDouble()) entry.info.takbirEndSeconds = takbir.toDouble();
     entry.info.isFajr = o.value(QStringLiteral("kind")).toString() == QLatin1String("fajr");
-    entry.info.fajrVariant = optionalText(o, QStringLiteral("fajr_variant"));
+    entry.info.fajrVariant = trimmedText(fieldsOf(o), QStringLiteral("fajr_variant"));
     entry.audio = *audio;
     entry.iosCut = readFile(o.value(QStringLiteral("ios_cut")));
     entry.iosTakbir = readFile(o.value(QStringLiteral("ios_takbir")));

@@ -1,6 +1,7 @@
 #include "features/app_notices/server_notice_models.h"
 
 #include "data/support/ordered_json.h"
+#include "platform/base/json_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,14 +48,6 @@ std::optional<qint64> decimal(const QString& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// "title" and "body" of an announcement: a text, or "" for null or missing.
-QString optionalText(const QJsonObject& json, const char* key) {
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) return QString();
-    if (!value.isString()) throw NoticeFormatError(QStringLiteral("app update with a bad ") + QLatin1String(key));
-    return value.toString();
-}
-
 }  // namespace
 
 NoticeVersion splitNoticeVersion(const QString& installed) {
@@ -85,8 +78,12 @@ UpdateAnnouncement UpdateAnnouncement::fromJson(const QJsonObject& json) {
     a.required = json.value(QLatin1String("required")) == QJsonValue(true);
     const QJsonValue store = json.value(QLatin1String("store_url"));
     if (store.isString() && !store.toString().trimmed().isEmpty()) a.storeUrl = store.toString().trimmed();
-    a.title = optionalText(json, "title");
-    a.body = optionalText(json, "body");
+    // "title" and "body": a text, or "" for null or missing.
+    const JsonFields fields(json, [](const QString& key, const char*) {
+        throw NoticeFormatError(QStringLiteral("app update with a bad ") + key);
+    });
+    a.title = fields.optionalText(QStringLiteral("title")).value_or(QString());
+    a.body = fields.optionalText(QStringLiteral("body")).value_or(QString());
     const QJsonValue items = json.value(QLatin1String("items"));
     if (items.isArray()) {
         for (const QJsonValue& item : items.toArray())

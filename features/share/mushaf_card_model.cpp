@@ -1,5 +1,6 @@
 #include "features/share/mushaf_card_model.h"
 
+#include "platform/base/json_fields.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -175,27 +176,6 @@ namespace {
 
 struct WrongType {};
 
-std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) throw WrongType{};
-    return v.toString();
-}
-
-std::optional<double> optionalNumber(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble()) throw WrongType{};
-    return v.toDouble();
-}
-
-bool optionalBool(const QJsonObject& o, const char* key, bool fallback) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return fallback;
-    if (!v.isBool()) throw WrongType{};
-    return v.toBool();
-}
-
 }  // namespace
 
 std::optional<MushafCardOptions> loadMushafCardOptions(Preferences& store) {
@@ -205,10 +185,10 @@ std::optional<MushafCardOptions> loadMushafCardOptions(Preferences& store) {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(saved->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-        const QJsonObject o = doc.object();
+        const JsonFields o(doc.object(), [](const QString&, const char*) { throw WrongType{}; });
         MushafCardOptions options;
-        options.backgroundId = optionalText(o, "background");
-        options.backgroundLuminance = optionalNumber(o, "luminance");
+        options.backgroundId = o.optionalText(QStringLiteral("background"));
+        options.backgroundLuminance = o.optionalNumber(QStringLiteral("luminance"));
         if (const auto path = customBackgroundPath(options.backgroundId)) {
             if (!QFileInfo(*path).isFile()) {
                 options.backgroundId = QString::fromLatin1(kDefaultShareBackground);
@@ -217,12 +197,12 @@ std::optional<MushafCardOptions> loadMushafCardOptions(Preferences& store) {
         } else if (options.backgroundId && !shareBackgroundById(options.backgroundId)) {
             options.backgroundId = QString::fromLatin1(kDefaultShareBackground);
         }
-        options.dim = optionalNumber(o, "dim").value_or(0.45);
-        options.scale = optionalNumber(o, "scale").value_or(0.92);
-        options.showCaption = optionalBool(o, "caption", true);
-        options.showMarker = optionalBool(o, "marker", true);
-        options.showMark = optionalBool(o, "mark", true);
-        options.showHeader = optionalBool(o, "header", false);
+        options.dim = o.optionalNumber(QStringLiteral("dim")).value_or(0.45);
+        options.scale = o.optionalNumber(QStringLiteral("scale")).value_or(0.92);
+        options.showCaption = o.optionalBool(QStringLiteral("caption")).value_or(true);
+        options.showMarker = o.optionalBool(QStringLiteral("marker")).value_or(true);
+        options.showMark = o.optionalBool(QStringLiteral("mark")).value_or(true);
+        options.showHeader = o.optionalBool(QStringLiteral("header")).value_or(false);
         options.shape = MushafCardShape::square;
         return options;
     } catch (...) {

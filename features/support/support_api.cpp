@@ -1,5 +1,6 @@
 #include "features/support/support_api.h"
 
+#include "platform/base/json_fields.h"
 #include "platform/http/file_slice_device.h"
 #include "core/constants/server_app_key.h"
 
@@ -24,31 +25,12 @@ QJsonObject decodeObject(const QByteArray& body) {
     throw SupportFormatError(QStringLiteral("support answer: ") + QLatin1String(what));
 }
 
-QString requiredText(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (!v.isString()) malformed("a required text is missing");
-    return v.toString();
-}
-
-QJsonObject requiredObject(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (!v.isObject()) malformed("a required object is missing");
-    return v.toObject();
-}
-
-std::optional<qint64> optionalInt(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble()) malformed("a number has another type");
-    const QVariant raw = v.toVariant();
-    return raw.typeId() == QMetaType::LongLong ? raw.toLongLong() : static_cast<qint64>(v.toDouble());
-}
-
-std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) malformed("a text has another type");
-    return v.toString();
+// An answer's record: a field that is missing or of another type is a
+// malformed answer.
+JsonFields fieldsOf(const QJsonObject& json) {
+    return JsonFields(json, [](const QString& key, const char* expected) {
+        throw SupportFormatError(QStringLiteral("support answer: \"%1\" is not %2").arg(key, QLatin1String(expected)));
+    });
 }
 
 QString errorOr(const QJsonObject& json, const QString& fallback) {
@@ -139,26 +121,22 @@ QCoro::Task<SupportApi::Opened> SupportApi::open(OrderedJsonFields meta) {
                                 .bytes();
     const QJsonObject r = co_await send("POST", QStringLiteral("/v1/support/threads"), body, std::nullopt);
     Opened out;
-    out.threadId = requiredText(requiredObject(r, QStringLiteral("thread")), QStringLiteral("id"));
-    out.token = requiredText(r, QStringLiteral("token"));
+    out.threadId = fieldsOf(fieldsOf(r).requiredObject(QStringLiteral("thread"))).requiredText(QStringLiteral("id"));
+    out.token = fieldsOf(r).requiredText(QStringLiteral("token"));
     co_return out;
 }
 
 QCoro::Task<SupportApi::Fetched> SupportApi::fetch(QString threadId, QString token, qint64 after) {
     const QJsonObject r = co_await send(
         "GET", threadPath(threadId) + QStringLiteral("?after=") + QString::number(after), std::nullopt, token);
-    const QJsonObject thread = requiredObject(r, QStringLiteral("thread"));
+    const QJsonObject thread = fieldsOf(r).requiredObject(QStringLiteral("thread"));
     Fetched out;
-    const QJsonValue list = thread.value(QStringLiteral("messages"));
-    if (!list.isUndefined() && !list.isNull()) {
-        if (!list.isArray()) malformed("messages is not a list");
-        for (const QJsonValue& v : list.toArray()) {
-            if (!v.isObject()) malformed("a message is not an object");
-            out.messages.append(SupportMessage::fromJson(v.toObject()));
-        }
+    for (const QJsonValue& v : fieldsOf(thread).optionalArray(QStringLiteral("messages"))) {
+        if (!v.isObject()) malformed("a message is not an object");
+        out.messages.append(SupportMessage::fromJson(v.toObject()));
     }
-    out.seq = optionalInt(thread, QStringLiteral("seq")).value_or(0);
-    out.status = optionalText(thread, QStringLiteral("status")).value_or(QStringLiteral("open"));
+    out.seq = fieldsOf(thread).optionalInteger(QStringLiteral("seq")).value_or(0);
+    out.status = fieldsOf(thread).optionalText(QStringLiteral("status")).value_or(QStringLiteral("open"));
     out.blocked = thread.value(QStringLiteral("blocked")) == QJsonValue(true);
     co_return out;
 }
@@ -179,7 +157,7 @@ QCoro::Task<SupportMessage> SupportApi::post(QString threadId, QString token, QS
                                 .addRaw(QStringLiteral("meta"), orderedJsonObject(meta))
                                 .bytes();
     const QJsonObject r = co_await send("POST", threadPath(threadId) + QStringLiteral("/messages"), body, token);
-    co_return SupportMessage::fromJson(requiredObject(r, QStringLiteral("message")));
+    co_return SupportMessage::fromJson(fieldsOf(r).requiredObject(QStringLiteral("message")));
 }
 
 QCoro::Task<SupportApi::Reserved> SupportApi::reserveUpload(QString threadId, QString token, SupportFileKind kind,
@@ -192,10 +170,10 @@ QCoro::Task<SupportApi::Reserved> SupportApi::reserveUpload(QString threadId, QS
                                 .bytes();
     const QJsonObject r = co_await send("POST", threadPath(threadId) + QStringLiteral("/uploads"), body, token);
     Reserved out;
-    out.id = requiredText(requiredObject(r, QStringLiteral("attachment")), QStringLiteral("id"));
-    out.url = QUrl(requiredText(r, QStringLiteral("url")));
-    out.chunk = optionalInt(r, QStringLiteral("chunk"));
-    out.received = optionalInt(r, QStringLiteral("received")).value_or(0);
+    out.id = fieldsOf(fieldsOf(r).requiredObject(QStringLiteral("attachment"))).requiredText(QStringLiteral("id"));
+    out.url = QUrl(fieldsOf(r).requiredText(QStringLiteral("url")));
+    out.chunk = fieldsOf(r).optionalInteger(QStringLiteral("chunk"));
+    out.received = fieldsOf(r).optionalInteger(QStringLiteral("received")).value_or(0);
     co_return out;
 }
 
@@ -203,10 +181,10 @@ QCoro::Task<SupportApi::UploadState> SupportApi::uploadStatus(QString threadId, 
     const QJsonObject r = co_await send(
         "GET", threadPath(threadId) + QStringLiteral("/uploads/") + pathSegment(uploadId), std::nullopt, token);
     UploadState out;
-    if (const auto url = optionalText(r, QStringLiteral("url"))) out.url = QUrl(*url);
+    if (const auto url = fieldsOf(r).optionalText(QStringLiteral("url"))) out.url = QUrl(*url);
     out.uploaded = r.value(QStringLiteral("uploaded")) == QJsonValue(true);
-    out.received = optionalInt(r, QStringLiteral("received")).value_or(0);
-    out.chunk = optionalInt(r, QStringLiteral("chunk"));
+    out.received = fieldsOf(r).optionalInteger(QStringLiteral("received")).value_or(0);
+    out.chunk = fieldsOf(r).optionalInteger(QStringLiteral("chunk"));
     co_return out;
 }
 

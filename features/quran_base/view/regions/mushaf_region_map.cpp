@@ -1,6 +1,7 @@
 #include "features/quran_base/view/regions/mushaf_region_map.h"
 
 #include "core/content/content_loader.h"
+#include "platform/base/json_fields.h"
 #include "platform/compress/compression.h"
 
 #include <QJsonArray>
@@ -9,54 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-[[noreturn]] void badValue(const char* where, const char* key, const char* expected) {
-    throw ContentFormatError(QStringLiteral("ayah regions: %1 \"%2\" is not %3")
-                                 .arg(QLatin1String(where), QLatin1String(key), QLatin1String(expected)));
+[[noreturn]] void badValue(const char* where, const QString& key, const char* expected) {
+    throw ContentFormatError(
+        QStringLiteral("ayah regions: %1 \"%2\" is not %3").arg(QLatin1String(where), key, QLatin1String(expected)));
 }
 
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
-
-// A whole number within the integers; 3.5 is not one.
-std::optional<int> asInt(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const double d = v.toDouble();
-    if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(d);
-}
-
-int requiredInt(const QJsonObject& o, const char* where, const char* key) {
-    const std::optional<int> n = asInt(o.value(QLatin1String(key)));
-    if (!n) badValue(where, key, "an integer");
-    return *n;
-}
-
-void checkOptionalInt(const QJsonObject& o, const char* where, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!absent(v) && !asInt(v)) badValue(where, key, "an integer");
-}
-
-void checkOptionalBool(const QJsonObject& o, const char* where, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!absent(v) && !v.isBool()) badValue(where, key, "true or false");
-}
-
-std::optional<QString> optionalText(const QJsonObject& o, const char* where, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (absent(v)) return std::nullopt;
-    if (!v.isString()) badValue(where, key, "text");
-    return v.toString();
-}
-
-QJsonArray optionalArray(const QJsonObject& o, const char* where, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (absent(v)) return {};
-    if (!v.isArray()) badValue(where, key, "a list");
-    return v.toArray();
+// The fields of one record of the file; `where` names the record in errors.
+JsonFields fieldsOf(const QJsonObject& o, const char* where) {
+    return JsonFields(o, [where](const QString& key, const char* expected) { badValue(where, key, expected); });
 }
 
 QJsonObject objectItem(const QJsonValue& v, const char* where) {
@@ -75,9 +39,9 @@ QPointF pointFromJson(const QJsonValue& v) {
 
 // The standard numbering of an ayah, read to check the file and not kept.
 void checkCanonicalAyah(const QJsonValue& v) {
-    const QJsonObject o = objectItem(v, "\"canonical_ayahs\"");
-    requiredInt(o, "canonical ayah", "surah");
-    requiredInt(o, "canonical ayah", "ayah");
+    const JsonFields fields = fieldsOf(objectItem(v, "\"canonical_ayahs\""), "canonical ayah");
+    fields.requiredInt(QStringLiteral("surah"));
+    fields.requiredInt(QStringLiteral("ayah"));
 }
 
 }  // namespace
@@ -140,23 +104,27 @@ bool MushafRegionSegment::contains(QPointF point, double tolerance) const {
 }
 
 MushafRegionSegment MushafRegionSegment::fromJson(const QJsonObject& o) {
+    const JsonFields fields = fieldsOf(o, "segment");
     MushafRegionSegment segment;
-    for (const QJsonValue& point : optionalArray(o, "segment", "polygon")) segment.polygon.append(pointFromJson(point));
-    segment.kind = optionalText(o, "segment", "kind");
+    for (const QJsonValue& point : fields.optionalArray(QStringLiteral("polygon")))
+        segment.polygon.append(pointFromJson(point));
+    segment.kind = fields.optionalText(QStringLiteral("kind"));
     return segment;
 }
 
 MushafPageRegion MushafPageRegion::fromJson(const QJsonObject& o) {
+    const JsonFields fields = fieldsOf(o, "region");
     MushafPageRegion region;
-    region.page = requiredInt(o, "region", "page");
-    for (const QJsonValue& item : optionalArray(o, "region", "segments"))
+    region.page = fields.requiredInt(QStringLiteral("page"));
+    for (const QJsonValue& item : fields.optionalArray(QStringLiteral("segments")))
         region.segments.append(MushafRegionSegment::fromJson(objectItem(item, "\"segments\"")));
     return region;
 }
 
 MushafPageMetrics MushafPageMetrics::fromJson(const QJsonObject& o) {
-    return {requiredInt(o, "page metrics", "page"), requiredInt(o, "page metrics", "width"),
-            requiredInt(o, "page metrics", "height")};
+    const JsonFields fields = fieldsOf(o, "page metrics");
+    return {fields.requiredInt(QStringLiteral("page")), fields.requiredInt(QStringLiteral("width")),
+            fields.requiredInt(QStringLiteral("height"))};
 }
 
 QString MushafAyahRegion::keyOf(int surah, int ayah) {
@@ -178,16 +146,17 @@ int MushafAyahRegion::startPage() const {
 }
 
 MushafAyahRegion MushafAyahRegion::fromJson(const QJsonObject& o) {
+    const JsonFields fields = fieldsOf(o, "ayah");
     MushafAyahRegion region;
-    region.surah = requiredInt(o, "ayah", "surah");
-    region.ayah = requiredInt(o, "ayah", "ayah");
-    region.page = requiredInt(o, "ayah", "page");
-    checkOptionalInt(o, "ayah", "printed_surah");
-    checkOptionalInt(o, "ayah", "printed_ayah");
-    for (const QJsonValue& item : optionalArray(o, "ayah", "canonical_ayahs")) checkCanonicalAyah(item);
-    optionalText(o, "ayah", "reconciliation_source");
-    checkOptionalBool(o, "ayah", "shared_print_region");
-    for (const QJsonValue& item : optionalArray(o, "ayah", "regions"))
+    region.surah = fields.requiredInt(QStringLiteral("surah"));
+    region.ayah = fields.requiredInt(QStringLiteral("ayah"));
+    region.page = fields.requiredInt(QStringLiteral("page"));
+    fields.optionalInt(QStringLiteral("printed_surah"));
+    fields.optionalInt(QStringLiteral("printed_ayah"));
+    for (const QJsonValue& item : fields.optionalArray(QStringLiteral("canonical_ayahs"))) checkCanonicalAyah(item);
+    fields.optionalText(QStringLiteral("reconciliation_source"));
+    fields.optionalBool(QStringLiteral("shared_print_region"));
+    for (const QJsonValue& item : fields.optionalArray(QStringLiteral("regions")))
         region.regions.append(MushafPageRegion::fromJson(objectItem(item, "\"regions\"")));
     return region;
 }
@@ -206,18 +175,18 @@ MushafRegionMap MushafRegionMap::fromJson(const QJsonObject& o) {
     MushafRegionMap map;
     const QJsonValue metaValue = o.value(QLatin1String("meta"));
     QJsonObject meta;
-    if (!absent(metaValue)) {
+    if (!JsonFields::absent(metaValue)) {
         if (!metaValue.isObject()) badValue("file", "meta", "an object");
         meta = metaValue.toObject();
     }
-    checkOptionalBool(meta, "meta", "verified");
-    map.verified = meta.value(QLatin1String("verified")).toBool(false);
-    checkOptionalInt(meta, "meta", "ayah_count");
-    for (const QJsonValue& item : optionalArray(meta, "meta", "page_metrics")) {
+    const JsonFields metaFields = fieldsOf(meta, "meta");
+    map.verified = metaFields.optionalBool(QStringLiteral("verified")).value_or(false);
+    metaFields.optionalInt(QStringLiteral("ayah_count"));
+    for (const QJsonValue& item : metaFields.optionalArray(QStringLiteral("page_metrics"))) {
         const MushafPageMetrics metrics = MushafPageMetrics::fromJson(objectItem(item, "\"page_metrics\""));
         map.pageMetrics.insert(metrics.page, metrics);
     }
-    for (const QJsonValue& item : optionalArray(o, "file", "ayahs")) {
+    for (const QJsonValue& item : fieldsOf(o, "file").optionalArray(QStringLiteral("ayahs"))) {
         auto region =
             std::make_shared<const MushafAyahRegion>(MushafAyahRegion::fromJson(objectItem(item, "\"ayahs\"")));
         const QString key = region->key();
