@@ -23,6 +23,7 @@
 #include "features/quran_audio/quran_playlists_screen.h"
 #include "features/quran_audio/quran_queue_sheet.h"
 #include "features/quran_audio/quran_reciters_screen.h"
+#include "features/quran_audio/reciter_detail_screen.h"
 #include "core/startup/detached_task.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/tolerant_read.h"
@@ -739,6 +740,34 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::localFile);
     EXPECT_FALSE(service.currentState().errorMessage);
     awaitTask(service.stop(), 10000);
+}
+
+// The command centre's row for the reciter's downloads takes the listener to
+// the reciter's page, in place of the sheet.
+TEST(RecitationLibraryApp, TheCommandCentreOpensTheRecitersDownloadsInPlaceOfItself) {
+    RecitationServer server;
+    offerFirstSurah(server);
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
+    Router& router = app.router();
+    ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
+    QPointer<QWidget> page(router.currentPage());
+    startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return shown(QStringLiteral("manageReciterDownloads")) != nullptr; }, 4000));
+    AssembledApp::pump(600);
+
+    ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ReciterDetailScreen*>(router.currentPage()); }, 6000))
+        << "on " << router.currentPath().toStdString();
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 2000))
+        << "the sheet closed";
+    shots(app, QStringLiteral("command_centre_reciter_downloads"), false);
 }
 
 }  // namespace

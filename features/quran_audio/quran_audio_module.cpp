@@ -73,7 +73,10 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
     // the await resumes, and the hook's guard of `from` then let go of a
     // reference it did not hold (the reciters page died of it later).
     std::function<QWidget*(const QString&)> push = [from](const QString& id) -> QWidget* {
+        // A sheet over the window stands on no page of its own: what it
+        // opens goes on the window's navigator.
         Navigator* navigator = from ? Navigator::of(from) : nullptr;
+        if (!navigator) navigator = Navigator::main();
         if (!navigator ||
             !navigator->push(QString::fromLatin1(ReciterDetailScreen::kRoute), QVariantMap{{QStringLiteral("id"), id}}))
             return nullptr;

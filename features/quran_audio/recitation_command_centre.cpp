@@ -164,7 +164,10 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
         auto* manage = new RecitationTile(
             [self, recitation] {
                 auto* page = Registry::instance().tryFind<ReciterDownloadsPage>();
-                if (self && page) startDetached(page->open(self, recitation));
+                if (!self || !page) return;
+                // The reciter's page opens in place of the sheet, not under it.
+                if (SheetRoute* route = SheetRoute::of(self)) route->close();
+                startDetached(page->open(self, recitation));
             },
             Qt::transparent, {}, 12);
         manage->setObjectName(QStringLiteral("manageReciterDownloads"));
