@@ -1,5 +1,7 @@
 #include "data/hadith/hadith_model.h"
 
+#include "platform/sqlite/sql_row_fields.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,48 +10,33 @@ namespace {
     throw HadithTypeError(QStringLiteral("Hadith row: \"%1\" is not %2").arg(column, QLatin1String(wanted)));
 }
 
-qint64 requiredInt(const SqlRow& row, const QString& column) {
-    const QVariant v = row.value(column);
-    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int) mistyped(column, "an integer");
-    return v.toLongLong();
-}
-
-QString requiredText(const SqlRow& row, const QString& column) {
-    const QVariant v = row.value(column);
-    if (v.typeId() != QMetaType::QString) mistyped(column, "text");
-    return v.toString();
-}
-
-std::optional<QString> optionalText(const SqlRow& row, const QString& column) {
-    const QVariant v = row.value(column);
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    if (v.typeId() != QMetaType::QString) mistyped(column, "text or null");
-    return v.toString();
-}
+SqlRowFields fieldsOf(const SqlRow& row) { return SqlRowFields(row, mistyped); }
 
 }  // namespace
 
 HadithModel HadithModel::fromMap(const SqlRow& row) {
+    const SqlRowFields fields = fieldsOf(row);
     HadithModel h;
-    h.id = requiredInt(row, QStringLiteral("id"));
-    h.collectionId = requiredInt(row, QStringLiteral("collection_id"));
-    h.number = requiredInt(row, QStringLiteral("number"));
-    h.textAr = requiredText(row, QStringLiteral("text_ar"));
-    h.chapterAr = optionalText(row, QStringLiteral("chapter_ar"));
-    h.titleAr = optionalText(row, QStringLiteral("title_ar"));
-    h.narratorAr = optionalText(row, QStringLiteral("narrator_ar"));
-    h.gradeAr = optionalText(row, QStringLiteral("grade_ar"));
-    h.reference = optionalText(row, QStringLiteral("reference"));
+    h.id = fields.requiredInt(QStringLiteral("id"));
+    h.collectionId = fields.requiredInt(QStringLiteral("collection_id"));
+    h.number = fields.requiredInt(QStringLiteral("number"));
+    h.textAr = fields.requiredText(QStringLiteral("text_ar"));
+    h.chapterAr = fields.optionalText(QStringLiteral("chapter_ar"));
+    h.titleAr = fields.optionalText(QStringLiteral("title_ar"));
+    h.narratorAr = fields.optionalText(QStringLiteral("narrator_ar"));
+    h.gradeAr = fields.optionalText(QStringLiteral("grade_ar"));
+    h.reference = fields.optionalText(QStringLiteral("reference"));
     return h;
 }
 
 HadithCollection HadithCollection::fromMap(const SqlRow& row) {
+    const SqlRowFields fields = fieldsOf(row);
     HadithCollection c;
-    c.id = requiredInt(row, QStringLiteral("id"));
-    c.nameAr = requiredText(row, QStringLiteral("name_ar"));
-    requiredText(row, QStringLiteral("name_en"));
-    c.hadithCount = requiredInt(row, QStringLiteral("hadith_count"));
-    c.slug = optionalText(row, QStringLiteral("slug")).value_or(defaultSlug(c.id));
+    c.id = fields.requiredInt(QStringLiteral("id"));
+    c.nameAr = fields.requiredText(QStringLiteral("name_ar"));
+    fields.requiredText(QStringLiteral("name_en"));
+    c.hadithCount = fields.requiredInt(QStringLiteral("hadith_count"));
+    c.slug = fields.optionalText(QStringLiteral("slug")).value_or(defaultSlug(c.id));
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "core/khatma/khatma_progress.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
+#include "platform/sqlite/sql_row_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -15,37 +16,14 @@ constexpr std::array<const char*, 8> kPlanTypeKeys{
     "hizb_per_day",  "hizb_and_half_per_day", "juz_per_day",          "custom"};
 constexpr std::array<int, 8> kPlanTypeThumns{1, 2, 4, 6, 8, 12, 16, 0};
 
-bool isInteger(const QVariant& v) {
-    const int type = v.metaType().id();
-    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt ||
-           type == QMetaType::ULongLong || type == QMetaType::Bool;
-}
-
-const QVariant& required(const QVariantMap& row, const char* column, bool text) {
-    const auto at = row.constFind(QLatin1String(column));
-    if (at == row.cend() || !at->isValid() || (text ? at->metaType().id() != QMetaType::QString : !isInteger(*at)))
-        throw StateError(QStringLiteral("type error: the column %1 is missing or not %2")
-                             .arg(QLatin1String(column), text ? QStringLiteral("text") : QStringLiteral("an integer")));
-    return *at;
-}
-
-qint64 requiredInt(const QVariantMap& row, const char* column) { return required(row, column, false).toLongLong(); }
-QString requiredText(const QVariantMap& row, const char* column) { return required(row, column, true).toString(); }
-
-std::optional<QString> optionalText(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<qint64> optionalInt(const QVariantMap& row, const char* column) {
-    const QVariant v = row.value(QLatin1String(column));
-    if (!v.isValid() || v.isNull() || !isInteger(v)) return std::nullopt;
-    return v.toLongLong();
-}
-
-int intOr(const QVariantMap& row, const char* column, int fallback) {
-    return static_cast<int>(optionalInt(row, column).value_or(fallback));
+// A plan's row. Plans saved by earlier versions may lack today's columns or
+// hold another type in them: those read as none (or as their text), while
+// the columns every plan has must be there and of their type.
+SqlRowFields fieldsOf(const QVariantMap& row) {
+    return SqlRowFields(row, [](const QString& column, const char* expected) {
+        throw StateError(
+            QStringLiteral("type error: the column %1 is missing or not %2").arg(column, QLatin1String(expected)));
+    });
 }
 
 }  // namespace
@@ -104,42 +82,44 @@ int KhatmaPace::behind() const {
 }
 
 KhatmaModel KhatmaModel::fromMap(const QVariantMap& row) {
+    const SqlRowFields fields = fieldsOf(row);
     KhatmaModel m;
-    m.id = requiredInt(row, "id");
-    m.title = requiredText(row, "title");
-    m.planType = requiredText(row, "plan_type");
-    m.dailyPages = static_cast<int>(requiredInt(row, "daily_pages"));
-    m.durationDays = static_cast<int>(requiredInt(row, "duration_days"));
-    m.startDate = requiredText(row, "start_date");
-    m.currentPage = static_cast<int>(requiredInt(row, "current_page"));
-    m.isActive = requiredInt(row, "is_active") == 1;
-    m.createdAt = requiredText(row, "created_at");
+    m.id = fields.requiredInt(QStringLiteral("id"));
+    m.title = fields.requiredText(QStringLiteral("title"));
+    m.planType = fields.requiredText(QStringLiteral("plan_type"));
+    m.dailyPages = static_cast<int>(fields.requiredInt(QStringLiteral("daily_pages")));
+    m.durationDays = static_cast<int>(fields.requiredInt(QStringLiteral("duration_days")));
+    m.startDate = fields.requiredText(QStringLiteral("start_date"));
+    m.currentPage = static_cast<int>(fields.requiredInt(QStringLiteral("current_page")));
+    m.isActive = fields.requiredInt(QStringLiteral("is_active")) == 1;
+    m.createdAt = fields.requiredText(QStringLiteral("created_at"));
 
-    m.uid = optionalText(row, "uid");
-    m.schema = intOr(row, "schema", 1);
-    m.scopeKind = khatmaScopeKindFromKey(optionalText(row, "scope_kind").value_or(QString()));
-    m.scopeFrom = optionalText(row, "scope_from");
-    m.scopeTo = optionalText(row, "scope_to");
-    m.unit = khatmaUnitFromKey(optionalText(row, "unit").value_or(QString()));
-    m.amount = intOr(row, "amount", 0);
-    m.snap = khatmaSnapFromKey(optionalText(row, "snap").value_or(QString()));
-    m.wardStarts = optionalText(row, "ward_starts");
-    m.doneWards = optionalText(row, "done_wards");
-    m.readThrough = intOr(row, "read_through", 0);
-    m.cycle = intOr(row, "cycle", 0);
-    m.mushafId = optionalText(row, "mushaf_id");
-    if (const auto left = optionalInt(row, "pages_left")) m.pagesLeft = static_cast<int>(*left);
-    m.dailyThumuns = intOr(row, "daily_thumuns", 0);
-    m.completedDate = optionalText(row, "completed_date");
-    m.isContinuous = intOr(row, "is_continuous", 0) == 1;
-    const auto mode = optionalText(row, "reminder_mode");
+    m.uid = fields.anyText(QStringLiteral("uid"));
+    m.schema = static_cast<int>(fields.integerOrNone(QStringLiteral("schema")).value_or(1));
+    m.scopeKind = khatmaScopeKindFromKey(fields.anyText(QStringLiteral("scope_kind")).value_or(QString()));
+    m.scopeFrom = fields.anyText(QStringLiteral("scope_from"));
+    m.scopeTo = fields.anyText(QStringLiteral("scope_to"));
+    m.unit = khatmaUnitFromKey(fields.anyText(QStringLiteral("unit")).value_or(QString()));
+    m.amount = static_cast<int>(fields.integerOrNone(QStringLiteral("amount")).value_or(0));
+    m.snap = khatmaSnapFromKey(fields.anyText(QStringLiteral("snap")).value_or(QString()));
+    m.wardStarts = fields.anyText(QStringLiteral("ward_starts"));
+    m.doneWards = fields.anyText(QStringLiteral("done_wards"));
+    m.readThrough = static_cast<int>(fields.integerOrNone(QStringLiteral("read_through")).value_or(0));
+    m.cycle = static_cast<int>(fields.integerOrNone(QStringLiteral("cycle")).value_or(0));
+    m.mushafId = fields.anyText(QStringLiteral("mushaf_id"));
+    if (const auto left = fields.integerOrNone(QStringLiteral("pages_left"))) m.pagesLeft = static_cast<int>(*left);
+    m.dailyThumuns = static_cast<int>(fields.integerOrNone(QStringLiteral("daily_thumuns")).value_or(0));
+    m.completedDate = fields.anyText(QStringLiteral("completed_date"));
+    m.isContinuous = static_cast<int>(fields.integerOrNone(QStringLiteral("is_continuous")).value_or(0)) == 1;
+    const auto mode = fields.anyText(QStringLiteral("reminder_mode"));
     m.reminderMode = mode == QStringLiteral("prayer")  ? KhatmaReminderMode::prayer
                      : mode == QStringLiteral("fixed") ? KhatmaReminderMode::fixed
                                                        : KhatmaReminderMode::none;
-    if (const auto prayer = optionalText(row, "reminder_prayer"))
+    if (const auto prayer = fields.anyText(QStringLiteral("reminder_prayer")))
         m.reminderPrayer = khatmaReminderPrayerFromKey(*prayer);
-    m.reminderOffsetMinutes = intOr(row, "reminder_offset_minutes", -5);
-    m.reminderTime = optionalText(row, "reminder_time");
+    m.reminderOffsetMinutes =
+        static_cast<int>(fields.integerOrNone(QStringLiteral("reminder_offset_minutes")).value_or(-5));
+    m.reminderTime = fields.anyText(QStringLiteral("reminder_time"));
     return m;
 }
 

@@ -4,6 +4,7 @@
 #include "core/content/named_worker.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
+#include "platform/base/json_fields.h"
 #include "platform/http/http_client.h"
 #include "platform/http/resumable_download.h"
 #include "platform/http/secure_address.h"
@@ -32,19 +33,20 @@ const QString kInstalled = QStringLiteral("installed.json");
 const QString kCatalog = QStringLiteral("catalog.json");
 const QString kPartSuffix = QStringLiteral(".part");
 
-std::optional<QString> optionalText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) throw StateError(QStringLiteral("pack key \"%1\" is not text").arg(QLatin1String(key)));
-    return v.toString();
+// A pack's record: a key of another type than the catalogue promises is a
+// fault of the pack.
+JsonFields fieldsOf(const QJsonObject& o) {
+    return JsonFields(o, [](const QString& key, const char* expected) {
+        throw StateError(QStringLiteral("pack key \"%1\" is not %2").arg(key, QLatin1String(expected)));
+    });
 }
 
-std::optional<qint64> optionalNumber(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
-        throw StateError(QStringLiteral("pack key \"%1\" is not a number").arg(QLatin1String(key)));
-    return static_cast<qint64>(std::trunc(v.toDouble()));
+// A number cut to a whole one; an endless one is refused.
+std::optional<qint64> wholePart(const JsonFields& fields, const QString& key) {
+    const std::optional<double> n = fields.optionalNumber(key);
+    if (!n) return std::nullopt;
+    if (!std::isfinite(*n)) throw StateError(QStringLiteral("pack key \"%1\" is not a number").arg(key));
+    return static_cast<qint64>(std::trunc(*n));
 }
 
 std::optional<QByteArray> readFile(const QString& path) {
@@ -84,27 +86,28 @@ bool isValidLibraryPackId(const QString& id) {
 LibraryPackInfo LibraryPackInfo::fromJson(const QJsonValue& value, LibraryPackKind kind) {
     if (!value.isObject()) throw StateError(QStringLiteral("pack entry is not an object"));
     const QJsonObject o = value.toObject();
+    const JsonFields fields = fieldsOf(o);
     const QJsonValue id = o.value(QLatin1String("id"));
     if (!id.isString()) throw StateError(QStringLiteral("pack entry without a text id"));
     LibraryPackInfo info;
     info.kind = kind;
     info.id = id.toString();
-    const QString title = optionalText(o, "title").value_or(QString()).trimmed();
-    info.title = optionalText(o, "title") ? title : info.id;
-    if (auto author = optionalText(o, "author"))
+    const QString title = fields.optionalText(QStringLiteral("title")).value_or(QString()).trimmed();
+    info.title = fields.optionalText(QStringLiteral("title")) ? title : info.id;
+    if (auto author = fields.optionalText(QStringLiteral("author")))
         info.author = author->trimmed();
-    else if (auto translator = optionalText(o, "translator"))
+    else if (auto translator = fields.optionalText(QStringLiteral("translator")))
         info.author = translator->trimmed();
-    if (auto year = optionalNumber(o, "death_year")) info.deathYear = int(*year);
-    info.madhhab = optionalText(o, "madhhab");
-    info.language = optionalText(o, "language");
-    info.languageAr = optionalText(o, "language_ar");
+    if (auto year = wholePart(fields, QStringLiteral("death_year"))) info.deathYear = int(*year);
+    info.madhhab = fields.optionalText(QStringLiteral("madhhab"));
+    info.language = fields.optionalText(QStringLiteral("language"));
+    info.languageAr = fields.optionalText(QStringLiteral("language_ar"));
     info.vocalised = o.value(QLatin1String("vocalised")) == QJsonValue(true);
-    info.bytes = optionalNumber(o, "bytes").value_or(0);
-    info.ayahs = optionalNumber(o, "ayahs").value_or(0);
+    info.bytes = wholePart(fields, QStringLiteral("bytes")).value_or(0);
+    info.ayahs = wholePart(fields, QStringLiteral("ayahs")).value_or(0);
     // A digest of another form is no digest: the size alone is checked.
     static const QRegularExpression hex(QStringLiteral("\\A[0-9A-Fa-f]{64}\\z"));
-    if (const auto digest = optionalText(o, "sha256"); digest && hex.match(*digest).hasMatch())
+    if (const auto digest = fields.optionalText(QStringLiteral("sha256")); digest && hex.match(*digest).hasMatch())
         info.sha256 = digest->toLower();
     return info;
 }

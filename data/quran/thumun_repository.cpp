@@ -2,6 +2,7 @@
 
 #include "core/content/content_loader.h"
 #include "core/text/arabic_search_normalizer.h"
+#include "platform/base/json_fields.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -12,29 +13,13 @@
 
 namespace {
 
-[[noreturn]] void badKey(const char* key, const char* expected) {
-    throw ContentFormatError(
-        QStringLiteral("thumn key \"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected)));
+[[noreturn]] void badKey(const QString& key, const char* expected) {
+    throw ContentFormatError(QStringLiteral("thumn key \"%1\" is not %2").arg(key, QLatin1String(expected)));
 }
 
-int requiredInt(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble() || v.toDouble() != double(v.toInt())) badKey(key, "an integer");
-    return v.toInt();
-}
-
-std::optional<int> optionalInt(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble() || v.toDouble() != double(v.toInt())) badKey(key, "an integer");
-    return v.toInt();
-}
-
-QString requiredText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isString()) badKey(key, "text");
-    return v.toString();
-}
+// A thumn's record: a key of another type than the file promises is a
+// fault of the content.
+JsonFields fieldsOf(const QJsonObject& o) { return JsonFields(o, badKey); }
 
 // Narrower than the repository's matching form: Quranic signs, tatweel,
 // format characters and alef maksura stay.
@@ -80,26 +65,27 @@ std::optional<int> surahNumberFromName(const QString& name) {
 std::optional<ThumunAyahRef> ThumunAyahRef::fromJson(const QJsonValue& value) {
     if (value.isUndefined() || value.isNull()) return std::nullopt;
     if (!value.isObject()) badKey("openingAyah", "an object");
-    const QJsonObject o = value.toObject();
-    const std::optional<int> surah = optionalInt(o, "surah");
-    const std::optional<int> ayah = optionalInt(o, "ayah");
+    const JsonFields fields = fieldsOf(value.toObject());
+    const std::optional<int> surah = fields.optionalInt(QStringLiteral("surah"));
+    const std::optional<int> ayah = fields.optionalInt(QStringLiteral("ayah"));
     if (!surah || !ayah) return std::nullopt;
     return ThumunAyahRef{*surah, *ayah};
 }
 
 ThumunModel ThumunModel::fromJson(const QJsonObject& o) {
+    const JsonFields fields = fieldsOf(o);
     ThumunModel t;
-    t.id = requiredInt(o, "id");
-    t.name = requiredText(o, "name");
-    t.surah = requiredText(o, "surah");
-    t.surahNumber = optionalInt(o, "surahNumber");
+    t.id = fields.requiredInt(QStringLiteral("id"));
+    t.name = fields.requiredText(QStringLiteral("name"));
+    t.surah = fields.requiredText(QStringLiteral("surah"));
+    t.surahNumber = fields.optionalInt(QStringLiteral("surahNumber"));
     if (!t.surahNumber) t.surahNumber = surahNumberFromName(t.surah);
-    t.page = requiredInt(o, "page");
-    t.hizb = requiredInt(o, "hizb");
-    t.quarter = requiredInt(o, "quarter");
-    t.juz = requiredInt(o, "juz");
+    t.page = fields.requiredInt(QStringLiteral("page"));
+    t.hizb = fields.requiredInt(QStringLiteral("hizb"));
+    t.quarter = fields.requiredInt(QStringLiteral("quarter"));
+    t.juz = fields.requiredInt(QStringLiteral("juz"));
     // No list at hand numbers the naqza of this print: a list may leave it out.
-    t.naqza = optionalInt(o, "naqza").value_or(0);
+    t.naqza = fields.optionalInt(QStringLiteral("naqza")).value_or(0);
     t.openingAyah = ThumunAyahRef::fromJson(o.value(QLatin1String("openingAyah")));
     return t;
 }

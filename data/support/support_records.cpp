@@ -1,6 +1,7 @@
 #include "data/support/support_records.h"
 
 #include "data/support/ordered_json.h"
+#include "platform/base/json_fields.h"
 #include "platform/base/json_text.h"
 
 #include <QJsonArray>
@@ -14,45 +15,7 @@ namespace {
     throw SupportFormatError(QStringLiteral("support record: \"%1\" is not %2").arg(key, QLatin1String(wanted)));
 }
 
-QString requiredText(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (!v.isString()) malformed(key, "a text");
-    return v.toString();
-}
-
-QString textOr(const QJsonObject& json, const QString& key, const QString& fallback) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull()) return fallback;
-    if (!v.isString()) malformed(key, "a text");
-    return v.toString();
-}
-
-std::optional<QString> optionalText(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) malformed(key, "a text");
-    return v.toString();
-}
-
-std::optional<qint64> optionalInt(const QJsonObject& json, const QString& key) {
-    const QJsonValue v = json.value(key);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble()) malformed(key, "a number");
-    // Integral values are kept exactly; others are cut toward zero.
-    const QVariant raw = v.toVariant();
-    if (raw.typeId() == QMetaType::LongLong) return raw.toLongLong();
-    return static_cast<qint64>(std::trunc(v.toDouble()));
-}
-
-qint64 intOr(const QJsonObject& json, const QString& key, qint64 fallback) {
-    return optionalInt(json, key).value_or(fallback);
-}
-
-qint64 requiredInt(const QJsonObject& json, const QString& key) {
-    const auto v = optionalInt(json, key);
-    if (!v) malformed(key, "a number");
-    return *v;
-}
+JsonFields fieldsOf(const QJsonObject& json) { return JsonFields(json, malformed); }
 
 QList<QJsonObject> objectList(const QJsonObject& json, const QString& key) {
     const QJsonValue v = json.value(key);
@@ -158,15 +121,16 @@ QDateTime supportTimeFromMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(m
 qint64 supportTimeToMs(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
 
 SupportAttachment SupportAttachment::fromJson(const QJsonObject& json) {
+    const JsonFields fields = fieldsOf(json);
     SupportAttachment a;
-    a.id = requiredText(json, QStringLiteral("id"));
-    a.name = textOr(json, QStringLiteral("name"), QString());
-    a.type = textOr(json, QStringLiteral("type"), QString());
-    a.size = intOr(json, QStringLiteral("size"), 0);
-    a.kind = supportFileKindOf(textOr(json, QStringLiteral("kind"), QString()));
-    a.duration = optionalInt(json, QStringLiteral("duration"));
-    a.width = optionalInt(json, QStringLiteral("width"));
-    a.height = optionalInt(json, QStringLiteral("height"));
+    a.id = fields.requiredText(QStringLiteral("id"));
+    a.name = fields.optionalText(QStringLiteral("name")).value_or(QString());
+    a.type = fields.optionalText(QStringLiteral("type")).value_or(QString());
+    a.size = fields.optionalInteger(QStringLiteral("size")).value_or(0);
+    a.kind = supportFileKindOf(fields.optionalText(QStringLiteral("kind")).value_or(QString()));
+    a.duration = fields.optionalInteger(QStringLiteral("duration"));
+    a.width = fields.optionalInteger(QStringLiteral("width"));
+    a.height = fields.optionalInteger(QStringLiteral("height"));
     a.poster = json.value(QStringLiteral("poster")) == QJsonValue(true);
     return a;
 }
@@ -186,14 +150,15 @@ QByteArray SupportAttachment::toJson() const {
 }
 
 SupportMessage SupportMessage::fromJson(const QJsonObject& json) {
+    const JsonFields fields = fieldsOf(json);
     SupportMessage m;
-    m.seq = requiredInt(json, QStringLiteral("seq"));
-    m.id = requiredText(json, QStringLiteral("id"));
-    m.clientId = optionalText(json, QStringLiteral("clientId"));
-    m.fromStaff = textOr(json, QStringLiteral("from"), QString()) == QLatin1String("staff");
-    m.via = optionalText(json, QStringLiteral("via"));
-    m.text = textOr(json, QStringLiteral("text"), QString());
-    m.at = supportTimeFromMs(intOr(json, QStringLiteral("at"), 0));
+    m.seq = fields.requiredInteger(QStringLiteral("seq"));
+    m.id = fields.requiredText(QStringLiteral("id"));
+    m.clientId = fields.optionalText(QStringLiteral("clientId"));
+    m.fromStaff = fields.optionalText(QStringLiteral("from")).value_or(QString()) == QLatin1String("staff");
+    m.via = fields.optionalText(QStringLiteral("via"));
+    m.text = fields.optionalText(QStringLiteral("text")).value_or(QString());
+    m.at = supportTimeFromMs(fields.optionalInteger(QStringLiteral("at")).value_or(0));
     for (const QJsonObject& a : objectList(json, QStringLiteral("attachments")))
         m.attachments.append(SupportAttachment::fromJson(a));
     return m;
@@ -212,14 +177,15 @@ QByteArray SupportMessage::toJson() const {
 }
 
 OutboxFile OutboxFile::fromJson(const QJsonObject& json) {
+    const JsonFields fields = fieldsOf(json);
     OutboxFile f;
-    f.path = requiredText(json, QStringLiteral("path"));
-    f.name = textOr(json, QStringLiteral("name"), QStringLiteral("file"));
-    f.type = textOr(json, QStringLiteral("type"), QStringLiteral("application/octet-stream"));
-    f.size = intOr(json, QStringLiteral("size"), 0);
-    f.kind = supportFileKindOf(textOr(json, QStringLiteral("kind"), QString()));
-    f.uploadedId = optionalText(json, QStringLiteral("uploadedId"));
-    f.slotId = optionalText(json, QStringLiteral("slotId"));
+    f.path = fields.requiredText(QStringLiteral("path"));
+    f.name = fields.optionalText(QStringLiteral("name")).value_or(QStringLiteral("file"));
+    f.type = fields.optionalText(QStringLiteral("type")).value_or(QStringLiteral("application/octet-stream"));
+    f.size = fields.optionalInteger(QStringLiteral("size")).value_or(0);
+    f.kind = supportFileKindOf(fields.optionalText(QStringLiteral("kind")).value_or(QString()));
+    f.uploadedId = fields.optionalText(QStringLiteral("uploadedId"));
+    f.slotId = fields.optionalText(QStringLiteral("slotId"));
     return f;
 }
 
@@ -248,15 +214,16 @@ OutboxMessage OutboxMessage::copyWith(const Change& change) const {
 }
 
 OutboxMessage OutboxMessage::fromJson(const QJsonObject& json) {
+    const JsonFields fields = fieldsOf(json);
     OutboxMessage m;
-    m.clientId = requiredText(json, QStringLiteral("clientId"));
-    m.text = textOr(json, QStringLiteral("text"), QString());
+    m.clientId = fields.requiredText(QStringLiteral("clientId"));
+    m.text = fields.optionalText(QStringLiteral("text")).value_or(QString());
     for (const QJsonObject& f : objectList(json, QStringLiteral("files"))) m.files.append(OutboxFile::fromJson(f));
-    m.createdAt = supportTimeFromMs(intOr(json, QStringLiteral("createdAt"), 0));
-    m.attempts = static_cast<int>(intOr(json, QStringLiteral("attempts"), 0));
+    m.createdAt = supportTimeFromMs(fields.optionalInteger(QStringLiteral("createdAt")).value_or(0));
+    m.attempts = static_cast<int>(fields.optionalInteger(QStringLiteral("attempts")).value_or(0));
     const QJsonValue state = json.value(QStringLiteral("state"));
     m.state = state == QJsonValue(QStringLiteral("failed")) ? OutboxState::failed : OutboxState::waiting;
-    m.error = optionalText(json, QStringLiteral("error"));
+    m.error = fields.optionalText(QStringLiteral("error"));
     return m;
 }
 

@@ -72,6 +72,12 @@ std::optional<qint64> JsonFields::optionalInteger(const QString& key) const {
     return raw.typeId() == QMetaType::LongLong ? raw.toLongLong() : static_cast<qint64>(v.toDouble());
 }
 
+qint64 JsonFields::requiredInteger(const QString& key) const {
+    const std::optional<qint64> n = optionalInteger(key);
+    if (!n) fail(key, "a number");
+    return *n;
+}
+
 QJsonArray JsonFields::optionalArray(const QString& key) const {
     const QJsonValue v = m_record.value(key);
     if (absent(v)) return {};

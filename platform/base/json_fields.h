@@ -33,6 +33,7 @@ public:
     // Any number, a fraction cut off towards zero; integers beyond a double's
     // exact range keep every digit.
     std::optional<qint64> optionalInteger(const QString& key) const;
+    qint64 requiredInteger(const QString& key) const;
     QJsonArray optionalArray(const QString& key) const;  // none: an empty list
     QJsonObject requiredObject(const QString& key) const;
 
