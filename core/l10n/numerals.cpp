@@ -65,3 +65,5 @@ QString formatArabicMinutes(qint64 minutes) {
     if (minutes >= 3 && minutes <= 10) return count + QStringLiteral(" دقائق");
     return count + QStringLiteral(" دقيقة");
 }
+
+QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }

@@ -19,6 +19,10 @@ QString formatNumerals(const QString& text);
 // A whole number in the chosen digits: formatNumerals(QString::number(value)).
 QString formatNumber(qint64 value);
 
+// At least two Western digits ("07", "12"), for clock fields and date keys;
+// pass what is shown through formatNumerals.
+QString twoDigits(qint64 value);
+
 // The decimal form of value in Eastern Arabic digits whatever the choice;
 // a minus sign is kept.
 QString toArabicDigits(qint64 value);

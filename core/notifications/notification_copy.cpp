@@ -27,8 +27,6 @@ bool hasArabicLetter(const QString& text) {
     return false;
 }
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 }  // namespace
 
 QString prayerKey(PrayerName slot, const QDate& date) {
@@ -46,12 +44,12 @@ QString clock(const QDateTime& instant) {
     bool use24 = true;
     if (auto* settings = Registry::instance().tryFind<SettingsController>()) use24 = settings->use24HourFormat.value();
     const QTime t = instant.time();
-    if (use24) return formatNumerals(two(t.hour()) + QLatin1Char(':') + two(t.minute()));
+    if (use24) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const bool morning = t.hour() < 12;
     const QString marker = english() ? (morning ? QStringLiteral("AM") : QStringLiteral("PM"))
                                      : (morning ? QStringLiteral("ص") : QStringLiteral("م"));
-    return formatNumerals(two(h12) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(' ') + marker);
+    return formatNumerals(twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(' ') + marker);
 }
 
 std::optional<QString> place(const Label& label) {

@@ -60,8 +60,6 @@ QLabel* label(const QString& content, qreal size, int weight, const QColor& colo
     return l;
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 bool use24Hour() {
     auto* settings = Registry::instance().tryFind<SettingsController>();
     return !settings || settings->use24HourFormat.value();

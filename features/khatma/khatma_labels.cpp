@@ -54,8 +54,6 @@ const Forms* unitForms(KhatmaUnit unit) {
     return nullptr;
 }
 
-QString twoDigits(int value) { return formatNumerals(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'))); }
-
 }  // namespace
 
 QString khatmaArabicCount(int n, const QString& plural, const QString& singular, const QString& one, const QString& two,
@@ -103,7 +101,7 @@ std::optional<QString> khatmaPaceLabel(const KhatmaPace& pace) {
 std::optional<QString> khatmaPaceLabel(const KhatmaModel& plan) { return khatmaPaceLabel(plan.pace()); }
 
 QString khatmaShortDate(QDate date) {
-    return twoDigits(date.day()) + u'-' + twoDigits(date.month()) + u'-' + formatNumerals(QString::number(date.year()));
+    return formatNumerals(twoDigits(date.day()) + u'-' + twoDigits(date.month()) + u'-' + QString::number(date.year()));
 }
 
 QString khatmaArabicDate(QDate date) {

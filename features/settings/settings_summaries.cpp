@@ -15,8 +15,6 @@ QString pick(const QStringList& names, int index) {
     return index >= 1 && index <= names.size() ? names.at(index - 1) : QString();
 }
 
-QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 }  // namespace
 
 QString weekdayName(int dayOfWeek) {
@@ -125,9 +123,9 @@ QString hijriDateLabel(const QDate& date, int correction) {
 QStringList dateFormats(const QDate& today) {
     const HijriDate h = HijriCalendar::fromGregorian(today);
     const QString w = weekdayName(today.dayOfWeek()), sp = QStringLiteral(" "), dash = QStringLiteral("-");
-    const QString gD = QString::number(today.day()), gM = gregorianMonthName(today.month()), gMM = pad2(today.month()),
-                  gY = QString::number(today.year());
-    const QString hD = QString::number(h.day), hM = hijriMonthName(h.month), hMM = pad2(h.month),
+    const QString gD = QString::number(today.day()), gM = gregorianMonthName(today.month()),
+                  gMM = twoDigits(today.month()), gY = QString::number(today.year());
+    const QString hD = QString::number(h.day), hM = hijriMonthName(h.month), hMM = twoDigits(h.month),
                   hY = QString::number(h.year);
     const QStringList samples = {
         w + sp + hD + sp + hM + sp + hY,

@@ -1,4 +1,5 @@
 #include "features/support/support_media.h"
+#include "core/l10n/numerals.h"
 
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
@@ -24,8 +25,6 @@ constexpr ExtensionType kTypes[] = {
     {"ogg", "audio/ogg"},        {"opus", "audio/opus"},     {"wav", "audio/wav"},       {"amr", "audio/amr"},
     {"pdf", "application/pdf"},  {"txt", "text/plain"},      {"zip", "application/zip"},
 };
-
-QString twoDigits(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
 
 }  // namespace
 

@@ -41,8 +41,6 @@ QColor mix(const QColor& a, const QColor& b, qreal t) {
 
 QColor chipIdleFill(bool dark) { return dark ? withOpacity(Qt::white, 0.06) : QColor(0xEE, 0xEE, 0xEE); }
 
-QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 // A rounded box behind its content, filled and optionally outlined.
 class RoundedBox : public TapArea {
 public:
@@ -279,9 +277,9 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
 QStringList DateSettingsSheet::buildFormatOptions(const QDate& now, const HijriDate& h) {
     using namespace HomeDateNames;
     const QString w = weekday(now.dayOfWeek()) + QStringLiteral("  ");
-    const QString gd = QString::number(now.day()), gm = pad2(now.month()), gy = QString::number(now.year());
+    const QString gd = QString::number(now.day()), gm = twoDigits(now.month()), gy = QString::number(now.year());
     const QString gM = gregorianMonth(now.month());
-    const QString hd = QString::number(h.day), hm = pad2(h.month), hy = QString::number(h.year);
+    const QString hd = QString::number(h.day), hm = twoDigits(h.month), hy = QString::number(h.year);
     const QString hM = hijriMonth(h.month);
     const QString sp = QStringLiteral(" "), dash = QStringLiteral("-");
     const QStringList bodies{
@@ -299,8 +297,8 @@ QStringList DateSettingsSheet::buildFormatOptions(const QDate& now, const HijriD
 }
 
 QString DateSettingsSheet::converterText(const QDate& d) {
-    return formatNumerals(QString::number(d.year()) + QLatin1Char('/') + pad2(d.month()) + QLatin1Char('/') +
-                          pad2(d.day()));
+    return formatNumerals(QString::number(d.year()) + QLatin1Char('/') + twoDigits(d.month()) + QLatin1Char('/') +
+                          twoDigits(d.day()));
 }
 
 QString DateSettingsSheet::agreementLine(const QDate& date, int correction) {

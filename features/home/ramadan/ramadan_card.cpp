@@ -36,8 +36,6 @@ QVBoxLayout* plainColumn(QWidget* owner) {
     return column;
 }
 
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 QString fastHoursText(qint64 minutes) {
     return formatNumerals(homeText("ساعات الصيام ", "Fasting hours ") + QString::number(minutes / 60) +
                           homeText("س ", "h ") + QString::number(minutes % 60) + homeText("د", "m"));

@@ -6,8 +6,6 @@
 
 namespace {
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
 QString dialText(const QDateTime& time, bool withMark) {
     const QTime t = time.time();
     if (homeUses24HourDial()) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
