@@ -1,5 +1,6 @@
 #include "core/study_marks/study_place.h"
 
+#include "platform/base/json_fields.h"
 #include "platform/base/clock.h"
 
 #include <QJsonArray>
@@ -19,13 +20,6 @@ QString valueText(const QJsonValue& value) {
 void member(QString& out, const char* name, const QJsonValue& value) {
     if (out.size() > 1) out += QLatin1Char(',');
     out += QLatin1Char('"') + QLatin1String(name) + QStringLiteral("\":") + valueText(value);
-}
-
-std::optional<qint64> integerOf(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.007199254740992e15) return std::nullopt;
-    return static_cast<qint64>(d);
 }
 
 QDateTime stamp() {
@@ -75,7 +69,7 @@ std::optional<StudyPlace> StudyPlace::fromJson(const QJsonValue& value) {
     const QJsonObject o = value.toObject();
     const QJsonValue t = o.value(QLatin1String("t")), k = o.value(QLatin1String("k")),
                      ti = o.value(QLatin1String("ti"));
-    const std::optional<qint64> at = integerOf(o.value(QLatin1String("at")));
+    const std::optional<qint64> at = exactJsonInteger(o.value(QLatin1String("at")));
     if (!t.isString() || !k.isString() || !ti.isString() || !at) return std::nullopt;
     StudyPlace place;
     place.tool = t.toString();
@@ -98,7 +92,7 @@ StudyPlace StudyPlace::copyWith(std::optional<QString> newNote, bool clearNote) 
 }
 
 std::optional<qint64> studyIntArg(const StudyPlace& place, const QString& name) {
-    return integerOf(place.args.value(name));
+    return exactJsonInteger(place.args.value(name));
 }
 
 std::optional<QString> studyTextArg(const StudyPlace& place, const QString& name) {

@@ -6,6 +6,13 @@
 #include <limits>
 #include <stdexcept>
 
+std::optional<qint64> exactJsonInteger(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0) return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
 void JsonFields::fail(const QString& key, const char* expected) const {
     if (m_fault) m_fault(key, expected);
     throw std::logic_error("a JSON record's fault returned for the field " + key.toStdString());

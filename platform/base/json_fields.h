@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+// A JSON number that is a whole number a double holds exactly (within
+// 2^53), or none for anything else.
+std::optional<qint64> exactJsonInteger(const QJsonValue& value);
+
 // The fields of one JSON record, read by type. A field that is absent or
 // null is "none"; a field of another type goes to the record's fault, which
 // throws the reader's own error (each format reports its faults its own way,

@@ -68,3 +68,11 @@ TEST(JsonFields, AFaultThatReturnsStillStopsTheRead) {
     const JsonFields f(QJsonDocument::fromJson(R"({"t":1})").object(), [](const QString&, const char*) {});
     EXPECT_THROW(f.optionalText("t"), std::logic_error);
 }
+
+TEST(JsonFields, AnExactIntegerIsAWholeNumberADoubleHoldsExactly) {
+    EXPECT_EQ(exactJsonInteger(QJsonValue(7.0)), 7);
+    EXPECT_EQ(exactJsonInteger(QJsonValue(-9007199254740992.0)), -9007199254740992LL);
+    for (const QJsonValue& v : {QJsonValue(3.5), QJsonValue(18014398509481984.0), QJsonValue(QStringLiteral("7")),
+                                QJsonValue(), QJsonValue(true)})
+        EXPECT_EQ(exactJsonInteger(v), std::nullopt) << v.toVariant().toString().toStdString();
+}

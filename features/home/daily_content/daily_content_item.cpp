@@ -1,5 +1,7 @@
 #include "features/home/daily_content/daily_content_item.h"
 
+#include "platform/base/json_fields.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,13 +15,6 @@ namespace {
 
 // JSON does not tell 7 from 7.0; a whole number within range counts as an
 // integer, anything with a fraction does not.
-std::optional<qint64> integerOf(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9007199254740992.0) return std::nullopt;
-    return static_cast<qint64>(d);
-}
-
 bool hasNonBlank(const QString& text) {
     for (QChar c : text) {
         if (!c.isSpace()) return true;
@@ -42,7 +37,7 @@ std::optional<DailyContentItem> DailyContentItem::fromJson(const QJsonObject& ma
     item.source = source.isString() ? source.toString() : QString();
     const QJsonValue surah = map.value(QStringLiteral("surah"));
     if (surah.isString()) item.surah = surah.toString();
-    const auto ayah = integerOf(map.value(QStringLiteral("ayah")));
+    const auto ayah = exactJsonInteger(map.value(QStringLiteral("ayah")));
     if (ayah && *ayah >= INT_MIN && *ayah <= INT_MAX) item.ayah = static_cast<int>(*ayah);
     return item;
 }
@@ -84,7 +79,7 @@ std::optional<DailyContentSet> parseDailyContentQuietly(const QString& text, QSt
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject root = doc.object();
 
-    const auto version = integerOf(root.value(QStringLiteral("version")));
+    const auto version = exactJsonInteger(root.value(QStringLiteral("version")));
     const QJsonValue collections = root.value(QStringLiteral("collections"));
     if (!version || !collections.isObject()) return std::nullopt;
 

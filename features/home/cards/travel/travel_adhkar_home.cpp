@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/qibla/haversine.h"
+#include "platform/base/json_fields.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -14,12 +15,6 @@
 namespace {
 
 bool g_loaded = false;
-
-bool isInteger(const QJsonValue& v) {
-    if (!v.isDouble()) return false;
-    const double d = v.toDouble();
-    return std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15;
-}
 
 }  // namespace
 
@@ -38,7 +33,7 @@ std::optional<TravelHomeCity> TravelHomeCity::fromJson(const std::optional<QStri
     const QJsonValue name = o.value(QLatin1String("name"));
     const QJsonValue lat = o.value(QLatin1String("lat"));
     const QJsonValue lng = o.value(QLatin1String("lng"));
-    if (!isInteger(id) || !name.isString() || !lat.isDouble() || !lng.isDouble()) return std::nullopt;
+    if (!exactJsonInteger(id) || !name.isString() || !lat.isDouble() || !lng.isDouble()) return std::nullopt;
     return TravelHomeCity{qint64(id.toDouble()), name.toString(), lat.toDouble(), lng.toDouble()};
 }
 
