@@ -127,7 +127,7 @@ private:
 };
 
 QLabel* line(const QString& text, qreal size, int weight, const QColor& color, int lines, Qt::Alignment align) {
-    auto* l = hadithLabel(text, hadithUiFont(size, weight), color, align);
+    auto* l = hadithLabel(text, bodyFont(size, weight), color, align);
     const int h = int(QFontMetricsF(l->font()).lineSpacing() * lines + 2);
     l->setMaximumHeight(h);
     if (lines == 1) {
@@ -156,8 +156,8 @@ QWidget* bookCard(const LibraryBook& book, QSizeF cover, std::function<void()> o
     const QString identity = identityText(book);
     const QColor muted = AppColors::mutedTextFor(theme.dark);
     if (!identity.isEmpty()) {
-        auto* who = line(QFontMetrics(hadithUiFont(12)).elidedText(identity, Qt::ElideRight, width - 12), 12, 400,
-                         muted, 1, Qt::AlignHCenter);
+        auto* who = line(QFontMetrics(bodyFont(12)).elidedText(identity, Qt::ElideRight, width - 12), 12, 400, muted, 1,
+                         Qt::AlignHCenter);
         column->addWidget(who);
     }
     auto* meta = line(metaFor(book), 12, 600, book.status == LibraryBookStatus::available ? muted : AppColors::gold(),

@@ -55,7 +55,7 @@ class NumberPill : public QWidget {
 public:
     explicit NumberPill(QString text) : m_text(std::move(text)) {
         setFixedHeight(34);
-        setMinimumWidth(QFontMetrics(hadithUiFont(14, 700)).horizontalAdvance(m_text) + 36);
+        setMinimumWidth(QFontMetrics(bodyFont(14, 700)).horizontalAdvance(m_text) + 36);
     }
 
 protected:
@@ -65,7 +65,7 @@ protected:
         p.setPen(QPen(withOpacity(accent(), 0.35), 1));
         p.setBrush(withOpacity(accent(), 0.12));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
-        p.setFont(hadithUiFont(14, 700));
+        p.setFont(bodyFont(14, 700));
         p.setPen(AppColors::accentInk(this));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
@@ -125,7 +125,7 @@ QWidget* metaRow(FaGlyph glyph, const QString& name, const QString& value, const
     auto* icon = new FaIcon(glyph, 14, accent());
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* body = centredLabel(QStringLiteral("<b>%1: </b>%2").arg(name.toHtmlEscaped(), value.toHtmlEscaped()),
-                              hadithUiFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
+                              bodyFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
     body->setTextFormat(Qt::RichText);
     Q_UNUSED(muted);
     line->addWidget(body, 1);
@@ -142,7 +142,7 @@ public:
         column->setContentsMargins(20, 8, 20, 20);
         column->setSpacing(14);
         const AppTheme& theme = AppTheme::of(nullptr);
-        column->addWidget(centredLabel(QStringLiteral("إعدادات قراءة الحديث"), hadithUiFont(17, 700), theme.onSurface));
+        column->addWidget(centredLabel(QStringLiteral("إعدادات قراءة الحديث"), bodyFont(17, 700), theme.onSurface));
         m_font = scaleControl(column, QStringLiteral("حجم النص"), QStringLiteral("hadithFontScale"),
                               [this](int d) { update(m_settings.stepFont(d)); });
         m_line = scaleControl(column, QStringLiteral("تباعد السطور"), QStringLiteral("hadithLineScale"),
@@ -150,9 +150,9 @@ public:
         auto* switchRow = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(centredLabel(QStringLiteral("إظهار معلومات الحديث"), hadithUiFont(14.5, 600), theme.onSurface,
+        texts->addWidget(centredLabel(QStringLiteral("إظهار معلومات الحديث"), bodyFont(14.5, 600), theme.onSurface,
                                       Qt::AlignLeading | Qt::AlignVCenter));
-        texts->addWidget(centredLabel(QStringLiteral("الراوي والباب والدرجة والتخريج."), hadithUiFont(12.5),
+        texts->addWidget(centredLabel(QStringLiteral("الراوي والباب والدرجة والتخريج."), bodyFont(12.5),
                                       AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
         switchRow->addLayout(texts, 1);
         m_switch = new PaintedSwitch(PaintedSwitch::Look::standard, m_settings.showMetadata, [this](bool on) {
@@ -186,12 +186,12 @@ private:
     QLabel* scaleControl(QVBoxLayout* column, const QString& name, const QString& id, std::function<void(int)> step) {
         const AppTheme& theme = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout;
-        row->addWidget(
-            centredLabel(name, hadithUiFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter), 1);
+        row->addWidget(centredLabel(name, bodyFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter),
+                       1);
         auto* less = new AdaptiveIconButton(
             faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
         less->setObjectName(id + QStringLiteral("Decrease"));
-        auto* value = centredLabel({}, hadithUiFont(14, 700), AppColors::accentInkFor(theme.dark));
+        auto* value = centredLabel({}, bodyFont(14, 700), AppColors::accentInkFor(theme.dark));
         value->setObjectName(id + QStringLiteral("Value"));
         value->setMinimumWidth(64);
         auto* more = new AdaptiveIconButton(
@@ -253,7 +253,7 @@ HadithDetailScreen::HadithDetailScreen(HadithController& controller, HadithModel
     m_position = new PositionPill;
     m_position->setObjectName(QStringLiteral("hadithPosition"));
     m_position->setAlignment(Qt::AlignCenter);
-    m_position->setFont(hadithUiFont(15, 700));
+    m_position->setFont(bodyFont(15, 700));
     auto* next = new AdaptiveIconButton(
         faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
     next->setObjectName(QStringLiteral("hadithNext"));
@@ -336,13 +336,13 @@ void HadithDetailScreen::rebuild() {
         Qt::AlignHCenter);
     if (const auto title = headerTitle()) {
         m_columnLayout->addSpacing(16);
-        auto* t = centredLabel(*title, hadithUiFont(18, 700), text);
+        auto* t = centredLabel(*title, bodyFont(18, 700), text);
         t->setObjectName(QStringLiteral("hadithHeaderTitle"));
         m_columnLayout->addWidget(t);
     }
     if (const auto subtitle = headerSubtitle()) {
         m_columnLayout->addSpacing(4);
-        auto* s = centredLabel(*subtitle, hadithUiFont(13.5), muted);
+        auto* s = centredLabel(*subtitle, bodyFont(13.5), muted);
         s->setObjectName(QStringLiteral("hadithHeaderSubtitle"));
         m_columnLayout->addWidget(s);
     }
@@ -380,7 +380,7 @@ void HadithDetailScreen::rebuild() {
     tools->addWidget(copyButton);
     tools->addStretch(1);
     if (m_settings.showMetadata) {
-        auto* narrator = centredLabel(m_hadith.narratorAr.value_or(QString()), hadithUiFont(13), muted,
+        auto* narrator = centredLabel(m_hadith.narratorAr.value_or(QString()), bodyFont(13), muted,
                                       Qt::AlignLeft | Qt::AlignVCenter);
         narrator->setObjectName(QStringLiteral("hadithNarratorLine"));
         narrator->setWordWrap(false);

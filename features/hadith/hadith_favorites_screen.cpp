@@ -95,7 +95,7 @@ void HadithFavoritesScreen::rebuild() {
                  withOpacity(QColor::fromRgba(AppColors::kAccentGold), 0.28).name(QColor::HexArgb)));
     auto* summaryRow = new QHBoxLayout(summaryBox);
     summaryRow->setContentsMargins(16, 12, 16, 12);
-    auto* summaryText = hadithLabel(summary(), hadithUiFont(15, 700), AppColors::accentInkFor(theme.dark));
+    auto* summaryText = hadithLabel(summary(), bodyFont(15, 700), AppColors::accentInkFor(theme.dark));
     summaryText->setObjectName(QStringLiteral("hadithFavoritesCount"));
     summaryRow->addWidget(summaryText);
     m_column->addWidget(summaryBox);
@@ -103,7 +103,7 @@ void HadithFavoritesScreen::rebuild() {
     const QList<HadithModel> favourites = m_controller.favoriteHadiths.value();
     if (favourites.isEmpty()) {
         m_column->addSpacing(48);
-        auto* none = hadithLabel(QStringLiteral("لا توجد أحاديث محفوظة بعد"), hadithUiFont(15), muted);
+        auto* none = hadithLabel(QStringLiteral("لا توجد أحاديث محفوظة بعد"), bodyFont(15), muted);
         none->setObjectName(QStringLiteral("hadithFavoritesEmpty"));
         none->setAlignment(Qt::AlignCenter);
         m_column->addWidget(none);
@@ -130,9 +130,9 @@ void HadithFavoritesScreen::rebuild() {
             content->setContentsMargins(16, 16, 16, 16);
             content->setSpacing(2);
             if (const auto name = m_controller.collectionNameFor(h.collectionId))
-                content->addWidget(hadithLabel(*name, hadithUiFont(12.5, 600), AppColors::accentInkFor(theme.dark)));
+                content->addWidget(hadithLabel(*name, bodyFont(12.5, 600), AppColors::accentInkFor(theme.dark)));
             content->addWidget(hadithLabel(formatNumerals(QStringLiteral("حديث ") + QString::number(h.number)),
-                                           hadithUiFont(12.5), muted));
+                                           bodyFont(12.5), muted));
             content->addSpacing(6);
             auto* text = new HighlightedText(AppTextStyles::hadithText(18, 1.85), theme.onSurface, 3);
             text->setText(h.textAr);

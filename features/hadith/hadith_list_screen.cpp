@@ -143,7 +143,7 @@ private:
         p->setBrush(withOpacity(AppColors::gold(), 0.12));
         p->drawEllipse(circle);
         p->setPen(accentInk);
-        p->setFont(hadithUiFont(h.number > 999 ? 10.5 : 13, 700));
+        p->setFont(bodyFont(h.number > 999 ? 10.5 : 13, 700));
         p->drawText(circle, Qt::AlignCenter, formatNumerals(QString::number(h.number)));
         // The text block.
         const qreal w = textWidth(option.rect.width());
@@ -266,7 +266,7 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     field->setObjectName(objectName);
     field->setPlaceholderText(hint);
     field->setFrame(false);
-    field->setFont(hadithUiFont(14.5));
+    field->setFont(bodyFont(14.5));
     field->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(field, 1);
     auto* clear = new AdaptiveIconButton(
@@ -466,11 +466,11 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     titleColumn->setSpacing(0);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("hadithListTitle"));
-    m_title->setFont(hadithUiFont(17, 700));
+    m_title->setFont(bodyFont(17, 700));
     m_title->setAlignment(Qt::AlignCenter);
     m_subtitle = new QLabel;
     m_subtitle->setObjectName(QStringLiteral("hadithListSubtitle"));
-    m_subtitle->setFont(hadithUiFont(12));
+    m_subtitle->setFont(bodyFont(12));
     m_subtitle->setAlignment(Qt::AlignCenter);
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
@@ -660,12 +660,12 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
                                 .arg(withOpacity(theme.onSurface, 0.25).name(QColor::HexArgb)));
         column->addWidget(grip, 0, Qt::AlignHCenter);
         auto* title = new QLabel(QStringLiteral("فهرس الأبواب"));
-        title->setFont(hadithUiFont(17, 700));
+        title->setFont(bodyFont(17, 700));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
         auto* count = new QLabel;
         count->setObjectName(QStringLiteral("hadithIndexCount"));
-        count->setFont(hadithUiFont(12.5));
+        count->setFont(bodyFont(12.5));
         count->setAlignment(Qt::AlignCenter);
         QPalette muted = count->palette();
         muted.setColor(QPalette::WindowText, AppColors::mutedTextFor(theme.dark));
@@ -676,7 +676,7 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         auto* empty = new QLabel(QStringLiteral("لا توجد أبواب مطابقة"));
         empty->setObjectName(QStringLiteral("hadithIndexEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setFont(hadithUiFont(14));
+        empty->setFont(bodyFont(14));
         empty->setPalette(muted);
         empty->hide();
         auto filter = [sections, list, count, empty](const QString& text) {

@@ -72,13 +72,6 @@ Laid layOut(const QString& text, const QFont& font, qreal lineHeight, qreal widt
 
 }  // namespace
 
-QFont hadithUiFont(qreal size, int weight) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align) {
     auto* l = new QLabel(text);
     l->setFont(font);
@@ -208,13 +201,13 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("hadithFaceTitle"));
-    t->setFont(hadithUiFont(17, 700));
+    t->setFont(bodyFont(17, 700));
     t->setAlignment(Qt::AlignHCenter);
     t->setWordWrap(true);
     column->addWidget(t);
     auto* b = new QLabel(body);
     b->setObjectName(QStringLiteral("hadithFaceBody"));
-    b->setFont(hadithUiFont(13.5));
+    b->setFont(bodyFont(13.5));
     b->setAlignment(Qt::AlignHCenter);
     b->setWordWrap(true);
     QPalette muted = b->palette();

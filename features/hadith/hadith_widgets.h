@@ -87,7 +87,6 @@ QWidget* hadithErrorFace(const QString& detail, std::function<void()> retry, QWi
 // A centred gold progress indicator.
 QWidget* hadithProgress(QWidget* parent = nullptr);
 
-QFont hadithUiFont(qreal size, int weight = 400);
 // A wrapping label in a font and colour that lets clicks through to its card.
 QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
                     Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter);

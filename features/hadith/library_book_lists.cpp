@@ -205,7 +205,7 @@ void LibraryBookCover::paintEvent(QPaintEvent*) {
 namespace {
 
 QLabel* tileLabel(const QString& text, qreal size, int weight, const QColor& color, int maxLines) {
-    auto* l = hadithLabel(text, hadithUiFont(size, weight), color);
+    auto* l = hadithLabel(text, bodyFont(size, weight), color);
     l->setMaximumHeight(int(QFontMetricsF(l->font()).lineSpacing() * maxLines + 2));
     return l;
 }
@@ -216,7 +216,7 @@ QWidget* statusChip(const LibraryBook& book, const QColor& neutral) {
     const QColor base = available ? neutral : AppColors::gold();
     auto* chip = new QLabel(metaFor(book));
     chip->setObjectName(QStringLiteral("libraryStatusChip"));
-    chip->setFont(hadithUiFont(12, 700));
+    chip->setFont(bodyFont(12, 700));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 11px; "
                                        "padding: 3px 10px; }")
@@ -294,7 +294,7 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
     m_field->setObjectName(QStringLiteral("libraryListSearch"));
     m_field->setPlaceholderText(hint);
     m_field->setFrame(false);
-    m_field->setFont(hadithUiFont(15));
+    m_field->setFont(bodyFont(15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
     auto* clear = new AdaptiveIconButton(
@@ -343,7 +343,7 @@ void LibraryBookListScreen::rebuild() {
     placeMargins();
     const QList<LibraryBook> books = shownBooks();
     if (books.isEmpty()) {
-        auto* none = hadithLabel(QStringLiteral("لا توجد نتائج"), hadithUiFont(15),
+        auto* none = hadithLabel(QStringLiteral("لا توجد نتائج"), bodyFont(15),
                                  AppColors::mutedTextFor(AppTheme::of(this).dark), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("libraryListEmpty"));
         none->setMinimumHeight(160);

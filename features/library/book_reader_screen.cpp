@@ -45,13 +45,6 @@ QString css(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
 }
 
-QFont uiFont(qreal size, int weight = 400) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 struct BlockStyle {
     qreal size;
     qreal height;
@@ -168,7 +161,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QFont f = uiFont(12, 600);
+        const QFont f = bodyFont(12, 600);
         p.setFont(f);
         const int w = QFontMetrics(f).horizontalAdvance(m_label) + 24;
         const QRect r = rect();
@@ -228,7 +221,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     pillRow->addWidget(bookIcon);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("bookReaderTitle"));
-    m_title->setFont(uiFont(15, 700));
+    m_title->setFont(bodyFont(15, 700));
     m_title->setMaximumWidth(285);
     pillRow->addWidget(m_title);
     titlePill->setAttribute(Qt::WA_StyledBackground);
@@ -272,7 +265,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
         auto* label = new QLabel(text);
-        label->setFont(uiFont(14, 600));
+        label->setFont(bodyFont(14, 600));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label, 1);
         button->setAccessibleName(text);
@@ -424,7 +417,7 @@ QWidget* BookReaderScreen::buildTafsirRow(int index) {
         if (m_tafsir->entries.isEmpty()) {
             auto* none = new QLabel(QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد."));
             none->setObjectName(QStringLiteral("bookReaderTafsirEmpty"));
-            none->setFont(uiFont(15));
+            none->setFont(bodyFont(15));
             none->setAlignment(Qt::AlignCenter);
             none->setMinimumHeight(200);
             col->addWidget(none);

@@ -73,18 +73,11 @@ QList<int> bookSearchResults(const QList<SearchEntry>& entries, QList<QString>& 
 
 namespace {
 
-QFont sheetFont(qreal size, int weight = 400) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QColor muted(const QWidget* context) { return AppColors::mutedTextFor(AppTheme::of(context).dark); }
 
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color = {}) {
     auto* l = new QLabel(text);
-    l->setFont(sheetFont(size, weight));
+    l->setFont(bodyFont(size, weight));
     l->setWordWrap(true);
     if (color.isValid()) {
         QPalette p = l->palette();
@@ -110,7 +103,7 @@ QWidget* searchField(const QString& hint, QLineEdit** out, const QString& name) 
     field->setPlaceholderText(hint);
     field->setFrame(false);
     field->setLayoutDirection(Qt::RightToLeft);
-    field->setFont(sheetFont(14));
+    field->setFont(bodyFont(14));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(field, 1);
     *out = field;

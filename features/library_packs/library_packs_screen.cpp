@@ -37,13 +37,6 @@ namespace {
 
 const QChar kNoBreakSpace(0x00A0);
 
-QFont uiFont(qreal size, int weight = 400) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QLabel* label(const QString& text, const QFont& font, const QColor& color, const QString& name = {}) {
     auto* l = new QLabel(text);
     l->setFont(font);
@@ -354,11 +347,11 @@ QWidget* LibraryPacksScreen::builtInRow() {
         new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* t = label(title, uiFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle"));
+    auto* t = label(title, bodyFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle"));
     t->setLayoutDirection(Qt::LeftToRight);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->addWidget(t);
-    text->addWidget(label(QStringLiteral("مضمّنة في التطبيق"), uiFont(12.5), AppColors::mutedTextFor(theme.dark),
+    text->addWidget(label(QStringLiteral("مضمّنة في التطبيق"), bodyFont(12.5), AppColors::mutedTextFor(theme.dark),
                           QStringLiteral("libraryPackDetail")));
     row->addLayout(text, 1);
     return card;
@@ -389,11 +382,11 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
     }
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(label(pack.title, uiFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle")));
+    text->addWidget(label(pack.title, bodyFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle")));
     const QString detail = libraryPackDetail(pack, m_kind);
     if (!detail.isEmpty())
         text->addWidget(
-            label(detail, uiFont(12.5), AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
+            label(detail, bodyFont(12.5), AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
     row->addLayout(text, 1);
     if (installed) {
         auto* remove = new AdaptiveIconButton(
@@ -432,11 +425,11 @@ void LibraryPacksScreen::rebuild() {
     m_column->setSpacing(10);
     const auto heading = [&](const QString& text) {
         m_column->addSpacing(10);
-        m_column->addWidget(
-            label(text, uiFont(13.5, 700), AppColors::accentInkFor(theme.dark), QStringLiteral("libraryPacksHeading")));
+        m_column->addWidget(label(text, bodyFont(13.5, 700), AppColors::accentInkFor(theme.dark),
+                                  QStringLiteral("libraryPacksHeading")));
     };
     const auto note = [&](const QString& text, const QString& name) {
-        auto* l = label(text, uiFont(14), muted, name);
+        auto* l = label(text, bodyFont(14), muted, name);
         l->setAlignment(Qt::AlignCenter);
         m_column->addSpacing(8);
         m_column->addWidget(l);
@@ -448,7 +441,7 @@ void LibraryPacksScreen::rebuild() {
                                                    "تظهر في بطاقة «الترجمة».")
                                   : QStringLiteral("تفاسير أخرى من مكتبة الموسوعة القرآنية، تُنزَّل مرة وتُقرأ دون "
                                                    "اتصال، وتظهر في «اختر التفسير»."),
-                              uiFont(14.5), muted, QStringLiteral("libraryPacksIntro")));
+                              bodyFont(14.5), muted, QStringLiteral("libraryPacksIntro")));
     heading(QStringLiteral("على الجهاز"));
     if (translation) m_column->addWidget(builtInRow());
     if (!translation && m_installed.isEmpty())
@@ -485,7 +478,7 @@ void LibraryPacksScreen::rebuild() {
     auto* credit =
         label(QStringLiteral("المصدر: الموسوعة القرآنية") + (host.isEmpty() ? QString() : QStringLiteral(" ") + host) +
                   QStringLiteral(". تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها."),
-              uiFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
+              bodyFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
     credit->setAlignment(Qt::AlignCenter);
     m_column->addSpacing(18);
     m_column->addWidget(credit);

@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/app_colors.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
@@ -69,7 +70,7 @@ void DownloadSheetActionButton::setLook(FaGlyph icon, const QString& label, QCol
 }
 
 QSize DownloadSheetActionButton::sizeHint() const {
-    const QFontMetrics fm(recitationFont(12, 900));
+    const QFontMetrics fm(bodyFont(12, 900));
     const int natural = 2 * 16 + 15 + 8 + fm.horizontalAdvance(m_label) + 6;
     int w = std::max(96, natural);
     if (m_width && !std::isinf(*m_width)) w = std::max(96, int(*m_width));
@@ -112,7 +113,7 @@ void DownloadSheetActionButton::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(0, 0, 0, 24));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
-    const QFont font = recitationFont(12, 900);
+    const QFont font = bodyFont(12, 900);
     const QFontMetrics fm(font);
     const int textWidth = std::min(fm.horizontalAdvance(m_label) + 2, std::max(0, width() - 2 * 12 - 23));
     const int total = 15 + 8 + textWidth;

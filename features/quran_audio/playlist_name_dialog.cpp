@@ -1,5 +1,6 @@
 #include "features/quran_audio/playlist_name_dialog.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
 #include "features/quran_audio/recitation_views.h"
 
@@ -31,7 +32,7 @@ QDialog* buildNameDialog(QWidget* context, const QString& title, const QString& 
     auto* field = new QLineEdit(initial, dialog);
     field->setObjectName(QStringLiteral("playlistNameField"));
     field->setPlaceholderText(QStringLiteral("اسم القائمة"));
-    field->setFont(recitationFont(15));
+    field->setFont(bodyFont(15));
     field->setMinimumHeight(38);
     column->addWidget(field);
     auto* row = new QHBoxLayout;

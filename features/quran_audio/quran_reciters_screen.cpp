@@ -1,5 +1,6 @@
 #include "features/quran_audio/quran_reciters_screen.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "core/startup/platform_flags.h"
@@ -76,7 +77,7 @@ public:
         setObjectName(highlight ? QStringLiteral("reciterTagNew") : QStringLiteral("reciterTagIncomplete"));
         setAccessibleName(m_text);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_font = recitationFont(compact ? 9.5 : 10.5, 800);
+        m_font = bodyFont(compact ? 9.5 : 10.5, 800);
         const QFontMetrics fm(m_font);
         setFixedSize(fm.horizontalAdvance(m_text) + (compact ? 12 : 16), fm.height() + (compact ? 4 : 6));
     }
@@ -245,7 +246,7 @@ public:
         setToolTip(accessibleName());
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        m_font = recitationFont(13, 800);
+        m_font = bodyFont(13, 800);
         const int w = m_label ? QFontMetrics(m_font).horizontalAdvance(*m_label) + 30 : 34;
         setFixedSize(std::max(34, w), 34);
         connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {

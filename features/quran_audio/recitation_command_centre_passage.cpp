@@ -5,6 +5,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/new_badge.h"
 #include "core/study_marks/new_badges.h"
 #include "ui/theme/app_text_styles.h"
@@ -165,7 +166,7 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
         });
     field->setObjectName(isFirst ? QStringLiteral("fromAyahField") : QStringLiteral("toAyahField"));
     field->setFixedWidth(72);
-    field->setFont(recitationFont(17, 900));
+    field->setFont(bodyFont(17, 900));
     field->setEnabled(!dimmed);
     field->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 4px; color: %2; "

@@ -5,6 +5,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -41,7 +42,7 @@ protected:
         QString letter = m_name.trimmed();
         if (letter.startsWith(QStringLiteral("ال")) && letter.size() > 2) letter = letter.mid(2);
         p.setPen(recitationGold());
-        p.setFont(recitationFont(width() * 0.42, 800));
+        p.setFont(bodyFont(width() * 0.42, 800));
         p.drawText(box, Qt::AlignCenter, letter.left(1));
     }
 

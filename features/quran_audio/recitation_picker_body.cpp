@@ -1,5 +1,6 @@
 #include "features/quran_audio/recitation_picker_body.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/theme/app_colors.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
@@ -37,7 +38,7 @@ protected:
         p.setPen(QPen(recitationGold(dark ? 0.42 : 0.30), 1));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         p.setPen(SheetInks::of(this).ink);
-        p.setFont(recitationFont(13, 800));
+        p.setFont(bodyFont(13, 800));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
 
@@ -63,7 +64,7 @@ PickerBody::PickerBody(const QString& title, const QString& hint, QList<PickerRo
         m_search->setObjectName(QStringLiteral("pickerSearch"));
         m_search->setPlaceholderText(hint);
         m_search->setClearButtonEnabled(true);
-        m_search->setFont(recitationFont(14));
+        m_search->setFont(bodyFont(14));
         m_search->setMinimumHeight(38);
         m_search->addAction(new QAction(this), QLineEdit::LeadingPosition);
         auto* searchRow = new QHBoxLayout;

@@ -43,13 +43,6 @@ QColor recitationGold(qreal alpha) {
     return gold;
 }
 
-QFont recitationFont(qreal size, int weight) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 namespace {
 
 // One line cut with an ellipsis to the width it is given; the whole text
@@ -93,7 +86,7 @@ void setRecitationLabelText(QLabel* label, const QString& text) {
 
 QLabel* recitationLabel(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {
     QLabel* label = wrap ? new QLabel : new ElidedLabel(text);
-    label->setFont(recitationFont(size, weight));
+    label->setFont(bodyFont(size, weight));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
@@ -131,7 +124,7 @@ protected:
 QLabel* recitationBarTitle(const QString& text, const QWidget*) {
     auto* title = new BarTitle(text);
     title->setObjectName(QStringLiteral("recitationBarTitle"));
-    title->setFont(recitationFont(18, 700));
+    title->setFont(bodyFont(18, 700));
     title->setAlignment(Qt::AlignCenter);
     title->setProperty("fullText", text);
     title->setAccessibleName(text);

@@ -26,7 +26,6 @@ struct ReciterPalette {
 // now-playing marks.
 QColor recitationGold(qreal alpha = 1.0);
 
-QFont recitationFont(qreal size, int weight = 400);
 // A label that lets clicks through to the tile under it; one line cut with
 // an ellipsis unless `wrap`.
 QLabel* recitationLabel(const QString& text, qreal size, int weight, const QColor& color, bool wrap = false);

@@ -63,7 +63,7 @@ private:
             p.setBrush(withOpacity(gold, 0.10));
             p.drawEllipse(QRectF(rect()));
             p.setPen(gold);
-            p.setFont(reciterFont(m_number >= 100 ? 11.5 : 13, 800));
+            p.setFont(bodyFont(m_number >= 100 ? 11.5 : 13, 800));
             p.drawText(rect(), Qt::AlignCenter, formatNumerals(QString::number(m_number)));
         } else {
             p.setBrush(gold);
@@ -175,13 +175,6 @@ private:
 
 }  // namespace
 
-QFont reciterFont(qreal size, int weight) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 // ---- ReciterPalette
 
 QColor reciterToneColor(const ReciterPalette& palette, SurahControl::Tone t) {
@@ -278,7 +271,7 @@ ReciterStatPill::ReciterStatPill(QString label, int count, QColor colour, bool d
       m_dark(dark) {
     setObjectName(QStringLiteral("reciterStatPill"));
     setAccessibleName(m_text);
-    setFont(reciterFont(11.5, 800));
+    setFont(bodyFont(11.5, 800));
     resize(sizeHint());
 }
 
@@ -399,7 +392,7 @@ void SurahDownloadRow::rebuild() {
         m_bar->setValue(m_state.progress, !m_state.totalBytes);
     } else {
         m_status->setText(status);
-        m_status->setFont(reciterFont(12.5, broken ? 700 : 400));
+        m_status->setFont(bodyFont(12.5, broken ? 700 : 400));
         QPalette pal = m_status->palette();
         pal.setColor(QPalette::WindowText, broken ? palette.danger : palette.muted);
         m_status->setPalette(pal);

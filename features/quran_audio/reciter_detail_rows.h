@@ -16,9 +16,6 @@
 
 class QLabel;
 
-// The interface face of the reciter screens at a pixel size and weight.
-QFont reciterFont(qreal size, int weight = 400);
-
 // The colour of a row control's tone in the recitation screens' palette.
 QColor reciterToneColor(const ReciterPalette& palette, SurahControl::Tone tone);
 

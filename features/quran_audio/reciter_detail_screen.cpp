@@ -89,7 +89,7 @@ public:
         setObjectName(QStringLiteral("selectAllUnloaded"));
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setFont(reciterFont(13, 800));
+        setFont(bodyFont(13, 800));
         setAccessibleName(m_text);
     }
     QSize sizeHint() const override {
@@ -304,7 +304,7 @@ void ReciterDetailScreen::buildGone() {
     m_body->setObjectName(QStringLiteral("reciterGone"));
     auto* layout = new QVBoxLayout(m_body);
     layout->addStretch(1);
-    auto* text = label(QStringLiteral("هذا القارئ لم يعد في القائمة."), reciterFont(16, 700), palette.ink,
+    auto* text = label(QStringLiteral("هذا القارئ لم يعد في القائمة."), bodyFont(16, 700), palette.ink,
                        QStringLiteral("reciterGoneText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
@@ -329,10 +329,10 @@ QWidget* ReciterDetailScreen::header(const Recitation& r, bool selected) {
                    Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* name = label(reciterDisplayName(r), reciterFont(20, 800), palette.ink, QStringLiteral("reciterName"));
+    auto* name = label(reciterDisplayName(r), bodyFont(20, 800), palette.ink, QStringLiteral("reciterName"));
     name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 4);
     column->addWidget(name);
-    column->addWidget(label(reciterSubtitle(r), reciterFont(13.5), palette.muted, QStringLiteral("reciterSubtitle")));
+    column->addWidget(label(reciterSubtitle(r), bodyFont(13.5), palette.muted, QStringLiteral("reciterSubtitle")));
     if (selected) {
         auto* pill = new QWidget;
         pill->setObjectName(QStringLiteral("reciterSelectedPill"));
@@ -340,7 +340,7 @@ QWidget* ReciterDetailScreen::header(const Recitation& r, bool selected) {
         pl->setContentsMargins(10, 4, 10, 4);
         pl->setSpacing(6);
         pl->addWidget(new FaIcon(faSolid(0xF00C), 11, recitationGold()));
-        pl->addWidget(label(QStringLiteral("القارئ المحدد"), reciterFont(12, 800), recitationGold(), {}, false));
+        pl->addWidget(label(QStringLiteral("القارئ المحدد"), bodyFont(12, 800), recitationGold(), {}, false));
         pill->setStyleSheet(
             QStringLiteral("#reciterSelectedPill { background: rgba(197,160,89,%1); border-radius: 12px; }")
                 .arg(palette.dark ? 36 : 26));
@@ -359,11 +359,11 @@ QWidget* ReciterDetailScreen::downloadsCard(const Recitation&, int total) {
     layout->setSpacing(10);
     auto* countLine = new QHBoxLayout;
     countLine->setSpacing(8);
-    auto* count = label(QString(), reciterFont(28, 900), palette.ink, QStringLiteral("reciterDownloadedCount"), false);
+    auto* count = label(QString(), bodyFont(28, 900), palette.ink, QStringLiteral("reciterDownloadedCount"), false);
     countLine->addWidget(count, 0, Qt::AlignBottom);
     auto* of =
         label(QStringLiteral("من ") + formatNumerals(QString::number(total)) + QStringLiteral(" سورة على الجهاز"),
-              reciterFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
+              bodyFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
     countLine->addWidget(of, 1, Qt::AlignBottom);
     layout->addLayout(countLine);
     auto* bar = new ReciterProgressBar(0, 6, false);
@@ -417,7 +417,7 @@ void ReciterDetailScreen::fillQueuePart() {
     if (queued >= 1) {
         const QueueLine line =
             downloadQueueLine(queued, m_downloads.isPaused.value(), m_downloads.pauseMessage.value());
-        layout->addWidget(label(line.text, reciterFont(13, line.held ? 700 : 500),
+        layout->addWidget(label(line.text, bodyFont(13, line.held ? 700 : 500),
                                 line.held ? palette.danger : palette.muted, QStringLiteral("reciterQueueLine")));
         if (m_downloads.isPaused.value())
             buttons->addWidget(pillButton(
@@ -501,14 +501,14 @@ QWidget* ReciterDetailScreen::surahsHeading(int visible, int total) {
     box->setObjectName(QStringLiteral("reciterSurahsHeading"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(4, 6, 4, 0);
-    row->addWidget(label(QStringLiteral("السور"), reciterFont(16, 800), palette.ink, {}, false));
+    row->addWidget(label(QStringLiteral("السور"), bodyFont(16, 800), palette.ink, {}, false));
     row->addStretch(1);
     if (m_picking) {
         row->addWidget(new GoldLink(QStringLiteral("تحديد كل غير المحملة"), [this] { selectAllUnloaded(); }));
     } else {
         row->addWidget(label(formatNumerals(QString::number(visible)) + QStringLiteral(" من ") +
                                  formatNumerals(QString::number(total)),
-                             reciterFont(13, 600), palette.muted, QStringLiteral("reciterSurahCount"), false));
+                             bodyFont(13, 600), palette.muted, QStringLiteral("reciterSurahCount"), false));
     }
     return box;
 }
@@ -519,7 +519,7 @@ QWidget* ReciterDetailScreen::notSelectedCard() {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    auto* text = label(QStringLiteral("اختر هذا القارئ لعرض تنزيلاته وإدارتها."), reciterFont(14.5, 600), palette.ink);
+    auto* text = label(QStringLiteral("اختر هذا القارئ لعرض تنزيلاته وإدارتها."), bodyFont(14.5, 600), palette.ink);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* choose = pillButton(
@@ -532,8 +532,8 @@ QWidget* ReciterDetailScreen::notSelectedCard() {
 QWidget* ReciterDetailScreen::surahList(const QList<SurahModel>& surahs) {
     const ReciterPalette palette = ReciterPalette::of(this);
     if (surahs.isEmpty()) {
-        auto* empty = label(surahFilterEmptyText(m_filter), reciterFont(14, 600), palette.muted,
-                            QStringLiteral("reciterEmptyList"));
+        auto* empty =
+            label(surahFilterEmptyText(m_filter), bodyFont(14, 600), palette.muted, QStringLiteral("reciterEmptyList"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 24, 0, 24);
         return empty;

@@ -59,7 +59,7 @@ protected:
         else
             p.drawRect(rect());
         p.setPen(m_ink);
-        p.setFont(reciterFont(std::max(10.0, std::min(width(), height()) * 0.42), 900));
+        p.setFont(bodyFont(std::max(10.0, std::min(width(), height()) * 0.42), 900));
         p.drawText(rect(), Qt::AlignCenter, m_initial);
     }
 
@@ -133,7 +133,7 @@ void TafsirVoiceArt::paintEvent(QPaintEvent*) {
     FaIcon::paint(p, QRectF(box.center().x() - icon / 2, top, icon, icon), faSolid(0xF02D), icon, cream);
     if (named) {
         p.setPen(cream);
-        p.setFont(reciterFont(s * 0.15, 800));
+        p.setFont(bodyFont(s * 0.15, 800));
         QTextOption option(Qt::AlignCenter);
         option.setTextDirection(Qt::RightToLeft);
         option.setWrapMode(QTextOption::NoWrap);

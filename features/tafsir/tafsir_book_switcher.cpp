@@ -42,8 +42,6 @@ const QMap<QString, QList<int>>& shippedDeathYears() {
     return years;
 }
 
-QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-
 }  // namespace
 
 LibraryBook moreTafsirBooksEntry() {
@@ -155,7 +153,7 @@ public:
         texts->setSpacing(3);
         auto* title = new QLabel;
         title->setObjectName(QStringLiteral("tafsirBookRowTitle"));
-        title->setFont(uiFont(16, 800));
+        title->setFont(bodyFont(16, 800));
         title->setText(QFontMetrics(title->font()).elidedText(book.titleAr, Qt::ElideRight, 460));
         QPalette tp = title->palette();
         tp.setColor(QPalette::WindowText, current ? AppColors::gold() : theme.onSurface);
@@ -165,7 +163,7 @@ public:
         if (!authorLine.isEmpty()) {
             auto* author = new QLabel(authorLine);
             author->setObjectName(QStringLiteral("tafsirBookRowAuthor"));
-            author->setFont(uiFont(13));
+            author->setFont(bodyFont(13));
             author->setWordWrap(true);
             author->setMaximumHeight(QFontMetrics(author->font()).lineSpacing() * 2 + 4);
             QPalette ap = author->palette();
@@ -204,7 +202,7 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("اختر التفسير"));
-    title->setFont(uiFont(20, 600));
+    title->setFont(bodyFont(20, 600));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(16);
@@ -230,7 +228,7 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
     more->setObjectName(QStringLiteral("tafsirMoreBooks"));
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);
-    more->setFont(uiFont(15, 700));
+    more->setFont(bodyFont(15, 700));
     more->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(AppColors::gold().name()));
     QObject::connect(more, &QPushButton::clicked, this, [self] {

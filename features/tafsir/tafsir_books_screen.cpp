@@ -42,8 +42,6 @@ std::pair<QColor, QColor> coverColoursFor(const QString& id) {
     return coverColours().value(id, {QColor(0x25, 0x4D, 0x3C), QColor(0x0D, 0x4F, 0x5C)});
 }
 
-QFont uiFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-
 void paintCoverShadow(QPainter& p, const QRectF& box) {
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 4; ++i) {
@@ -87,13 +85,13 @@ public:
         texts->addStretch(1);
         auto* title = new QLabel(book.titleAr);
         title->setObjectName(QStringLiteral("tafsirBookTileTitle"));
-        title->setFont(uiFont(19, 800));
+        title->setFont(bodyFont(19, 800));
         title->setWordWrap(true);
         title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
         texts->addWidget(title);
         auto* identity = new QLabel;
         identity->setObjectName(QStringLiteral("tafsirBookTileIdentity"));
-        identity->setFont(uiFont(12.5));
+        identity->setFont(bodyFont(12.5));
         identity->setText(QFontMetrics(identity->font()).elidedText(tafsirBookIdentity(book), Qt::ElideRight, 380));
         QPalette ip = identity->palette();
         ip.setColor(QPalette::WindowText, AppColors::mutedTextFor(theme.dark));
@@ -174,7 +172,7 @@ void TafsirBookCover::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withOpacity(QColor(0xE6, 0xD3, 0x9B), 0.36), 1));
     p.drawRoundedRect(frame, 3, 3);
-    QFont f = uiFont(9.5, 800);
+    QFont f = bodyFont(9.5, 800);
     p.setFont(f);
     p.setPen(QColor(0xF8, 0xE8, 0xB7));
     const QFontMetricsF fm(f);
@@ -224,7 +222,7 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     m_field->setPlaceholderText(QStringLiteral("ابحث عن تفسير..."));
     m_field->setFrame(false);
     m_field->setLayoutDirection(Qt::RightToLeft);
-    m_field->setFont(uiFont(15));
+    m_field->setFont(bodyFont(15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
     auto* clear = new AdaptiveIconButton(
@@ -309,7 +307,7 @@ void TafsirBooksScreen::rebuild() {
         auto* none = new QLabel(m_query.trimmed().isEmpty() ? tafsir_ui::noTafsirBooksText()
                                                             : QStringLiteral("لا توجد نتائج مطابقة."));
         none->setObjectName(QStringLiteral("tafsirBooksEmpty"));
-        none->setFont(uiFont(15));
+        none->setFont(bodyFont(15));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(240);
         QPalette p = none->palette();

@@ -73,7 +73,7 @@ QWidget* choicesSheet(const QList<LibraryBook>& books, SheetScrollController* co
     more->setObjectName(QStringLiteral("tafsirChoicesMore"));
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);
-    more->setFont(tafsir_ui::font(15, 700));
+    more->setFont(bodyFont(15, 700));
     more->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(tafsir_ui::kGold.name()));
     QObject::connect(more, &QPushButton::clicked, sheet, [self] {

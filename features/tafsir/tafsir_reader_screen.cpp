@@ -284,7 +284,7 @@ void TafsirReaderScreen::buildIndex() {
         auto* resume = new QPushButton(QStringLiteral("أكمل القراءة"));
         resume->setObjectName(QStringLiteral("tafsirResume"));
         resume->setCursor(Qt::PointingHandCursor);
-        resume->setFont(tafsir_ui::font(15, 700));
+        resume->setFont(bodyFont(15, 700));
         resume->setMinimumHeight(44);
         resume->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: #1A1405; border: none; border-radius: 22px; "

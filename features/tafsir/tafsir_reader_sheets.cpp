@@ -117,8 +117,6 @@ namespace {
 
 using tafsir_ui::kGold;
 using tafsir_ui::label;
-QFont sheetFont(qreal size, int weight = 400) { return tafsir_ui::font(size, weight); }
-
 enum TileRole { subtitleRole = Qt::UserRole + 1, indexRole, iconRole };
 
 // Paints the rows of a sheet list as rounded tinted tiles: an optional gold
@@ -132,8 +130,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int width = qMax(200, option.rect.width() > 0 ? option.rect.width() : 600);
         const int lines = subtitleLines(index.data(subtitleRole).toString(), textWidth(width, index)).size();
-        const int title = QFontMetrics(sheetFont(14.5, 700)).height();
-        const int sub = QFontMetrics(sheetFont(12.5)).lineSpacing();
+        const int title = QFontMetrics(bodyFont(14.5, 700)).height();
+        const int sub = QFontMetrics(bodyFont(12.5)).lineSpacing();
         return QSize(width, 12 + title + (lines ? 4 + lines * sub : 0) + 12 + 4);
     }
 
@@ -164,7 +162,7 @@ public:
         const qreal left = tile.left() + 34;
         FaIcon::paint(*p, QRectF(tile.left() + 10, tile.center().y() - 8, 16, 16), faSolid(0xF053), 11,
                       AppColors::mutedTextFor(theme.dark));
-        const QFont titleFont = sheetFont(14.5, 700);
+        const QFont titleFont = bodyFont(14.5, 700);
         p->setFont(titleFont);
         p->setPen(theme.onSurface);
         const QFontMetrics tm(titleFont);
@@ -172,7 +170,7 @@ public:
         p->drawText(titleBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
                     tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(titleBox.width())));
         const QStringList lines = subtitleLines(index.data(subtitleRole).toString(), int(right - left));
-        const QFont subFont = sheetFont(12.5);
+        const QFont subFont = bodyFont(12.5);
         p->setFont(subFont);
         p->setPen(AppColors::mutedTextFor(theme.dark));
         const QFontMetrics sm(subFont);
@@ -193,7 +191,7 @@ private:
     // At most two lines, the second elided.
     static QStringList subtitleLines(const QString& text, int width) {
         if (text.isEmpty() || width <= 0) return {};
-        QTextLayout layout(text, sheetFont(12.5));
+        QTextLayout layout(text, bodyFont(12.5));
         QTextOption option(Qt::AlignRight);
         option.setTextDirection(Qt::RightToLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -205,7 +203,7 @@ private:
             if (!line.isValid()) break;
             line.setLineWidth(width);
             if (out.size() == 1) {
-                out.append(QFontMetrics(sheetFont(12.5)).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+                out.append(QFontMetrics(bodyFont(12.5)).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
                 break;
             }
             out.append(text.mid(line.textStart(), line.textLength()).trimmed());
@@ -289,7 +287,7 @@ QWidget* searchField(const QString& hint, const QString& name, QLineEdit** out) 
     field->setFrame(false);
     field->setLayoutDirection(Qt::RightToLeft);
     field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    field->setFont(sheetFont(14));
+    field->setFont(bodyFont(14));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     row->addWidget(field, 1);
     *out = field;

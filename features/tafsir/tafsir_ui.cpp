@@ -8,16 +8,9 @@
 
 namespace tafsir_ui {
 
-QFont font(qreal size, int weight) {
-    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {
     auto* l = new QLabel(text);
-    l->setFont(font(size, weight));
+    l->setFont(bodyFont(size, weight));
     l->setWordWrap(wrap);
     if (color.isValid()) {
         QPalette p = l->palette();

@@ -19,7 +19,6 @@ inline QString tafsirBookNotInstalledText(const QString& title) {
     return QStringLiteral("«%1» غير مثبّت على هذا الجهاز.").arg(title);
 }
 
-QFont font(qreal size, int weight = 400);
 // A label in the interface face; an invalid colour keeps the palette's.
 QLabel* label(const QString& text, qreal size, int weight, const QColor& color = {}, bool wrap = true);
 // Paints a tap target's rounded face: the fill, a hairline border when one

@@ -132,7 +132,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     packs->setObjectName(QStringLiteral("tafsirUnderPacks"));
     packs->setFlat(true);
     packs->setCursor(Qt::PointingHandCursor);
-    packs->setFont(tafsir_ui::font(15, 700));
+    packs->setFont(bodyFont(15, 700));
     packs->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px; }").arg(kGold.name()));
     connect(packs, &QPushButton::clicked, this, [this] { openPacks(); });
     packsRow->addWidget(packs);

@@ -155,3 +155,10 @@ void applyAppTheme(const AppTheme& theme, QWidget* target) {
         QToolTip::setPalette(theme.palette());
     }
 }
+
+QFont bodyFont(qreal pixels, int weight) {
+    QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
+    setLogicalPixelSize(f, pixels);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}

@@ -3,6 +3,7 @@
 #include "ui/theme/app_text_style.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 
 class QWidget;
@@ -55,6 +56,10 @@ struct AppTheme {
     // else the light theme. nullptr reads the application's palette.
     static const AppTheme& of(const QWidget* context);
 };
+
+// The body text's font of the theme in force for the application, at a
+// logical pixel size and a weight: what most rows and labels are set in.
+QFont bodyFont(qreal pixels, int weight = QFont::Normal);
 
 // The light theme, built once.
 const AppTheme& lightTheme();
