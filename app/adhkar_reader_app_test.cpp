@@ -1,4 +1,5 @@
 #include "app/test_support/adhkar_steps.h"
+#include "features/adhkar/adhkar_reading_settings.h"
 
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/glass_popup_menu.h"
@@ -78,7 +79,8 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarController>();
     awaitTask(controller.ready(), 10000);
-    ASSERT_EQ(app.settings().adhkarReadingMode.value(), QString()) << "a first start has chosen no mode";
+    ASSERT_EQ(app.settings<AdhkarReadingSettings>().adhkarReadingMode.value(), QString())
+        << "a first start has chosen no mode";
 
     Router& router = app.router();
     AdhkarCategoriesScreen* page = openAdhkarCategories(app);
@@ -99,8 +101,8 @@ TEST(AdhkarReaderApp, ACategoryOpenedByMouseAsksTheModeOnceAndCountsByClicksToTh
     AssembledApp::settleForShot(600);
     app.keep(kShots, QStringLiteral("mode_sheet_ar_light"));
     ASSERT_TRUE(clickCentre(modes->optionFor(AdhkarReadingMode::tap)));
-    ASSERT_TRUE(
-        AssembledApp::waitFor([&] { return app.settings().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return app.settings<AdhkarReadingSettings>().adhkarReadingMode.value() == QLatin1String("tap"); }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<SheetRoute*>(); }, 4000));
     ASSERT_EQ(screen->shownState(), QStringLiteral("card"));
     const int wakeItems = controller.activeAdhkar().size();
@@ -195,7 +197,7 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
         const QString suffix = QString(look.english ? QStringLiteral("_en") : QStringLiteral("_ar")) +
                                (look.dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                (look.size.width() < 600 ? QStringLiteral("_narrow") : QString());
-        app.settings().setAdhkarReadingMode(QStringLiteral("tap"));
+        app.settings<AdhkarReadingSettings>().setAdhkarReadingMode(QStringLiteral("tap"));
         Router& router = app.router();
         AdhkarCategoriesScreen* page = openAdhkarCategories(app);
         ASSERT_NE(page, nullptr);

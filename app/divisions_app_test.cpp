@@ -3,6 +3,7 @@
 // the card a long press on its medallion in the revealed frame opens.
 
 #include "app/test_support/assembled_app.h"
+#include "features/quran_base/reader_settings.h"
 #include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_reader_app.h"
 
@@ -47,7 +48,7 @@ std::optional<QPoint> pointOver(MushafPage* page, int index) {
 TEST(DivisionsApp, APageWhereAQuarterOpensIsCuedAndItsMedallionOpensTheThumnCard) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
     ASSERT_TRUE(app.untilHome());
-    app.settings().setReaderDivisionCue(true);
+    app.settings<ReaderSettings>().setReaderDivisionCue(true);
     MushafReaderScreen* reader = openMushafReader(app);
     ASSERT_TRUE(reader);
     const auto found = quarterInsideASurah();

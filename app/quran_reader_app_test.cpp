@@ -5,6 +5,7 @@
 // screen awake while it is in view, and taking the desktop zoom keys.
 
 #include "app/test_support/assembled_app.h"
+#include "features/quran_base/reader_settings.h"
 
 #include "data/khatma/khatma_repository.h"
 #include "data/quran/quran_repository.h"
@@ -192,7 +193,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
 
     // The continuous scroll opens on the page being read, and holds
     // position syncs for a moment while it lands.
-    app.settings().setReaderSinglePage(true);
+    app.settings<ReaderSettings>().setReaderSinglePage(true);
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
     EXPECT_TRUE(reader->syncSuspended());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
@@ -209,7 +210,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     AssembledApp::pump(50);
     EXPECT_EQ(reader->view()->shownPage(), 102);
 
-    app.settings().setReaderSinglePage(false);
+    app.settings<ReaderSettings>().setReaderSinglePage(false);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::single);
     EXPECT_EQ(reader->view()->shownPage(), 102);
@@ -228,9 +229,9 @@ TEST(QuranReaderApp, LeavingTheForegroundSettlesAtOnceAndTheWakeLockFollowsTheRo
     app.router().pop();
     AssembledApp::pump(50);
     EXPECT_TRUE(WakeLock::enabled());
-    app.settings().setReaderKeepAwake(false);
+    app.settings<ReaderSettings>().setReaderKeepAwake(false);
     EXPECT_FALSE(WakeLock::enabled());
-    app.settings().setReaderKeepAwake(true);
+    app.settings<ReaderSettings>().setReaderKeepAwake(true);
     EXPECT_TRUE(WakeLock::enabled());
 
     turnAndSettle(reader, Qt::Key_Left);
@@ -256,7 +257,7 @@ TEST(QuranReaderApp, LeavingTheForegroundSettlesAtOnceAndTheWakeLockFollowsTheRo
 TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
     ASSERT_TRUE(app.untilHome());
-    app.settings().setReaderDivisionCue(true);
+    app.settings<ReaderSettings>().setReaderDivisionCue(true);
     ASSERT_TRUE(quranReady());
     // The last ayah of al-A'raf is a prostration; the reader opens there.
     const int sajdaPage = startPageOf(7, 206);
@@ -284,7 +285,7 @@ TEST(QuranReaderApp, ASettledPageIsCuedForItsProstrationButNotTheOpeningPage) {
     app.keep(QStringLiteral("quran_reader"), QStringLiteral("cue_sajda_ar_light_480x860"));
 
     // A page settled later drops the cue; with the switch off none comes.
-    app.settings().setReaderSajdaCue(false);
+    app.settings<ReaderSettings>().setReaderSajdaCue(false);
     awaitTask(reader->jumpToPage(sajdaPage + 5));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
     EXPECT_FALSE(reader->pageCue.value());

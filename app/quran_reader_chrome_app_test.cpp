@@ -5,6 +5,7 @@
 // card offers the way back after a jump.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "features/quran_base/reader_settings.h"
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -139,13 +140,13 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     clickMargin(reader);
     EXPECT_TRUE(reader->chrome().barsVisible());
     EXPECT_FALSE(quiet->isVisible());
-    app.settings().setReaderPageChrome(false);
+    app.settings<ReaderSettings>().setReaderPageChrome(false);
     AssembledApp::pump(300);
     clickMargin(reader);
     ASSERT_TRUE(barsAtRest(reader));
     EXPECT_FALSE(quiet->isVisible());
     EXPECT_FALSE(reader->topBar()->isVisible());
-    app.settings().setReaderPageChrome(true);
+    app.settings<ReaderSettings>().setReaderPageChrome(true);
     EXPECT_TRUE(quiet->isVisible());
 
     // After a while without a show the bars go by themselves.
@@ -155,10 +156,10 @@ TEST(QuranReaderChromeApp, TheBarsHoldTheWayOutAndThePageTurnsAndAClickTradesThe
     reader->chrome().autoHideTimer().setInterval(50);
     reader->chrome().restartAutoHide();
     EXPECT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().barsVisible(); }, 2000));
-    app.settings().setReaderAutoHideControls(false);
+    app.settings<ReaderSettings>().setReaderAutoHideControls(false);
     clickMargin(reader);
     EXPECT_FALSE(reader->chrome().autoHidePending()) << "switched off, the bars stay until clicked";
-    app.settings().setReaderAutoHideControls(true);
+    app.settings<ReaderSettings>().setReaderAutoHideControls(true);
 }
 
 TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {

@@ -6,6 +6,7 @@
 // opens the recitation's band with its scrub row under the bar.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "features/quran_base/reader_settings.h"
 
 #include "ui/widgets/round_glyph_button.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -153,7 +154,7 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     // The continuous scroll: one header for the page being read, over a band
     // fading into the pages, naming the surah itself, with no foot; the
     // pages keep the bars' room whether the bars are up or not.
-    app.settings().setReaderSinglePage(true);
+    app.settings<ReaderSettings>().setReaderSinglePage(true);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->layoutMode() == ReaderLayoutMode::continuous; }, 3000));
     AssembledApp::pump(300);
     reader->chrome().hideBars();
@@ -169,7 +170,7 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_TRUE(paintsSomething(right->surahChip())) << "the header names the surah";
     EXPECT_LT(reader->view()->height(), reader->height());
     app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_1440x900"));
-    app.settings().setReaderSinglePage(false);
+    app.settings<ReaderSettings>().setReaderSinglePage(false);
 }
 
 TEST(QuranReaderRoomApp, TheListenButtonOpensTheRecitationBandWithItsScrubRow) {

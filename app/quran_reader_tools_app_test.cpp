@@ -4,6 +4,7 @@
 // page write the store and the reader follows; the page slider jumps.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "features/quran_base/reader_settings.h"
 #include "app/test_support/mushaf_taps.h"
 
 #include "ui/widgets/adaptive_segmented_control.h"
@@ -299,9 +300,9 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     EXPECT_EQ(theme.palette().id, QStringLiteral("sepia")) << "the pages behind the sheet change at once";
     auto* fold = panel->findChild<SettingsSwitchRow*>(QStringLiteral("readerPageFold"));
     ASSERT_TRUE(fold);
-    const bool folded = app.settings().readerPageFold.value();
+    const bool folded = app.settings<ReaderSettings>().readerPageFold.value();
     fold->activate();
-    EXPECT_EQ(app.settings().readerPageFold.value(), !folded);
+    EXPECT_EQ(app.settings<ReaderSettings>().readerPageFold.value(), !folded);
     // The reflow card's size reflows the text behind the sheet; ×1.0 gives
     // the printed pages back.
     // The panel builds its list anew as values change: the slider is looked

@@ -6,6 +6,7 @@
 // itself from its row until the end of the book.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "features/quran_base/reader_settings.h"
 
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -344,7 +345,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     MushafReaderScreen* reader = openReader(app);
     ASSERT_TRUE(reader);
     EXPECT_FALSE(reader->autoScrollRow()->isVisible()) << "no row on a paged portrait window";
-    app.settings().setReaderSinglePage(true);
+    app.settings<ReaderSettings>().setReaderSinglePage(true);
     ASSERT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
     EXPECT_FALSE(reader->overviewAvailable());
@@ -428,11 +429,11 @@ TEST(QuranReaderViewsApp, PlayingOnAPhoneLandscapePageSwitchesToTheListAndScroll
     EXPECT_FALSE(reader->searchPullEnabled());
     ASSERT_TRUE(reader->autoScrollRow()->isVisible());
     ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
-    EXPECT_TRUE(app.settings().readerSinglePage.value()) << "the continuous setting is turned on";
+    EXPECT_TRUE(app.settings<ReaderSettings>().readerSinglePage.value()) << "the continuous setting is turned on";
     ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->autoScroll().running(); }, 2000));
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
     // Back to pages, and the scroll stops with the switch.
-    app.settings().setReaderSinglePage(false);
+    app.settings<ReaderSettings>().setReaderSinglePage(false);
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::single);
     EXPECT_FALSE(reader->autoScroll().running());
 }
@@ -462,13 +463,13 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         key(app, Qt::Key_0);
         ASSERT_TRUE(overviewAtRest(reader, 0));
         app.resize(kNarrow.width(), kNarrow.height());
-        app.settings().setReaderSinglePage(true);
+        app.settings<ReaderSettings>().setReaderSinglePage(true);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
         ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
         ASSERT_TRUE(reader->autoScroll().running());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));
         app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_%1_480x860").arg(suffix));
-        app.settings().setReaderSinglePage(false);
+        app.settings<ReaderSettings>().setReaderSinglePage(false);
         ASSERT_TRUE(backToHome(app));
     }
 }

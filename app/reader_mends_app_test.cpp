@@ -6,6 +6,7 @@
 // marked ayah says that its page was saved with it.
 
 #include "app/test_support/ayah_tray_steps.h"
+#include "features/quran_base/reader_settings.h"
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "ui/widgets/app_toast.h"
@@ -120,7 +121,7 @@ TEST(ReaderMendsApp, ZoomingOutAndResettingComeBackToThePageAtFit) {
 TEST(ReaderMendsApp, ZoomingOutOfTheContinuousListLeavesItsPageAtFit) {
     AssembledApp app(AssembledApp::Options{.windowSize = kWide});
     ASSERT_TRUE(app.untilHome());
-    app.settings().setReaderSinglePage(true);
+    app.settings<ReaderSettings>().setReaderSinglePage(true);
     MushafReaderScreen* reader = openMushafReader(app);
     ASSERT_TRUE(reader);
     ASSERT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
@@ -161,14 +162,14 @@ TEST(ReaderMendsApp, EscUndoesTheTopmostLayerBeforeItLeavesTheReader) {
              reader->openSettings();
              if (!AssembledApp::waitFor([&] { return sheetOpen(app); }, 3000)) return false;
              // "التمرير المستمر": the sheet's switch, as the user flips it.
-             app.settings().setReaderSinglePage(true);
+             app.settings<ReaderSettings>().setReaderSinglePage(true);
              return AssembledApp::waitFor([&] { return reader->layoutMode() == ReaderLayoutMode::continuous; }, 4000);
          },
          [&] { return !sheetOpen(app) && !reader->settingsOpen(); }},
         {"the tray in the continuous list", [&] { return trayOnPage(50); }, trayGone},
         {"the tray on a spread",
          [&] {
-             app.settings().setReaderSinglePage(false);
+             app.settings<ReaderSettings>().setReaderSinglePage(false);
              if (!AssembledApp::waitFor([&] { return reader->layoutMode() == ReaderLayoutMode::spread; }, 4000))
                  return false;
              return trayOnPage(51);

@@ -4,6 +4,7 @@
 // does one thing, and sharing says what it did and lets the studio go.
 
 #include "app/test_support/ayah_tray_steps.h"
+#include "features/quran_base/reader_settings.h"
 #include "app/test_support/mushaf_reader_app.h"
 
 #include "core/startup/detached_task.h"
@@ -68,7 +69,7 @@ TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {
     // away in the layout the settings give.
     const auto fromMenu = [&](bool continuous, double reflow) {
         return [&app, continuous, reflow] {
-            app.settings().setReaderSinglePage(continuous);
+            app.settings<ReaderSettings>().setReaderSinglePage(continuous);
             ReflowPrefs::instance().set(reflow);
             MushafReaderScreen* reader = openMushafReader(app);
             if (!reader) return false;

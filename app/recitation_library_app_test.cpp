@@ -5,6 +5,7 @@
 // playlist screens.
 
 #include "app/test_support/assembled_app.h"
+#include "features/quran_audio/recitation_audio_settings.h"
 #include "app/test_support/recitation_server.h"
 
 #include "core/services/settings_controller.h"
@@ -443,7 +444,7 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     EXPECT_EQ(shown<QLineEdit>(QStringLiteral("toAyahField"))->text(), QStringLiteral("7"));
 
     // Options are saved the moment they change.
-    SettingsController& settings = app.settings();
+    RecitationAudioSettings& settings = app.settings<RecitationAudioSettings>();
     chooseSegment(QStringLiteral("repeatCounts"), 1);
     EXPECT_EQ(settings.audioRepeatCount.value(), 3);
     clickShown(QStringLiteral("optionRepeatAyah"));

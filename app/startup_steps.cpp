@@ -1,5 +1,6 @@
 #include "app/startup_steps.h"
 
+#include "app/global_binding.h"
 #include "app/sabelune_app.h"
 #include "app/saved_city_notice.h"
 #include "app/startup_marks.h"
@@ -43,6 +44,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
+#include "features/quran_audio/recitation_audio_settings.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/share/card_files.h"
@@ -138,6 +140,9 @@ QCoro::Task<void> setUpTimeZone() {
 
 QCoro::Task<void> createSettings() {
     auto& settings = Registry::instance().put(std::make_shared<SettingsController>());
+    // The rooms' groups load before the store reports ready, so every
+    // reader that awaits ready() sees loaded values.
+    GlobalBinding::bindSettingsGroups(Registry::instance());
     settings.onInit();
     co_await settings.ready();
 }
@@ -266,7 +271,7 @@ void registerQuranAudioServices() {
     registry.put(service);
     registry.put<RecitationAudioTarget>(service);
     registry.put(service->nowPlaying());
-    if (auto* settings = registry.tryFind<SettingsController>()) settings->applyAudioPreferencesTo(*service);
+    if (auto* audio = registry.tryFind<RecitationAudioSettings>()) audio->applyAudioPreferencesTo(*service);
     // The portrait cache is one per process; the registry hands out that one.
     registry.put(std::shared_ptr<ReciterPortraits>(&ReciterPortraits::instance(), [](ReciterPortraits*) {}));
     auto refresh = std::make_shared<QuranAudioCatalogRefresh>(provider, store, QuranAudioCatalogRefresh::HostLookup{},

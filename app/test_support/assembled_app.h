@@ -136,6 +136,11 @@ public:
         return s ? qobject_cast<HomeScreen*>(s->page(0)) : nullptr;
     }
     SettingsController& settings() const { return Registry::instance().find<SettingsController>(); }
+    // One room's group of the settings store, as start-up loaded it.
+    template <typename Group>
+    Group& settings() const {
+        return Registry::instance().find<Group>();
+    }
 
     // Waits for the shell with the home page's sections built.
     bool untilHome(int limitMs = 15000) const {

@@ -21,6 +21,9 @@ struct AppModule {
     // Runs once every module has bound its services, in module order: the
     // eager services that need services of modules listed after this one.
     std::function<void(Registry&)> startServices;
-    // The room's group of the settings store will come here once the store
-    // is split by room; until then the store is one.
+    // Makes, loads and registers the room's groups of the settings store
+    // (bindSettingsGroup, core/services/settings_group.h). Start-up runs
+    // these, in module order, before the store reports ready and before any
+    // service binds, so a service or screen finds its settings loaded.
+    std::function<void(Registry&)> bindSettings;
 };

@@ -59,8 +59,6 @@ std::optional<int> readInt(Preferences& store, const QString& key) {
     return std::nullopt;
 }
 
-std::optional<double> readDouble(Preferences& store, const QString& key) { return prefs::readDouble(store, key); }
-
 std::optional<QStringList> readStringList(Preferences& store, const QString& key) {
     return prefs::readStringList(store, key);
 }
@@ -297,30 +295,8 @@ void SettingsController::loadValues(Preferences& store) {
     mushafPaletteId.set(migratedPaletteId(store, mushafThemeMode.value()));
     syncDarkPalette();
 
-    readerAutoHideControls.set(boolean("reader_auto_hide_controls", true));
-    readerReturnCard.set(boolean("reader_return_card", false));
-    readerFullPageFrame.set(boolean("reader_full_page_frame", false));
-    readerPageFold.set(boolean("reader_page_fold", true));
-    readerPageChrome.set(boolean("reader_page_chrome", true));
-    readerPrayerPill.set(boolean("reader_prayer_pill", true));
-    readerDivisionCue.set(boolean("reader_division_cue", false));
-    readerSajdaCue.set(boolean("reader_sajda_cue", true));
-    readerAudioAyahHighlight.set(boolean("reader_audio_ayah_highlight", true));
-    audioContinueToNextSurah.set(boolean("audio_continue_next_surah", false));
-    adhkarReadingMode.set(str("adhkar_reading_mode", QString()));
-    applyAudioContinue();
-    readerSinglePage.set(boolean("reader_single_page", false));
-    readerKeepAwake.set(boolean("reader_keep_awake", true));
-
     StudyTextScale::load();
 
-    audioRepeatCount.set(integer("audio_repeat_count", 0));
-    audioPlaybackSpeed.set(readDouble(store, QStringLiteral("audio_playback_speed")).value_or(1.0));
-    audioAyahRepeatGap.set(integer("audio_ayah_repeat_gap", 0));
-    audioPassageRepeatCount.set(integer("audio_passage_repeat_count", 0));
-    audioPassageRepeatGap.set(integer("audio_passage_repeat_gap", 0));
-    audioTalqeen.set(boolean("audio_talqeen", false));
-    audioTalqeenTurn.set(integer("audio_talqeen_turn", 100));
     use24HourFormat.set(boolean("use_24_hour_format", true));
     heroBackgroundMode.set(str("hero_background_mode", QStringLiteral("photos")));
     heroRotateDaily.set(boolean("hero_rotate_daily", true));

@@ -3,7 +3,6 @@
 #include "core/constants/dhikr_reminders.h"
 #include "core/constants/adhan_sounds.h"
 #include "core/constants/prayer_name.h"
-#include "core/constants/quran_repeat_gap.h"
 #include "core/services/custom_notification_model.h"
 #include "core/services/settings_collaborators.h"
 #include "platform/base/observable.h"
@@ -162,28 +161,6 @@ public:
     Observable<QSet<QString>> disabledOccasionIds;
     Observable<QList<CustomNotificationModel>> customNotifications;
 
-    // ----- reader, adhkar reading and recitation audio
-    Observable<bool> readerAutoHideControls{true};
-    Observable<bool> readerReturnCard{false};
-    Observable<bool> readerFullPageFrame{false};
-    Observable<bool> readerPageFold{true};
-    Observable<bool> readerPageChrome{true};
-    Observable<bool> readerPrayerPill{true};
-    Observable<bool> readerDivisionCue{false};
-    Observable<bool> readerSajdaCue{true};
-    Observable<bool> readerAudioAyahHighlight{true};
-    Observable<bool> readerSinglePage{false};
-    Observable<bool> readerKeepAwake{true};
-    Observable<QString> adhkarReadingMode;  // "tap", "scroll", or empty
-    Observable<bool> audioContinueToNextSurah{false};
-    Observable<int> audioRepeatCount{0};
-    Observable<double> audioPlaybackSpeed{1.0};
-    Observable<int> audioAyahRepeatGap{0};  // repeat-gap code
-    Observable<int> audioPassageRepeatCount{0};
-    Observable<int> audioPassageRepeatGap{0};
-    Observable<bool> audioTalqeen{false};
-    Observable<int> audioTalqeenTurn{100};
-
     // ----- not stored
     Observable<std::optional<bool>> osNotificationsDenied;
     Observable<std::optional<bool>> ignoringBatteryOptimizations;
@@ -329,10 +306,8 @@ public:
     ThemeModeChoice effectiveThemeMode() const;
     bool isDarkThemeActive() const;
     QString activeMushafPaletteId() const;
-    QuranRepeatGap ayahRepeatGap() const { return QuranRepeatGap::fromCode(audioAyahRepeatGap.value()); }
-    QuranRepeatGap passageRepeatGap() const { return QuranRepeatGap::fromCode(audioPassageRepeatGap.value()); }
 
-    // ----- appearance, reader and audio setters
+    // ----- appearance setters
     void setThemeMode(const QString& mode);
     void setDarkOled(bool on);
     void setMushafPalette(const QString& id);
@@ -349,31 +324,9 @@ public:
     void setPrayerLaAccentColor(qint64 argb);
     void setPrayerLaBackgroundStyle(const QString& style);
     void setPrayerLaCustomBackgroundColor(qint64 argb);
-    void setReaderAutoHideControls(bool on);
-    void setReaderPageChrome(bool on);
-    void setReaderPrayerPill(bool on);
-    void setReaderAudioAyahHighlight(bool on);
-    void setReaderSinglePage(bool on);
-    void setReaderReturnCard(bool on);
-    void setReaderFullPageFrame(bool on);
-    void setReaderPageFold(bool on);
-    void setReaderDivisionCue(bool on);
-    void setReaderSajdaCue(bool on);
-    void setReaderKeepAwake(bool on);
-    void setAdhkarReadingMode(const QString& mode);
-    void setAudioContinueToNextSurah(bool on);
-    void setAudioPlaybackSpeed(double speed);
-    void setAudioRepeatCount(int count);
-    void setAudioPassageRepeatCount(int count);
-    void setAudioTalqeenTurn(int turn);
-    void setAudioTalqeen(bool on);
-    void setAudioAyahRepeatGap(QuranRepeatGap gap);
-    void setAudioPassageRepeatGap(QuranRepeatGap gap);
 
     // Follows a change of the platform's light or dark appearance.
     void didChangePlatformBrightness();
-    // Hands the recitation options to a recitation service.
-    void applyAudioPreferencesTo(RecitationAudioTarget& service);
 
 signals:
     void readyCompleted();
@@ -389,7 +342,6 @@ private:
     QCoro::Task<void> rescheduleNotifications();
     QCoro::Task<void> refreshControllerDays();
     void syncDarkPalette();
-    void applyAudioContinue();
     void rebuild();
     void markFeatureOpened(const QString& featureId);
     bool platformIsDark() const;

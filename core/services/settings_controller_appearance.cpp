@@ -1,12 +1,10 @@
-// The settings store's appearance, reader and recitation preferences.
+// The settings store's appearance preferences.
 
 #include "core/services/settings_controller.h"
 
 #include "core/constants/mushaf_palette_ids.h"
 #include "core/services/settings_controller_support.h"
 #include "platform/prefs/preferences.h"
-
-#include <cmath>
 
 using namespace settings_support;
 
@@ -59,21 +57,6 @@ void SettingsController::rebuild() {
 
 void SettingsController::markFeatureOpened(const QString& featureId) {
     if (auto* badges = service<NewFeatureMarker>()) badges->markNewFeatureOpened(featureId);
-}
-
-void SettingsController::applyAudioContinue() {
-    if (auto* recitation = service<RecitationAudioTarget>())
-        recitation->setContinueToNextSurah(audioContinueToNextSurah.value());
-}
-
-void SettingsController::applyAudioPreferencesTo(RecitationAudioTarget& service) {
-    service.setContinueToNextSurah(audioContinueToNextSurah.value());
-    const double wanted = audioPlaybackSpeed.value();
-    const double current = service.playbackSpeed();
-    if (std::isnan(wanted) || std::isnan(current) || wanted != current) {
-        // A refused speed change is applied again next time.
-        startIgnoringFailure(service.setPlaybackSpeed(wanted));
-    }
 }
 
 void SettingsController::didChangePlatformBrightness() {
@@ -190,114 +173,4 @@ void SettingsController::setPrayerLaCustomBackgroundColor(qint64 argb) {
     prayerLaCustomBackgroundColor.set(argb);
     preferences().setInt(QStringLiteral("prayer_la_custom_background_color"), argb);
     refreshWidgets();
-}
-
-void SettingsController::setReaderAutoHideControls(bool on) {
-    readerAutoHideControls.set(on);
-    preferences().setBool(QStringLiteral("reader_auto_hide_controls"), on);
-    rebuild();
-}
-
-void SettingsController::setReaderPageChrome(bool on) {
-    readerPageChrome.set(on);
-    preferences().setBool(QStringLiteral("reader_page_chrome"), on);
-    rebuild();
-}
-
-void SettingsController::setReaderPrayerPill(bool on) {
-    readerPrayerPill.set(on);
-    preferences().setBool(QStringLiteral("reader_prayer_pill"), on);
-    rebuild();
-}
-
-void SettingsController::setReaderAudioAyahHighlight(bool on) {
-    readerAudioAyahHighlight.set(on);
-    preferences().setBool(QStringLiteral("reader_audio_ayah_highlight"), on);
-    rebuild();
-}
-
-void SettingsController::setReaderSinglePage(bool on) {
-    readerSinglePage.set(on);
-    preferences().setBool(QStringLiteral("reader_single_page"), on);
-    rebuild();
-}
-
-void SettingsController::setReaderReturnCard(bool on) {
-    readerReturnCard.set(on);
-    markFeatureOpened(QStringLiteral("reader.returnCard"));
-    preferences().setBool(QStringLiteral("reader_return_card"), on);
-}
-
-void SettingsController::setReaderFullPageFrame(bool on) {
-    readerFullPageFrame.set(on);
-    markFeatureOpened(QStringLiteral("reader.fullPageFrame"));
-    preferences().setBool(QStringLiteral("reader_full_page_frame"), on);
-}
-
-void SettingsController::setReaderPageFold(bool on) {
-    readerPageFold.set(on);
-    preferences().setBool(QStringLiteral("reader_page_fold"), on);
-}
-
-void SettingsController::setReaderDivisionCue(bool on) {
-    readerDivisionCue.set(on);
-    preferences().setBool(QStringLiteral("reader_division_cue"), on);
-}
-
-void SettingsController::setReaderSajdaCue(bool on) {
-    readerSajdaCue.set(on);
-    preferences().setBool(QStringLiteral("reader_sajda_cue"), on);
-}
-
-void SettingsController::setReaderKeepAwake(bool on) {
-    readerKeepAwake.set(on);
-    preferences().setBool(QStringLiteral("reader_keep_awake"), on);
-}
-
-void SettingsController::setAdhkarReadingMode(const QString& mode) {
-    adhkarReadingMode.set(mode);
-    preferences().setString(QStringLiteral("adhkar_reading_mode"), mode);
-}
-
-void SettingsController::setAudioContinueToNextSurah(bool on) {
-    audioContinueToNextSurah.set(on);
-    applyAudioContinue();
-    preferences().setBool(QStringLiteral("audio_continue_next_surah"), on);
-}
-
-void SettingsController::setAudioPlaybackSpeed(double speed) {
-    audioPlaybackSpeed.set(speed);
-    if (auto* recitation = service<RecitationAudioTarget>()) applyAudioPreferencesTo(*recitation);
-    preferences().setDouble(QStringLiteral("audio_playback_speed"), speed);
-}
-
-void SettingsController::setAudioRepeatCount(int count) {
-    audioRepeatCount.set(count);
-    preferences().setInt(QStringLiteral("audio_repeat_count"), count);
-}
-
-void SettingsController::setAudioPassageRepeatCount(int count) {
-    audioPassageRepeatCount.set(count);
-    preferences().setInt(QStringLiteral("audio_passage_repeat_count"), count);
-}
-
-void SettingsController::setAudioTalqeenTurn(int turn) {
-    audioTalqeenTurn.set(turn);
-    preferences().setInt(QStringLiteral("audio_talqeen_turn"), turn);
-}
-
-void SettingsController::setAudioTalqeen(bool on) {
-    audioTalqeen.set(on);
-    markFeatureOpened(QStringLiteral("reader.talqeen"));
-    preferences().setBool(QStringLiteral("audio_talqeen"), on);
-}
-
-void SettingsController::setAudioAyahRepeatGap(QuranRepeatGap gap) {
-    audioAyahRepeatGap.set(gap.code());
-    preferences().setInt(QStringLiteral("audio_ayah_repeat_gap"), gap.code());
-}
-
-void SettingsController::setAudioPassageRepeatGap(QuranRepeatGap gap) {
-    audioPassageRepeatGap.set(gap.code());
-    preferences().setInt(QStringLiteral("audio_passage_repeat_gap"), gap.code());
 }

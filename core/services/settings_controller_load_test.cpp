@@ -28,9 +28,6 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     EXPECT_FALSE(s.firstFajrEnabled.value().has_value());
     EXPECT_EQ(s.firstFajrMinutes.value(), 20);
     EXPECT_EQ(s.adhanVolumePercent.value(), 80);
-    EXPECT_EQ(s.audioPlaybackSpeed.value(), 1.0);
-    EXPECT_EQ(s.audioTalqeenTurn.value(), 100);
-    EXPECT_TRUE(s.adhkarReadingMode.value().isEmpty());
     EXPECT_EQ(s.activeAtAdhanSlotCount(), 7);
     EXPECT_TRUE(s.customNotifications.value().isEmpty());
     EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
@@ -106,7 +103,6 @@ TEST_F(SettingsLoad, StoredValuesAreValidatedOnlyWhereListed) {
         {"friday_pre_maghrib_minutes", 500, [](auto& s) { return s.fridayPreMaghribMinutes.value(); }, 500},
         {"pre_duviz_minutes_asr", 300, [](auto& s) { return s.preAdhanMinutesForPrayer(PrayerName::asr); }, 300},
         {"iqama_time_minutes_jumuah", 99, [](auto& s) { return s.iqamaTimeMinutesJumuah.value(); }, 99},
-        {"audio_ayah_repeat_gap", 90, [](auto& s) { return s.ayahRepeatGap().seconds; }, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
@@ -279,11 +275,11 @@ TEST_F(SettingsLoad, MasterSwitchOffPlansNoAdhkarReminders) {
 TEST_F(SettingsLoad, FailingAdhkarPlanningStillCompletesReady) {
     auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
     planner.fail = true;
-    prefs->setBool("reader_keep_awake", false);
+    prefs->setBool("use_24_hour_format", false);
     auto& s = loaded();
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
-    EXPECT_FALSE(s.readerKeepAwake.value());
+    EXPECT_FALSE(s.use24HourFormat.value());
 }
 
 TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {

@@ -237,7 +237,7 @@ TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
     EXPECT_EQ(prefs::readInt(reread(), "hijri_correction"), -1);
 }
 
-// ----- appearance, reader and audio
+// ----- appearance
 
 class SettingsAppearance : public SettingsFixture {};
 
@@ -308,40 +308,6 @@ TEST_F(SettingsAppearance, ThemeSettersApplyThenPersist) {
     EXPECT_EQ(prefs::readString(reread(), "mushaf_palette_id"), QString("turquoise"));
 }
 
-TEST_F(SettingsAppearance, RepeatGapsAreStoredAsCodes) {
-    auto& s = loaded();
-    s.setAudioAyahRepeatGap(QuranRepeatGap{0, true});
-    EXPECT_EQ(s.audioAyahRepeatGap.value(), -1);
-    EXPECT_TRUE(s.ayahRepeatGap().fromRecitation);
-    EXPECT_EQ(prefs::readInt(reread(), "audio_ayah_repeat_gap"), -1);
-    s.setAudioPassageRepeatGap(QuranRepeatGap{7, false});
-    EXPECT_EQ(s.passageRepeatGap(), (QuranRepeatGap{7, false}));
-    EXPECT_EQ(prefs::readInt(reread(), "audio_passage_repeat_gap"), 7);
-}
-
-TEST_F(SettingsAppearance, AudioPreferencesReachTheRecitationService) {
-    auto& s = loaded();
-    FakeRecitation service;
-    s.audioContinueToNextSurah.set(true);
-    s.applyAudioPreferencesTo(service);
-    EXPECT_TRUE(service.continueToNextSurah);
-    EXPECT_TRUE(service.speedRequests.isEmpty());  // already at 1.0
-
-    auto& registered = registerFake<RecitationAudioTarget, FakeRecitation>();
-    EXPECT_NO_THROW(s.setAudioPlaybackSpeed(1.25));  // its refusal is ignored
-    EXPECT_EQ(registered.speedRequests, QList<double>{1.25});
-    EXPECT_EQ(prefs::readDouble(reread(), "audio_playback_speed"), 1.25);
-    registered.speed = 1.25;
-    s.applyAudioPreferencesTo(registered);
-    EXPECT_EQ(registered.speedRequests.size(), 1);
-    registered.speed = std::numeric_limits<double>::quiet_NaN();
-    s.applyAudioPreferencesTo(registered);
-    EXPECT_EQ(registered.speedRequests.size(), 2);
-
-    s.setAudioContinueToNextSurah(false);
-    EXPECT_FALSE(registered.continueToNextSurah);
-}
-
 TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
     auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
     auto& badges = registerFake<NewFeatureMarker, RecordingBadges>();
@@ -350,13 +316,9 @@ TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
     QCoro::waitFor(s.setHijriCorrection(2));
     s.setUse24HourFormat(false);
     s.setPrayerLaAccentColor(0xFF112233);
-    s.setReaderReturnCard(true);
-    s.setReaderFullPageFrame(true);
-    s.setAudioTalqeen(true);
     QCoro::waitFor(s.setFirstFajrEnabled(true));
     EXPECT_EQ(replanner.calls, (QStringList{"hijri:2", "refreshDays", "widgets", "refreshFirstFajr", "replan"}));
-    EXPECT_EQ(badges.opened,
-              (QStringList{"reader.returnCard", "reader.fullPageFrame", "reader.talqeen", "prayer.firstFajr"}));
+    EXPECT_EQ(badges.opened, (QStringList{"prayer.firstFajr"}));
     auto disk = reread();
     EXPECT_EQ(prefs::readInt(disk, "prayer_la_accent_color"), 0xFF112233);
     EXPECT_EQ(prefs::readBool(disk, "use_24_hour_format"), false);

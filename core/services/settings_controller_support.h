@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the settings store's source files; not for other users.
+// Helpers shared by the source files of the settings groups; not for other users.
 
 #include "core/constants/prayer_name.h"
 #include "core/services/registry.h"

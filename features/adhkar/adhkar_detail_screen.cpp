@@ -3,7 +3,7 @@
 #include "features/adhkar/adhkar_card_view.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/adhkar/adhkar_reading_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
@@ -95,7 +95,7 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_subscriptions.push_back(controller.bookmarkedIds.subscribe(queue));
     m_subscriptions.push_back(controller.activeCategoryId.subscribe(queue));
     m_subscriptions.push_back(controller.categories.subscribe(queue));
-    if (SettingsController* store = settings()) m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
+    if (AdhkarReadingSettings* store = settings()) m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
     refresh();
 
     QTimer::singleShot(0, this, [self] {
@@ -126,10 +126,12 @@ void AdhkarDetailScreen::changeEvent(QEvent* e) {
     scheduleRefresh();
 }
 
-SettingsController* AdhkarDetailScreen::settings() const { return Registry::instance().tryFind<SettingsController>(); }
+AdhkarReadingSettings* AdhkarDetailScreen::settings() const {
+    return Registry::instance().tryFind<AdhkarReadingSettings>();
+}
 
 AdhkarReadingMode AdhkarDetailScreen::mode() const {
-    SettingsController* store = settings();
+    AdhkarReadingSettings* store = settings();
     return store ? adhkarReadingModeFromName(store->adhkarReadingMode.value()) : AdhkarReadingMode::tap;
 }
 
@@ -188,14 +190,14 @@ void AdhkarDetailScreen::syncIndexToLastOpened() {
 QCoro::Task<void> AdhkarDetailScreen::askForModeOnce() {
     if (m_askedForMode) co_return;
     m_askedForMode = true;
-    SettingsController* store = settings();
+    AdhkarReadingSettings* store = settings();
     if (!store) co_return;
     const QString stored = store->adhkarReadingMode.value();
     if (stored == QLatin1String("tap") || stored == QLatin1String("scroll")) co_return;
     QPointer<AdhkarDetailScreen> self(this);
     const auto chosen = co_await showAdhkarReadingModeSheet(this);
     if (!chosen || !self) co_return;
-    if (SettingsController* now = settings()) now->setAdhkarReadingMode(adhkarReadingModeName(*chosen));
+    if (AdhkarReadingSettings* now = settings()) now->setAdhkarReadingMode(adhkarReadingModeName(*chosen));
     scheduleRefresh();
 }
 
@@ -204,7 +206,7 @@ QCoro::Task<void> AdhkarDetailScreen::changeMode() {
     QPointer<AdhkarDetailScreen> self(this);
     const auto chosen = co_await showAdhkarReadingModeSheet(this, mode());
     if (!chosen || !self) co_return;
-    if (SettingsController* now = settings()) now->setAdhkarReadingMode(adhkarReadingModeName(*chosen));
+    if (AdhkarReadingSettings* now = settings()) now->setAdhkarReadingMode(adhkarReadingModeName(*chosen));
     scheduleRefresh();
 }
 

@@ -19,7 +19,7 @@ class QLabel;
 class QVBoxLayout;
 class QHBoxLayout;
 class AdaptiveIconButton;
-class SettingsController;
+class AdhkarReadingSettings;
 
 // The reader of one classic category: one dhikr per card counted by taps,
 // moving on by itself when its count is reached and ending on the
@@ -83,7 +83,7 @@ private:
     void clampCurrentIndex();
     void openShowAll();
     std::optional<qint64> requestedCategoryId() const;
-    SettingsController* settings() const;
+    AdhkarReadingSettings* settings() const;
     void scheduleRefresh();
     void refresh();
     void buildCard(const DhikrItem& item, bool animate);

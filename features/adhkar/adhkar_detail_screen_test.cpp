@@ -1,7 +1,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/adhkar/adhkar_reading_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
@@ -85,8 +85,8 @@ protected:
         QFile f(built);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         m_assets.write(QString::fromLatin1(AdhkarRepository::kAssetName), f.readAll());
-        settings = std::make_shared<SettingsController>();
-        Registry::instance().put<SettingsController>(settings);
+        settings = std::make_shared<AdhkarReadingSettings>();
+        Registry::instance().put<AdhkarReadingSettings>(settings);
         settings->adhkarReadingMode.set(QStringLiteral("tap"));
         controller =
             std::make_unique<AdhkarController>(std::make_shared<AdhkarRepository>(m_prefs.get()),
@@ -152,7 +152,7 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     TempDir m_assets, m_databases, m_documents, m_work;
     std::unique_ptr<Preferences> m_prefs;
-    std::shared_ptr<SettingsController> settings;
+    std::shared_ptr<AdhkarReadingSettings> settings;
     std::unique_ptr<AdhkarController> controller;
     QWidget m_window;
     std::unique_ptr<AdhkarDetailScreen> m_screen;

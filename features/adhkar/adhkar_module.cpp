@@ -4,6 +4,8 @@
 #include "core/navigation/route_rows.h"
 #include "core/notifications/inert_services.h"
 #include "core/services/registry.h"
+#include "core/services/settings_group.h"
+#include "features/adhkar/adhkar_reading_settings.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_detail_screen.h"
@@ -28,6 +30,7 @@ std::optional<int> adhkarCategoryIdArgument(const QVariant& arguments) {
 AppModule adhkarModule() {
     AppModule module;
     module.name = "adhkar";
+    module.bindSettings = [](Registry& registry) { bindSettingsGroup<AdhkarReadingSettings>(registry); };
     module.routes = [] {
         // The reader takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.

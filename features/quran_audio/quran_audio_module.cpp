@@ -4,6 +4,8 @@
 #include "core/navigation/route_rows.h"
 #include "core/navigation/unavailable_page.h"
 #include "core/services/registry.h"
+#include "core/services/settings_group.h"
+#include "features/quran_audio/recitation_audio_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
@@ -93,6 +95,7 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
 AppModule quranAudioModule() {
     AppModule module;
     module.name = "quran_audio";
+    module.bindSettings = [](Registry& registry) { bindSettingsGroup<RecitationAudioSettings>(registry); };
     module.routes = [] {
         return std::vector<RouteDefinition>{
             route_rows::screen("/quran/reciters", [] { return buildReciters(); }),

@@ -4,7 +4,8 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/thin_scroll_bars.h"
@@ -64,10 +65,10 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     useThinScrollBars(m_scroll);
     column->addWidget(m_scroll, 1);
     m_watch.push_back(m_downloads.selectedReciterId.subscribe([this](const QString&) { rebuildBody(); }));
-    if (SettingsController* store = recitation_centre::settingsStore()) {
-        m_watch.push_back(store->readerAudioAyahHighlight.subscribe([this](bool) { rebuildBody(); }));
+    if (ReaderSettings* reader = recitation_centre::readerSettings())
+        m_watch.push_back(reader->readerAudioAyahHighlight.subscribe([this](bool) { rebuildBody(); }));
+    if (RecitationAudioSettings* store = recitation_centre::settingsStore())
         m_watch.push_back(store->audioContinueToNextSurah.subscribe([this](bool) { rebuildBody(); }));
-    }
     rebuildBody();
     startDetachedLogging(readPageOffer(), QStringLiteral("[QuranAudio] page offer not read: "));
 }

@@ -1,7 +1,8 @@
 #include "features/quran_audio/recitation_command_centre_internal.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran_base/reader_settings.h"
 #include "ui/theme/app_colors.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_views.h"
@@ -16,7 +17,9 @@ SheetInks SheetInks::of(const QWidget* w) {
                 : SheetInks{QColor(0xFF2E251B), QColor(0xFF8B8174), QColor(0xFFE4DED3), false};
 }
 
-SettingsController* settingsStore() { return Registry::instance().tryFind<SettingsController>(); }
+RecitationAudioSettings* settingsStore() { return Registry::instance().tryFind<RecitationAudioSettings>(); }
+
+ReaderSettings* readerSettings() { return Registry::instance().tryFind<ReaderSettings>(); }
 
 QuranAudioService* recitationService() {
     Registry& registry = Registry::instance();

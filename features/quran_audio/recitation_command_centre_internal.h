@@ -5,7 +5,8 @@
 
 class QuranAudioService;
 class QWidget;
-class SettingsController;
+class ReaderSettings;
+class RecitationAudioSettings;
 
 // What the parts of the recitation command centre share: its inks and the
 // services it reaches through the registry.
@@ -18,8 +19,10 @@ struct SheetInks {
     QColor optionsFill() const { return dark ? QColor(255, 255, 255, 12) : QColor(255, 255, 255, 190); }
 };
 
-// The registry's settings store and recitation service, when there are.
-SettingsController* settingsStore();
+// The registry's recitation and reader settings and recitation service, when
+// there are.
+RecitationAudioSettings* settingsStore();
+ReaderSettings* readerSettings();
 QuranAudioService* recitationService();
 
 // The title over a group of the sheet.

@@ -4,7 +4,8 @@
 #include "features/quran_audio/recitation_command_centre.h"
 
 #include "core/l10n/numerals.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/new_badge.h"
 #include "core/study_marks/new_badges.h"
@@ -83,11 +84,13 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
     rows->setContentsMargins(1, 4, 1, 4);
     rows->setSpacing(0);
     QPointer<QuranAudioDownloadsSheet> self(this);
-    if (SettingsController* store = recitation_centre::settingsStore()) {
+    ReaderSettings* reader = recitation_centre::readerSettings();
+    RecitationAudioSettings* store = recitation_centre::settingsStore();
+    if (reader && store) {
         rows->addWidget(optionTile(
             QStringLiteral("تظليل الآية وتتبعها في المصحف"), QStringLiteral("يبقي المصحف متزامناً مع الآية المسموعة."),
-            store->readerAudioAyahHighlight.value(), [store](bool on) { store->setReaderAudioAyahHighlight(on); }, inks,
-            {}, QStringLiteral("optionHighlight")));
+            reader->readerAudioAyahHighlight.value(), [reader](bool on) { reader->setReaderAudioAyahHighlight(on); },
+            inks, {}, QStringLiteral("optionHighlight")));
         rows->addWidget(optionTile(
             QStringLiteral("متابعة التلاوة إلى السورة التالية"),
             QStringLiteral(
@@ -163,7 +166,7 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         [self](bool on) {
             if (!self) return;
             self->changeState([&] { self->m_options.talqeen = on; });
-            if (SettingsController* store = recitation_centre::settingsStore())
+            if (RecitationAudioSettings* store = recitation_centre::settingsStore())
                 store->setAudioTalqeen(on);
             else
                 markNewFeatureOpened(QStringLiteral("reader.talqeen"));
@@ -259,7 +262,7 @@ QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
                                               if (!self) return;
                                               const double factor = kOfferedTalqeenTurns.at(index);
                                               self->changeState([&] { self->m_options.talqeenTurn = factor; });
-                                              if (SettingsController* store = recitation_centre::settingsStore())
+                                              if (RecitationAudioSettings* store = recitation_centre::settingsStore())
                                                   store->setAudioTalqeenTurn(QuranTalqeen{factor}.percent());
                                           }});
     turns->setObjectName(QStringLiteral("talqeenTurns"));
@@ -277,7 +280,7 @@ QWidget* QuranAudioDownloadsSheet::speedSelector() {
             if (!self) return;
             const double speed = kOfferedSpeeds.at(index);
             self->changeState([&] { self->m_options.speed = speed; });
-            if (SettingsController* store = recitation_centre::settingsStore())
+            if (RecitationAudioSettings* store = recitation_centre::settingsStore())
                 store->setAudioPlaybackSpeed(speed);
             else if (QuranAudioService* service = recitation_centre::recitationService())
                 startDetachedLogging(service->setPlaybackSpeed(speed), QStringLiteral("[QuranAudio] speed not set: "));

@@ -1,7 +1,7 @@
 #include "features/quran_audio/recitation_passage.h"
 
 #include "core/l10n/numerals.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ void RecitationPassage::repeatPage(const QList<QuranAudioRange>& offer) {
     toAyah = offer.first().toAyah;
 }
 
-RecitationOptions RecitationOptions::fromSettings(const SettingsController* store) {
+RecitationOptions RecitationOptions::fromSettings(const RecitationAudioSettings* store) {
     RecitationOptions o;
     if (!store) return o;
     o.speed = store->audioPlaybackSpeed.value();
@@ -186,7 +186,7 @@ RecitationOptions RecitationOptions::fromSettings(const SettingsController* stor
     return o;
 }
 
-void RecitationOptions::saveRepeats(SettingsController* store) const {
+void RecitationOptions::saveRepeats(RecitationAudioSettings* store) const {
     if (!store) return;
     store->setAudioRepeatCount(repeatEachAyah ? ayahRepeatCount : 0);
     store->setAudioPassageRepeatCount(repeatPassage ? passageRepeatCount : 0);

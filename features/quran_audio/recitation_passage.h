@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-class SettingsController;
+class RecitationAudioSettings;
 
 // How the command centre's passage is chosen: a surah with an ayah range,
 // or one thumn, hizb or juz, which may run across surahs.
@@ -81,9 +81,9 @@ struct RecitationOptions {
     bool operator==(const RecitationOptions&) const = default;
 
     // The saved values; without a store the defaults.
-    static RecitationOptions fromSettings(const SettingsController* store);
+    static RecitationOptions fromSettings(const RecitationAudioSettings* store);
     // The four repeat settings, without waiting for the writes.
-    void saveRepeats(SettingsController* store) const;
+    void saveRepeats(RecitationAudioSettings* store) const;
 };
 
 inline const QList<double> kOfferedTalqeenTurns{1.0, 1.5, 2.0};

@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
 #include "ui/widgets/adaptive_dialogs.h"
 #include "ui/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -29,7 +29,7 @@ bool g_seekHintTried = false;
 
 const QString kSeekHintKey = QStringLiteral("audio_long_ayah_seek_hint_shown");
 
-SettingsController* settings() { return Registry::instance().tryFind<SettingsController>(); }
+RecitationAudioSettings* settings() { return Registry::instance().tryFind<RecitationAudioSettings>(); }
 
 }  // namespace
 
@@ -41,12 +41,12 @@ int snapRepeatCount(int saved) {
 }
 
 int savedEachAyahRepeat() {
-    SettingsController* store = settings();
+    RecitationAudioSettings* store = settings();
     return store ? store->audioRepeatCount.value() : 0;
 }
 
 QuranRepeatGap savedAyahRepeatGap() {
-    SettingsController* store = settings();
+    RecitationAudioSettings* store = settings();
     return store ? store->ayahRepeatGap() : QuranRepeatGap{};
 }
 

@@ -1,6 +1,8 @@
 #include "features/quran_base/quran_base_module.h"
 
 #include "core/services/registry.h"
+#include "core/services/settings_group.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/services/settings_controller.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
@@ -97,6 +99,7 @@ void bindLook(Registry& registry) {
 AppModule quranBaseModule() {
     AppModule module;
     module.name = "quran_base";
+    module.bindSettings = [](Registry& registry) { bindSettingsGroup<ReaderSettings>(registry); };
     module.bindServices = [](Registry& registry) {
         bindText(registry);
         bindPrint(registry);

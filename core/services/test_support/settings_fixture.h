@@ -1,11 +1,13 @@
 #pragma once
 
 // A preferences store in a temporary folder, recording fakes of the services
-// the settings store reaches, and a loaded store built over them.
+// the settings store reaches, and a loaded store, or one of its groups,
+// built over them.
 
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
+#include "core/services/settings_group.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
 
@@ -224,6 +226,13 @@ protected:
         settings->onInit();
         QCoro::waitFor(settings->ready());
         return *settings;
+    }
+
+    // A room's group of the store, loaded from what `prefs` holds now.
+    template <typename Group>
+    Group& loadedGroup() {
+        Registry::instance().remove<Group>(true);
+        return bindSettingsGroup<Group>(Registry::instance());
     }
 
     // What is on disk now, read by a fresh store.

@@ -3,6 +3,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/khatma/khatma_plan_service.h"
@@ -36,11 +37,12 @@
 MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     : QWidget(parent), m_ctrl(Registry::instance().find<QuranController>()),
       m_settings(mushaf_reader::optionalService<SettingsController>()),
+      m_reader(mushaf_reader::optionalService<ReaderSettings>()),
       m_theme(mushaf_reader::optionalService<MushafTheme>()),
       m_pictures(Registry::instance().find<MushafPagePictures>()),
       m_khatma(mushaf_reader::optionalService<KhatmaPlanService>()), m_pushNamed(std::move(pushNamed)),
       m_data(std::make_unique<MushafRegionPageData>(Registry::instance().find<MushafGeometryRepository>())),
-      m_fullPage(m_settings && m_settings->readerFullPageFrame.value()), m_services{m_pictures},
+      m_fullPage(m_reader && m_reader->readerFullPageFrame.value()), m_services{m_pictures},
       m_total(std::max(1, m_ctrl.totalPages.value())), m_settle([this](int page) { recordSettledPage(page); }),
       m_overview([this] { overviewTick(); }),
       m_autoScroll(this,
@@ -81,7 +83,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         m_services.placements = &registry.find<PrintFullPageArt>();
         m_services.frameArt = &registry.find<PrintFrameArt>();
     }
-    m_services.settings = m_settings;
+    m_services.settings = m_reader;
 
     // The page the reader opens on is not cued, whatever it holds. It has
     // come to rest, though: the first turn forward credits it to the plans
@@ -136,7 +138,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     m_wheelClock.start();
 
     ReflowPrefs::instance().load();
-    m_continuousMode = effectiveContinuous(m_settings && m_settings->readerSinglePage.value());
+    m_continuousMode = effectiveContinuous(m_reader && m_reader->readerSinglePage.value());
     m_mode = m_continuousMode ? ReaderLayoutMode::continuous : ReaderLayoutMode::single;
     replaceView(m_mode, m_ctrl.currentPage.value());
 
@@ -212,24 +214,24 @@ void MushafReaderScreen::wireController() {
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
     if (m_theme)
         m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { applyTheme(); }));
-    if (m_settings) {
-        m_subscriptions.push_back(m_settings->readerFullPageFrame.subscribe([this](const bool& on) {
+    if (m_reader) {
+        m_subscriptions.push_back(m_reader->readerFullPageFrame.subscribe([this](const bool& on) {
             if (on && m_services.frameArt) startDetached(m_services.frameArt->warm());
             m_fullPage.setAlways(on);
         }));
         m_subscriptions.push_back(
-            m_settings->readerSinglePage.subscribe([this](const bool& on) { handleModePrefChanged(on); }));
+            m_reader->readerSinglePage.subscribe([this](const bool& on) { handleModePrefChanged(on); }));
         // Reflowing turns the continuous layout on, and back to the chosen
         // layout when the text is printed again.
         m_subscriptions.push_back(ReflowPrefs::instance().zoom.subscribe(
-            [this](const double&) { handleModePrefChanged(m_settings->readerSinglePage.value()); }));
-        m_subscriptions.push_back(m_settings->readerKeepAwake.subscribe([this](const bool&) { applyKeepAwake(); }));
-        m_subscriptions.push_back(m_settings->readerPageChrome.subscribe([this](const bool&) {
+            [this](const double&) { handleModePrefChanged(m_reader->readerSinglePage.value()); }));
+        m_subscriptions.push_back(m_reader->readerKeepAwake.subscribe([this](const bool&) { applyKeepAwake(); }));
+        m_subscriptions.push_back(m_reader->readerPageChrome.subscribe([this](const bool&) {
             reconcileLayout();
             m_chrome->refreshPageChrome();
         }));
-        m_subscriptions.push_back(m_settings->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
-        m_subscriptions.push_back(m_settings->readerAutoHideControls.subscribe([this](const bool&) {
+        m_subscriptions.push_back(m_reader->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
+        m_subscriptions.push_back(m_reader->readerAutoHideControls.subscribe([this](const bool&) {
             if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
         }));
     }
@@ -317,7 +319,7 @@ void MushafReaderScreen::setWakeLock(bool on) {
 }
 
 void MushafReaderScreen::applyKeepAwake() {
-    setWakeLock(m_routeActive && m_settings && m_settings->readerKeepAwake.value() &&
+    setWakeLock(m_routeActive && m_reader && m_reader->readerKeepAwake.value() &&
                 (!m_lifecycle || *m_lifecycle == Qt::ApplicationActive));
 }
 

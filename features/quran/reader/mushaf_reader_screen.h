@@ -48,6 +48,7 @@ class ReaderRecitation;
 class ReflowReaderMount;
 class QuranController;
 class ReaderPageView;
+class ReaderSettings;
 class SettingsController;
 class SolidChromeIconButton;
 struct ReaderMenuActions;
@@ -290,6 +291,7 @@ public:
 private:
     QuranController& m_ctrl;
     SettingsController* m_settings;
+    ReaderSettings* m_reader;
     MushafTheme* m_theme;
     MushafPagePictures& m_pictures;
     KhatmaPlanService* m_khatma;

@@ -1,7 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/quran/reader/reader_auto_scroll_marks.h"
@@ -27,10 +27,10 @@ void MushafReaderScreen::toggleAutoScroll() {
     if (m_zoomed) return;
     if (m_continuousMode) {
         startAutoScrollNow();
-    } else if (autoScrollControlsAvailable() && m_settings) {
+    } else if (autoScrollControlsAvailable() && m_reader) {
         // A paged phone-landscape window first becomes the continuous list.
         m_autoScrollAfterSwitch = true;
-        m_settings->setReaderSinglePage(true);
+        m_reader->setReaderSinglePage(true);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
 #include "ui/guide/guide_service.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -83,8 +83,8 @@ void MushafReaderScreen::buildBars() {
     // page so that its stepper has the room.
     m_chrome = new ReaderChrome(
         ReaderChrome::Gates{
-            .pageChromeEnabled = [this] { return !m_settings || m_settings->readerPageChrome.value(); },
-            .autoHideEnabled = [this] { return !m_settings || m_settings->readerAutoHideControls.value(); },
+            .pageChromeEnabled = [this] { return !m_reader || m_reader->readerPageChrome.value(); },
+            .autoHideEnabled = [this] { return !m_reader || m_reader->readerAutoHideControls.value(); },
             .overviewOn = [this] { return m_overview.on(); },
             .tourRunning = [] { return GuideService::running().value().has_value(); },
         },
@@ -168,7 +168,7 @@ void MushafReaderScreen::buildRecitation() {
     // the row while nothing plays; the player band under the row takes over
     // once listening is on or the engine holds a recitation.
     m_recitation =
-        new ReaderRecitation(m_ctrl, m_settings,
+        new ReaderRecitation(m_ctrl, m_reader,
                              ReaderRecitation::Host{
                                  .screen = this,
                                  .currentPage = [this] { return currentPage(); },

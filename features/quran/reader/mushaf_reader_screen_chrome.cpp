@@ -2,7 +2,7 @@
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
 #include "core/l10n/numerals.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
@@ -246,7 +246,7 @@ void MushafReaderScreen::placeReturnCard() {
     const std::optional<int> anchor = m_ctrl.returnAnchorPage.value();
     const bool selecting = (m_tray && m_tray->tray() && !m_tray->leaving()) || m_ctrl.rangeSelection.isArming();
     const bool wanted =
-        m_settings && m_settings->readerReturnCard.value() && anchor && *anchor != currentPage() && !selecting;
+        m_reader && m_reader->readerReturnCard.value() && anchor && *anchor != currentPage() && !selecting;
     if (!wanted) {
         delete m_returnCard;
         m_returnCard = nullptr;

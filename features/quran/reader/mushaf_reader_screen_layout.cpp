@@ -1,6 +1,6 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/snapping_pager.h"
 #include "features/quran/hub/today_sheet.h"
@@ -36,7 +36,7 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     in.data = m_data.get();
     in.dark = m_theme && m_theme->palette().isDark;
     in.isTablet = std::min(width(), height()) >= 600;
-    in.pageChromeEnabled = !m_settings || m_settings->readerPageChrome.value();
+    in.pageChromeEnabled = !m_reader || m_reader->readerPageChrome.value();
     in.fullPage = const_cast<PrintFullPageController*>(&m_fullPage);
     in.touches = const_cast<MushafTouches*>(&m_touches);
     auto* self = const_cast<MushafReaderScreen*>(this);
@@ -152,9 +152,9 @@ void MushafReaderScreen::reconcileLayout() {
     const QSize now = size();
     const bool widthChanged = m_lastWindowSize && m_lastWindowSize->width() != now.width();
     m_lastWindowSize = now;
-    const bool continuous = effectiveContinuous(m_settings && m_settings->readerSinglePage.value());
+    const bool continuous = effectiveContinuous(m_reader && m_reader->readerSinglePage.value());
     const bool spread =
-        !continuous && readerSpreadFits(QSizeF(now), {}, !m_settings || m_settings->readerPageChrome.value());
+        !continuous && readerSpreadFits(QSizeF(now), {}, !m_reader || m_reader->readerPageChrome.value());
     const bool spreadChanged = spread != m_spreadMode;
     m_spreadMode = spread;
     // A new width or a layout without an overview drops it at once.
@@ -224,8 +224,7 @@ void MushafReaderScreen::handleModePrefChanged(bool wanted) {
     const bool continuous = effectiveContinuous(wanted);
     if (continuous == m_continuousMode) return;
     if (!continuous && m_lastWindowSize)
-        m_spreadMode =
-            readerSpreadFits(QSizeF(*m_lastWindowSize), {}, !m_settings || m_settings->readerPageChrome.value());
+        m_spreadMode = readerSpreadFits(QSizeF(*m_lastWindowSize), {}, !m_reader || m_reader->readerPageChrome.value());
     applyLayoutSwitch(continuous);
 }
 

@@ -2,7 +2,7 @@
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
 #include "core/khatma/khatma_progress.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/snapping_pager.h"
 #include "data/quran/quran_repository.h"
@@ -230,8 +230,8 @@ QCoro::Task<void> MushafReaderScreen::cueSettledPage(int page) {
     m_lastCuedPage = page;
     const int generation = ++m_cueGeneration;
     pageCue.set(std::nullopt);
-    const bool sajda = !m_settings || m_settings->readerSajdaCue.value();
-    const bool division = m_settings && m_settings->readerDivisionCue.value();
+    const bool sajda = !m_reader || m_reader->readerSajdaCue.value();
+    const bool division = m_reader && m_reader->readerDivisionCue.value();
     if (!sajda && !division) co_return;
     if (m_lifecycle && *m_lifecycle != Qt::ApplicationActive) co_return;
     QPointer<MushafReaderScreen> self(this);

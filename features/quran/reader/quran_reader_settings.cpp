@@ -4,6 +4,8 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/services/study_text_scale.h"
 #include "ui/widgets/new_badge.h"
 #include "ui/theme/app_colors.h"
@@ -208,7 +210,8 @@ QString QuranReaderSettingsPanel::speedSubtitle(double speed) {
 
 QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings, bool inSheet,
                                                    std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_inSheet(inSheet), m_onBack(std::move(onBack)) {
+    : QWidget(parent), m_settings(settings), m_reader(Registry::instance().find<ReaderSettings>()),
+      m_audio(Registry::instance().find<RecitationAudioSettings>()), m_inSheet(inSheet), m_onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("quranReaderSettings"));
     setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(this);
@@ -264,15 +267,11 @@ QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings,
     m_column = col;
 
     auto again = [this](const auto&) { scheduleRebuild(); };
-    for (Observable<bool>* flag :
-         {&m_settings.readerSinglePage, &m_settings.darkOled, &m_settings.readerPageChrome,
-          &m_settings.readerDivisionCue, &m_settings.readerSajdaCue, &m_settings.readerAutoHideControls,
-          &m_settings.readerFullPageFrame, &m_settings.readerPageFold, &m_settings.readerReturnCard,
-          &m_settings.readerKeepAwake, &m_settings.useEasternNumerals, &m_settings.readerAudioAyahHighlight})
-        m_subscriptions.push_back(flag->subscribe(again));
-    m_subscriptions.push_back(m_settings.themeMode.subscribe(again));
-    m_subscriptions.push_back(m_settings.audioRepeatCount.subscribe(again));
-    m_subscriptions.push_back(m_settings.audioPlaybackSpeed.subscribe(again));
+    const ObservableGroup shown =
+        m_reader.all() + ObservableGroup(m_settings.darkOled, m_settings.useEasternNumerals, m_settings.themeMode,
+                                         m_audio.audioRepeatCount, m_audio.audioPlaybackSpeed);
+    for (Subscription& subscription : shown.subscribe([this] { scheduleRebuild(); }))
+        m_subscriptions.push_back(std::move(subscription));
     m_subscriptions.push_back(StudyTextScale::current().subscribe(again));
     rebuild();
 }
@@ -313,6 +312,8 @@ void QuranReaderSettingsPanel::rebuild() {
 
 QWidget* QuranReaderSettingsPanel::buildList() {
     SettingsController& s = m_settings;
+    ReaderSettings& r = m_reader;
+    RecitationAudioSettings& a = m_audio;
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     list->setLayoutDirection(Qt::RightToLeft);
@@ -322,11 +323,11 @@ QWidget* QuranReaderSettingsPanel::buildList() {
 
     // Continuous scroll leads, on a card of its own.
     {
-        const bool on = s.readerSinglePage.value();
+        const bool on = r.readerSinglePage.value();
         auto* card = new SettingsCard({switchRow("readerSinglePage", QStringLiteral("التمرير المستمر"),
                                                  on ? QStringLiteral("الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
                                                     : QStringLiteral("صفحتان متقابلتان، والعجلة تقلب الصفحة."),
-                                                 faSolid(0xF70E), on, [&s](bool v) { s.setReaderSinglePage(v); })});
+                                                 faSolid(0xF70E), on, [&r](bool v) { r.setReaderSinglePage(v); })});
         card->setObjectName(QStringLiteral("continuousScrollCard"));
         card->setStyleSheet(QStringLiteral("#continuousScrollCard { border: 1px solid rgba(197,160,89,0.55); }"));
         col->addWidget(card);
@@ -343,37 +344,37 @@ QWidget* QuranReaderSettingsPanel::buildList() {
         faRegular(0xF186), s.darkOled.value(), [&s](bool v) { s.setDarkOled(v); }, dark);
     appearance << switchRow("readerPageChrome", QStringLiteral("بيانات الصفحة"),
                             QStringLiteral("إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار."), faSolid(0xF0CA),
-                            s.readerPageChrome.value(), [&s](bool v) { s.setReaderPageChrome(v); });
+                            r.readerPageChrome.value(), [&r](bool v) { r.setReaderPageChrome(v); });
     appearance << switchRow("readerDivisionCue", QStringLiteral("تنبيه الأجزاء والأحزاب"),
                             QStringLiteral("اسم الجزء أو الحزب عند بدايته."), faSolid(0xF5FD),
-                            s.readerDivisionCue.value(), [&s](bool v) { s.setReaderDivisionCue(v); });
+                            r.readerDivisionCue.value(), [&r](bool v) { r.setReaderDivisionCue(v); });
     appearance << switchRow("readerSajdaCue", QStringLiteral("تنبيه السجدة"),
                             QStringLiteral("إشارة قصيرة حين تبلغ صفحة فيها سجدة."), faSolid(0xF683),
-                            s.readerSajdaCue.value(), [&s](bool v) { s.setReaderSajdaCue(v); });
+                            r.readerSajdaCue.value(), [&r](bool v) { r.setReaderSajdaCue(v); });
     appearance << switchRow("readerAutoHideControls", QStringLiteral("إخفاء الأزرار تلقائياً"),
                             QStringLiteral("يبقى المصحف هادئاً بعد ثوانٍ من السكون."), faRegular(0xF070),
-                            s.readerAutoHideControls.value(), [&s](bool v) { s.setReaderAutoHideControls(v); });
+                            r.readerAutoHideControls.value(), [&r](bool v) { r.setReaderAutoHideControls(v); });
     appearance << switchRow(
         "readerFullPageFrame", QStringLiteral("الصفحة كاملة بإطارها"),
-        QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C), s.readerFullPageFrame.value(),
-        [&s](bool v) { s.setReaderFullPageFrame(v); }, true, NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
+        QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C), r.readerFullPageFrame.value(),
+        [&r](bool v) { r.setReaderFullPageFrame(v); }, true, NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
     appearance << switchRow("readerPageFold", QStringLiteral("طيّة الصفحة"),
                             QStringLiteral("خط خفيف على طرف الصفحة وعند كعبها."), faSolid(0xF518),
-                            s.readerPageFold.value(), [&s](bool v) { s.setReaderPageFold(v); });
+                            r.readerPageFold.value(), [&r](bool v) { r.setReaderPageFold(v); });
     appearance << switchRow(
         "readerReturnCard", QStringLiteral("بطاقة العودة"),
         QStringLiteral("صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."), faSolid(0xF2EA),
-        s.readerReturnCard.value(), [&s](bool v) { s.setReaderReturnCard(v); }, true,
+        r.readerReturnCard.value(), [&r](bool v) { r.setReaderReturnCard(v); }, true,
         NewBadge::tag(QStringLiteral("reader.returnCard")));
-    const bool awake = s.readerKeepAwake.value();
+    const bool awake = r.readerKeepAwake.value();
     appearance << switchRow("readerKeepAwake", QStringLiteral("إبقاء الشاشة مضاءة"),
                             awake ? QStringLiteral("لا تنطفئ الشاشة ما دام المصحف أمامك.")
                                   : QStringLiteral("تنطفئ الشاشة حسب إعدادات الجهاز."),
-                            faRegular(0xF185), awake, [&s](bool v) { s.setReaderKeepAwake(v); });
+                            faRegular(0xF185), awake, [&r](bool v) { r.setReaderKeepAwake(v); });
     col->addWidget(section(QStringLiteral("المظهر"), appearance, QStringLiteral("appearanceSection")));
 
     const bool eastern = s.useEasternNumerals.value();
-    const bool shade = s.readerAudioAyahHighlight.value();
+    const bool shade = r.readerAudioAyahHighlight.value();
     col->addWidget(section(
         QStringLiteral("القراءة"),
         {switchRow("useEasternNumerals", QStringLiteral("الأرقام العربية الشرقية"),
@@ -382,18 +383,18 @@ QWidget* QuranReaderSettingsPanel::buildList() {
          switchRow("readerAudioAyahHighlight", QStringLiteral("تمييز الآية أثناء التلاوة"),
                    shade ? QStringLiteral("يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.")
                          : QStringLiteral("لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة."),
-                   faSolid(0xF591), shade, [&s](bool v) { s.setReaderAudioAyahHighlight(v); })},
+                   faSolid(0xF591), shade, [&r](bool v) { r.setReaderAudioAyahHighlight(v); })},
         QStringLiteral("readingSection")));
 
-    const int repeat = s.audioRepeatCount.value();
-    const double speed = s.audioPlaybackSpeed.value();
+    const int repeat = a.audioRepeatCount.value();
+    const double speed = a.audioPlaybackSpeed.value();
     col->addWidget(section(QStringLiteral("الصوت"),
                            {segmentedTile("audioRepeatCount", faSolid(0xF363), QStringLiteral("تكرار الآية"),
                                           repeatSubtitle(repeat), repeatLabels(), repeatIndexFor(repeat),
-                                          [&s](int i) { s.setAudioRepeatCount(repeatValues().value(i)); }),
+                                          [&a](int i) { a.setAudioRepeatCount(repeatValues().value(i)); }),
                             segmentedTile("audioPlaybackSpeed", faSolid(0xF625), QStringLiteral("سرعة التلاوة"),
                                           speedSubtitle(speed), speedLabels(), speedIndexFor(speed),
-                                          [&s](int i) { s.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
+                                          [&a](int i) { a.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
                            QStringLiteral("audioSection")));
     col->addWidget(section(QStringLiteral("دراسة الآية"), studyTiles(), QStringLiteral("studySection")));
     col->addStretch(1);

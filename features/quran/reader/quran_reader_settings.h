@@ -12,6 +12,8 @@
 
 class QScrollArea;
 class QVBoxLayout;
+class ReaderSettings;
+class RecitationAudioSettings;
 class SettingsController;
 
 // Every option of the mushaf reader in one scrolling panel: continuous
@@ -54,6 +56,8 @@ private:
     QList<QWidget*> studyTiles();
 
     SettingsController& m_settings;
+    ReaderSettings& m_reader;
+    RecitationAudioSettings& m_audio;
     bool m_inSheet;
     std::function<void()> m_onBack;
     PushNamed m_pushNamed;

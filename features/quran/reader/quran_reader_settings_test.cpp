@@ -3,6 +3,9 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
+#include "core/services/settings_group.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/services/study_text_scale.h"
 #include "ui/widgets/settings/settings_inline_stepper.h"
 #include "ui/widgets/adaptive_segmented_control.h"
@@ -93,6 +96,8 @@ protected:
         Preferences::setInstance(prefs.get());
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings, false);
+        reader = &bindSettingsGroup<ReaderSettings>(Registry::instance());
+        audio = &bindSettingsGroup<RecitationAudioSettings>(Registry::instance());
         settings->themeMode.set(QStringLiteral("light"));
         panel = std::make_unique<Panel>(*settings, true);
         panel->resize(480, 1200);
@@ -101,6 +106,8 @@ protected:
     void TearDown() override {
         panel.reset();
         Registry::instance().remove<SettingsController>(true);
+        Registry::instance().remove<ReaderSettings>(true);
+        Registry::instance().remove<RecitationAudioSettings>(true);
         settings.reset();
         Preferences::setInstance(nullptr);
     }
@@ -118,6 +125,8 @@ protected:
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<SettingsController> settings;
+    ReaderSettings* reader = nullptr;
+    RecitationAudioSettings* audio = nullptr;
     std::unique_ptr<Panel> panel;
 };
 
@@ -144,19 +153,19 @@ TEST_F(QuranReaderSettingsPanelTest, TrueBlackWaitsForTheDarkTheme) {
 TEST_F(QuranReaderSettingsPanelTest, EveryControlWritesAtOnceAndTheWordingFollows) {
     switchRow("readerKeepAwake")->activate();
     settle();
-    EXPECT_FALSE(settings->readerKeepAwake.value());
+    EXPECT_FALSE(reader->readerKeepAwake.value());
     EXPECT_FALSE(prefs::readBool(*prefs, QStringLiteral("reader_keep_awake")).value_or(true)) << "stored, not held";
     EXPECT_EQ(subtitleOf("readerKeepAwake"), QStringLiteral("تنطفئ الشاشة حسب إعدادات الجهاز."));
     switchRow("readerSinglePage")->activate();
     settle();
-    EXPECT_TRUE(settings->readerSinglePage.value());
+    EXPECT_TRUE(reader->readerSinglePage.value());
 
     auto* repeat = panel->findChild<QWidget*>(QStringLiteral("audioRepeatCount"))
                        ->findChild<AdaptiveSegmentedControl*>(QStringLiteral("segments"));
     ASSERT_TRUE(repeat);
     QTest::mouseClick(repeat, Qt::LeftButton, {}, repeat->segmentRect(2).center().toPoint());
     settle();
-    EXPECT_EQ(settings->audioRepeatCount.value(), 3);
+    EXPECT_EQ(audio->audioRepeatCount.value(), 3);
     EXPECT_EQ(subtitleOf("audioRepeatCount"), QStringLiteral("تُتلى كل آية 3 مرات، ثم التي بعدها."));
 
     // A change made elsewhere shows here too, in the user's digits.

@@ -5,6 +5,7 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
@@ -312,6 +313,7 @@ void ReaderPrintedPageFoot::paintEvent(QPaintEvent*) {
 PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent)
     : QWidget(parent), m_ctrl(controller), m_actions(std::move(actions)),
       m_settings(Registry::instance().tryFind<SettingsController>()),
+      m_reader(Registry::instance().tryFind<ReaderSettings>()),
       m_prayers(Registry::instance().tryFind<PrayerTimesController>()) {
     setObjectName(QStringLiteral("readerPageChrome"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -369,10 +371,10 @@ PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Acti
         m_subscriptions.push_back(m_prayers->nextPrayerTime.subscribe(prayer));
         m_subscriptions.push_back(m_prayers->todayPrayers.subscribe(prayer));
     }
-    if (m_settings) {
-        m_subscriptions.push_back(m_settings->readerPrayerPill.subscribe([this](const bool&) { refreshPrayer(); }));
+    if (m_reader)
+        m_subscriptions.push_back(m_reader->readerPrayerPill.subscribe([this](const bool&) { refreshPrayer(); }));
+    if (m_settings)
         m_subscriptions.push_back(m_settings->use24HourFormat.subscribe([this](const bool&) { refreshPrayer(); }));
-    }
 }
 
 bool PersistentReaderChrome::eventFilter(QObject* watched, QEvent* event) {
@@ -521,7 +523,7 @@ void PersistentReaderChrome::refresh() {
 void PersistentReaderChrome::refreshPrayer() {
     QString text;
     // A spread shows one pill, carried by its right-hand page.
-    const bool on = (!m_settings || m_settings->readerPrayerPill.value()) && m_layout != Layout::spreadLeft &&
+    const bool on = (!m_reader || m_reader->readerPrayerPill.value()) && m_layout != Layout::spreadLeft &&
                     m_layout != Layout::footer;
     if (m_prayers && on) {
         if (const std::optional<PrayerName> next = m_prayers->nextPrayer.value()) {

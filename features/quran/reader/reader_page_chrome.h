@@ -14,6 +14,7 @@
 class MushafPrintLabels;
 class PrintLabelView;
 class QuranController;
+class ReaderSettings;
 class SettingsController;
 class PrayerTimesController;
 
@@ -174,6 +175,7 @@ private:
     QuranController& m_ctrl;
     Actions m_actions;
     SettingsController* m_settings;
+    ReaderSettings* m_reader;
     PrayerTimesController* m_prayers;
     int m_page = 0;
     // The page whose chrome is being looked up, so it is asked once.

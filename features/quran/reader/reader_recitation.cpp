@@ -4,7 +4,7 @@
 #include "ui/guide/guide_service.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -61,7 +61,7 @@ std::optional<int> recitationFollowPage(const QSet<int>& ayahPages, const QSet<i
     return startPage;
 }
 
-ReaderRecitation::ReaderRecitation(QuranController& quran, SettingsController* settings, Host host, QObject* parent)
+ReaderRecitation::ReaderRecitation(QuranController& quran, ReaderSettings* settings, Host host, QObject* parent)
     : QObject(parent), m_quran(quran), m_settings(settings), m_host(std::move(host)) {
     Registry& registry = Registry::instance();
     try {

@@ -18,7 +18,7 @@
 class QuranAudioDownloadController;
 class QuranAudioService;
 class QuranController;
-class SettingsController;
+class ReaderSettings;
 
 // The page to turn to for a newly recited ayah: none while one of its pages
 // is in view; none when the previous ayah's pages are known and none of
@@ -58,7 +58,7 @@ public:
         std::function<bool()> routeCurrent;
     };
 
-    ReaderRecitation(QuranController& quran, SettingsController* settings, Host host, QObject* parent = nullptr);
+    ReaderRecitation(QuranController& quran, ReaderSettings* settings, Host host, QObject* parent = nullptr);
     ~ReaderRecitation() override;
 
     QuranAudioService* service() const { return m_service; }
@@ -99,7 +99,7 @@ private:
     void forgetFollow();
 
     QuranController& m_quran;
-    SettingsController* m_settings;
+    ReaderSettings* m_settings;
     Host m_host;
     QuranAudioService* m_service = nullptr;
     QuranAudioDownloadController* m_downloads = nullptr;

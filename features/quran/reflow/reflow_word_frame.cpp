@@ -1,7 +1,7 @@
 #include "features/quran/reflow/reflow_word_frame.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_base/services/words/mushaf_word_repository.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
@@ -64,7 +64,7 @@ RecitedWordListener::~RecitedWordListener() {
 namespace {
 bool highlightOn(const char* key, Observable<bool>* setting) {
     if (setting) return setting->value();
-    if (!Registry::instance().isRegistered<SettingsController>()) return true;
+    if (!Registry::instance().isRegistered<ReaderSettings>()) return true;
     return prefs::readBool(Preferences::instance(), QString::fromLatin1(key)).value_or(true);
 }
 }  // namespace
@@ -76,7 +76,7 @@ void RecitedWordListener::onState() {
     const bool active =
         surah && (state.status == QuranPlaybackStatus::playing || state.status == QuranPlaybackStatus::paused ||
                   state.status == QuranPlaybackStatus::buffering);
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<ReaderSettings>();
     const bool ayahOn =
         highlightOn("reader_audio_ayah_highlight", settings ? &settings->readerAudioAyahHighlight : nullptr);
     const bool wordOn = highlightOn("reader_audio_word_highlight", nullptr);

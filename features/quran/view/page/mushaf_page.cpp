@@ -1,7 +1,7 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_page_internal.h"
 
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "features/quran/view/page/mushaf_highlight_follower.h"
 #include "features/quran/view/page/mushaf_page_guide.h"

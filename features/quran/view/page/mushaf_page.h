@@ -30,7 +30,7 @@ class PrintFullPageArt;
 class PrintFullPageFrame;
 class MushafPageBody;
 class MushafPageOverlay;
-class SettingsController;
+class ReaderSettings;
 
 // What every page of a reader draws with. Only the picture store is needed:
 // without placements or frame art the page has no printed frame, and
@@ -39,7 +39,7 @@ struct MushafPageServices {
     MushafPagePictures& pictures;
     PrintFullPageArt* placements = nullptr;
     PrintFrameArt* frameArt = nullptr;
-    SettingsController* settings = nullptr;
+    ReaderSettings* settings = nullptr;
 };
 
 // A click on a page: the ayah under it (none off the text), where it was
@@ -250,7 +250,7 @@ private:
     MushafPagePictures& m_pictures;
     PrintFullPageArt* m_placements;
     PrintFrameArt* m_frameArt;
-    SettingsController* m_settings;
+    ReaderSettings* m_settings;
     const MushafPalette* m_palette;
 
     MushafZoomController m_zoom;

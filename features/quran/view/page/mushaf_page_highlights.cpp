@@ -2,7 +2,7 @@
 #include "features/quran/view/page/mushaf_page_internal.h"
 
 #include "core/constants/mushaf_frame_geometry.h"
-#include "core/services/settings_controller.h"
+#include "features/quran_base/reader_settings.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
