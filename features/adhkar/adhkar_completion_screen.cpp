@@ -7,6 +7,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_button.h"
 #include "ui/widgets/route_navigator.h"
 
 #include <QAbstractButton>
@@ -152,78 +153,6 @@ private:
     AnimationController& m_controller;
 };
 
-// The classic pill: "إعادة الورد" and the clockwise arrow.
-class ClassicPrimaryButton : public QAbstractButton {
-public:
-    explicit ClassicPrimaryButton(QWidget* parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("adhkarCompletionRestart"));
-        setText(QStringLiteral("إعادة الورد"));
-        setAccessibleName(text());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override {
-        QFont f = adhkarReaderFont(13, 800);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
-        return {QFontMetrics(f).horizontalAdvance(text()) + 18 + 8 + 48, 46};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const bool dark = AppColors::isDark(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = dark ? kAdhkarGold : QColor(0x0D, 0x4F, 0x5C);
-        const QColor ink = dark ? QColor(0x2E, 0x25, 0x1B) : QColor(Qt::white);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isDown() ? fill.darker(110) : fill);
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        if (hasFocus()) {
-            p.setPen(QPen(adhkarWithAlpha(ink, 0.6), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), height() / 2.0 - 2, height() / 2.0 - 2);
-        }
-        QFont f = adhkarReaderFont(13, 800);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
-        const int textWidth = QFontMetrics(f).horizontalAdvance(text());
-        const int content = textWidth + 8 + 18;
-        const int start = (width() - content) / 2;
-        // Right to left: the words first (on the right), then the glyph.
-        p.setFont(f);
-        p.setPen(ink);
-        p.drawText(QRect(start + 18 + 8, 0, textWidth, height()), Qt::AlignCenter, text());
-        FaIcon::paint(p, QRectF(start, (height() - 18) / 2.0, 18, 18), kRestartGlyph, 18, ink);
-    }
-};
-
-// A plain text button of the completion screens.
-class TextLinkButton : public QAbstractButton {
-public:
-    TextLinkButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override {
-        return {QFontMetrics(adhkarReaderFont(13, 700)).horizontalAdvance(text()) + 32, 36};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = adhkarWithAlpha(AppTheme::of(this).onSurface, 0.5);
-        if (hasFocus()) {
-            p.setPen(QPen(adhkarWithAlpha(ink, 0.7), 1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        }
-        p.setFont(adhkarReaderFont(13, 700));
-        p.setPen(ink);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 }  // namespace
 
 double AdhkarSpringCurve::transform(double t) const {
@@ -322,11 +251,14 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
         textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this),
         this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
-    auto* restart = new ClassicPrimaryButton(this);
+    // The classic pill: the words and the clockwise arrow after them.
+    auto* restart = new KitButton(QStringLiteral("readerPrimary"), QStringLiteral("إعادة الورد"), this);
+    restart->setObjectName(QStringLiteral("adhkarCompletionRestart"));
+    restart->setGlyph(kRestartGlyph);
     connect(restart, &QAbstractButton::clicked, this, [onRestart] {
         if (onRestart) onRestart();
     });
-    auto* back = new TextLinkButton(QStringLiteral("العودة للأذكار"), this);
+    auto* back = new KitButton(QStringLiteral("readerLink"), QStringLiteral("العودة للأذكار"), this);
     back->setObjectName(QStringLiteral("adhkarCompletionBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { RouteNavigator::maybePop(this); });
     m_restart = restart;
@@ -366,7 +298,7 @@ AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::funct
     };
     auto* restart = new AdaptiveButton(restartOptions, this);
     restart->setObjectName(QStringLiteral("adhkarCompletionRestart"));
-    auto* back = new TextLinkButton(QStringLiteral("العودة للأذكار"), this);
+    auto* back = new KitButton(QStringLiteral("readerLink"), QStringLiteral("العودة للأذكار"), this);
     back->setObjectName(QStringLiteral("adhkarCompletionBack"));
     connect(back, &QAbstractButton::clicked, this, [onBack] {
         if (onBack) onBack();

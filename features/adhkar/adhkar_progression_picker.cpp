@@ -9,6 +9,7 @@
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_button.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
@@ -136,33 +137,6 @@ private:
     bool m_current;
 };
 
-// A flat gold text button.
-class GoldTextButton : public QAbstractButton {
-public:
-    GoldTextButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
-        setText(label);
-        setAccessibleName(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override {
-        return {QFontMetrics(adhkarReaderFont(13, 800)).horizontalAdvance(text()) + 20, 32};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (hasFocus()) {
-            p.setPen(QPen(adhkarWithAlpha(kAdhkarGold, 0.6), 1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        }
-        p.setFont(adhkarReaderFont(13, 800));
-        p.setPen(kAdhkarGold);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 }  // namespace
 
 QString adhkarProgressionPreview(const QString& text) {
@@ -199,7 +173,7 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     m_metric = new AdhkarSoftMetricPill(QString(), this);
     metricRow->addWidget(m_metric);
     metricRow->addStretch(1);
-    auto* restore = new GoldTextButton(QStringLiteral("استعادة الكل"), this);
+    auto* restore = new KitButton(QStringLiteral("goldLink"), QStringLiteral("استعادة الكل"), this);
     restore->setObjectName(QStringLiteral("adhkarProgressionRestoreAll"));
     connect(restore, &QAbstractButton::clicked, this, [this] { startDetached(restoreAll()); });
     m_restoreAll = restore;

@@ -1,6 +1,7 @@
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
 #include "core/l10n/numerals.h"
+#include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -24,7 +25,6 @@ using namespace adhkar_home;
 
 namespace {
 
-QColor gold() { return QColor::fromRgba(kGold); }
 QColor green() { return QColor::fromRgba(kCompletionGreen); }
 
 void bar(QPainter& p, const QRectF& r, double value, const QColor& fill, const QColor& track) {
@@ -105,7 +105,7 @@ void AdhkarTapCard::paintCard(QPainter& p, QColor fill, QColor border) const {
     p.setBrush(face);
     p.drawRoundedRect(r, m_radius, m_radius);
     if (m_keyboardFocus) {
-        p.setPen(QPen(gold(), 2));
+        p.setPen(QPen(AppColors::gold(), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), m_radius - 1, m_radius - 1);
     }
@@ -184,7 +184,8 @@ void AdhkarCategoryCard::paintEvent(QPaintEvent*) {
     FaIcon::paint(p, chevron, faSolid(0xF053), 10, theme.mutedText);
     const qreal barRight = r.right() - countWidth - (count.isEmpty() ? 0 : 8);
     const QRectF track(chevron.right() + 8, y + 6.5, std::max(0.0, barRight - chevron.right() - 8), 3);
-    bar(p, track, m_progress, complete() ? green() : gold(), fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
+    bar(p, track, m_progress, complete() ? green() : AppColors::gold(),
+        fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
 }
 
 // ----- grid
@@ -282,7 +283,7 @@ void AdhkarSearchBar::restyle() {
     setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; }"
                                  "QLineEdit:focus { border: 1.2px solid %4; }")
                       .arg(theme.cardFill.name(QColor::HexArgb), theme.onSurface.name(QColor::HexArgb),
-                           theme.cardBorder.name(QColor::HexArgb), gold().name(QColor::HexArgb)));
+                           theme.cardBorder.name(QColor::HexArgb), AppColors::gold().name(QColor::HexArgb)));
     m_restyling = false;
 }
 
@@ -352,9 +353,9 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(16, 0, -16, 0);
     const QRectF square(r.right() - 40, r.center().y() - 20, 40, 40);
     p.setPen(Qt::NoPen);
-    p.setBrush(fadedBy(gold(), 0.14));
+    p.setBrush(fadedBy(AppColors::gold(), 0.14));
     p.drawRoundedRect(square, 11, 11);
-    FaIcon::paint(p, square, faSolid(0xF5FD), 18, gold());
+    FaIcon::paint(p, square, faSolid(0xF5FD), 18, AppColors::gold());
     const QRectF words(r.left() + 20, square.top() - 2, square.left() - 12 - r.left() - 20, 44);
     text(p, QRectF(words.left(), words.top(), words.width(), 24), QStringLiteral("المزيد"), adhkarHomeFont(16, 800),
          theme.onSurface);
@@ -447,39 +448,40 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     p.scale(s, s);
     p.translate(-c);
     const AppTheme& theme = AppTheme::of(this);
-    paintCard(p, theme.dark ? fadedBy(gold(), 0.10) : fadedBy(gold(), 0.08), fadedBy(gold(), 0.30));
+    paintCard(p, theme.dark ? fadedBy(AppColors::gold(), 0.10) : fadedBy(AppColors::gold(), 0.08),
+              fadedBy(AppColors::gold(), 0.30));
     const DailyDhikrSummary& sum = *m_summary;
     const QRectF r = QRectF(rect()).adjusted(18, 16, -18, -16);
     // First row: glyph, title, status line, badge.
     const QRectF glyph(r.right() - 24, r.top() + 2, 24, 24);
-    FaIcon::paint(p, glyph, categoryGlyph(sum.category.icon), 20, gold());
+    FaIcon::paint(p, glyph, categoryGlyph(sum.category.icon), 20, AppColors::gold());
     const QString badge = percentLabel(m_shown);
     const QFont badgeFont = adhkarHomeFont(13, 800);
     const qreal bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 20;
     const QRectF badgeBox(r.left(), r.top() + 2, bw, 26);
     p.setPen(Qt::NoPen);
-    p.setBrush(fadedBy(gold(), 0.12));
+    p.setBrush(fadedBy(AppColors::gold(), 0.12));
     p.drawRoundedRect(badgeBox, 13, 13);
-    text(p, badgeBox, badge, badgeFont, gold(), 1, Qt::AlignHCenter);
+    text(p, badgeBox, badge, badgeFont, AppColors::gold(), 1, Qt::AlignHCenter);
     const QRectF title(badgeBox.right() + 8, r.top(), glyph.left() - 10 - badgeBox.right() - 8, 24);
     text(p, title, QStringLiteral("ذكر اليوم"), adhkarHomeFont(17, 800), theme.onSurface);
     text(p, QRectF(title.left(), title.bottom(), title.width(), 20), sum.statusLine, adhkarHomeFont(13, 500),
          theme.mutedText);
     // The bar of the average.
-    bar(p, QRectF(r.left(), r.top() + 56, r.width(), 4), m_shown, gold(),
+    bar(p, QRectF(r.left(), r.top() + 56, r.width(), 4), m_shown, AppColors::gold(),
         fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
     // Last row: lead line, the category's name, the pill.
     const QFont pillFont = adhkarHomeFont(13, 800);
     const qreal pw = QFontMetricsF(pillFont).horizontalAdvance(sum.pill) + 40;
     const QRectF pill(r.left(), r.bottom() - 36, pw, 34);
     p.setPen(Qt::NoPen);
-    p.setBrush(gold());
+    p.setBrush(AppColors::gold());
     p.drawRoundedRect(pill, 17, 17);
     const QColor onGold = QColor::fromRgb(0x1E1A12);
     text(p, pill.adjusted(24, 0, -8, 0), sum.pill, pillFont, onGold, 1, Qt::AlignHCenter);
     FaIcon::paint(p, QRectF(pill.left() + 10, pill.center().y() - 6, 12, 12), faSolid(0xF053), 10, onGold);
     const QRectF lead(pill.right() + 12, r.bottom() - 46, r.right() - pill.right() - 12, 20);
-    text(p, lead, sum.leadLine, adhkarHomeFont(12.5, 600), gold());
+    text(p, lead, sum.leadLine, adhkarHomeFont(12.5, 600), AppColors::gold());
     text(p, QRectF(lead.left(), lead.bottom(), lead.width(), 26), sum.category.nameAr, adhkarHomeFont(18, 900),
          theme.onSurface);
 }

@@ -13,6 +13,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/kit_divider.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/sliver_scroll_page.h"
@@ -65,20 +66,6 @@ protected:
         p.fillPath(path, palette.card);
         p.setPen(QPen(palette.hairline, 1));
         p.drawPath(path);
-    }
-};
-
-// The hairline between two rows, inset 58 at the start and 12 at the end.
-class RowDivider : public QWidget {
-public:
-    RowDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const int start = 58, end = 12;
-        p.fillRect(QRect(rtl ? end : start, 0, width() - start - end, 1), ReciterPalette::of(this).hairline);
     }
 };
 
@@ -545,7 +532,7 @@ QWidget* ReciterDetailScreen::surahList(const QList<SurahModel>& surahs) {
     for (int i = 0; i < surahs.size(); ++i) {
         const SurahModel surah = surahs[i];
         const int n = surah.num;
-        if (i > 0) layout->addWidget(new RowDivider);
+        if (i > 0) layout->addWidget(new KitDivider(QStringLiteral("reciterRow")));
         Observable<SurahDownloadState>& notifier = m_watcher->notifier(n);
         SurahDownloadRow::Actions actions;
         actions.onPlay = [this, n] { togglePlay(n); };

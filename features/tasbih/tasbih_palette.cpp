@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 
 QFont tasbihFont(qreal size, int weight) {
     QFont f = AppTheme::of(nullptr).text.bodyMedium.font();
@@ -10,16 +11,7 @@ QFont tasbihFont(qreal size, int weight) {
     return f;
 }
 
-QColor tasbihAlpha(QColor c, qreal a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-}
-
-namespace {
-
-QColor alpha(QColor c, qreal a) { return tasbihAlpha(c, a); }
-
-}  // namespace
+QColor tasbihAlpha(QColor c, qreal a) { return fadedBy(c, a); }
 
 TasbihPalette TasbihPalette::of(const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
@@ -32,11 +24,11 @@ TasbihPalette TasbihPalette::of(const QWidget* context) {
     return p;
 }
 
-QColor TasbihPalette::fg(qreal a) const { return alpha(foreground, a); }
-QColor TasbihPalette::gold() const { return QColor::fromRgba(AppColors::kAccentGold); }
-QColor TasbihPalette::barrier() const { return alpha(Qt::black, isDark ? 0.72 : 0.45); }
+QColor TasbihPalette::fg(qreal a) const { return fadedBy(foreground, a); }
+QColor TasbihPalette::gold() const { return AppColors::gold(); }
+QColor TasbihPalette::barrier() const { return fadedBy(Qt::black, isDark ? 0.72 : 0.45); }
 QColor TasbihPalette::chipFill() const { return fg(isDark ? 0.06 : 0.04); }
-QColor TasbihPalette::chipFillSelected() const { return isDark ? fg(0.14) : alpha(gold(), 0.12); }
+QColor TasbihPalette::chipFillSelected() const { return isDark ? fg(0.14) : fadedBy(gold(), 0.12); }
 QColor TasbihPalette::counterText() const { return fg(isDark ? 1.0 : 0.94); }
 QColor TasbihPalette::iconBorder() const { return fg(isDark ? 0.08 : 0.07); }
 QColor TasbihPalette::iconColor() const { return isDark ? fg(0.92) : QColor::fromRgb(0x4E4538); }
@@ -47,7 +39,7 @@ QColor TasbihPalette::muted() const {
 }
 QColor TasbihPalette::phraseText() const { return fg(isDark ? 0.88 : 0.82); }
 QColor TasbihPalette::sheetBorder() const { return fg(isDark ? 0.10 : 0.08); }
-QColor TasbihPalette::sheetBorderSelected() const { return isDark ? fg(0.32) : alpha(gold(), 0.40); }
+QColor TasbihPalette::sheetBorderSelected() const { return isDark ? fg(0.32) : fadedBy(gold(), 0.40); }
 QColor TasbihPalette::sheetCaption() const { return fg(isDark ? 0.48 : 0.52); }
 QColor TasbihPalette::sheetHandle() const { return fg(isDark ? 0.18 : 0.22); }
 QColor TasbihPalette::sheetRowText() const { return fg(isDark ? 0.72 : 0.68); }

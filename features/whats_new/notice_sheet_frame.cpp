@@ -1,9 +1,12 @@
 #include "features/whats_new/notice_sheet_frame.h"
 
+#include "ui/theme/look.h"
 #include "ui/theme/smooth_shape.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_button.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "ui/widgets/thin_scroll_bars.h"
@@ -57,58 +60,6 @@ void paintGlow(QPainter& p, const QRectF& box, qreal drift, const QColor& wash, 
     paintBlob(p, box.topLeft() + QPointF(w * (0.15 + 0.12 * std::cos(b)), h * (0.8 + 0.07 * std::sin(b))), 0.95 * w,
               notice_paint::faded(blob, 0.8));
 }
-
-// The three looks of the sheets' buttons. Labels are one line, cut with an
-// ellipsis when the button is too narrow.
-class NoticeButton : public QAbstractButton {
-public:
-    enum class Look { primary, outlined, text };
-
-    NoticeButton(const WhatsNewTheme& theme, const QString& text, Look look, int height, qreal fontSize, int weight)
-        : m_theme(theme), m_look(look) {
-        setText(text);
-        setAccessibleName(text);
-        setFixedHeight(height);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(notice_paint::styleFont(theme, fontSize, weight));
-    }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 48, height()}; }
-    QSize minimumSizeHint() const override { return {48, height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        QColor ink = m_theme.titleText;
-        if (m_look == Look::primary) {
-            notice_paint::primaryStadium(p, box, m_theme, isDown(), hasFocus());
-            ink = m_theme.onAccent;
-        } else if (m_look == Look::outlined) {
-            box.adjust(1, 1, -1, -1);
-            const QPainterPath path = notice_paint::stadium(box);
-            p.fillPath(path, notice_paint::faded(m_theme.accent, isDown() ? 0.16 : 0.08));
-            p.setPen(QPen(notice_paint::faded(m_theme.accent, hasFocus() ? 1.0 : 0.45), hasFocus() ? 2 : 1.2));
-            p.drawPath(path);
-        } else {
-            ink = m_theme.bodyText;
-            if (hasFocus()) {
-                p.setPen(QPen(notice_paint::faded(m_theme.accent, 0.8), 1.5));
-                p.drawPath(notice_paint::stadium(box.adjusted(1, 1, -1, -1)));
-            }
-        }
-        p.setPen(ink);
-        p.setFont(font());
-        const QRectF textBox = box.adjusted(16, 0, -16, 0);
-        p.drawText(textBox, Qt::AlignCenter,
-                   QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width())));
-    }
-
-private:
-    WhatsNewTheme m_theme;
-    Look m_look;
-};
 
 // The application's icon, rounded, over a soft shadow.
 class AppIconTile : public QWidget {
@@ -195,27 +146,6 @@ private:
 };
 
 // The bar at the top of the sheet; it lets the pointer through.
-class Grabber : public QWidget {
-public:
-    Grabber(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-        setObjectName(QStringLiteral("noticeGrabber"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(38, 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 2, 2);
-        p.fillPath(path, m_color);
-    }
-
-private:
-    QColor m_color;
-};
-
 QWidget* centredRow(QWidget* child) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -257,7 +187,12 @@ NoticeSheetFrame::NoticeSheetFrame(WhatsNewTheme theme, SheetScrollController* c
     m_buttonColumn->setContentsMargins(kSidePadding, 0, kSidePadding, 24);
     m_buttonColumn->setSpacing(10);
     column->addWidget(m_buttons);
-    if (grabber) m_grabber = new Grabber(m_theme.grabber, this);
+    if (grabber) {
+        auto* handle = new KitHandle(QStringLiteral("notice"), this);
+        handle->setObjectName(QStringLiteral("noticeGrabber"));
+        handle->setLook(&Look::forBrightness(m_theme.dark, m_theme.trueBlack));
+        m_grabber = handle;
+    }
 }
 
 NoticeSheetFrame::~NoticeSheetFrame() = default;
@@ -285,22 +220,30 @@ QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text,
     return label;
 }
 
+QAbstractButton* NoticeSheetFrame::button(const WhatsNewTheme& theme, const QString& variant, const QString& text) {
+    auto* button = new KitButton(variant, text);
+    // The sheet is built for the brightness of its theme, whatever the
+    // palette of the window it opens over.
+    button->setLook(&Look::forBrightness(theme.dark, theme.trueBlack));
+    return button;
+}
+
 QAbstractButton* NoticeSheetFrame::primaryButton(const WhatsNewTheme& theme, const QString& text) {
-    return new NoticeButton(theme, theme.format(text), NoticeButton::Look::primary, 54, 17, QFont::ExtraBold);
+    return button(theme, QStringLiteral("sheetPrimary"), theme.format(text));
 }
 
 QAbstractButton* NoticeSheetFrame::outlinedButton(const WhatsNewTheme& theme, const QString& text, int height,
                                                   bool fullWidth) {
-    auto* button = new NoticeButton(theme, theme.format(text), NoticeButton::Look::outlined, std::max(40, height), 14,
-                                    QFont::Bold);
-    if (!fullWidth) button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return button;
+    QAbstractButton* outlined = button(theme, QStringLiteral("sheetOutlined"), theme.format(text));
+    outlined->setFixedHeight(std::max(outlined->height(), height));
+    if (!fullWidth) outlined->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return outlined;
 }
 
 QAbstractButton* NoticeSheetFrame::textButton(const WhatsNewTheme& theme, const QString& text) {
-    auto* button = new NoticeButton(theme, theme.format(text), NoticeButton::Look::text, 40, 14, QFont::DemiBold);
-    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return button;
+    QAbstractButton* plain = button(theme, QStringLiteral("sheetText"), theme.format(text));
+    plain->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return plain;
 }
 
 QWidget* NoticeSheetFrame::appIconRow(const WhatsNewTheme& theme) {

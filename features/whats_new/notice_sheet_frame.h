@@ -60,6 +60,8 @@ public:
     // The text styles of the sheets.
     static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight, const QColor& color,
                          bool centred);
+    // A button of the kit in `variant`, drawn for the theme's brightness.
+    static QAbstractButton* button(const WhatsNewTheme& theme, const QString& variant, const QString& text);
     // The full-width gradient button, 54 high.
     static QAbstractButton* primaryButton(const WhatsNewTheme& theme, const QString& text);
     // The outlined stadium button on a faint accent, at least 40 high;

@@ -39,21 +39,4 @@ inline QFont styleFont(const WhatsNewTheme& theme, qreal size, int weight) {
     return f;
 }
 
-inline QPainterPath stadium(const QRectF& box) {
-    QPainterPath path;
-    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    return path;
-}
-
-// The primary button's stadium on the accent gradient, darker while it is
-// pressed and ringed while it has the focus.
-inline void primaryStadium(QPainter& p, const QRectF& box, const WhatsNewTheme& theme, bool down, bool focus) {
-    const QPainterPath path = stadium(box);
-    p.fillPath(path, accentGradient(theme.accent, box));
-    if (down) p.fillPath(path, QColor(0, 0, 0, 24));
-    if (!focus) return;
-    p.setPen(QPen(theme.accentText, 2));
-    p.drawPath(path);
-}
-
 }  // namespace notice_paint

@@ -44,64 +44,6 @@ private:
     QColor m_accent;
 };
 
-// A stadium-shaped button of the sheet, reachable by the keyboard.
-class SheetButton : public QAbstractButton {
-public:
-    SheetButton(const WhatsNewTheme& theme, const QString& text, int height, qreal fontSize, int weight)
-        : m_theme(theme) {
-        setText(text);
-        setFixedHeight(height);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(text);
-        setFont(notice_paint::styleFont(theme, fontSize, weight));
-    }
-
-protected:
-    WhatsNewTheme m_theme;
-};
-
-// The full-width button filled with the accent gradient.
-class PrimaryButton : public SheetButton {
-public:
-    PrimaryButton(const WhatsNewTheme& theme, const QString& text) : SheetButton(theme, text, 54, 16, QFont::Bold) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        notice_paint::primaryStadium(p, box, m_theme, isDown(), hasFocus());
-        p.setPen(m_theme.onAccent);
-        p.setFont(font());
-        p.drawText(box, Qt::AlignCenter, text());
-    }
-};
-
-// The centred outlined button into the earlier releases.
-class OutlinedButton : public SheetButton {
-public:
-    OutlinedButton(const WhatsNewTheme& theme, const QString& text)
-        : SheetButton(theme, text, 42, 14, QFont::DemiBold) {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 48, 42}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const QPainterPath path = notice_paint::stadium(box);
-        if (isDown()) p.fillPath(path, notice_paint::faded(m_theme.accent, 0.12));
-        p.setPen(QPen(notice_paint::faded(m_theme.accent, hasFocus() ? 1.0 : 0.6), hasFocus() ? 2 : 1.2));
-        p.drawPath(path);
-        p.setPen(m_theme.accentText);
-        p.setFont(font());
-        p.drawText(box, Qt::AlignCenter, text());
-    }
-};
-
 }  // namespace
 
 WhatsNewSheet::WhatsNewSheet(WhatsNewTheme theme, std::optional<WhatsNewRelease> release,
@@ -166,13 +108,15 @@ void WhatsNewSheet::rebuildButtons() {
     m_earlierButton = nullptr;
     const WhatsNewTheme& t = theme();
     if (!m_archive && !m_earlier.isEmpty()) {
-        auto* button = new OutlinedButton(t, t.strings.showEarlier);
+        QAbstractButton* button = NoticeSheetFrame::button(t, QStringLiteral("releaseOutlined"), t.strings.showEarlier);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         button->setObjectName(QStringLiteral("whatsNewEarlier"));
         connect(button, &QAbstractButton::clicked, this, [this] { showArchive(true); });
         buttonColumn()->addWidget(button, 0, Qt::AlignHCenter);
         m_earlierButton = button;
     }
-    auto* primary = new PrimaryButton(t, m_archive ? t.strings.back : t.strings.continueLabel);
+    QAbstractButton* primary = NoticeSheetFrame::button(t, QStringLiteral("releasePrimary"),
+                                                        m_archive ? t.strings.back : t.strings.continueLabel);
     primary->setObjectName(QStringLiteral("whatsNewPrimary"));
     connect(primary, &QAbstractButton::clicked, this, [this] { onPrimary(); });
     buttonColumn()->addWidget(primary);

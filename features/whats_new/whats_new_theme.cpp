@@ -31,6 +31,8 @@ WhatsNewTheme WhatsNewTheme::forContext(const QWidget* context) {
 
 WhatsNewTheme WhatsNewTheme::build(bool dark, bool trueBlack) {
     WhatsNewTheme t;
+    t.dark = dark;
+    t.trueBlack = trueBlack;
     t.appIconPath = AssetBundle::root().filePath(QStringLiteral("assets/images/splash_app_icon.png"));
     t.accent = QColor::fromRgba(0xFFC5A059);
     t.onAccent = QColor::fromRgba(0xFF2E251B);
@@ -41,7 +43,6 @@ WhatsNewTheme WhatsNewTheme::build(bool dark, bool trueBlack) {
     t.glowBlob = withOpacity(argb(0xFFC5A059), dark ? 0.13 : 0.17);
     if (dark) t.sheetFill = QColor::fromRgba(0xFF1D1A15);
     t.cornerRadius = 20;
-    t.grabber = withOpacity(argb(dark ? (trueBlack ? 0xFFA3A3A3 : 0xFFA29E94) : 0xFF5C7A7E), 0.35);
     t.fontFamily = AppFonts::interface;
     t.formatNumber = [](const QString& text) { return formatNumerals(text); };
     return t;

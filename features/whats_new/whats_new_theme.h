@@ -28,6 +28,8 @@ struct WhatsNewStrings {
 
 // The look shared by the notice sheets, built for the theme in force.
 struct WhatsNewTheme {
+    bool dark = false;
+    bool trueBlack = false;
     QString appIconPath;
     QColor accent;
     QColor onAccent;
@@ -38,7 +40,6 @@ struct WhatsNewTheme {
     QColor glowBlob;
     std::optional<QColor> sheetFill;
     qreal cornerRadius = 20;
-    QColor grabber;
     QString fontFamily;
     std::function<QString(const QString&)> formatNumber;
     WhatsNewStrings strings;

@@ -12,6 +12,8 @@ bool& trueBlackFlag() {
 
 }  // namespace
 
+QColor AppColors::gold(qreal opacity) { return withOpacity(gold(), opacity); }
+
 bool AppColors::trueBlack() { return trueBlackFlag(); }
 void AppColors::setTrueBlack(bool on) { trueBlackFlag() = on; }
 

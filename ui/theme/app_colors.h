@@ -13,6 +13,8 @@ namespace AppColors {
 // The brand gold, the same in both themes.
 inline constexpr quint32 kAccentGold = 0xFFC5A059;
 inline QColor gold() { return QColor::fromRgba(kAccentGold); }
+// The gold at `opacity` (0..1) of full alpha.
+QColor gold(qreal opacity);
 
 bool trueBlack();
 void setTrueBlack(bool on);

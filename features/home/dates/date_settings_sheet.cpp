@@ -9,6 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
@@ -327,7 +328,7 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(20, 12, 20, 24);
     list->setSpacing(0);
-    list->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
+    list->addWidget(new KitHandle(QStringLiteral("home")), 0, Qt::AlignHCenter);
     list->addSpacing(16 + 4);
     list->addWidget(
         new StyledLabel(homeText("التاريخ", "Date"), homeDateStyle(this, 20, 700, theme.onSurface), Qt::AlignHCenter));

@@ -33,16 +33,6 @@ void placeInHomeCard(QWidget* host, QWidget* content, bool featured, std::functi
     outer->addWidget(new HomeCard(content, featured, HomeCard::kDefaultInset, std::move(onTap)));
 }
 
-SheetGrabber::SheetGrabber(QWidget* parent) : QWidget(parent) { setFixedSize(40, 4); }
-
-void SheetGrabber::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(AppTheme::of(this).onSurface, 0.15));
-    p.drawRoundedRect(QRectF(rect()), 2, 2);
-}
-
 StyledLabel::StyledLabel(const QString& text, const AppTextStyle& style, Qt::Alignment alignment, bool wrap,
                          QWidget* parent)
     : QLabel(parent), m_style(style), m_wrap(wrap) {

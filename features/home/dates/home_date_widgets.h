@@ -21,16 +21,6 @@ QColor withOpacity(QColor color, qreal opacity);
 void placeInHomeCard(QWidget* host, QWidget* content, bool featured, std::function<void()> onTap = {});
 
 // The grabber at the top of a sheet: 40 × 4 in the text colour at 15 %.
-class SheetGrabber : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit SheetGrabber(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
-
 // A label in a text style. Wrapped labels with a line height are laid out
 // as rich text so the line height applies.
 class StyledLabel : public QLabel {

@@ -7,6 +7,7 @@
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/cards/home_card.h"
@@ -138,7 +139,7 @@ MonthlyPrayerSheet::MonthlyPrayerSheet(int month, MonthPrayersLoader loader, QWi
     auto* column = new QVBoxLayout(background);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
+    column->addWidget(new KitHandle(QStringLiteral("home")), 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
     const QColor ink = AppTheme::of(this).onSurface;

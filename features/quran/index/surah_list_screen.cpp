@@ -10,6 +10,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/screen_headers.h"
@@ -90,23 +91,6 @@ protected:
 }  // namespace
 
 // A rounded bar the sheet is dragged by; smaller in a short landscape window.
-class SheetGrabHandle : public QWidget {
-public:
-    explicit SheetGrabHandle(QWidget* parent) : QWidget(parent) { setCompact(false); }
-    void setCompact(bool compact) { setFixedSize(42, compact ? 4 : 5); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor c = AppColors::mutedText(this);
-        c.setAlphaF(0.45);
-        p.setBrush(c);
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    }
-};
-
 namespace {
 
 // The surah and juz of a thumn-based row as its subtitle writes them: the
@@ -151,7 +135,7 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     m_title = title;
     if (m_options.inSheet && !m_options.showReaderButton) {
         // The sheet's grab handle, centred over the title.
-        m_handle = new SheetGrabHandle(this);
+        m_handle = new KitHandle(QStringLiteral("surahIndex"), this);
         column->addWidget(m_handle, 0, Qt::AlignHCenter);
         column->addWidget(title);
     } else {
@@ -629,7 +613,7 @@ bool SurahListScreen::compactLandscapeSheet() const {
 
 void SurahListScreen::applyCompactness() {
     const bool compact = compactLandscapeSheet();
-    if (m_handle) m_handle->setCompact(compact);
+    if (m_handle) m_handle->setVariant(compact ? QStringLiteral("surahIndexCompact") : QStringLiteral("surahIndex"));
     if (m_searchIcon) m_searchIcon->setIconSize(compact ? 20 : 25);
     if (m_title) {
         QFont font = m_title->font();

@@ -23,7 +23,7 @@ class QVBoxLayout;
 class QAbstractButton;
 class GlassBackButton;
 class SheetRoute;
-class SheetGrabHandle;
+class KitHandle;
 class QLabel;
 class FaIcon;
 
@@ -108,7 +108,7 @@ private:
     QList<QAbstractButton*> m_tabButtons;
     QAbstractButton* m_readerButton = nullptr;
     GlassBackButton* m_back = nullptr;
-    SheetGrabHandle* m_handle = nullptr;
+    KitHandle* m_handle = nullptr;
     QLabel* m_title = nullptr;
     FaIcon* m_searchIcon = nullptr;
     QLineEdit* m_search = nullptr;

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kLastStep = int(StudyTextScale::kLadder.size()) - 1;
 
-QColor gold(qreal alpha = 1) {
-    QColor c = QColor::fromRgba(AppColors::kAccentGold);
-    c.setAlphaF(alpha);
-    return c;
-}
-
 const QString kSampleText = QStringLiteral("هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.");
 
 }  // namespace
@@ -64,12 +58,12 @@ void StudyTextStepButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isEnabled();
     p.setPen(Qt::NoPen);
-    p.setBrush(gold(on ? 0.12 : 0.05));
+    p.setBrush(AppColors::gold(on ? 0.12 : 0.05));
     p.drawEllipse(QRectF(rect()));
-    FaIcon::paint(p, QRectF(rect()), m_icon, 13, gold(on ? 1.0 : 0.35));
+    FaIcon::paint(p, QRectF(rect()), m_icon, 13, AppColors::gold(on ? 1.0 : 0.35));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(gold(0.8), 1.5));
+        p.setPen(QPen(AppColors::gold(0.8), 1.5));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 }
@@ -82,7 +76,7 @@ StudyTextSampleCard::StudyTextSampleCard(QWidget* parent) : QWidget(parent) {
     m_caption = new QLabel(QStringLiteral("التفسير"), this);
     m_caption->setFont(readerUiFont(13, 800));
     QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::WindowText, gold());
+    pal.setColor(QPalette::WindowText, AppColors::gold());
     m_caption->setPalette(pal);
     m_height = new QVariantAnimation(this);
     m_height->setDuration(kResizeMs);
@@ -173,8 +167,8 @@ StudyTextSizeScreen::StudyTextSizeScreen(QWidget* parent) : QWidget(parent) {
     m_slider->setTickInterval(1);
     m_slider->setAccessibleName(QStringLiteral("حجم نص الدراسة"));
     QPalette sliderPalette = m_slider->palette();
-    sliderPalette.setColor(QPalette::Highlight, gold());
-    sliderPalette.setColor(QPalette::Button, gold());
+    sliderPalette.setColor(QPalette::Highlight, AppColors::gold());
+    sliderPalette.setColor(QPalette::Button, AppColors::gold());
     m_slider->setPalette(sliderPalette);
     // Right to left the smaller step stands at the right, as the slider's low end.
     row->addWidget(m_smaller);

@@ -5,6 +5,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
+#include "ui/widgets/kit_divider.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/settings/settings_page.h"
@@ -25,21 +26,6 @@ constexpr qreal kRadius = 20;
 // for it inside its own bounds.
 constexpr int kShadowRoom = 6;
 
-// A hairline between two rows of a panel.
-class PanelDivider : public QWidget {
-public:
-    explicit PanelDivider(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedHeight(1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect().adjusted(16, 0, -16, 0), fadedBy(settingsTextColor(this), 0.07));
-    }
-};
-
 }  // namespace
 
 NotificationPanel::NotificationPanel(QList<QWidget*> rows, bool accented, QMargins padding, QWidget* parent)
@@ -52,7 +38,7 @@ NotificationPanel::NotificationPanel(QList<QWidget*> rows, bool accented, QMargi
     bool first = true;
     for (QWidget* row : m_rows) {
         if (!row) continue;
-        if (!first) layout->addWidget(new PanelDivider(this));
+        if (!first) layout->addWidget(new KitDivider(QStringLiteral("settingsPanel"), this));
         layout->addWidget(row);
         first = false;
     }

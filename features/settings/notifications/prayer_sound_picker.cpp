@@ -34,8 +34,6 @@ namespace {
 
 const QString kSystemId = QStringLiteral("system_notification");
 
-QColor gold(qreal opacity = 1.0) { return fadedBy(QColor::fromRgba(AppColors::kAccentGold), opacity); }
-
 // Waits until the player has played its source to the end, or stopped.
 QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {
     while (player) {
@@ -85,20 +83,20 @@ void SoundOptionMarks::paintEvent(QPaintEvent*) {
     const QRectF download = place(0, 16);
     if (m_state.progress) {
         const QRectF ring = QRectF(download.center() - QPointF(7, 7), QSizeF(14, 14));
-        p.setPen(QPen(gold(0.25), 2));
+        p.setPen(QPen(AppColors::gold(0.25), 2));
         p.drawEllipse(ring);
-        p.setPen(QPen(gold(), 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(AppColors::gold(), 2, Qt::SolidLine, Qt::RoundCap));
         if (*m_state.progress > 0)
             p.drawArc(ring, 90 * 16, -static_cast<int>(360 * 16 * std::min(1.0, *m_state.progress)));
         else
             p.drawArc(ring, -m_spin * 16, 90 * 16);
     } else if (m_state.downloadable && !m_state.installed) {
-        FaIcon::paint(p, download, faSolid(0xF019), 13, gold(0.7));
+        FaIcon::paint(p, download, faSolid(0xF019), 13, AppColors::gold(0.7));
     }
     if (m_state.canPreview)
         FaIcon::paint(p, previewRect(), faSolid(m_state.previewing ? 0xF04D : 0xF04B), 13,
-                      gold(m_state.previewing ? 1.0 : 0.5));
-    if (m_state.selected) FaIcon::paint(p, place(16 + 8 + 25 + 8, 22), faSolid(0xF00C), 22, gold());
+                      AppColors::gold(m_state.previewing ? 1.0 : 0.5));
+    if (m_state.selected) FaIcon::paint(p, place(16 + 8 + 25 + 8, 22), faSolid(0xF00C), 22, AppColors::gold());
 }
 
 void SoundOptionMarks::mousePressEvent(QMouseEvent* event) {
