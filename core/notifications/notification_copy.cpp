@@ -6,6 +6,8 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace NotificationCopy {
@@ -13,10 +15,6 @@ namespace NotificationCopy {
 namespace {
 
 bool english() { return !AppLanguage::isArabic(); }
-
-QString pick(const char16_t* arabic, const char16_t* englishText) {
-    return english() ? QString::fromUtf16(englishText) : QString::fromUtf16(arabic);
-}
 
 NotificationText texts(QString title, QString body) { return NotificationText{std::move(body), std::move(title)}; }
 
@@ -49,8 +47,8 @@ QString clock(const QDateTime& instant) {
     if (use24) return formatNumerals(two(t.hour()) + QLatin1Char(':') + two(t.minute()));
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const bool morning = t.hour() < 12;
-    const QString marker = english() ? (morning ? QStringLiteral("AM") : QStringLiteral("PM"))
-                                     : (morning ? QStringLiteral("ص") : QStringLiteral("م"));
+    const QString marker = morning ? QCoreApplication::translate("NotificationCopy", "ص")
+                                   : QCoreApplication::translate("NotificationCopy", "م");
     return formatNumerals(two(h12) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(' ') + marker);
 }
 
@@ -65,13 +63,13 @@ std::optional<QString> place(const Label& label) {
 QString whereIn(const Label& label) {
     const auto p = place(label);
     if (!p) return {};
-    return (english() ? QStringLiteral(" in ") : QStringLiteral(" في ")) + *p;
+    return QCoreApplication::translate("NotificationCopy", " في ") + *p;
 }
 
 QString whereLocalTime(const Label& label) {
     const auto p = place(label);
-    if (!p) return pick(u" حسب توقيتك المحلي", u" by your local time");
-    return (english() ? QStringLiteral(" by local time in ") : QStringLiteral(" حسب التوقيت المحلي في ")) + *p;
+    if (!p) return QCoreApplication::translate("NotificationCopy", " حسب توقيتك المحلي");
+    return QCoreApplication::translate("NotificationCopy", " حسب التوقيت المحلي في ") + *p;
 }
 
 // ----- prayer alerts
@@ -154,7 +152,7 @@ NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 lea
 
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {
     const QString when = renewAt.date() == last.date() ? QStringLiteral("tonight") : QStringLiteral("tomorrow");
-    return texts(pick(u"تجديد التنبيهات", u"Keep your alerts going"),
+    return texts(QCoreApplication::translate("NotificationCopy", "تجديد التنبيهات"),
                  AppLanguage::strings().notifRenewBody(when, clock(last)));
 }
 
@@ -221,26 +219,25 @@ NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr) {
 
 NotificationText morningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
-    return texts(pick(u"أذكار الصباح", u"Morning adhkar"),
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار الصباح"),
                  !trimmed.isEmpty()
                      ? trimmed
-                     : pick(u"حان وقت أذكار الصباح، اضغط لتقرأها.", u"Time for the morning adhkar. Tap to read them."));
+                     : QCoreApplication::translate("NotificationCopy", "حان وقت أذكار الصباح، اضغط لتقرأها."));
 }
 
 NotificationText eveningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
-    return texts(pick(u"أذكار المساء", u"Evening adhkar"),
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار المساء"),
                  !trimmed.isEmpty()
                      ? trimmed
-                     : pick(u"حان وقت أذكار المساء، اضغط لتقرأها.", u"Time for the evening adhkar. Tap to read them."));
+                     : QCoreApplication::translate("NotificationCopy", "حان وقت أذكار المساء، اضغط لتقرأها."));
 }
 
 namespace {
 
 QString mondayThursdayBody() {
-    return pick(u"قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».",
-                u"The Prophet ﷺ said: \"Deeds are presented on Monday and Thursday, and I love that my deeds be "
-                u"presented while I am fasting.\"");
+    return QCoreApplication::translate("NotificationCopy",
+                                       "قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».");
 }
 
 QString hijriDate(int hijriDay, int hijriMonth) {
@@ -251,11 +248,11 @@ QString hijriDate(int hijriDay, int hijriMonth) {
 }  // namespace
 
 NotificationText fastMonday() {
-    return texts(pick(u"صيام الإثنين غدًا", u"Monday fast tomorrow"), mondayThursdayBody());
+    return texts(QCoreApplication::translate("NotificationCopy", "صيام الإثنين غدًا"), mondayThursdayBody());
 }
 
 NotificationText fastThursday() {
-    return texts(pick(u"صيام الخميس غدًا", u"Thursday fast tomorrow"), mondayThursdayBody());
+    return texts(QCoreApplication::translate("NotificationCopy", "صيام الخميس غدًا"), mondayThursdayBody());
 }
 
 NotificationText hijama(int hijriDay, int hijriMonth) {
@@ -282,70 +279,64 @@ NotificationText whiteDays(int hijriDay, int hijriMonth) {
 
 NotificationText rawatib(const QString& key) {
     struct Row {
-        const char16_t* key;
-        const char16_t* titleAr;
-        const char16_t* titleEn;
-        const char16_t* bodyAr;
-        const char16_t* bodyEn;
+        const char* key;
+        const char* title;
+        const char* body;
     };
     static const Row rows[] = {
-        {u"fajrBefore", u"سنة الفجر", u"Fajr sunnah", u"ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.",
-         u"The two rak'ahs of Fajr are better than the world and all it holds; pray them before the iqama."},
-        {u"dhuhrBefore", u"سنة الظهر القبلية", u"Sunnah before Dhuhr",
-         u"أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Four rak'ahs before the Dhuhr prayer, among the twelve for which a house is built in Paradise."},
-        {u"dhuhrAfter", u"سنة الظهر البعدية", u"Sunnah after Dhuhr",
-         u"ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Dhuhr prayer, among the twelve for which a house is built in Paradise."},
-        {u"maghribAfter", u"سنة المغرب", u"Maghrib sunnah",
-         u"ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Maghrib prayer, among the twelve for which a house is built in Paradise."},
-        {u"ishaAfter", u"سنة العشاء", u"Isha sunnah",
-         u"ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Isha prayer, among the twelve for which a house is built in Paradise."},
+        {"fajrBefore", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الفجر"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.")},
+        {"dhuhrBefore", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الظهر القبلية"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"dhuhrAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الظهر البعدية"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"maghribAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة المغرب"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"ishaAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة العشاء"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
     };
     for (const Row& row : rows) {
-        if (key == QString::fromUtf16(row.key))
-            return texts(pick(row.titleAr, row.titleEn), pick(row.bodyAr, row.bodyEn));
+        if (key == QLatin1String(row.key))
+            return texts(QCoreApplication::translate("NotificationCopy", row.title),
+                         QCoreApplication::translate("NotificationCopy", row.body));
     }
-    return texts(pick(u"السنن الرواتب", u"Sunnah prayers"),
-                 pick(u"من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-                      u"Among the twelve rak'ahs for which a house is built in Paradise."));
+    return texts(QCoreApplication::translate("NotificationCopy", "السنن الرواتب"),
+                 QCoreApplication::translate("NotificationCopy", "من ثنتي عشرة ركعة يُبنى بها بيت في الجنة."));
 }
 
 // ----- the desktop adhan notice
 
 QString desktopAdhanBody() {
-    return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan.");
+    return QCoreApplication::translate("NotificationCopy", "انقر لفتح التطبيق وإيقاف الأذان.");
 }
-QString desktopStopAdhan() { return pick(u"إيقاف الأذان", u"Stop the adhan"); }
+QString desktopStopAdhan() { return QCoreApplication::translate("NotificationCopy", "إيقاف الأذان"); }
 
 // ----- channels
 
-QString channelAdhan() { return pick(u"الأذان", u"Adhan"); }
-QString channelPreAdhan() { return pick(u"قبل الأذان", u"Before the adhan"); }
-QString channelIqama() { return pick(u"الإقامة", u"Iqama"); }
-QString channelPrayerTimes() { return pick(u"أوقات الصلاة", u"Prayer times"); }
-QString channelAdhkar() { return pick(u"تنبيهات الأذكار", u"Adhkar reminders"); }
-QString channelDhikr() { return pick(u"تذكيرات الذكر", u"Dhikr reminders"); }
-QString channelGeneral() { return pick(u"تذكيرات عامة", u"General reminders"); }
-QString channelRawatib() { return pick(u"السنن الرواتب", u"Sunnah prayers"); }
-QString channelKhatma() { return pick(u"تذكير الختمة", u"Khatma reminders"); }
-QString channelFasting() { return pick(u"تذكيرات الصيام", u"Fasting reminders"); }
-QString channelHijama() { return pick(u"تذكيرات الحجامة", u"Hijama reminders"); }
-QString channelNight() { return pick(u"تذكيرات الليل", u"Night reminders"); }
-QString channelFriday() { return pick(u"تذكيرات الجمعة", u"Friday reminders"); }
-QString channelNawafil() { return pick(u"تذكيرات النوافل", u"Voluntary prayer reminders"); }
-QString channelOccasions() { return pick(u"المناسبات الإسلامية", u"Islamic occasions"); }
-QString channelSilent(const QString& name) { return name + pick(u" (صامت)", u" (silent)"); }
+QString channelAdhan() { return QCoreApplication::translate("NotificationCopy", "الأذان"); }
+QString channelPreAdhan() { return QCoreApplication::translate("NotificationCopy", "قبل الأذان"); }
+QString channelIqama() { return QCoreApplication::translate("NotificationCopy", "الإقامة"); }
+QString channelPrayerTimes() { return QCoreApplication::translate("NotificationCopy", "أوقات الصلاة"); }
+QString channelAdhkar() { return QCoreApplication::translate("NotificationCopy", "تنبيهات الأذكار"); }
+QString channelDhikr() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الذكر"); }
+QString channelGeneral() { return QCoreApplication::translate("NotificationCopy", "تذكيرات عامة"); }
+QString channelRawatib() { return QCoreApplication::translate("NotificationCopy", "السنن الرواتب"); }
+QString channelKhatma() { return QCoreApplication::translate("NotificationCopy", "تذكير الختمة"); }
+QString channelFasting() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الصيام"); }
+QString channelHijama() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الحجامة"); }
+QString channelNight() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الليل"); }
+QString channelFriday() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الجمعة"); }
+QString channelNawafil() { return QCoreApplication::translate("NotificationCopy", "تذكيرات النوافل"); }
+QString channelOccasions() { return QCoreApplication::translate("NotificationCopy", "المناسبات الإسلامية"); }
+QString channelSilent(const QString& name) { return name + QCoreApplication::translate("NotificationCopy", " (صامت)"); }
 QString channelAdhanDescription() {
-    return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city.");
+    return QCoreApplication::translate("NotificationCopy", "أذان كل صلاة في وقتها حسب مدينتك.");
 }
 QString channelPreAdhanDescription() {
-    return pick(u"تنبيه قبل الأذان وقبل الشروق بدقائق.", u"A few minutes before the adhan and before sunrise.");
+    return QCoreApplication::translate("NotificationCopy", "تنبيه قبل الأذان وقبل الشروق بدقائق.");
 }
 QString channelIqamaDescription() {
-    return pick(u"تنبيه عند الإقامة وبعد الشروق.", u"At the iqama, and after sunrise.");
+    return QCoreApplication::translate("NotificationCopy", "تنبيه عند الإقامة وبعد الشروق.");
 }
 
 }  // namespace NotificationCopy

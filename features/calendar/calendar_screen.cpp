@@ -1,5 +1,6 @@
 #include "features/calendar/calendar_screen.h"
 
+#include "core/l10n/calendar_names.h"
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
@@ -146,7 +147,7 @@ protected:
             f.setWeight(QFont::Bold);
             p.setFont(f);
             p.setPen(friday ? AppColors::gold() : text);
-            p.drawText(weekday, Qt::AlignCenter, weekdayNames.value(m_day.date.date().dayOfWeek()));
+            p.drawText(weekday, Qt::AlignCenter, CalendarNames::weekdayArabic(m_day.date.date().dayOfWeek()));
         }
         f.setWeight(QFont::ExtraBold);
         f.setPixelSize(15);
@@ -160,9 +161,10 @@ protected:
         p.setFont(f);
         p.setPen(today ? withOpacity(Qt::white, 0.78) : withOpacity(theme.onSurface, 0.6));
         const QString other =
-            m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') + hijriMonthNames.value(m_day.hijri.month)
+            m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') +
+                              CalendarNames::hijriMonthArabic(m_day.hijri.month, CalendarNames::HijriArabic::rabiThani)
                         : QString::number(m_day.date.date().day()) + QLatin1Char(' ') +
-                              gregMonthNames.value(m_day.date.date().month());
+                              CalendarNames::gregorianMonthArabic(m_day.date.date().month());
         const QRectF otherCell = cell(132);
         // Day before month name in the screen's right-to-left order, in
         // either interface language.
@@ -217,12 +219,12 @@ protected:
         f.setWeight(QFont::Medium);
         p.setFont(f);
         p.setPen(lines);
-        const QString hijri = weekdayNames.value(m_o.date.dayOfWeek()) + QLatin1Char(' ') +
-                              QString::number(m_o.hijriDay) + QLatin1Char(' ') + hijriMonthNames.value(m_o.hijriMonth) +
-                              QStringLiteral(" (") + twoDigits(m_o.hijriMonth) + QStringLiteral(") ") +
-                              QString::number(m_o.hijriYear);
+        const QString hijri =
+            CalendarNames::weekdayArabic(m_o.date.dayOfWeek()) + QLatin1Char(' ') + QString::number(m_o.hijriDay) +
+            QLatin1Char(' ') + CalendarNames::hijriMonthArabic(m_o.hijriMonth, CalendarNames::HijriArabic::rabiThani) +
+            QStringLiteral(" (") + twoDigits(m_o.hijriMonth) + QStringLiteral(") ") + QString::number(m_o.hijriYear);
         const QString greg = QString::number(m_o.date.day()) + QLatin1Char(' ') +
-                             gregMonthNames.value(m_o.date.month()) + QStringLiteral(" (") +
+                             CalendarNames::gregorianMonthArabic(m_o.date.month()) + QStringLiteral(" (") +
                              twoDigits(m_o.date.month()) + QStringLiteral(") ") + QString::number(m_o.date.year());
         p.drawText(inner, Qt::AlignLeading | Qt::AlignBottom, formatNumerals(hijri));
         p.drawText(inner, Qt::AlignTrailing | Qt::AlignBottom, formatNumerals(greg));

@@ -82,11 +82,11 @@ QString OnboardingTexts::stepLabel(int index, int count) const {
 QString OnboardingTexts::primaryLabel(OnboardingAction action) const {
     switch (action) {
     case OnboardingAction::location:
-        return tr("استخدام موقعي", "Use my location");
+        return choose("استخدام موقعي", "Use my location");
     case OnboardingAction::notifications:
-        return tr("تفعيل التنبيهات", "Turn on reminders");
+        return choose("تفعيل التنبيهات", "Turn on reminders");
     case OnboardingAction::alarm:
-        return tr("تفعيل المنبّه", "Turn on the alarm");
+        return choose("تفعيل المنبّه", "Turn on the alarm");
     case OnboardingAction::none:
         break;
     }
@@ -94,8 +94,8 @@ QString OnboardingTexts::primaryLabel(OnboardingAction action) const {
 }
 
 QString OnboardingTexts::secondaryLabel(OnboardingAction action) const {
-    if (action == OnboardingAction::location) return tr("أختار المدينة بنفسي", "Choose myself");
-    return tr("ليس الآن", "Not now");
+    if (action == OnboardingAction::location) return choose("أختار المدينة بنفسي", "Choose myself");
+    return choose("ليس الآن", "Not now");
 }
 
 QString OnboardingTexts::statusText(OnboardingAction action, PermissionState state, const QString& message,
@@ -108,14 +108,14 @@ QString OnboardingTexts::statusText(OnboardingAction action, PermissionState sta
         if (!message.isEmpty()) return message;
         switch (action) {
         case OnboardingAction::notifications:
-            return tr("لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.",
-                      "Notification permission was not given. You can turn it on later in Settings.");
+            return choose("لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.",
+                          "Notification permission was not given. You can turn it on later in Settings.");
         case OnboardingAction::alarm:
-            return tr("لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.",
-                      "Alarm permission was not given. You can turn it on later in Settings.");
+            return choose("لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.",
+                          "Alarm permission was not given. You can turn it on later in Settings.");
         default:
-            return tr("لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.",
-                      "Location permission was not given. You can change this in your device settings.");
+            return choose("لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.",
+                          "Location permission was not given. You can change this in your device settings.");
         }
     case PermissionState::disabled:
         return message.isEmpty() ? serviceOff() : message;
@@ -130,14 +130,14 @@ QString OnboardingTexts::resultText(OnboardingAction action, PermissionState sta
     const bool granted = state == PermissionState::granted;
     switch (action) {
     case OnboardingAction::notifications:
-        return granted ? tr("تم تفعيل التنبيهات", "Reminders are on")
-                       : tr("يمكنك تفعيلها من الإعدادات", "You can turn them on in Settings");
+        return granted ? choose("تم تفعيل التنبيهات", "Reminders are on")
+                       : choose("يمكنك تفعيلها من الإعدادات", "You can turn them on in Settings");
     case OnboardingAction::alarm:
-        return granted ? tr("تم تفعيل منبّه الفجر", "The Fajr alarm is on")
-                       : tr("يمكنك تفعيله من الإعدادات", "You can turn it on in Settings");
+        return granted ? choose("تم تفعيل منبّه الفجر", "The Fajr alarm is on")
+                       : choose("يمكنك تفعيله من الإعدادات", "You can turn it on in Settings");
     default:
         if (!message.isEmpty()) return message;
-        return granted ? tr("تم ضبط المدينة", "City set") : cityLater();
+        return granted ? choose("تم ضبط المدينة", "City set") : cityLater();
     }
 }
 

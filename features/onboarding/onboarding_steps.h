@@ -43,35 +43,36 @@ QString onboardingAsset(const QString& path);
 // The texts the flow shows, in one language.
 struct OnboardingTexts {
     bool english = false;
-    QString tr(const char* arabic, const char* englishText) const {
+    QString choose(const char* arabic, const char* englishText) const {
         return QString::fromUtf8(english ? englishText : arabic);
     }
 
-    QString skip() const { return tr("تخطّي", "Skip"); }
-    QString next() const { return tr("التالي", "Next"); }
-    QString start() const { return tr("ابدأ", "Start"); }
+    QString skip() const { return choose("تخطّي", "Skip"); }
+    QString next() const { return choose("التالي", "Next"); }
+    QString start() const { return choose("ابدأ", "Start"); }
     // "Step 2 of 5", always with Western digits.
     QString stepLabel(int index, int count) const;
 
-    QString findingCity() const { return tr("نحدد أقرب مدينة…", "Finding the nearest city…"); }
+    QString findingCity() const { return choose("نحدد أقرب مدينة…", "Finding the nearest city…"); }
     QString slowLocation() const {
-        return tr("يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.", "This is taking longer than usual. Still trying.");
+        return choose("يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.", "This is taking longer than usual. Still trying.");
     }
     QString serviceOff() const {
         // A computer rarely has a position source; the words say what to do here.
-        return tr("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.",
-                  "This computer has no location source, or it is turned off. Choose your city yourself.");
+        return choose("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.",
+                      "This computer has no location source, or it is turned off. Choose your city yourself.");
     }
-    QString citySet(const QString& label) const { return tr("تم ضبط المدينة: ", "City set: ") + label; }
-    QString permissionRefused() const { return tr("لم يُمنح إذن الموقع.", "Location permission was not given."); }
+    QString citySet(const QString& label) const { return choose("تم ضبط المدينة: ", "City set: ") + label; }
+    QString permissionRefused() const { return choose("لم يُمنح إذن الموقع.", "Location permission was not given."); }
     QString cityNotFound() const {
-        return tr("لم نتمكن من تحديد المدينة، اخترها يدوياً.", "We couldn't find your city. Please choose it yourself.");
+        return choose("لم نتمكن من تحديد المدينة، اخترها يدوياً.",
+                      "We couldn't find your city. Please choose it yourself.");
     }
-    QString cityLater() const { return tr("ستختار المدينة لاحقاً", "You'll choose the city later"); }
+    QString cityLater() const { return choose("ستختار المدينة لاحقاً", "You'll choose the city later"); }
     // Finishing without a city asks for one.
     QString cityNeeded() const {
-        return tr("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.",
-                  "Choose your city first, so prayer times are right for it.");
+        return choose("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.",
+                      "Choose your city first, so prayer times are right for it.");
     }
 
     QString primaryLabel(OnboardingAction action) const;

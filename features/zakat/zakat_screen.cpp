@@ -15,6 +15,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "features/zakat/zakat_controller.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,15 +212,13 @@ QString ZakatScreen::amountProblemText(AmountProblem problem) {
     case AmountProblem::none:
         return {};
     case AmountProblem::notANumber:
-        return ar ? QStringLiteral("أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.")
-                  : QStringLiteral("Enter a number only, such as 1250.5; this field is not counted.");
+        return QCoreApplication::translate("ZakatScreen", "أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.");
     case AmountProblem::negative:
-        return ar ? QStringLiteral("لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.")
-                  : QStringLiteral("An amount cannot be negative; this field is not counted.");
+        return QCoreApplication::translate("ZakatScreen", "لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.");
     case AmountProblem::tooLarge:
-        return ar ? QStringLiteral("المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.")
-                        .arg(formatNumerals(QStringLiteral("1000000000000")))
-                  : QStringLiteral("The amount is above 1,000,000,000,000; this field is not counted.");
+        // The limit is written as each language writes a large number.
+        return QCoreApplication::translate("ZakatScreen", "المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.")
+            .arg(ar ? formatNumerals(QStringLiteral("1000000000000")) : QStringLiteral("1,000,000,000,000"));
     }
     return {};
 }

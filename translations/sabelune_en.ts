@@ -1,0 +1,1016 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ar">
+<context>
+    <name>AppSupport</name>
+    <message>
+        <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
+        <translation>No support server is set in this build.</translation>
+    </message>
+</context>
+<context>
+    <name>BookReaderScreen</name>
+    <message>
+        <source>إنهاء البحث</source>
+        <translation>End search</translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation>Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة والوصول</source>
+        <translation>Reading and accessibility</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الكتاب</source>
+        <translation>The book could not be opened</translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopSidebar</name>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation>Morning adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation>Evening adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار بعد الصلاة</source>
+        <translation>After-prayer adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation>Sleep adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الاستيقاظ</source>
+        <translation>Waking-up adhkar</translation>
+    </message>
+    <message>
+        <source>المسبحة</source>
+        <translation>Tasbih</translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation>Qibla</translation>
+    </message>
+    <message>
+        <source>المساجد القريبة</source>
+        <translation>Nearby mosques</translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation>Zakat calculator</translation>
+    </message>
+    <message>
+        <source>الأسماء الحسنى</source>
+        <translation>Names of Allah</translation>
+    </message>
+</context>
+<context>
+    <name>HadithCollectionsScreen</name>
+    <message>
+        <source>تعذّر تحميل المكتبة</source>
+        <translation>The library could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>HadithWidgets</name>
+    <message>
+        <source>لا توجد مجموعة أحاديث مثبتة</source>
+        <translation>No hadith collection is installed</translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت على هذا الجهاز أي كتاب حديث بعد، فلا يُعرض هنا شيء حتى يُثبَّت.</source>
+        <translation>This computer has no hadith book installed yet, so there is nothing to show here until one is installed.</translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأحاديث</source>
+        <translation>The hadiths could not be loaded</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>HomeDateNames</name>
+    <message>
+        <source> م</source>
+        <translation> AD</translation>
+    </message>
+    <message>
+        <source> هـ</source>
+        <translation> AH</translation>
+    </message>
+</context>
+<context>
+    <name>HomeText</name>
+    <message>
+        <source>حالة القمر</source>
+        <translation>Moon phase</translation>
+    </message>
+    <message>
+        <source>الإضاءة</source>
+        <translation>Illumination</translation>
+    </message>
+    <message>
+        <source>عمر القمر</source>
+        <translation>Moon age</translation>
+    </message>
+    <message>
+        <source> يوم</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>اليوم الهجري</source>
+        <translation>Hijri day</translation>
+    </message>
+    <message>
+        <source>الأطوار القادمة</source>
+        <translation>Upcoming phases</translation>
+    </message>
+    <message>
+        <source>بعد </source>
+        <translation>in </translation>
+    </message>
+    <message>
+        <source>% مضاء · </source>
+        <translation>% lit · </translation>
+    </message>
+    <message>
+        <source>حتى </source>
+        <comment>within a sentence</comment>
+        <translation>until </translation>
+    </message>
+    <message>
+        <source>التالي: </source>
+        <translation>Next: </translation>
+    </message>
+    <message>
+        <source>يبدأ </source>
+        <translation>starts </translation>
+    </message>
+    <message>
+        <source>افتح </source>
+        <translation>Open </translation>
+    </message>
+    <message>
+        <source>من أعمال اليوم والليلة</source>
+        <translation>Deeds of the day and night</translation>
+    </message>
+    <message>
+        <source>اليوم</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <source>، </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>ذكّرني مساء اليوم السابق</source>
+        <translation>Remind me the evening before</translation>
+    </message>
+    <message>
+        <source>أيام الحجامة</source>
+        <translation>Hijama days</translation>
+    </message>
+    <message>
+        <source>غدًا</source>
+        <translation>tomorrow</translation>
+    </message>
+    <message>
+        <source>بعد يومين</source>
+        <translation>in 2 days</translation>
+    </message>
+    <message>
+        <source> أيام</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source> يومًا</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>فتح القبلة</source>
+        <translation>Open the qibla</translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation>Qibla</translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation>Zakat calculator</translation>
+    </message>
+    <message>
+        <source>احسب المال والذهب والفضة</source>
+        <translation>Money, gold and silver</translation>
+    </message>
+    <message>
+        <source>ابدأ الحساب</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>الأسماء الحسنى</source>
+        <translation>The Names of God</translation>
+    </message>
+    <message>
+        <source>تأمل الأسماء ومعانيها</source>
+        <translation>Reflect on the names and meanings</translation>
+    </message>
+    <message>
+        <source>دليل المسلم</source>
+        <translation>Muslim&apos;s guide</translation>
+    </message>
+    <message>
+        <source>القبلة والمساجد</source>
+        <translation>Qibla and mosques</translation>
+    </message>
+    <message>
+        <source>أنت على بعد </source>
+        <translation>You are </translation>
+    </message>
+    <message>
+        <source> كم من </source>
+        <translation> km from </translation>
+    </message>
+    <message>
+        <source>أذكار السفر</source>
+        <translation>Travel adhkar</translation>
+    </message>
+    <message>
+        <source>هنا مدينتي الآن</source>
+        <translation>This is my city now</translation>
+    </message>
+    <message>
+        <source>افتح أذكار السفر</source>
+        <translation>Open the travel adhkar</translation>
+    </message>
+    <message>
+        <source>دُعَاء</source>
+        <translation>Dua</translation>
+    </message>
+    <message>
+        <source>دعاء اليوم</source>
+        <translation>Dua of the day</translation>
+    </message>
+    <message>
+        <source>آية اليوم</source>
+        <translation>Verse of the day</translation>
+    </message>
+    <message>
+        <source>سورة </source>
+        <translation>Surah </translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>أدعية</source>
+        <translation>Duas</translation>
+    </message>
+    <message>
+        <source> · الآية </source>
+        <translation> · ayah </translation>
+    </message>
+    <message>
+        <source>تعذّر قراءة الآية</source>
+        <translation>The verse could not be read</translation>
+    </message>
+    <message>
+        <source>لا يظهر حديث اليوم: لا توجد مجموعة أحاديث مثبتة.</source>
+        <translation>The hadith of the day is not shown: no hadith collection is installed.</translation>
+    </message>
+    <message>
+        <source>حديث اليوم</source>
+        <translation>Hadith of the day</translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>يوافق: </source>
+        <translation>Corresponds to: </translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>تصحيح التاريخ الهجري</source>
+        <translation>Hijri date correction</translation>
+    </message>
+    <message>
+        <source>التحويل من ميلادي إلى هجري</source>
+        <translation>Convert Gregorian to Hijri</translation>
+    </message>
+    <message>
+        <source>تنسيق التاريخ في واجهة التطبيق الرئيسية</source>
+        <translation>Date format on the home page</translation>
+    </message>
+    <message>
+        <source>بداية العام الهجري</source>
+        <translation>the Hijri new year</translation>
+    </message>
+    <message>
+        <source>عاشوراء</source>
+        <translation>Ashura</translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation>Ramadan</translation>
+    </message>
+    <message>
+        <source>العشر الأواخر</source>
+        <translation>the last ten nights</translation>
+    </message>
+    <message>
+        <source>عيد الفطر</source>
+        <translation>Eid al-Fitr</translation>
+    </message>
+    <message>
+        <source>يوم عرفة</source>
+        <translation>the day of Arafah</translation>
+    </message>
+    <message>
+        <source>عيد الأضحى</source>
+        <translation>Eid al-Adha</translation>
+    </message>
+    <message>
+        <source>عرض أسبوعي غير تفاعلي. اليوم </source>
+        <translation>Week view, not interactive. Today </translation>
+    </message>
+    <message>
+        <source>التقويم الهجري</source>
+        <translation>Hijri calendar</translation>
+    </message>
+    <message>
+        <source> هجري، </source>
+        <translation> AH, </translation>
+    </message>
+    <message>
+        <source> ميلادي</source>
+        <translation> AD</translation>
+    </message>
+    <message>
+        <source>إعدادات التاريخ</source>
+        <translation>Date settings</translation>
+    </message>
+    <message>
+        <source>اليوم السابق</source>
+        <translation>Previous day</translation>
+    </message>
+    <message>
+        <source>اليوم التالي</source>
+        <translation>Next day</translation>
+    </message>
+    <message>
+        <source>العودة لليوم</source>
+        <translation>Back to today</translation>
+    </message>
+    <message>
+        <source>اختر المدينة</source>
+        <comment>short</comment>
+        <translation>Choose city</translation>
+    </message>
+    <message>
+        <source>الأذان الأول </source>
+        <translation>First adhan </translation>
+    </message>
+    <message>
+        <source>من الفجر</source>
+        <translation>From fajr</translation>
+    </message>
+    <message>
+        <source>حتى </source>
+        <translation>Until </translation>
+    </message>
+    <message>
+        <source>قبيل الظهر</source>
+        <translation>Before dhuhr</translation>
+    </message>
+    <message>
+        <source>من </source>
+        <translation>From </translation>
+    </message>
+    <message>
+        <source>من العصر</source>
+        <translation>From asr</translation>
+    </message>
+    <message>
+        <source>حتى المغرب</source>
+        <translation>Until maghrib</translation>
+    </message>
+    <message>
+        <source>أوقات النهي عن صلاة التطوّع</source>
+        <translation>Times when voluntary prayer is disliked</translation>
+    </message>
+    <message>
+        <source>شرح أوقات النهي وأدلّتها</source>
+        <translation>Explain these times and their evidence</translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل مواقيت الصلاة</source>
+        <translation>Could not load the prayer times</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>عرض ما بقي من الوقت</source>
+        <translation>Show the time remaining</translation>
+    </message>
+    <message>
+        <source>عرض ما مضى من الوقت</source>
+        <translation>Show the time elapsed</translation>
+    </message>
+    <message>
+        <source>فجر</source>
+        <translation>Fajr</translation>
+    </message>
+    <message>
+        <source>شروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>جمعة</source>
+        <translation>Jumuah</translation>
+    </message>
+    <message>
+        <source>ظهر</source>
+        <translation>Dhuhr</translation>
+    </message>
+    <message>
+        <source>عصر</source>
+        <translation>Asr</translation>
+    </message>
+    <message>
+        <source>مغرب</source>
+        <translation>Maghrib</translation>
+    </message>
+    <message>
+        <source>عشاء</source>
+        <translation>Isha</translation>
+    </message>
+    <message>
+        <source>مواقيت الصلاة </source>
+        <translation>Prayer times </translation>
+    </message>
+    <message>
+        <source>عرض مواقيت الشهر</source>
+        <translation>Show the month&apos;s prayer times</translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation>Midnight</translation>
+    </message>
+    <message>
+        <source>الثلث الأخير</source>
+        <translation>Last third</translation>
+    </message>
+    <message>
+        <source>ساعات الصيام </source>
+        <translation>Fasting hours </translation>
+    </message>
+    <message>
+        <source>س </source>
+        <translation>h </translation>
+    </message>
+    <message>
+        <source>د</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>مدة الصيام: </source>
+        <translation>Fast length: </translation>
+    </message>
+    <message>
+        <source> ساعة و </source>
+        <translation> h </translation>
+    </message>
+    <message>
+        <source> دقيقة</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source>الفجر </source>
+        <translation>Fajr </translation>
+    </message>
+    <message>
+        <source>متبقي على الإفطار</source>
+        <translation>left until iftar</translation>
+    </message>
+    <message>
+        <source>أفطرت</source>
+        <translation>Fast broken</translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>اليوم </source>
+        <translation>Day </translation>
+    </message>
+    <message>
+        <source> من رمضان</source>
+        <translation> of Ramadan</translation>
+    </message>
+    <message>
+        <source>الإمساك (الفجر)</source>
+        <translation>Imsak (Fajr)</translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>الظهر</source>
+        <translation>Dhuhr</translation>
+    </message>
+    <message>
+        <source>العصر</source>
+        <translation>Asr</translation>
+    </message>
+    <message>
+        <source>الإفطار (المغرب)</source>
+        <translation>Iftar (Maghrib)</translation>
+    </message>
+    <message>
+        <source>العشاء</source>
+        <translation>Isha</translation>
+    </message>
+    <message>
+        <source>تخطيط الصفحة الرئيسية</source>
+        <translation>Home layout</translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>اختر المدينة</source>
+        <translation>Choose a city</translation>
+    </message>
+    <message>
+        <source>الصلاة</source>
+        <translation>Prayer</translation>
+    </message>
+    <message>
+        <source>بقي على </source>
+        <translation>Until </translation>
+    </message>
+    <message>
+        <source>أذكار اليوم</source>
+        <translation>Today&apos;s adhkar</translation>
+    </message>
+    <message>
+        <source>أدوات</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>الطور %1، إضاءة %2٪، %3</source>
+        <translation>Phase %1, %2% lit, %3</translation>
+    </message>
+    <message>
+        <source>متبقي %1 على %2</source>
+        <translation>%1 until %2</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryFaces</name>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationCopy</name>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source> في </source>
+        <translation> in </translation>
+    </message>
+    <message>
+        <source> حسب توقيتك المحلي</source>
+        <translation> by your local time</translation>
+    </message>
+    <message>
+        <source> حسب التوقيت المحلي في </source>
+        <translation> by local time in </translation>
+    </message>
+    <message>
+        <source>تجديد التنبيهات</source>
+        <translation>Keep your alerts going</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation>Morning adhkar</translation>
+    </message>
+    <message>
+        <source>حان وقت أذكار الصباح، اضغط لتقرأها.</source>
+        <translation>Time for the morning adhkar. Tap to read them.</translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation>Evening adhkar</translation>
+    </message>
+    <message>
+        <source>حان وقت أذكار المساء، اضغط لتقرأها.</source>
+        <translation>Time for the evening adhkar. Tap to read them.</translation>
+    </message>
+    <message>
+        <source>قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».</source>
+        <translation>The Prophet ﷺ said: &quot;Deeds are presented on Monday and Thursday, and I love that my deeds be presented while I am fasting.&quot;</translation>
+    </message>
+    <message>
+        <source>صيام الإثنين غدًا</source>
+        <translation>Monday fast tomorrow</translation>
+    </message>
+    <message>
+        <source>صيام الخميس غدًا</source>
+        <translation>Thursday fast tomorrow</translation>
+    </message>
+    <message>
+        <source>سنة الفجر</source>
+        <translation>Fajr sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.</source>
+        <translation>The two rak&apos;ahs of Fajr are better than the world and all it holds; pray them before the iqama.</translation>
+    </message>
+    <message>
+        <source>سنة الظهر القبلية</source>
+        <translation>Sunnah before Dhuhr</translation>
+    </message>
+    <message>
+        <source>أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Four rak&apos;ahs before the Dhuhr prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة الظهر البعدية</source>
+        <translation>Sunnah after Dhuhr</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Dhuhr prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة المغرب</source>
+        <translation>Maghrib sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Maghrib prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة العشاء</source>
+        <translation>Isha sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Isha prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation>Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Among the twelve rak&apos;ahs for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>انقر لفتح التطبيق وإيقاف الأذان.</source>
+        <translation>Click to open the app and stop the adhan.</translation>
+    </message>
+    <message>
+        <source>إيقاف الأذان</source>
+        <translation>Stop the adhan</translation>
+    </message>
+    <message>
+        <source>الأذان</source>
+        <translation>Adhan</translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation>Before the adhan</translation>
+    </message>
+    <message>
+        <source>الإقامة</source>
+        <translation>Iqama</translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation>Prayer times</translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation>Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الذكر</source>
+        <translation>Dhikr reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات عامة</source>
+        <translation>General reminders</translation>
+    </message>
+    <message>
+        <source>تذكير الختمة</source>
+        <translation>Khatma reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الصيام</source>
+        <translation>Fasting reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الحجامة</source>
+        <translation>Hijama reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الليل</source>
+        <translation>Night reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الجمعة</source>
+        <translation>Friday reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات النوافل</source>
+        <translation>Voluntary prayer reminders</translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation>Islamic occasions</translation>
+    </message>
+    <message>
+        <source> (صامت)</source>
+        <translation> (silent)</translation>
+    </message>
+    <message>
+        <source>أذان كل صلاة في وقتها حسب مدينتك.</source>
+        <translation>Each prayer&apos;s adhan on time for your city.</translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الأذان وقبل الشروق بدقائق.</source>
+        <translation>A few minutes before the adhan and before sunrise.</translation>
+    </message>
+    <message>
+        <source>تنبيه عند الإقامة وبعد الشروق.</source>
+        <translation>At the iqama, and after sunrise.</translation>
+    </message>
+</context>
+<context>
+    <name>QiblaText</name>
+    <message>
+        <source>دليل المسلم</source>
+        <translation>Muslim&apos;s guide</translation>
+    </message>
+    <message>
+        <source>في الخارج أو مسجداً</source>
+        <translation>Away from home or looking for a mosque</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة والمساجد القريبة</source>
+        <translation>Qibla direction and nearby mosques</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة</source>
+        <translation>Qibla direction</translation>
+    </message>
+    <message>
+        <source>بوصلة حية وخريطة فضائية</source>
+        <translation>Live compass and satellite map</translation>
+    </message>
+    <message>
+        <source>مساجد قريبة</source>
+        <translation>Nearby mosques</translation>
+    </message>
+    <message>
+        <source>يبحث في خرائط جوجل حول موقعك أو مدينتك</source>
+        <translation>Searches Google Maps around your location or city</translation>
+    </message>
+    <message>
+        <source>لا نخزّن موقعك على خوادمنا. المساجد تُفتَح في تطبيق الخرائط.</source>
+        <translation>We keep your location on no server of ours. Mosques open in the maps app.</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الخرائط</source>
+        <translation>Could not open the maps</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط</source>
+        <translation>Could not open the maps: no program on this computer opens links</translation>
+    </message>
+    <message>
+        <source>أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا</source>
+        <translation>The mosque search went to the computer&apos;s browser; if none shows, no browser opens links here</translation>
+    </message>
+    <message>
+        <source>الخريطة غير متاحة دون اتصال</source>
+        <translation>The map is offline</translation>
+    </message>
+    <message>
+        <source>° من الشمال</source>
+        <translation>° from north</translation>
+    </message>
+    <message>
+        <source>تحديد الاتجاه بالبوصلة غير متاح على هذا الجهاز، والاتجاه محسوب من موقعك.</source>
+        <translation>This device has no compass; the direction is worked out from your location.</translation>
+    </message>
+    <message>
+        <source>البوصلة</source>
+        <translation>Compass</translation>
+    </message>
+    <message>
+        <source>الخريطة</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>لم يتم تحديد المدينة</source>
+        <translation>No city chosen</translation>
+    </message>
+    <message>
+        <source>يحتاج تحديد القبلة إلى إذن الموقع</source>
+        <translation>Finding the qibla needs location access</translation>
+    </message>
+    <message>
+        <source>اختر مدينتك من الإعدادات لعرض اتجاه القبلة</source>
+        <translation>Choose your city in the settings to see the qibla direction</translation>
+    </message>
+    <message>
+        <source>يُرجى السماح بالوصول إلى الموقع</source>
+        <translation>Please allow access to your location</translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>ReminderScreens</name>
+    <message>
+        <source> م</source>
+        <translation> PM</translation>
+    </message>
+    <message>
+        <source> ص</source>
+        <translation> AM</translation>
+    </message>
+    <message>
+        <source>تذكير الختمة</source>
+        <translation>Khatma reminder</translation>
+    </message>
+    <message>
+        <source>تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة.</source>
+        <translation>A daily reminder of today&apos;s reading from your khatmas, at the time set for each.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedCityNotice</name>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation>Choose city</translation>
+    </message>
+    <message>
+        <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
+        <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>تم حفظ الملف</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>تم النسخ</source>
+        <translation>Copied</translation>
+    </message>
+</context>
+<context>
+    <name>ShellScreen</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation>Quran</translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation>Adhkar</translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation>Library</translation>
+    </message>
+</context>
+<context>
+    <name>StartupSteps</name>
+    <message>
+        <source>تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.</source>
+        <translation>The settings file cannot be read, so settings cannot be saved. Running on default settings.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.</source>
+        <translation>The settings file was damaged; the last good copy was restored.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.</source>
+        <translation>The settings file was damaged; what could still be read was kept, the rest is back to its defaults.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.</source>
+        <translation>The settings file was damaged and no good copy was found; settings are back to their defaults.</translation>
+    </message>
+</context>
+<context>
+    <name>UserNoticeToasts</name>
+    <message>
+        <source>تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر مساحة على القرص.</source>
+        <translation>The prayer times data could not be set up, so no prayer times are shown. Reinstall the program or free some disk space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsDesktopBridge</name>
+    <message>
+        <source>أذان %1</source>
+        <translation>%1 adhan</translation>
+    </message>
+</context>
+<context>
+    <name>ZakatScreen</name>
+    <message>
+        <source>أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.</source>
+        <translation>Enter a number only, such as 1250.5; this field is not counted.</translation>
+    </message>
+    <message>
+        <source>لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.</source>
+        <translation>An amount cannot be negative; this field is not counted.</translation>
+    </message>
+    <message>
+        <source>المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.</source>
+        <translation>The amount is above %1; this field is not counted.</translation>
+    </message>
+</context>
+</TS>
