@@ -1012,5 +1012,115 @@
         <source>المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.</source>
         <translation>The amount is above %1; this field is not counted.</translation>
     </message>
+    <message>
+        <source>نقود وأرصدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذهب (بالجرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضة (بالجرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسهم واستثمارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بضاعة تجارية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ديون لي على الناس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ديون عليّ (يُطرح)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation type="unfinished">Zakat calculator</translation>
+    </message>
+    <message>
+        <source>نصاب الذهب: 85.0 جرام
+نصاب الفضة: 595.0 جرام
+مقدار الزكاة: 2.5٪ من المال الزكوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تعيين المدخلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومة سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر الذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر جرام الذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر الفضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر جرام الفضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسعار المعادن (للغرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأموال الخاضعة للزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل أسعار المعادن أعلاه لحساب النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجبت الزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يبلغ المال النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي المال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقدار الزكاة الواجبة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(2.5٪ من المال الزكوي)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
