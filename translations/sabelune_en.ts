@@ -36,6 +36,89 @@
     </message>
 </context>
 <context>
+    <name>CalendarScreen</name>
+    <message>
+        <source>اليوم</source>
+        <translation type="unfinished">today</translation>
+    </message>
+    <message>
+        <source>متبقي %1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضى %1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضى %1 أشهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الهجري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الميلادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مواقيت الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> هـ</source>
+        <translation type="unfinished"> AH</translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات</source>
+        <translation type="unfinished">No data</translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>الفجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation type="unfinished">Sunrise</translation>
+    </message>
+    <message>
+        <source>الظهر</source>
+        <translation type="unfinished">Dhuhr</translation>
+    </message>
+    <message>
+        <source>العصر</source>
+        <translation type="unfinished">Asr</translation>
+    </message>
+    <message>
+        <source>المغرب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العشاء</source>
+        <translation type="unfinished">Isha</translation>
+    </message>
+    <message>
+        <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DesktopSidebar</name>
     <message>
         <source>أذكار الصباح</source>
