@@ -1075,6 +1075,57 @@
     </message>
 </context>
 <context>
+    <name>WhatsNewStrings</name>
+    <message>
+        <source>ما الجديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض التحديثات السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحديثات السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تحديثات مسجّلة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث جديد متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لاحقًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WindowsDesktopBridge</name>
     <message>
         <source>أذان %1</source>
