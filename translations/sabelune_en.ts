@@ -162,6 +162,29 @@
     </message>
 </context>
 <context>
+    <name>DhikrCards</name>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة صورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>النص مع مرجعه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>على خلفية تختارها</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HadithCollectionsScreen</name>
     <message>
         <source>تعذّر تحميل المكتبة</source>
@@ -703,6 +726,68 @@
     </message>
 </context>
 <context>
+    <name>MushafCardModel</name>
+    <message>
+        <source>مربّع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طولي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafCardStudio</name>
+    <message>
+        <source>صورك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصور (*.png *.jpg *.jpeg *.webp *.bmp *.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا خلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع رأس السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا رأس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التعتيم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة كملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NotificationCopy</name>
     <message>
         <source>ص</source>
@@ -1004,6 +1089,13 @@
     <message>
         <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
         <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>ShareGlassMenu</name>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
