@@ -9,6 +9,99 @@
     </message>
 </context>
 <context>
+    <name>AsmaHusnaDetail</name>
+    <message>
+        <source>أسماء الله الحسنى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>لا يتوفر شرح لهذا الاسم في المحتوى المثبّت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaScreen</name>
+    <message>
+        <source>التأمل التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض الشبكة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله الحسنى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الأسماء...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب اسمًا أو معنى مختلفًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaViewer</name>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BookReaderScreen</name>
     <message>
         <source>إنهاء البحث</source>
