@@ -1062,6 +1062,126 @@
         <source>تنبيه عند الإقامة وبعد الشروق.</source>
         <translation>At the iqama, and after sunrise.</translation>
     </message>
+    <message>
+        <source>اقترب الشروق</source>
+        <translation>Sunrise soon</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على شروق الشمس، الساعة %2%3. وبالشروق ينتهي وقت الفجر.</source>
+        <translation>%1 to sunrise, at %2%3. Fajr time ends at sunrise.</translation>
+    </message>
+    <message>
+        <source>اقترب أذان %1</source>
+        <translation>%1 adhan soon</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على الأذان، الساعة %2%3.</source>
+        <translation>%1 to the adhan, at %2%3.</translation>
+    </message>
+    <message>
+        <source>حان الآن وقت صلاة %1%2.</source>
+        <translation>It is time for %1%2.</translation>
+    </message>
+    <message>
+        <source> الإقامة الساعة %1.</source>
+        <translation> Iqama at %1.</translation>
+    </message>
+    <message>
+        <source>أذان %1</source>
+        <translation>%1 adhan</translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>أشرقت الشمس الساعة %1%2، وانتهى وقت الفجر.</source>
+        <translation>The sun rose at %1%2. Fajr time has ended.</translation>
+    </message>
+    <message>
+        <source>بعد الشروق</source>
+        <translation>After sunrise</translation>
+    </message>
+    <message>
+        <source>مضت %1 على شروق الشمس%2.</source>
+        <translation>%1 since sunrise%2.</translation>
+    </message>
+    <message>
+        <source>إقامة صلاة %1</source>
+        <translation>%1 iqama</translation>
+    </message>
+    <message>
+        <source>مضت %1 على أذان %2%3، وحان وقت الإقامة.</source>
+        <translation>%1 since the %2 adhan%3. Time for the iqama.</translation>
+    </message>
+    <message>
+        <source>الأذان الأول للفجر</source>
+        <translation>First Fajr adhan</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على دخول وقت الفجر، الساعة %2%3.</source>
+        <translation>Fajr begins in %1, at %2%3.</translation>
+    </message>
+    <message>
+        <source>الثلث الأخير من الليل</source>
+        <translation>The last third of the night</translation>
+    </message>
+    <message>
+        <source>دخل الثلث الأخير من الليل%1، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام.</source>
+        <translation>The last third of the night has begun%1, a time when du&apos;a is answered and night prayer is recommended.</translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation>Middle of the night</translation>
+    </message>
+    <message>
+        <source>ينتصف الليل الساعة %1%2، وفي الليل بعدُ متسع للقيام والوتر.</source>
+        <translation>The night reaches its middle at %1%2. There is still time for night prayer and witr.</translation>
+    </message>
+    <message>
+        <source>صلاة الضحى</source>
+        <translation>Duha prayer</translation>
+    </message>
+    <message>
+        <source>الظهر الساعة %1%2، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل.</source>
+        <translation>Dhuhr is at %1%2; pray Duha before it. Two rak&apos;ahs of it stand for a charity for every joint.</translation>
+    </message>
+    <message>
+        <source>آخر ساعة من الجمعة</source>
+        <translation>Friday&apos;s last hour</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على المغرب، الساعة %2%3. أكثِر من الدعاء في آخر ساعة من الجمعة.</source>
+        <translation>%1 to Maghrib, at %2%3. Make plenty of du&apos;a in Friday&apos;s last hour.</translation>
+    </message>
+    <message>
+        <source>اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.</source>
+        <translation>End your day with the bedtime adhkar before you sleep.</translation>
+    </message>
+    <message>
+        <source> الفجر غدًا الساعة %1.</source>
+        <translation> Fajr tomorrow is at %1.</translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation>Bedtime adhkar</translation>
+    </message>
+    <message>
+        <source>الحجامة غدًا</source>
+        <translation>Hijama tomorrow</translation>
+    </message>
+    <message>
+        <source>غدًا %1، من الأيام التي تُستحب فيها الحجامة.</source>
+        <translation>Tomorrow is %1, one of the days recommended for hijama.</translation>
+    </message>
+    <message>
+        <source>الأيام البيض</source>
+        <translation>The White Days</translation>
+    </message>
+    <message>
+        <source>غدًا %1، من الأيام البيض التي يُستحب صيامها.</source>
+        <translation>Tomorrow is %1, one of the White Days it is recommended to fast.</translation>
+    </message>
 </context>
 <context>
     <name>QiblaText</name>

@@ -14,8 +14,6 @@ namespace NotificationCopy {
 
 namespace {
 
-bool english() { return !AppLanguage::isArabic(); }
-
 NotificationText texts(QString title, QString body) { return NotificationText{std::move(body), std::move(title)}; }
 
 bool hasArabicLetter(const QString& text) {
@@ -77,77 +75,46 @@ QString whereLocalTime(const Label& label) {
 NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
-        if (english()) {
-            return texts(QStringLiteral("Sunrise soon"), minutes(n) + QStringLiteral(" to sunrise, at ") + clock(t) +
-                                                             w + QStringLiteral(". Fajr time ends at sunrise."));
-        }
-        return texts(QStringLiteral("اقترب الشروق"), QStringLiteral("بقيت ") + minutes(n) +
-                                                         QStringLiteral(" على شروق الشمس، الساعة ") + clock(t) + w +
-                                                         QStringLiteral(". وبالشروق ينتهي وقت الفجر."));
+        return texts(QCoreApplication::translate("NotificationCopy", "اقترب الشروق"),
+                     QCoreApplication::translate("NotificationCopy",
+                                                 "بقيت %1 على شروق الشمس، الساعة %2%3. وبالشروق ينتهي وقت الفجر.")
+                         .arg(minutes(n), clock(t), w));
     }
     const QString name = prayerName(slot, t.date());
-    if (english()) {
-        return texts(name + QStringLiteral(" adhan soon"),
-                     minutes(n) + QStringLiteral(" to the adhan, at ") + clock(t) + w + QLatin1Char('.'));
-    }
-    return texts(QStringLiteral("اقترب أذان ") + name, QStringLiteral("بقيت ") + minutes(n) +
-                                                           QStringLiteral(" على الأذان، الساعة ") + clock(t) + w +
-                                                           QLatin1Char('.'));
+    return texts(QCoreApplication::translate("NotificationCopy", "اقترب أذان %1").arg(name),
+                 QCoreApplication::translate("NotificationCopy", "بقيت %1 على الأذان، الساعة %2%3.")
+                     .arg(minutes(n), clock(t), w));
 }
 
 NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot) {
     const QString name = prayerName(slot, date);
-    const QString l = whereLocalTime(label);
-    if (english()) {
-        QString body = QStringLiteral("It is time for ") + name + l + QLatin1Char('.');
-        if (iqamah) body += QStringLiteral(" Iqama at ") + clock(*iqamah) + QLatin1Char('.');
-        return texts(name + QStringLiteral(" adhan"), body);
-    }
-    QString body = QStringLiteral("حان الآن وقت صلاة ") + name + l + QLatin1Char('.');
-    if (iqamah) body += QStringLiteral(" الإقامة الساعة ") + clock(*iqamah) + QLatin1Char('.');
-    return texts(QStringLiteral("أذان ") + name, body);
+    QString body =
+        QCoreApplication::translate("NotificationCopy", "حان الآن وقت صلاة %1%2.").arg(name, whereLocalTime(label));
+    if (iqamah) body += QCoreApplication::translate("NotificationCopy", " الإقامة الساعة %1.").arg(clock(*iqamah));
+    return texts(QCoreApplication::translate("NotificationCopy", "أذان %1").arg(name), body);
 }
 
 NotificationText sunrise(const QDateTime& t, const Label& label) {
-    if (english()) {
-        return texts(QStringLiteral("Sunrise"), QStringLiteral("The sun rose at ") + clock(t) + whereIn(label) +
-                                                    QStringLiteral(". Fajr time has ended."));
-    }
-    return texts(QStringLiteral("الشروق"), QStringLiteral("أشرقت الشمس الساعة ") + clock(t) + whereIn(label) +
-                                               QStringLiteral("، وانتهى وقت الفجر."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الشروق"),
+                 QCoreApplication::translate("NotificationCopy", "أشرقت الشمس الساعة %1%2، وانتهى وقت الفجر.")
+                     .arg(clock(t), whereIn(label)));
 }
 
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
-    if (slot == PrayerName::shurouq) {
-        if (english())
-            return texts(QStringLiteral("After sunrise"),
-                         minutes(n) + QStringLiteral(" since sunrise") + w + QLatin1Char('.'));
-        return texts(QStringLiteral("بعد الشروق"),
-                     QStringLiteral("مضت ") + minutes(n) + QStringLiteral(" على شروق الشمس") + w + QLatin1Char('.'));
-    }
+    if (slot == PrayerName::shurouq)
+        return texts(QCoreApplication::translate("NotificationCopy", "بعد الشروق"),
+                     QCoreApplication::translate("NotificationCopy", "مضت %1 على شروق الشمس%2.").arg(minutes(n), w));
     const QString name = prayerName(slot, date);
-    if (english()) {
-        return texts(name + QStringLiteral(" iqama"), minutes(n) + QStringLiteral(" since the ") + name +
-                                                          QStringLiteral(" adhan") + w +
-                                                          QStringLiteral(". Time for the iqama."));
-    }
-    return texts(QStringLiteral("إقامة صلاة ") + name, QStringLiteral("مضت ") + minutes(n) +
-                                                           QStringLiteral(" على أذان ") + name + w +
-                                                           QStringLiteral("، وحان وقت الإقامة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "إقامة صلاة %1").arg(name),
+                 QCoreApplication::translate("NotificationCopy", "مضت %1 على أذان %2%3، وحان وقت الإقامة.")
+                     .arg(minutes(n), name, w));
 }
 
 NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds) {
-    const QString m = minutes(leadSeconds / 60);
-    const QString l = whereLocalTime(label);
-    if (english()) {
-        return texts(QStringLiteral("First Fajr adhan"), QStringLiteral("Fajr begins in ") + m +
-                                                             QStringLiteral(", at ") + clock(fajr) + l +
-                                                             QLatin1Char('.'));
-    }
-    return texts(QStringLiteral("الأذان الأول للفجر"), QStringLiteral("بقيت ") + m +
-                                                           QStringLiteral(" على دخول وقت الفجر، الساعة ") +
-                                                           clock(fajr) + l + QLatin1Char('.'));
+    return texts(QCoreApplication::translate("NotificationCopy", "الأذان الأول للفجر"),
+                 QCoreApplication::translate("NotificationCopy", "بقيت %1 على دخول وقت الفجر، الساعة %2%3.")
+                     .arg(minutes(leadSeconds / 60), clock(fajr), whereLocalTime(label)));
 }
 
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {
@@ -159,62 +126,38 @@ NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {
 // ----- reminders
 
 NotificationText lastThird(const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("The last third of the night"),
-                     QStringLiteral("The last third of the night has begun") + w +
-                         QStringLiteral(", a time when du'a is answered and night prayer is recommended."));
-    }
-    return texts(QStringLiteral("الثلث الأخير من الليل"),
-                 QStringLiteral("دخل الثلث الأخير من الليل") + w +
-                     QStringLiteral("، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الثلث الأخير من الليل"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "دخل الثلث الأخير من الليل%1، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام.")
+                     .arg(whereIn(label)));
 }
 
 NotificationText midnight(const Label& label, const QDateTime& at) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("Middle of the night"),
-                     QStringLiteral("The night reaches its middle at ") + clock(at) + w +
-                         QStringLiteral(". There is still time for night prayer and witr."));
-    }
-    return texts(QStringLiteral("منتصف الليل"), QStringLiteral("ينتصف الليل الساعة ") + clock(at) + w +
-                                                    QStringLiteral("، وفي الليل بعدُ متسع للقيام والوتر."));
+    return texts(
+        QCoreApplication::translate("NotificationCopy", "منتصف الليل"),
+        QCoreApplication::translate("NotificationCopy", "ينتصف الليل الساعة %1%2، وفي الليل بعدُ متسع للقيام والوتر.")
+            .arg(clock(at), whereIn(label)));
 }
 
 NotificationText duha(const QDateTime& dhuhr, const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(
-            QStringLiteral("Duha prayer"),
-            QStringLiteral("Dhuhr is at ") + clock(dhuhr) + w +
-                QStringLiteral("; pray Duha before it. Two rak'ahs of it stand for a charity for every joint."));
-    }
-    return texts(QStringLiteral("صلاة الضحى"),
-                 QStringLiteral("الظهر الساعة ") + clock(dhuhr) + w +
-                     QStringLiteral("، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل."));
+    return texts(QCoreApplication::translate("NotificationCopy", "صلاة الضحى"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "الظهر الساعة %1%2، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل.")
+                     .arg(clock(dhuhr), whereIn(label)));
 }
 
 NotificationText fridayHour(qint64 n, const QDateTime& maghrib, const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("Friday's last hour"),
-                     minutes(n) + QStringLiteral(" to Maghrib, at ") + clock(maghrib) + w +
-                         QStringLiteral(". Make plenty of du'a in Friday's last hour."));
-    }
-    return texts(QStringLiteral("آخر ساعة من الجمعة"), QStringLiteral("بقيت ") + minutes(n) +
-                                                           QStringLiteral(" على المغرب، الساعة ") + clock(maghrib) + w +
-                                                           QStringLiteral(". أكثِر من الدعاء في آخر ساعة من الجمعة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "آخر ساعة من الجمعة"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "بقيت %1 على المغرب، الساعة %2%3. أكثِر من الدعاء في آخر ساعة من الجمعة.")
+                     .arg(minutes(n), clock(maghrib), whereIn(label)));
 }
 
 NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr) {
-    if (english()) {
-        QString body = QStringLiteral("End your day with the bedtime adhkar before you sleep.");
-        if (nextFajr) body += QStringLiteral(" Fajr tomorrow is at ") + clock(*nextFajr) + QLatin1Char('.');
-        return texts(QStringLiteral("Bedtime adhkar"), body);
-    }
-    QString body = QStringLiteral("اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.");
-    if (nextFajr) body += QStringLiteral(" الفجر غدًا الساعة ") + clock(*nextFajr) + QLatin1Char('.');
-    return texts(QStringLiteral("أذكار النوم"), body);
+    QString body = QCoreApplication::translate("NotificationCopy", "اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.");
+    if (nextFajr)
+        body += QCoreApplication::translate("NotificationCopy", " الفجر غدًا الساعة %1.").arg(clock(*nextFajr));
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار النوم"), body);
 }
 
 NotificationText morningAdhkar(const QString& text) {
@@ -256,25 +199,15 @@ NotificationText fastThursday() {
 }
 
 NotificationText hijama(int hijriDay, int hijriMonth) {
-    const QString date = hijriDate(hijriDay, hijriMonth);
-    if (english()) {
-        return texts(QStringLiteral("Hijama tomorrow"),
-                     QStringLiteral("Tomorrow is ") + date +
-                         QStringLiteral(", one of the days recommended for hijama."));
-    }
-    return texts(QStringLiteral("الحجامة غدًا"),
-                 QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام التي تُستحب فيها الحجامة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الحجامة غدًا"),
+                 QCoreApplication::translate("NotificationCopy", "غدًا %1، من الأيام التي تُستحب فيها الحجامة.")
+                     .arg(hijriDate(hijriDay, hijriMonth)));
 }
 
 NotificationText whiteDays(int hijriDay, int hijriMonth) {
-    const QString date = hijriDate(hijriDay, hijriMonth);
-    if (english()) {
-        return texts(QStringLiteral("The White Days"),
-                     QStringLiteral("Tomorrow is ") + date +
-                         QStringLiteral(", one of the White Days it is recommended to fast."));
-    }
-    return texts(QStringLiteral("الأيام البيض"),
-                 QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام البيض التي يُستحب صيامها."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الأيام البيض"),
+                 QCoreApplication::translate("NotificationCopy", "غدًا %1، من الأيام البيض التي يُستحب صيامها.")
+                     .arg(hijriDate(hijriDay, hijriMonth)));
 }
 
 NotificationText rawatib(const QString& key) {
