@@ -90,7 +90,7 @@
     </message>
     <message>
         <source>التالي</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Next</translation>
     </message>
     <message>
         <source>إيقاف</source>
@@ -1181,6 +1181,235 @@
     <message>
         <source>غدًا %1، من الأيام البيض التي يُستحب صيامها.</source>
         <translation>Tomorrow is %1, one of the White Days it is recommended to fast.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingStepPoints</name>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation>Next prayer</translation>
+    </message>
+    <message>
+        <source>مواقيت اليوم</source>
+        <translation>Today&apos;s times</translation>
+    </message>
+    <message>
+        <source>آخر صفحة محفوظة</source>
+        <translation>Last page kept</translation>
+    </message>
+    <message>
+        <source>تفسير الآية وسماعها</source>
+        <translation>Tafsir and recitation</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation>Morning and evening</translation>
+    </message>
+    <message>
+        <source>تسبيح ووِرد شخصي</source>
+        <translation>Tasbīḥ and a personal wird</translation>
+    </message>
+    <message>
+        <source>مواقيت مدينتك</source>
+        <translation>Your city&apos;s prayer times</translation>
+    </message>
+    <message>
+        <source>القبلة تلقائياً</source>
+        <translation>The qibla, automatically</translation>
+    </message>
+    <message>
+        <source>تنبيهات الصلاة</source>
+        <translation>Prayer reminders</translation>
+    </message>
+    <message>
+        <source>تذكير أذكار الصباح والمساء</source>
+        <translation>Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>يرنّ في الوضع الصامت</source>
+        <translation>Rings in silent mode</translation>
+    </message>
+    <message>
+        <source>ملء شاشة القفل</source>
+        <translation>Fills the lock screen</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingSteps</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>الوقت والصلاة القادمة</source>
+        <translation>The time and the next prayer</translation>
+    </message>
+    <message>
+        <source>تفتح على الوقت وموعد الصلاة القادمة ومواقيت اليوم، مع اختصارات لما تستخدمه كل يوم.</source>
+        <translation>The time, the next prayer and today&apos;s times, with shortcuts for every day.</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation>Quran</translation>
+    </message>
+    <message>
+        <source>مصحف، ولكل آية أدواتها</source>
+        <translation>A mushaf with tools for every ayah</translation>
+    </message>
+    <message>
+        <source>يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها.</source>
+        <translation>Keeps your last page. Click any ayah for its tafsir, audio and sharing.</translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation>Adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation>Morning and evening adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء وما بعد الصلاة، مرتبة للقراءة والعد، مع مسبحة ووِرد خاص بك.</source>
+        <translation>Morning, evening and after-prayer adhkar, with a tasbīḥ and your own wird.</translation>
+    </message>
+    <message>
+        <source>الموقع</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>تحديد مدينتك</source>
+        <translation>Find your city</translation>
+    </message>
+    <message>
+        <source>يُستخدم الموقع لتحديد أقرب مدينة لحساب مواقيت الصلاة والقبلة. يمكن اختيار المدينة يدوياً في أي وقت.</source>
+        <translation>Finds the nearest city for prayer times and the qibla. Or pick it yourself.</translation>
+    </message>
+    <message>
+        <source>التنبيهات</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>تنبيهات الصلاة والأذكار</source>
+        <translation>Prayer and adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات اختيارية لمواقيت الصلاة وأذكار الصباح والمساء، يمكن تفعيلها أو إيقافها لاحقاً من الإعدادات.</source>
+        <translation>Optional prayer and adhkar reminders. Turn them on or off in Settings.</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر</source>
+        <translation>Fajr alarm</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر بكامل الشاشة</source>
+        <translation>A full-screen Fajr alarm</translation>
+    </message>
+    <message>
+        <source>ينبّه لصلاة الفجر برنين يصل حتى في الوضع الصامت، ويظهر بكامل الشاشة عند القفل.</source>
+        <translation>Rings for Fajr even in silent mode, and fills the lock screen.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingTexts</name>
+    <message>
+        <source>الخطوة %1 من %2</source>
+        <translation>Step %1 of %2</translation>
+    </message>
+    <message>
+        <source>استخدام موقعي</source>
+        <translation>Use my location</translation>
+    </message>
+    <message>
+        <source>تفعيل التنبيهات</source>
+        <translation>Turn on reminders</translation>
+    </message>
+    <message>
+        <source>تفعيل المنبّه</source>
+        <translation>Turn on the alarm</translation>
+    </message>
+    <message>
+        <source>أختار المدينة بنفسي</source>
+        <translation>Choose myself</translation>
+    </message>
+    <message>
+        <source>ليس الآن</source>
+        <translation>Not now</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.</source>
+        <translation>Notification permission was not given. You can turn it on later in Settings.</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.</source>
+        <translation>Alarm permission was not given. You can turn it on later in Settings.</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.</source>
+        <translation>Location permission was not given. You can change this in your device settings.</translation>
+    </message>
+    <message>
+        <source>تم تفعيل التنبيهات</source>
+        <translation>Reminders are on</translation>
+    </message>
+    <message>
+        <source>يمكنك تفعيلها من الإعدادات</source>
+        <translation>You can turn them on in Settings</translation>
+    </message>
+    <message>
+        <source>تم تفعيل منبّه الفجر</source>
+        <translation>The Fajr alarm is on</translation>
+    </message>
+    <message>
+        <source>يمكنك تفعيله من الإعدادات</source>
+        <translation>You can turn it on in Settings</translation>
+    </message>
+    <message>
+        <source>تم ضبط المدينة</source>
+        <translation>City set</translation>
+    </message>
+    <message>
+        <source>تخطّي</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>نحدد أقرب مدينة…</source>
+        <translation>Finding the nearest city…</translation>
+    </message>
+    <message>
+        <source>يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.</source>
+        <translation>This is taking longer than usual. Still trying.</translation>
+    </message>
+    <message>
+        <source>لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.</source>
+        <translation>This computer has no location source, or it is turned off. Choose your city yourself.</translation>
+    </message>
+    <message>
+        <source>تم ضبط المدينة: </source>
+        <translation>City set: </translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن الموقع.</source>
+        <translation>Location permission was not given.</translation>
+    </message>
+    <message>
+        <source>لم نتمكن من تحديد المدينة، اخترها يدوياً.</source>
+        <translation>We couldn&apos;t find your city. Please choose it yourself.</translation>
+    </message>
+    <message>
+        <source>ستختار المدينة لاحقاً</source>
+        <translation>You&apos;ll choose the city later</translation>
+    </message>
+    <message>
+        <source>اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.</source>
+        <translation>Choose your city first, so prayer times are right for it.</translation>
     </message>
 </context>
 <context>
