@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ar">
 <context>
+    <name>AdhanBanner</name>
+    <message>
+        <source>الأذان</source>
+        <translation type="unfinished">Adhan</translation>
+    </message>
+    <message>
+        <source>أذان %1</source>
+        <translation type="unfinished">%1 adhan</translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppSupport</name>
     <message>
         <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
