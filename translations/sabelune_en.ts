@@ -293,6 +293,45 @@
     </message>
 </context>
 <context>
+    <name>FeedbackStrings</name>
+    <message>
+        <source>ما رأيك في التطبيق؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رأيك يهمّنا، ويساعدنا على تحسين التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعجبني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عندي ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لاحقًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تسألني مجددًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكرًا لك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يسعدنا أن التطبيق أعجبك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
     <name>HadithCollectionsScreen</name>
     <message>
         <source>تعذّر تحميل المكتبة</source>
