@@ -268,6 +268,14 @@
         <source>الأسماء الحسنى</source>
         <translation>Names of Allah</translation>
     </message>
+    <message>
+        <source>إظهار الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DhikrCards</name>

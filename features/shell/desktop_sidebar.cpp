@@ -19,6 +19,7 @@
 #include "features/shell/daily_adhkar_progress.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGraphicsOpacityEffect>
@@ -868,9 +869,12 @@ bool DesktopSidebar::isAnimating() const { return m_width.state() == QAbstractAn
 
 void DesktopSidebar::updateToggle() {
     // Both labels stay Arabic whatever the interface language.
-    m_toggle->setDestination(m_collapsed
-                                 ? DesktopSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
-                                 : DesktopSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
+    m_toggle->setDestination(
+        m_collapsed ? DesktopSidebarDestination{faSolid(0xF100),
+                                                QCoreApplication::translate("DesktopSidebar", "إظهار الأسماء"),
+                                                {}}
+                    : DesktopSidebarDestination{
+                          faSolid(0xF101), QCoreApplication::translate("DesktopSidebar", "إخفاء الأسماء"), {}});
 }
 
 void DesktopSidebar::setSelectedIndex(int index) {
