@@ -17,6 +17,82 @@
     </message>
 </context>
 <context>
+    <name>AdhkarCategoriesScreen</name>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarFavoritesScreen</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarHomeRules</name>
+    <message>
+        <source>تابع من حيث توقفت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد المقترح الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation type="unfinished">Start</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarHomeWidgets</name>
+    <message>
+        <source>ابحث في الأذكار والأدعية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>ذكر اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppSupport</name>
     <message>
         <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
