@@ -1732,6 +1732,127 @@
     </message>
 </context>
 <context>
+    <name>TasbihMenus</name>
+    <message>
+        <source>إيقاف الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أغلق صوت العداد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل صوت العداد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف العداد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل العداد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihScreen</name>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>عداد تلقائي مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عداد تلقائي متوقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون اهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صُفّر العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation type="unfinished">Open settings</translation>
+    </message>
+    <message>
+        <source>يُرجى السماح بالميكروفون من إعدادات التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي غير متاح على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihWidgets</name>
+    <message>
+        <source>تنزيل نموذج العد الصوتي…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UserNoticeToasts</name>
     <message>
         <source>تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر مساحة على القرص.</source>
