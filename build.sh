@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache mold clang-format
   qt6-base-dev qt6-svg-dev qt6-positioning-dev qcoro-qt6-dev libgl-dev
   libsqlitecpp-dev libsqlite3-dev libmpv-dev zlib1g-dev libdeflate-dev libbrotli-dev libicu-dev libpcre2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n qt6-l10n-tools
   monajat-data libgweather-4-common tzdata fonts-hosny-amiri
   libsecret-1-0 ffmpeg
   xvfb xauth fonts-noto-core

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/l10n/calendar_names.h"
 #include "features/calendar/calendar_screen.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/zakat/zakat_controller.h"
@@ -40,7 +41,7 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return page->monthTable(CalendarScreen::gregorianTab); }, 8000));
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("calendarBack")), nullptr);
     EXPECT_EQ(page->tab(), CalendarScreen::gregorianTab);
-    EXPECT_EQ(page->subtitle(), gregMonthNames[QDate::currentDate().month()]);
+    EXPECT_EQ(page->subtitle(), CalendarNames::gregorianMonthArabic(QDate::currentDate().month()));
     auto& calendar = Registry::instance().find<CalendarController>();
     EXPECT_EQ(calendar.gregDays.value().size(), QDate::currentDate().daysInMonth());
     EXPECT_FALSE(calendar.gregDays.value().first().prayer.fajr.isEmpty());

@@ -2,11 +2,11 @@
 
 #include "app/router.h"
 #include "app/sabelune_app.h"
-#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "ui/widgets/app_toast.h"
 #include "features/prayer_times/prayer_times_controller.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 
@@ -28,9 +28,8 @@ private:
     void show(const QString& name) {
         if (m_shown || !m_app) return;
         m_shown = true;
-        const bool ar = AppLanguage::isArabic();
         AppToastOptions options;
-        options.actionLabel = ar ? QStringLiteral("اختيار المدينة") : QStringLiteral("Choose city");
+        options.actionLabel = QCoreApplication::translate("SavedCityNotice", "اختيار المدينة");
         QPointer<SabeluneApp> app = m_app;
         options.onAction = [app] {
             if (app) app->router().push(QStringLiteral("/city-picker"));
@@ -49,13 +48,10 @@ private:
 }  // namespace
 
 QString savedCityNotFoundNotice(const QString& cityName) {
-    return AppLanguage::isArabic()
-               ? QStringLiteral(
-                     "لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.")
-                     .arg(cityName)
-               : QStringLiteral("Your city “%1” is no longer in the city list; the times shown are for a stand-in. "
-                                "Choose your city again.")
-                     .arg(cityName);
+    return QCoreApplication::translate(
+               "SavedCityNotice",
+               "لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.")
+        .arg(cityName);
 }
 
 void watchSavedCityNotFound(SabeluneApp* app) {

@@ -54,6 +54,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <qcoro/qcorosignal.h>
 #include <QDateTime>
@@ -173,28 +174,21 @@ void sweepStalePartFiles() {
 }  // namespace
 
 QString preferencesNotice(Preferences::LoadProblem problem) {
-    const bool ar = AppLanguage::isArabic();
     switch (problem) {
     case Preferences::LoadProblem::none:
         return {};
     case Preferences::LoadProblem::cannotSave:
-        return ar ? QStringLiteral(
-                        "تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.")
-                  : QStringLiteral(
-                        "The settings file cannot be read, so settings cannot be saved. Running on default settings.");
+        return QCoreApplication::translate(
+            "StartupSteps",
+            "تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.");
     case Preferences::LoadProblem::restoredFromBackup:
-        return ar ? QStringLiteral("كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.")
-                  : QStringLiteral("The settings file was damaged; the last good copy was restored.");
+        return QCoreApplication::translate("StartupSteps", "كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.");
     case Preferences::LoadProblem::partlyRecovered:
-        return ar ? QStringLiteral(
-                        "كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.")
-                  : QStringLiteral("The settings file was damaged; what could still be read was kept, the rest is back "
-                                   "to its defaults.");
+        return QCoreApplication::translate(
+            "StartupSteps", "كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.");
     case Preferences::LoadProblem::resetToDefaults:
-        return ar ? QStringLiteral(
-                        "كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.")
-                  : QStringLiteral("The settings file was damaged and no good copy was found; settings are back to "
-                                   "their defaults.");
+        return QCoreApplication::translate(
+            "StartupSteps", "كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.");
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/widgets/app_toast.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -144,10 +145,9 @@ QString userNoticeText(const user_notice::Notice& notice) {
     const bool ar = AppLanguage::isArabic();
     switch (notice.kind) {
     case user_notice::Kind::prayerDataNotInstalled:
-        return ar ? QStringLiteral("تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر "
-                                   "مساحة على القرص.")
-                  : QStringLiteral("The prayer times data could not be set up, so no prayer times are shown. "
-                                   "Reinstall the program or free some disk space.");
+        return QCoreApplication::translate(
+            "UserNoticeToasts", "تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر "
+                                "مساحة على القرص.");
     case user_notice::Kind::storeRebuilt:
         return storeRebuiltText(notice, ar);
     case user_notice::Kind::storeRecopied: {
@@ -160,18 +160,13 @@ QString userNoticeText(const user_notice::Notice& notice) {
                         .arg(QLatin1String(nameEn));
     }
     case user_notice::Kind::diskFull:
-        return ar ? QStringLiteral("القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، "
-                                   "ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
-                  : QStringLiteral(
-                        "The disk is full, so your change was not saved to disk. It stays as it is while the "
-                        "program is open, and is saved with your next change once you free some space.");
+        return QCoreApplication::translate(
+            "UserNoticeToasts", "القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، "
+                                "ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.");
     case user_notice::Kind::writeRefused:
-        return ar ? QStringLiteral(
-                        "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام "
-                        "البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.")
-                  : QStringLiteral("The program's data folder does not accept writes, so your change was not saved to "
-                                   "disk. It stays as it is while the program is open, and is saved with your next "
-                                   "change once the folder can be written to.");
+        return QCoreApplication::translate(
+            "UserNoticeToasts", "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام "
+                                "البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "core/l10n/app_language.h"
 
+#include "core/l10n/app_translations.h"
+
 namespace {
 
 struct EffectEntry {
@@ -21,6 +23,10 @@ EffectList& effectList() {
 
 Observable<QString>& AppLanguage::notifier() {
     static Observable<QString> value{QString(arabic)};
+    // The catalogue changes first, so that every listener told of the new
+    // language already reads its words in it.
+    static const Subscription catalogue =
+        value.subscribe([](const QString& languageCode) { AppTranslations::apply(languageCode); });
     return value;
 }
 

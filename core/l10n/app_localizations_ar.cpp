@@ -1,5 +1,7 @@
 #include "core/l10n/app_localizations_ar.h"
 
+#include "core/l10n/calendar_names.h"
+
 QString AppLocalizationsAr::notifPrayerName(const QString& key) const {
     if (key == u"fajr") return QStringLiteral("الفجر");
     if (key == u"shurouq") return QStringLiteral("الشروق");
@@ -33,12 +35,9 @@ QString AppLocalizationsAr::notifRenewBody(const QString& dayWord, const QString
 }
 
 QString AppLocalizationsAr::notifHijriMonth(const QString& key) const {
-    static const char16_t* const names[] = {
-        u"محرم", u"صفر",   u"ربيع الأول", u"ربيع الآخر", u"جمادى الأولى", u"جمادى الآخرة",
-        u"رجب",  u"شعبان", u"رمضان",      u"شوال",       u"ذي القعدة",    u"ذي الحجة",
-    };
-    for (int i = 0; i < 12; ++i) {
-        if (key == QStringLiteral("m") + QString::number(i + 1)) return QString::fromUtf16(names[i]);
+    for (int month = 1; month <= 12; ++month) {
+        if (key == QStringLiteral("m") + QString::number(month))
+            return CalendarNames::hijriMonthArabic(month, CalendarNames::HijriArabic::genitive);
     }
     return {};
 }

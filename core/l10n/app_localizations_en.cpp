@@ -1,5 +1,7 @@
 #include "core/l10n/app_localizations_en.h"
 
+#include "core/l10n/calendar_names.h"
+
 QString AppLocalizationsEn::notifPrayerName(const QString& key) const {
     if (key == u"fajr") return QStringLiteral("Fajr");
     if (key == u"shurouq") return QStringLiteral("Sunrise");
@@ -23,12 +25,9 @@ QString AppLocalizationsEn::notifRenewBody(const QString& dayWord, const QString
 }
 
 QString AppLocalizationsEn::notifHijriMonth(const QString& key) const {
-    static const char* const names[] = {
-        "Muharram", "Safar",   "Rabi' al-Awwal", "Rabi' al-Akhir", "Jumada al-Ula", "Jumada al-Akhirah",
-        "Rajab",    "Sha'ban", "Ramadan",        "Shawwal",        "Dhu al-Qa'dah", "Dhu al-Hijjah",
-    };
-    for (int i = 0; i < 12; ++i) {
-        if (key == QStringLiteral("m") + QString::number(i + 1)) return QString::fromLatin1(names[i]);
+    for (int month = 1; month <= 12; ++month) {
+        if (key == QStringLiteral("m") + QString::number(month))
+            return CalendarNames::hijriMonthEnglish(month, CalendarNames::HijriEnglish::apostrophes);
     }
     return {};
 }

@@ -6,17 +6,13 @@
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace NotificationCopy {
 
 namespace {
-
-bool english() { return !AppLanguage::isArabic(); }
-
-QString pick(const char16_t* arabic, const char16_t* englishText) {
-    return english() ? QString::fromUtf16(englishText) : QString::fromUtf16(arabic);
-}
 
 NotificationText texts(QString title, QString body) { return NotificationText{std::move(body), std::move(title)}; }
 
@@ -47,8 +43,8 @@ QString clock(const QDateTime& instant) {
     if (use24) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const bool morning = t.hour() < 12;
-    const QString marker = english() ? (morning ? QStringLiteral("AM") : QStringLiteral("PM"))
-                                     : (morning ? QStringLiteral("ص") : QStringLiteral("م"));
+    const QString marker = morning ? QCoreApplication::translate("NotificationCopy", "ص")
+                                   : QCoreApplication::translate("NotificationCopy", "م");
     return formatNumerals(twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(' ') + marker);
 }
 
@@ -63,13 +59,13 @@ std::optional<QString> place(const Label& label) {
 QString whereIn(const Label& label) {
     const auto p = place(label);
     if (!p) return {};
-    return (english() ? QStringLiteral(" in ") : QStringLiteral(" في ")) + *p;
+    return QCoreApplication::translate("NotificationCopy", " في ") + *p;
 }
 
 QString whereLocalTime(const Label& label) {
     const auto p = place(label);
-    if (!p) return pick(u" حسب توقيتك المحلي", u" by your local time");
-    return (english() ? QStringLiteral(" by local time in ") : QStringLiteral(" حسب التوقيت المحلي في ")) + *p;
+    if (!p) return QCoreApplication::translate("NotificationCopy", " حسب توقيتك المحلي");
+    return QCoreApplication::translate("NotificationCopy", " حسب التوقيت المحلي في ") + *p;
 }
 
 // ----- prayer alerts
@@ -77,168 +73,112 @@ QString whereLocalTime(const Label& label) {
 NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
-        if (english()) {
-            return texts(QStringLiteral("Sunrise soon"), minutes(n) + QStringLiteral(" to sunrise, at ") + clock(t) +
-                                                             w + QStringLiteral(". Fajr time ends at sunrise."));
-        }
-        return texts(QStringLiteral("اقترب الشروق"), QStringLiteral("بقيت ") + minutes(n) +
-                                                         QStringLiteral(" على شروق الشمس، الساعة ") + clock(t) + w +
-                                                         QStringLiteral(". وبالشروق ينتهي وقت الفجر."));
+        return texts(QCoreApplication::translate("NotificationCopy", "اقترب الشروق"),
+                     QCoreApplication::translate("NotificationCopy",
+                                                 "بقيت %1 على شروق الشمس، الساعة %2%3. وبالشروق ينتهي وقت الفجر.")
+                         .arg(minutes(n), clock(t), w));
     }
     const QString name = prayerName(slot, t.date());
-    if (english()) {
-        return texts(name + QStringLiteral(" adhan soon"),
-                     minutes(n) + QStringLiteral(" to the adhan, at ") + clock(t) + w + QLatin1Char('.'));
-    }
-    return texts(QStringLiteral("اقترب أذان ") + name, QStringLiteral("بقيت ") + minutes(n) +
-                                                           QStringLiteral(" على الأذان، الساعة ") + clock(t) + w +
-                                                           QLatin1Char('.'));
+    return texts(QCoreApplication::translate("NotificationCopy", "اقترب أذان %1").arg(name),
+                 QCoreApplication::translate("NotificationCopy", "بقيت %1 على الأذان، الساعة %2%3.")
+                     .arg(minutes(n), clock(t), w));
 }
 
 NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot) {
     const QString name = prayerName(slot, date);
-    const QString l = whereLocalTime(label);
-    if (english()) {
-        QString body = QStringLiteral("It is time for ") + name + l + QLatin1Char('.');
-        if (iqamah) body += QStringLiteral(" Iqama at ") + clock(*iqamah) + QLatin1Char('.');
-        return texts(name + QStringLiteral(" adhan"), body);
-    }
-    QString body = QStringLiteral("حان الآن وقت صلاة ") + name + l + QLatin1Char('.');
-    if (iqamah) body += QStringLiteral(" الإقامة الساعة ") + clock(*iqamah) + QLatin1Char('.');
-    return texts(QStringLiteral("أذان ") + name, body);
+    QString body =
+        QCoreApplication::translate("NotificationCopy", "حان الآن وقت صلاة %1%2.").arg(name, whereLocalTime(label));
+    if (iqamah) body += QCoreApplication::translate("NotificationCopy", " الإقامة الساعة %1.").arg(clock(*iqamah));
+    return texts(QCoreApplication::translate("NotificationCopy", "أذان %1").arg(name), body);
 }
 
 NotificationText sunrise(const QDateTime& t, const Label& label) {
-    if (english()) {
-        return texts(QStringLiteral("Sunrise"), QStringLiteral("The sun rose at ") + clock(t) + whereIn(label) +
-                                                    QStringLiteral(". Fajr time has ended."));
-    }
-    return texts(QStringLiteral("الشروق"), QStringLiteral("أشرقت الشمس الساعة ") + clock(t) + whereIn(label) +
-                                               QStringLiteral("، وانتهى وقت الفجر."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الشروق"),
+                 QCoreApplication::translate("NotificationCopy", "أشرقت الشمس الساعة %1%2، وانتهى وقت الفجر.")
+                     .arg(clock(t), whereIn(label)));
 }
 
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot) {
     const QString w = whereIn(label);
-    if (slot == PrayerName::shurouq) {
-        if (english())
-            return texts(QStringLiteral("After sunrise"),
-                         minutes(n) + QStringLiteral(" since sunrise") + w + QLatin1Char('.'));
-        return texts(QStringLiteral("بعد الشروق"),
-                     QStringLiteral("مضت ") + minutes(n) + QStringLiteral(" على شروق الشمس") + w + QLatin1Char('.'));
-    }
+    if (slot == PrayerName::shurouq)
+        return texts(QCoreApplication::translate("NotificationCopy", "بعد الشروق"),
+                     QCoreApplication::translate("NotificationCopy", "مضت %1 على شروق الشمس%2.").arg(minutes(n), w));
     const QString name = prayerName(slot, date);
-    if (english()) {
-        return texts(name + QStringLiteral(" iqama"), minutes(n) + QStringLiteral(" since the ") + name +
-                                                          QStringLiteral(" adhan") + w +
-                                                          QStringLiteral(". Time for the iqama."));
-    }
-    return texts(QStringLiteral("إقامة صلاة ") + name, QStringLiteral("مضت ") + minutes(n) +
-                                                           QStringLiteral(" على أذان ") + name + w +
-                                                           QStringLiteral("، وحان وقت الإقامة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "إقامة صلاة %1").arg(name),
+                 QCoreApplication::translate("NotificationCopy", "مضت %1 على أذان %2%3، وحان وقت الإقامة.")
+                     .arg(minutes(n), name, w));
 }
 
 NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds) {
-    const QString m = minutes(leadSeconds / 60);
-    const QString l = whereLocalTime(label);
-    if (english()) {
-        return texts(QStringLiteral("First Fajr adhan"), QStringLiteral("Fajr begins in ") + m +
-                                                             QStringLiteral(", at ") + clock(fajr) + l +
-                                                             QLatin1Char('.'));
-    }
-    return texts(QStringLiteral("الأذان الأول للفجر"), QStringLiteral("بقيت ") + m +
-                                                           QStringLiteral(" على دخول وقت الفجر، الساعة ") +
-                                                           clock(fajr) + l + QLatin1Char('.'));
+    return texts(QCoreApplication::translate("NotificationCopy", "الأذان الأول للفجر"),
+                 QCoreApplication::translate("NotificationCopy", "بقيت %1 على دخول وقت الفجر، الساعة %2%3.")
+                     .arg(minutes(leadSeconds / 60), clock(fajr), whereLocalTime(label)));
 }
 
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {
     const QString when = renewAt.date() == last.date() ? QStringLiteral("tonight") : QStringLiteral("tomorrow");
-    return texts(pick(u"تجديد التنبيهات", u"Keep your alerts going"),
+    return texts(QCoreApplication::translate("NotificationCopy", "تجديد التنبيهات"),
                  AppLanguage::strings().notifRenewBody(when, clock(last)));
 }
 
 // ----- reminders
 
 NotificationText lastThird(const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("The last third of the night"),
-                     QStringLiteral("The last third of the night has begun") + w +
-                         QStringLiteral(", a time when du'a is answered and night prayer is recommended."));
-    }
-    return texts(QStringLiteral("الثلث الأخير من الليل"),
-                 QStringLiteral("دخل الثلث الأخير من الليل") + w +
-                     QStringLiteral("، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الثلث الأخير من الليل"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "دخل الثلث الأخير من الليل%1، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام.")
+                     .arg(whereIn(label)));
 }
 
 NotificationText midnight(const Label& label, const QDateTime& at) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("Middle of the night"),
-                     QStringLiteral("The night reaches its middle at ") + clock(at) + w +
-                         QStringLiteral(". There is still time for night prayer and witr."));
-    }
-    return texts(QStringLiteral("منتصف الليل"), QStringLiteral("ينتصف الليل الساعة ") + clock(at) + w +
-                                                    QStringLiteral("، وفي الليل بعدُ متسع للقيام والوتر."));
+    return texts(
+        QCoreApplication::translate("NotificationCopy", "منتصف الليل"),
+        QCoreApplication::translate("NotificationCopy", "ينتصف الليل الساعة %1%2، وفي الليل بعدُ متسع للقيام والوتر.")
+            .arg(clock(at), whereIn(label)));
 }
 
 NotificationText duha(const QDateTime& dhuhr, const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(
-            QStringLiteral("Duha prayer"),
-            QStringLiteral("Dhuhr is at ") + clock(dhuhr) + w +
-                QStringLiteral("; pray Duha before it. Two rak'ahs of it stand for a charity for every joint."));
-    }
-    return texts(QStringLiteral("صلاة الضحى"),
-                 QStringLiteral("الظهر الساعة ") + clock(dhuhr) + w +
-                     QStringLiteral("، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل."));
+    return texts(QCoreApplication::translate("NotificationCopy", "صلاة الضحى"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "الظهر الساعة %1%2، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل.")
+                     .arg(clock(dhuhr), whereIn(label)));
 }
 
 NotificationText fridayHour(qint64 n, const QDateTime& maghrib, const Label& label) {
-    const QString w = whereIn(label);
-    if (english()) {
-        return texts(QStringLiteral("Friday's last hour"),
-                     minutes(n) + QStringLiteral(" to Maghrib, at ") + clock(maghrib) + w +
-                         QStringLiteral(". Make plenty of du'a in Friday's last hour."));
-    }
-    return texts(QStringLiteral("آخر ساعة من الجمعة"), QStringLiteral("بقيت ") + minutes(n) +
-                                                           QStringLiteral(" على المغرب، الساعة ") + clock(maghrib) + w +
-                                                           QStringLiteral(". أكثِر من الدعاء في آخر ساعة من الجمعة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "آخر ساعة من الجمعة"),
+                 QCoreApplication::translate("NotificationCopy",
+                                             "بقيت %1 على المغرب، الساعة %2%3. أكثِر من الدعاء في آخر ساعة من الجمعة.")
+                     .arg(minutes(n), clock(maghrib), whereIn(label)));
 }
 
 NotificationText sleepAdhkar(const std::optional<QDateTime>& nextFajr) {
-    if (english()) {
-        QString body = QStringLiteral("End your day with the bedtime adhkar before you sleep.");
-        if (nextFajr) body += QStringLiteral(" Fajr tomorrow is at ") + clock(*nextFajr) + QLatin1Char('.');
-        return texts(QStringLiteral("Bedtime adhkar"), body);
-    }
-    QString body = QStringLiteral("اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.");
-    if (nextFajr) body += QStringLiteral(" الفجر غدًا الساعة ") + clock(*nextFajr) + QLatin1Char('.');
-    return texts(QStringLiteral("أذكار النوم"), body);
+    QString body = QCoreApplication::translate("NotificationCopy", "اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.");
+    if (nextFajr)
+        body += QCoreApplication::translate("NotificationCopy", " الفجر غدًا الساعة %1.").arg(clock(*nextFajr));
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار النوم"), body);
 }
 
 NotificationText morningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
-    return texts(pick(u"أذكار الصباح", u"Morning adhkar"),
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار الصباح"),
                  !trimmed.isEmpty()
                      ? trimmed
-                     : pick(u"حان وقت أذكار الصباح، اضغط لتقرأها.", u"Time for the morning adhkar. Tap to read them."));
+                     : QCoreApplication::translate("NotificationCopy", "حان وقت أذكار الصباح، اضغط لتقرأها."));
 }
 
 NotificationText eveningAdhkar(const QString& text) {
     const QString trimmed = text.trimmed();
-    return texts(pick(u"أذكار المساء", u"Evening adhkar"),
+    return texts(QCoreApplication::translate("NotificationCopy", "أذكار المساء"),
                  !trimmed.isEmpty()
                      ? trimmed
-                     : pick(u"حان وقت أذكار المساء، اضغط لتقرأها.", u"Time for the evening adhkar. Tap to read them."));
+                     : QCoreApplication::translate("NotificationCopy", "حان وقت أذكار المساء، اضغط لتقرأها."));
 }
 
 namespace {
 
 QString mondayThursdayBody() {
-    return pick(u"قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».",
-                u"The Prophet ﷺ said: \"Deeds are presented on Monday and Thursday, and I love that my deeds be "
-                u"presented while I am fasting.\"");
+    return QCoreApplication::translate("NotificationCopy",
+                                       "قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».");
 }
 
 QString hijriDate(int hijriDay, int hijriMonth) {
@@ -249,101 +189,85 @@ QString hijriDate(int hijriDay, int hijriMonth) {
 }  // namespace
 
 NotificationText fastMonday() {
-    return texts(pick(u"صيام الإثنين غدًا", u"Monday fast tomorrow"), mondayThursdayBody());
+    return texts(QCoreApplication::translate("NotificationCopy", "صيام الإثنين غدًا"), mondayThursdayBody());
 }
 
 NotificationText fastThursday() {
-    return texts(pick(u"صيام الخميس غدًا", u"Thursday fast tomorrow"), mondayThursdayBody());
+    return texts(QCoreApplication::translate("NotificationCopy", "صيام الخميس غدًا"), mondayThursdayBody());
 }
 
 NotificationText hijama(int hijriDay, int hijriMonth) {
-    const QString date = hijriDate(hijriDay, hijriMonth);
-    if (english()) {
-        return texts(QStringLiteral("Hijama tomorrow"),
-                     QStringLiteral("Tomorrow is ") + date +
-                         QStringLiteral(", one of the days recommended for hijama."));
-    }
-    return texts(QStringLiteral("الحجامة غدًا"),
-                 QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام التي تُستحب فيها الحجامة."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الحجامة غدًا"),
+                 QCoreApplication::translate("NotificationCopy", "غدًا %1، من الأيام التي تُستحب فيها الحجامة.")
+                     .arg(hijriDate(hijriDay, hijriMonth)));
 }
 
 NotificationText whiteDays(int hijriDay, int hijriMonth) {
-    const QString date = hijriDate(hijriDay, hijriMonth);
-    if (english()) {
-        return texts(QStringLiteral("The White Days"),
-                     QStringLiteral("Tomorrow is ") + date +
-                         QStringLiteral(", one of the White Days it is recommended to fast."));
-    }
-    return texts(QStringLiteral("الأيام البيض"),
-                 QStringLiteral("غدًا ") + date + QStringLiteral("، من الأيام البيض التي يُستحب صيامها."));
+    return texts(QCoreApplication::translate("NotificationCopy", "الأيام البيض"),
+                 QCoreApplication::translate("NotificationCopy", "غدًا %1، من الأيام البيض التي يُستحب صيامها.")
+                     .arg(hijriDate(hijriDay, hijriMonth)));
 }
 
 NotificationText rawatib(const QString& key) {
     struct Row {
-        const char16_t* key;
-        const char16_t* titleAr;
-        const char16_t* titleEn;
-        const char16_t* bodyAr;
-        const char16_t* bodyEn;
+        const char* key;
+        const char* title;
+        const char* body;
     };
     static const Row rows[] = {
-        {u"fajrBefore", u"سنة الفجر", u"Fajr sunnah", u"ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.",
-         u"The two rak'ahs of Fajr are better than the world and all it holds; pray them before the iqama."},
-        {u"dhuhrBefore", u"سنة الظهر القبلية", u"Sunnah before Dhuhr",
-         u"أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Four rak'ahs before the Dhuhr prayer, among the twelve for which a house is built in Paradise."},
-        {u"dhuhrAfter", u"سنة الظهر البعدية", u"Sunnah after Dhuhr",
-         u"ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Dhuhr prayer, among the twelve for which a house is built in Paradise."},
-        {u"maghribAfter", u"سنة المغرب", u"Maghrib sunnah",
-         u"ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Maghrib prayer, among the twelve for which a house is built in Paradise."},
-        {u"ishaAfter", u"سنة العشاء", u"Isha sunnah",
-         u"ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-         u"Two rak'ahs after the Isha prayer, among the twelve for which a house is built in Paradise."},
+        {"fajrBefore", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الفجر"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.")},
+        {"dhuhrBefore", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الظهر القبلية"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"dhuhrAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة الظهر البعدية"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"maghribAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة المغرب"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
+        {"ishaAfter", QT_TRANSLATE_NOOP("NotificationCopy", "سنة العشاء"),
+         QT_TRANSLATE_NOOP("NotificationCopy", "ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.")},
     };
     for (const Row& row : rows) {
-        if (key == QString::fromUtf16(row.key))
-            return texts(pick(row.titleAr, row.titleEn), pick(row.bodyAr, row.bodyEn));
+        if (key == QLatin1String(row.key))
+            return texts(QCoreApplication::translate("NotificationCopy", row.title),
+                         QCoreApplication::translate("NotificationCopy", row.body));
     }
-    return texts(pick(u"السنن الرواتب", u"Sunnah prayers"),
-                 pick(u"من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.",
-                      u"Among the twelve rak'ahs for which a house is built in Paradise."));
+    return texts(QCoreApplication::translate("NotificationCopy", "السنن الرواتب"),
+                 QCoreApplication::translate("NotificationCopy", "من ثنتي عشرة ركعة يُبنى بها بيت في الجنة."));
 }
 
 // ----- the desktop adhan notice
 
 QString desktopAdhanBody() {
-    return pick(u"انقر لفتح التطبيق وإيقاف الأذان.", u"Click to open the app and stop the adhan.");
+    return QCoreApplication::translate("NotificationCopy", "انقر لفتح التطبيق وإيقاف الأذان.");
 }
-QString desktopStopAdhan() { return pick(u"إيقاف الأذان", u"Stop the adhan"); }
+QString desktopStopAdhan() { return QCoreApplication::translate("NotificationCopy", "إيقاف الأذان"); }
 
 // ----- channels
 
-QString channelAdhan() { return pick(u"الأذان", u"Adhan"); }
-QString channelPreAdhan() { return pick(u"قبل الأذان", u"Before the adhan"); }
-QString channelIqama() { return pick(u"الإقامة", u"Iqama"); }
-QString channelPrayerTimes() { return pick(u"أوقات الصلاة", u"Prayer times"); }
-QString channelAdhkar() { return pick(u"تنبيهات الأذكار", u"Adhkar reminders"); }
-QString channelDhikr() { return pick(u"تذكيرات الذكر", u"Dhikr reminders"); }
-QString channelGeneral() { return pick(u"تذكيرات عامة", u"General reminders"); }
-QString channelRawatib() { return pick(u"السنن الرواتب", u"Sunnah prayers"); }
-QString channelKhatma() { return pick(u"تذكير الختمة", u"Khatma reminders"); }
-QString channelFasting() { return pick(u"تذكيرات الصيام", u"Fasting reminders"); }
-QString channelHijama() { return pick(u"تذكيرات الحجامة", u"Hijama reminders"); }
-QString channelNight() { return pick(u"تذكيرات الليل", u"Night reminders"); }
-QString channelFriday() { return pick(u"تذكيرات الجمعة", u"Friday reminders"); }
-QString channelNawafil() { return pick(u"تذكيرات النوافل", u"Voluntary prayer reminders"); }
-QString channelOccasions() { return pick(u"المناسبات الإسلامية", u"Islamic occasions"); }
-QString channelSilent(const QString& name) { return name + pick(u" (صامت)", u" (silent)"); }
+QString channelAdhan() { return QCoreApplication::translate("NotificationCopy", "الأذان"); }
+QString channelPreAdhan() { return QCoreApplication::translate("NotificationCopy", "قبل الأذان"); }
+QString channelIqama() { return QCoreApplication::translate("NotificationCopy", "الإقامة"); }
+QString channelPrayerTimes() { return QCoreApplication::translate("NotificationCopy", "أوقات الصلاة"); }
+QString channelAdhkar() { return QCoreApplication::translate("NotificationCopy", "تنبيهات الأذكار"); }
+QString channelDhikr() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الذكر"); }
+QString channelGeneral() { return QCoreApplication::translate("NotificationCopy", "تذكيرات عامة"); }
+QString channelRawatib() { return QCoreApplication::translate("NotificationCopy", "السنن الرواتب"); }
+QString channelKhatma() { return QCoreApplication::translate("NotificationCopy", "تذكير الختمة"); }
+QString channelFasting() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الصيام"); }
+QString channelHijama() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الحجامة"); }
+QString channelNight() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الليل"); }
+QString channelFriday() { return QCoreApplication::translate("NotificationCopy", "تذكيرات الجمعة"); }
+QString channelNawafil() { return QCoreApplication::translate("NotificationCopy", "تذكيرات النوافل"); }
+QString channelOccasions() { return QCoreApplication::translate("NotificationCopy", "المناسبات الإسلامية"); }
+QString channelSilent(const QString& name) { return name + QCoreApplication::translate("NotificationCopy", " (صامت)"); }
 QString channelAdhanDescription() {
-    return pick(u"أذان كل صلاة في وقتها حسب مدينتك.", u"Each prayer's adhan on time for your city.");
+    return QCoreApplication::translate("NotificationCopy", "أذان كل صلاة في وقتها حسب مدينتك.");
 }
 QString channelPreAdhanDescription() {
-    return pick(u"تنبيه قبل الأذان وقبل الشروق بدقائق.", u"A few minutes before the adhan and before sunrise.");
+    return QCoreApplication::translate("NotificationCopy", "تنبيه قبل الأذان وقبل الشروق بدقائق.");
 }
 QString channelIqamaDescription() {
-    return pick(u"تنبيه عند الإقامة وبعد الشروق.", u"At the iqama, and after sunrise.");
+    return QCoreApplication::translate("NotificationCopy", "تنبيه عند الإقامة وبعد الشروق.");
 }
 
 }  // namespace NotificationCopy

@@ -6,6 +6,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -80,9 +81,9 @@ AdhanBanner::AdhanBanner(QString label, std::function<void()> stopAction, QWidge
 
 AdhanBanner::~AdhanBanner() = default;
 
-QString AdhanBanner::title() { return QStringLiteral("الأذان"); }
-QString AdhanBanner::line() const { return QStringLiteral("أذان ") + m_label; }
-QString AdhanBanner::stopText() { return QStringLiteral("إيقاف"); }
+QString AdhanBanner::title() { return QCoreApplication::translate("AdhanBanner", "الأذان"); }
+QString AdhanBanner::line() const { return QCoreApplication::translate("AdhanBanner", "أذان %1").arg(m_label); }
+QString AdhanBanner::stopText() { return QCoreApplication::translate("AdhanBanner", "إيقاف"); }
 
 void AdhanBanner::measure(qreal cardWidth) {
     const QFontMetricsF title(titleFont());

@@ -1,8 +1,10 @@
 #include "features/adhan/windows_desktop_bridge.h"
 
-#include "core/l10n/app_language.h"
+#include "core/notifications/notification_copy.h"
 #include "features/adhan/adhan_player.h"
 #include "platform/channel/method_channel.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -43,15 +45,9 @@ void WindowsDesktopBridge::uninstall() { channelSlot().reset(); }
 
 QVariantMap WindowsDesktopBridge::adhanStartedArguments(const QString& label, bool notified) {
     QVariantMap arguments;
-    if (AppLanguage::isArabic()) {
-        arguments = {{QStringLiteral("title"), QStringLiteral("أذان ") + label},
-                     {QStringLiteral("body"), QStringLiteral("انقر لفتح التطبيق وإيقاف الأذان.")},
-                     {QStringLiteral("stopLabel"), QStringLiteral("إيقاف الأذان")}};
-    } else {
-        arguments = {{QStringLiteral("title"), label + QStringLiteral(" adhan")},
-                     {QStringLiteral("body"), QStringLiteral("Click to open the app and stop the adhan.")},
-                     {QStringLiteral("stopLabel"), QStringLiteral("Stop the adhan")}};
-    }
+    arguments = {{QStringLiteral("title"), QCoreApplication::translate("WindowsDesktopBridge", "أذان %1").arg(label)},
+                 {QStringLiteral("body"), NotificationCopy::desktopAdhanBody()},
+                 {QStringLiteral("stopLabel"), NotificationCopy::desktopStopAdhan()}};
     if (notified) arguments.insert(QStringLiteral("notified"), true);
     return arguments;
 }

@@ -16,6 +16,7 @@
 #include "features/adhkar_home/adhkar_home_widgets.h"
 #include "features/tasbih/misbaha_art.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ using namespace adhkar_home;
 namespace {
 
 QLabel* noResults(const QWidget* context) {
-    auto* none = new QLabel(QStringLiteral("لا توجد نتائج"));
+    auto* none = new QLabel(QCoreApplication::translate("AdhkarCategoriesScreen", "لا توجد نتائج"));
     none->setObjectName(QStringLiteral("adhkarNoResults"));
     none->setAlignment(Qt::AlignCenter);
     none->setFont(adhkarHomeFont(14, 500));
@@ -53,8 +54,12 @@ public:
         m_misbaha = new MisbahaGlyph(23, AppTheme::of(this).onSurface);
         m_actions = {std::move(favorites), std::move(tasbih)};
         QList<AdaptiveIconButtonGroupItem> items{
-            {.glyph = faSolid(0xE0BB), .onPressed = m_actions[0], .label = QStringLiteral("المحفوظات")},
-            {.customIcon = m_misbaha, .onPressed = m_actions[1], .label = QStringLiteral("المسبّحة")}};
+            {.glyph = faSolid(0xE0BB),
+             .onPressed = m_actions[0],
+             .label = QCoreApplication::translate("AdhkarCategoriesScreen", "المحفوظات")},
+            {.customIcon = m_misbaha,
+             .onPressed = m_actions[1],
+             .label = QCoreApplication::translate("AdhkarCategoriesScreen", "المسبّحة")}};
         m_group = new AdaptiveSegmentedIconActionGroup(items, 88, 42, 20, this);
         m_group->setObjectName(QStringLiteral("adhkarHeaderGroup"));
         setToolTip(AdaptiveSegmentedIconActionGroup::tooltipFor(items));
@@ -150,7 +155,8 @@ AdhkarCategoriesScreen::AdhkarCategoriesScreen(AdhkarController& controller, Adh
     auto* actions = new HeaderActions([this] { openFavorites(); }, [this] { openTasbih(); });
     new SegmentRing(actions);
     m_actions = actions;
-    m_scroll->setHeader(new ShellTabSliverHeader(QStringLiteral("الأذكار والأدعية"), {actions}, true, 20));
+    m_scroll->setHeader(new ShellTabSliverHeader(
+        QCoreApplication::translate("AdhkarCategoriesScreen", "الأذكار والأدعية"), {actions}, true, 20));
 
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("adhkarCategoriesBody"));
@@ -267,7 +273,9 @@ AdhkarMoreCategoriesScreen::AdhkarMoreCategoriesScreen(AdhkarController& control
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
     scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("المزيد"), .centerTitle = false, .implyLeading = true}));
+        GradientSliverAppBar::Options{.title = QCoreApplication::translate("AdhkarCategoriesScreen", "المزيد"),
+                                      .centerTitle = false,
+                                      .implyLeading = true}));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 8, 16, 0);

@@ -14,6 +14,7 @@
 #include "features/adhkar_home/adhkar_home_rules.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -108,8 +109,8 @@ AdhkarFavoritesScreen::AdhkarFavoritesScreen(AdhkarController& controller, Adhka
     outer->addWidget(m_progress, 1, Qt::AlignCenter);
     auto* scroll = new SliverScrollPage(this);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("المحفوظات"), .implyLeading = true}));
+    scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .title = QCoreApplication::translate("AdhkarFavoritesScreen", "المحفوظات"), .implyLeading = true}));
     m_scroll = scroll;
     outer->addWidget(scroll, 1);
     auto* body = new QWidget;
@@ -127,7 +128,7 @@ AdhkarFavoritesScreen::AdhkarFavoritesScreen(AdhkarController& controller, Adhka
 AdhkarFavoritesScreen::~AdhkarFavoritesScreen() = default;
 
 QString AdhkarFavoritesScreen::repetitionsLabel(int count) {
-    if (count < 2) return QStringLiteral("مرة واحدة");
+    if (count < 2) return QCoreApplication::translate("AdhkarFavoritesScreen", "مرة واحدة");
     return formatNumerals(QString::number(count)) + QStringLiteral(" مرات");
 }
 
@@ -146,7 +147,8 @@ void AdhkarFavoritesScreen::rebuild() {
         faint.setAlphaF(0.18f);
         m_list->addWidget(new FaIcon(faSolid(0xF02E), 64, faint), 0, Qt::AlignHCenter);
         m_list->addSpacing(12);
-        auto* none = label(QStringLiteral("لا توجد أذكار محفوظة بعد"), adhkarHomeFont(15, 500), theme.mutedText);
+        auto* none = label(QCoreApplication::translate("AdhkarFavoritesScreen", "لا توجد أذكار محفوظة بعد"),
+                           adhkarHomeFont(15, 500), theme.mutedText);
         none->setObjectName(QStringLiteral("adhkarFavoritesEmpty"));
         none->setAlignment(Qt::AlignCenter);
         m_list->addWidget(none);
@@ -165,7 +167,7 @@ void AdhkarFavoritesScreen::rebuild() {
         auto* top = new QHBoxLayout;
         auto* remove = new SolidChromeIconButton(faSolid(0xF02E), {}, 34, 16);
         remove->setObjectName(QStringLiteral("adhkarFavoriteRemove"));
-        remove->setToolTip(QStringLiteral("إزالة من المحفوظات"));
+        remove->setToolTip(QCoreApplication::translate("AdhkarFavoritesScreen", "إزالة من المحفوظات"));
         remove->setAccessibleName(remove->toolTip());
         remove->setGlyphColor(gold);
         remove->setOnPressed([this, item] { startDetached(this->remove(item)); });

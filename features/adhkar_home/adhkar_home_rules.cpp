@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -131,8 +132,10 @@ std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& c
             ? formatNumerals(QString::number(s.completed) + QStringLiteral(" من ") + QString::number(s.mains) +
                              QStringLiteral(" أوراد مكتملة"))
             : formatNumerals(QStringLiteral("ابدأ أول ورد من ") + QString::number(s.mains) + QStringLiteral(" أوراد"));
-    s.leadLine = s.resume ? QStringLiteral("تابع من حيث توقفت") : QStringLiteral("الورد المقترح الآن");
-    s.pill = s.resume ? QStringLiteral("تابع") : QStringLiteral("ابدأ");
+    s.leadLine = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع من حيث توقفت")
+                          : QCoreApplication::translate("AdhkarHomeRules", "الورد المقترح الآن");
+    s.pill = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع")
+                      : QCoreApplication::translate("AdhkarHomeRules", "ابدأ");
     s.percent = percentLabel(s.average);
     return s;
 }

@@ -10,6 +10,7 @@
 #include "features/adhkar/adhkar_controller.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -246,7 +247,7 @@ void AdhkarCategoryGrid::place() {
 AdhkarSearchBar::AdhkarSearchBar(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("adhkarSearch"));
     setLayoutDirection(Qt::RightToLeft);
-    setPlaceholderText(QStringLiteral("ابحث في الأذكار والأدعية..."));
+    setPlaceholderText(QCoreApplication::translate("AdhkarHomeWidgets", "ابحث في الأذكار والأدعية..."));
     setClearButtonEnabled(false);
     setFixedHeight(48);
     setFont(adhkarHomeFont(15, 500));
@@ -337,7 +338,7 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
 AdhkarMoreCategoriesEntryCard::AdhkarMoreCategoriesEntryCard(int count, std::function<void()> onTap, QWidget* parent)
     : AdhkarTapCard(std::move(onTap), 18, parent), m_count(count) {
     setObjectName(QStringLiteral("adhkarMoreEntry"));
-    setAccessibleName(QStringLiteral("المزيد"));
+    setAccessibleName(QCoreApplication::translate("AdhkarHomeWidgets", "المزيد"));
     setAccessibleDescription(countText());
     setMinimumHeight(72);
 }
@@ -357,8 +358,8 @@ void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(square, 11, 11);
     FaIcon::paint(p, square, faSolid(0xF5FD), 18, AppColors::gold());
     const QRectF words(r.left() + 20, square.top() - 2, square.left() - 12 - r.left() - 20, 44);
-    text(p, QRectF(words.left(), words.top(), words.width(), 24), QStringLiteral("المزيد"), adhkarHomeFont(16, 800),
-         theme.onSurface);
+    text(p, QRectF(words.left(), words.top(), words.width(), 24),
+         QCoreApplication::translate("AdhkarHomeWidgets", "المزيد"), adhkarHomeFont(16, 800), theme.onSurface);
     text(p, QRectF(words.left(), words.top() + 24, words.width(), 20), countText(), adhkarHomeFont(13, 500),
          theme.mutedText);
     FaIcon::paint(p, QRectF(r.left(), r.center().y() - 6, 12, 12), faSolid(0xF053), 10, theme.mutedText);
@@ -415,7 +416,7 @@ void AdhkarDailyDhikrHero::recompute() {
     // Without a main category the card is an empty box.
     setVisible(m_summary.has_value());
     if (m_summary) {
-        setAccessibleName(QStringLiteral("ذكر اليوم"));
+        setAccessibleName(QCoreApplication::translate("AdhkarHomeWidgets", "ذكر اليوم"));
         setAccessibleDescription(m_summary->leadLine + QStringLiteral("، ") + m_summary->category.nameAr);
     }
     const double target = m_summary ? m_summary->average : 0.0;
@@ -464,7 +465,8 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(badgeBox, 13, 13);
     text(p, badgeBox, badge, badgeFont, AppColors::gold(), 1, Qt::AlignHCenter);
     const QRectF title(badgeBox.right() + 8, r.top(), glyph.left() - 10 - badgeBox.right() - 8, 24);
-    text(p, title, QStringLiteral("ذكر اليوم"), adhkarHomeFont(17, 800), theme.onSurface);
+    text(p, title, QCoreApplication::translate("AdhkarHomeWidgets", "ذكر اليوم"), adhkarHomeFont(17, 800),
+         theme.onSurface);
     text(p, QRectF(title.left(), title.bottom(), title.width(), 20), sum.statusLine, adhkarHomeFont(13, 500),
          theme.mutedText);
     // The bar of the average.

@@ -4,6 +4,7 @@
 #include "features/whats_new/whats_new_gate.h"
 #include "features/whats_new/whats_new_theme.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -33,15 +34,15 @@ enum class FeedbackEligibility {
 enum class FeedbackChoice { liked, note, later, never };
 
 struct FeedbackStrings {
-    QString question = QStringLiteral("ما رأيك في التطبيق؟");
-    QString explanation = QStringLiteral("رأيك يهمّنا، ويساعدنا على تحسين التطبيق.");
-    QString like = QStringLiteral("أعجبني");
-    QString note = QStringLiteral("عندي ملاحظة");
-    QString later = QStringLiteral("لاحقًا");
-    QString never = QStringLiteral("لا تسألني مجددًا");
-    QString thanksTitle = QStringLiteral("شكرًا لك");
-    QString thanksText = QStringLiteral("يسعدنا أن التطبيق أعجبك.");
-    QString ok = QStringLiteral("حسنًا");
+    QString question = QCoreApplication::translate("FeedbackStrings", "ما رأيك في التطبيق؟");
+    QString explanation = QCoreApplication::translate("FeedbackStrings", "رأيك يهمّنا، ويساعدنا على تحسين التطبيق.");
+    QString like = QCoreApplication::translate("FeedbackStrings", "أعجبني");
+    QString note = QCoreApplication::translate("FeedbackStrings", "عندي ملاحظة");
+    QString later = QCoreApplication::translate("FeedbackStrings", "لاحقًا");
+    QString never = QCoreApplication::translate("FeedbackStrings", "لا تسألني مجددًا");
+    QString thanksTitle = QCoreApplication::translate("FeedbackStrings", "شكرًا لك");
+    QString thanksText = QCoreApplication::translate("FeedbackStrings", "يسعدنا أن التطبيق أعجبك.");
+    QString ok = QCoreApplication::translate("FeedbackStrings", "حسنًا");
     QString noteDraft = QStringLiteral("ملاحظتي على التطبيق:\n");
 };
 

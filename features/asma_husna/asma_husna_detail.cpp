@@ -16,6 +16,7 @@
 #include "features/asma_husna/asma_pager.h"
 #include "ui/widgets/cards/home_card.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,7 +160,7 @@ void AsmaHusnaDetailScreen::build() {
         return;
     }
     const bool dark = AppTheme::of(this).dark;
-    column->addWidget(buildGlassAppBar(QStringLiteral("أسماء الله الحسنى")));
+    column->addWidget(buildGlassAppBar(QCoreApplication::translate("AsmaHusnaDetail", "أسماء الله الحسنى")));
 
     const int count = static_cast<int>(AsmaHusnaData::names().size());
     m_pager = new AsmaPager(count, m_index, [this](int index) { return buildPage(index); });
@@ -184,9 +185,9 @@ void AsmaHusnaDetailScreen::build() {
             const auto& names = AsmaHusnaData::names();
             ShareSheet::shareText(this, asmaShareText(names[m_index]), ShareSheet::anchorRect(this));
         },
-        QStringLiteral("مشاركة"), 17, 40);
+        QCoreApplication::translate("AsmaHusnaDetail", "مشاركة"), 17, 40);
     share->setObjectName(QStringLiteral("asmaShare"));
-    share->setAccessibleName(QStringLiteral("مشاركة"));
+    share->setAccessibleName(QCoreApplication::translate("AsmaHusnaDetail", "مشاركة"));
     m_share = share;
     m_next = new AsmaNavNameButton(true, muted);
     m_next->setObjectName(QStringLiteral("asmaNext"));
@@ -233,8 +234,9 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     if (!asmaShowsCredit(entry)) {
         // Without an explanation installed the card would only repeat the
         // short meaning above it: say what is missing instead.
-        auto* missing = asmaText(QStringLiteral("لا يتوفر شرح لهذا الاسم في المحتوى المثبّت."), 14, 500,
-                                 AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5);
+        auto* missing =
+            asmaText(QCoreApplication::translate("AsmaHusnaDetail", "لا يتوفر شرح لهذا الاسم في المحتوى المثبّت."), 14,
+                     500, AppColors::mutedTextFor(dark), std::nullopt, Qt::AlignLeading, 1.5);
         missing->setObjectName(QStringLiteral("asmaNoDescription"));
         column->addWidget(missing);
         column->addStretch(1);

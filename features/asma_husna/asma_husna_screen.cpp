@@ -18,6 +18,7 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "ui/widgets/cards/home_card.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -134,20 +135,21 @@ void AsmaHusnaScreen::buildPage() {
         actionRow->addWidget(button);
     };
     if (m_tab == Tab::names) {
-        addAction(faSolid(0xF04B), QStringLiteral("التأمل التلقائي"), QStringLiteral("asmaPlay"),
-                  [this] { openViewer(); });
+        addAction(faSolid(0xF04B), QCoreApplication::translate("AsmaHusnaScreen", "التأمل التلقائي"),
+                  QStringLiteral("asmaPlay"), [this] { openViewer(); });
         const bool grid = m_layout == Layout::grid;
         addAction(grid ? faSolid(0xF03A) : faSolid(0xF00A),
-                  grid ? QStringLiteral("عرض القائمة") : QStringLiteral("عرض الشبكة"), QStringLiteral("asmaLayout"),
-                  [this] { toggleLayout(); });
+                  grid ? QCoreApplication::translate("AsmaHusnaScreen", "عرض القائمة")
+                       : QCoreApplication::translate("AsmaHusnaScreen", "عرض الشبكة"),
+                  QStringLiteral("asmaLayout"), [this] { toggleLayout(); });
     }
-    addAction(faSolid(0xF05A), QStringLiteral("عن القائمة"), QStringLiteral("asmaAbout"),
-              [this] { showAsmaAboutSheet(this); });
+    addAction(faSolid(0xF05A), QCoreApplication::translate("AsmaHusnaScreen", "عن القائمة"),
+              QStringLiteral("asmaAbout"), [this] { showAsmaAboutSheet(this); });
     auto* back = new GlassBackButton({}, 42);
     back->setObjectName(QStringLiteral("asmaBack"));
     back->setVisible(RouteNavigator::canPop(this));
     GradientSliverAppBar::Options bar;
-    bar.title = QStringLiteral("أسماء الله الحسنى");
+    bar.title = QCoreApplication::translate("AsmaHusnaScreen", "أسماء الله الحسنى");
     bar.leading = back;
     bar.actions = {actions};
     scroll->setHeader(new GradientSliverAppBar(bar));
@@ -163,7 +165,9 @@ void AsmaHusnaScreen::buildPage() {
     auto* tabsPad = new QVBoxLayout(tabsRow);
     tabsPad->setContentsMargins(16, 0, 16, 0);
     AdaptiveSegmentedControl::Options tabs;
-    tabs.labels = {QStringLiteral("المصدر"), QStringLiteral("عرض الأسماء"), QStringLiteral("في القرآن")};
+    tabs.labels = {QCoreApplication::translate("AsmaHusnaScreen", "المصدر"),
+                   QCoreApplication::translate("AsmaHusnaScreen", "عرض الأسماء"),
+                   QCoreApplication::translate("AsmaHusnaScreen", "في القرآن")};
     tabs.selectedIndex = tabIndex(m_tab);
     tabs.height = 42;
     tabs.fontSize = 13;
@@ -184,12 +188,13 @@ void AsmaHusnaScreen::buildPage() {
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("asmaSearch"));
         m_search->setFrame(false);
-        m_search->setPlaceholderText(QStringLiteral("ابحث في الأسماء..."));
+        m_search->setPlaceholderText(QCoreApplication::translate("AsmaHusnaScreen", "ابحث في الأسماء..."));
         m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_search->setStyleSheet(QStringLiteral("background: transparent;"));
         m_search->setFont(studyFont(15, 500));
         m_search->setText(m_query);
-        auto* clear = new AdaptiveIconButton(faSolid(0xF00D), {}, QStringLiteral("مسح"), 12, 28);
+        auto* clear =
+            new AdaptiveIconButton(faSolid(0xF00D), {}, QCoreApplication::translate("AsmaHusnaScreen", "مسح"), 12, 28);
         clear->setObjectName(QStringLiteral("asmaSearchClear"));
         clear->setOnPressed([this] {
             if (m_search) m_search->clear();
@@ -207,9 +212,10 @@ void AsmaHusnaScreen::buildPage() {
         column->addWidget(searchRow);
         column->addSpacing(12);
         if (AsmaHusnaData::lastError()) {
-            auto* missing =
-                asmaText(QStringLiteral("شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط."),
-                         13, 500, AppColors::mutedTextFor(theme.dark));
+            auto* missing = asmaText(
+                QCoreApplication::translate(
+                    "AsmaHusnaScreen", "شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط."),
+                13, 500, AppColors::mutedTextFor(theme.dark));
             missing->setObjectName(QStringLiteral("asmaDescriptionsMissing"));
             auto* notePad = new QWidget;
             auto* noteLayout = new QVBoxLayout(notePad);
@@ -348,10 +354,10 @@ QWidget* AsmaHusnaScreen::emptySearchNote() {
     column->setContentsMargins(16, 48, 16, 48);
     column->setSpacing(8);
     column->addWidget(new FaIcon(faSolid(0xF002), 28, AppColors::mutedTextFor(dark)), 0, Qt::AlignHCenter);
-    column->addWidget(
-        asmaText(QStringLiteral("لا توجد نتائج"), 16, 700, AppTheme::of(this).onSurface, 1, Qt::AlignHCenter));
-    column->addWidget(asmaText(QStringLiteral("جرّب اسمًا أو معنى مختلفًا"), 14, 400, AppColors::mutedTextFor(dark), 2,
-                               Qt::AlignHCenter));
+    column->addWidget(asmaText(QCoreApplication::translate("AsmaHusnaScreen", "لا توجد نتائج"), 16, 700,
+                               AppTheme::of(this).onSurface, 1, Qt::AlignHCenter));
+    column->addWidget(asmaText(QCoreApplication::translate("AsmaHusnaScreen", "جرّب اسمًا أو معنى مختلفًا"), 14, 400,
+                               AppColors::mutedTextFor(dark), 2, Qt::AlignHCenter));
     return note;
 }
 

@@ -13,6 +13,7 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/asma_husna/asma_pager.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -147,8 +148,8 @@ void AsmaHusnaViewerScreen::build() {
 
     auto* close = new AsmaViewerButton(faSolid(0xF00D), 44, 17, m_body);
     close->setObjectName(QStringLiteral("asmaViewerClose"));
-    close->setToolTip(QStringLiteral("إغلاق"));
-    close->setAccessibleName(QStringLiteral("إغلاق"));
+    close->setToolTip(QCoreApplication::translate("AsmaHusnaViewer", "إغلاق"));
+    close->setAccessibleName(QCoreApplication::translate("AsmaHusnaViewer", "إغلاق"));
     close->setColours(palette.chromeFill(), palette.icon(), palette.chromeFill(), palette.icon());
     connect(close, &QAbstractButton::clicked, this, [this] { RouteNavigator::maybePop(this); });
     m_close = close;
@@ -177,13 +178,15 @@ void AsmaHusnaViewerScreen::build() {
         button->setColours(palette.chromeFill(), palette.icon(), palette.chromeFillDisabled(), palette.iconDisabled());
         return button;
     };
-    m_previous = control(faSolid(0xF048), QStringLiteral("السابق"), QStringLiteral("asmaViewerPrevious"));
+    m_previous = control(faSolid(0xF048), QCoreApplication::translate("AsmaHusnaViewer", "السابق"),
+                         QStringLiteral("asmaViewerPrevious"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { goPrevious(); });
     m_play = new AsmaViewerButton(faSolid(0xF04C), 48, 18);
     m_play->setObjectName(QStringLiteral("asmaViewerPlay"));
     m_play->setColours(AppColors::gold(), QColor(0x1A1A1A), AppColors::gold(), QColor(0x1A1A1A));
     connect(m_play, &QAbstractButton::clicked, this, [this] { togglePlay(); });
-    m_next = control(faSolid(0xF051), QStringLiteral("التالي"), QStringLiteral("asmaViewerNext"));
+    m_next = control(faSolid(0xF051), QCoreApplication::translate("AsmaHusnaViewer", "التالي"),
+                     QStringLiteral("asmaViewerNext"));
     connect(m_next, &QAbstractButton::clicked, this, [this] { goNext(); });
     row->addWidget(m_previous, 0, Qt::AlignVCenter);
     row->addWidget(m_play, 0, Qt::AlignVCenter);
@@ -258,7 +261,8 @@ void AsmaHusnaViewerScreen::refreshControls() {
     m_previous->setEnabled(m_index > 0);
     m_next->setEnabled(m_index < count - 1);
     m_play->setGlyph(m_playing ? faSolid(0xF04C) : faSolid(0xF04B));
-    const QString tip = m_playing ? QStringLiteral("إيقاف") : QStringLiteral("تشغيل");
+    const QString tip = m_playing ? QCoreApplication::translate("AsmaHusnaViewer", "إيقاف")
+                                  : QCoreApplication::translate("AsmaHusnaViewer", "تشغيل");
     m_play->setToolTip(tip);
     m_play->setAccessibleName(tip);
     m_badge->setText(formatNumerals(QString::number(m_index + 1)) + QStringLiteral(" / ") +

@@ -2,6 +2,7 @@
 
 #include "core/calendar/hijri_days.h"
 #include "core/calendar/local_date_time.h"
+#include "core/l10n/calendar_names.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
@@ -10,43 +11,6 @@
 #include <QTime>
 
 #include <cmath>
-
-const QStringList gregMonthNames{QString(),
-                                 QStringLiteral("يناير"),
-                                 QStringLiteral("فبراير"),
-                                 QStringLiteral("مارس"),
-                                 QStringLiteral("أبريل"),
-                                 QStringLiteral("مايو"),
-                                 QStringLiteral("يونيو"),
-                                 QStringLiteral("يوليو"),
-                                 QStringLiteral("أغسطس"),
-                                 QStringLiteral("سبتمبر"),
-                                 QStringLiteral("أكتوبر"),
-                                 QStringLiteral("نوفمبر"),
-                                 QStringLiteral("ديسمبر")};
-
-const QStringList hijriMonthNames{QString(),
-                                  QStringLiteral("محرم"),
-                                  QStringLiteral("صفر"),
-                                  QStringLiteral("ربيع الأول"),
-                                  QStringLiteral("ربيع الثاني"),
-                                  QStringLiteral("جمادى الأولى"),
-                                  QStringLiteral("جمادى الآخرة"),
-                                  QStringLiteral("رجب"),
-                                  QStringLiteral("شعبان"),
-                                  QStringLiteral("رمضان"),
-                                  QStringLiteral("شوال"),
-                                  QStringLiteral("ذو القعدة"),
-                                  QStringLiteral("ذو الحجة")};
-
-const QStringList weekdayNames{QString(),
-                               QStringLiteral("الإثنين"),
-                               QStringLiteral("الثلاثاء"),
-                               QStringLiteral("الأربعاء"),
-                               QStringLiteral("الخميس"),
-                               QStringLiteral("الجمعة"),
-                               QStringLiteral("السبت"),
-                               QStringLiteral("الأحد")};
 
 namespace {
 
@@ -242,5 +206,7 @@ void CalendarController::prevOccasionYear() {
     buildOccasions();
 }
 
-QString CalendarController::gregLabel() const { return gregMonthNames.value(gregMonth.value()); }
-QString CalendarController::hijriLabel() const { return hijriMonthNames.value(hijriMonth.value()); }
+QString CalendarController::gregLabel() const { return CalendarNames::gregorianMonthArabic(gregMonth.value()); }
+QString CalendarController::hijriLabel() const {
+    return CalendarNames::hijriMonthArabic(hijriMonth.value(), CalendarNames::HijriArabic::rabiThani);
+}

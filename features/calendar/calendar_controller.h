@@ -37,11 +37,6 @@ struct OccasionData {
     bool operator==(const OccasionData&) const = default;
 };
 
-// Indexed by month (1..12) or weekday (Monday 1 .. Sunday 7); entry 0 is empty.
-extern const QStringList gregMonthNames;
-extern const QStringList hijriMonthNames;
-extern const QStringList weekdayNames;
-
 // The state behind the calendar screen: a Gregorian month and a Hijri month
 // with each day's prayer times for the selected city, and a Hijri year's
 // occasions. A new city or Hijri correction reloads the periods shown.

@@ -1,5 +1,6 @@
 #include "features/calendar/calendar_screen.h"
 
+#include "core/l10n/calendar_names.h"
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +134,7 @@ protected:
         if (today) {
             f.setWeight(QFont::ExtraBold);
             p.setFont(f);
-            const QString t = QStringLiteral("اليوم");
+            const QString t = QCoreApplication::translate("CalendarScreen", "اليوم");
             const qreal w = QFontMetricsF(f).horizontalAdvance(t) + 20;
             const QRectF pill(weekday.center().x() - w / 2, weekday.center().y() - 13, w, 26);
             QPainterPath path;
@@ -144,7 +146,7 @@ protected:
             f.setWeight(QFont::Bold);
             p.setFont(f);
             p.setPen(friday ? AppColors::gold() : text);
-            p.drawText(weekday, Qt::AlignCenter, weekdayNames.value(m_day.date.date().dayOfWeek()));
+            p.drawText(weekday, Qt::AlignCenter, CalendarNames::weekdayArabic(m_day.date.date().dayOfWeek()));
         }
         f.setWeight(QFont::ExtraBold);
         f.setPixelSize(15);
@@ -158,9 +160,10 @@ protected:
         p.setFont(f);
         p.setPen(today ? withOpacity(Qt::white, 0.78) : withOpacity(theme.onSurface, 0.6));
         const QString other =
-            m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') + hijriMonthNames.value(m_day.hijri.month)
+            m_gregorian ? QString::number(m_day.hijri.day) + QLatin1Char(' ') +
+                              CalendarNames::hijriMonthArabic(m_day.hijri.month, CalendarNames::HijriArabic::rabiThani)
                         : QString::number(m_day.date.date().day()) + QLatin1Char(' ') +
-                              gregMonthNames.value(m_day.date.date().month());
+                              CalendarNames::gregorianMonthArabic(m_day.date.date().month());
         const QRectF otherCell = cell(132);
         // Day before month name in the screen's right-to-left order, in
         // either interface language.
@@ -215,12 +218,12 @@ protected:
         f.setWeight(QFont::Medium);
         p.setFont(f);
         p.setPen(lines);
-        const QString hijri = weekdayNames.value(m_o.date.dayOfWeek()) + QLatin1Char(' ') +
-                              QString::number(m_o.hijriDay) + QLatin1Char(' ') + hijriMonthNames.value(m_o.hijriMonth) +
-                              QStringLiteral(" (") + twoDigits(m_o.hijriMonth) + QStringLiteral(") ") +
-                              QString::number(m_o.hijriYear);
+        const QString hijri =
+            CalendarNames::weekdayArabic(m_o.date.dayOfWeek()) + QLatin1Char(' ') + QString::number(m_o.hijriDay) +
+            QLatin1Char(' ') + CalendarNames::hijriMonthArabic(m_o.hijriMonth, CalendarNames::HijriArabic::rabiThani) +
+            QStringLiteral(" (") + twoDigits(m_o.hijriMonth) + QStringLiteral(") ") + QString::number(m_o.hijriYear);
         const QString greg = QString::number(m_o.date.day()) + QLatin1Char(' ') +
-                             gregMonthNames.value(m_o.date.month()) + QStringLiteral(" (") +
+                             CalendarNames::gregorianMonthArabic(m_o.date.month()) + QStringLiteral(" (") +
                              twoDigits(m_o.date.month()) + QStringLiteral(") ") + QString::number(m_o.date.year());
         p.drawText(inner, Qt::AlignLeading | Qt::AlignBottom, formatNumerals(hijri));
         p.drawText(inner, Qt::AlignTrailing | Qt::AlignBottom, formatNumerals(greg));
@@ -260,11 +263,11 @@ int CalendarScreen::todayOffset(const QList<CalendarDayData>& days, const QDate&
 }
 
 QString CalendarScreen::badgeText(int n) {
-    if (n == 0) return QStringLiteral("اليوم");
-    if (n >= 1) return formatNumerals(QStringLiteral("متبقي %1 يوم").arg(n));
+    if (n == 0) return QCoreApplication::translate("CalendarScreen", "اليوم");
+    if (n >= 1) return formatNumerals(QCoreApplication::translate("CalendarScreen", "متبقي %1 يوم").arg(n));
     const int a = -n;
-    if (a <= 60) return formatNumerals(QStringLiteral("مضى %1 يوم").arg(a));
-    return formatNumerals(QStringLiteral("مضى %1 أشهر").arg(int(std::lround(a / 30.0))));
+    if (a <= 60) return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 يوم").arg(a));
+    return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 أشهر").arg(int(std::lround(a / 30.0))));
 }
 
 CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
@@ -277,7 +280,9 @@ CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
     buildHeader(showBack);
 
     AdaptiveSegmentedControl::Options o;
-    o.labels = {QStringLiteral("المناسبات"), QStringLiteral("الهجري"), QStringLiteral("الميلادي")};
+    o.labels = {QCoreApplication::translate("CalendarScreen", "المناسبات"),
+                QCoreApplication::translate("CalendarScreen", "الهجري"),
+                QCoreApplication::translate("CalendarScreen", "الميلادي")};
     o.selectedIndex = m_tab;
     o.selectedFill = AppColors::gold();
     o.height = 44;
@@ -349,11 +354,11 @@ void CalendarScreen::buildHeader(bool showBack) {
     items.push_back({.glyph = faSolid(0xF053),
                      .systemSymbol = QStringLiteral("chevron.left"),
                      .onPressed = [this] { previous(); },
-                     .label = QStringLiteral("الشهر السابق")});
+                     .label = QCoreApplication::translate("CalendarScreen", "الشهر السابق")});
     items.push_back({.glyph = faSolid(0xF054),
                      .systemSymbol = QStringLiteral("chevron.right"),
                      .onPressed = [this] { next(); },
-                     .label = QStringLiteral("الشهر التالي")});
+                     .label = QCoreApplication::translate("CalendarScreen", "الشهر التالي")});
     auto* pair = new AdaptiveSegmentedIconActionGroup(items, 96, 42, 16);
     pair->setObjectName(QStringLiteral("calendarPrevNext"));
     h->addWidget(pair);
@@ -369,12 +374,14 @@ void CalendarScreen::setTab(int index) {
 }
 
 QString CalendarScreen::title() const {
-    return m_tab == occasionsTab ? QStringLiteral("المناسبات") : QStringLiteral("مواقيت الصلاة");
+    return m_tab == occasionsTab ? QCoreApplication::translate("CalendarScreen", "المناسبات")
+                                 : QCoreApplication::translate("CalendarScreen", "مواقيت الصلاة");
 }
 
 QString CalendarScreen::subtitle() const {
     if (m_tab == occasionsTab)
-        return formatNumerals(QString::number(m_controller.occasionYear.value())) + QStringLiteral(" هـ");
+        return formatNumerals(QString::number(m_controller.occasionYear.value())) +
+               QCoreApplication::translate("CalendarScreen", " هـ");
     return m_tab == hijriTab ? m_controller.hijriLabel() : m_controller.gregLabel();
 }
 
@@ -421,7 +428,8 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
     }
     if (days.isEmpty()) {
         m_tableFirstDay[tab] = QDate();
-        auto* none = label(QStringLiteral("لا توجد بيانات"), 15, 600, AppColors::mutedText(this));
+        auto* none =
+            label(QCoreApplication::translate("CalendarScreen", "لا توجد بيانات"), 15, 600, AppColors::mutedText(this));
         none->setObjectName(QStringLiteral("calendarNoData"));
         host->addWidget(centred(none));
         return;
@@ -451,8 +459,13 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         const qreal dateWidth = 272;
         const QRectF date =
             rtl ? QRectF(r.width() - dateWidth, 0, dateWidth, r.height()) : QRectF(0, 0, dateWidth, r.height());
-        p.drawText(date, Qt::AlignCenter, QStringLiteral("التاريخ"));
-        const QStringList names{"الفجر", "الشروق", "الظهر", "العصر", "المغرب", "العشاء"};
+        p.drawText(date, Qt::AlignCenter, QCoreApplication::translate("CalendarScreen", "التاريخ"));
+        const QStringList names{QCoreApplication::translate("CalendarScreen", "الفجر"),
+                                QCoreApplication::translate("CalendarScreen", "الشروق"),
+                                QCoreApplication::translate("CalendarScreen", "الظهر"),
+                                QCoreApplication::translate("CalendarScreen", "العصر"),
+                                QCoreApplication::translate("CalendarScreen", "المغرب"),
+                                QCoreApplication::translate("CalendarScreen", "العشاء")};
         const qreal each = (r.width() - dateWidth) / 6;
         for (int i = 0; i < 6; ++i) {
             const qreal x = rtl ? r.width() - dateWidth - (i + 1) * each : dateWidth + i * each;
@@ -528,7 +541,8 @@ void CalendarScreen::rebuildOccasions() {
         while (cards.size() < lanes) cards.push_back(new QWidget);
         column->addWidget(new LaneGridRow(lanes, cards, 8));
     }
-    auto* foot = label(QStringLiteral("التوقيت الدقيق يعتمد على تحري الهلال"), 12, 500, AppColors::mutedText(this));
+    auto* foot = label(QCoreApplication::translate("CalendarScreen", "التوقيت الدقيق يعتمد على تحري الهلال"), 12, 500,
+                       AppColors::mutedText(this));
     foot->setAlignment(Qt::AlignCenter);
     column->addWidget(foot);
     column->addStretch();

@@ -6,7 +6,6 @@
 
 #include "ui/widgets/page_dots.h"
 
-#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
@@ -29,6 +28,7 @@
 #include "features/library/library_faces.h"
 #include "features/tafsir/tafsir_navigation.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -455,9 +455,8 @@ void HadithCollectionsScreen::rebuild() {
     if (!m_data) {
         if (m_failed) {
             showFace(libraryErrorFace(
-                AppLanguage::isArabic() ? QStringLiteral("تعذّر تحميل المكتبة")
-                                        : QStringLiteral("The library could not be loaded"),
-                m_error, [this] { refresh(); }, this));
+                QCoreApplication::translate("HadithCollectionsScreen", "تعذّر تحميل المكتبة"), m_error,
+                [this] { refresh(); }, this));
         } else {
             auto* spinner = hadithProgress();
             spinner->setObjectName(QStringLiteral("libraryHomeProgress"));

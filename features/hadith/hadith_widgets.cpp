@@ -1,6 +1,5 @@
 #include "features/hadith/hadith_widgets.h"
 
-#include "core/l10n/app_language.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -9,6 +8,7 @@
 #include "ui/widgets/gold_spinner.h"
 #include "features/hadith/hadith_texts.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -226,21 +226,15 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
 }
 
 QWidget* hadithNothingInstalledFace(QWidget* parent) {
-    const bool ar = AppLanguage::isArabic();
-    return hadithFace(faSolid(0xF518),
-                      ar ? QStringLiteral("لا توجد مجموعة أحاديث مثبتة")
-                         : QStringLiteral("No hadith collection is installed"),
-                      ar ? QStringLiteral("لم يُثبَّت على هذا الجهاز أي كتاب حديث بعد، فلا يُعرض هنا شيء حتى يُثبَّت.")
-                         : QStringLiteral("This computer has no hadith book installed yet, so there is nothing to show "
-                                          "here until one is installed."),
+    return hadithFace(faSolid(0xF518), QCoreApplication::translate("HadithWidgets", "لا توجد مجموعة أحاديث مثبتة"),
+                      QCoreApplication::translate(
+                          "HadithWidgets", "لم يُثبَّت على هذا الجهاز أي كتاب حديث بعد، فلا يُعرض هنا شيء حتى يُثبَّت."),
                       {}, {}, parent);
 }
 
 QWidget* hadithErrorFace(const QString& detail, std::function<void()> retry, QWidget* parent) {
-    const bool ar = AppLanguage::isArabic();
-    return hadithFace(
-        faSolid(0xF071), ar ? QStringLiteral("تعذّر تحميل الأحاديث") : QStringLiteral("The hadiths could not be loaded"),
-        detail, ar ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Try again"), std::move(retry), parent);
+    return hadithFace(faSolid(0xF071), QCoreApplication::translate("HadithWidgets", "تعذّر تحميل الأحاديث"), detail,
+                      QCoreApplication::translate("HadithWidgets", "إعادة المحاولة"), std::move(retry), parent);
 }
 
 QWidget* hadithProgress(QWidget* parent) {

@@ -1,6 +1,7 @@
 #include "features/khatma/khatma_calendar.h"
 
 #include "core/l10n/numerals.h"
+#include "core/l10n/calendar_names.h"
 #include "core/startup/detached_task.h"
 #include "platform/base/clock.h"
 #include "ui/theme/color_contrast.h"
@@ -110,11 +111,7 @@ std::pair<int, int> khatmaPreviousMonth(int year, int month) {
     return month == 1 ? std::pair{year - 1, 12} : std::pair{year, month - 1};
 }
 
-QString khatmaMonthName(int month) {
-    static const std::array<const char16_t*, 12> names{u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
-                                                       u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
-    return month >= 1 && month <= 12 ? QString::fromUtf16(names[month - 1]) : QString();
-}
+QString khatmaMonthName(int month) { return CalendarNames::gregorianMonthArabic(month); }
 
 // ----- the day schedule
 

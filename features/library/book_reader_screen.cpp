@@ -1,6 +1,5 @@
 #include "features/library/book_reader_screen.h"
 
-#include "core/l10n/app_language.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
@@ -26,6 +25,7 @@
 #include "data/quran/quran_repository.h"
 #include "platform/prefs/preferences.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -246,9 +246,8 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(8);
     auto* end = new AdaptiveIconButton(
-        faSolid(0xF00D), [this] { endSearch(); },
-        AppLanguage::isArabic() ? QStringLiteral("إنهاء البحث") : QStringLiteral("End search"), 16, 40,
-        AppColors::gold());
+        faSolid(0xF00D), [this] { endSearch(); }, QCoreApplication::translate("BookReaderScreen", "إنهاء البحث"), 16,
+        40, AppColors::gold());
     end->setObjectName(QStringLiteral("bookReaderEndSearch"));
     m_endSearch = end;
     bar->addWidget(end);
@@ -273,7 +272,7 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
         return button;
     };
     bar->addWidget(toolbarButton(
-                       faSolid(0xF002), AppLanguage::isArabic() ? QStringLiteral("بحث") : QStringLiteral("Search"),
+                       faSolid(0xF002), QCoreApplication::translate("BookReaderScreen", "بحث"),
                        QStringLiteral("bookReaderSearch"), [this] { openSearch(); }, nullptr),
                    1);
     bar->addWidget(
@@ -283,17 +282,14 @@ BookReaderScreen::BookReaderScreen(LibraryBook book, std::shared_ptr<LibraryRepo
     if (isTafsir()) {
         auto* bookmarks = new AdaptiveIconButton(
             faRegular(0xF02E), [this] { openBookmarks(); },
-            AppLanguage::isArabic() ? QStringLiteral("محفوظات التفسير") : QStringLiteral("Tafsir bookmarks"), 16, 40,
-            AppColors::gold());
+            QCoreApplication::translate("BookReaderScreen", "محفوظات التفسير"), 16, 40, AppColors::gold());
         bookmarks->setObjectName(QStringLiteral("bookReaderBookmarks"));
         m_bookmarksButton = bookmarks;
         bar->addWidget(bookmarks);
     }
     auto* settings = new AdaptiveIconButton(
         faSolid(0xF29A), [this] { openDisplaySettings(); },
-        AppLanguage::isArabic() ? QStringLiteral("إعدادات القراءة والوصول")
-                                : QStringLiteral("Reading and accessibility"),
-        16, 40, AppColors::gold());
+        QCoreApplication::translate("BookReaderScreen", "إعدادات القراءة والوصول"), 16, 40, AppColors::gold());
     settings->setObjectName(QStringLiteral("bookReaderSettings"));
     bar->addWidget(settings);
     m_toolbar->setAttribute(Qt::WA_StyledBackground);
@@ -350,9 +346,7 @@ QCoro::Task<void> BookReaderScreen::load() {
         if (!self) co_return;
         qDebug().noquote()
             << QStringLiteral("library: book %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
-        showErrorFace(AppLanguage::isArabic() ? QStringLiteral("تعذّر فتح الكتاب")
-                                              : QStringLiteral("The book could not be opened"),
-                      QString::fromUtf8(e.what()));
+        showErrorFace(QCoreApplication::translate("BookReaderScreen", "تعذّر فتح الكتاب"), QString::fromUtf8(e.what()));
         co_return;
     }
     m_stack->setCurrentWidget(m_reader);
@@ -672,9 +666,8 @@ void BookReaderScreen::refreshChrome() {
         pill->setStyleSheet(
             QStringLiteral("#bookReaderTitlePill { background: %1; border: 1px solid %2; border-radius: 17px; }")
                 .arg(css(withOpacity(theme.cardFill, 0.92)), css(theme.cardBorder)));
-    m_pageButtonLabel->setText(m_pageLabel.isEmpty()
-                                   ? (AppLanguage::isArabic() ? QStringLiteral("الفهرس") : QStringLiteral("Contents"))
-                                   : m_pageLabel);
+    m_pageButtonLabel->setText(m_pageLabel.isEmpty() ? (QCoreApplication::translate("BookReaderScreen", "الفهرس"))
+                                                     : m_pageLabel);
     m_endSearch->setVisible(m_highlight.has_value());
     for (FaIcon* icon : m_toolbar->findChildren<FaIcon*>()) icon->setColor(theme.onSurface);
     m_toolbar->setStyleSheet(

@@ -1,6 +1,5 @@
 #include "features/library/library_faces.h"
 
-#include "core/l10n/app_language.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
@@ -8,6 +7,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -60,11 +60,11 @@ QWidget* libraryErrorFace(const QString& title, const QString& detail, std::func
     d->setPalette(muted);
     column->addWidget(d);
     column->addSpacing(8);
-    auto* again = new AdaptiveButton(AdaptiveButton::Options{
-        .label = AppLanguage::isArabic() ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Try again"),
-        .glyph = faSolid(0xF2F9),
-        .onPressed = std::move(retry),
-        .prominent = true});
+    auto* again = new AdaptiveButton(
+        AdaptiveButton::Options{.label = QCoreApplication::translate("LibraryFaces", "إعادة المحاولة"),
+                                .glyph = faSolid(0xF2F9),
+                                .onPressed = std::move(retry),
+                                .prominent = true});
     again->setObjectName(QStringLiteral("libraryRetry"));
     column->addWidget(again, 0, Qt::AlignHCenter);
     column->addStretch(2);

@@ -178,7 +178,7 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
     m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = qiblaText("دليل المسلم", "Muslim's guide"), .implyLeading = true}));
+        GradientSliverAppBar::Options{.title = QiblaText::tr("دليل المسلم"), .implyLeading = true}));
 
     auto* lane = new QWidget;
     m_lane = new QVBoxLayout(lane);
@@ -187,27 +187,24 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
-    column->addWidget(mutedLine(qiblaText("في الخارج أو مسجداً", "Away from home or looking for a mosque"), 12, panel));
-    auto* heading = new QLabel(qiblaText("اتجاه القبلة والمساجد القريبة", "Qibla direction and nearby mosques"));
+    column->addWidget(mutedLine(QiblaText::tr("في الخارج أو مسجداً"), 12, panel));
+    auto* heading = new QLabel(QiblaText::tr("اتجاه القبلة والمساجد القريبة"));
     heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(heading);
-    m_qibla = new HubActionTile(faSolid(0xF14E), qiblaText("اتجاه القبلة", "Qibla direction"),
-                                qiblaText("بوصلة حية وخريطة فضائية", "Live compass and satellite map"));
+    m_qibla =
+        new HubActionTile(faSolid(0xF14E), QiblaText::tr("اتجاه القبلة"), QiblaText::tr("بوصلة حية وخريطة فضائية"));
     m_qibla->setObjectName(QStringLiteral("mosquesQiblaTile"));
     connect(m_qibla, &QAbstractButton::clicked, this, [this] {
         if (m_openRoute) m_openRoute(this, QStringLiteral("/qibla"));
     });
     column->addWidget(m_qibla);
-    m_mosques = new HubActionTile(
-        faSolid(0xF678), qiblaText("مساجد قريبة", "Nearby mosques"),
-        qiblaText("يبحث في خرائط جوجل حول موقعك أو مدينتك", "Searches Google Maps around your location or city"));
+    m_mosques = new HubActionTile(faSolid(0xF678), QiblaText::tr("مساجد قريبة"),
+                                  QiblaText::tr("يبحث في خرائط جوجل حول موقعك أو مدينتك"));
     m_mosques->setObjectName(QStringLiteral("mosquesSearchTile"));
     connect(m_mosques, &QAbstractButton::clicked, this, [this] { startDetached(openMosquesInMaps()); });
     column->addWidget(m_mosques);
-    column->addWidget(mutedLine(qiblaText("لا نخزّن موقعك على خوادمنا. المساجد تُفتَح في تطبيق الخرائط.",
-                                          "We keep your location on no server of ours. Mosques open in the maps app."),
-                                11, panel));
+    column->addWidget(mutedLine(QiblaText::tr("لا نخزّن موقعك على خوادمنا. المساجد تُفتَح في تطبيق الخرائط."), 11, panel));
     m_lane->addWidget(panel);
     m_lane->addStretch(1);
     m_scroll->contentLayout()->addWidget(lane);
@@ -225,21 +222,17 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
     // The system's handler for https addresses opens it (the browser, or a
     // map application that claims them); without one the user is told.
     if (!url) {
-        AppToast::show(this, qiblaText("تعذّر فتح الخرائط", "Could not open the maps"), faSolid(0xF279));
+        AppToast::show(this, QiblaText::tr("تعذّر فتح الخرائط"), faSolid(0xF279));
         co_return;
     }
     const bool handedOver =
-        ExternalLink::open(this, *url,
-                           qiblaText("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط",
-                                     "Could not open the maps: no program on this computer opens links"));
+        ExternalLink::open(this, *url, QiblaText::tr("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط"));
     // The desktop takes the address and answers nothing more: say where it
     // went, so that a browser that never shows is not a tap that did nothing.
     if (handedOver && self)
-        AppToast::show(
-            this,
-            qiblaText("أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا",
-                      "The mosque search went to the computer's browser; if none shows, no browser opens links here"),
-            faSolid(0xF279));
+        AppToast::show(this,
+                       QiblaText::tr("أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا"),
+                       faSolid(0xF279));
 }
 
 void MosquesScreen::applyInsets() {

@@ -27,7 +27,7 @@ OnboardingFlow::OnboardingFlow(OnboardingServices services, const QVariant& rout
                                QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_english(english),
       m_alarmSupported(routeArgument.metaType().id() == QMetaType::Bool && routeArgument.toBool()),
-      m_steps(onboarding::buildSteps(english, m_alarmSupported)) {
+      m_steps(onboarding::buildSteps(m_alarmSupported)) {
     for (const auto& step : m_steps) m_unlocked.push_back(step.action == OnboardingAction::none);
 }
 
@@ -36,7 +36,7 @@ OnboardingFlow::~OnboardingFlow() { cancelSlowTimer(); }
 void OnboardingFlow::setEnglish(bool english) {
     if (english == m_english) return;
     m_english = english;
-    m_steps = onboarding::buildSteps(english, m_alarmSupported);
+    m_steps = onboarding::buildSteps(m_alarmSupported);
     emit changed();
 }
 

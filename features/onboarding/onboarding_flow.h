@@ -63,7 +63,8 @@ public:
     OnboardingFlow(OnboardingServices services, const QVariant& routeArgument, bool english, QObject* parent = nullptr);
     ~OnboardingFlow() override;
 
-    // Step texts follow the language; answers and status texts stay.
+    // The interface language changed (`english` is the one now shown): the
+    // step texts are built again in it; answers and status texts stay.
     void setEnglish(bool english);
     bool english() const { return m_english; }
 
@@ -122,7 +123,7 @@ private:
     void startSlowTimer();
     void cancelSlowTimer();
     void unlock(OnboardingAction action);
-    onboarding::OnboardingTexts texts() const { return {m_english}; }
+    onboarding::OnboardingTexts texts() const { return {}; }
 
     OnboardingServices m_services;
     bool m_english;

@@ -1,3 +1,4 @@
+#include "core/l10n/app_language.h"
 #include "core/startup/error_hooks.h"
 #include "features/onboarding/onboarding_flow.h"
 #include "platform/base/teardown.h"
@@ -132,10 +133,16 @@ protected:
         flow.reset();
         fake.releaseAll();
         ErrorHooks::setUncaughtHandler(previous);
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
     }
     ErrorHooks::UncaughtHandler previous;
 
+    // The flow's texts are in the interface language, which the screen
+    // passes on to it.
+    static void speak(bool english) { AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic)); }
+
     OnboardingFlow& make(const QVariant& argument = QVariant(false), bool english = true) {
+        speak(english);
         flow = std::make_unique<OnboardingFlow>(fake.services(), argument, english);
         // No screen here: a requested page comes into view at once.
         QObject::connect(flow.get(), &OnboardingFlow::pageRequested, flow.get(),
@@ -180,6 +187,7 @@ TEST_F(OnboardingFlowTest, TheAlarmStepNeedsExactlyTrueAndTextsFollowTheLanguage
     EXPECT_EQ(flow->steps()[3].title, QStringLiteral("تحديد مدينتك"));
     EXPECT_EQ(onboarding::onboardingAsset(flow->steps()[0].asset),
               QStringLiteral("assets/images/onboarding/plain/onboarding_00_home.png"));
+    speak(true);
     flow->setEnglish(true);
     EXPECT_EQ(flow->steps()[3].title, QStringLiteral("Find your city"));
     EXPECT_EQ(flow->steps()[4].points,
@@ -219,9 +227,9 @@ TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
     flow->requestNotifications();
     settle();
     EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::denied);
-    EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::notifications, PermissionState::denied, {},
-                                                           false),
-              QStringLiteral("Notification permission was not given. You can turn it on later in Settings."));
+    EXPECT_EQ(
+        onboarding::OnboardingTexts{}.statusText(OnboardingAction::notifications, PermissionState::denied, {}, false),
+        QStringLiteral("Notification permission was not given. You can turn it on later in Settings."));
     ASSERT_TRUE(flow->canContinue());
     flow->next();
     settle();
@@ -271,8 +279,8 @@ TEST_F(OnboardingFlowTest, FinishingWithoutACityAsksForOne) {
     EXPECT_EQ(flow->current().action, OnboardingAction::location) << "the flow waits on the location step";
     EXPECT_EQ(flow->message(OnboardingAction::location),
               QStringLiteral("Choose your city first, so prayer times are right for it."));
-    EXPECT_EQ(onboarding::OnboardingTexts{true}.statusText(OnboardingAction::location, PermissionState::idle,
-                                                           flow->message(OnboardingAction::location), false),
+    EXPECT_EQ(onboarding::OnboardingTexts{}.statusText(OnboardingAction::location, PermissionState::idle,
+                                                       flow->message(OnboardingAction::location), false),
               flow->message(OnboardingAction::location));
 
     // A city picked the second time lets the flow finish.
@@ -428,6 +436,7 @@ TEST_F(OnboardingFlowTest, StatusTextsKeepTheLanguageTheyWereSetIn) {
     fake.serviceOn = false;
     flow->requestLocation();
     settle();
+    speak(true);
     flow->setEnglish(true);
     EXPECT_EQ(flow->current().title, QStringLiteral("Find your city"));
     EXPECT_EQ(flow->message(OnboardingAction::location),

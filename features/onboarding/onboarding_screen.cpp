@@ -97,7 +97,7 @@ OnboardingButton* makeForward(OnboardingFlow* flow, QWidget* parent) {
 }
 
 void refreshForward(OnboardingButton* b, const OnboardingFlow& flow, Qt::LayoutDirection direction) {
-    const onboarding::OnboardingTexts texts{flow.english()};
+    const onboarding::OnboardingTexts texts;
     b->setLabel(flow.isLast() ? texts.start() : texts.next());
     // The arrow points the way the text reads.
     b->setTrailingIcon(direction == Qt::RightToLeft ? faSolid(0xF060) : faSolid(0xF061));
@@ -164,7 +164,7 @@ void OnboardingCopyPanel::refresh(const PageMetrics& metrics) {
         const OnboardingAction action = step.action;
         const PermissionState state = m_flow->state(action);
         const QString message = m_flow->message(action);
-        const onboarding::OnboardingTexts texts{m_flow->english()};
+        const onboarding::OnboardingTexts texts;
         const bool answered = state == PermissionState::granted || state == PermissionState::skipped;
         const bool detecting = state == PermissionState::detecting;
         m_primary->setLabel(texts.primaryLabel(action));
@@ -440,7 +440,7 @@ void OnboardingScreen::placePages() {
 }
 
 void OnboardingScreen::refresh() {
-    const onboarding::OnboardingTexts texts{m_flow->english()};
+    const onboarding::OnboardingTexts texts;
     static_cast<QAbstractButton*>(m_skip)->setText(texts.skip());
     m_skip->setAccessibleName(texts.skip());
     m_skip->setVisible(m_flow->skipOffered());

@@ -1,69 +1,78 @@
 #include "features/onboarding/onboarding_steps.h"
 
+#include <QCoreApplication>
+
 namespace onboarding {
 
 namespace {
 
-QString pick(bool english, const char* arabic, const char* englishText) {
-    return QString::fromUtf8(english ? englishText : arabic);
-}
+QString translated(const char* text) { return QCoreApplication::translate("OnboardingSteps", text); }
 
-OnboardingStep step(bool en, FaGlyph icon, OnboardingAction action, const char* kickerAr, const char* kickerEn,
-                    const char* titleAr, const char* titleEn, const char* bodyAr, const char* bodyEn,
-                    const char* point1Ar, const char* point1En, const char* point2Ar, const char* point2En,
-                    const char* asset) {
+OnboardingStep step(FaGlyph icon, OnboardingAction action, const char* kicker, const char* title, const char* body,
+                    const char* point1, const char* point2, const char* asset) {
     return OnboardingStep{icon,
-                          pick(en, titleAr, titleEn),
-                          pick(en, bodyAr, bodyEn),
-                          pick(en, kickerAr, kickerEn),
-                          {pick(en, point1Ar, point1En), pick(en, point2Ar, point2En)},
+                          translated(title),
+                          translated(body),
+                          translated(kicker),
+                          {QCoreApplication::translate("OnboardingStepPoints", point1),
+                           QCoreApplication::translate("OnboardingStepPoints", point2)},
                           kAssetFolder + QString::fromLatin1(asset),
                           action};
 }
 
 }  // namespace
 
-std::vector<OnboardingStep> baseSteps(bool en) {
+std::vector<OnboardingStep> baseSteps() {
     return {
-        step(en, faRegular(0xF015), OnboardingAction::none, "الرئيسية", "Home", "الوقت والصلاة القادمة",
-             "The time and the next prayer",
-             "تفتح على الوقت وموعد الصلاة القادمة ومواقيت اليوم، مع اختصارات لما تستخدمه كل يوم.",
-             "The time, the next prayer and today's times, with shortcuts for every day.", "الصلاة القادمة",
-             "Next prayer", "مواقيت اليوم", "Today's times", "onboarding_00_home.png"),
-        step(en, faSolid(0xF687), OnboardingAction::none, "القرآن", "Quran", "مصحف، ولكل آية أدواتها",
-             "A mushaf with tools for every ayah",
-             // On the desktop a click on an ayah opens its tools.
-             "يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها.",
-             "Keeps your last page. Click any ayah for its tafsir, audio and sharing.", "آخر صفحة محفوظة",
-             "Last page kept", "تفسير الآية وسماعها", "Tafsir and recitation", "onboarding_02_quran_tray.png"),
-        step(en, faSolid(0xF684), OnboardingAction::none, "الأذكار", "Adhkar", "أذكار الصباح والمساء",
-             "Morning and evening adhkar",
-             "أذكار الصباح والمساء وما بعد الصلاة، مرتبة للقراءة والعد، مع مسبحة ووِرد خاص بك.",
-             "Morning, evening and after-prayer adhkar, with a tasbīḥ and your own wird.", "أذكار الصباح والمساء",
-             "Morning and evening", "تسبيح ووِرد شخصي", "Tasbīḥ and a personal wird", "onboarding_03_adhkar.png"),
-        step(en, faSolid(0xF3C5), OnboardingAction::location, "الموقع", "Location", "تحديد مدينتك", "Find your city",
-             "يُستخدم الموقع لتحديد أقرب مدينة لحساب مواقيت الصلاة والقبلة. يمكن اختيار المدينة يدوياً في أي وقت.",
-             "Finds the nearest city for prayer times and the qibla. Or pick it yourself.", "مواقيت مدينتك",
-             "Your city's prayer times", "القبلة تلقائياً", "The qibla, automatically", "onboarding_06_location.png"),
-        step(en, faRegular(0xF0F3), OnboardingAction::notifications, "التنبيهات", "Notifications",
-             "تنبيهات الصلاة والأذكار", "Prayer and adhkar reminders",
-             "تنبيهات اختيارية لمواقيت الصلاة وأذكار الصباح والمساء، يمكن تفعيلها أو إيقافها لاحقاً من الإعدادات.",
-             "Optional prayer and adhkar reminders. Turn them on or off in Settings.", "تنبيهات الصلاة",
-             "Prayer reminders", "تذكير أذكار الصباح والمساء", "Adhkar reminders", "onboarding_07_notifications.png"),
+        step(faRegular(0xF015), OnboardingAction::none, QT_TRANSLATE_NOOP("OnboardingSteps", "الرئيسية"),
+             QT_TRANSLATE_NOOP("OnboardingSteps", "الوقت والصلاة القادمة"),
+             QT_TRANSLATE_NOOP("OnboardingSteps",
+                               "تفتح على الوقت وموعد الصلاة القادمة ومواقيت اليوم، مع اختصارات لما تستخدمه كل يوم."),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "الصلاة القادمة"),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "مواقيت اليوم"), "onboarding_00_home.png"),
+        // On the desktop a click on an ayah opens its tools.
+        step(faSolid(0xF687), OnboardingAction::none, QT_TRANSLATE_NOOP("OnboardingSteps", "القرآن"),
+             QT_TRANSLATE_NOOP("OnboardingSteps", "مصحف، ولكل آية أدواتها"),
+             QT_TRANSLATE_NOOP("OnboardingSteps",
+                               "يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها."),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "آخر صفحة محفوظة"),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "تفسير الآية وسماعها"), "onboarding_02_quran_tray.png"),
+        step(faSolid(0xF684), OnboardingAction::none, QT_TRANSLATE_NOOP("OnboardingSteps", "الأذكار"),
+             QT_TRANSLATE_NOOP("OnboardingSteps", "أذكار الصباح والمساء"),
+             QT_TRANSLATE_NOOP("OnboardingSteps",
+                               "أذكار الصباح والمساء وما بعد الصلاة، مرتبة للقراءة والعد، مع مسبحة ووِرد خاص بك."),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "أذكار الصباح والمساء"),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "تسبيح ووِرد شخصي"), "onboarding_03_adhkar.png"),
+        step(faSolid(0xF3C5), OnboardingAction::location, QT_TRANSLATE_NOOP("OnboardingSteps", "الموقع"),
+             QT_TRANSLATE_NOOP("OnboardingSteps", "تحديد مدينتك"),
+             QT_TRANSLATE_NOOP(
+                 "OnboardingSteps",
+                 "يُستخدم الموقع لتحديد أقرب مدينة لحساب مواقيت الصلاة والقبلة. يمكن اختيار المدينة يدوياً في أي وقت."),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "مواقيت مدينتك"),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "القبلة تلقائياً"), "onboarding_06_location.png"),
+        step(faRegular(0xF0F3), OnboardingAction::notifications, QT_TRANSLATE_NOOP("OnboardingSteps", "التنبيهات"),
+             QT_TRANSLATE_NOOP("OnboardingSteps", "تنبيهات الصلاة والأذكار"),
+             QT_TRANSLATE_NOOP(
+                 "OnboardingSteps",
+                 "تنبيهات اختيارية لمواقيت الصلاة وأذكار الصباح والمساء، يمكن تفعيلها أو إيقافها لاحقاً من الإعدادات."),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "تنبيهات الصلاة"),
+             QT_TRANSLATE_NOOP("OnboardingStepPoints", "تذكير أذكار الصباح والمساء"),
+             "onboarding_07_notifications.png"),
     };
 }
 
-OnboardingStep alarmOnboardingStep(bool en) {
-    return step(en, faSolid(0xF0F3), OnboardingAction::alarm, "منبّه الفجر", "Fajr alarm", "منبّه الفجر بكامل الشاشة",
-                "A full-screen Fajr alarm",
-                "ينبّه لصلاة الفجر برنين يصل حتى في الوضع الصامت، ويظهر بكامل الشاشة عند القفل.",
-                "Rings for Fajr even in silent mode, and fills the lock screen.", "يرنّ في الوضع الصامت",
-                "Rings in silent mode", "ملء شاشة القفل", "Fills the lock screen", "onboarding_08_alarm.png");
+OnboardingStep alarmOnboardingStep() {
+    return step(faSolid(0xF0F3), OnboardingAction::alarm, QT_TRANSLATE_NOOP("OnboardingSteps", "منبّه الفجر"),
+                QT_TRANSLATE_NOOP("OnboardingSteps", "منبّه الفجر بكامل الشاشة"),
+                QT_TRANSLATE_NOOP("OnboardingSteps",
+                                  "ينبّه لصلاة الفجر برنين يصل حتى في الوضع الصامت، ويظهر بكامل الشاشة عند القفل."),
+                QT_TRANSLATE_NOOP("OnboardingStepPoints", "يرنّ في الوضع الصامت"),
+                QT_TRANSLATE_NOOP("OnboardingStepPoints", "ملء شاشة القفل"), "onboarding_08_alarm.png");
 }
 
-std::vector<OnboardingStep> buildSteps(bool english, bool alarmSupported) {
-    auto steps = baseSteps(english);
-    if (alarmSupported) steps.push_back(alarmOnboardingStep(english));
+std::vector<OnboardingStep> buildSteps(bool alarmSupported) {
+    auto steps = baseSteps();
+    if (alarmSupported) steps.push_back(alarmOnboardingStep());
     return steps;
 }
 
@@ -75,18 +84,17 @@ QString onboardingAsset(const QString& path) {
 }
 
 QString OnboardingTexts::stepLabel(int index, int count) const {
-    return (english ? QStringLiteral("Step ") : QStringLiteral("الخطوة ")) + QString::number(index + 1) +
-           (english ? QStringLiteral(" of ") : QStringLiteral(" من ")) + QString::number(count);
+    return QCoreApplication::translate("OnboardingTexts", "الخطوة %1 من %2").arg(index + 1).arg(count);
 }
 
 QString OnboardingTexts::primaryLabel(OnboardingAction action) const {
     switch (action) {
     case OnboardingAction::location:
-        return tr("استخدام موقعي", "Use my location");
+        return QCoreApplication::translate("OnboardingTexts", "استخدام موقعي");
     case OnboardingAction::notifications:
-        return tr("تفعيل التنبيهات", "Turn on reminders");
+        return QCoreApplication::translate("OnboardingTexts", "تفعيل التنبيهات");
     case OnboardingAction::alarm:
-        return tr("تفعيل المنبّه", "Turn on the alarm");
+        return QCoreApplication::translate("OnboardingTexts", "تفعيل المنبّه");
     case OnboardingAction::none:
         break;
     }
@@ -94,8 +102,9 @@ QString OnboardingTexts::primaryLabel(OnboardingAction action) const {
 }
 
 QString OnboardingTexts::secondaryLabel(OnboardingAction action) const {
-    if (action == OnboardingAction::location) return tr("أختار المدينة بنفسي", "Choose myself");
-    return tr("ليس الآن", "Not now");
+    if (action == OnboardingAction::location)
+        return QCoreApplication::translate("OnboardingTexts", "أختار المدينة بنفسي");
+    return QCoreApplication::translate("OnboardingTexts", "ليس الآن");
 }
 
 QString OnboardingTexts::statusText(OnboardingAction action, PermissionState state, const QString& message,
@@ -108,14 +117,14 @@ QString OnboardingTexts::statusText(OnboardingAction action, PermissionState sta
         if (!message.isEmpty()) return message;
         switch (action) {
         case OnboardingAction::notifications:
-            return tr("لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.",
-                      "Notification permission was not given. You can turn it on later in Settings.");
+            return QCoreApplication::translate("OnboardingTexts",
+                                               "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.");
         case OnboardingAction::alarm:
-            return tr("لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.",
-                      "Alarm permission was not given. You can turn it on later in Settings.");
+            return QCoreApplication::translate("OnboardingTexts",
+                                               "لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.");
         default:
-            return tr("لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.",
-                      "Location permission was not given. You can change this in your device settings.");
+            return QCoreApplication::translate("OnboardingTexts",
+                                               "لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.");
         }
     case PermissionState::disabled:
         return message.isEmpty() ? serviceOff() : message;
@@ -130,14 +139,14 @@ QString OnboardingTexts::resultText(OnboardingAction action, PermissionState sta
     const bool granted = state == PermissionState::granted;
     switch (action) {
     case OnboardingAction::notifications:
-        return granted ? tr("تم تفعيل التنبيهات", "Reminders are on")
-                       : tr("يمكنك تفعيلها من الإعدادات", "You can turn them on in Settings");
+        return granted ? QCoreApplication::translate("OnboardingTexts", "تم تفعيل التنبيهات")
+                       : QCoreApplication::translate("OnboardingTexts", "يمكنك تفعيلها من الإعدادات");
     case OnboardingAction::alarm:
-        return granted ? tr("تم تفعيل منبّه الفجر", "The Fajr alarm is on")
-                       : tr("يمكنك تفعيله من الإعدادات", "You can turn it on in Settings");
+        return granted ? QCoreApplication::translate("OnboardingTexts", "تم تفعيل منبّه الفجر")
+                       : QCoreApplication::translate("OnboardingTexts", "يمكنك تفعيله من الإعدادات");
     default:
         if (!message.isEmpty()) return message;
-        return granted ? tr("تم ضبط المدينة", "City set") : cityLater();
+        return granted ? QCoreApplication::translate("OnboardingTexts", "تم ضبط المدينة") : cityLater();
     }
 }
 

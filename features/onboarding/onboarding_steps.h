@@ -31,47 +31,43 @@ inline const QString kAssetFolder = QStringLiteral("assets/images/onboarding/");
 inline const QString kOnboardingSet = QStringLiteral("plain");
 
 // Home, Quran, adhkar, location, notifications.
-std::vector<OnboardingStep> baseSteps(bool english);
+std::vector<OnboardingStep> baseSteps();
 // The full-screen fajr alarm, for platforms that have native alarms.
-OnboardingStep alarmOnboardingStep(bool english);
-std::vector<OnboardingStep> buildSteps(bool english, bool alarmSupported);
+OnboardingStep alarmOnboardingStep();
+std::vector<OnboardingStep> buildSteps(bool alarmSupported);
 
 // The path inside the set folder: the first kAssetFolder in `path` becomes
 // kAssetFolder + kOnboardingSet + "/".
 QString onboardingAsset(const QString& path);
 
-// The texts the flow shows, in one language.
+// The texts the flow shows, in the interface language.
 struct OnboardingTexts {
-    bool english = false;
-    QString tr(const char* arabic, const char* englishText) const {
-        return QString::fromUtf8(english ? englishText : arabic);
-    }
-
-    QString skip() const { return tr("تخطّي", "Skip"); }
-    QString next() const { return tr("التالي", "Next"); }
-    QString start() const { return tr("ابدأ", "Start"); }
+    QString skip() const { return QCoreApplication::translate("OnboardingTexts", "تخطّي"); }
+    QString next() const { return QCoreApplication::translate("OnboardingTexts", "التالي"); }
+    QString start() const { return QCoreApplication::translate("OnboardingTexts", "ابدأ"); }
     // "Step 2 of 5", always with Western digits.
     QString stepLabel(int index, int count) const;
 
-    QString findingCity() const { return tr("نحدد أقرب مدينة…", "Finding the nearest city…"); }
+    QString findingCity() const { return QCoreApplication::translate("OnboardingTexts", "نحدد أقرب مدينة…"); }
     QString slowLocation() const {
-        return tr("يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.", "This is taking longer than usual. Still trying.");
+        return QCoreApplication::translate("OnboardingTexts", "يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.");
     }
     QString serviceOff() const {
         // A computer rarely has a position source; the words say what to do here.
-        return tr("لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.",
-                  "This computer has no location source, or it is turned off. Choose your city yourself.");
+        return QCoreApplication::translate("OnboardingTexts",
+                                           "لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.");
     }
-    QString citySet(const QString& label) const { return tr("تم ضبط المدينة: ", "City set: ") + label; }
-    QString permissionRefused() const { return tr("لم يُمنح إذن الموقع.", "Location permission was not given."); }
+    QString citySet(const QString& label) const {
+        return QCoreApplication::translate("OnboardingTexts", "تم ضبط المدينة: ") + label;
+    }
+    QString permissionRefused() const { return QCoreApplication::translate("OnboardingTexts", "لم يُمنح إذن الموقع."); }
     QString cityNotFound() const {
-        return tr("لم نتمكن من تحديد المدينة، اخترها يدوياً.", "We couldn't find your city. Please choose it yourself.");
+        return QCoreApplication::translate("OnboardingTexts", "لم نتمكن من تحديد المدينة، اخترها يدوياً.");
     }
-    QString cityLater() const { return tr("ستختار المدينة لاحقاً", "You'll choose the city later"); }
+    QString cityLater() const { return QCoreApplication::translate("OnboardingTexts", "ستختار المدينة لاحقاً"); }
     // Finishing without a city asks for one.
     QString cityNeeded() const {
-        return tr("اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.",
-                  "Choose your city first, so prayer times are right for it.");
+        return QCoreApplication::translate("OnboardingTexts", "اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.");
     }
 
     QString primaryLabel(OnboardingAction action) const;

@@ -117,7 +117,7 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
 
     m_overlay = new Overlay(this);
     if (m_offline) {
-        m_offlineNote = new QLabel(qiblaText("الخريطة غير متاحة دون اتصال", "The map is offline"), this);
+        m_offlineNote = new QLabel(QiblaText::tr("الخريطة غير متاحة دون اتصال"), this);
         m_offlineNote->setObjectName(QStringLiteral("qiblaMapOffline"));
         m_offlineNote->setAlignment(Qt::AlignCenter);
         m_offlineNote->setAttribute(Qt::WA_TransparentForMouseEvents);

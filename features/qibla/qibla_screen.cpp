@@ -59,12 +59,11 @@ QiblaPlace qiblaPlaceFor(const std::optional<GeoPosition>& fix, const std::optio
 
 QString qiblaReadoutText(std::optional<double> bearing) {
     if (!bearing || !std::isfinite(*bearing)) return QStringLiteral("—");
-    return formatNumerals(QString::number(*bearing, 'f', 1) + qiblaText("° من الشمال", "° from north"));
+    return formatNumerals(QString::number(*bearing, 'f', 1) + QiblaText::tr("° من الشمال"));
 }
 
 QString qiblaReadoutNote() {
-    return qiblaText("تحديد الاتجاه بالبوصلة غير متاح على هذا الجهاز، والاتجاه محسوب من موقعك.",
-                     "This device has no compass; the direction is worked out from your location.");
+    return QiblaText::tr("تحديد الاتجاه بالبوصلة غير متاح على هذا الجهاز، والاتجاه محسوب من موقعك.");
 }
 
 // ----- the mode toggle
@@ -75,7 +74,7 @@ QiblaModeToggle::QiblaModeToggle(bool mapMode, std::function<void(bool)> onModeC
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(286 + 6, 44 + 6);
     AdaptiveSegmentedControl::Options options;
-    options.labels = {qiblaText("البوصلة", "Compass"), qiblaText("الخريطة", "Map")};
+    options.labels = {QiblaText::tr("البوصلة"), QiblaText::tr("الخريطة")};
     options.selectedIndex = mapMode ? 1 : 0;
     options.height = 44;
     options.selectedFill = AppColors::gold();
@@ -280,16 +279,13 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
     column->setSpacing(10);
     column->addWidget(new FaIcon(faSolid(0xF3C5), 56, AppColors::gold()), 0, Qt::AlignHCenter);
     auto* title =
-        new QLabel(noCity ? qiblaText("لم يتم تحديد المدينة", "No city chosen")
-                          : qiblaText("يحتاج تحديد القبلة إلى إذن الموقع", "Finding the qibla needs location access"));
+        new QLabel(noCity ? QiblaText::tr("لم يتم تحديد المدينة") : QiblaText::tr("يحتاج تحديد القبلة إلى إذن الموقع"));
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* body =
-        new QLabel(noCity ? qiblaText("اختر مدينتك من الإعدادات لعرض اتجاه القبلة",
-                                      "Choose your city in the settings to see the qibla direction")
-                          : qiblaText("يُرجى السماح بالوصول إلى الموقع", "Please allow access to your location"));
+    auto* body = new QLabel(noCity ? QiblaText::tr("اختر مدينتك من الإعدادات لعرض اتجاه القبلة")
+                                   : QiblaText::tr("يُرجى السماح بالوصول إلى الموقع"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     body->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
@@ -297,7 +293,7 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
     if (!noCity) {
 #ifdef Q_OS_WIN
         // Only Windows has a location settings page to send the user to.
-        auto* settings = new QPushButton(qiblaText("فتح الإعدادات", "Open settings"));
+        auto* settings = new QPushButton(QiblaText::tr("فتح الإعدادات"));
         settings->setObjectName(QStringLiteral("qiblaOpenSettings"));
         settings->setStyleSheet(QStringLiteral("QPushButton { background: #C5A059; color: black; border-radius: 12px;"
                                                " padding: 8px 16px; font-weight: 600; }"));
@@ -305,7 +301,7 @@ QWidget* QiblaScreen::buildOverlay(bool noCity) {
                 [] { QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-location"))); });
         column->addWidget(settings);
 #endif
-        auto* retry = new QPushButton(qiblaText("إعادة المحاولة", "Try again"));
+        auto* retry = new QPushButton(QiblaText::tr("إعادة المحاولة"));
         retry->setObjectName(QStringLiteral("qiblaRetry"));
         retry->setFlat(true);
         retry->setStyleSheet(

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/l10n/app_language.h"
+#include <QCoreApplication>
 
-#include <QString>
-
-// The qibla and mosques screens' own texts in the interface language.
-inline QString qiblaText(const char* arabic, const char* english) {
-    return QString::fromUtf8(AppLanguage::isArabic() ? arabic : english);
-}
+// The qibla and mosques screens' own texts: QiblaText::tr("…") with the
+// Arabic text, whose English form the English catalogue holds.
+struct QiblaText {
+    Q_DECLARE_TR_FUNCTIONS(QiblaText)
+};

@@ -1,5 +1,6 @@
 #include "features/settings/settings_summaries.h"
 
+#include "core/l10n/calendar_names.h"
 #include "core/l10n/numerals.h"
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
@@ -9,40 +10,11 @@
 
 namespace SettingsSummaries {
 
-namespace {
+QString weekdayName(int dayOfWeek) { return CalendarNames::weekdayArabic(dayOfWeek); }
 
-QString pick(const QStringList& names, int index) {
-    return index >= 1 && index <= names.size() ? names.at(index - 1) : QString();
-}
+QString hijriMonthName(int month) { return CalendarNames::hijriMonthArabic(month); }
 
-}  // namespace
-
-QString weekdayName(int dayOfWeek) {
-    static const QStringList names = {
-        QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
-        QStringLiteral("الجمعة"),  QStringLiteral("السبت"),    QStringLiteral("الأحد"),
-    };
-    return pick(names, dayOfWeek);
-}
-
-QString hijriMonthName(int month) {
-    static const QStringList names = {
-        QStringLiteral("محرم"),       QStringLiteral("صفر"),          QStringLiteral("ربيع الأول"),
-        QStringLiteral("ربيع الآخر"), QStringLiteral("جمادى الأولى"), QStringLiteral("جمادى الآخرة"),
-        QStringLiteral("رجب"),        QStringLiteral("شعبان"),        QStringLiteral("رمضان"),
-        QStringLiteral("شوال"),       QStringLiteral("ذو القعدة"),    QStringLiteral("ذو الحجة"),
-    };
-    return pick(names, month);
-}
-
-QString gregorianMonthName(int month) {
-    static const QStringList names = {
-        QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),   QStringLiteral("أبريل"),
-        QStringLiteral("مايو"),   QStringLiteral("يونيو"),  QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),
-        QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر"),
-    };
-    return pick(names, month);
-}
+QString gregorianMonthName(int month) { return CalendarNames::gregorianMonthArabic(month); }
 
 QString cityValue(const std::optional<CityModel>& city, bool locationAuto, const QString& methodId) {
     if (!city) return QStringLiteral("غير محدد");

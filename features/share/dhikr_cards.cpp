@@ -8,6 +8,7 @@
 #include "features/share/card_app_icon.h"
 #include "features/share/card_files.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -190,8 +191,10 @@ ShareChoiceMenu::ShareChoiceMenu(ShareStudioTheme theme, QString title, QString 
         QString detail;
         ShareChoice value;
     };
-    for (const Choice& c : {Choice{kQuoteGlyph, QStringLiteral("مشاركة النص"), textDetail, ShareChoice::text},
-                            Choice{kShareImageGlyph, QStringLiteral("مشاركة صورة"), imageDetail, ShareChoice::image}}) {
+    for (const Choice& c :
+         {Choice{kQuoteGlyph, QCoreApplication::translate("DhikrCards", "مشاركة النص"), textDetail, ShareChoice::text},
+          Choice{kShareImageGlyph, QCoreApplication::translate("DhikrCards", "مشاركة صورة"), imageDetail,
+                 ShareChoice::image}}) {
         auto* row = new ChoiceRow(c.glyph, c.label, c.detail, m_theme, this);
         row->setObjectName(c.value == ShareChoice::text ? QStringLiteral("shareChoiceText")
                                                         : QStringLiteral("shareChoiceImage"));
@@ -207,8 +210,9 @@ QCoro::Task<std::optional<ShareChoice>> showDhikrShareChoiceSheet(QWidget* conte
     options.minSize = 0.26;
     options.maxSize = 0.5;
     options.builder = [](QWidget* sheet) -> QWidget* {
-        return new ShareChoiceMenu(dhikrShareTheme(sheet), QStringLiteral("مشاركة"), QStringLiteral("النص مع مرجعه"),
-                                   QStringLiteral("على خلفية تختارها"));
+        return new ShareChoiceMenu(dhikrShareTheme(sheet), QCoreApplication::translate("DhikrCards", "مشاركة"),
+                                   QCoreApplication::translate("DhikrCards", "النص مع مرجعه"),
+                                   QCoreApplication::translate("DhikrCards", "على خلفية تختارها"));
     };
     const QVariant chosen = co_await showAdaptiveSheet(context, 0.34, std::move(options));
     if (!chosen.isValid() || chosen.isNull()) co_return std::nullopt;

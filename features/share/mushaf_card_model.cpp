@@ -4,6 +4,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,11 +26,11 @@ QSize mushafCardSize(MushafCardShape shape) {
 QString mushafCardShapeLabel(MushafCardShape shape) {
     switch (shape) {
     case MushafCardShape::square:
-        return QStringLiteral("مربّع");
+        return QCoreApplication::translate("MushafCardModel", "مربّع");
     case MushafCardShape::portrait:
-        return QStringLiteral("طولي");
+        return QCoreApplication::translate("MushafCardModel", "طولي");
     case MushafCardShape::story:
-        return QStringLiteral("قصة");
+        return QCoreApplication::translate("MushafCardModel", "قصة");
     }
     return {};
 }

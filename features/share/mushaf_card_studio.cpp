@@ -9,6 +9,7 @@
 #include "features/share/share_background_art.h"
 #include "platform/prefs/preferences.h"
 
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -48,9 +49,10 @@ MushafCardStudio::PhotoPicker& photoPicker() {
 
 QString askForPhoto(QWidget* parent) {
     if (const auto& picker = photoPicker()) return picker(parent);
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("صورك"),
-                                        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                        QStringLiteral("الصور (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+    return QFileDialog::getOpenFileName(
+        parent, QCoreApplication::translate("MushafCardStudio", "صورك"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        QCoreApplication::translate("MushafCardStudio", "الصور (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
 }
 
 void drawText(QPainter& p, const QRectF& box, const QString& text, const AppTextStyle& style, Qt::Alignment align,
@@ -155,8 +157,8 @@ public:
         setFixedSize(kTileWidth, kTileHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(kind == Kind::plain         ? QStringLiteral("بلا خلفية")
-                          : kind == Kind::photoButton ? QStringLiteral("صورك")
+        setAccessibleName(kind == Kind::plain ? QCoreApplication::translate("MushafCardStudio", "بلا خلفية")
+                          : kind == Kind::photoButton ? QCoreApplication::translate("MushafCardStudio", "صورك")
                                                       : m_id.value_or(QString()));
         connect(&m_spin, &QTimer::timeout, this, [this] {
             m_angle = (m_angle + 12) % 360;
@@ -203,8 +205,8 @@ protected:
             } else {
                 FaIcon::paint(p, glyph.translated(0, -9), kShareImageGlyph, 16, m_theme.accent);
                 AppTextStyle label = m_theme.captionStyle.withSize(10).withWeight(700).withColor(m_theme.accent);
-                drawText(p, QRectF(box.left(), box.center().y() + 4, box.width(), 18), QStringLiteral("صورك"), label,
-                         Qt::AlignCenter);
+                drawText(p, QRectF(box.left(), box.center().y() + 4, box.width(), 18),
+                         QCoreApplication::translate("MushafCardStudio", "صورك"), label, Qt::AlignCenter);
             }
             break;
         }
@@ -502,8 +504,9 @@ void MushafCardStudio::buildScreen() {
         auto* looks = new QHBoxLayout;
         looks->setSpacing(8);
         for (bool on : {false, true}) {
-            auto* chip =
-                new StudioChip(on ? QStringLiteral("مع رأس السورة") : QStringLiteral("بلا رأس"), m_theme, body);
+            auto* chip = new StudioChip(on ? QCoreApplication::translate("MushafCardStudio", "مع رأس السورة")
+                                           : QCoreApplication::translate("MushafCardStudio", "بلا رأس"),
+                                        m_theme, body);
             chip->setObjectName(QStringLiteral("lookChip"));
             connect(chip, &QAbstractButton::clicked, this, [this, on] { setShowHeader(on); });
             looks->addWidget(chip, 1);
@@ -512,7 +515,7 @@ void MushafCardStudio::buildScreen() {
         column->addLayout(looks);
     }
 
-    column->addWidget(captionLabel(QStringLiteral("الخلفية"), m_theme, body));
+    column->addWidget(captionLabel(QCoreApplication::translate("MushafCardStudio", "الخلفية"), m_theme, body));
     auto* strip = new QScrollArea(body);
     strip->setObjectName(QStringLiteral("backgroundStrip"));
     strip->setFrameShape(QFrame::NoFrame);
@@ -547,9 +550,9 @@ void MushafCardStudio::buildScreen() {
         row->addWidget(slider, 1);
         column->addLayout(row);
     };
-    sliderRow(QStringLiteral("حجم النص"), m_scaleLabel, m_scaleSlider, kScaleLeast, kScaleMost,
-              [](MushafCardStudio* s, double v) { s->setScale(v); });
-    sliderRow(QStringLiteral("التعتيم"), m_dimLabel, m_dimSlider, 0.0, kDimMost,
+    sliderRow(QCoreApplication::translate("MushafCardStudio", "حجم النص"), m_scaleLabel, m_scaleSlider, kScaleLeast,
+              kScaleMost, [](MushafCardStudio* s, double v) { s->setScale(v); });
+    sliderRow(QCoreApplication::translate("MushafCardStudio", "التعتيم"), m_dimLabel, m_dimSlider, 0.0, kDimMost,
               [](MushafCardStudio* s, double v) { s->setDim(v); });
     m_scaleSlider->setObjectName(QStringLiteral("scaleSlider"));
     m_dimSlider->setObjectName(QStringLiteral("dimSlider"));
@@ -563,16 +566,21 @@ void MushafCardStudio::buildScreen() {
     outer->addWidget(new Hairline(m_theme.hairline, this));
     m_exportRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_exportRow->setSpacing(8);
-    auto* bar = new ExportBar(m_exportRow, m_theme, {QStringLiteral("مشاركة الصورة"), QStringLiteral("ملف PDF")}, this);
+    auto* bar = new ExportBar(m_exportRow, m_theme,
+                              {QCoreApplication::translate("MushafCardStudio", "مشاركة الصورة"),
+                               QCoreApplication::translate("MushafCardStudio", "ملف PDF")},
+                              this);
     bar->setObjectName(QStringLiteral("studioExportBar"));
     auto* barLayout = new QVBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 16, 14);
     barLayout->addLayout(m_exportRow);
-    m_imageButton = new ExportButton(kShareGlyph, QStringLiteral("مشاركة الصورة"), QStringLiteral("مشاركة الصورة"),
-                                     true, m_theme, bar);
+    m_imageButton =
+        new ExportButton(kShareGlyph, QCoreApplication::translate("MushafCardStudio", "مشاركة الصورة"),
+                         QCoreApplication::translate("MushafCardStudio", "مشاركة الصورة"), true, m_theme, bar);
     m_imageButton->setObjectName(QStringLiteral("studioShareImage"));
     m_pdfButton =
-        new ExportButton(kPdfGlyph, QStringLiteral("ملف PDF"), QStringLiteral("مشاركة كملف PDF"), false, m_theme, bar);
+        new ExportButton(kPdfGlyph, QCoreApplication::translate("MushafCardStudio", "ملف PDF"),
+                         QCoreApplication::translate("MushafCardStudio", "مشاركة كملف PDF"), false, m_theme, bar);
     m_pdfButton->setObjectName(QStringLiteral("studioSharePdf"));
     m_exportRow->addWidget(m_imageButton, 1);
     m_exportRow->addWidget(m_pdfButton, 1);

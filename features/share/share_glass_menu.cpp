@@ -5,6 +5,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QCoroSignal>
 #include <QFontMetricsF>
@@ -186,7 +187,7 @@ GlassMenuRoute::GlassMenuRoute(QWidget* window, ShareStudioTheme theme, QString 
     setObjectName(QStringLiteral("shareGlassMenu"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("إغلاق"));
+    setAccessibleName(QCoreApplication::translate("ShareGlassMenu", "إغلاق"));
 
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("shareGlassMenuCard"));

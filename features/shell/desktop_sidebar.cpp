@@ -19,6 +19,7 @@
 #include "features/shell/daily_adhkar_progress.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGraphicsOpacityEffect>
@@ -520,7 +521,7 @@ DesktopSidebarPrayers::DesktopSidebarPrayers(PrayerTimesController* controller, 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(sectionHeader(homeText("الصلاة", "Prayer"), dark, this));
+    outer->addWidget(sectionHeader(HomeText::tr("الصلاة"), dark, this));
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("prayerCard"));
     auto* cardRow = new QHBoxLayout;
@@ -576,7 +577,7 @@ void DesktopSidebarPrayers::rebuild() {
     if (!today) return;
     const auto next = m_controller->nextPrayer.value();
     m_next->setVisible(next.has_value());
-    if (next) m_next->setHeadline(homeText("بقي على ", "Until ") + sidebarPrayerName(*next));
+    if (next) m_next->setHeadline(HomeText::tr("بقي على ") + sidebarPrayerName(*next));
     m_next->setCountdown(m_controller->countdown.value());
 
     QStringList info;
@@ -646,11 +647,11 @@ void AdhkarProgressMark::paintEvent(QPaintEvent*) {
 
 const QList<DesktopSidebarDailyAdhkar::Entry>& DesktopSidebarDailyAdhkar::entries() {
     static const QList<Entry> list = {
-        {"cat_sabah", "cat_sabah", "أذكار الصباح", "Morning adhkar"},
-        {"cat_masaa", "cat_masaa", "أذكار المساء", "Evening adhkar"},
-        {"cat_after_salah_daily", "cat_after_salah_prayer", "أذكار بعد الصلاة", "After-prayer adhkar"},
-        {"cat_sleep", "cat_sleep", "أذكار النوم", "Sleep adhkar"},
-        {"cat_wakeup", "cat_wakeup", "أذكار الاستيقاظ", "Waking-up adhkar"},
+        {"cat_sabah", "cat_sabah", QT_TRANSLATE_NOOP("DesktopSidebar", "أذكار الصباح")},
+        {"cat_masaa", "cat_masaa", QT_TRANSLATE_NOOP("DesktopSidebar", "أذكار المساء")},
+        {"cat_after_salah_daily", "cat_after_salah_prayer", QT_TRANSLATE_NOOP("DesktopSidebar", "أذكار بعد الصلاة")},
+        {"cat_sleep", "cat_sleep", QT_TRANSLATE_NOOP("DesktopSidebar", "أذكار النوم")},
+        {"cat_wakeup", "cat_wakeup", QT_TRANSLATE_NOOP("DesktopSidebar", "أذكار الاستيقاظ")},
     };
     return list;
 }
@@ -670,10 +671,10 @@ DesktopSidebarDailyAdhkar::DesktopSidebarDailyAdhkar(DailyAdhkarProgress* adhkar
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_column->addWidget(sectionHeader(homeText("أذكار اليوم", "Today's adhkar"), dark, this));
+    m_column->addWidget(sectionHeader(HomeText::tr("أذكار اليوم"), dark, this));
     for (const Entry& e : entries()) {
         const QString categoryId = QString::fromUtf8(e.categoryId);
-        const QString title = homeText(e.title, e.titleEn);
+        const QString title = QCoreApplication::translate("DesktopSidebar", e.title);
         auto* row = new DesktopSidebarRow(
             {m_adhkar ? m_adhkar->iconForCategory(QString::fromUtf8(e.key)) : faSolid(0xF518),
              formatNumerals(title),
@@ -746,17 +747,16 @@ namespace {
 
 struct Tool {
     const char* title;
-    const char* titleEn;
     FaGlyph glyph;
     const char* route;
 };
 
 const Tool kTools[] = {
-    {"المسبحة", "Tasbih", faSolid(0xF518), "/tasbih"},
-    {"القبلة", "Qibla", faSolid(0xF66B), "/qibla"},
-    {"المساجد القريبة", "Nearby mosques", faSolid(0xF678), "/mosques"},
-    {"حاسبة الزكاة", "Zakat calculator", faSolid(0xF51E), "/zakat"},
-    {"الأسماء الحسنى", "Names of Allah", faSolid(0xF699), "/asma-husna"},
+    {QT_TRANSLATE_NOOP("DesktopSidebar", "المسبحة"), faSolid(0xF518), "/tasbih"},
+    {QT_TRANSLATE_NOOP("DesktopSidebar", "القبلة"), faSolid(0xF66B), "/qibla"},
+    {QT_TRANSLATE_NOOP("DesktopSidebar", "المساجد القريبة"), faSolid(0xF678), "/mosques"},
+    {QT_TRANSLATE_NOOP("DesktopSidebar", "حاسبة الزكاة"), faSolid(0xF51E), "/zakat"},
+    {QT_TRANSLATE_NOOP("DesktopSidebar", "الأسماء الحسنى"), faSolid(0xF699), "/asma-husna"},
 };
 
 }  // namespace
@@ -801,11 +801,12 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
     m_adhkar = new DesktopSidebarDailyAdhkar(registry.tryFind<DailyAdhkarProgress>(), dark, pushNamed, column);
     layout->addWidget(m_adhkar);
 
-    layout->addWidget(sectionHeader(homeText("أدوات", "Tools"), dark, column));
+    layout->addWidget(sectionHeader(HomeText::tr("أدوات"), dark, column));
     for (const Tool& tool : kTools) {
         const QString route = QString::fromLatin1(tool.route);
         auto* row = new DesktopSidebarRow(
-            {tool.glyph, formatNumerals(homeText(tool.title, tool.titleEn)), {}}, false, false, dark,
+            {tool.glyph, formatNumerals(QCoreApplication::translate("DesktopSidebar", tool.title)), {}}, false, false,
+            dark,
             [pushNamed, route] {
                 if (pushNamed) pushNamed(route, {});
             },
@@ -868,9 +869,12 @@ bool DesktopSidebar::isAnimating() const { return m_width.state() == QAbstractAn
 
 void DesktopSidebar::updateToggle() {
     // Both labels stay Arabic whatever the interface language.
-    m_toggle->setDestination(m_collapsed
-                                 ? DesktopSidebarDestination{faSolid(0xF100), QStringLiteral("إظهار الأسماء"), {}}
-                                 : DesktopSidebarDestination{faSolid(0xF101), QStringLiteral("إخفاء الأسماء"), {}});
+    m_toggle->setDestination(
+        m_collapsed ? DesktopSidebarDestination{faSolid(0xF100),
+                                                QCoreApplication::translate("DesktopSidebar", "إظهار الأسماء"),
+                                                {}}
+                    : DesktopSidebarDestination{
+                          faSolid(0xF101), QCoreApplication::translate("DesktopSidebar", "إخفاء الأسماء"), {}});
 }
 
 void DesktopSidebar::setSelectedIndex(int index) {

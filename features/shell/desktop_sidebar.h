@@ -172,7 +172,6 @@ public:
         const char* key;
         const char* categoryId;
         const char* title;
-        const char* titleEn;
     };
     static const QList<Entry>& entries();
     static constexpr int kRefreshMs = 20000;

@@ -20,15 +20,16 @@
 namespace {
 
 struct PageInfo {
-    const char* arabic;
-    const char* english;
+    const char* name;
     FaGlyph icon;
 };
 
 const PageInfo kPages[ShellScreen::kPageCount] = {
-    {"الرئيسية", "Home", faRegular(0xF015)},  {"القرآن", "Quran", faSolid(0xF687)},
-    {"الأذكار", "Adhkar", faRegular(0xF186)}, {"التقويم", "Calendar", faRegular(0xF073)},
-    {"المكتبة", "Library", faSolid(0xF518)},
+    {QT_TRANSLATE_NOOP("ShellScreen", "الرئيسية"), faRegular(0xF015)},
+    {QT_TRANSLATE_NOOP("ShellScreen", "القرآن"), faSolid(0xF687)},
+    {QT_TRANSLATE_NOOP("ShellScreen", "الأذكار"), faRegular(0xF186)},
+    {QT_TRANSLATE_NOOP("ShellScreen", "التقويم"), faRegular(0xF073)},
+    {QT_TRANSLATE_NOOP("ShellScreen", "المكتبة"), faSolid(0xF518)},
 };
 
 QColor sidebarBackground(const AppTheme& theme) {
@@ -43,16 +44,14 @@ QColor pageBackground(const AppTheme& theme) {
 
 }  // namespace
 
-QString ShellScreen::pageLabel(int index, bool english) {
-    return QString::fromUtf8(english ? kPages[index].english : kPages[index].arabic);
-}
+QString ShellScreen::pageLabel(int index) { return tr(kPages[index].name); }
 
-QList<DesktopSidebarDestination> ShellScreen::destinations(bool english) {
+QList<DesktopSidebarDestination> ShellScreen::destinations() {
     QList<DesktopSidebarDestination> out;
     for (int i = 0; i < kPageCount; ++i) {
         // Isolated left to right so the hint reads "Ctrl+1" inside Arabic.
         const QString hint = QChar(0x2066) + QStringLiteral("Ctrl+%1").arg(i + 1) + QChar(0x2069);
-        out.append({kPages[i].icon, pageLabel(i, english), hint});
+        out.append({kPages[i].icon, pageLabel(i), hint});
     }
     return out;
 }
@@ -68,12 +67,11 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
     m_row->setSpacing(0);
     m_pages = new QStackedWidget;
     m_pages->setLayoutDirection(Qt::RightToLeft);
-    const bool english = !AppLanguage::isArabic();
-    m_english = english;
+    m_english = !AppLanguage::isArabic();
     for (int i = 0; i < kPageCount; ++i) {
         QWidget* page = m_hooks.buildPage ? m_hooks.buildPage(i, m_pages) : nullptr;
         if (!page) {
-            auto* placeholder = new QLabel(pageLabel(i, english), m_pages);
+            auto* placeholder = new QLabel(pageLabel(i), m_pages);
             placeholder->setAlignment(Qt::AlignCenter);
             page = placeholder;
         }
@@ -160,8 +158,7 @@ void ShellScreen::changeEvent(QEvent* event) {
         // yet take its names.
         m_english = english;
         for (int i = 0; i < kPageCount; ++i) {
-            if (auto* placeholder = qobject_cast<QLabel*>(m_pages->widget(i)))
-                placeholder->setText(pageLabel(i, english));
+            if (auto* placeholder = qobject_cast<QLabel*>(m_pages->widget(i))) placeholder->setText(pageLabel(i));
         }
         rebuildSidebar();
         return;
@@ -184,8 +181,8 @@ void ShellScreen::updateSidebar() {
 void ShellScreen::rebuildSidebar() {
     const AppTheme& theme = AppTheme::of(this);
     auto* next = new DesktopSidebar(
-        destinations(!AppLanguage::isArabic()), m_index, [this](int i) { applyPageIndex(i); }, theme.dark,
-        sidebarBackground(theme), effectiveCollapsed(), [this] { toggleSidebarCollapsed(); },
+        destinations(), m_index, [this](int i) { applyPageIndex(i); }, theme.dark, sidebarBackground(theme),
+        effectiveCollapsed(), [this] { toggleSidebarCollapsed(); },
         [this, dark = theme.dark]() -> QWidget* {
             return new DesktopSidebarBrowser(dark, [this](const QString& route, const QVariantMap& arguments) {
                 if (m_hooks.pushNamed) m_hooks.pushNamed(route, arguments);

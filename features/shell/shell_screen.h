@@ -37,8 +37,8 @@ public:
     explicit ShellScreen(Hooks hooks = {}, QWidget* parent = nullptr);
     ~ShellScreen() override;
 
-    static QString pageLabel(int index, bool english);
-    static QList<DesktopSidebarDestination> destinations(bool english);
+    static QString pageLabel(int index);
+    static QList<DesktopSidebarDestination> destinations();
 
     int index() const { return m_index; }
     void applyPageIndex(int index);

@@ -1,6 +1,7 @@
 #include "features/shell/shell_screen.h"
 
 #include "core/calendar/hijri_days.h"
+#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_theme.h"
 #include "features/home/dates/home_date_insight_card.h"
@@ -169,10 +170,12 @@ TEST_F(ShellScreenTest, PagesSwitchFromKeysRowsAndTheService) {
 }
 
 TEST_F(ShellScreenTest, DestinationsHintsAndFirstFrame) {
-    const auto ar = ShellScreen::destinations(false);
+    const auto ar = ShellScreen::destinations();
     ASSERT_EQ(ar.size(), 5);
     EXPECT_EQ(ar[2].label, QStringLiteral("الأذكار"));
-    EXPECT_EQ(ShellScreen::destinations(true)[4].label, QStringLiteral("Library"));
+    AppLanguage::adopt(QLocale(QLocale::English));
+    EXPECT_EQ(ShellScreen::destinations()[4].label, QStringLiteral("Library"));
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(*ar[i].shortcut, QChar(0x2066) + QStringLiteral("Ctrl+%1").arg(i + 1) + QChar(0x2069));
 

@@ -1,6 +1,5 @@
 #include "features/support/app_support.h"
 
-#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/app_version_info.h"
@@ -19,6 +18,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -32,10 +32,6 @@ bool isThisComputer(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
-}
-
-QString pick(const char* arabic, const char* english) {
-    return AppLanguage::isArabic() ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ std::optional<QString> AppSupport::configuredApiBase() {
 QString AppSupport::supportFolder() { return QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support")); }
 
 QString AppSupport::notConfiguredText() {
-    return pick("لم يُضبط خادم الدعم في هذه النسخة.", "No support server is set in this build.");
+    return QCoreApplication::translate("AppSupport", "لم يُضبط خادم الدعم في هذه النسخة.");
 }
 
 std::shared_ptr<SupportController> AppSupport::makeController() {

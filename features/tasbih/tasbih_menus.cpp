@@ -10,6 +10,7 @@
 #include "features/tasbih/tasbih_widgets.h"
 #include "platform/base/teardown.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -212,12 +213,17 @@ QList<TasbihMenuEntry> tasbihMenuEntries(int target, bool vibrate, bool sound, b
     }
     entries.push_back(TasbihMenuEntry::line());
     if (!desktop)
-        entries.push_back({false, vibrate ? QStringLiteral("إيقاف الاهتزاز") : QStringLiteral("تفعيل الاهتزاز"),
+        entries.push_back({false,
+                           vibrate ? QCoreApplication::translate("TasbihMenus", "إيقاف الاهتزاز")
+                                   : QCoreApplication::translate("TasbihMenus", "تفعيل الاهتزاز"),
                            faSolid(0xF3CD), QVariant(QStringLiteral("vibrate")), true});
-    entries.push_back({false, sound ? QStringLiteral("أغلق صوت العداد") : QStringLiteral("تفعيل صوت العداد"),
+    entries.push_back({false,
+                       sound ? QCoreApplication::translate("TasbihMenus", "أغلق صوت العداد")
+                             : QCoreApplication::translate("TasbihMenus", "تفعيل صوت العداد"),
                        sound ? faSolid(0xF6A9) : faSolid(0xF028), QVariant(QStringLiteral("sound")), true});
     entries.push_back({false,
-                       autoReset ? QStringLiteral("إيقاف العداد التلقائي") : QStringLiteral("تفعيل العداد التلقائي"),
+                       autoReset ? QCoreApplication::translate("TasbihMenus", "إيقاف العداد التلقائي")
+                                 : QCoreApplication::translate("TasbihMenus", "تفعيل العداد التلقائي"),
                        faSolid(0xF2F1), QVariant(QStringLiteral("auto_reset")), true});
     entries.push_back(TasbihMenuEntry::line());
     entries.push_back({false, formatNumerals(QStringLiteral("المجموع: ") + QString::number(cycles)), faSolid(0xF0CB),
@@ -459,7 +465,8 @@ QCoro::Task<void> showTasbihPhraseSheet(QWidget* context, QString currentPhraseI
     column->setContentsMargins(20, 6, 20, 24);
     column->setSpacing(8);
     column->addWidget(new SheetHandle(palette.sheetHandle()));
-    column->addWidget(label(QStringLiteral("اختر الذكر"), tasbihFont(17, 800), palette.sheetTitle(), Qt::AlignCenter));
+    column->addWidget(label(QCoreApplication::translate("TasbihMenus", "اختر الذكر"), tasbihFont(17, 800),
+                            palette.sheetTitle(), Qt::AlignCenter));
     column->addSpacing(4);
     SheetRow* current = nullptr;
     for (const DhikrReminderOption& option : dhikrReminderOptions()) {
@@ -503,18 +510,23 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* badge = new FaIcon(faSolid(0xF130), 22, palette.isDark ? palette.toggleActive() : palette.gold());
     badge->setFixedSize(48, 48);
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("العد الصوتي"), tasbihFont(17, 800), palette.sheetTitle(), Qt::AlignCenter));
-    auto* body = label(
-        QStringLiteral("يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت."),
-        tasbihFont(14, 400), palette.sheetRowText(), Qt::AlignCenter);
+    column->addWidget(label(QCoreApplication::translate("TasbihMenus", "العد الصوتي"), tasbihFont(17, 800),
+                            palette.sheetTitle(), Qt::AlignCenter));
+    auto* body =
+        label(QCoreApplication::translate(
+                  "TasbihMenus",
+                  "يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت."),
+              tasbihFont(14, 400), palette.sheetRowText(), Qt::AlignCenter);
     body->setWordWrap(true);
     column->addWidget(body);
     column->addSpacing(6);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    auto* cancel = new PromptButton(palette, QStringLiteral("إلغاء"), false, [answer] { answer(false); });
+    auto* cancel = new PromptButton(palette, QCoreApplication::translate("TasbihMenus", "إلغاء"), false,
+                                    [answer] { answer(false); });
     cancel->setObjectName(QStringLiteral("tasbihPromptCancel"));
-    auto* go = new PromptButton(palette, QStringLiteral("متابعة"), true, [answer] { answer(true); });
+    auto* go = new PromptButton(palette, QCoreApplication::translate("TasbihMenus", "متابعة"), true,
+                                [answer] { answer(true); });
     go->setObjectName(QStringLiteral("tasbihPromptContinue"));
     buttons->addWidget(go, 1);
     buttons->addWidget(cancel, 1);

@@ -17,6 +17,7 @@
 #include "features/tasbih_voice/tasbih_voice_service.h"
 #include "features/tasbih_voice/tasmee_model_store.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -130,12 +131,15 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
         m_iconButtons.push_back(b);
         return b;
     };
-    top->addWidget(addButton(0xF054, QStringLiteral("رجوع"), "tasbihBack", [this] { RouteNavigator::maybePop(this); }));
+    top->addWidget(addButton(0xF054, QCoreApplication::translate("TasbihScreen", "رجوع"), "tasbihBack",
+                             [this] { RouteNavigator::maybePop(this); }));
     top->addStretch(1);
-    top->addWidget(addButton(0xF2EA, QStringLiteral("إعادة"), "tasbihReset", [this] { reset(); }));
-    top->addWidget(addButton(0xF0CA, QStringLiteral("قائمة الأذكار"), "tasbihPhrases",
+    top->addWidget(
+        addButton(0xF2EA, QCoreApplication::translate("TasbihScreen", "إعادة"), "tasbihReset", [this] { reset(); }));
+    top->addWidget(addButton(0xF0CA, QCoreApplication::translate("TasbihScreen", "قائمة الأذكار"), "tasbihPhrases",
                              [this] { startDetached(openPhraseSheet()); }));
-    top->addWidget(addButton(0xF141, QStringLiteral("المزيد"), "tasbihMore", [this] { openOptionsMenu(); }));
+    top->addWidget(addButton(0xF141, QCoreApplication::translate("TasbihScreen", "المزيد"), "tasbihMore",
+                             [this] { openOptionsMenu(); }));
     outer->addLayout(top);
 
     // The counting area.
@@ -346,12 +350,15 @@ void TasbihScreen::refresh() {
     for (TasbihIconButton* b : m_iconButtons) b->setPalette(m_palette);
     const bool autoReset = c.tasbihAutoReset.value();
     m_autoReset->setState(m_palette, faSolid(0xF2F1),
-                          autoReset ? QStringLiteral("عداد تلقائي مفعّل") : QStringLiteral("عداد تلقائي متوقف"),
+                          autoReset ? QCoreApplication::translate("TasbihScreen", "عداد تلقائي مفعّل")
+                                    : QCoreApplication::translate("TasbihScreen", "عداد تلقائي متوقف"),
                           tasbihAutoResetDetail(autoReset, c.tasbihTarget.value()), autoReset);
     if (m_vibration) {
         const bool on = c.tasbihVibrate.value();
         m_vibration->setState(m_palette, faSolid(on ? 0xF3CD : 0xF3CF),
-                              on ? QStringLiteral("اهتزاز مفعّل") : QStringLiteral("بدون اهتزاز"), {}, on);
+                              on ? QCoreApplication::translate("TasbihScreen", "اهتزاز مفعّل")
+                                 : QCoreApplication::translate("TasbihScreen", "بدون اهتزاز"),
+                              {}, on);
     }
     qreal progress = -1;
     if (m_store && m_downloadingModel) {
@@ -411,7 +418,7 @@ void TasbihScreen::reset() {
     m_controller.resetTasbih();
     if (count == 0 && cycles == 0) return;
     AppToastOptions options;
-    options.actionLabel = QStringLiteral("تراجع");
+    options.actionLabel = QCoreApplication::translate("TasbihScreen", "تراجع");
     AdhkarController* controller = &m_controller;
     std::shared_ptr<TasbihFeedback> feedback = m_feedback;
     options.onAction = [controller, feedback, count, cycles] {
@@ -420,7 +427,7 @@ void TasbihScreen::reset() {
     };
     options.duration = std::chrono::seconds(5);
     options.additionalBottomInset = 64;
-    AppToast::show(this, QStringLiteral("صُفّر العدّ"), faSolid(0xF2EA), options);
+    AppToast::show(this, QCoreApplication::translate("TasbihScreen", "صُفّر العدّ"), faSolid(0xF2EA), options);
 }
 
 QCoro::Task<void> TasbihScreen::openPhraseSheet() {
@@ -522,13 +529,14 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
     case TasbihVoicePermissionStatus::permanentlyDenied: {
         controller->stopTasbihVoice();
         AppToastOptions options;
-        options.actionLabel = QStringLiteral("فتح الإعدادات");
+        options.actionLabel = QCoreApplication::translate("TasbihScreen", "فتح الإعدادات");
         // A desktop has no application-settings address to open; the
         // action then does nothing, as on any platform that lacks one.
         options.onAction = [] {};
         options.duration = std::chrono::hours(24);
         options.dismissOnTouch = true;
-        showVoiceToast(QStringLiteral("يُرجى السماح بالميكروفون من إعدادات التطبيق"), std::move(options));
+        showVoiceToast(QCoreApplication::translate("TasbihScreen", "يُرجى السماح بالميكروفون من إعدادات التطبيق"),
+                       std::move(options));
         break;
     }
     case TasbihVoicePermissionStatus::needsModel:
@@ -539,7 +547,8 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
         controller->stopTasbihVoice();
         AppToastOptions options;
         options.duration = std::chrono::seconds(4);
-        showVoiceToast(QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), std::move(options));
+        showVoiceToast(QCoreApplication::translate("TasbihScreen", "العد الصوتي غير متاح على هذا الجهاز"),
+                       std::move(options));
         break;
     }
     }
@@ -572,7 +581,9 @@ QCoro::Task<void> TasbihScreen::downloadVoiceModel() {
     options.duration = std::chrono::seconds(4);
     // No model can be had from here (no server answers with one): saying
     // "try again" would send the user round in circles.
-    showVoiceToast(QStringLiteral("نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"), std::move(options));
+    showVoiceToast(
+        QCoreApplication::translate("TasbihScreen", "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"),
+        std::move(options));
     m_downloadingModel = false;
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/tap_target.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -226,9 +227,9 @@ void TasbihMicButton::setState(const TasbihPalette& palette, bool listening, boo
     m_listening = listening;
     m_downloading = downloading;
     m_progress = progress;
-    const QString tip = downloading ? QStringLiteral("تنزيل نموذج العد الصوتي…")
-                        : listening ? QStringLiteral("إيقاف العد الصوتي")
-                                    : QStringLiteral("العد الصوتي");
+    const QString tip = downloading ? QCoreApplication::translate("TasbihWidgets", "تنزيل نموذج العد الصوتي…")
+                        : listening ? QCoreApplication::translate("TasbihWidgets", "إيقاف العد الصوتي")
+                                    : QCoreApplication::translate("TasbihWidgets", "العد الصوتي");
     setToolTip(tip);
     setAccessibleName(tip);
     setTappable(!downloading);

@@ -3,6 +3,7 @@
 #include "ui/widgets/fa_glyph.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -12,18 +13,18 @@ class QWidget;
 
 // The texts of the notice sheets.
 struct WhatsNewStrings {
-    QString whatsNewTitle = QStringLiteral("ما الجديد");
-    QString versionPrefix = QStringLiteral("الإصدار");
-    QString showEarlier = QStringLiteral("عرض التحديثات السابقة");
-    QString continueLabel = QStringLiteral("متابعة");
-    QString archiveTitle = QStringLiteral("التحديثات السابقة");
-    QString back = QStringLiteral("رجوع");
-    QString emptyArchive = QStringLiteral("لا تحديثات مسجّلة بعد.");
-    QString updateTitle = QStringLiteral("تحديث جديد متاح");
-    QString updateNow = QStringLiteral("تحديث الآن");
-    QString later = QStringLiteral("لاحقًا");
-    QString ok = QStringLiteral("حسنًا");
-    QString close = QStringLiteral("إغلاق");
+    QString whatsNewTitle = QCoreApplication::translate("WhatsNewStrings", "ما الجديد");
+    QString versionPrefix = QCoreApplication::translate("WhatsNewStrings", "الإصدار");
+    QString showEarlier = QCoreApplication::translate("WhatsNewStrings", "عرض التحديثات السابقة");
+    QString continueLabel = QCoreApplication::translate("WhatsNewStrings", "متابعة");
+    QString archiveTitle = QCoreApplication::translate("WhatsNewStrings", "التحديثات السابقة");
+    QString back = QCoreApplication::translate("WhatsNewStrings", "رجوع");
+    QString emptyArchive = QCoreApplication::translate("WhatsNewStrings", "لا تحديثات مسجّلة بعد.");
+    QString updateTitle = QCoreApplication::translate("WhatsNewStrings", "تحديث جديد متاح");
+    QString updateNow = QCoreApplication::translate("WhatsNewStrings", "تحديث الآن");
+    QString later = QCoreApplication::translate("WhatsNewStrings", "لاحقًا");
+    QString ok = QCoreApplication::translate("WhatsNewStrings", "حسنًا");
+    QString close = QCoreApplication::translate("WhatsNewStrings", "إغلاق");
 };
 
 // The look shared by the notice sheets, built for the theme in force.

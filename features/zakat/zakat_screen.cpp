@@ -15,6 +15,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "features/zakat/zakat_controller.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,13 +40,13 @@ struct AssetRow {
 };
 
 const AssetRow kAssets[] = {
-    {"نقود وأرصدة", "cash", faSolid(0xF555), 0xFFC5A059},
-    {"ذهب (بالجرام)", "gold", faSolid(0xF51E), 0xFFD4AF37},
-    {"فضة (بالجرام)", "silver", faRegular(0xF111), 0xFFB8B8B8},
-    {"أسهم واستثمارات", "stocks", faSolid(0xF201), 0xFFC5A059},
-    {"بضاعة تجارية", "inventory", faSolid(0xF468), 0xFFC5A059},
-    {"ديون لي على الناس", "receivables", faSolid(0xF570), 0xFFC5A059},
-    {"ديون عليّ (يُطرح)", "liabilities", faSolid(0xF53A), 0xFFC5A059},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "نقود وأرصدة"), "cash", faSolid(0xF555), 0xFFC5A059},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "ذهب (بالجرام)"), "gold", faSolid(0xF51E), 0xFFD4AF37},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "فضة (بالجرام)"), "silver", faRegular(0xF111), 0xFFB8B8B8},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "أسهم واستثمارات"), "stocks", faSolid(0xF201), 0xFFC5A059},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "بضاعة تجارية"), "inventory", faSolid(0xF468), 0xFFC5A059},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "ديون لي على الناس"), "receivables", faSolid(0xF570), 0xFFC5A059},
+    {QT_TRANSLATE_NOOP("ZakatScreen", "ديون عليّ (يُطرح)"), "liabilities", faSolid(0xF53A), 0xFFC5A059},
 };
 
 QString twoDecimals(double amount) { return QString::number(amount, 'f', 2); }
@@ -211,15 +212,13 @@ QString ZakatScreen::amountProblemText(AmountProblem problem) {
     case AmountProblem::none:
         return {};
     case AmountProblem::notANumber:
-        return ar ? QStringLiteral("أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.")
-                  : QStringLiteral("Enter a number only, such as 1250.5; this field is not counted.");
+        return QCoreApplication::translate("ZakatScreen", "أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.");
     case AmountProblem::negative:
-        return ar ? QStringLiteral("لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.")
-                  : QStringLiteral("An amount cannot be negative; this field is not counted.");
+        return QCoreApplication::translate("ZakatScreen", "لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.");
     case AmountProblem::tooLarge:
-        return ar ? QStringLiteral("المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.")
-                        .arg(formatNumerals(QStringLiteral("1000000000000")))
-                  : QStringLiteral("The amount is above 1,000,000,000,000; this field is not counted.");
+        // The limit is written as each language writes a large number.
+        return QCoreApplication::translate("ZakatScreen", "المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.")
+            .arg(ar ? formatNumerals(QStringLiteral("1000000000000")) : QStringLiteral("1,000,000,000,000"));
     }
     return {};
 }
@@ -233,7 +232,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
     // The title is the screen's own so that it follows a change of theme.
-    m_title = new QLabel(QStringLiteral("حاسبة الزكاة"));
+    m_title = new QLabel(tr("حاسبة الزكاة"));
     m_title->setObjectName(QStringLiteral("zakatTitle"));
     m_title->setFont(AppTheme::of(this).appBarTitle.font());
     m_scroll->setHeader(
@@ -248,19 +247,19 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(12);
-    auto* infoText = text(
-        QStringLiteral("نصاب الذهب: 85.0 جرام\nنصاب الفضة: 595.0 جرام\nمقدار الزكاة: 2.5٪ من المال الزكوي"), 13, 400);
+    auto* infoText =
+        text(tr("نصاب الذهب: 85.0 جرام\nنصاب الفضة: 595.0 جرام\nمقدار الزكاة: 2.5٪ من المال الزكوي"), 13, 400);
     infoText->setObjectName(QStringLiteral("zakatInfo"));
     auto* infoRow = row({new FaIcon(faSolid(0xF05A), 20, kAccent), infoText}, 12);
     static_cast<QHBoxLayout*>(infoRow->layout())->setAlignment(Qt::AlignTop);
     infoColumn->addWidget(infoRow);
-    auto* reset = new QPushButton(QStringLiteral("إعادة تعيين المدخلات"));
+    auto* reset = new QPushButton(tr("إعادة تعيين المدخلات"));
     reset->setObjectName(QStringLiteral("zakatReset"));
     reset->setIcon(QIcon());
     reset->setMinimumHeight(42);
     connect(reset, &QPushButton::clicked, this, [this] { m_controller.reset(); });
     infoColumn->addWidget(row({new FaIcon(faSolid(0xF021), 16, kAccent), reset}));
-    column->addWidget(section(QStringLiteral("معلومة سريعة"), info));
+    column->addWidget(section(tr("معلومة سريعة"), info));
 
     // 2. Currency and metal prices.
     auto* prices = new QWidget;
@@ -275,16 +274,16 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     const QString symbol = currencySymbol(m_controller.currency.value());
     const auto initial = [](double v) { return v > 0 ? twoDecimals(v) : QString(); };
     priceColumn->addWidget(numberField(
-        QStringLiteral("سعر الذهب"), faSolid(0xF51E), QColor::fromRgba(0xFFD4AF37), 16,
-        initial(m_controller.goldPrice.value()), QStringLiteral("سعر جرام الذهب"), true, symbol,
-        [this](double v) { startDetached(m_controller.setGoldPrice(v)); }, &m_priceInputs[0]));
+        tr("سعر الذهب"), faSolid(0xF51E), QColor::fromRgba(0xFFD4AF37), 16, initial(m_controller.goldPrice.value()),
+        tr("سعر جرام الذهب"), true, symbol, [this](double v) { startDetached(m_controller.setGoldPrice(v)); },
+        &m_priceInputs[0]));
     priceColumn->addWidget(numberField(
-        QStringLiteral("سعر الفضة"), faRegular(0xF111), QColor::fromRgba(0xFFB8B8B8), 16,
-        initial(m_controller.silverPrice.value()), QStringLiteral("سعر جرام الفضة"), true, symbol,
-        [this](double v) { startDetached(m_controller.setSilverPrice(v)); }, &m_priceInputs[1]));
+        tr("سعر الفضة"), faRegular(0xF111), QColor::fromRgba(0xFFB8B8B8), 16, initial(m_controller.silverPrice.value()),
+        tr("سعر جرام الفضة"), true, symbol, [this](double v) { startDetached(m_controller.setSilverPrice(v)); },
+        &m_priceInputs[1]));
     m_priceInputs[0]->setObjectName(QStringLiteral("zakatGoldPrice"));
     m_priceInputs[1]->setObjectName(QStringLiteral("zakatSilverPrice"));
-    column->addWidget(section(QStringLiteral("أسعار المعادن (للغرام)"), prices));
+    column->addWidget(section(tr("أسعار المعادن (للغرام)"), prices));
 
     // 3. The nisab.
     m_nisab = new Card(Card::Look::nisab, 16);
@@ -297,7 +296,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     new QVBoxLayout(m_assets);
     m_assets->layout()->setContentsMargins(0, 0, 0, 0);
     m_assets->layout()->setSpacing(12);
-    column->addWidget(section(QStringLiteral("الأموال الخاضعة للزكاة"), m_assets));
+    column->addWidget(section(tr("الأموال الخاضعة للزكاة"), m_assets));
 
     // 5. The result.
     m_result = new Card(Card::Look::plain, 20);
@@ -387,8 +386,8 @@ void ZakatScreen::buildAssets() {
         // Gold and silver are weighed, not counted in money.
         const bool weighed = key == QLatin1String("gold") || key == QLatin1String("silver");
         QWidget* field = numberField(
-            QString::fromUtf8(a.label), a.icon, QColor::fromRgba(a.colour), 18, v > 0 ? twoDecimals(v) : QString(),
-            formatNumerals(QStringLiteral("0.00")), false, weighed ? QStringLiteral("جرام") : symbol,
+            tr(a.label), a.icon, QColor::fromRgba(a.colour), 18, v > 0 ? twoDecimals(v) : QString(),
+            formatNumerals(QStringLiteral("0.00")), false, weighed ? tr("جرام") : symbol,
             [this, key](double x) { m_controller.setField(key, x); }, &edit);
         // Named after its key, the reset count and the currency: a new name
         // after a reset or a change of currency is a new input.
@@ -403,7 +402,7 @@ void ZakatScreen::refreshNisab() {
     clearLayout(layout);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    layout->addWidget(text(QStringLiteral("النصاب"), 15, 700, kAccent));
+    layout->addWidget(text(tr("النصاب"), 15, 700, kAccent));
     const QString symbol = currencySymbol(m_controller.currency.value());
     const auto valueRow = [&](const QString& label, double amount) {
         auto* name = text(label + QLatin1Char(':'), 14, 600);
@@ -415,10 +414,10 @@ void ZakatScreen::refreshNisab() {
         static_cast<QHBoxLayout*>(r->layout())->insertStretch(1);
         layout->addWidget(r);
     };
-    if (m_controller.goldNisab.value() > 0) valueRow(QStringLiteral("ذهب"), m_controller.goldNisab.value());
-    if (m_controller.silverNisab.value() > 0) valueRow(QStringLiteral("فضة"), m_controller.silverNisab.value());
+    if (m_controller.goldNisab.value() > 0) valueRow(tr("ذهب"), m_controller.goldNisab.value());
+    if (m_controller.silverNisab.value() > 0) valueRow(tr("فضة"), m_controller.silverNisab.value());
     if (m_controller.goldNisab.value() == 0 && m_controller.silverNisab.value() == 0) {
-        auto* hint = text(QStringLiteral("أدخل أسعار المعادن أعلاه لحساب النصاب"), 13, 500, AppColors::mutedText(this));
+        auto* hint = text(tr("أدخل أسعار المعادن أعلاه لحساب النصاب"), 13, 500, AppColors::mutedText(this));
         hint->setObjectName(QStringLiteral("zakatNisabHint"));
         layout->addWidget(hint);
     }
@@ -439,11 +438,10 @@ void ZakatScreen::refreshResult() {
     };
     auto* icon = new FaIcon(due ? faRegular(0xF058) : faSolid(0xF056), 40, due ? kAccent : QColor(Qt::gray));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    centred(text(due ? QStringLiteral("وجبت الزكاة") : QStringLiteral("لم يبلغ المال النصاب"), 17, 600,
-                 due ? kAccent : QColor()))
+    centred(text(due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب"), 17, 600, due ? kAccent : QColor()))
         ->setObjectName(QStringLiteral("zakatVerdict"));
     if (m_controller.totalWealth.value() > 0)
-        centred(text(QStringLiteral("إجمالي المال") + QStringLiteral(": ") +
+        centred(text(tr("إجمالي المال") + QStringLiteral(": ") +
                          withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false),
                      14, 600))
             ->setObjectName(QStringLiteral("zakatTotal"));
@@ -451,11 +449,11 @@ void ZakatScreen::refreshResult() {
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
         layout->addWidget(divider);
-        centred(text(QStringLiteral("مقدار الزكاة الواجبة"), 12, 500));
+        centred(text(tr("مقدار الزكاة الواجبة"), 12, 500));
         centred(
             text(withSymbol(ZakatController::format(m_controller.zakatDue.value()), symbol, false), 24, 700, kAccent))
             ->setObjectName(QStringLiteral("zakatDue"));
-        centred(text(QStringLiteral("(2.5٪ من المال الزكوي)"), 12, 500));
+        centred(text(tr("(2.5٪ من المال الزكوي)"), 12, 500));
     }
 }
 

@@ -1,11 +1,11 @@
 #include "ui/widgets/share_sheet.h"
 
-#include "core/l10n/app_language.h"
 #include "ui/widgets/app_toast.h"
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
 
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -53,9 +53,7 @@ QString startFolder(const QString& mimeType) {
 
 void ShareSheet::setSaveLocationChooser(SaveLocationChooser chooser) { chooserSlot() = std::move(chooser); }
 
-QString ShareSheet::savedMessage() {
-    return AppLanguage::isArabic() ? QStringLiteral("تم حفظ الملف") : QStringLiteral("File saved");
-}
+QString ShareSheet::savedMessage() { return QCoreApplication::translate("ShareSheet", "تم حفظ الملف"); }
 
 QCoro::Task<bool> ShareSheet::shareFile(QWidget* context, QString path, QString mimeType, QString title) {
     QPointer<QWidget> guard(context);
@@ -88,9 +86,7 @@ std::optional<QRect> ShareSheet::anchorRect(const QWidget* view) {
     return rect;
 }
 
-QString ShareSheet::copiedMessage() {
-    return AppLanguage::isArabic() ? QStringLiteral("تم النسخ") : QStringLiteral("Copied");
-}
+QString ShareSheet::copiedMessage() { return QCoreApplication::translate("ShareSheet", "تم النسخ"); }
 
 bool ShareSheet::copyText(const QWidget* context, const QString& text) {
     if (text.isEmpty()) return false;

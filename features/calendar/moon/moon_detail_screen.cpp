@@ -76,7 +76,7 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(homeDetailAppBar(this, homeText("حالة القمر", "Moon phase")));
+    column->addWidget(homeDetailAppBar(this, HomeText::tr("حالة القمر")));
 
     auto* holder = new QWidget;
     auto* body = new QVBoxLayout(holder);
@@ -97,20 +97,19 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
     trend->setObjectName(QStringLiteral("moonTrend"));
     body->addWidget(trend);
     body->addSpacing(28);
-    body->addWidget(infoRow(this, homeText("الإضاءة", "Illumination"),
+    body->addWidget(infoRow(this, HomeText::tr("الإضاءة"),
                             formatNumerals(QString::number(moon.illuminationPercent()) + QLatin1Char('%')), "moonLit"));
     body->addSpacing(12);
-    body->addWidget(infoRow(this, homeText("عمر القمر", "Moon age"),
-                            formatNumerals(QString::number(std::lround(moon.ageDays)) + homeText(" يوم", " days")),
+    body->addWidget(infoRow(this, HomeText::tr("عمر القمر"),
+                            formatNumerals(QString::number(std::lround(moon.ageDays)) + HomeText::tr(" يوم")),
                             "moonAge"));
     body->addSpacing(12);
     // The Hijri day as the calendar reckons it, without the user's correction.
-    body->addWidget(infoRow(this, homeText("اليوم الهجري", "Hijri day"),
+    body->addWidget(infoRow(this, HomeText::tr("اليوم الهجري"),
                             formatNumerals(QString::number(HijriCalendar::fromGregorian(now.toLocalTime().date()).day)),
                             "moonHijriDay"));
     body->addSpacing(28);
-    body->addWidget(
-        new StyledLabel(homeText("الأطوار القادمة", "Upcoming phases"), homeDateStyle(this, 16, 600, theme.onSurface)));
+    body->addWidget(new StyledLabel(HomeText::tr("الأطوار القادمة"), homeDateStyle(this, 16, 600, theme.onSurface)));
     body->addSpacing(16);
     for (const UpcomingMoonPhase& phase : upcomingMoonPhases(moon.ageDays, now)) {
         const MoonPhase then = MoonPhase::forDate(phase.date);
@@ -124,9 +123,9 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
         h->addWidget(
             new StyledLabel(arabic ? phase.nameAr : phase.nameEn, homeDateStyle(this, 14, 500, theme.onSurface)));
         h->addStretch(1);
-        auto* when = new StyledLabel(
-            formatNumerals(homeText("بعد ", "in ") + QString::number(phase.inDays) + homeText(" يوم", " days")),
-            homeDateStyle(this, 13, 400, withOpacity(theme.onSurface, 0.5)));
+        auto* when =
+            new StyledLabel(formatNumerals(HomeText::tr("بعد ") + QString::number(phase.inDays) + HomeText::tr(" يوم")),
+                            homeDateStyle(this, 13, 400, withOpacity(theme.onSurface, 0.5)));
         when->setObjectName(QStringLiteral("inDays"));
         h->addWidget(when);
         body->addWidget(row);

@@ -27,9 +27,8 @@ MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new FaIcon(faSolid(0xF186), 15, QColor::fromRgba(AppColors::kAccentGold)));
-    header->addWidget(new StyledLabel(homeText("حالة القمر", "Moon phase"),
-                                      homeDateStyle(this, 17, 800, theme.onSurface), Qt::AlignLeft),
-                      1);
+    header->addWidget(
+        new StyledLabel(HomeText::tr("حالة القمر"), homeDateStyle(this, 17, 800, theme.onSurface), Qt::AlignLeft), 1);
     column->addLayout(header);
     column->addSpacing(8);
     m_disk = new MoonPhasePhotoDisk(124, 0, 0, theme.dark);
@@ -48,7 +47,7 @@ MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
     if (auto* card = findChild<HomeCard*>(QString(), Qt::FindDirectChildrenOnly)) {
         card->setObjectName(QStringLiteral("home.moonPhase"));
         card->setFocusPolicy(Qt::TabFocus);
-        card->setAccessibleName(homeText("حالة القمر", "Moon phase"));
+        card->setAccessibleName(HomeText::tr("حالة القمر"));
     }
     refresh();
 }
@@ -60,9 +59,7 @@ void MoonPhaseCard::refresh() {
     const QString trend = arabic ? moon.trendLabelAr() : moon.trendLabelEn();
     const QString percent = QString::number(moon.illuminationPercent());
     m_disk->setPhase(moon.illumination, moon.ageDays);
-    m_disk->setAccessibleName(
-        arabic ? QStringLiteral("الطور ") + name + QStringLiteral("، إضاءة ") + percent + QStringLiteral("٪، ") + trend
-               : QStringLiteral("Phase ") + name + QStringLiteral(", ") + percent + QStringLiteral("% lit, ") + trend);
+    m_disk->setAccessibleName(HomeText::tr("الطور %1، إضاءة %2٪، %3").arg(name, percent, trend));
     m_name->setStyledText(name);
-    m_detail->setStyledText(formatNumerals(percent + homeText("% مضاء · ", "% lit · ") + trend));
+    m_detail->setStyledText(formatNumerals(percent + HomeText::tr("% مضاء · ") + trend));
 }

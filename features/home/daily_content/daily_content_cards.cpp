@@ -38,7 +38,7 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
     const AppTheme& theme = AppTheme::of(this);
     auto* content = new QWidget;
     auto* column = plainColumn(content);
-    column->addWidget(new HomeSectionHeader(homeText("دُعَاء", "Dua"), faSolid(0xF4BE)));
+    column->addWidget(new HomeSectionHeader(HomeText::tr("دُعَاء"), faSolid(0xF4BE)));
     column->addSpacing(14);
     auto* text =
         new StyledLabel(m_dua->text, homeDateStyle(this, 18, 500, theme.onSurface, 1.7), Qt::AlignHCenter, true);
@@ -59,7 +59,7 @@ DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* p
     });
     m_card->setObjectName(QStringLiteral("home.duaOfDay"));
     m_card->setFocusPolicy(Qt::TabFocus);
-    m_card->setAccessibleName(homeText("دعاء اليوم", "Dua of the day"));
+    m_card->setAccessibleName(HomeText::tr("دعاء اليوم"));
     outer->addWidget(m_card);
 }
 
@@ -88,7 +88,7 @@ void VerseOfDayCard::fill(const VerseData& verse) {
     const bool dark = AppColors::isDark(this);
     auto* content = new QWidget;
     auto* column = plainColumn(content);
-    column->addWidget(new HomeSectionHeader(homeText("آية اليوم", "Verse of the day"), faSolid(0xF518)));
+    column->addWidget(new HomeSectionHeader(HomeText::tr("آية اليوم"), faSolid(0xF518)));
     column->addSpacing(14);
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
     auto* text = new StyledLabel(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
@@ -97,12 +97,12 @@ void VerseOfDayCard::fill(const VerseData& verse) {
     column->addWidget(text);
     if (!verse.surah.isEmpty()) {
         column->addSpacing(10);
-        column->addWidget(new StyledLabel(formatNumerals(homeText("سورة ", "Surah ") + verse.surah),
+        column->addWidget(new StyledLabel(formatNumerals(HomeText::tr("سورة ") + verse.surah),
                                           homeDateStyle(this, 12, 400, AppColors::mutedText(this)), Qt::AlignHCenter));
     }
     m_card = new HomeCard(content, false, 18, m_openDetail);
     m_card->setObjectName(QStringLiteral("home.verseOfDay"));
     m_card->setFocusPolicy(Qt::TabFocus);
-    m_card->setAccessibleName(homeText("آية اليوم", "Verse of the day"));
+    m_card->setAccessibleName(HomeText::tr("آية اليوم"));
     layout()->addWidget(m_card);
 }

@@ -137,9 +137,9 @@ DailyContentActionBar::DailyContentActionBar(QString shareText, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
     row->addStretch(1);
-    m_copy = new DailyActionButton(homeText("نسخ", "Copy"), 0xF0C5);
+    m_copy = new DailyActionButton(HomeText::tr("نسخ"), 0xF0C5);
     m_copy->setObjectName(QStringLiteral("dailyCopy"));
-    m_share = new DailyActionButton(homeText("مشاركة", "Share"), 0xF1E0);
+    m_share = new DailyActionButton(HomeText::tr("مشاركة"), 0xF1E0);
     m_share->setObjectName(QStringLiteral("dailyShare"));
     row->addWidget(m_copy);
     row->addWidget(m_share);
@@ -185,7 +185,7 @@ DuaDetailScreen::DuaDetailScreen(QList<DailyContentItem> duas, int initialIndex,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(0);
-    column->addWidget(homeDetailAppBar(this, homeText("أدعية", "Duas")));
+    column->addWidget(homeDetailAppBar(this, HomeText::tr("أدعية")));
     m_pages = new QStackedWidget;
     for (const DailyContentItem& dua : m_duas) {
         const QString source = dua.source.trimmed();
@@ -281,7 +281,7 @@ void DuaDetailScreen::mouseReleaseEvent(QMouseEvent* e) {
 // ------------------------------------------------------------- verse
 
 QString verseSourceLine(const VerseData& verse) {
-    return formatNumerals(homeText("سورة ", "Surah ") + verse.surah + homeText(" · الآية ", " · ayah ") +
+    return formatNumerals(HomeText::tr("سورة ") + verse.surah + HomeText::tr(" · الآية ") +
                           QString::number(verse.ayah));
 }
 
@@ -291,7 +291,7 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(homeDetailAppBar(this, homeText("آية اليوم", "Verse of the day")));
+    column->addWidget(homeDetailAppBar(this, HomeText::tr("آية اليوم")));
     const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A1F14);
     auto* body = selectableText(QStringLiteral("﴿") + verse.text + QStringLiteral("﴾"),
                                 quranVerseStyle(24, 600, 2.0).withColor(ink), Qt::AlignHCenter);
@@ -337,8 +337,8 @@ QWidget* verseOfDayPage(QuranRepository& repository) {
             shown = new QWidget;
             auto* v = new QVBoxLayout(shown);
             v->setContentsMargins(0, 0, 0, 0);
-            v->addWidget(homeDetailAppBar(shown, homeText("آية اليوم", "Verse of the day")));
-            v->addWidget(new StyledLabel(homeText("تعذّر قراءة الآية", "The verse could not be read"),
+            v->addWidget(homeDetailAppBar(shown, HomeText::tr("آية اليوم")));
+            v->addWidget(new StyledLabel(HomeText::tr("تعذّر قراءة الآية"),
                                          homeDateStyle(shown, 15, 400, AppColors::mutedText(shown)), Qt::AlignCenter),
                          1);
         }

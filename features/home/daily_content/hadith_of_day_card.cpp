@@ -21,8 +21,7 @@ std::optional<bool> g_found;
 
 std::optional<QString> hadithOfDayUnavailableReason() {
     if (!g_found || *g_found) return std::nullopt;
-    return homeText("لا يظهر حديث اليوم: لا توجد مجموعة أحاديث مثبتة.",
-                    "The hadith of the day is not shown: no hadith collection is installed.");
+    return HomeText::tr("لا يظهر حديث اليوم: لا توجد مجموعة أحاديث مثبتة.");
 }
 
 HadithOfDayCard::HadithOfDayCard(HadithRepository& repository, std::function<void(const HadithModel&)> openDetail,
@@ -60,7 +59,7 @@ void HadithOfDayCard::fill(const HadithModel& hadith) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new HomeSectionHeader(homeText("حديث اليوم", "Hadith of the day"), faSolid(0xF518)));
+    column->addWidget(new HomeSectionHeader(HomeText::tr("حديث اليوم"), faSolid(0xF518)));
     column->addSpacing(14);
     const AppTextStyle style = AppTextStyles::hadithText(17, 1.9).withColor(theme.onSurface);
     auto* text = new StyledLabel(hadith.textAr.trimmed(), style, Qt::AlignHCenter, true);
@@ -83,6 +82,6 @@ void HadithOfDayCard::fill(const HadithModel& hadith) {
     });
     m_card->setObjectName(QStringLiteral("home.hadithOfDay"));
     m_card->setFocusPolicy(Qt::TabFocus);
-    m_card->setAccessibleName(homeText("حديث اليوم", "Hadith of the day"));
+    m_card->setAccessibleName(HomeText::tr("حديث اليوم"));
     layout()->addWidget(m_card);
 }

@@ -253,8 +253,8 @@ QCoro::Task<std::optional<QDate>> pickConverterDate(QWidget* context, QDate init
     layout->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     // Qt's own button texts are English only.
-    buttons->button(QDialogButtonBox::Ok)->setText(homeText("حسنًا", "OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(homeText("إلغاء", "Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(HomeText::tr("حسنًا"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(HomeText::tr("إلغاء"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
@@ -304,10 +304,9 @@ QString DateSettingsSheet::converterText(const QDate& d) {
 
 QString DateSettingsSheet::agreementLine(const QDate& date, int correction) {
     const HijriDate h = hijriOf(date, correction);
-    return formatNumerals(homeText("يوافق: ", "Corresponds to: ") + HomeDateNames::weekday(date.dayOfWeek()) +
-                          homeText("، ", ", ") + QString::number(h.day) + QLatin1Char(' ') +
-                          HomeDateNames::hijriMonth(h.month) + homeText("، ", ", ") + QString::number(h.year) +
-                          HomeDateNames::hijriEraSuffix());
+    return formatNumerals(HomeText::tr("يوافق: ") + HomeDateNames::weekday(date.dayOfWeek()) + HomeText::tr("، ") +
+                          QString::number(h.day) + QLatin1Char(' ') + HomeDateNames::hijriMonth(h.month) +
+                          HomeText::tr("، ") + QString::number(h.year) + HomeDateNames::hijriEraSuffix());
 }
 
 DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollController* scroll,
@@ -331,22 +330,22 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     list->addWidget(new KitHandle(QStringLiteral("home")), 0, Qt::AlignHCenter);
     list->addSpacing(16 + 4);
     list->addWidget(
-        new StyledLabel(homeText("التاريخ", "Date"), homeDateStyle(this, 20, 700, theme.onSurface), Qt::AlignHCenter));
+        new StyledLabel(HomeText::tr("التاريخ"), homeDateStyle(this, 20, 700, theme.onSurface), Qt::AlignHCenter));
     list->addSpacing(8 + 16);
 
-    auto sectionLabel = [&](const char* ar, const char* en) {
+    auto sectionLabel = [&](const char* ar) {
         list->addWidget(
-            new StyledLabel(homeText(ar, en), homeDateStyle(this, 15, 600, theme.onSurface), Qt::AlignLeft, true));
+            new StyledLabel(HomeText::tr(ar), homeDateStyle(this, 15, 600, theme.onSurface), Qt::AlignLeft, true));
         list->addSpacing(10);
     };
-    sectionLabel("تصحيح التاريخ الهجري", "Hijri date correction");
+    sectionLabel(QT_TRANSLATE_NOOP("HomeText", "تصحيح التاريخ الهجري"));
     m_chips = new HijriCorrectionChips(m_settings.hijriCorrection.value(),
                                        [this](int value) { startDetached(m_settings.setHijriCorrection(value)); });
     m_chips->setObjectName(QStringLiteral("correctionChips"));
     list->addWidget(m_chips);
     list->addSpacing(28);
 
-    sectionLabel("التحويل من ميلادي إلى هجري", "Convert Gregorian to Hijri");
+    sectionLabel(QT_TRANSLATE_NOOP("HomeText", "التحويل من ميلادي إلى هجري"));
     auto* box = new RoundedBox([this] { startDetached(pickDate()); }, 10);
     box->setColors(theme.dark ? withOpacity(Qt::white, 0.06) : QColor(0xF2, 0xF2, 0xF2), {});
     box->setObjectName(QStringLiteral("converterBox"));
@@ -368,7 +367,7 @@ DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollCo
     list->addWidget(m_agreement);
     list->addSpacing(28);
 
-    sectionLabel("تنسيق التاريخ في واجهة التطبيق الرئيسية", "Date format on the home page");
+    sectionLabel(QT_TRANSLATE_NOOP("HomeText", "تنسيق التاريخ في واجهة التطبيق الرئيسية"));
     for (int i = 0; i < kFormatCount; ++i) {
         auto* row = new FormatRow([this, i] { m_settings.setDateFormat(i); }, this);
         row->setObjectName(QStringLiteral("format%1").arg(i));

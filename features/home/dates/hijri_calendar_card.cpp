@@ -32,17 +32,16 @@ struct GreatDay {
     int day;
     int month;
     const char* ar;
-    const char* en;
 };
 
 constexpr std::array<GreatDay, 7> kGreatDays{{
-    {1, 1, "بداية العام الهجري", "the Hijri new year"},
-    {10, 1, "عاشوراء", "Ashura"},
-    {1, 9, "رمضان", "Ramadan"},
-    {21, 9, "العشر الأواخر", "the last ten nights"},
-    {1, 10, "عيد الفطر", "Eid al-Fitr"},
-    {9, 12, "يوم عرفة", "the day of Arafah"},
-    {10, 12, "عيد الأضحى", "Eid al-Adha"},
+    {1, 1, QT_TRANSLATE_NOOP("HomeText", "بداية العام الهجري")},
+    {10, 1, QT_TRANSLATE_NOOP("HomeText", "عاشوراء")},
+    {1, 9, QT_TRANSLATE_NOOP("HomeText", "رمضان")},
+    {21, 9, QT_TRANSLATE_NOOP("HomeText", "العشر الأواخر")},
+    {1, 10, QT_TRANSLATE_NOOP("HomeText", "عيد الفطر")},
+    {9, 12, QT_TRANSLATE_NOOP("HomeText", "يوم عرفة")},
+    {10, 12, QT_TRANSLATE_NOOP("HomeText", "عيد الأضحى")},
 }};
 
 }  // namespace
@@ -54,8 +53,7 @@ HijriWeekDots::HijriWeekDots(int today, QWidget* parent) : QWidget(parent), m_to
 
 void HijriWeekDots::setToday(int today) {
     m_today = today;
-    setAccessibleName(homeText("عرض أسبوعي غير تفاعلي. اليوم ", "Week view, not interactive. Today ") +
-                      HomeDateNames::calendarCardWeekday(today));
+    setAccessibleName(HomeText::tr("عرض أسبوعي غير تفاعلي. اليوم ") + HomeDateNames::calendarCardWeekday(today));
     update();
 }
 
@@ -112,7 +110,7 @@ std::optional<HijriCalendarCard::NextEvent> HijriCalendarCard::nextEvent(const H
         const int days = static_cast<int>(today.daysTo(on));
         if (days > 0 && days < best) {
             best = days;
-            chosen = NextEvent{homeText(event.ar, event.en), days};
+            chosen = NextEvent{HomeText::tr(event.ar), days};
         }
     }
     return chosen;
@@ -141,8 +139,8 @@ void HijriCalendarCard::build() {
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     // The title keeps its one line; the next event takes what is left.
-    auto* title = new StyledLabel(homeText("التقويم الهجري", "Hijri calendar"),
-                                  homeDateStyle(this, 15, 700, AppColors::gold()), Qt::AlignLeft | Qt::AlignTop, false);
+    auto* title = new StyledLabel(HomeText::tr("التقويم الهجري"), homeDateStyle(this, 15, 700, AppColors::gold()),
+                                  Qt::AlignLeft | Qt::AlignTop, false);
     title->setObjectName(QStringLiteral("hijriTitle"));
     title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     top->addWidget(title, 0, Qt::AlignTop);
@@ -214,13 +212,14 @@ void HijriCalendarCard::refresh() {
 
     const auto event = nextEvent(h);
     const auto daysLeft = [](int days) {
-        if (!AppLanguage::isArabic()) return formatNumerals(QString::number(days)) + QStringLiteral(" days until ");
+        // Each language counts in its own grammar (Arabic has a dual and two plurals).
+        if (!AppLanguage::isArabic()) return formatNumerals(QString::number(days)) + QStringLiteral(" days");
         return arabicCount(days, ArabicCounted{QStringLiteral("لا أيام"), QStringLiteral("يوم واحد"),
                                                QStringLiteral("يومان"), QStringLiteral("%1 أيام"),
-                                               QStringLiteral("%1 يومًا"), QStringLiteral("%1 يوم")}) +
-               QStringLiteral(" على ");
+                                               QStringLiteral("%1 يومًا"), QStringLiteral("%1 يوم")});
     };
-    m_event->setStyledText(!event ? QString() : homeText("متبقي ", "") + daysLeft(event->days) + event->name);
+    m_event->setStyledText(!event ? QString()
+                                  : HomeText::tr("متبقي %1 على %2").arg(daysLeft(event->days), event->name));
     m_event->setVisible(event.has_value());
 
     m_moon->setDark(AppTheme::of(this).dark);
@@ -239,8 +238,8 @@ void HijriCalendarCard::refresh() {
     m_hijriDay->setStyledText(formatNumerals(QString::number(h.day)));
     // One label for the whole block, in Western digits.
     m_block->setAccessibleName(QString::number(h.day) + QLatin1Char(' ') + hijriMonth + QLatin1Char(' ') +
-                               QString::number(h.year) + homeText(" هجري، ", " AH, ") + QString::number(today.day()) +
+                               QString::number(h.year) + HomeText::tr(" هجري، ") + QString::number(today.day()) +
                                QLatin1Char(' ') + gregorianMonth + QLatin1Char(' ') + QString::number(today.year()) +
-                               homeText(" ميلادي", " AD"));
+                               HomeText::tr(" ميلادي"));
     m_weekday->setStyledText(HomeDateNames::calendarCardWeekday(today.dayOfWeek()));
 }

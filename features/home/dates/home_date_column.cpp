@@ -16,7 +16,7 @@ public:
                 HomeDateColumn::nextDayAction()};
     }
     QString localizedActionDescription(const QString& name) const override {
-        if (name == QAccessibleActionInterface::pressAction()) return homeText("إعدادات التاريخ", "Date settings");
+        if (name == QAccessibleActionInterface::pressAction()) return HomeText::tr("إعدادات التاريخ");
         return name;
     }
     void doAction(const QString& name) override {
@@ -45,12 +45,12 @@ HomeDateColumn::HomeDateColumn(std::function<void()> onTap, std::function<void(b
         return true;
     }();
     Q_UNUSED(installed);
-    setAccessibleDescription(homeText("إعدادات التاريخ", "Date settings"));
+    setAccessibleDescription(HomeText::tr("إعدادات التاريخ"));
 }
 
 void HomeDateColumn::step(bool forward) {
     if (m_step) m_step(forward);
 }
 
-QString HomeDateColumn::previousDayAction() { return homeText("اليوم السابق", "Previous day"); }
-QString HomeDateColumn::nextDayAction() { return homeText("اليوم التالي", "Next day"); }
+QString HomeDateColumn::previousDayAction() { return HomeText::tr("اليوم السابق"); }
+QString HomeDateColumn::nextDayAction() { return HomeText::tr("اليوم التالي"); }

@@ -167,8 +167,8 @@ void HomeDateInsightCard::build() {
     link->setObjectName(QStringLiteral("backToToday"));
     auto* linkLayout = new QHBoxLayout(link);
     linkLayout->setContentsMargins(0, 0, 0, 0);
-    linkLayout->addWidget(new StyledLabel(homeText("العودة لليوم", "Back to today"),
-                                          homeDateStyle(this, 13, 600, AppColors::gold()), Qt::AlignRight));
+    linkLayout->addWidget(
+        new StyledLabel(HomeText::tr("العودة لليوم"), homeDateStyle(this, 13, 600, AppColors::gold()), Qt::AlignRight));
     back->addWidget(link);
     column->addWidget(m_backRow);
 
@@ -189,8 +189,7 @@ void HomeDateInsightCard::refresh() {
 
     m_clock->setStyledText(fmtHHMM(m_now));
     const auto& city = m_controller.selectedCity.value();
-    m_country->setStyledText(city ? CityDisplayFormatter::countryLabel(*city)
-                                  : homeText("اختر المدينة", "Choose city"));
+    m_country->setStyledText(city ? CityDisplayFormatter::countryLabel(*city) : HomeText::tr("اختر المدينة", "short"));
 
     const QDate viewed = m_controller.selectedDate.value().date();
     const HijriDate hijri = hijriOf(viewed, m_controller.hijriCorrection.value());

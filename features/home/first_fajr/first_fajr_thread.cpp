@@ -12,7 +12,7 @@
 
 namespace {
 
-QString firstAdhanWord() { return homeText("الأذان الأول ", "First adhan "); }
+QString firstAdhanWord() { return HomeText::tr("الأذان الأول "); }
 
 }  // namespace
 

@@ -44,16 +44,16 @@ QList<ForbiddenTimesCell> forbiddenTimesCells(const QList<ForbiddenPeriod>& peri
         ForbiddenTimesCell cell{period.kind, {}, {}, live && now >= period.start && now < period.end};
         switch (period.kind) {
         case ForbiddenPeriodKind::fromFajr:
-            cell.label = homeText("من الفجر", "From fajr");
-            cell.value = homeText("حتى ", "Until ") + format(period.end);
+            cell.label = HomeText::tr("من الفجر");
+            cell.value = HomeText::tr("حتى ") + format(period.end);
             break;
         case ForbiddenPeriodKind::zenith:
-            cell.label = homeText("قبيل الظهر", "Before dhuhr");
-            cell.value = homeText("من ", "From ") + format(period.start);
+            cell.label = HomeText::tr("قبيل الظهر");
+            cell.value = HomeText::tr("من ") + format(period.start);
             break;
         case ForbiddenPeriodKind::fromAsr:
-            cell.label = homeText("من العصر", "From asr");
-            cell.value = homeText("حتى المغرب", "Until maghrib");
+            cell.label = HomeText::tr("من العصر");
+            cell.value = HomeText::tr("حتى المغرب");
             break;
         }
         cells.append(cell);
@@ -66,8 +66,8 @@ ForbiddenTimesRow::ForbiddenTimesRow(const PrayerTimeModel& times, QColor divide
     : QWidget(parent), m_periods(ForbiddenPrayerTimes::of(times, date)), m_divider(std::move(dividerColor)),
       m_live(live), m_format(std::move(format)) {
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(homeText("أوقات النهي عن صلاة التطوّع", "Times when voluntary prayer is disliked"));
-    setAccessibleDescription(homeText("شرح أوقات النهي وأدلّتها", "Explain these times and their evidence"));
+    setAccessibleName(HomeText::tr("أوقات النهي عن صلاة التطوّع"));
+    setAccessibleDescription(HomeText::tr("شرح أوقات النهي وأدلّتها"));
 
     const QColor muted = AppColors::mutedText(this);
     auto* column = new QVBoxLayout(this);
@@ -77,8 +77,7 @@ ForbiddenTimesRow::ForbiddenTimesRow(const PrayerTimeModel& times, QColor divide
     auto* heading = new QHBoxLayout;
     heading->setSpacing(4);
     heading->addStretch();
-    auto* title = styledLabel(homeText("أوقات النهي عن صلاة التطوّع", "Times when voluntary prayer is disliked"), 13,
-                              QFont::DemiBold);
+    auto* title = styledLabel(HomeText::tr("أوقات النهي عن صلاة التطوّع"), 13, QFont::DemiBold);
     setTextColor(title, muted);
     heading->addWidget(title);
     heading->addWidget(new FaIcon(faSolid(0xF05A), 11, muted));

@@ -197,11 +197,11 @@ HeroBanner::HeroBanner(PrayerTimesController& controller, QWidget* parent) : QWi
         v->addStretch();
         v->addWidget(new FaIcon(faRegular(0xF0C2), 36, QColor::fromRgba(AppColors::kAccentGold)), 0, Qt::AlignCenter);
         auto* message = whiteLabel(15, QFont::DemiBold);
-        message->setText(homeText("تعذّر تحميل مواقيت الصلاة", "Could not load the prayer times"));
+        message->setText(HomeText::tr("تعذّر تحميل مواقيت الصلاة"));
         message->setAlignment(Qt::AlignCenter);
         message->setObjectName(QStringLiteral("heroError"));
         v->addWidget(message);
-        auto* retry = new QPushButton(homeText("إعادة المحاولة", "Try again"));
+        auto* retry = new QPushButton(HomeText::tr("إعادة المحاولة"));
         retry->setObjectName(QStringLiteral("heroRetry"));
         retry->setFlat(true);
         retry->setCursor(Qt::PointingHandCursor);
@@ -334,9 +334,8 @@ void HeroBanner::showState(const HeroDisplayState& state) {
     const QString sep = QStringLiteral("، ");
     m_column->setAccessibleName(headline + QLatin1Char(' ') + countdown + sep + startLabel + QLatin1Char(' ') +
                                 startTime + sep + endLabel + QLatin1Char(' ') + endTime);
-    m_column->setAccessibleDescription(state.phase == HeroCountdownPhase::passed
-                                           ? homeText("عرض ما بقي من الوقت", "Show the time remaining")
-                                           : homeText("عرض ما مضى من الوقت", "Show the time elapsed"));
+    m_column->setAccessibleDescription(state.phase == HeroCountdownPhase::passed ? HomeText::tr("عرض ما بقي من الوقت")
+                                                                                 : HomeText::tr("عرض ما مضى من الوقت"));
 }
 
 void HeroBanner::fitCountdown() {

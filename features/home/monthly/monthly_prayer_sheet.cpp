@@ -122,12 +122,8 @@ QString MonthlyPrayerSheet::dayLine(const QDate& date) {
 
 QStringList MonthlyPrayerSheet::columnLabels(const QDate& date) {
     const bool friday = date.dayOfWeek() == Qt::Friday;
-    return {homeText("فجر", "Fajr"),
-            homeText("شروق", "Sunrise"),
-            friday ? homeText("جمعة", "Jumuah") : homeText("ظهر", "Dhuhr"),
-            homeText("عصر", "Asr"),
-            homeText("مغرب", "Maghrib"),
-            homeText("عشاء", "Isha")};
+    return {HomeText::tr("فجر"), HomeText::tr("شروق"), friday ? HomeText::tr("جمعة") : HomeText::tr("ظهر"),
+            HomeText::tr("عصر"), HomeText::tr("مغرب"), HomeText::tr("عشاء")};
 }
 
 MonthlyPrayerSheet::MonthlyPrayerSheet(int month, MonthPrayersLoader loader, QWidget* parent)
@@ -197,7 +193,7 @@ MonthlyPrayerSheet::MonthlyPrayerSheet(int month, MonthPrayersLoader loader, QWi
 MonthlyPrayerSheet::~MonthlyPrayerSheet() = default;
 
 QString MonthlyPrayerSheet::title() const {
-    return homeText("مواقيت الصلاة ", "Prayer times ") + HomeDateNames::gregorianMonth(m_month);
+    return HomeText::tr("مواقيت الصلاة ") + HomeDateNames::gregorianMonth(m_month);
 }
 
 bool MonthlyPrayerSheet::isToday(const PrayerTimeModel& day) const {

@@ -103,7 +103,7 @@ PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, Q
     m_card = new HomeCard(m_content, false, 0, [this] {
         if (m_hooks.openMonthlySheet) m_hooks.openMonthlySheet(this, m_controller.selectedDate.value().date().month());
     });
-    m_card->setAccessibleDescription(homeText("عرض مواقيت الشهر", "Show the month's prayer times"));
+    m_card->setAccessibleDescription(HomeText::tr("عرض مواقيت الشهر"));
     m_card->installEventFilter(this);
     outer->addWidget(m_card);
 
@@ -219,13 +219,13 @@ QWidget* PrayerGridCard::buildNightRow(const PrayerTimeModel& day, const QDate& 
     h->setContentsMargins(16, 12, 16, 12);
     h->setSpacing(0);
     h->addStretch();
-    h->addWidget(label(homeText("منتصف الليل", "Midnight"), 13, QFont::Normal, muted, QStringLiteral("night")));
+    h->addWidget(label(HomeText::tr("منتصف الليل"), 13, QFont::Normal, muted, QStringLiteral("night")));
     h->addSpacing(6);
     h->addWidget(label(fmtHHMM(*midnight), 14, QFont::Bold, text, QStringLiteral("night")));
     h->addSpacing(12);
     h->addWidget(new VerticalRule);
     h->addSpacing(12);
-    h->addWidget(label(homeText("الثلث الأخير", "Last third"), 13, QFont::Normal, muted, QStringLiteral("night")));
+    h->addWidget(label(HomeText::tr("الثلث الأخير"), 13, QFont::Normal, muted, QStringLiteral("night")));
     h->addSpacing(6);
     h->addWidget(label(fmtHHMM(*lastThird), 14, QFont::Bold, text, QStringLiteral("night")));
     h->addStretch();

@@ -37,8 +37,8 @@ QVBoxLayout* plainColumn(QWidget* owner) {
 }
 
 QString fastHoursText(qint64 minutes) {
-    return formatNumerals(homeText("ساعات الصيام ", "Fasting hours ") + QString::number(minutes / 60) +
-                          homeText("س ", "h ") + QString::number(minutes % 60) + homeText("د", "m"));
+    return formatNumerals(HomeText::tr("ساعات الصيام ") + QString::number(minutes / 60) + HomeText::tr("س ") +
+                          QString::number(minutes % 60) + HomeText::tr("د"));
 }
 
 // A time of the day in the Ramadan screen, iftar gold.
@@ -89,9 +89,9 @@ public:
         row->addStretch(1);
         row->addWidget(new FaIcon(faSolid(0xF2F2), 18, AppColors::gold()));
         row->addSpacing(8);
-        auto* text = new StyledLabel(formatNumerals(homeText("مدة الصيام: ", "Fast length: ") +
-                                                    QString::number(minutes / 60) + homeText(" ساعة و ", " h ") +
-                                                    QString::number(minutes % 60) + homeText(" دقيقة", " min")),
+        auto* text = new StyledLabel(formatNumerals(HomeText::tr("مدة الصيام: ") + QString::number(minutes / 60) +
+                                                    HomeText::tr(" ساعة و ") + QString::number(minutes % 60) +
+                                                    HomeText::tr(" دقيقة")),
                                      homeDateStyle(this, 14, 600, AppColors::gold()));
         text->setObjectName(QStringLiteral("ramadanFastLength"));
         row->addWidget(text);
@@ -130,7 +130,7 @@ QString ramadanDurationText(qint64 seconds) {
 QString ramadanTimeText(const QTime& time, bool use24Hour) {
     if (use24Hour) return formatNumerals(twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()));
     const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString half = time.hour() < 12 ? homeText("ص", "AM") : homeText("م", "PM");
+    const QString half = time.hour() < 12 ? HomeText::tr("ص") : HomeText::tr("م");
     return formatNumerals(twoDigits(hour) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(' ') + half);
 }
 
@@ -157,13 +157,13 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(new FaIcon(faRegular(0xF186), 15, green));
-    title->addWidget(new StyledLabel(homeText("رمضان", "Ramadan"), homeDateStyle(this, 17, 900, green)));
+    title->addWidget(new StyledLabel(HomeText::tr("رمضان"), homeDateStyle(this, 17, 900, green)));
     title->addStretch(1);
     column->addLayout(title);
     column->addSpacing(4);
-    auto* fajr = new StyledLabel(homeText("الفجر ", "Fajr ") +
-                                     ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
-                                 homeDateStyle(this, 13, 400, muted));
+    auto* fajr =
+        new StyledLabel(HomeText::tr("الفجر ") + ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
+                        homeDateStyle(this, 13, 400, muted));
     fajr->setObjectName(QStringLiteral("ramadanFajr"));
     column->addWidget(fajr);
     column->addSpacing(12);
@@ -175,9 +175,9 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     m_countdown->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                               (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     column->addWidget(m_countdown);
-    m_caption = new StyledLabel(homeText("متبقي على الإفطار", "left until iftar"), homeDateStyle(this, 13, 400, muted));
+    m_caption = new StyledLabel(HomeText::tr("متبقي على الإفطار"), homeDateStyle(this, 13, 400, muted));
     column->addWidget(m_caption);
-    m_broken = new StyledLabel(homeText("أفطرت", "Fast broken"), homeDateStyle(this, 24, 600, green));
+    m_broken = new StyledLabel(HomeText::tr("أفطرت"), homeDateStyle(this, 24, 600, green));
     m_broken->setObjectName(QStringLiteral("ramadanBroken"));
     column->addWidget(m_broken);
     column->addSpacing(12);
@@ -187,7 +187,7 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     auto* card = new HomeCard(m_content, true, 18, std::move(openDetail));
     card->setObjectName(QStringLiteral("home.ramadan"));
     card->setFocusPolicy(Qt::TabFocus);
-    card->setAccessibleName(homeText("رمضان", "Ramadan"));
+    card->setAccessibleName(HomeText::tr("رمضان"));
     outer->addWidget(card);
     refresh();
     // The time left moves on by itself, and the card turns to "broken" at
@@ -214,10 +214,10 @@ QString RamadanCard::countdownText() const {
 RamadanDetailScreen::RamadanDetailScreen(PrayerTimesController& controller, QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     auto* column = plainColumn(this);
-    column->addWidget(homeDetailAppBar(this, homeText("رمضان", "Ramadan")));
+    column->addWidget(homeDetailAppBar(this, HomeText::tr("رمضان")));
     const auto today = controller.todayPrayers.value();
     if (!today) {
-        auto* none = new StyledLabel(homeText("لا توجد بيانات", "No data"),
+        auto* none = new StyledLabel(HomeText::tr("لا توجد بيانات"),
                                      homeDateStyle(this, 15, 400, AppColors::mutedText(this)), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("ramadanNoData"));
         column->addWidget(none, 1);
@@ -229,30 +229,29 @@ RamadanDetailScreen::RamadanDetailScreen(PrayerTimesController& controller, QWid
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(0);
     const int hijriDay = hijriOf(now.toLocalTime().date(), controller.hijriCorrection.value()).day;
-    auto* dayLine = new StyledLabel(
-        formatNumerals(homeText("اليوم ", "Day ") + QString::number(hijriDay) + homeText(" من رمضان", " of Ramadan")),
-        homeDateStyle(this, 22, 700, AppColors::gold()));
+    auto* dayLine =
+        new StyledLabel(formatNumerals(HomeText::tr("اليوم ") + QString::number(hijriDay) + HomeText::tr(" من رمضان")),
+                        homeDateStyle(this, 22, 700, AppColors::gold()));
     dayLine->setObjectName(QStringLiteral("ramadanDay"));
     body->addWidget(dayLine);
     body->addSpacing(28);
     struct Row {
         const char* ar;
-        const char* en;
         PrayerName prayer;
         FaGlyph glyph;
         bool highlighted;
     };
     const Row rows[] = {
-        {"الإمساك (الفجر)", "Imsak (Fajr)", PrayerName::fajr, faSolid(0xF6C4), false},
-        {"الشروق", "Sunrise", PrayerName::shurouq, faRegular(0xF185), false},
-        {"الظهر", "Dhuhr", PrayerName::dhuhr, faRegular(0xF185), false},
-        {"العصر", "Asr", PrayerName::asr, faRegular(0xF185), false},
-        {"الإفطار (المغرب)", "Iftar (Maghrib)", PrayerName::maghrib, faRegular(0xF186), true},
-        {"العشاء", "Isha", PrayerName::isha, faRegular(0xF186), false},
+        {QT_TRANSLATE_NOOP("HomeText", "الإمساك (الفجر)"), PrayerName::fajr, faSolid(0xF6C4), false},
+        {QT_TRANSLATE_NOOP("HomeText", "الشروق"), PrayerName::shurouq, faRegular(0xF185), false},
+        {QT_TRANSLATE_NOOP("HomeText", "الظهر"), PrayerName::dhuhr, faRegular(0xF185), false},
+        {QT_TRANSLATE_NOOP("HomeText", "العصر"), PrayerName::asr, faRegular(0xF185), false},
+        {QT_TRANSLATE_NOOP("HomeText", "الإفطار (المغرب)"), PrayerName::maghrib, faRegular(0xF186), true},
+        {QT_TRANSLATE_NOOP("HomeText", "العشاء"), PrayerName::isha, faRegular(0xF186), false},
     };
     const bool use24 = ramadanUses24Hour();
     for (const Row& row : rows) {
-        body->addWidget(new TimeTile(homeText(row.ar, row.en), formatNumerals(today->displayTime(row.prayer, use24)),
+        body->addWidget(new TimeTile(HomeText::tr(row.ar), formatNumerals(today->displayTime(row.prayer, use24)),
                                      row.glyph, row.highlighted));
         body->addSpacing(8);
     }

@@ -148,7 +148,7 @@ QWidget* HomeScreen::buildHeader() {
     updateCityLabel();
 
     auto* layoutButton = new AdaptiveIconButton(
-        faSolid(0xF0C9), [this] { openHomeFeedLayout(); }, homeText("تخطيط الصفحة الرئيسية", "Home layout"), 24, 46);
+        faSolid(0xF0C9), [this] { openHomeFeedLayout(); }, HomeText::tr("تخطيط الصفحة الرئيسية"), 24, 46);
     layoutButton->setObjectName(QStringLiteral("home.layout"));
     auto* leading = new QWidget;
     auto* lead = new QHBoxLayout(leading);
@@ -159,7 +159,7 @@ QWidget* HomeScreen::buildHeader() {
         [this] {
             if (m_sections.pushNamed) m_sections.pushNamed(QStringLiteral("/settings"), {});
         },
-        homeText("الإعدادات", "Settings"), 22, 46);
+        HomeText::tr("الإعدادات"), 22, 46);
     settingsButton->setObjectName(QStringLiteral("home.settings"));
 
     GradientSliverAppBar::Options options;
@@ -178,7 +178,7 @@ QWidget* HomeScreen::buildHeader() {
 void HomeScreen::updateCityLabel() {
     if (!m_cityLabel) return;
     const auto city = m_controller ? m_controller->selectedCity.value() : std::nullopt;
-    m_cityLabel->setText(city ? cityNameInInterfaceLanguage(*city) : homeText("اختر المدينة", "Choose a city"));
+    m_cityLabel->setText(city ? cityNameInInterfaceLanguage(*city) : HomeText::tr("اختر المدينة"));
 }
 
 QString HomeScreen::cityLabel() const { return m_cityLabel->text(); }

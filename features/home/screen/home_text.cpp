@@ -5,10 +5,6 @@
 
 #include <utility>
 
-QString homeText(const char* arabic, const char* english) {
-    return QString::fromUtf8(AppLanguage::isArabic() ? arabic : english);
-}
-
 QString homePrayerName(PrayerName prayer, const QDate& date) {
     if (AppLanguage::isArabic()) return notificationLabel(prayer, date);
     const bool friday = prayer == PrayerName::dhuhr && date.isValid() && date.dayOfWeek() == Qt::Friday;

@@ -2,12 +2,15 @@
 
 #include "core/constants/prayer_name.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 
-// The home page's own texts in the interface language: Arabic first, with
-// an English form for the English interface.
-QString homeText(const char* arabic, const char* english);
+// The home page's own texts: HomeText::tr("…") with the Arabic text, whose
+// English form the English catalogue holds.
+struct HomeText {
+    Q_DECLARE_TR_FUNCTIONS(HomeText)
+};
 
 // The name a prayer goes by on a date: "الجمعة" for dhuhr on a Friday.
 QString homePrayerName(PrayerName prayer, const QDate& date);

@@ -2,6 +2,7 @@
 
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
+#include "core/l10n/calendar_names.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString gregorianMonthName(int month) {
-    static const char* const names[] = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
-                                        "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
 
 // A row with a tinted face when it is the next prayer.
 class TodayRowFace : public QWidget {
@@ -52,8 +47,10 @@ TodaySheetContent todaySheetContent(const TodaySheetInputs& in) {
     TodaySheetContent out;
     const QDate date = in.now.date();
     out.title = HomeDateInsightCard::weekdayAndHijri(date, hijriOf(date, in.hijriCorrection));
-    out.subtitle = formatNumerals(
-        QStringLiteral("%1 %2 %3").arg(date.day()).arg(gregorianMonthName(date.month())).arg(date.year()));
+    out.subtitle = formatNumerals(QStringLiteral("%1 %2 %3")
+                                      .arg(date.day())
+                                      .arg(CalendarNames::gregorianMonthArabic(date.month()))
+                                      .arg(date.year()));
     if (!in.cityName.isEmpty()) out.subtitle += QStringLiteral(" · ") + in.cityName;
     if (!in.today) {
         out.message = QStringLiteral("لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.");

@@ -1,6 +1,7 @@
 #include "features/quran/reader/reading_stats_screen.h"
 
 #include "core/startup/detached_task.h"
+#include "core/l10n/calendar_names.h"
 #include "platform/base/clock.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
@@ -504,13 +505,9 @@ int readingWeekStreak(const QList<DayReading>& days, QDate today) {
 }
 
 QString readingWeekRange(QDate start) {
-    static const std::array<QString, 12> months{
-        QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),   QStringLiteral("أبريل"),
-        QStringLiteral("مايو"),   QStringLiteral("يونيو"),  QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),
-        QStringLiteral("سبتمبر"), QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر")};
     const QDate end = start.addDays(6);
-    const QString& first = months[size_t(start.month() - 1)];
-    const QString& last = months[size_t(end.month() - 1)];
+    const QString first = CalendarNames::gregorianMonthArabic(start.month());
+    const QString last = CalendarNames::gregorianMonthArabic(end.month());
     if (start.month() == end.month())
         return QString::number(start.day()) + QStringLiteral(" - ") + QString::number(end.day()) + u' ' + last;
     return QString::number(start.day()) + u' ' + first + QStringLiteral(" - ") + QString::number(end.day()) + u' ' +

@@ -14,6 +14,7 @@
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTime>
 #include <QVBoxLayout>
@@ -49,8 +50,8 @@ QString timeOfDayText(int hour, int minute) {
     const bool evening = hour >= 12;
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     const QString clock = QStringLiteral("%1:%2").arg(h12).arg(minute, 2, 10, QLatin1Char('0'));
-    if (AppLanguage::isArabic()) return clock + (evening ? QStringLiteral(" م") : QStringLiteral(" ص"));
-    return clock + (evening ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+    return clock + (evening ? QCoreApplication::translate("ReminderScreens", " م")
+                            : QCoreApplication::translate("ReminderScreens", " ص"));
 }
 
 // ----- adhkar row
@@ -212,12 +213,10 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
         ->watch(s.useEasternNumerals);
 
     auto* anchored = new SettingsObserver([&s, task, self]() -> QWidget* {
-        const bool english = !AppLanguage::isArabic();
         QList<QWidget*> rows{
-            switchRow(english ? QStringLiteral("Khatma reminder") : QStringLiteral("تذكير الختمة"),
-                      english ? QStringLiteral(
-                                    "A daily reminder of today's reading from your khatmas, at the time set for each.")
-                              : QStringLiteral("تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة."),
+            switchRow(QCoreApplication::translate("ReminderScreens", "تذكير الختمة"),
+                      QCoreApplication::translate("ReminderScreens",
+                                                  "تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة."),
                       s.khatmaReminderEnabled.value(), [&s, task](bool v) { task(s.setKhatmaReminderEnabled(v)); }),
             switchRow(QStringLiteral("الثلث الأخير من الليل"),
                       QStringLiteral("تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة)."),

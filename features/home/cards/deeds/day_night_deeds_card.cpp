@@ -80,13 +80,13 @@ DeedsCardContent deedsCardContent(const DeedsNow& now) {
         QStringList titles;
         for (const DayNightDeed& d : now.active) {
             titles << d.title;
-            content.rows.append({d, formatNumerals(homeText("حتى ", "until ") + fmtHHMM(d.end))});
+            content.rows.append({d, formatNumerals(HomeText::tr("حتى ", "within a sentence") + fmtHHMM(d.end))});
         }
         content.subtitle = titles.join(QStringLiteral("، "));
     } else if (now.next) {
-        content.subtitle = formatNumerals(homeText("التالي: ", "Next: ") + now.next->title + QLatin1Char(' ') +
-                                          fmtHHMM(now.next->start));
-        content.rows.append({*now.next, formatNumerals(homeText("يبدأ ", "starts ") + fmtHHMM(now.next->start))});
+        content.subtitle =
+            formatNumerals(HomeText::tr("التالي: ") + now.next->title + QLatin1Char(' ') + fmtHHMM(now.next->start));
+        content.rows.append({*now.next, formatNumerals(HomeText::tr("يبدأ ") + fmtHHMM(now.next->start))});
     }
     return content;
 }
@@ -149,12 +149,11 @@ void DayNightDeedsCard::refresh() {
         tile->setObjectName(QStringLiteral("deed.") + row.deed.id);
         if (onTap) {
             tile->setAccessibleName(row.deed.title);
-            tile->setAccessibleDescription(homeText("افتح ", "Open ") + row.deed.title);
+            tile->setAccessibleDescription(HomeText::tr("افتح ") + row.deed.title);
         }
         rows.append(tile);
     }
-    m_section = new ExpandableHomeSection(faRegular(0xF017), AppColors::gold(),
-                                          homeText("من أعمال اليوم والليلة", "Deeds of the day and night"),
+    m_section = new ExpandableHomeSection(faRegular(0xF017), AppColors::gold(), HomeText::tr("من أعمال اليوم والليلة"),
                                           m_content.subtitle, rows, expanded, 20);
     m_layout->addWidget(m_section);
     setShownInFeed(this, true);

@@ -37,7 +37,7 @@ QWidget* dayRow(const HijriDayMatch& day, bool isToday, const QWidget* context) 
                                     homeDateStyle(context, 14, 700, withOpacity(theme.onSurface, 0.92)), Qt::AlignLeft),
                     1);
     line->addSpacing(16);
-    const QString trailing = isToday ? homeText("اليوم", "today")
+    const QString trailing = isToday ? HomeText::tr("اليوم")
                                      : formatNumerals(QString::number(day.date.day()) + QLatin1Char(' ') +
                                                       HomeDateNames::gregorianMonth(day.date.month()));
     auto* label = new StyledLabel(
@@ -66,7 +66,7 @@ QWidget* hadithRow(const QWidget* context) {
 
 QString hijamaSubtitle(const QDate& today, const QList<HijriDayMatch>& days) {
     if (days.isEmpty()) return {};
-    return formatNumerals(hijamaDayLabel(days.first()) + homeText("، ", ", ") +
+    return formatNumerals(hijamaDayLabel(days.first()) + HomeText::tr("، ") +
                           hijamaInDays(hijamaDaysBetween(today, days.first().date)));
 }
 
@@ -96,7 +96,7 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     line->setSpacing(0);
     line->addWidget(new FaIcon(faRegular(0xF0F3), 16, theme.mutedText));
     line->addSpacing(8);
-    line->addWidget(new StyledLabel(homeText("ذكّرني مساء اليوم السابق", "Remind me the evening before"),
+    line->addWidget(new StyledLabel(HomeText::tr("ذكّرني مساء اليوم السابق"),
                                     homeDateStyle(this, 14, 400, withOpacity(theme.onSurface, 0.92)), Qt::AlignLeft),
                     1);
     AdaptiveSwitch::Options options;
@@ -112,7 +112,7 @@ HijamaCardView::HijamaCardView(QDate today, QList<HijriDayMatch> days, bool remi
     m_tiles.append(reminderTile);
     for (auto* tile : m_tiles) rows.append(tile);
 
-    m_section = new ExpandableHomeSection(faSolid(0xF043), AppColors::gold(), homeText("أيام الحجامة", "Hijama days"),
+    m_section = new ExpandableHomeSection(faSolid(0xF043), AppColors::gold(), HomeText::tr("أيام الحجامة"),
                                           hijamaSubtitle(today, days), rows, false, 20);
     layout->addWidget(m_section);
 }

@@ -13,12 +13,12 @@ QString hijamaDayLabel(const HijriDayMatch& day) {
 }
 
 QString hijamaInDays(int days) {
-    if (days <= 0) return homeText("اليوم", "today");
-    if (days == 1) return homeText("غدًا", "tomorrow");
-    if (days == 2) return homeText("بعد يومين", "in 2 days");
+    if (days <= 0) return HomeText::tr("اليوم");
+    if (days == 1) return HomeText::tr("غدًا");
+    if (days == 2) return HomeText::tr("بعد يومين");
     const QString n = QString::number(days);
-    if (days <= 10) return homeText("بعد ", "in ") + n + homeText(" أيام", " days");
-    return homeText("بعد ", "in ") + n + homeText(" يومًا", " days");
+    if (days <= 10) return HomeText::tr("بعد ") + n + HomeText::tr(" أيام");
+    return HomeText::tr("بعد ") + n + HomeText::tr(" يومًا");
 }
 
 int hijamaDaysBetween(const QDate& from, const QDate& to) { return int(from.daysTo(to)); }

@@ -113,13 +113,13 @@ QiblaCardMap::QiblaCardMap(double latitude, double longitude, std::optional<doub
     m_panel = new QiblaMapPanel(inputs, std::nullopt, this);
     m_tap = new TapLayer(this);
     m_tap->setObjectName(QStringLiteral("qiblaCardOpen"));
-    m_tap->setAccessibleName(homeText("فتح القبلة", "Open the qibla"));
+    m_tap->setAccessibleName(HomeText::tr("فتح القبلة"));
     connect(m_tap, &QAbstractButton::clicked, this, [onOpen] {
         if (onOpen) onOpen();
     });
     m_corner = new CornerButton(this);
     m_corner->setObjectName(QStringLiteral("qiblaCardExpand"));
-    m_corner->setToolTip(homeText("فتح القبلة", "Open the qibla"));
+    m_corner->setToolTip(HomeText::tr("فتح القبلة"));
     connect(m_corner, &QAbstractButton::clicked, this, [onOpen] {
         if (onOpen) onOpen();
     });
@@ -175,10 +175,9 @@ QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> on
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto* header =
-        new HomeSectionHeader(homeText("القبلة", "Qibla"), faSolid(0xF66B), homeText("المزيد", "More"), [this] {
-            if (m_onOpen) m_onOpen();
-        });
+    auto* header = new HomeSectionHeader(HomeText::tr("القبلة"), faSolid(0xF66B), HomeText::tr("المزيد"), [this] {
+        if (m_onOpen) m_onOpen();
+    });
     m_layout->addWidget(header);
     m_layout->addSpacing(10);
     if (m_controller) m_citySubscription = m_controller->selectedCity.subscribe([this](const auto&) { rebuild(); });

@@ -241,14 +241,13 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     zakatRow->addWidget(new IconChip(faSolid(0xF51E)));  // coins
     zakatRow->addSpacing(12);
     auto* zakatTexts = column(nullptr, {});
-    zakatTexts->addWidget(
-        new ElidedLine(homeText("حاسبة الزكاة", "Zakat calculator"), homeDateStyle(this, 17, 900, theme.onSurface)));
+    zakatTexts->addWidget(new ElidedLine(HomeText::tr("حاسبة الزكاة"), homeDateStyle(this, 17, 900, theme.onSurface)));
     zakatTexts->addSpacing(4);
-    zakatTexts->addWidget(new ElidedLine(homeText("احسب المال والذهب والفضة", "Money, gold and silver"),
-                                         homeDateStyle(this, 12, 400, muted)));
+    zakatTexts->addWidget(
+        new ElidedLine(HomeText::tr("احسب المال والذهب والفضة"), homeDateStyle(this, 12, 400, muted)));
     zakatRow->addLayout(zakatTexts, 1);
     zakatRow->addSpacing(8);
-    auto* hint = new OpenHint(homeText("ابدأ الحساب", "Start"));
+    auto* hint = new OpenHint(HomeText::tr("ابدأ الحساب"));
     hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     zakatRow->addWidget(hint, 0, Qt::AlignVCenter);
     m_tiles << new QuickToolSurface(QStringLiteral("/zakat"), zakat, true, false, open);
@@ -268,10 +267,9 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
         new StyledLabel(QStringLiteral("اللَّهُ"), homeDateStyle(this, 30, 900, AppColors::gold()), Qt::AlignHCenter));
     asmaColumn->addStretch(1);
     asmaColumn->addWidget(
-        new ElidedLine(homeText("الأسماء الحسنى", "The Names of God"), homeDateStyle(this, 14, 900, theme.onSurface)));
+        new ElidedLine(HomeText::tr("الأسماء الحسنى"), homeDateStyle(this, 14, 900, theme.onSurface)));
     asmaColumn->addSpacing(2);
-    asmaColumn->addWidget(new ElidedLine(homeText("تأمل الأسماء ومعانيها", "Reflect on the names and meanings"),
-                                         homeDateStyle(this, 11, 400, muted)));
+    asmaColumn->addWidget(new ElidedLine(HomeText::tr("تأمل الأسماء ومعانيها"), homeDateStyle(this, 11, 400, muted)));
     layers->addWidget(front);
     layers->addWidget(new Watermark);
     front->raise();
@@ -283,11 +281,9 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     guideColumn->addStretch(1);
     guideColumn->addWidget(new MiniCompassDial, 0, Qt::AlignHCenter);
     guideColumn->addStretch(1);
-    guideColumn->addWidget(
-        new ElidedLine(homeText("دليل المسلم", "Muslim's guide"), homeDateStyle(this, 14, 900, theme.onSurface)));
+    guideColumn->addWidget(new ElidedLine(HomeText::tr("دليل المسلم"), homeDateStyle(this, 14, 900, theme.onSurface)));
     guideColumn->addSpacing(2);
-    guideColumn->addWidget(
-        new ElidedLine(homeText("القبلة والمساجد", "Qibla and mosques"), homeDateStyle(this, 10.5, 400, muted)));
+    guideColumn->addWidget(new ElidedLine(HomeText::tr("القبلة والمساجد"), homeDateStyle(this, 10.5, 400, muted)));
     m_tiles << new QuickToolSurface(QStringLiteral("/mosques"), guide, false, true, open);
 
     auto* lower = new QHBoxLayout;

@@ -44,8 +44,7 @@ private:
 }  // namespace
 
 QString TravelAdhkarPromptView::distanceLine(const QString& homeName, double distanceKm) {
-    return homeText("أنت على بعد ", "You are ") + travelDistanceLabel(distanceKm) + homeText(" كم من ", " km from ") +
-           homeName;
+    return HomeText::tr("أنت على بعد ") + travelDistanceLabel(distanceKm) + HomeText::tr(" كم من ") + homeName;
 }
 
 TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double distanceKm, std::function<void()> onOpen,
@@ -53,7 +52,7 @@ TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double d
     : QWidget(parent) {
     const AppTheme& theme = AppTheme::of(this);
     const QColor ink = AppColors::accentInk(this);
-    const QString title = homeText("أذكار السفر", "Travel adhkar");
+    const QString title = HomeText::tr("أذكار السفر");
     const QString line = distanceLine(homeName, distanceKm);
 
     auto* content = new QWidget;
@@ -76,7 +75,7 @@ TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double d
     row->addWidget(new FaIcon(faSolid(rtl ? 0xF053 : 0xF054), 14, theme.mutedText));
     column->addLayout(row);
     column->addSpacing(8);
-    auto* setHome = new QPushButton(homeText("هنا مدينتي الآن", "This is my city now"));
+    auto* setHome = new QPushButton(HomeText::tr("هنا مدينتي الآن"));
     setHome->setObjectName(QStringLiteral("travelSetHome"));
     setHome->setFlat(true);
     setHome->setCursor(Qt::PointingHandCursor);
@@ -95,7 +94,7 @@ TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double d
     layout->setContentsMargins(0, 0, 0, 0);
     m_card = new HomeCard(content, false, 18, std::move(onOpen));
     m_card->setAccessibleName(title + QStringLiteral(". ") + line);
-    m_card->setAccessibleDescription(homeText("افتح أذكار السفر", "Open the travel adhkar"));
+    m_card->setAccessibleDescription(HomeText::tr("افتح أذكار السفر"));
     layout->addWidget(m_card);
 }
 

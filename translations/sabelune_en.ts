@@ -1,0 +1,2053 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ar">
+<context>
+    <name>AdhanBanner</name>
+    <message>
+        <source>الأذان</source>
+        <translation type="unfinished">Adhan</translation>
+    </message>
+    <message>
+        <source>أذان %1</source>
+        <translation type="unfinished">%1 adhan</translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarCategoriesScreen</name>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarFavoritesScreen</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarHomeRules</name>
+    <message>
+        <source>تابع من حيث توقفت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد المقترح الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation type="unfinished">Start</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarHomeWidgets</name>
+    <message>
+        <source>ابحث في الأذكار والأدعية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>ذكر اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppSupport</name>
+    <message>
+        <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
+        <translation>No support server is set in this build.</translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaDetail</name>
+    <message>
+        <source>أسماء الله الحسنى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>لا يتوفر شرح لهذا الاسم في المحتوى المثبّت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaScreen</name>
+    <message>
+        <source>التأمل التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض الشبكة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله الحسنى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الأسماء...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شروح الأسماء غير مثبّتة على هذا الجهاز، فتظهر الأسماء ومعانيها المختصرة فقط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب اسمًا أو معنى مختلفًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaViewer</name>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookReaderScreen</name>
+    <message>
+        <source>إنهاء البحث</source>
+        <translation>End search</translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation>Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة والوصول</source>
+        <translation>Reading and accessibility</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الكتاب</source>
+        <translation>The book could not be opened</translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarScreen</name>
+    <message>
+        <source>اليوم</source>
+        <translation type="unfinished">today</translation>
+    </message>
+    <message>
+        <source>متبقي %1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضى %1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضى %1 أشهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الهجري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الميلادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مواقيت الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> هـ</source>
+        <translation type="unfinished"> AH</translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات</source>
+        <translation type="unfinished">No data</translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>الفجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation type="unfinished">Sunrise</translation>
+    </message>
+    <message>
+        <source>الظهر</source>
+        <translation type="unfinished">Dhuhr</translation>
+    </message>
+    <message>
+        <source>العصر</source>
+        <translation type="unfinished">Asr</translation>
+    </message>
+    <message>
+        <source>المغرب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العشاء</source>
+        <translation type="unfinished">Isha</translation>
+    </message>
+    <message>
+        <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DesktopSidebar</name>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation>Morning adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation>Evening adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار بعد الصلاة</source>
+        <translation>After-prayer adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation>Sleep adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الاستيقاظ</source>
+        <translation>Waking-up adhkar</translation>
+    </message>
+    <message>
+        <source>المسبحة</source>
+        <translation>Tasbih</translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation>Qibla</translation>
+    </message>
+    <message>
+        <source>المساجد القريبة</source>
+        <translation>Nearby mosques</translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation>Zakat calculator</translation>
+    </message>
+    <message>
+        <source>الأسماء الحسنى</source>
+        <translation>Names of Allah</translation>
+    </message>
+    <message>
+        <source>إظهار الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء الأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DhikrCards</name>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة صورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>النص مع مرجعه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>على خلفية تختارها</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackStrings</name>
+    <message>
+        <source>ما رأيك في التطبيق؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رأيك يهمّنا، ويساعدنا على تحسين التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعجبني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عندي ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لاحقًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تسألني مجددًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكرًا لك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يسعدنا أن التطبيق أعجبك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
+    <name>HadithCollectionsScreen</name>
+    <message>
+        <source>تعذّر تحميل المكتبة</source>
+        <translation>The library could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>HadithWidgets</name>
+    <message>
+        <source>لا توجد مجموعة أحاديث مثبتة</source>
+        <translation>No hadith collection is installed</translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت على هذا الجهاز أي كتاب حديث بعد، فلا يُعرض هنا شيء حتى يُثبَّت.</source>
+        <translation>This computer has no hadith book installed yet, so there is nothing to show here until one is installed.</translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأحاديث</source>
+        <translation>The hadiths could not be loaded</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>HomeDateNames</name>
+    <message>
+        <source> م</source>
+        <translation> AD</translation>
+    </message>
+    <message>
+        <source> هـ</source>
+        <translation> AH</translation>
+    </message>
+</context>
+<context>
+    <name>HomeText</name>
+    <message>
+        <source>حالة القمر</source>
+        <translation>Moon phase</translation>
+    </message>
+    <message>
+        <source>الإضاءة</source>
+        <translation>Illumination</translation>
+    </message>
+    <message>
+        <source>عمر القمر</source>
+        <translation>Moon age</translation>
+    </message>
+    <message>
+        <source> يوم</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>اليوم الهجري</source>
+        <translation>Hijri day</translation>
+    </message>
+    <message>
+        <source>الأطوار القادمة</source>
+        <translation>Upcoming phases</translation>
+    </message>
+    <message>
+        <source>بعد </source>
+        <translation>in </translation>
+    </message>
+    <message>
+        <source>% مضاء · </source>
+        <translation>% lit · </translation>
+    </message>
+    <message>
+        <source>حتى </source>
+        <comment>within a sentence</comment>
+        <translation>until </translation>
+    </message>
+    <message>
+        <source>التالي: </source>
+        <translation>Next: </translation>
+    </message>
+    <message>
+        <source>يبدأ </source>
+        <translation>starts </translation>
+    </message>
+    <message>
+        <source>افتح </source>
+        <translation>Open </translation>
+    </message>
+    <message>
+        <source>من أعمال اليوم والليلة</source>
+        <translation>Deeds of the day and night</translation>
+    </message>
+    <message>
+        <source>اليوم</source>
+        <translation>today</translation>
+    </message>
+    <message>
+        <source>، </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>ذكّرني مساء اليوم السابق</source>
+        <translation>Remind me the evening before</translation>
+    </message>
+    <message>
+        <source>أيام الحجامة</source>
+        <translation>Hijama days</translation>
+    </message>
+    <message>
+        <source>غدًا</source>
+        <translation>tomorrow</translation>
+    </message>
+    <message>
+        <source>بعد يومين</source>
+        <translation>in 2 days</translation>
+    </message>
+    <message>
+        <source> أيام</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source> يومًا</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>فتح القبلة</source>
+        <translation>Open the qibla</translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation>Qibla</translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation>Zakat calculator</translation>
+    </message>
+    <message>
+        <source>احسب المال والذهب والفضة</source>
+        <translation>Money, gold and silver</translation>
+    </message>
+    <message>
+        <source>ابدأ الحساب</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>الأسماء الحسنى</source>
+        <translation>The Names of God</translation>
+    </message>
+    <message>
+        <source>تأمل الأسماء ومعانيها</source>
+        <translation>Reflect on the names and meanings</translation>
+    </message>
+    <message>
+        <source>دليل المسلم</source>
+        <translation>Muslim&apos;s guide</translation>
+    </message>
+    <message>
+        <source>القبلة والمساجد</source>
+        <translation>Qibla and mosques</translation>
+    </message>
+    <message>
+        <source>أنت على بعد </source>
+        <translation>You are </translation>
+    </message>
+    <message>
+        <source> كم من </source>
+        <translation> km from </translation>
+    </message>
+    <message>
+        <source>أذكار السفر</source>
+        <translation>Travel adhkar</translation>
+    </message>
+    <message>
+        <source>هنا مدينتي الآن</source>
+        <translation>This is my city now</translation>
+    </message>
+    <message>
+        <source>افتح أذكار السفر</source>
+        <translation>Open the travel adhkar</translation>
+    </message>
+    <message>
+        <source>دُعَاء</source>
+        <translation>Dua</translation>
+    </message>
+    <message>
+        <source>دعاء اليوم</source>
+        <translation>Dua of the day</translation>
+    </message>
+    <message>
+        <source>آية اليوم</source>
+        <translation>Verse of the day</translation>
+    </message>
+    <message>
+        <source>سورة </source>
+        <translation>Surah </translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>أدعية</source>
+        <translation>Duas</translation>
+    </message>
+    <message>
+        <source> · الآية </source>
+        <translation> · ayah </translation>
+    </message>
+    <message>
+        <source>تعذّر قراءة الآية</source>
+        <translation>The verse could not be read</translation>
+    </message>
+    <message>
+        <source>لا يظهر حديث اليوم: لا توجد مجموعة أحاديث مثبتة.</source>
+        <translation>The hadith of the day is not shown: no hadith collection is installed.</translation>
+    </message>
+    <message>
+        <source>حديث اليوم</source>
+        <translation>Hadith of the day</translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>يوافق: </source>
+        <translation>Corresponds to: </translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>تصحيح التاريخ الهجري</source>
+        <translation>Hijri date correction</translation>
+    </message>
+    <message>
+        <source>التحويل من ميلادي إلى هجري</source>
+        <translation>Convert Gregorian to Hijri</translation>
+    </message>
+    <message>
+        <source>تنسيق التاريخ في واجهة التطبيق الرئيسية</source>
+        <translation>Date format on the home page</translation>
+    </message>
+    <message>
+        <source>بداية العام الهجري</source>
+        <translation>the Hijri new year</translation>
+    </message>
+    <message>
+        <source>عاشوراء</source>
+        <translation>Ashura</translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation>Ramadan</translation>
+    </message>
+    <message>
+        <source>العشر الأواخر</source>
+        <translation>the last ten nights</translation>
+    </message>
+    <message>
+        <source>عيد الفطر</source>
+        <translation>Eid al-Fitr</translation>
+    </message>
+    <message>
+        <source>يوم عرفة</source>
+        <translation>the day of Arafah</translation>
+    </message>
+    <message>
+        <source>عيد الأضحى</source>
+        <translation>Eid al-Adha</translation>
+    </message>
+    <message>
+        <source>عرض أسبوعي غير تفاعلي. اليوم </source>
+        <translation>Week view, not interactive. Today </translation>
+    </message>
+    <message>
+        <source>التقويم الهجري</source>
+        <translation>Hijri calendar</translation>
+    </message>
+    <message>
+        <source> هجري، </source>
+        <translation> AH, </translation>
+    </message>
+    <message>
+        <source> ميلادي</source>
+        <translation> AD</translation>
+    </message>
+    <message>
+        <source>إعدادات التاريخ</source>
+        <translation>Date settings</translation>
+    </message>
+    <message>
+        <source>اليوم السابق</source>
+        <translation>Previous day</translation>
+    </message>
+    <message>
+        <source>اليوم التالي</source>
+        <translation>Next day</translation>
+    </message>
+    <message>
+        <source>العودة لليوم</source>
+        <translation>Back to today</translation>
+    </message>
+    <message>
+        <source>اختر المدينة</source>
+        <comment>short</comment>
+        <translation>Choose city</translation>
+    </message>
+    <message>
+        <source>الأذان الأول </source>
+        <translation>First adhan </translation>
+    </message>
+    <message>
+        <source>من الفجر</source>
+        <translation>From fajr</translation>
+    </message>
+    <message>
+        <source>حتى </source>
+        <translation>Until </translation>
+    </message>
+    <message>
+        <source>قبيل الظهر</source>
+        <translation>Before dhuhr</translation>
+    </message>
+    <message>
+        <source>من </source>
+        <translation>From </translation>
+    </message>
+    <message>
+        <source>من العصر</source>
+        <translation>From asr</translation>
+    </message>
+    <message>
+        <source>حتى المغرب</source>
+        <translation>Until maghrib</translation>
+    </message>
+    <message>
+        <source>أوقات النهي عن صلاة التطوّع</source>
+        <translation>Times when voluntary prayer is disliked</translation>
+    </message>
+    <message>
+        <source>شرح أوقات النهي وأدلّتها</source>
+        <translation>Explain these times and their evidence</translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل مواقيت الصلاة</source>
+        <translation>Could not load the prayer times</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>عرض ما بقي من الوقت</source>
+        <translation>Show the time remaining</translation>
+    </message>
+    <message>
+        <source>عرض ما مضى من الوقت</source>
+        <translation>Show the time elapsed</translation>
+    </message>
+    <message>
+        <source>فجر</source>
+        <translation>Fajr</translation>
+    </message>
+    <message>
+        <source>شروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>جمعة</source>
+        <translation>Jumuah</translation>
+    </message>
+    <message>
+        <source>ظهر</source>
+        <translation>Dhuhr</translation>
+    </message>
+    <message>
+        <source>عصر</source>
+        <translation>Asr</translation>
+    </message>
+    <message>
+        <source>مغرب</source>
+        <translation>Maghrib</translation>
+    </message>
+    <message>
+        <source>عشاء</source>
+        <translation>Isha</translation>
+    </message>
+    <message>
+        <source>مواقيت الصلاة </source>
+        <translation>Prayer times </translation>
+    </message>
+    <message>
+        <source>عرض مواقيت الشهر</source>
+        <translation>Show the month&apos;s prayer times</translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation>Midnight</translation>
+    </message>
+    <message>
+        <source>الثلث الأخير</source>
+        <translation>Last third</translation>
+    </message>
+    <message>
+        <source>ساعات الصيام </source>
+        <translation>Fasting hours </translation>
+    </message>
+    <message>
+        <source>س </source>
+        <translation>h </translation>
+    </message>
+    <message>
+        <source>د</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>مدة الصيام: </source>
+        <translation>Fast length: </translation>
+    </message>
+    <message>
+        <source> ساعة و </source>
+        <translation> h </translation>
+    </message>
+    <message>
+        <source> دقيقة</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source>الفجر </source>
+        <translation>Fajr </translation>
+    </message>
+    <message>
+        <source>متبقي على الإفطار</source>
+        <translation>left until iftar</translation>
+    </message>
+    <message>
+        <source>أفطرت</source>
+        <translation>Fast broken</translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>اليوم </source>
+        <translation>Day </translation>
+    </message>
+    <message>
+        <source> من رمضان</source>
+        <translation> of Ramadan</translation>
+    </message>
+    <message>
+        <source>الإمساك (الفجر)</source>
+        <translation>Imsak (Fajr)</translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>الظهر</source>
+        <translation>Dhuhr</translation>
+    </message>
+    <message>
+        <source>العصر</source>
+        <translation>Asr</translation>
+    </message>
+    <message>
+        <source>الإفطار (المغرب)</source>
+        <translation>Iftar (Maghrib)</translation>
+    </message>
+    <message>
+        <source>العشاء</source>
+        <translation>Isha</translation>
+    </message>
+    <message>
+        <source>تخطيط الصفحة الرئيسية</source>
+        <translation>Home layout</translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>اختر المدينة</source>
+        <translation>Choose a city</translation>
+    </message>
+    <message>
+        <source>الصلاة</source>
+        <translation>Prayer</translation>
+    </message>
+    <message>
+        <source>بقي على </source>
+        <translation>Until </translation>
+    </message>
+    <message>
+        <source>أذكار اليوم</source>
+        <translation>Today&apos;s adhkar</translation>
+    </message>
+    <message>
+        <source>أدوات</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>الطور %1، إضاءة %2٪، %3</source>
+        <translation>Phase %1, %2% lit, %3</translation>
+    </message>
+    <message>
+        <source>متبقي %1 على %2</source>
+        <translation>%1 until %2</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryFaces</name>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>MushafCardModel</name>
+    <message>
+        <source>مربّع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طولي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafCardStudio</name>
+    <message>
+        <source>صورك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصور (*.png *.jpg *.jpeg *.webp *.bmp *.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا خلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع رأس السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا رأس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التعتيم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة كملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NotificationCopy</name>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source> في </source>
+        <translation> in </translation>
+    </message>
+    <message>
+        <source> حسب توقيتك المحلي</source>
+        <translation> by your local time</translation>
+    </message>
+    <message>
+        <source> حسب التوقيت المحلي في </source>
+        <translation> by local time in </translation>
+    </message>
+    <message>
+        <source>تجديد التنبيهات</source>
+        <translation>Keep your alerts going</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation>Morning adhkar</translation>
+    </message>
+    <message>
+        <source>حان وقت أذكار الصباح، اضغط لتقرأها.</source>
+        <translation>Time for the morning adhkar. Tap to read them.</translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation>Evening adhkar</translation>
+    </message>
+    <message>
+        <source>حان وقت أذكار المساء، اضغط لتقرأها.</source>
+        <translation>Time for the evening adhkar. Tap to read them.</translation>
+    </message>
+    <message>
+        <source>قال ﷺ: «تُعرض الأعمال يوم الإثنين والخميس، فأحب أن يُعرض عملي وأنا صائم».</source>
+        <translation>The Prophet ﷺ said: &quot;Deeds are presented on Monday and Thursday, and I love that my deeds be presented while I am fasting.&quot;</translation>
+    </message>
+    <message>
+        <source>صيام الإثنين غدًا</source>
+        <translation>Monday fast tomorrow</translation>
+    </message>
+    <message>
+        <source>صيام الخميس غدًا</source>
+        <translation>Thursday fast tomorrow</translation>
+    </message>
+    <message>
+        <source>سنة الفجر</source>
+        <translation>Fajr sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتا الفجر خيرٌ من الدنيا وما فيها، فصلِّهما قبل الإقامة.</source>
+        <translation>The two rak&apos;ahs of Fajr are better than the world and all it holds; pray them before the iqama.</translation>
+    </message>
+    <message>
+        <source>سنة الظهر القبلية</source>
+        <translation>Sunnah before Dhuhr</translation>
+    </message>
+    <message>
+        <source>أربع ركعات قبل فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Four rak&apos;ahs before the Dhuhr prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة الظهر البعدية</source>
+        <translation>Sunnah after Dhuhr</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة الظهر، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Dhuhr prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة المغرب</source>
+        <translation>Maghrib sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة المغرب، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Maghrib prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>سنة العشاء</source>
+        <translation>Isha sunnah</translation>
+    </message>
+    <message>
+        <source>ركعتان بعد فريضة العشاء، من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Two rak&apos;ahs after the Isha prayer, among the twelve for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation>Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>من ثنتي عشرة ركعة يُبنى بها بيت في الجنة.</source>
+        <translation>Among the twelve rak&apos;ahs for which a house is built in Paradise.</translation>
+    </message>
+    <message>
+        <source>انقر لفتح التطبيق وإيقاف الأذان.</source>
+        <translation>Click to open the app and stop the adhan.</translation>
+    </message>
+    <message>
+        <source>إيقاف الأذان</source>
+        <translation>Stop the adhan</translation>
+    </message>
+    <message>
+        <source>الأذان</source>
+        <translation>Adhan</translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation>Before the adhan</translation>
+    </message>
+    <message>
+        <source>الإقامة</source>
+        <translation>Iqama</translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation>Prayer times</translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation>Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الذكر</source>
+        <translation>Dhikr reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات عامة</source>
+        <translation>General reminders</translation>
+    </message>
+    <message>
+        <source>تذكير الختمة</source>
+        <translation>Khatma reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الصيام</source>
+        <translation>Fasting reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الحجامة</source>
+        <translation>Hijama reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الليل</source>
+        <translation>Night reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات الجمعة</source>
+        <translation>Friday reminders</translation>
+    </message>
+    <message>
+        <source>تذكيرات النوافل</source>
+        <translation>Voluntary prayer reminders</translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation>Islamic occasions</translation>
+    </message>
+    <message>
+        <source> (صامت)</source>
+        <translation> (silent)</translation>
+    </message>
+    <message>
+        <source>أذان كل صلاة في وقتها حسب مدينتك.</source>
+        <translation>Each prayer&apos;s adhan on time for your city.</translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الأذان وقبل الشروق بدقائق.</source>
+        <translation>A few minutes before the adhan and before sunrise.</translation>
+    </message>
+    <message>
+        <source>تنبيه عند الإقامة وبعد الشروق.</source>
+        <translation>At the iqama, and after sunrise.</translation>
+    </message>
+    <message>
+        <source>اقترب الشروق</source>
+        <translation>Sunrise soon</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على شروق الشمس، الساعة %2%3. وبالشروق ينتهي وقت الفجر.</source>
+        <translation>%1 to sunrise, at %2%3. Fajr time ends at sunrise.</translation>
+    </message>
+    <message>
+        <source>اقترب أذان %1</source>
+        <translation>%1 adhan soon</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على الأذان، الساعة %2%3.</source>
+        <translation>%1 to the adhan, at %2%3.</translation>
+    </message>
+    <message>
+        <source>حان الآن وقت صلاة %1%2.</source>
+        <translation>It is time for %1%2.</translation>
+    </message>
+    <message>
+        <source> الإقامة الساعة %1.</source>
+        <translation> Iqama at %1.</translation>
+    </message>
+    <message>
+        <source>أذان %1</source>
+        <translation>%1 adhan</translation>
+    </message>
+    <message>
+        <source>الشروق</source>
+        <translation>Sunrise</translation>
+    </message>
+    <message>
+        <source>أشرقت الشمس الساعة %1%2، وانتهى وقت الفجر.</source>
+        <translation>The sun rose at %1%2. Fajr time has ended.</translation>
+    </message>
+    <message>
+        <source>بعد الشروق</source>
+        <translation>After sunrise</translation>
+    </message>
+    <message>
+        <source>مضت %1 على شروق الشمس%2.</source>
+        <translation>%1 since sunrise%2.</translation>
+    </message>
+    <message>
+        <source>إقامة صلاة %1</source>
+        <translation>%1 iqama</translation>
+    </message>
+    <message>
+        <source>مضت %1 على أذان %2%3، وحان وقت الإقامة.</source>
+        <translation>%1 since the %2 adhan%3. Time for the iqama.</translation>
+    </message>
+    <message>
+        <source>الأذان الأول للفجر</source>
+        <translation>First Fajr adhan</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على دخول وقت الفجر، الساعة %2%3.</source>
+        <translation>Fajr begins in %1, at %2%3.</translation>
+    </message>
+    <message>
+        <source>الثلث الأخير من الليل</source>
+        <translation>The last third of the night</translation>
+    </message>
+    <message>
+        <source>دخل الثلث الأخير من الليل%1، وقتٌ يُستجاب فيه الدعاء ويُستحب فيه القيام.</source>
+        <translation>The last third of the night has begun%1, a time when du&apos;a is answered and night prayer is recommended.</translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation>Middle of the night</translation>
+    </message>
+    <message>
+        <source>ينتصف الليل الساعة %1%2، وفي الليل بعدُ متسع للقيام والوتر.</source>
+        <translation>The night reaches its middle at %1%2. There is still time for night prayer and witr.</translation>
+    </message>
+    <message>
+        <source>صلاة الضحى</source>
+        <translation>Duha prayer</translation>
+    </message>
+    <message>
+        <source>الظهر الساعة %1%2، فصلِّ الضحى قبله. ركعتان منها تجزئان عن صدقة كل مَفصِل.</source>
+        <translation>Dhuhr is at %1%2; pray Duha before it. Two rak&apos;ahs of it stand for a charity for every joint.</translation>
+    </message>
+    <message>
+        <source>آخر ساعة من الجمعة</source>
+        <translation>Friday&apos;s last hour</translation>
+    </message>
+    <message>
+        <source>بقيت %1 على المغرب، الساعة %2%3. أكثِر من الدعاء في آخر ساعة من الجمعة.</source>
+        <translation>%1 to Maghrib, at %2%3. Make plenty of du&apos;a in Friday&apos;s last hour.</translation>
+    </message>
+    <message>
+        <source>اختم يومك بأذكار النوم قبل أن تأوي إلى فراشك.</source>
+        <translation>End your day with the bedtime adhkar before you sleep.</translation>
+    </message>
+    <message>
+        <source> الفجر غدًا الساعة %1.</source>
+        <translation> Fajr tomorrow is at %1.</translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation>Bedtime adhkar</translation>
+    </message>
+    <message>
+        <source>الحجامة غدًا</source>
+        <translation>Hijama tomorrow</translation>
+    </message>
+    <message>
+        <source>غدًا %1، من الأيام التي تُستحب فيها الحجامة.</source>
+        <translation>Tomorrow is %1, one of the days recommended for hijama.</translation>
+    </message>
+    <message>
+        <source>الأيام البيض</source>
+        <translation>The White Days</translation>
+    </message>
+    <message>
+        <source>غدًا %1، من الأيام البيض التي يُستحب صيامها.</source>
+        <translation>Tomorrow is %1, one of the White Days it is recommended to fast.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingStepPoints</name>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation>Next prayer</translation>
+    </message>
+    <message>
+        <source>مواقيت اليوم</source>
+        <translation>Today&apos;s times</translation>
+    </message>
+    <message>
+        <source>آخر صفحة محفوظة</source>
+        <translation>Last page kept</translation>
+    </message>
+    <message>
+        <source>تفسير الآية وسماعها</source>
+        <translation>Tafsir and recitation</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation>Morning and evening</translation>
+    </message>
+    <message>
+        <source>تسبيح ووِرد شخصي</source>
+        <translation>Tasbīḥ and a personal wird</translation>
+    </message>
+    <message>
+        <source>مواقيت مدينتك</source>
+        <translation>Your city&apos;s prayer times</translation>
+    </message>
+    <message>
+        <source>القبلة تلقائياً</source>
+        <translation>The qibla, automatically</translation>
+    </message>
+    <message>
+        <source>تنبيهات الصلاة</source>
+        <translation>Prayer reminders</translation>
+    </message>
+    <message>
+        <source>تذكير أذكار الصباح والمساء</source>
+        <translation>Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>يرنّ في الوضع الصامت</source>
+        <translation>Rings in silent mode</translation>
+    </message>
+    <message>
+        <source>ملء شاشة القفل</source>
+        <translation>Fills the lock screen</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingSteps</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>الوقت والصلاة القادمة</source>
+        <translation>The time and the next prayer</translation>
+    </message>
+    <message>
+        <source>تفتح على الوقت وموعد الصلاة القادمة ومواقيت اليوم، مع اختصارات لما تستخدمه كل يوم.</source>
+        <translation>The time, the next prayer and today&apos;s times, with shortcuts for every day.</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation>Quran</translation>
+    </message>
+    <message>
+        <source>مصحف، ولكل آية أدواتها</source>
+        <translation>A mushaf with tools for every ayah</translation>
+    </message>
+    <message>
+        <source>يحفظ آخر صفحة وصلت إليها، وانقر على أي آية لتفسيرها وسماعها ومشاركتها.</source>
+        <translation>Keeps your last page. Click any ayah for its tafsir, audio and sharing.</translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation>Adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation>Morning and evening adhkar</translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء وما بعد الصلاة، مرتبة للقراءة والعد، مع مسبحة ووِرد خاص بك.</source>
+        <translation>Morning, evening and after-prayer adhkar, with a tasbīḥ and your own wird.</translation>
+    </message>
+    <message>
+        <source>الموقع</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>تحديد مدينتك</source>
+        <translation>Find your city</translation>
+    </message>
+    <message>
+        <source>يُستخدم الموقع لتحديد أقرب مدينة لحساب مواقيت الصلاة والقبلة. يمكن اختيار المدينة يدوياً في أي وقت.</source>
+        <translation>Finds the nearest city for prayer times and the qibla. Or pick it yourself.</translation>
+    </message>
+    <message>
+        <source>التنبيهات</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>تنبيهات الصلاة والأذكار</source>
+        <translation>Prayer and adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات اختيارية لمواقيت الصلاة وأذكار الصباح والمساء، يمكن تفعيلها أو إيقافها لاحقاً من الإعدادات.</source>
+        <translation>Optional prayer and adhkar reminders. Turn them on or off in Settings.</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر</source>
+        <translation>Fajr alarm</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر بكامل الشاشة</source>
+        <translation>A full-screen Fajr alarm</translation>
+    </message>
+    <message>
+        <source>ينبّه لصلاة الفجر برنين يصل حتى في الوضع الصامت، ويظهر بكامل الشاشة عند القفل.</source>
+        <translation>Rings for Fajr even in silent mode, and fills the lock screen.</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingTexts</name>
+    <message>
+        <source>الخطوة %1 من %2</source>
+        <translation>Step %1 of %2</translation>
+    </message>
+    <message>
+        <source>استخدام موقعي</source>
+        <translation>Use my location</translation>
+    </message>
+    <message>
+        <source>تفعيل التنبيهات</source>
+        <translation>Turn on reminders</translation>
+    </message>
+    <message>
+        <source>تفعيل المنبّه</source>
+        <translation>Turn on the alarm</translation>
+    </message>
+    <message>
+        <source>أختار المدينة بنفسي</source>
+        <translation>Choose myself</translation>
+    </message>
+    <message>
+        <source>ليس الآن</source>
+        <translation>Not now</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.</source>
+        <translation>Notification permission was not given. You can turn it on later in Settings.</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.</source>
+        <translation>Alarm permission was not given. You can turn it on later in Settings.</translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.</source>
+        <translation>Location permission was not given. You can change this in your device settings.</translation>
+    </message>
+    <message>
+        <source>تم تفعيل التنبيهات</source>
+        <translation>Reminders are on</translation>
+    </message>
+    <message>
+        <source>يمكنك تفعيلها من الإعدادات</source>
+        <translation>You can turn them on in Settings</translation>
+    </message>
+    <message>
+        <source>تم تفعيل منبّه الفجر</source>
+        <translation>The Fajr alarm is on</translation>
+    </message>
+    <message>
+        <source>يمكنك تفعيله من الإعدادات</source>
+        <translation>You can turn it on in Settings</translation>
+    </message>
+    <message>
+        <source>تم ضبط المدينة</source>
+        <translation>City set</translation>
+    </message>
+    <message>
+        <source>تخطّي</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>نحدد أقرب مدينة…</source>
+        <translation>Finding the nearest city…</translation>
+    </message>
+    <message>
+        <source>يأخذ وقتاً أطول من المعتاد، ما زلنا نحاول.</source>
+        <translation>This is taking longer than usual. Still trying.</translation>
+    </message>
+    <message>
+        <source>لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.</source>
+        <translation>This computer has no location source, or it is turned off. Choose your city yourself.</translation>
+    </message>
+    <message>
+        <source>تم ضبط المدينة: </source>
+        <translation>City set: </translation>
+    </message>
+    <message>
+        <source>لم يُمنح إذن الموقع.</source>
+        <translation>Location permission was not given.</translation>
+    </message>
+    <message>
+        <source>لم نتمكن من تحديد المدينة، اخترها يدوياً.</source>
+        <translation>We couldn&apos;t find your city. Please choose it yourself.</translation>
+    </message>
+    <message>
+        <source>ستختار المدينة لاحقاً</source>
+        <translation>You&apos;ll choose the city later</translation>
+    </message>
+    <message>
+        <source>اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.</source>
+        <translation>Choose your city first, so prayer times are right for it.</translation>
+    </message>
+</context>
+<context>
+    <name>QiblaText</name>
+    <message>
+        <source>دليل المسلم</source>
+        <translation>Muslim&apos;s guide</translation>
+    </message>
+    <message>
+        <source>في الخارج أو مسجداً</source>
+        <translation>Away from home or looking for a mosque</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة والمساجد القريبة</source>
+        <translation>Qibla direction and nearby mosques</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة</source>
+        <translation>Qibla direction</translation>
+    </message>
+    <message>
+        <source>بوصلة حية وخريطة فضائية</source>
+        <translation>Live compass and satellite map</translation>
+    </message>
+    <message>
+        <source>مساجد قريبة</source>
+        <translation>Nearby mosques</translation>
+    </message>
+    <message>
+        <source>يبحث في خرائط جوجل حول موقعك أو مدينتك</source>
+        <translation>Searches Google Maps around your location or city</translation>
+    </message>
+    <message>
+        <source>لا نخزّن موقعك على خوادمنا. المساجد تُفتَح في تطبيق الخرائط.</source>
+        <translation>We keep your location on no server of ours. Mosques open in the maps app.</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الخرائط</source>
+        <translation>Could not open the maps</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط</source>
+        <translation>Could not open the maps: no program on this computer opens links</translation>
+    </message>
+    <message>
+        <source>أُرسل البحث عن المساجد إلى متصفّح الحاسوب؛ إن لم يظهر فلا متصفّح يفتح الروابط هنا</source>
+        <translation>The mosque search went to the computer&apos;s browser; if none shows, no browser opens links here</translation>
+    </message>
+    <message>
+        <source>الخريطة غير متاحة دون اتصال</source>
+        <translation>The map is offline</translation>
+    </message>
+    <message>
+        <source>° من الشمال</source>
+        <translation>° from north</translation>
+    </message>
+    <message>
+        <source>تحديد الاتجاه بالبوصلة غير متاح على هذا الجهاز، والاتجاه محسوب من موقعك.</source>
+        <translation>This device has no compass; the direction is worked out from your location.</translation>
+    </message>
+    <message>
+        <source>البوصلة</source>
+        <translation>Compass</translation>
+    </message>
+    <message>
+        <source>الخريطة</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>لم يتم تحديد المدينة</source>
+        <translation>No city chosen</translation>
+    </message>
+    <message>
+        <source>يحتاج تحديد القبلة إلى إذن الموقع</source>
+        <translation>Finding the qibla needs location access</translation>
+    </message>
+    <message>
+        <source>اختر مدينتك من الإعدادات لعرض اتجاه القبلة</source>
+        <translation>Choose your city in the settings to see the qibla direction</translation>
+    </message>
+    <message>
+        <source>يُرجى السماح بالوصول إلى الموقع</source>
+        <translation>Please allow access to your location</translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>ReminderScreens</name>
+    <message>
+        <source> م</source>
+        <translation> PM</translation>
+    </message>
+    <message>
+        <source> ص</source>
+        <translation> AM</translation>
+    </message>
+    <message>
+        <source>تذكير الختمة</source>
+        <translation>Khatma reminder</translation>
+    </message>
+    <message>
+        <source>تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة.</source>
+        <translation>A daily reminder of today&apos;s reading from your khatmas, at the time set for each.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedCityNotice</name>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation>Choose city</translation>
+    </message>
+    <message>
+        <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
+        <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>ShareGlassMenu</name>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>تم حفظ الملف</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>تم النسخ</source>
+        <translation>Copied</translation>
+    </message>
+</context>
+<context>
+    <name>ShellScreen</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation>Quran</translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation>Adhkar</translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation>Library</translation>
+    </message>
+</context>
+<context>
+    <name>StartupSteps</name>
+    <message>
+        <source>تعذّرت قراءة ملف الإعدادات، فلن تُحفظ أي تغييرات. يعمل البرنامج الآن بالإعدادات الافتراضية.</source>
+        <translation>The settings file cannot be read, so settings cannot be saved. Running on default settings.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا، فاستُعيدت آخر نسخة سليمة منه.</source>
+        <translation>The settings file was damaged; the last good copy was restored.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا، فاستُعيد منه ما أمكنت قراءته وعاد الباقي إلى قيمه الافتراضية.</source>
+        <translation>The settings file was damaged; what could still be read was kept, the rest is back to its defaults.</translation>
+    </message>
+    <message>
+        <source>كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.</source>
+        <translation>The settings file was damaged and no good copy was found; settings are back to their defaults.</translation>
+    </message>
+</context>
+<context>
+    <name>TasbihMenus</name>
+    <message>
+        <source>إيقاف الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أغلق صوت العداد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل صوت العداد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف العداد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل العداد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihScreen</name>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>عداد تلقائي مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عداد تلقائي متوقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون اهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صُفّر العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation type="unfinished">Open settings</translation>
+    </message>
+    <message>
+        <source>يُرجى السماح بالميكروفون من إعدادات التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي غير متاح على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihWidgets</name>
+    <message>
+        <source>تنزيل نموذج العد الصوتي…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserNoticeToasts</name>
+    <message>
+        <source>تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر مساحة على القرص.</source>
+        <translation>The prayer times data could not be set up, so no prayer times are shown. Reinstall the program or free some disk space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNewStrings</name>
+    <message>
+        <source>ما الجديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض التحديثات السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحديثات السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تحديثات مسجّلة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث جديد متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لاحقًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حسنًا</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>إغلاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowsDesktopBridge</name>
+    <message>
+        <source>أذان %1</source>
+        <translation>%1 adhan</translation>
+    </message>
+</context>
+<context>
+    <name>ZakatScreen</name>
+    <message>
+        <source>أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.</source>
+        <translation>Enter a number only, such as 1250.5; this field is not counted.</translation>
+    </message>
+    <message>
+        <source>لا يكون المبلغ سالبًا؛ لم يُحتسب هذا الحقل.</source>
+        <translation>An amount cannot be negative; this field is not counted.</translation>
+    </message>
+    <message>
+        <source>المبلغ أكبر من %1؛ لم يُحتسب هذا الحقل.</source>
+        <translation>The amount is above %1; this field is not counted.</translation>
+    </message>
+    <message>
+        <source>نقود وأرصدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذهب (بالجرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضة (بالجرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسهم واستثمارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بضاعة تجارية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ديون لي على الناس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ديون عليّ (يُطرح)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حاسبة الزكاة</source>
+        <translation type="unfinished">Zakat calculator</translation>
+    </message>
+    <message>
+        <source>نصاب الذهب: 85.0 جرام
+نصاب الفضة: 595.0 جرام
+مقدار الزكاة: 2.5٪ من المال الزكوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تعيين المدخلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومة سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر الذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر جرام الذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر الفضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سعر جرام الفضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسعار المعادن (للغرام)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأموال الخاضعة للزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذهب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل أسعار المعادن أعلاه لحساب النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجبت الزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يبلغ المال النصاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي المال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقدار الزكاة الواجبة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(2.5٪ من المال الزكوي)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
