@@ -20,6 +20,7 @@
 #include "features/quran_audio/quran_playlist_store.h"
 #include "features/quran_audio/queue_item_labels.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/kit_divider.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -315,7 +316,7 @@ void QuranPlaylistScreen::rebuild() {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < playlist.items.size(); ++i) {
-        if (i > 0) rows->addWidget(recitationDivider(palette.hairline, 46, 12));
+        if (i > 0) rows->addWidget(new KitDivider(QStringLiteral("recitationList")));
         const QuranQueueItem item = playlist.items.at(i);
         const QueueItemLabels labels = queueItemLabels(item);
         auto* row = new RecitationTile([this, i] { startDetached(playFrom(i)); }, Qt::transparent, {}, 12);

@@ -21,6 +21,7 @@
 #include "features/quran_audio/quran_playlists_screen.h"
 #include "features/quran_audio/queue_item_labels.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/kit_divider.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -303,7 +304,7 @@ QWidget* QuranQueueBody::queueList(const QuranQueueSnapshot& q) {
     const QList<QuranQueueItem> items = q.items;
     const int shown = int(qMin<qsizetype>(upcoming.size(), kShownUpcoming));
     for (int i = 0; i < shown; ++i) {
-        if (i > 0) rows->addWidget(recitationDivider(palette.hairline, 46, 12));
+        if (i > 0) rows->addWidget(new KitDivider(QStringLiteral("recitationList")));
         const auto& [index, item] = upcoming.at(i);
         const QueueItemLabels labels = queueItemLabels(item);
         const int start = index;
@@ -340,7 +341,7 @@ QWidget* QuranQueueBody::queueList(const QuranQueueSnapshot& q) {
         rows->addWidget(row);
     }
     if (upcoming.size() > kShownUpcoming) {
-        rows->addWidget(recitationDivider(palette.hairline, 46, 12));
+        rows->addWidget(new KitDivider(QStringLiteral("recitationList")));
         QLabel* more =
             recitationLabel(QStringLiteral("و") + formatNumerals(QString::number(upcoming.size() - kShownUpcoming)) +
                                 QStringLiteral(" بعدها"),

@@ -18,6 +18,7 @@
 #include "features/quran_audio/recitation_icon_action.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/kit_divider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,7 @@ QWidget* optionTile(const QString& title, const QString& subtitle, bool value, s
     text->addWidget(recitationLabel(subtitle, 12, 400, inks.muted, true));
     row->addLayout(text, 1);
     column->addLayout(row);
-    column->addWidget(recitationDivider(inks.hairline));
+    column->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
     return tile;
 }
 
@@ -112,7 +113,7 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
                             12.5, 500, inks.muted, true),
             1);
         rows->addWidget(note);
-        rows->addWidget(recitationDivider(inks.hairline));
+        rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
         rows->addWidget(optionTile(
             QStringLiteral("تكرار السورة"), QStringLiteral("تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
             m_options.repeatSurah,
@@ -236,7 +237,7 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
         gapRow->addWidget(longer);
         column->addLayout(gapRow);
     }
-    column->addWidget(recitationDivider(inks.hairline));
+    column->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
     return panel;
 }
 

@@ -21,6 +21,7 @@
 #include "features/quran_audio/recitation_picker_body.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/kit_divider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +97,7 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     headRow->addWidget(new FaIcon(faSolid(0xF053), 11, inks.muted));
     rows->addWidget(head);
     if (structured) {
-        rows->addWidget(recitationDivider(inks.hairline));
+        rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
         const QList<QuranAudioRange> ranges = m_passage.effectiveRanges();
         QString summary;
         if (ranges.isEmpty())
@@ -111,9 +112,9 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
         line->setContentsMargins(14, 10, 14, 10);
         rows->addWidget(line);
     }
-    rows->addWidget(recitationDivider(inks.hairline));
+    rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
     rows->addWidget(ayahStepper(QStringLiteral("من آية"), m_passage.fromAyah, true, structured, ayahCount));
-    rows->addWidget(recitationDivider(inks.hairline));
+    rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
     rows->addWidget(ayahStepper(QStringLiteral("إلى آية"), m_passage.toAyah, false, structured, ayahCount));
     if (ayahCount > 1) {
         QLabel* count = recitationLabel(QStringLiteral("السورة تحتوي على ") +
@@ -124,7 +125,7 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
         rows->addWidget(count);
     }
     if (!structured && !m_pageOffer.isEmpty() && recitation.hasAyahTimings()) {
-        rows->addWidget(recitationDivider(inks.hairline));
+        rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
         rows->addWidget(pageRepeatRow());
     }
     column->addWidget(card);

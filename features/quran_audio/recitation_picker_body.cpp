@@ -8,6 +8,7 @@
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/kit_divider.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ PickerBody::PickerBody(const QString& title, const QString& hint, QList<PickerRo
         column->addLayout(searchRow);
         QObject::connect(m_search, &QLineEdit::textChanged, this, [this](const QString&) { fill(); });
     }
-    column->addWidget(recitationDivider(inks.hairline));
+    column->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -98,7 +99,7 @@ void PickerBody::fill() {
     int shown = 0;
     for (const PickerRow& row : m_rows) {
         if (!matchesPickerQuery(query, row.candidates)) continue;
-        if (shown++ > 0) m_list->addWidget(recitationDivider(inks.hairline));
+        if (shown++ > 0) m_list->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
         const QVariant value = row.value;
         auto* tile = new RecitationTile(
             [this, value] {

@@ -158,39 +158,6 @@ void RecitationTile::paintEvent(QPaintEvent*) {
     }
 }
 
-QWidget* recitationDivider(const QColor& color, int startInset, int endInset) {
-    auto* holder = new QWidget;
-    holder->setFixedHeight(1);
-    auto* line = new QWidget(holder);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, color);
-    line->setPalette(p);
-    holder->setProperty("startInset", startInset);
-    holder->setProperty("endInset", endInset);
-    // Placed on every resize: the start is the right edge in right to left.
-    class Placer : public QObject {
-    public:
-        Placer(QWidget* h, QWidget* l, int s, int e) : QObject(h), m_h(h), m_l(l), m_s(s), m_e(e) {
-            h->installEventFilter(this);
-        }
-        bool eventFilter(QObject*, QEvent* ev) override {
-            if (ev->type() == QEvent::Resize || ev->type() == QEvent::Show) {
-                const bool rtl = m_h->layoutDirection() == Qt::RightToLeft;
-                const int left = rtl ? m_e : m_s, right = rtl ? m_s : m_e;
-                m_l->setGeometry(left, 0, qMax(0, m_h->width() - left - right), 1);
-            }
-            return false;
-        }
-
-    private:
-        QWidget *m_h, *m_l;
-        int m_s, m_e;
-    };
-    new Placer(holder, line, startInset, endInset);
-    return holder;
-}
-
 void pushRecitationPage(QWidget* from, QWidget* page) {
     if (from && Navigator::of(from)) {
         startDetached(navigation::showPageUntilClosed(from, page));

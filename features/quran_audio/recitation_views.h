@@ -60,9 +60,6 @@ private:
     InkRipple m_ink;
 };
 
-// A one-point line in the hairline colour, inset at its start and end.
-QWidget* recitationDivider(const QColor& color, int startInset = 0, int endInset = 0);
-
 // How the recitation screens open a page over the current one: onto the
 // navigator that shows `from`. Deletes the page (with one debug line) when
 // there is none.

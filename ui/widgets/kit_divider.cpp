@@ -14,7 +14,10 @@ KitDividerStyle KitDividerStyle::of(const Look& look, const QString& variant) {
     return s;
 }
 
-QStringList KitDivider::variants() { return {QStringLiteral("reciterRow"), QStringLiteral("settingsPanel")}; }
+QStringList KitDivider::variants() {
+    return {QStringLiteral("recitationList"), QStringLiteral("recitationSheet"), QStringLiteral("reciterRow"),
+            QStringLiteral("settingsPanel")};
+}
 
 KitDivider::KitDivider(QString variant, QWidget* parent) : QWidget(parent), m_variant(std::move(variant)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,5 +30,5 @@ void KitDivider::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal left = rtl ? s.endInset : s.startInset;
     QPainter p(this);
-    p.fillRect(QRectF(left, s.top, width() - s.startInset - s.endInset, s.thickness), s.color);
+    p.fillRect(QRectF(left, s.top, qMax(0.0, width() - s.startInset - s.endInset), s.thickness), s.color);
 }

@@ -9,6 +9,7 @@
 #include "ui/moon/moon_phase_photo_disk.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/dates/home_date_widgets.h"
+#include "ui/theme/color_contrast.h"
 #include "features/home/screen/home_text.h"
 #include "platform/base/clock.h"
 #include "platform/hijri/hijri_calendar.h"

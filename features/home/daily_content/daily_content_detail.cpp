@@ -16,6 +16,7 @@
 #include "platform/base/clock.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -17,6 +17,7 @@
 #include "features/home/screen/home_text.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "platform/base/teardown.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

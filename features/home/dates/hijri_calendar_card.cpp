@@ -16,6 +16,7 @@
 #include "features/home/dates/home_date_names.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -22,11 +22,6 @@ AppTextStyle homeDateStyle(const QWidget* context, qreal size, int weight, const
     return s;
 }
 
-QColor withOpacity(QColor color, qreal opacity) {
-    color.setAlphaF(std::clamp(opacity, 0.0, 1.0));
-    return color;
-}
-
 void placeInHomeCard(QWidget* host, QWidget* content, bool featured, std::function<void()> onTap) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);

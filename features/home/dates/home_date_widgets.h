@@ -13,14 +13,10 @@
 // the line height as a multiple of the size (0: the font's own).
 AppTextStyle homeDateStyle(const QWidget* context, qreal size, int weight, const QColor& color, qreal height = 0);
 
-// The colour at an opacity (0..1).
-QColor withOpacity(QColor color, qreal opacity);
-
 // Makes `content` the whole of `host`: inside a home card (featured or
 // not, inset 18) that calls `onTap` when tapped, if given.
 void placeInHomeCard(QWidget* host, QWidget* content, bool featured, std::function<void()> onTap = {});
 
-// The grabber at the top of a sheet: 40 × 4 in the text colour at 15 %.
 // A label in a text style. Wrapped labels with a line height are laid out
 // as rich text so the line height applies.
 class StyledLabel : public QLabel {

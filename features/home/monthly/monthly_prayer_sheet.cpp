@@ -17,6 +17,7 @@
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "ui/widgets/thin_scroll_bars.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -6,6 +6,7 @@
 #include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

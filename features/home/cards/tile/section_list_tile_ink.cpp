@@ -3,6 +3,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "features/home/dates/home_date_widgets.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -12,6 +12,7 @@
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
