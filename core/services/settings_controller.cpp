@@ -1,7 +1,6 @@
 #include "core/services/settings_controller.h"
 
 #include "core/constants/islamic_occasion_ids.h"
-#include "core/constants/mushaf_palette_ids.h"
 #include "core/services/settings_controller_support.h"
 #include "core/services/study_text_scale.h"
 #include "platform/base/error_text.h"
@@ -11,7 +10,6 @@
 #include "core/services/stored_preference_keys.h"
 
 #include <QCoroSignal>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 
