@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 #include "ui/widgets/share_sheet.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_v2_repository.h"
@@ -138,7 +139,7 @@ TEST(AdhkarPdfExportApp, CategoryPageExportsItsAdhkarThroughTheSaveDialog) {
     EXPECT_EQ(app.router().layoutDirection(), Qt::LeftToRight);
     ASSERT_NO_FATAL_FAILURE(reopen(QStringLiteral("app_scope_sheet_en_light")));
     ASSERT_NO_FATAL_FAILURE(dismiss());
-    app.settings().setThemeMode(QStringLiteral("dark"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("dark"));
     ASSERT_NO_FATAL_FAILURE(reopen(QStringLiteral("app_scope_sheet_en_dark")));
     ASSERT_NO_FATAL_FAILURE(dismiss());
     app.chooseLanguage(QLocale(QLocale::Arabic));

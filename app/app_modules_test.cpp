@@ -1,4 +1,5 @@
 #include "app/app_modules.h"
+#include "app/global_binding.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/navigation/unavailable_page.h"
@@ -112,6 +113,7 @@ TEST(AppModulesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
     // The settings pages read the store, which the program registers first.
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
+    GlobalBinding::bindSettingsGroups(Registry::instance());
     // The reader finds the classic controller, as the bindings register it.
     Registry::instance().put(std::make_shared<AdhkarController>(std::make_shared<AdhkarRepository>()));
     Router router(appRoutes());
@@ -144,6 +146,7 @@ TEST(AppModulesTest, RouterPassesMapArgumentsAndBuildsFreshPages) {
 TEST(AppModulesTest, RoutesThatCannotShowTheirScreenSayWhy) {
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
+    GlobalBinding::bindSettingsGroups(Registry::instance());
     Router router(appRoutes());
     ASSERT_TRUE(router.push(QStringLiteral("/home")));
     const struct {

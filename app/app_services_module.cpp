@@ -4,7 +4,9 @@
 #include "core/notifications/notification_service.h"
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
+#include "core/services/settings_group.h"
 #include "core/study_marks/new_badges.h"
 #include "core/study_marks/study_marks.h"
 #include "data/database/database_helper.h"
@@ -94,6 +96,8 @@ void bindStudy(Registry& registry) {
 AppModule appServicesModule() {
     AppModule module;
     module.name = "app_services";
+    // The look of every screen, read by core as well as by the rooms.
+    module.bindSettings = [](Registry& registry) { bindSettingsGroup<AppearanceSettings>(registry); };
     module.bindServices = [](Registry& registry) {
         bindNotifications(registry);
         bindStudy(registry);

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "ui/layout/adaptive_lane.h"
 #include "core/notifications/alarm_service.h"
@@ -277,9 +278,9 @@ TEST(AssembledAppTest, TheEntranceDoesNotReplayOnARestyle) {
     };
     ASSERT_TRUE(AssembledApp::waitFor(allSettled, 5000));
 
-    for (const auto& restyle :
-         std::initializer_list<std::function<void()>>{[&] { app.settings().setThemeMode(QStringLiteral("dark")); },
-                                                      [&] { app.chooseLanguage(QLocale(QLocale::English)); }}) {
+    for (const auto& restyle : std::initializer_list<std::function<void()>>{
+             [&] { app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("dark")); },
+             [&] { app.chooseLanguage(QLocale(QLocale::English)); }}) {
         QPointer<QWidget> hero = app.home()->sectionWidget(HomeFeedSection::hero);
         restyle();
         // The sections are built again in the new look...

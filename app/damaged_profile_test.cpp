@@ -1,4 +1,5 @@
 #include "app/sabelune_app.h"
+#include "core/services/appearance_settings.h"
 #include "app/router.h"
 #include "app/splash_screen.h"
 #include "app/startup_steps.h"
@@ -247,7 +248,7 @@ const Profile kProfiles[] = {
          auto& t = as(f);
          auto* settings = Registry::instance().tryFind<SettingsController>();
          ASSERT_NE(settings, nullptr);
-         EXPECT_EQ(settings->hijriCorrection.value(), 3);
+         EXPECT_EQ(Registry::instance().find<AppearanceSettings>().hijriCorrection.value(), 3);
          EXPECT_EQ(settings->offsetForPrayer(PrayerName::asr), -30);
          // The window shows the home screen, not an empty black one.
          EXPECT_GT(t.distinctColours(), 20);

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
 #include "features/home/dates/hijri_calendar_card.h"
@@ -45,8 +46,8 @@ TEST(DigitsEverywhereApp, EasternDigitsAndTheTwelveHourClockReachEveryDateAndTim
     ASSERT_TRUE(AssembledApp::waitFor([&] { return prayers->rowTexts().size() == 6; }, 8000));
     ASSERT_TRUE(prayers->rowTexts().join(u' ').contains(kWestern)) << "Western digits at first";
 
-    app.settings().setUseEasternNumerals(true);
-    app.settings().setUse24HourFormat(false);
+    app.settings<AppearanceSettings>().setUseEasternNumerals(true);
+    app.settings<AppearanceSettings>().setUse24HourFormat(false);
     AssembledApp::flush();
 
     const QStringList rows = prayers->rowTexts();

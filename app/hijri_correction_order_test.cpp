@@ -1,4 +1,5 @@
 #include "app/test_support/app_scope.h"
+#include "app/global_binding.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
@@ -21,6 +22,7 @@ namespace {
 TEST(HijriCorrectionOrder, TheHomeSheetAndTheSettingsPageReadTheSameWay) {
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
+    GlobalBinding::bindSettingsGroups(Registry::instance());
     for (const QLocale::Language language : {QLocale::Arabic, QLocale::English}) {
         AppLanguage::adopt(QLocale(language));
         SCOPED_TRACE(QLocale::languageToString(language).toStdString());

@@ -4,7 +4,7 @@
 
 #include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "data/quran/quran_repository.h"
 #include "features/calendar/moon/moon_phase_card.h"
 #include "features/home/ramadan/ramadan_card.h"
@@ -33,7 +33,7 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     // own) the shell keeps its plain page.
     auto& registry = Registry::instance();
     auto* controllerService = registry.tryFind<PrayerTimesController>();
-    auto* settingsService = registry.tryFind<SettingsController>();
+    auto* settingsService = registry.tryFind<AppearanceSettings>();
     if (!controllerService || !settingsService) return nullptr;
     auto& controller = *controllerService;
     auto& settings = *settingsService;

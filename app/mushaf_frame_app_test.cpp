@@ -3,6 +3,7 @@
 // set draws with its frame through the reveal in the page palettes.
 
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 #include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
@@ -106,7 +107,7 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
     };
     for (const Case& c : {Case{3, "light"}, Case{3, "dark"}, Case{4, "light"}, Case{4, "dark"}}) {
         SCOPED_TRACE(std::to_string(c.page) + c.mode);
-        app.settings().setThemeMode(QString::fromLatin1(c.mode));
+        app.settings<AppearanceSettings>().setThemeMode(QString::fromLatin1(c.mode));
         const MushafPalette palette = theme.palette();
         const auto placement = data->placementOf(c.page);
         ASSERT_TRUE(placement && placement->fromPrint);
@@ -174,5 +175,5 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
         EXPECT_FALSE(app.logged(QStringLiteral("drawing the full printed page of")))
             << app.log().join('\n').toStdString();
     }
-    app.settings().setThemeMode(QStringLiteral("light"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("light"));
 }

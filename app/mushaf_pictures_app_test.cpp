@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
@@ -111,7 +112,7 @@ TEST(MushafPicturesApp, TheChromeFollowsTheChosenPalette) {
     AssembledApp app;
     ASSERT_TRUE(app.untilHome());
     auto& theme = Registry::instance().find<MushafTheme>();
-    app.settings().setMushafPalette(QStringLiteral("turquoise"));
+    app.settings<AppearanceSettings>().setMushafPalette(QStringLiteral("turquoise"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return theme.palette().id == QStringLiteral("turquoise"); }, 5000));
     EXPECT_EQ(&theme.chromeColours(), &MushafChrome::from(theme.palette()));
     EXPECT_EQ(theme.chromeColours().page, theme.palette().background);

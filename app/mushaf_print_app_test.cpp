@@ -1,6 +1,7 @@
 // The printed-page stores and the page palette in the assembled program.
 
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/view/geometry/print_full_page_art.h"
 #include "features/quran_base/view/labels/mushaf_print_labels.h"
 #include "features/quran_base/view/labels/print_label_view.h"
@@ -55,15 +56,15 @@ TEST(MushafPrintApp, StartUpOpensWhatIsInstalledAndThePaletteFollowsTheSettings)
     // The page palette follows the stored choice and the theme mode.
     ASSERT_TRUE(registry.isRegistered<MushafTheme>());
     auto& theme = registry.find<MushafTheme>();
-    app.settings().setThemeMode(QStringLiteral("light"));
-    app.settings().setMushafPalette(QStringLiteral("sepia"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("light"));
+    app.settings<AppearanceSettings>().setMushafPalette(QStringLiteral("sepia"));
     EXPECT_EQ(theme.palette().id, QStringLiteral("sepia"));
-    app.settings().setThemeMode(QStringLiteral("dark"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("dark"));
     EXPECT_EQ(theme.palette().id, QStringLiteral("sepia_night"));
-    EXPECT_EQ(theme.palette().id, app.settings().activeMushafPaletteId());
-    app.settings().setMushafPalette(QStringLiteral("system"));
+    EXPECT_EQ(theme.palette().id, app.settings<AppearanceSettings>().activeMushafPaletteId());
+    app.settings<AppearanceSettings>().setMushafPalette(QStringLiteral("system"));
     EXPECT_EQ(theme.palette().id, QStringLiteral("oled"));
-    app.settings().setMushafPalette(QStringLiteral("midnight"));
-    app.settings().setThemeMode(QStringLiteral("light"));
+    app.settings<AppearanceSettings>().setMushafPalette(QStringLiteral("midnight"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("light"));
     EXPECT_EQ(theme.palette().id, QStringLiteral("midnight"));
 }

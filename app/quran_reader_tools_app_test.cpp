@@ -4,6 +4,7 @@
 // page write the store and the reader follows; the page slider jumps.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/reader_settings.h"
 #include "app/test_support/mushaf_taps.h"
 
@@ -295,7 +296,7 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     QWidget* sepia = picker->findChild<QWidget*>(QStringLiteral("paletteChip-sepia"));
     ASSERT_TRUE(sepia);
     clickCentre(sepia);
-    EXPECT_EQ(app.settings().mushafPaletteId.value(), QStringLiteral("sepia"));
+    EXPECT_EQ(app.settings<AppearanceSettings>().mushafPaletteId.value(), QStringLiteral("sepia"));
     MushafTheme& theme = Registry::instance().find<MushafTheme>();
     EXPECT_EQ(theme.palette().id, QStringLiteral("sepia")) << "the pages behind the sheet change at once";
     auto* fold = panel->findChild<SettingsSwitchRow*>(QStringLiteral("readerPageFold"));

@@ -4,6 +4,7 @@
 // surah name of the index loses the tail of its last letter.
 
 #include "app/test_support/mushaf_reader_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -323,7 +324,7 @@ TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalett
         for (const MushafThemeFamily& family : MushafThemes::all()) {
             SCOPED_TRACE((family.id + QLatin1Char(' ') + mode).toStdString());
             const MushafPalette& palette = mode == QLatin1String("dark") ? *family.dark : *family.light;
-            app.settings().setMushafPalette(family.id);
+            app.settings<AppearanceSettings>().setMushafPalette(family.id);
             ASSERT_TRUE(AssembledApp::waitFor(
                 [&] {
                     return right->mushafPalette() == palette && left->mushafPalette() == palette &&

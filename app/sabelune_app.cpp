@@ -8,7 +8,9 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/qt_translations.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
+#include "core/services/settings_group.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -41,7 +43,8 @@ SabeluneApp::SabeluneApp(QWidget* parent) : QWidget(parent), m_router(new Router
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_router);
 
-    SettingsController& settings = ensureSettings();
+    ensureSettings();
+    AppearanceSettings& settings = bindSettingsGroup<AppearanceSettings>(Registry::instance());
     // The settings store reaches the root through this interface (true black,
     // theme mode, rebuilds).
     Registry::instance().put<SettingsAppearanceHost>(std::shared_ptr<SettingsAppearanceHost>(this, [](auto*) {}));
@@ -109,7 +112,7 @@ void SabeluneApp::scheduleRebuild() {
 }
 
 void SabeluneApp::rebuild() {
-    SettingsController& settings = ensureSettings();
+    AppearanceSettings& settings = bindSettingsGroup<AppearanceSettings>(Registry::instance());
     m_dark = settings.isDarkThemeActive();
     const bool trueBlack = settings.darkOled.value();
     AppColors::setTrueBlack(trueBlack);

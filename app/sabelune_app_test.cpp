@@ -1,4 +1,5 @@
 #include "app/sabelune_app.h"
+#include "core/services/appearance_settings.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -68,21 +69,22 @@ TEST_F(SabeluneAppTest, SettingsAndLanguageRebuildTheRootInPlace) {
     app = std::make_unique<SabeluneApp>();
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(waitFor([&] { return settings.isReady(); }, 4000));
+    auto& appearance = Registry::instance().find<AppearanceSettings>();
     // The splash replaces every route once it is done; push after that.
     ASSERT_TRUE(waitFor([&] { return app->router().currentPath() == QLatin1String("/onboarding"); }, 4000));
     app->router().push(QStringLiteral("/settings"));
 
-    settings.setThemeMode(QStringLiteral("dark"));
-    settings.setDarkOled(false);
+    appearance.setThemeMode(QStringLiteral("dark"));
+    appearance.setDarkOled(false);
     pump(50);
     EXPECT_TRUE(app->darkInForce());
     EXPECT_TRUE(AppTheme::of(app->router().currentPage()).dark);
     EXPECT_FALSE(AppColors::trueBlack());
-    settings.setDarkOled(true);
+    appearance.setDarkOled(true);
     pump(50);
     EXPECT_TRUE(AppColors::trueBlack());
 
-    settings.setThemeMode(QStringLiteral("light"));
+    appearance.setThemeMode(QStringLiteral("light"));
     pump(50);
     EXPECT_FALSE(app->darkInForce());
     EXPECT_FALSE(AppTheme::of(app->router().currentPage()).dark);

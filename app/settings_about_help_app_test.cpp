@@ -1,4 +1,5 @@
 #include "app/sabelune_app.h"
+#include "core/services/appearance_settings.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -88,6 +89,7 @@ struct RootApp {
         app.reset();
     }
     SettingsController& settings() const { return Registry::instance().find<SettingsController>(); }
+    AppearanceSettings& appearance() const { return Registry::instance().find<AppearanceSettings>(); }
     Router& router() const { return app->router(); }
     bool untilHome() const {
         return AppScope::waitFor(
@@ -217,7 +219,7 @@ void everySettingsScreenIn(bool english, bool dark) {
     int rowsPlaced = 0;
     AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
     AppScope::pump(80);
-    app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    app.appearance().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
     AppScope::pump(80);
     for (const char* route : routes) {
         router.push(QString::fromLatin1(route));

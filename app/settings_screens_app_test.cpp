@@ -1,4 +1,5 @@
 #include "app/sabelune_app.h"
+#include "core/services/appearance_settings.h"
 #include "app/router.h"
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
@@ -56,7 +57,8 @@ TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     auto app = returningUsersApp(scope);
     auto& settings = Registry::instance().find<SettingsController>();
     ASSERT_TRUE(AppScope::waitFor([&] { return settings.isReady(); }, 4000));
-    settings.setThemeMode(QStringLiteral("light"));
+    auto& look = Registry::instance().find<AppearanceSettings>();
+    look.setThemeMode(QStringLiteral("light"));
     AppScope::pump(50);
 
     Router& router = app->router();
@@ -83,7 +85,7 @@ TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     ASSERT_NE(sheet, nullptr);
     clickRow(rowTitled(appearance, QStringLiteral("داكن")));
     AppScope::pump(200);
-    EXPECT_EQ(settings.themeMode.value(), QStringLiteral("dark"));
+    EXPECT_EQ(look.themeMode.value(), QStringLiteral("dark"));
     EXPECT_TRUE(app->darkInForce());
     EXPECT_TRUE(AppTheme::of(appearance).dark);
     oled = rowTitled(appearance, QStringLiteral("وضع OLED"));
@@ -111,7 +113,7 @@ TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     QWidget* language = router.currentPage();
     clickRow(rowTitled(language, QStringLiteral("١٢٣٤٥٦٧٨٩٠")));
     AppScope::pump(200);
-    EXPECT_TRUE(settings.useEasternNumerals.value());
+    EXPECT_TRUE(look.useEasternNumerals.value());
     // An interface language change retitles the page in place.
     AppLanguage::adopt(QLocale(QLocale::English));
     AppScope::pump(100);

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "core/l10n/app_language.h"
 #include "ui/widgets/app_toast.h"
@@ -39,7 +40,7 @@ TEST(SupportInTheProgram, WithoutAHostSupportSaysItIsNotConfigured) {
 
     for (const bool english : {false, true}) {
         AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
-        app.settings().setThemeMode(english ? QStringLiteral("dark") : QStringLiteral("light"));
+        app.settings<AppearanceSettings>().setThemeMode(english ? QStringLiteral("dark") : QStringLiteral("light"));
         AssembledApp::pump(80);
         app.router().push(QStringLiteral("/settings/about"));
         ASSERT_TRUE(AssembledApp::waitFor(

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/appearance_settings.h"
 
 #include "core/l10n/app_language.h"
 #include "core/startup/detached_task.h"
@@ -69,7 +70,7 @@ void shoot(AssembledApp& app, const QString& what) {
     for (const bool english : {false, true})
         for (const bool dark : {false, true}) {
             AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
-            app.settings().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            app.settings<AppearanceSettings>().setThemeMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             // The page takes the theme it is built in: open it again.
             app.router().pop();
             AssembledApp::pump(60);
@@ -80,7 +81,7 @@ void shoot(AssembledApp& app, const QString& what) {
                                                       (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
     AppLanguage::adopt(QLocale(QLocale::Arabic));
-    app.settings().setThemeMode(QStringLiteral("light"));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("light"));
 }
 
 // A first conversation: the settings row opens the one chat page, a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
@@ -31,8 +32,11 @@ public:
         Registry::instance().clear();
         prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("preferences.json")));
         Preferences::setInstance(prefs.get());
+        appearance = std::make_shared<AppearanceSettings>();
+        appearance->setPlatformBrightnessSource([] { return false; });
+        appearance->load(*prefs);
+        Registry::instance().put<AppearanceSettings>(appearance);
         settings = std::make_shared<SettingsController>();
-        settings->setPlatformBrightnessSource([] { return false; });
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
         testing_support::awaitTask(settings->ready());
@@ -62,6 +66,7 @@ public:
     FakeClock clock{QDateTime(QDate(2026, 3, 10), QTime(13, 0))};
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
+    std::shared_ptr<AppearanceSettings> appearance;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<PrayerTimesController> controller;
 };

@@ -242,7 +242,9 @@ const std::vector<SheetCase>& sheetCases() {
          [](QWidget* home, HomeBenchWorld& world) { openMonthlyPrayerSheet(home, 3, *world.controller); }},
         {"prayer_offset", [](QWidget* home, HomeBenchWorld&) { openPrayerOffsetSheet(home, PrayerName::dhuhr); }},
         {"date_settings",
-         [](QWidget* home, HomeBenchWorld& world) { openDateSettingsSheet(home, *world.settings, pickConverterDate); }},
+         [](QWidget* home, HomeBenchWorld& world) {
+             openDateSettingsSheet(home, *world.appearance, pickConverterDate);
+         }},
         {"forbidden_times", [](QWidget* home, HomeBenchWorld&) { openForbiddenTimesSheet(home); }},
         {"adhan_sound",
          [](QWidget* home, HomeBenchWorld& world) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sabelune_app.h"
+#include "core/services/appearance_settings.h"
 #include "app/router.h"
 #include "app/startup_sequence.h"
 #include "app/startup_steps.h"
@@ -159,7 +160,7 @@ public:
     // Waits for the window to take the theme on, not for a fixed time, so a
     // loaded machine gives the same result as a quiet one.
     void chooseTheme(const QString& mode) {
-        settings().setThemeMode(mode);
+        settings<AppearanceSettings>().setThemeMode(mode);
         if (mode == QLatin1String("dark") || mode == QLatin1String("light")) {
             const bool dark = mode == QLatin1String("dark");
             waitFor(

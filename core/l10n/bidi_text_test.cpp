@@ -2,7 +2,7 @@
 #include "core/l10n/bidi_text.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ArabicCountTest, EachCountTakesItsPluralFormAndTheChosenDigits) {
     Registry::instance().clear();
     for (const auto& c : cases) EXPECT_EQ(arabicCount(c.count, results), QString::fromUtf8(c.text)) << c.count;
 
-    auto settings = std::make_shared<SettingsController>();
+    auto settings = std::make_shared<AppearanceSettings>();
     settings->useEasternNumerals.set(true);
     Registry::instance().put(settings);
     EXPECT_EQ(arabicCount(6, results), QStringLiteral("٦ نتائج"));

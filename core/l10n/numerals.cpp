@@ -1,7 +1,7 @@
 #include "core/l10n/numerals.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QString toWesternNumerals(const QString& text) {
 
 QString formatNumerals(const QString& text) {
     const QString western = toWesternNumerals(text);
-    const auto* settings = Registry::instance().tryFind<SettingsController>();
+    const auto* settings = Registry::instance().tryFind<AppearanceSettings>();
     if (settings && settings->useEasternNumerals.value()) return toEastern(western);
     return western;
 }

@@ -1,7 +1,7 @@
 #include "core/l10n/numerals.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ protected:
     void choose(Digits digits) {
         Registry::instance().clear();
         if (digits == Digits::noStore) return;
-        auto settings = std::make_shared<SettingsController>();
+        auto settings = std::make_shared<AppearanceSettings>();
         settings->useEasternNumerals.set(digits == Digits::eastern);
         Registry::instance().put(settings);
     }
@@ -72,7 +72,7 @@ TEST_F(NumeralsTest, FormatNumeralsFollowsTheChoice) {
 TEST_F(NumeralsTest, ChoiceIsReadAtEachCall) {
     choose(Digits::western);
     EXPECT_EQ(formatNumerals(u"7"_s), u"7"_s);
-    Registry::instance().find<SettingsController>().useEasternNumerals.set(true);
+    Registry::instance().find<AppearanceSettings>().useEasternNumerals.set(true);
     EXPECT_EQ(formatNumerals(u"7"_s), u"٧"_s);
 }
 

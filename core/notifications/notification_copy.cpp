@@ -4,7 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ QString minutes(qint64 n) { return AppLanguage::strings().notifMinutes(n, format
 
 QString clock(const QDateTime& instant) {
     bool use24 = true;
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) use24 = settings->use24HourFormat.value();
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) use24 = settings->use24HourFormat.value();
     const QTime t = instant.time();
     if (use24) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;

@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ protected:
 
     void language(const QString& code) { AppLanguage::notifier().set(code); }
 
-    SettingsController& store(bool use24, bool eastern) {
+    AppearanceSettings& store(bool use24, bool eastern) {
         Registry::instance().clear();
-        auto settings = std::make_shared<SettingsController>();
+        auto settings = std::make_shared<AppearanceSettings>();
         settings->use24HourFormat.set(use24);
         settings->useEasternNumerals.set(eastern);
         Registry::instance().put(settings);

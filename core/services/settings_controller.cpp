@@ -1,7 +1,6 @@
 #include "core/services/settings_controller.h"
 
 #include "core/constants/islamic_occasion_ids.h"
-#include "core/constants/mushaf_palette_ids.h"
 #include "core/services/settings_controller_support.h"
 #include "core/services/study_text_scale.h"
 #include "platform/base/error_text.h"
@@ -11,11 +10,7 @@
 #include "core/services/stored_preference_keys.h"
 
 #include <QCoroSignal>
-#include <QCoreApplication>
 #include <QDebug>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QPointer>
 
 #include <algorithm>
@@ -145,60 +140,16 @@ QString SettingsController::currentSoundId(const QString& storedId) {
     return table.value(storedId, storedId);
 }
 
-QString SettingsController::migratedPaletteId(Preferences& store, const QString& themeModeValue) {
-    const QString stored = readString(store, QStringLiteral("mushaf_palette_id")).value_or(QStringLiteral("system"));
-    std::optional<QString> replacement;
-    if (stored == QLatin1String("system")) {
-        if (themeModeValue == QLatin1String("light"))
-            replacement = QStringLiteral("default_light");
-        else if (themeModeValue == QLatin1String("dark"))
-            replacement = QStringLiteral("default_dark");
-    } else if (!MushafPaletteIds::isPalette(stored) && !MushafPaletteIds::family(stored)) {
-        replacement = QStringLiteral("system");
-    }
-    if (!replacement) return stored;
-    store.setString(QStringLiteral("mushaf_palette_id"), *replacement);
-    store.setString(QStringLiteral("mushaf_theme_mode"), QStringLiteral("system"));
-    mushafThemeMode.set(QStringLiteral("system"));
-    return *replacement;
-}
-
 // ----- lifecycle
 
 SettingsController::SettingsController(QObject* parent) : QObject(parent) {}
 
-SettingsController::~SettingsController() {
-    if (m_initialised && qApp) qApp->removeEventFilter(this);
-}
-
-void SettingsController::setPlatformBrightnessSource(std::function<bool()> isDark) {
-    m_platformIsDark = std::move(isDark);
-    m_lastPlatformDark = platformIsDark();
-}
-
-bool SettingsController::platformIsDark() const {
-    if (m_platformIsDark) return m_platformIsDark();
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
+SettingsController::~SettingsController() = default;
 
 void SettingsController::onInit() {
     if (m_initialised) return;
     m_initialised = true;
-    m_lastPlatformDark = platformIsDark();
-    if (qApp) qApp->installEventFilter(this);
     startDetached(load());
-}
-
-bool SettingsController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
-        const bool dark = platformIsDark();
-        if (dark != m_lastPlatformDark) {
-            m_lastPlatformDark = dark;
-            didChangePlatformBrightness();
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 QCoro::Task<void> SettingsController::ready() {
@@ -239,26 +190,6 @@ void SettingsController::loadValues(Preferences& store) {
         return readInt(store, QString::fromLatin1(key)).value_or(fallback);
     };
 
-    themeMode.set(str("theme_mode", QStringLiteral("system")));
-    darkOled.set(boolean("dark_oled", true));
-    syncDarkPalette();
-
-    hijriCorrection.set(static_cast<int>(prefs::readIntInRange(store, QStringLiteral("hijri_correction"),
-                                                               -stored_preference_keys::kHijriCorrectionLimit,
-                                                               stored_preference_keys::kHijriCorrectionLimit)
-                                             .value_or(0)));
-    dateFormat.set(integer("date_format", 0));
-    useEasternNumerals.set(boolean("use_eastern_numerals", false));
-    widgetPrayerStyle.set(str("widget_prayer_style", QStringLiteral("next")));
-    prayerLiveActivityEnabled.set(boolean("prayer_live_activity_enabled", true));
-    prayerLaShowLockScreen.set(boolean("prayer_la_show_lock_screen", true));
-    prayerLaShowDynamicIsland.set(boolean("prayer_la_show_dynamic_island", true));
-    prayerLaAccentColor.set(readInt64(store, QStringLiteral("prayer_la_accent_color")).value_or(0xFFD4B46A));
-    prayerLaBackgroundStyle.set(
-        str("prayer_la_background_style", platformIsDark() ? QStringLiteral("black") : QStringLiteral("white")));
-    prayerLaCustomBackgroundColor.set(
-        readInt64(store, QStringLiteral("prayer_la_custom_background_color")).value_or(0xFF1A1A1A));
-
     QMap<PrayerName, bool> alarms;
     for (PrayerName p : kFivePrayerNames)
         alarms.insert(p, readBool(store, QStringLiteral("prayer_alarm_enabled_") + prayerNameKey(p))
@@ -291,15 +222,7 @@ void SettingsController::loadValues(Preferences& store) {
     if (auto* planner = service<SettingsNotificationPlanner>())
         planner->setPrayerAlertTimeoutMinutes(prayerAlertAutoHideMinutes.value());
 
-    mushafThemeMode.set(str("mushaf_theme_mode", QStringLiteral("system")));
-    mushafPaletteId.set(migratedPaletteId(store, mushafThemeMode.value()));
-    syncDarkPalette();
-
     StudyTextScale::load();
-
-    use24HourFormat.set(boolean("use_24_hour_format", true));
-    heroBackgroundMode.set(str("hero_background_mode", QStringLiteral("photos")));
-    heroRotateDaily.set(boolean("hero_rotate_daily", true));
 
     for (PrayerName p : kAllPrayerNames)
         offsetFor(p).set(static_cast<int>(prefs::readIntInRange(store, QStringLiteral("offset_") + prayerNameKey(p),
@@ -388,6 +311,10 @@ void SettingsController::loadValues(Preferences& store) {
 }
 
 // ----- re-planning
+
+void SettingsController::markFeatureOpened(const QString& featureId) {
+    if (auto* badges = service<NewFeatureMarker>()) badges->markNewFeatureOpened(featureId);
+}
 
 void SettingsController::startReplan() { startDetached(rescheduleNotifications()); }
 

@@ -21,9 +21,12 @@
 
 class Preferences;
 
-// The settings store: every user preference as an observable value kept in
-// the preferences store. Created once, registered, then onInit() loads every
-// value asynchronously; readers that need loaded values await ready().
+// The settings store of the prayer alerts, prayer silence and alarm, and the
+// reminders: each preference an observable value kept in the preferences
+// store (the other groups live beside the code that reads them, see
+// settings_group.h). Created once, registered, then onInit() loads every
+// value asynchronously; readers that need loaded values await ready(), which
+// start-up completes only after every room's group has loaded.
 // Each setter sets its observable first, then writes its key, then asks for
 // the work the change needs (re-planning is requested, never awaited).
 // Failures of the preferences store reach the setter's caller. UI thread only.
@@ -34,16 +37,13 @@ public:
     explicit SettingsController(QObject* parent = nullptr);
     ~SettingsController() override;
 
-    // Starts observing the platform's brightness and starts loading.
+    // Starts loading.
     void onInit();
     // Completes once loading has ended, successfully or not.
     QCoro::Task<void> ready();
     bool isReady() const { return m_ready; }
     // The error that stopped loading, if one did.
     const std::optional<QString>& loadError() const { return m_loadError; }
-
-    // Whether the platform is dark; tests replace the default probe.
-    void setPlatformBrightnessSource(std::function<bool()> isDark);
 
     // ----- keys
     static QString adhanSoundKey(PrayerName prayer);
@@ -58,29 +58,8 @@ public:
     // The stored value when present and of the right type, else the fallback.
     static bool readBoolPref(Preferences& store, const QString& key, bool fallback);
     static int readTimingMinutes(Preferences& store, const QString& key, int fallback);
-    // Older palette choices translated to today's ids (rewriting the keys).
-    QString migratedPaletteId(Preferences& store, const QString& mushafThemeModeValue);
     // Ids of earlier versions translated to current ids; others unchanged.
     static QString currentSoundId(const QString& storedId);
-
-    // ----- appearance and display
-    Observable<QString> themeMode{QStringLiteral("system")};
-    Observable<bool> darkOled{true};
-    Observable<int> hijriCorrection{0};
-    Observable<int> dateFormat{0};
-    Observable<bool> useEasternNumerals{false};
-    Observable<bool> use24HourFormat{true};
-    Observable<QString> mushafThemeMode{QStringLiteral("system")};
-    Observable<QString> mushafPaletteId{QStringLiteral("system")};
-    Observable<QString> heroBackgroundMode{QStringLiteral("photos")};
-    Observable<bool> heroRotateDaily{true};
-    Observable<QString> widgetPrayerStyle{QStringLiteral("next")};
-    Observable<bool> prayerLiveActivityEnabled{true};
-    Observable<bool> prayerLaShowLockScreen{true};
-    Observable<bool> prayerLaShowDynamicIsland{true};
-    Observable<qint64> prayerLaAccentColor{0xFFD4B46A};
-    Observable<QString> prayerLaBackgroundStyle{QStringLiteral("black")};
-    Observable<qint64> prayerLaCustomBackgroundColor{0xFF1A1A1A};
 
     // ----- prayer alerts
     Observable<bool> notificationsEnabled{true};
@@ -302,37 +281,8 @@ public:
     // The application's build number; tests replace the manifest.
     void setBuildNumberSource(std::function<QCoro::Task<QString>()> source);
 
-    // ----- appearance queries
-    ThemeModeChoice effectiveThemeMode() const;
-    bool isDarkThemeActive() const;
-    QString activeMushafPaletteId() const;
-
-    // ----- appearance setters
-    void setThemeMode(const QString& mode);
-    void setDarkOled(bool on);
-    void setMushafPalette(const QString& id);
-    void setUseEasternNumerals(bool on);
-    void setUse24HourFormat(bool on);
-    void setDateFormat(int index);
-    QCoro::Task<void> setHijriCorrection(int days);
-    void setHeroBackgroundMode(const QString& mode);
-    void setHeroRotateDaily(bool on);
-    void setWidgetPrayerStyle(const QString& style);
-    void setPrayerLiveActivityEnabled(bool on);
-    void setPrayerLaShowLockScreen(bool on);
-    void setPrayerLaShowDynamicIsland(bool on);
-    void setPrayerLaAccentColor(qint64 argb);
-    void setPrayerLaBackgroundStyle(const QString& style);
-    void setPrayerLaCustomBackgroundColor(qint64 argb);
-
-    // Follows a change of the platform's light or dark appearance.
-    void didChangePlatformBrightness();
-
 signals:
     void readyCompleted();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> load();
@@ -341,10 +291,7 @@ private:
     void startReplan();
     QCoro::Task<void> rescheduleNotifications();
     QCoro::Task<void> refreshControllerDays();
-    void syncDarkPalette();
-    void rebuild();
     void markFeatureOpened(const QString& featureId);
-    bool platformIsDark() const;
 
     Observable<bool>& notifFor(PrayerName prayer);
     const Observable<bool>& notifFor(PrayerName prayer) const;
@@ -360,10 +307,8 @@ private:
     void loadCustomNotifications(const QStringList& texts);
     QCoro::Task<QString> buildNumber() const;
 
-    std::function<bool()> m_platformIsDark;
     std::function<QCoro::Task<QString>()> m_buildNumber;
     QStringList m_unreadableCustomNotifications;
-    bool m_lastPlatformDark = false;
     bool m_initialised = false;
     bool m_ready = false;
     std::optional<QString> m_loadError;

@@ -20,11 +20,6 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
 
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
-    EXPECT_EQ(s.themeMode.value(), "system");
-    EXPECT_TRUE(s.darkOled.value());
-    EXPECT_EQ(s.mushafPaletteId.value(), "system");
-    EXPECT_EQ(s.prayerLaAccentColor.value(), 0xFFD4B46A);
-    EXPECT_EQ(s.prayerLaBackgroundStyle.value(), "black");  // platform dark at loading
     EXPECT_FALSE(s.firstFajrEnabled.value().has_value());
     EXPECT_EQ(s.firstFajrMinutes.value(), 20);
     EXPECT_EQ(s.adhanVolumePercent.value(), 80);
@@ -157,44 +152,6 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
     EXPECT_EQ(loaded().adhanSoundForPrayer(PrayerName::fajr).id, "heya_falah");
 }
 
-TEST_F(SettingsLoad, PaletteMigration) {
-    struct Case {
-        std::optional<QString> paletteId;
-        std::optional<QString> themeMode;
-        QString loaded;
-        bool rewritten;
-    };
-    const std::vector<Case> cases = {
-        {std::nullopt, QString("dark"), "default_dark", true},
-        {std::nullopt, QString("light"), "default_light", true},
-        {QString("system"), QString("light"), "default_light", true},
-        {std::nullopt, std::nullopt, "system", false},
-        {QString("system"), QString("system"), "system", false},
-        {QString("sepia_night"), std::nullopt, "system", true},  // only reachable through its family
-        {QString("no_such_palette"), QString("dark"), "system", true},
-        {QString("lavender_night"), QString("dark"), "lavender_night", false},
-        {QString("awqaf"), std::nullopt, "awqaf", false},  // a family id
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paletteId.value_or("<none>").toStdString() + " / " +
-                     c.themeMode.value_or("<none>").toStdString());
-        prefs->clear();
-        if (c.paletteId) prefs->setString("mushaf_palette_id", *c.paletteId);
-        if (c.themeMode) prefs->setString("mushaf_theme_mode", *c.themeMode);
-        auto& s = loaded();
-        EXPECT_EQ(s.mushafPaletteId.value(), c.loaded);
-        auto disk = reread();
-        if (c.rewritten) {
-            EXPECT_EQ(prefs::readString(disk, "mushaf_palette_id"), c.loaded);
-            EXPECT_EQ(prefs::readString(disk, "mushaf_theme_mode"), QString("system"));
-            EXPECT_EQ(s.mushafThemeMode.value(), "system");
-        } else {
-            EXPECT_EQ(prefs::readString(disk, "mushaf_palette_id"), c.paletteId);
-            EXPECT_EQ(prefs::readString(disk, "mushaf_theme_mode"), c.themeMode);
-        }
-    }
-}
-
 TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     prefs->setString("dark_oled", "yes");  // early key
     prefs->setBool("notif_fajr", false);   // keys read long after it
@@ -208,7 +165,7 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
 
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
-    EXPECT_TRUE(s.darkOled.value());
+    EXPECT_TRUE(appearance().darkOled.value());
     EXPECT_TRUE(s.notificationsEnabled.value());
     EXPECT_FALSE(s.notifFajr.value());
     EXPECT_FALSE(s.notifIsha.value());
@@ -279,7 +236,7 @@ TEST_F(SettingsLoad, FailingAdhkarPlanningStillCompletesReady) {
     auto& s = loaded();
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
-    EXPECT_FALSE(s.use24HourFormat.value());
+    EXPECT_FALSE(appearance().use24HourFormat.value());
 }
 
 TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {
@@ -296,17 +253,16 @@ TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
     EXPECT_FALSE(debug.contains("[uncaught] "));
-    EXPECT_EQ(s.themeMode.value(), "system");
+    EXPECT_EQ(appearance().themeMode.value(), "system");
     EXPECT_EQ(blocked.loadProblem(), Preferences::LoadProblem::cannotSave);
-    s.setThemeMode("dark");
-    EXPECT_EQ(s.themeMode.value(), "dark");
+    appearance().setThemeMode("dark");
+    EXPECT_EQ(appearance().themeMode.value(), "dark");
     EXPECT_TRUE(QFileInfo(path).isDir());
     Preferences::setInstance(prefs.get());
 }
 
 TEST_F(SettingsLoad, ReadyWaitsForLoading) {
     SettingsController s;
-    s.setPlatformBrightnessSource([] { return false; });
     bool completed = false;
     auto waiter = [](SettingsController& store, bool& done) -> QCoro::Task<void> {
         co_await store.ready();

@@ -43,7 +43,6 @@ protected:
         planner->sharedLog = &reminders->calls;
         replanner->sharedLog = &reminders->calls;
         settings = std::make_unique<SettingsController>();
-        settings->setPlatformBrightnessSource([] { return false; });
         settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     }
     // Loads what `prefs` holds, then forgets what loading asked for.
@@ -302,7 +301,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
         prefs->clear();
         c.store(*prefs);
         settings = std::make_unique<SettingsController>();
-        settings->setPlatformBrightnessSource([] { return false; });
         settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
         auto& s = load();
         EXPECT_TRUE(s.customNotifications.value().isEmpty());
@@ -313,7 +311,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
     prefs->clear();
     prefs->setString("custom_notifications", single.toJson());
     settings = std::make_unique<SettingsController>();
-    settings->setPlatformBrightnessSource([] { return false; });
     settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     EXPECT_EQ(load().customNotifications.value(), QList<CustomNotificationModel>{single});
 }
@@ -340,7 +337,6 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
 
     // A later start reads the same again.
     settings = std::make_unique<SettingsController>();
-    settings->setPlatformBrightnessSource([] { return false; });
     auto& again = load();
     EXPECT_EQ(again.customNotifications.value(), QList<CustomNotificationModel>{added});
     EXPECT_EQ(again.unreadableCustomNotifications(), (QStringList{broken, wrongType}));

@@ -228,94 +228,28 @@ TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
 }
 
 TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
+    const std::shared_ptr<AppearanceSettings> look = Registry::instance().findShared<AppearanceSettings>();
     Registry::instance().clear();
     QCoro::waitFor(s().setIqamahMinutesForPrayer(PrayerName::fajr, 15));
     QCoro::waitFor(s().setPreAdhanMinutesForJumuah(90));
-    QCoro::waitFor(s().setHijriCorrection(-1));
+    QCoro::waitFor(look->setHijriCorrection(-1));
     EXPECT_EQ(prefs::readInt(reread(), "iqamah_minutes_fajr"), 15);
     EXPECT_EQ(prefs::readInt(reread(), "pre_duviz_minutes_jumuah"), 90);
     EXPECT_EQ(prefs::readInt(reread(), "hijri_correction"), -1);
 }
 
-// ----- appearance
+// ----- appearance next to the prayer alerts
 
 class SettingsAppearance : public SettingsFixture {};
-
-TEST_F(SettingsAppearance, ActivePaletteFollowsThemeAndPlatform) {
-    struct Case {
-        const char* theme;
-        bool platformDark;
-        const char* paletteId;
-        bool dark;
-        const char* active;
-    };
-    const Case cases[] = {
-        {"system", true, "system", true, "oled"},
-        {"system", false, "system", false, "default_light"},
-        {"light", true, "system", false, "default_light"},
-        {"dark", false, "system", true, "oled"},
-        {"light", true, "sepia", false, "sepia"},  // a family id first
-        {"dark", false, "sepia", true, "sepia_night"},
-        {"system", true, "blue", true, "midnight"},
-        {"dark", false, "paper_white", true, "paper_white"},  // a single palette in both
-        {"light", false, "paper_white", false, "paper_white"},
-        {"dark", false, "nonsense", true, "oled"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.theme) + "/" + c.paletteId);
-        prefs->clear();
-        prefs->setString("theme_mode", c.theme);
-        prefs->setString("mushaf_palette_id", c.paletteId);
-        auto& s = loaded(c.platformDark);
-        s.mushafPaletteId.set(c.paletteId);  // skip the load-time migration of "nonsense"
-        EXPECT_EQ(s.isDarkThemeActive(), c.dark);
-        EXPECT_EQ(s.activeMushafPaletteId(), c.active);
-    }
-}
-
-TEST_F(SettingsAppearance, BrightnessChangeRecoloursTheReader) {
-    auto& host = registerFake<SettingsAppearanceHost, RecordingAppearance>();
-    auto& s = loaded(/*platformDark=*/true);
-    EXPECT_EQ(host.chromePalette, "oled");
-    EXPECT_TRUE(host.trueBlack);
-    int themeAnnouncements = 0;
-    auto sub = s.themeMode.subscribe([&](const QString&) { ++themeAnnouncements; });
-
-    platformDark_ = false;
-    host.calls.clear();
-    s.didChangePlatformBrightness();
-    EXPECT_EQ(host.chromePalette, "default_light");
-    EXPECT_EQ(themeAnnouncements, 1);
-    EXPECT_EQ(host.calls.last(), "rebuild");
-}
-
-TEST_F(SettingsAppearance, ThemeSettersApplyThenPersist) {
-    auto& host = registerFake<SettingsAppearanceHost, RecordingAppearance>();
-    auto& s = loaded(/*platformDark=*/false);
-    host.calls.clear();
-    s.setThemeMode("dark");
-    EXPECT_EQ(host.calls, (QStringList{"trueBlack:1", "chrome:oled",
-                                       QString("themeMode:%1").arg(int(ThemeModeChoice::dark)), "rebuild"}));
-    EXPECT_EQ(prefs::readString(reread(), "theme_mode"), QString("dark"));
-
-    host.calls.clear();
-    s.setDarkOled(false);
-    EXPECT_EQ(host.calls, (QStringList{"trueBlack:0", "chrome:oled", "rebuild"}));
-    EXPECT_EQ(prefs::readBool(reread(), "dark_oled"), false);
-
-    s.setMushafPalette("turquoise");
-    EXPECT_EQ(host.chromePalette, "turquoise_night");
-    EXPECT_EQ(prefs::readString(reread(), "mushaf_palette_id"), QString("turquoise"));
-}
 
 TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
     auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
     auto& badges = registerFake<NewFeatureMarker, RecordingBadges>();
     auto& s = loaded();
     replanner.calls.clear();
-    QCoro::waitFor(s.setHijriCorrection(2));
-    s.setUse24HourFormat(false);
-    s.setPrayerLaAccentColor(0xFF112233);
+    QCoro::waitFor(appearance().setHijriCorrection(2));
+    appearance().setUse24HourFormat(false);
+    appearance().setPrayerLaAccentColor(0xFF112233);
     QCoro::waitFor(s.setFirstFajrEnabled(true));
     EXPECT_EQ(replanner.calls, (QStringList{"hijri:2", "refreshDays", "widgets", "refreshFirstFajr", "replan"}));
     EXPECT_EQ(badges.opened, (QStringList{"prayer.firstFajr"}));

@@ -1,7 +1,7 @@
 #include "features/adhkar/adhkar_reader_shell.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
@@ -31,8 +31,8 @@ class AdhkarReaderShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Registry::instance().clear();
-        settings = std::make_shared<SettingsController>();
-        Registry::instance().put<SettingsController>(settings);
+        settings = std::make_shared<AppearanceSettings>();
+        Registry::instance().put<AppearanceSettings>(settings);
     }
     void TearDown() override {
         // As the program goes on and then ends: a sheet's answer resumes
@@ -41,7 +41,7 @@ protected:
         Teardown::run([] { Registry::instance().clear(); });
         AdhkarSharedCompletionScreen::setReducedMotionForTesting(false);
     }
-    std::shared_ptr<SettingsController> settings;
+    std::shared_ptr<AppearanceSettings> settings;
 };
 
 TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {

@@ -2,7 +2,7 @@
 #include "ui/theme/app_colors.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "features/adhkar_export/adhkar_reader_pdf_arabic.h"
 #include "platform/sqlite/sqlite_database.h"
@@ -245,7 +245,7 @@ TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
     const FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     for (const bool eastern : {false, true}) {
         Registry::instance().clear();
-        auto settings = std::make_shared<SettingsController>();
+        auto settings = std::make_shared<AppearanceSettings>();
         settings->useEasternNumerals.set(eastern);
         Registry::instance().put(settings);
         EXPECT_EQ(adhkarPdfDateText(), eastern ? QStringLiteral("٢٠٢٦/١٢/١٦") : QStringLiteral("2026/12/16"));

@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -61,7 +61,7 @@ QLabel* label(const QString& content, qreal size, int weight, const QColor& colo
 }
 
 bool use24Hour() {
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
     return !settings || settings->use24HourFormat.value();
 }
 

@@ -40,7 +40,7 @@ TEST_F(CalendarBadge, DaysLeftAndPastMonths) {
         {-45, "مضى 45 يوم"}, {-60, "مضى 60 يوم"}, {-61, "مضى 2 أشهر"},  {-75, "مضى 3 أشهر"},
     };
     for (const auto& [days, text] : cases) EXPECT_EQ(CalendarScreen::badgeText(days), text) << days;
-    settings->useEasternNumerals.set(true);
+    appearance->useEasternNumerals.set(true);
     EXPECT_EQ(CalendarScreen::badgeText(-75), QStringLiteral("مضى ٣ أشهر"));
     EXPECT_EQ(CalendarScreen::badgeText(0), QStringLiteral("اليوم"));
 }

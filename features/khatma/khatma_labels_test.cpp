@@ -1,7 +1,7 @@
 #include "features/khatma/khatma_labels.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "testing/fake_clock.h"
@@ -21,7 +21,7 @@ protected:
     }
     void digits(bool eastern) {
         Registry::instance().clear();
-        auto settings = std::make_shared<SettingsController>();
+        auto settings = std::make_shared<AppearanceSettings>();
         settings->useEasternNumerals.set(eastern);
         Registry::instance().put(settings);
     }

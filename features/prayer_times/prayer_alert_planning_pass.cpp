@@ -4,6 +4,7 @@
 #include "core/prayer/city_display_formatter.h"
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -160,7 +161,8 @@ QCoro::Task<void> PrayerAlertPlanningPass::planReminders(SettingsController* set
     if (auto* khatma = Registry::instance().tryFind<KhatmaReminderPlanner>())
         co_await khatma->rescheduleKhatmaReminders();
 
-    co_await m_reminders->scheduleIslamicOccasionReminders(settings->disabledOccasionIds.value(),
-                                                           settings->occasionRemindersEnabled.value(),
-                                                           settings->hijriCorrection.value(), std::nullopt);
+    const auto* appearance = Registry::instance().tryFind<AppearanceSettings>();
+    co_await m_reminders->scheduleIslamicOccasionReminders(
+        settings->disabledOccasionIds.value(), settings->occasionRemindersEnabled.value(),
+        appearance ? appearance->hijriCorrection.value() : 0, std::nullopt);
 }

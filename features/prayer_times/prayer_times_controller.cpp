@@ -4,6 +4,7 @@
 #include "core/notifications/wall_clock_second.h"
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/base/error_text.h"
@@ -105,9 +106,11 @@ QCoro::Task<void> PrayerTimesController::ready() {
 QCoro::Task<void> PrayerTimesController::reload() { co_await loadInitialData(); }
 
 void PrayerTimesController::bindSettings() {
+    if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
+        m_subscriptions.push_back(
+            appearance->hijriCorrection.subscribe([this](const int& days) { hijriCorrection.set(days); }));
     auto* store = settings();
     if (!store) return;
-    m_subscriptions.push_back(store->hijriCorrection.subscribe([this](const int& days) { hijriCorrection.set(days); }));
     const auto retick = [this] {
         if (isToday()) updateCountdown();
     };
@@ -125,7 +128,8 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
             co_await store->ready();
             if (!self) co_return;
         }
-        if (auto* store = settings()) hijriCorrection.set(store->hijriCorrection.value());
+        if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
+            hijriCorrection.set(appearance->hijriCorrection.value());
         const bool automatic = co_await m_source->locationAuto();
         if (!self) co_return;
         isLocationAuto.set(automatic);

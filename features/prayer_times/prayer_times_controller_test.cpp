@@ -43,7 +43,7 @@ TEST(PrayerTimesClockText, WritesMinutesAndHoursInTheChosenDigits) {
 }
 
 TEST_F(PrayerTimesControllerTest, EasternDigitsReachTheCountdown) {
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     auto& c = start();
     EXPECT_EQ(c.countdown.value(), QStringLiteral("٢:٤٥:٠٠"));
 }

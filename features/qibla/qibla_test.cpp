@@ -357,7 +357,7 @@ TEST_F(QiblaScreenTest, WorksFromTheCityWithoutAFixAndTheFixWinsWhenItComes) {
 }
 
 TEST_F(QiblaScreenTest, TheReadoutFollowsTheDigitsChoice) {
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     settle();
     EXPECT_EQ(qiblaReadoutText(359.96), QStringLiteral("٣٦٠.٠° من الشمال"));
 }

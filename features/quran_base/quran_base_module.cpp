@@ -3,7 +3,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_group.h"
 #include "features/quran_base/reader_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_repository.h"
 #include "data/quran/reading_stats_repository.h"
@@ -82,7 +82,7 @@ void bindPrint(Registry& registry) {
 void bindLook(Registry& registry) {
     // The page palette follows the settings store from now on.
     if (!registry.isRegistered<MushafTheme>())
-        registry.put(std::make_shared<MushafTheme>(&registry.find<SettingsController>()));
+        registry.put(std::make_shared<MushafTheme>(&registry.find<AppearanceSettings>()));
     // The print's lettering (loaded during start-up when that step ran) and
     // the printed-page placements, read on first demand.
     if (!registry.isRegistered<MushafPrintLabels>()) registry.put(std::make_shared<MushafPrintLabels>());

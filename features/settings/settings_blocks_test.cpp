@@ -153,7 +153,7 @@ TEST_F(SettingsBlocks, StepperLabelsAndLimits) {
         {3, "+3 د", "+٣ د", true, true},      {30, "+30 د", "+٣٠ د", true, false},
     };
     for (const bool eastern : {false, true}) {
-        settings->setUseEasternNumerals(eastern);
+        appearance->setUseEasternNumerals(eastern);
         for (const Case& c : cases) {
             QList<int> reported;
             SettingsInlineStepper stepper(
@@ -205,7 +205,7 @@ TEST_F(SettingsBlocks, TimeChipsLabelTheirOptionsAndReportEveryTap) {
             SettingsTimeChips::chipLabel(c.option, QStringLiteral("عند الأذان"), c.withBuilder ? builder : nullptr),
             QString::fromUtf8(c.label))
             << c.option;
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     EXPECT_EQ(SettingsTimeChips::chipLabel(15, QStringLiteral("0"), {}), QStringLiteral("١٥ د"));
 
     QList<int> chosen;
@@ -262,13 +262,13 @@ TEST_F(SettingsBlocks, ObserverRebuildsOnceAfterTheTurnThatChangedItsValues) {
     int builds = 0;
     SettingsObserver observer([&] {
         ++builds;
-        return plainRow(settings->useEasternNumerals.value() ? "١٢٣" : "123");
+        return plainRow(appearance->useEasternNumerals.value() ? "١٢٣" : "123");
     });
-    observer.watch(settings->useEasternNumerals)->watch(settings->use24HourFormat);
+    observer.watch(appearance->useEasternNumerals)->watch(appearance->use24HourFormat);
     observer.show();
     EXPECT_EQ(builds, 1);
-    settings->setUseEasternNumerals(true);
-    settings->setUse24HourFormat(false);
+    appearance->setUseEasternNumerals(true);
+    appearance->setUse24HourFormat(false);
     EXPECT_EQ(builds, 1);  // not under the setter's caller
     settle(20);
     EXPECT_EQ(builds, 2);

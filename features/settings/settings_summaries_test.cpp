@@ -23,7 +23,7 @@ TEST_F(SettingsSummariesTest, AlertCountsOverSixPrayersAndFriday) {
         {{5, 20, 5, 5, 10, 10}, 1, "7 تنبيهات", "٧ تنبيهات"},
     };
     for (const bool eastern : {false, true}) {
-        settings->setUseEasternNumerals(eastern);
+        appearance->setUseEasternNumerals(eastern);
         for (const Case& c : cases)
             EXPECT_EQ(SettingsSummaries::alertCountSummary(c.six, c.friday),
                       QString::fromUtf8(eastern ? c.eastern : c.western));
@@ -97,7 +97,7 @@ TEST_F(SettingsSummariesTest, DateLabelsAndCorrectionChips) {
     EXPECT_EQ(formats[1], QStringLiteral("الأربعاء 1 رمضان • 18 فبراير"));
     EXPECT_EQ(formats[3], QStringLiteral("الأربعاء 1-09-1447"));
     EXPECT_EQ(formats[4], QStringLiteral("الأربعاء 18-02-2026"));
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     EXPECT_EQ(gregorianDateLabel(QDate(2026, 3, 5)), QStringLiteral("٥/٣/٢٠٢٦"));
 }
 

@@ -8,7 +8,7 @@
 #include "core/constants/prayer_name.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "platform/base/clock.h"
 #include "platform/base/observable.h"
 #include "ui/theme/app_colors.h"
@@ -549,7 +549,7 @@ DesktopSidebarPrayers::DesktopSidebarPrayers(PrayerTimesController* controller, 
             m_controller->countdown.subscribe([this](const QString& text) { m_next->setCountdown(text); }));
     }
     // The times follow the user's digits and clock as soon as they change.
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         const auto again = [this](const bool&) { rebuild(); };
         m_subscriptions->list.push_back(settings->useEasternNumerals.subscribe(again));
         m_subscriptions->list.push_back(settings->use24HourFormat.subscribe(again));
@@ -793,7 +793,7 @@ DesktopSidebarBrowser::DesktopSidebarBrowser(bool dark, PushNamed pushNamed, QWi
         m_subscriptions->list.push_back(m_controller->todayPrayers.subscribe(again));
         m_subscriptions->list.push_back(m_controller->hijriCorrection.subscribe(again));
         // The Hijri date is written in the user's digits.
-        if (auto* settings = registry.tryFind<SettingsController>())
+        if (auto* settings = registry.tryFind<AppearanceSettings>())
             m_subscriptions->list.push_back(settings->useEasternNumerals.subscribe(again));
         updateSubtitle();
     }

@@ -215,7 +215,7 @@ TEST_F(ShellScreenTest, SidebarPrayersShowTodaysTimesAndCountdown) {
     c.hijriCorrection.set(1);
     EXPECT_EQ(prayers->infoLine(),
               QStringLiteral("طرابلس · ") + HomeDateInsightCard::weekdayAndHijri(kTuesday, hijriOf(kTuesday, 1)));
-    settings->setUse24HourFormat(false);
+    appearance->setUse24HourFormat(false);
     c.todayPrayers.refresh();
     EXPECT_EQ(prayers->rowTexts()[5], QStringLiteral("العشاء 07:40 م"));
 

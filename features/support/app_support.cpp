@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "core/startup/app_version_info.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
@@ -132,7 +132,7 @@ QCoro::Task<OrderedJsonFields> AppSupport::metadata() {
     meta.append({QStringLiteral("appVersion"), version.appVersion});
     meta.append({QStringLiteral("buildNumber"), version.buildNumber});
     Registry& registry = Registry::instance();
-    if (auto* settings = registry.tryFind<SettingsController>()) {
+    if (auto* settings = registry.tryFind<AppearanceSettings>()) {
         meta.append({QStringLiteral("theme"), settings->themeMode.value()});
         meta.append({QStringLiteral("numerals"),
                      settings->useEasternNumerals.value() ? QStringLiteral("eastern") : QStringLiteral("western")});

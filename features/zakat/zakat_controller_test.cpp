@@ -1,6 +1,6 @@
 #include "features/zakat/zakat_controller.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -111,7 +111,7 @@ TEST_F(ZakatControllerTest, FormatHasTwoDecimalsInTheChosenDigits) {
     EXPECT_EQ(ZakatController::format(0), QStringLiteral("0.00"));
     EXPECT_EQ(ZakatController::format(1234.5), QStringLiteral("1234.50"));
     EXPECT_EQ(ZakatController::format(1234567.891), QStringLiteral("1234567.89"));
-    settings->useEasternNumerals.set(true);
+    appearance->useEasternNumerals.set(true);
     EXPECT_EQ(ZakatController::format(0), QStringLiteral("٠.٠٠"));
     EXPECT_EQ(ZakatController::format(1234.5), QStringLiteral("١٢٣٤.٥٠"));
 }

@@ -6,6 +6,8 @@
 #include "core/notifications/notification_copy.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/prayer/islamic_night_times.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
@@ -91,15 +93,21 @@ NotificationService::AlertPlan reminderAlert(int id, const QDateTime& at, const 
 const AdhanSoundOption& firstSpecialSound() { return AdhanSounds::specialReminderSounds().at(0); }
 const AdhanSoundOption& thirdSpecialSound() { return AdhanSounds::specialReminderSounds().at(2); }
 
+// The user's Hijri correction; none without the appearance settings.
+int storedHijriCorrection() {
+    const auto* appearance = Registry::instance().tryFind<AppearanceSettings>();
+    return appearance ? appearance->hijriCorrection.value() : 0;
+}
+
 }  // namespace
 
 FastingInput FastingInput::from(const SettingsController& s) {
     return {s.notificationsEnabled.value(), s.fastingMondayThursdayEnabled.value(), s.fastingWhiteDaysEnabled.value(),
-            s.fastingReminderTime.value(), s.hijriCorrection.value()};
+            s.fastingReminderTime.value(), storedHijriCorrection()};
 }
 
 HijamaInput HijamaInput::from(const SettingsController& s) {
-    return {s.notificationsEnabled.value(), s.hijamaRemindersEnabled.value(), s.hijriCorrection.value()};
+    return {s.notificationsEnabled.value(), s.hijamaRemindersEnabled.value(), storedHijriCorrection()};
 }
 
 CustomRemindersInput CustomRemindersInput::from(const SettingsController& s) {

@@ -4,6 +4,7 @@
 // the settings store reaches, and a loaded store, or one of its groups,
 // built over them.
 
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
@@ -221,12 +222,25 @@ protected:
     // A store that has finished loading what `prefs` holds.
     SettingsController& loaded(bool platformDark = false) {
         platformDark_ = platformDark;
+        loadedAppearance(platformDark);
         settings = std::make_unique<SettingsController>();
-        settings->setPlatformBrightnessSource([this] { return platformDark_; });
         settings->onInit();
         QCoro::waitFor(settings->ready());
         return *settings;
     }
+
+    // The appearance group, loaded from what `prefs` holds now on a platform
+    // that is dark or light as asked (and stays so until platformDark_ changes).
+    AppearanceSettings& loadedAppearance(bool platformDark = false) {
+        platformDark_ = platformDark;
+        Registry::instance().remove<AppearanceSettings>(true);
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->setPlatformBrightnessSource([this] { return platformDark_; });
+        appearance->load(Preferences::instance());
+        return Registry::instance().put(appearance);
+    }
+
+    AppearanceSettings& appearance() { return Registry::instance().find<AppearanceSettings>(); }
 
     // A room's group of the store, loaded from what `prefs` holds now.
     template <typename Group>

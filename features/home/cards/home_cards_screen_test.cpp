@@ -102,7 +102,7 @@ TEST_F(HomeCardsScreenTest, DeedsAfterFajrOpenTheirAdhkarByClickAndKey) {
     card.refresh();
     ASSERT_EQ(card.content().rows.size(), 1);
     EXPECT_EQ(card.content().subtitle, QStringLiteral("التالي: ركعتان بعد العشاء 19:40"));
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     EXPECT_EQ(card.content().rows[0].trailing, QStringLiteral("يبدأ ١٩:٤٠"));
 }
 

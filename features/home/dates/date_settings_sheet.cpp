@@ -3,7 +3,7 @@
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
@@ -310,7 +310,7 @@ QString DateSettingsSheet::agreementLine(const QDate& date, int correction) {
                           HomeDateNames::hijriEraSuffix());
 }
 
-DateSettingsSheet::DateSettingsSheet(SettingsController& settings, SheetScrollController* scroll,
+DateSettingsSheet::DateSettingsSheet(AppearanceSettings& settings, SheetScrollController* scroll,
                                      ConverterDatePicker picker, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_picker(std::move(picker)) {
     if (!m_picker) m_picker = pickConverterDate;
@@ -414,7 +414,7 @@ void DateSettingsSheet::refresh() {
     for (int i = 0; i < kFormatCount; ++i) static_cast<FormatRow*>(m_formatRows[i])->show(options.at(i), i == chosen);
 }
 
-SheetRoute* openDateSettingsSheet(QWidget* host, SettingsController& settings, ConverterDatePicker picker) {
+SheetRoute* openDateSettingsSheet(QWidget* host, AppearanceSettings& settings, ConverterDatePicker picker) {
     return SmoothDraggableSheet::open(
         host,
         [&settings, picker](QWidget* parent, SheetScrollController* scroll) -> QWidget* {

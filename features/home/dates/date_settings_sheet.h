@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class SettingsController;
+class AppearanceSettings;
 class SheetRoute;
 class SheetScrollController;
 class StyledLabel;
@@ -73,7 +73,7 @@ class DateSettingsSheet : public QWidget {
 public:
     static constexpr int kFormatCount = 7;
 
-    DateSettingsSheet(SettingsController& settings, SheetScrollController* scroll = nullptr,
+    DateSettingsSheet(AppearanceSettings& settings, SheetScrollController* scroll = nullptr,
                       ConverterDatePicker picker = {}, QWidget* parent = nullptr);
     ~DateSettingsSheet() override;
 
@@ -97,7 +97,7 @@ public:
 private:
     void refresh();
 
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
     ConverterDatePicker m_picker;
     QDate m_converterDate;
     HijriCorrectionChips* m_chips = nullptr;
@@ -110,4 +110,4 @@ private:
 
 // Raises the date sheet over `host`'s window: a draggable sheet opening at
 // 0.88 of the height, between 0.55 and 0.94.
-SheetRoute* openDateSettingsSheet(QWidget* host, SettingsController& settings, ConverterDatePicker picker = {});
+SheetRoute* openDateSettingsSheet(QWidget* host, AppearanceSettings& settings, ConverterDatePicker picker = {});

@@ -5,7 +5,7 @@
 #include "core/l10n/arabic_count.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/app_theme.h"
@@ -125,7 +125,7 @@ HijriCalendarCard::HijriCalendarCard(Observable<int>& hijriCorrection, std::func
     build();
     m_subscription = m_correction.subscribe([this](const int&) { refresh(); });
     // The digits follow the user's choice as soon as it is made.
-    if (auto* settings = Registry::instance().tryFind<SettingsController>())
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>())
         m_numerals = settings->useEasternNumerals.subscribe([this](const bool&) { refresh(); });
     refresh();
 }

@@ -4,7 +4,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
@@ -66,7 +66,7 @@ HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std:
             now.time().minute() != m_now.time().minute())
             tickNow();
     }));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(rebuild));
         m_subscriptions.push_back(settings->useEasternNumerals.subscribe(rebuild));
     }

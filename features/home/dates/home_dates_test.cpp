@@ -132,7 +132,7 @@ TEST_F(DateInsightCardTest, ShowsTheViewedDayWithTheCorrection) {
         ptc, [this] { ++taps; }, hooks());
     EXPECT_EQ(textOf(&card, "weekday"), QStringLiteral("الثلاثاء"));
     const HijriDate plain = HijriCalendar::fromGregorian(kTuesday);
-    awaitTask(settings->setHijriCorrection(1));
+    awaitTask(appearance->setHijriCorrection(1));
     EXPECT_EQ(ptc.hijriCorrection.value(), 1);
     const HijriDate next = HijriCalendar::fromGregorian(kTuesday.addDays(1));
     EXPECT_NE(plain, next);
@@ -210,14 +210,14 @@ TEST_F(DateInsightCardTest, MinuteTickAndTwelveHourClock) {
     // The date lines follow the controller's viewed day, not the clock.
     EXPECT_EQ(textOf(&card, "weekday"), QStringLiteral("الثلاثاء"));
 
-    settings->setUse24HourFormat(false);
+    appearance->setUse24HourFormat(false);
     clock.set(QDateTime(kTuesday, QTime(0, 5)));
     card.tickNow();
     EXPECT_EQ(textOf(&card, "clock"), QStringLiteral("12:05 ص"));
     clock.set(QDateTime(kTuesday, QTime(12, 30)));
     card.tickNow();
     EXPECT_EQ(textOf(&card, "clock"), QStringLiteral("12:30 م"));
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     EXPECT_EQ(textOf(&card, "clock"), QStringLiteral("١٢:٣٠ م"));
 }
 
@@ -274,7 +274,7 @@ TEST_F(DateSettingsSheetTest, FormatExamplesOfAFixedDay) {
         QStringLiteral("الأربعاء  18 فبراير"),
     };
     EXPECT_EQ(options, expected);
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     EXPECT_EQ(DateSettingsSheet::buildFormatOptions(QDate(2026, 2, 18), {1447, 9, 1}).at(3),
               QStringLiteral("الأربعاء  ١-٠٩-١٤٤٧"));
     // Isolated left to right, so the sign reads first in a right-to-left row.
@@ -287,7 +287,7 @@ TEST_F(DateSettingsSheetTest, FormatExamplesOfAFixedDay) {
 
 TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
     auto& ptc = start();
-    DateSettingsSheet sheet(*settings, nullptr, picker());
+    DateSettingsSheet sheet(*appearance, nullptr, picker());
     sheet.resize(420, 900);
     sheet.chips()->resize(400, 38);
     // Tapping the "-2" chip, the last in the row.
@@ -297,7 +297,7 @@ TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet.chips(), &release);
     settle();
-    EXPECT_EQ(settings->hijriCorrection.value(), -2);
+    EXPECT_EQ(appearance->hijriCorrection.value(), -2);
     EXPECT_EQ(ptc.hijriCorrection.value(), -2);
     EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("hijri_correction")), -2);
     EXPECT_EQ(sheet.chips()->current(), -2);
@@ -307,7 +307,7 @@ TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
               DateSettingsSheet::buildFormatOptions(today, HijriCalendar::fromGregorian(today.addDays(-2))).at(0));
 
     sheet.formatRow(4)->tap();
-    EXPECT_EQ(settings->dateFormat.value(), 4);
+    EXPECT_EQ(appearance->dateFormat.value(), 4);
     EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("date_format")), 4);
     sheet.formatRow(4)->tap();
     EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("date_format")), 4);
@@ -315,8 +315,8 @@ TEST_F(DateSettingsSheetTest, CorrectionAndFormatGoToTheStore) {
 
 TEST_F(DateSettingsSheetTest, ConverterPicksADateAndShiftsOnlyItsHijriPart) {
     start();
-    awaitTask(settings->setHijriCorrection(1));
-    DateSettingsSheet sheet(*settings, nullptr, picker());
+    awaitTask(appearance->setHijriCorrection(1));
+    DateSettingsSheet sheet(*appearance, nullptr, picker());
     answer = QDate(2026, 2, 17);
     awaitTask(sheet.pickDate());
     ASSERT_EQ(calls.size(), 1);
@@ -332,7 +332,7 @@ TEST_F(DateSettingsSheetTest, ConverterPicksADateAndShiftsOnlyItsHijriPart) {
     EXPECT_EQ(textOf(&sheet, "converterText"), QStringLiteral("2026/02/17"));
 
     answer.reset();
-    settings->setUseEasternNumerals(true);
+    appearance->setUseEasternNumerals(true);
     awaitTask(sheet.pickDate());
     EXPECT_EQ(calls[1].locale.language(), QLocale::Arabic);
     EXPECT_EQ(sheet.converterDate(), QDate(2026, 2, 17));
@@ -380,11 +380,11 @@ TEST(ConverterDatePickerTest, OkGivesTheChosenDayAndCancelNone) {
 
 TEST_F(DateSettingsSheetTest, Renders) {
     start();
-    settings->setDateFormat(1);
+    appearance->setDateFormat(1);
     for (bool english : {false, true}) {
         for (bool dark : {false, true}) {
             home_render::Look look(english, dark);
-            DateSettingsSheet sheet(*settings, nullptr, picker());
+            DateSettingsSheet sheet(*appearance, nullptr, picker());
             const QImage image = home_render::render(&sheet, 440, 980);
             home_render::save(image,
                               QStringLiteral("date_sheet_%1_%2").arg(english ? "en" : "ar", dark ? "dark" : "light"));

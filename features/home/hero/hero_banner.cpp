@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "platform/base/clock.h"
@@ -107,7 +107,7 @@ private:
     double m_fraction = 0;
 };
 
-SettingsController* settingsStore() { return Registry::instance().tryFind<SettingsController>(); }
+AppearanceSettings* settingsStore() { return Registry::instance().tryFind<AppearanceSettings>(); }
 
 }  // namespace
 

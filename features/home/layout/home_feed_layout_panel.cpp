@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/app_toast.h"
@@ -51,7 +51,7 @@ QColor onSurface(const QWidget* w) { return w->palette().color(QPalette::WindowT
 bool isDark(const QWidget* w) { return w->palette().color(QPalette::Window).lightness() < 128; }
 
 bool oledChosen() {
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) return settings->darkOled.value();
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) return settings->darkOled.value();
     return true;
 }
 

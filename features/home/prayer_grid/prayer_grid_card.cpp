@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/islamic_night_times.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/cards/home_card.h"
@@ -127,7 +127,7 @@ PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, Q
             rebuild();
         }
     }));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(again));
         m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
     }

@@ -3,7 +3,7 @@
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -135,7 +135,7 @@ QString ramadanTimeText(const QTime& time, bool use24Hour) {
 }
 
 bool ramadanUses24Hour() {
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
     return settings ? settings->use24HourFormat.value() : true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QString dialText(const QDateTime& time, bool withMark) {
 
 bool homeUses24HourDial() {
     try {
-        auto* settings = Registry::instance().tryFind<SettingsController>();
+        auto* settings = Registry::instance().tryFind<AppearanceSettings>();
         return !settings || settings->use24HourFormat.value();
     } catch (...) {
         return true;  // a store that cannot be built reads as the 24-hour default

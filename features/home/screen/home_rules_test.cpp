@@ -1,5 +1,5 @@
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/widgets/cards/home_card.h"
 #include "features/home/first_fajr/first_fajr_thread.h"
 #include "features/home/forbidden/forbidden_times_row.h"
@@ -102,9 +102,9 @@ protected:
         Registry::instance().clear();
         prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
         Preferences::setInstance(prefs.get());
-        settings = std::make_shared<SettingsController>();
+        settings = std::make_shared<AppearanceSettings>();
         settings->setPlatformBrightnessSource([] { return false; });
-        Registry::instance().put<SettingsController>(settings);
+        Registry::instance().put<AppearanceSettings>(settings);
     }
     void TearDown() override {
         Registry::instance().clear();
@@ -113,7 +113,7 @@ protected:
     }
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
-    std::shared_ptr<SettingsController> settings;
+    std::shared_ptr<AppearanceSettings> settings;
 };
 
 TEST_F(HomeSettingsTest, ClockFormatsFollowDialAndDigits) {

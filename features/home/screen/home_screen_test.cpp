@@ -122,7 +122,7 @@ TEST_F(HomeScreenTest, HeroFollowsIqamahElapsedViewAndRetry) {
     EXPECT_EQ(hero()->countdown(), QStringLiteral("10:00"));
     EXPECT_EQ(hero()->picture(), HeroBanner::pictureFor(PrayerName::dhuhr));
 
-    settings->heroBackgroundMode.set(QStringLiteral("solid"));
+    appearance->heroBackgroundMode.set(QStringLiteral("solid"));
     EXPECT_TRUE(hero()->picture().isEmpty());
 
     // Missing data: the retry card.

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -106,7 +107,8 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
 
     m_subscriptions.push_back(offsetObservable(m_settings, m_prayer).subscribe([this](const int&) { refresh(); }));
-    m_subscriptions.push_back(m_settings.use24HourFormat.subscribe([this](const bool&) { refresh(); }));
+    m_subscriptions.push_back(
+        Registry::instance().find<AppearanceSettings>().use24HourFormat.subscribe([this](const bool&) { refresh(); }));
     if (m_controller) {
         m_subscriptions.push_back(
             m_controller->selectedDayPrayers.subscribe([this](const std::optional<PrayerTimeModel>&) { refresh(); }));
@@ -134,7 +136,9 @@ void PrayerOffsetPanel::refresh() {
     const std::optional<PrayerTimeModel> day =
         m_controller ? m_controller->selectedDayPrayers.value() : std::optional<PrayerTimeModel>();
     m_time->setVisible(day.has_value());
-    if (day) m_time->setText(formatNumerals(day->displayTime(m_prayer, m_settings.use24HourFormat.value())));
+    if (day)
+        m_time->setText(formatNumerals(
+            day->displayTime(m_prayer, Registry::instance().find<AppearanceSettings>().use24HourFormat.value())));
     m_offsetLabel->setText(offsetLabel(value));
     const QColor text = value != 0 ? AppColors::accentInk(this) : AppTheme::of(this).onSurface;
     city_picker::setLabelColor(m_time, text);

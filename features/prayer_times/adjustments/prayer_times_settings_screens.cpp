@@ -4,6 +4,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -67,8 +68,11 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
                 startDetached(m_settings.setPrayerOffset(prayer, minutes));
             };
             SettingsRowOptions row;
-            row.title = rowTitle(prayerArabicName(prayer),
-                                 today ? today->displayTime(prayer, m_settings.use24HourFormat.value()) : QString());
+            row.title =
+                rowTitle(prayerArabicName(prayer),
+                         today ? today->displayTime(
+                                     prayer, Registry::instance().find<AppearanceSettings>().use24HourFormat.value())
+                               : QString());
             row.trailing = new SettingsInlineStepper(stepper);
             auto* widget = new SettingsRow(row);
             widget->setObjectName(QStringLiteral("offset:") + prayerNameKey(prayer));
@@ -79,7 +83,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
         return new SettingsGroup(group);
     });
     for (PrayerName prayer : kAllPrayerNames) m_group->watch(offsetObservable(m_settings, prayer));
-    m_group->watch(m_controller.todayPrayers)->watch(m_settings.use24HourFormat);
+    m_group->watch(m_controller.todayPrayers)->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
 
     m_page = new SettingsPage(
         QStringLiteral("التعديل اليدوي"),

@@ -4,6 +4,7 @@
 // fake clock in a fixed time zone, and a controller started over them.
 
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fakes.h"
@@ -61,8 +62,11 @@ protected:
         Preferences::setInstance(prefs.get());
         prefs->setBool(QStringLiteral("onboarding_complete"), true);  // past the first start
 
+        appearance = std::make_shared<AppearanceSettings>();
+        appearance->setPlatformBrightnessSource([] { return false; });
+        appearance->load(*prefs);
+        Registry::instance().put<AppearanceSettings>(appearance);
         settings = std::make_shared<SettingsController>();
-        settings->setPlatformBrightnessSource([] { return false; });
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
         QCoro::waitFor(settings->ready());
@@ -82,6 +86,7 @@ protected:
         controller.reset();
         Registry::instance().clear();
         settings.reset();
+        appearance.reset();
         Preferences::setInstance(nullptr);
     }
 
@@ -117,6 +122,7 @@ protected:
     FakeClock clock{at(13, 0)};
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
+    std::shared_ptr<AppearanceSettings> appearance;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<RecordingPlanningPass> pass;
     std::shared_ptr<RecordingAdhanStarter> adhan;

@@ -1,7 +1,7 @@
 #include "features/quran/cards/surah_info_text.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ protected:
     void TearDown() override { Registry::instance().clear(); }
     static void easternDigits() {
         Registry::instance().clear();
-        auto settings = std::make_shared<SettingsController>();
+        auto settings = std::make_shared<AppearanceSettings>();
         settings->useEasternNumerals.set(true);
         Registry::instance().put(settings);
     }

@@ -3,7 +3,7 @@
 #include "core/khatma/khatma_progress.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -81,7 +81,7 @@ QuranHubPalette QuranHubPalette::of(const QWidget* context) {
     const AppTheme& theme = AppTheme::of(context);
     QuranHubPalette palette;
     palette.isDark = theme.dark;
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) palette.oled = settings->darkOled.value();
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) palette.oled = settings->darkOled.value();
     palette.background = theme.scaffoldBackground;
     palette.foreground = theme.onSurface;
     return palette;

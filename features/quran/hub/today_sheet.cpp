@@ -3,7 +3,7 @@
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/clear_layout.h"
@@ -92,7 +92,7 @@ TodaySheetBody::TodaySheetBody(QWidget* parent) : QWidget(parent) {
         watch(prayer->nextPrayerTime);
         watch(prayer->countdown);
     }
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         watch(settings->hijriCorrection);
         watch(settings->use24HourFormat);
     }
@@ -102,7 +102,7 @@ TodaySheetBody::TodaySheetBody(QWidget* parent) : QWidget(parent) {
 TodaySheetInputs TodaySheetBody::inputs() const {
     TodaySheetInputs in;
     in.now = Clock::get().now();
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         in.hijriCorrection = settings->hijriCorrection.value();
         in.use24HourFormat = settings->use24HourFormat.value();
     }
@@ -122,8 +122,8 @@ void TodaySheetBody::rebuild() {
     m_content = todaySheetContent(inputs());
     clearLayout(m_column);
     const AppTheme& theme = AppTheme::of(this);
-    const bool oled = theme.dark && Registry::instance().isRegistered<SettingsController>() &&
-                      Registry::instance().find<SettingsController>().darkOled.value();
+    const bool oled = theme.dark && Registry::instance().isRegistered<AppearanceSettings>() &&
+                      Registry::instance().find<AppearanceSettings>().darkOled.value();
     const QColor text = theme.onSurface;
     const QColor muted = !theme.dark ? QColor(0x6B, 0x64, 0x58)
                          : oled      ? QColor(0x9A, 0x9A, 0x9A)

@@ -1,6 +1,6 @@
 #include "features/quran/reader/mushaf_palette_picker.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "features/quran/reader/reader_ui_font.h"
@@ -90,7 +90,7 @@ int MushafPalettePicker::revealOffset(int index, int maxExtent) {
     return std::clamp(index * kChipSlot - 24, 0, std::max(0, maxExtent));
 }
 
-MushafPalettePicker::MushafPalettePicker(SettingsController& settings, QWidget* parent)
+MushafPalettePicker::MushafPalettePicker(AppearanceSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("mushafPalettePicker"));
     setLayoutDirection(Qt::RightToLeft);

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QScrollArea;
-class SettingsController;
+class AppearanceSettings;
 
 // The strip of page colours at the head of the reader's appearance
 // settings: "تلقائي" follows the system's appearance, every other chip fixes
@@ -33,7 +33,7 @@ public:
     // Where the strip scrolls to show chip `index`.
     static int revealOffset(int index, int maxExtent);
 
-    explicit MushafPalettePicker(SettingsController& settings, QWidget* parent = nullptr);
+    explicit MushafPalettePicker(AppearanceSettings& settings, QWidget* parent = nullptr);
 
     int selected() const { return m_selected; }
     QList<QWidget*> chips() const { return m_chips; }
@@ -47,7 +47,7 @@ private:
     void rebuild();
     void reveal();
 
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
     QScrollArea* m_strip = nullptr;
     QList<QWidget*> m_chips;
     int m_selected = -1;

@@ -2,7 +2,7 @@
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
 #include "data/quran/mushaf_bookmarks.h"
@@ -36,7 +36,7 @@
 
 MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     : QWidget(parent), m_ctrl(Registry::instance().find<QuranController>()),
-      m_settings(mushaf_reader::optionalService<SettingsController>()),
+      m_settings(mushaf_reader::optionalService<AppearanceSettings>()),
       m_reader(mushaf_reader::optionalService<ReaderSettings>()),
       m_theme(mushaf_reader::optionalService<MushafTheme>()),
       m_pictures(Registry::instance().find<MushafPagePictures>()),

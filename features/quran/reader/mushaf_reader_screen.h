@@ -49,7 +49,7 @@ class ReflowReaderMount;
 class QuranController;
 class ReaderPageView;
 class ReaderSettings;
-class SettingsController;
+class AppearanceSettings;
 class SolidChromeIconButton;
 struct ReaderMenuActions;
 
@@ -290,7 +290,7 @@ public:
 
 private:
     QuranController& m_ctrl;
-    SettingsController* m_settings;
+    AppearanceSettings* m_settings;
     ReaderSettings* m_reader;
     MushafTheme* m_theme;
     MushafPagePictures& m_pictures;

@@ -1,6 +1,6 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
@@ -74,7 +74,7 @@ void MushafReaderScreen::openSettings() {
     m_chrome->sheetOpened();
     m_settingsOpen = true;
     AdaptiveSheetOptions options;
-    SettingsController* settings = m_settings;
+    AppearanceSettings* settings = m_settings;
     options.builder = [settings, push = m_pushNamed](QWidget*) -> QWidget* {
         auto* panel = new QuranReaderSettingsPanel(*settings, true);
         if (push) panel->setPushNamed(push);

@@ -3,7 +3,7 @@
 #include "features/quran_audio/ayah_repeat_labels.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_audio/recitation_audio_settings.h"
 #include "features/quran_base/reader_settings.h"
 #include "core/services/study_text_scale.h"
@@ -208,7 +208,7 @@ QString QuranReaderSettingsPanel::speedSubtitle(double speed) {
     return QStringLiteral("تلاوة أبطأ، مناسبة للتعلّم.");
 }
 
-QuranReaderSettingsPanel::QuranReaderSettingsPanel(SettingsController& settings, bool inSheet,
+QuranReaderSettingsPanel::QuranReaderSettingsPanel(AppearanceSettings& settings, bool inSheet,
                                                    std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_reader(Registry::instance().find<ReaderSettings>()),
       m_audio(Registry::instance().find<RecitationAudioSettings>()), m_inSheet(inSheet), m_onBack(std::move(onBack)) {
@@ -311,7 +311,7 @@ void QuranReaderSettingsPanel::rebuild() {
 }
 
 QWidget* QuranReaderSettingsPanel::buildList() {
-    SettingsController& s = m_settings;
+    AppearanceSettings& s = m_settings;
     ReaderSettings& r = m_reader;
     RecitationAudioSettings& a = m_audio;
     auto* list = new QWidget;
@@ -484,7 +484,7 @@ QuranReaderSettingsScreen::QuranReaderSettingsScreen(QWidget* parent) : QWidget(
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     m_panel = new QuranReaderSettingsPanel(
-        Registry::instance().find<SettingsController>(), false, [this] { RouteNavigator::maybePop(this); }, this);
+        Registry::instance().find<AppearanceSettings>(), false, [this] { RouteNavigator::maybePop(this); }, this);
     col->addWidget(m_panel);
 }
 

@@ -14,7 +14,7 @@ class QScrollArea;
 class QVBoxLayout;
 class ReaderSettings;
 class RecitationAudioSettings;
-class SettingsController;
+class AppearanceSettings;
 
 // Every option of the mushaf reader in one scrolling panel: continuous
 // scroll, the page colours and the other appearance switches, the numerals
@@ -26,7 +26,7 @@ class QuranReaderSettingsPanel : public QWidget {
 public:
     // In a sheet the panel draws a drag handle; as a page, a back button
     // (`onBack`) before the title.
-    QuranReaderSettingsPanel(SettingsController& settings, bool inSheet, std::function<void()> onBack = {},
+    QuranReaderSettingsPanel(AppearanceSettings& settings, bool inSheet, std::function<void()> onBack = {},
                              QWidget* parent = nullptr);
 
     // The repeat choices and the one shown for a stored count.
@@ -55,7 +55,7 @@ private:
     QWidget* buildList();
     QList<QWidget*> studyTiles();
 
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
     ReaderSettings& m_reader;
     RecitationAudioSettings& m_audio;
     bool m_inSheet;

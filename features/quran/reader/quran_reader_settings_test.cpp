@@ -2,7 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_group.h"
 #include "features/quran_audio/recitation_audio_settings.h"
 #include "features/quran_base/reader_settings.h"
@@ -94,8 +94,8 @@ protected:
     void SetUp() override {
         prefs = std::make_unique<Preferences>(dir.file("prefs.json"));
         Preferences::setInstance(prefs.get());
-        settings = std::make_shared<SettingsController>();
-        Registry::instance().put<SettingsController>(settings, false);
+        settings = std::make_shared<AppearanceSettings>();
+        Registry::instance().put<AppearanceSettings>(settings, false);
         reader = &bindSettingsGroup<ReaderSettings>(Registry::instance());
         audio = &bindSettingsGroup<RecitationAudioSettings>(Registry::instance());
         settings->themeMode.set(QStringLiteral("light"));
@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        Registry::instance().remove<SettingsController>(true);
+        Registry::instance().remove<AppearanceSettings>(true);
         Registry::instance().remove<ReaderSettings>(true);
         Registry::instance().remove<RecitationAudioSettings>(true);
         settings.reset();
@@ -124,7 +124,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
-    std::shared_ptr<SettingsController> settings;
+    std::shared_ptr<AppearanceSettings> settings;
     ReaderSettings* reader = nullptr;
     RecitationAudioSettings* audio = nullptr;
     std::unique_ptr<Panel> panel;

@@ -4,7 +4,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/reader_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/color_contrast.h"
@@ -312,7 +312,7 @@ void ReaderPrintedPageFoot::paintEvent(QPaintEvent*) {
 
 PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Actions actions, QWidget* parent)
     : QWidget(parent), m_ctrl(controller), m_actions(std::move(actions)),
-      m_settings(Registry::instance().tryFind<SettingsController>()),
+      m_appearance(Registry::instance().tryFind<AppearanceSettings>()),
       m_reader(Registry::instance().tryFind<ReaderSettings>()),
       m_prayers(Registry::instance().tryFind<PrayerTimesController>()) {
     setObjectName(QStringLiteral("readerPageChrome"));
@@ -373,8 +373,8 @@ PersistentReaderChrome::PersistentReaderChrome(QuranController& controller, Acti
     }
     if (m_reader)
         m_subscriptions.push_back(m_reader->readerPrayerPill.subscribe([this](const bool&) { refreshPrayer(); }));
-    if (m_settings)
-        m_subscriptions.push_back(m_settings->use24HourFormat.subscribe([this](const bool&) { refreshPrayer(); }));
+    if (m_appearance)
+        m_subscriptions.push_back(m_appearance->use24HourFormat.subscribe([this](const bool&) { refreshPrayer(); }));
 }
 
 bool PersistentReaderChrome::eventFilter(QObject* watched, QEvent* event) {
@@ -529,7 +529,7 @@ void PersistentReaderChrome::refreshPrayer() {
         if (const std::optional<PrayerName> next = m_prayers->nextPrayer.value()) {
             const std::optional<QDateTime> at = m_prayers->nextPrayerTime.value();
             const QDate day = at && at->isValid() ? at->date() : QDate::currentDate();
-            const bool h24 = !m_settings || m_settings->use24HourFormat.value();
+            const bool h24 = !m_appearance || m_appearance->use24HourFormat.value();
             const QString time = m_prayers->todayPrayers.value()
                                      ? m_prayers->todayPrayers.value()->displayTime(*next, h24)
                                      : readerPrayerFallbackTime(at);

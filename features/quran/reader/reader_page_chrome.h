@@ -15,7 +15,7 @@ class MushafPrintLabels;
 class PrintLabelView;
 class QuranController;
 class ReaderSettings;
-class SettingsController;
+class AppearanceSettings;
 class PrayerTimesController;
 
 // The inks of chrome drawn straight over the paper: text and icons, a soft
@@ -174,7 +174,7 @@ private:
 
     QuranController& m_ctrl;
     Actions m_actions;
-    SettingsController* m_settings;
+    AppearanceSettings* m_appearance;
     ReaderSettings* m_reader;
     PrayerTimesController* m_prayers;
     int m_page = 0;

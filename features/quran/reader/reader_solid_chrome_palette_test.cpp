@@ -1,7 +1,7 @@
 #include "features/quran/reader/reader_solid_chrome_palette.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -39,7 +39,7 @@ TEST(ReaderSolidChromePalette, FollowsThePagePaletteInForce) {
     EXPECT_EQ(ReaderSolidChromePalette::topIcon(), printed.text) << "before any page theme: the printed light look";
     EXPECT_EQ(ReaderSolidChromePalette::topActionFill(), printed.surface);
 
-    auto settings = std::make_shared<SettingsController>();
+    auto settings = std::make_shared<AppearanceSettings>();
     settings->themeMode.set(QStringLiteral("light"));
     auto theme = std::make_shared<MushafTheme>(settings.get());
     Registry::instance().put(theme, false);

@@ -1,6 +1,7 @@
 #include "features/settings/notifications/custom_notifications_screen.h"
 
 #include "core/l10n/numerals.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
@@ -374,6 +375,8 @@ SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* pa
         children << more;
         return column(children);
     });
-    list->watch(s.customNotifications)->watch(s.useEasternNumerals)->watch(s.use24HourFormat);
+    list->watch(s.customNotifications)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals)
+        ->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
     fillScreen(this, QStringLiteral("إشعارات مخصصة"), {list});
 }

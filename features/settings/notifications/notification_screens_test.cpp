@@ -1,4 +1,5 @@
 #include "features/settings/notifications/custom_notifications_screen.h"
+#include "core/services/appearance_settings.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/on_athan_screen.h"
@@ -135,8 +136,11 @@ protected:
 
     // A store that reads `prefs` afresh, as the next start does.
     void reloadSettings() {
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->setPlatformBrightnessSource([] { return false; });
+        appearance->load(Preferences::instance());
+        Registry::instance().put<AppearanceSettings>(appearance);
         settings = std::make_shared<SettingsController>();
-        settings->setPlatformBrightnessSource([] { return false; });
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
         QCoro::waitFor(settings->ready());

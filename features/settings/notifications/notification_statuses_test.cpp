@@ -42,7 +42,7 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
     }
     setSix(s.preAdhanMinutesByPrayer, {5, 5, 5, 5, 10, 10});
     s.preAdhanMinutesJumuah.set(120);
-    s.useEasternNumerals.set(true);
+    appearance->useEasternNumerals.set(true);
     EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), QStringLiteral("٧ تنبيهات"));
 }
 

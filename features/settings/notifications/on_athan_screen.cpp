@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/first_fajr.h"
 #include "core/prayer/prayer_time_model.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -187,7 +188,7 @@ SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) 
         ->watch(s.fajrAdhanWithSubh)
         ->watch(s.firstFajrEnabled)
         ->watch(s.firstFajrMinutes)
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     if (PrayerTimesController* c = prayerController()) list->watch(c->selectedCity);
 
     auto* general = new SettingsObserver([&s]() -> QWidget* {

@@ -2,6 +2,7 @@
 
 #include "core/notifications/alarm_service.h"
 #include "core/prayer/prayer_time_model.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_theme.h"
@@ -168,7 +169,7 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
         ->watch(s.prayerSilenceVibrate)
         ->watch(s.prayerSilenceMinutes)
         ->watch(s.prayerSilenceJumuahMinutes)
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     fillScreen(this, QStringLiteral("إسكات الهاتف عند الصلاة"), {master, m_details});
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -4,6 +4,7 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/widgets/adaptive_dialogs.h"
@@ -44,7 +45,8 @@ void pickTimeThen(QWidget* context, QTime initial, std::function<void(const QStr
 }  // namespace
 
 QString timeOfDayText(int hour, int minute) {
-    if (Registry::instance().isRegistered<SettingsController>() && settingsStore().use24HourFormat.value())
+    if (Registry::instance().isRegistered<AppearanceSettings>() &&
+        Registry::instance().find<AppearanceSettings>().use24HourFormat.value())
         return NotificationStatus::hourMinuteText(hour, minute);
     const bool evening = hour >= 12;
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
@@ -111,7 +113,9 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
         }
         return column(items);
     });
-    cards->watch(s.dhikrReminderEnabledById)->watch(s.dhikrReminderFrequencyById)->watch(s.useEasternNumerals);
+    cards->watch(s.dhikrReminderEnabledById)
+        ->watch(s.dhikrReminderFrequencyById)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     fillScreen(this, QStringLiteral("تنبيهات الأذكار"),
                {cards, new SettingsFooterText(QStringLiteral("تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير "
                                                              "التكرار لكل ذكر على حدة من بطاقة الذكر."))});
@@ -208,8 +212,8 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
         ->watch(s.morningAdhkarTime)
         ->watch(s.eveningAdhkarEnabled)
         ->watch(s.eveningAdhkarTime)
-        ->watch(s.use24HourFormat)
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     auto* anchored = new SettingsObserver([&s, task, self]() -> QWidget* {
         const bool english = !AppLanguage::isArabic();
@@ -259,7 +263,7 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
         ->watch(s.midnightReminderEnabled)
         ->watch(s.fridayPreMaghribReminderEnabled)
         ->watch(s.fridayPreMaghribMinutes)
-        ->watch(s.useEasternNumerals)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals)
         ->watch(AppLanguage::notifier());
 
     auto* fasting = new SettingsObserver([&s, task, self]() -> QWidget* {
@@ -290,8 +294,8 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
     fasting->watch(s.fastingMondayThursdayEnabled)
         ->watch(s.fastingWhiteDaysEnabled)
         ->watch(s.fastingReminderTime)
-        ->watch(s.use24HourFormat)
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     auto* hijama = new SettingsObserver([&s, task]() -> QWidget* {
         return group(QStringLiteral("الحجامة"),

@@ -1,6 +1,7 @@
 #include "features/settings/notifications/settings_notifications_screen.h"
 
 #include "core/notifications/notification_service.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
@@ -147,7 +148,7 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
         ->watch(s.notifIsha)
         ->watch(s.notifShurouq)
         ->watch(s.notifJumuah)
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     auto* banner = new SettingsObserver([&s]() -> QWidget* {
         if (s.osNotificationsDenied.value() != std::optional<bool>(true)) return new QWidget;
@@ -215,7 +216,7 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
             ->watch(s.prayerAlertSwitches())
             ->watch(s.reminderChoices())
             ->watch(s.ignoringBatteryOptimizations)
-            ->watch(s.useEasternNumerals);
+            ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     }
 
     fillScreen(this, QStringLiteral("الإشعارات"),

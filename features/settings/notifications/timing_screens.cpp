@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/prayer/prayer_time_model.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
@@ -184,7 +185,7 @@ SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController
         ->watch(s.preAthanSoundByPrayer)
         ->watch(s.iqamahSoundByPrayer)
         ->watch(s.prayerAlertSwitches())
-        ->watch(s.useEasternNumerals);
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     return observer;
 }
 
@@ -545,7 +546,9 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
             panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));
         return column(items);
     });
-    rows->watch(s.iqamaTimeMinutesByPrayer)->watch(s.iqamaTimeMinutesJumuah)->watch(s.useEasternNumerals);
+    rows->watch(s.iqamaTimeMinutesByPrayer)
+        ->watch(s.iqamaTimeMinutesJumuah)
+        ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     timing_screens::fillTimingPage(
         this, QStringLiteral("وقت الإقامة"),
         QStringLiteral("كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت "

@@ -3,7 +3,7 @@
 #include "core/l10n/app_language.h"
 #include "ui/widgets/settings/settings_text.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/home/dates/date_settings_sheet.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/settings/settings_group.h"
@@ -37,9 +37,9 @@ QWidget* check(const QString& title, std::optional<QString> subtitle, T option, 
 }  // namespace
 
 SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()) {
+    : QWidget(parent), m_settings(Registry::instance().find<AppearanceSettings>()) {
     setObjectName(QStringLiteral("settingsAppearanceScreen"));
-    SettingsController& s = m_settings;
+    AppearanceSettings& s = m_settings;
     std::function<void(const QString&)> setTheme = [&s](const QString& mode) { s.setThemeMode(mode); };
     std::function<void(const QString&)> setHero = [&s](const QString& mode) { s.setHeroBackgroundMode(mode); };
 
@@ -110,9 +110,9 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
 }
 
 SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()) {
+    : QWidget(parent), m_settings(Registry::instance().find<AppearanceSettings>()) {
     setObjectName(QStringLiteral("settingsLanguageScreen"));
-    SettingsController& s = m_settings;
+    AppearanceSettings& s = m_settings;
     std::function<void(const bool&)> set24 = [&s](const bool& on) { s.setUse24HourFormat(on); };
     std::function<void(const bool&)> setEastern = [&s](const bool& on) { s.setUseEasternNumerals(on); };
     std::function<void(const QString&)> setStyle = [&s](const QString& style) { s.setWidgetPrayerStyle(style); };
@@ -171,7 +171,7 @@ QString SettingsLanguageScreen::title(const QString& languageCode) {
 }
 
 SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_picker(std::move(picker)),
+    : QWidget(parent), m_settings(Registry::instance().find<AppearanceSettings>()), m_picker(std::move(picker)),
       m_picked(Clock::get().today()) {
     setObjectName(QStringLiteral("settingsDateScreen"));
     if (!m_picker) {
@@ -179,7 +179,7 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
             return pickConverterDate(context, initial, first, last, QLocale(QLocale::Arabic));
         };
     }
-    SettingsController& s = m_settings;
+    AppearanceSettings& s = m_settings;
 
     auto* correction = new SettingsObserver([&s] {
         auto* chips = new SettingsTimeChips(SettingsTimeChips::Options{

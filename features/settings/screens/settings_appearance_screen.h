@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class SettingsController;
+class AppearanceSettings;
 
 // "/settings/appearance": the theme, the true-black dark mode and the
 // background of the home screen's prayer card.
@@ -25,7 +25,7 @@ public:
     explicit SettingsAppearanceScreen(QWidget* parent = nullptr);
 
 private:
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
 };
 
 // "/settings/language": the time format, the digits and the style of the
@@ -40,7 +40,7 @@ public:
     static QString title(const QString& languageCode);
 
 private:
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
     class SettingsPage* m_page = nullptr;
     Subscription m_language;
 };
@@ -67,7 +67,7 @@ public:
 private:
     QCoro::Task<void> pickDate();
 
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
     SettingsDatePicker m_picker;
     QDate m_picked;
     class SettingsObserver* m_converter = nullptr;

@@ -4,6 +4,7 @@
 #include "core/l10n/app_language.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
@@ -145,7 +146,8 @@ QCoro::Task<void> LaunchAtSignInGroup::change(bool value) {
 }
 
 SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch, QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
+    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()),
+      m_appearance(Registry::instance().find<AppearanceSettings>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsScreen"));
     QList<QWidget*> children;
     children << buildGeneralGroup() << notification_kit::gap(32) << buildNotificationsGroup();
@@ -181,21 +183,21 @@ QWidget* SettingsScreen::buildGeneralGroup() {
                 row(QStringLiteral("المواقيت"), faSolid(0xF017), 0xFFC5A059, std::nullopt,
                     QStringLiteral("/settings/prayer-times")),
                 row(languageTitle, faSolid(0xF1AB), 0xFF2D8CF0,
-                    m_settings.useEasternNumerals.value() ? QStringLiteral("١٢٣٤") : QStringLiteral("1234"),
+                    m_appearance.useEasternNumerals.value() ? QStringLiteral("١٢٣٤") : QStringLiteral("1234"),
                     QStringLiteral("/settings/language")),
                 row(QStringLiteral("التاريخ"), faSolid(0xF073), 0xFF12B5A5, std::nullopt,
                     QStringLiteral("/settings/date")),
                 row(QStringLiteral("المظهر"), faSolid(0xF53F), 0xFF8B5CF6,
-                    SettingsSummaries::themeModeLabel(m_settings.themeMode.value(), m_settings.isDarkThemeActive(),
-                                                      m_settings.darkOled.value()),
+                    SettingsSummaries::themeModeLabel(m_appearance.themeMode.value(), m_appearance.isDarkThemeActive(),
+                                                      m_appearance.darkOled.value()),
                     QStringLiteral("/settings/appearance")),
                 row(QStringLiteral("الصفحة الرئيسية"), faSolid(0xF015), 0xFF3D9A5B, std::nullopt,
                     QStringLiteral("/settings/home-layout")),
             }});
     });
-    observer->watch(m_settings.useEasternNumerals)
-        ->watch(m_settings.themeMode)
-        ->watch(m_settings.darkOled)
+    observer->watch(m_appearance.useEasternNumerals)
+        ->watch(m_appearance.themeMode)
+        ->watch(m_appearance.darkOled)
         ->watch(AppLanguage::notifier());
     if (auto* prayer = Registry::instance().tryFind<PrayerTimesController>())
         observer->watch(prayer->selectedCity)->watch(prayer->isLocationAuto)->watch(prayer->calculationMethod);
@@ -313,6 +315,6 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         ->watch(s.prayerAlertSwitches())
         ->watch(s.reminderChoices())
         ->watch(s.ignoringBatteryOptimizations)
-        ->watch(s.useEasternNumerals);
+        ->watch(m_appearance.useEasternNumerals);
     return observer;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AppearanceSettings;
 class SettingsController;
 class SettingsGroup;
 class SettingsSwitchRow;
@@ -76,5 +77,6 @@ private:
     void open(const QString& route);
 
     SettingsController& m_settings;
+    AppearanceSettings& m_appearance;
     SettingsPushNamed m_push;
 };

@@ -1,7 +1,7 @@
 #include "features/settings/screens/settings_widgets_screen.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -214,9 +214,9 @@ void BackgroundStylePicker::place(int width) {
 void BackgroundStylePicker::resizeEvent(QResizeEvent*) { place(width()); }
 
 SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()) {
+    : QWidget(parent), m_settings(Registry::instance().find<AppearanceSettings>()) {
     setObjectName(QStringLiteral("settingsWidgetsScreen"));
-    SettingsController& s = m_settings;
+    AppearanceSettings& s = m_settings;
 
     auto* live = new SettingsObserver([&s] {
         const bool on = s.prayerLiveActivityEnabled.value();

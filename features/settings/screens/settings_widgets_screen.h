@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class SettingsController;
+class AppearanceSettings;
 
 // The live-activity background styles, in display order.
 struct BgStyleOption {
@@ -96,7 +96,7 @@ public:
     explicit SettingsWidgetsScreen(QWidget* parent = nullptr);
 
 private:
-    SettingsController& m_settings;
+    AppearanceSettings& m_settings;
 };
 
 // "/settings/home-layout": rearranging the home sections in a sheet and

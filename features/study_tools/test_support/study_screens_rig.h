@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "core/study_marks/study_marks.h"
 #include "ui/theme/app_theme.h"
 #include "data/corpus/corpus_db.h"
@@ -94,7 +94,7 @@ struct StudyScreensRig {
         awaitTask(StudyExtrasDb::instance().database());
     }
     void easternDigits() {
-        auto& settings = Registry::instance().put(std::make_shared<SettingsController>());
+        auto& settings = Registry::instance().put(std::make_shared<AppearanceSettings>());
         settings.setUseEasternNumerals(true);
     }
 

@@ -3,7 +3,7 @@
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -98,7 +98,7 @@ DayNightDeedsCard::DayNightDeedsCard(PrayerTimesController& controller, PushName
     auto again = [this](const auto&) { refresh(); };
     m_subscriptions.push_back(controller.todayPrayers.subscribe(again));
     m_subscriptions.push_back(controller.hijriCorrection.subscribe(again));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(again));
     }

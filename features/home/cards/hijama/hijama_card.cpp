@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
@@ -122,8 +123,9 @@ HijamaCard::HijamaCard(PrayerTimesController* controller, QWidget* parent) : QWi
     m_layout->setContentsMargins(0, 0, 0, 0);
     auto again = [this](const auto&) { rebuild(); };
     if (m_controller) m_subscriptions.push_back(m_controller->hijriCorrection.subscribe(again));
+    if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
+        m_subscriptions.push_back(appearance->useEasternNumerals.subscribe(again));
     if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
-        m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
         // The switch follows the stored value without building the rows again.
         m_subscriptions.push_back(settings->hijamaRemindersEnabled.subscribe([this](bool on) {
             if (m_view && m_view->reminderSwitch()) m_view->reminderSwitch()->setValue(on);

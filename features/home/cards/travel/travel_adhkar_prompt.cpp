@@ -1,6 +1,7 @@
 #include "features/home/cards/travel/travel_adhkar_prompt.h"
 
 #include "core/services/registry.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -107,10 +108,10 @@ TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNa
     auto again = [this](const auto&) { rebuild(); };
     m_subscriptions.push_back(controller.selectedCity.subscribe(again));
     m_subscriptions.push_back(TravelAdhkarHome::home().subscribe(again));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<SettingsController>())
         m_subscriptions.push_back(settings->travelAdhkarPromptEnabled.subscribe(again));
-        m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
-    }
+    if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
+        m_subscriptions.push_back(appearance->useEasternNumerals.subscribe(again));
     rebuild();
 }
 

@@ -1,8 +1,8 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/appearance_settings.h"
 
-MushafTheme::MushafTheme(SettingsController* settings) : m_settings(settings) {
+MushafTheme::MushafTheme(AppearanceSettings* settings) : m_settings(settings) {
     if (!m_settings) return;
     auto again = [this](const auto&) { refresh(); };
     m_subscriptions.push_back(m_settings->themeMode.subscribe(again));

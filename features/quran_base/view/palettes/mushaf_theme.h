@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class SettingsController;
+class AppearanceSettings;
 
 // The page palette in force, kept in step with the reader's stored choice,
 // the theme mode, the platform's brightness and the true-black switch.
@@ -14,7 +14,7 @@ class SettingsController;
 class MushafTheme {
 public:
     // `settings` may be null; it must outlive this object.
-    explicit MushafTheme(SettingsController* settings);
+    explicit MushafTheme(AppearanceSettings* settings);
 
     const MushafPalette& palette() const { return *active.value(); }
     // Changes only when a different palette comes into force.
@@ -26,6 +26,6 @@ public:
 private:
     void refresh();
 
-    SettingsController* m_settings;
+    AppearanceSettings* m_settings;
     std::vector<Subscription> m_subscriptions;
 };
