@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/prayer_alert_settings.h"
 
 #include "core/constants/adhan_sounds.h"
 #include "features/adhan/adhan_player.h"
@@ -121,7 +122,7 @@ TEST(AdhanInTheProgram, FreshProfilePlaysTheShippedRecordings) {
         SCOPED_TRACE(id);
         ASSERT_GT(seconds(QLatin1String(id)), 30.0) << "not a shipped recording";
         const Heard heard = listenAtPrayer(prayer, [&, prayer = prayer, id = id](AssembledApp& app) {
-            const AdhanSoundOption playable = app.settings().playableAdhanSoundForPrayer(prayer);
+            const AdhanSoundOption playable = app.settings<PrayerAlertSettings>().playableAdhanSoundForPrayer(prayer);
             EXPECT_EQ(playable.id, QLatin1String(id));
             const auto local = AdhanVoiceStore::instance().localFor(QLatin1String(id));
             ASSERT_TRUE(local);
@@ -147,7 +148,7 @@ TEST(AdhanInTheProgram, EachShippedVoicePlaysItsFileToTheEnd) {
         const PrayerName prayer = voice.info.isFajr ? PrayerName::fajr : PrayerName::dhuhr;
         QString chosenFile;
         const Heard heard = listenAtPrayer(prayer, [&](AssembledApp& app) {
-            SettingsController& settings = app.settings();
+            auto& settings = app.settings<PrayerAlertSettings>();
             std::optional<AdhanSoundOption> option;
             for (const AdhanSoundOption& o : settings.adhanSoundOptionsForPrayer(prayer))
                 if (o.id == id) option = o;

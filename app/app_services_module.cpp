@@ -5,6 +5,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "core/services/settings_group.h"
 #include "core/study_marks/new_badges.h"
@@ -96,8 +97,12 @@ void bindStudy(Registry& registry) {
 AppModule appServicesModule() {
     AppModule module;
     module.name = "app_services";
-    // The look of every screen, read by core as well as by the rooms.
-    module.bindSettings = [](Registry& registry) { bindSettingsGroup<AppearanceSettings>(registry); };
+    // The look of every screen and the prayer alerts, read by core as well
+    // as by the rooms.
+    module.bindSettings = [](Registry& registry) {
+        bindSettingsGroup<AppearanceSettings>(registry);
+        bindSettingsGroup<PrayerAlertSettings>(registry);
+    };
     module.bindServices = [](Registry& registry) {
         bindNotifications(registry);
         bindStudy(registry);

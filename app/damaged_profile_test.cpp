@@ -8,6 +8,7 @@
 #include "core/l10n/app_language.h"
 #include "ui/widgets/app_toast.h"
 #include "core/services/registry.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/damaged_store.h"
@@ -249,7 +250,7 @@ const Profile kProfiles[] = {
          auto* settings = Registry::instance().tryFind<SettingsController>();
          ASSERT_NE(settings, nullptr);
          EXPECT_EQ(Registry::instance().find<AppearanceSettings>().hijriCorrection.value(), 3);
-         EXPECT_EQ(settings->offsetForPrayer(PrayerName::asr), -30);
+         EXPECT_EQ(Registry::instance().find<PrayerAlertSettings>().offsetForPrayer(PrayerName::asr), -30);
          // The window shows the home screen, not an empty black one.
          EXPECT_GT(t.distinctColours(), 20);
          EXPECT_TRUE(t.prayerLoaded());

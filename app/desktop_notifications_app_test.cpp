@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/prayer_alert_settings.h"
 
 #include "core/notifications/notification_service.h"
 #include "features/adhan/adhan_player.h"
@@ -127,7 +128,7 @@ TEST(DesktopNotificationsInTheProgram, APreAdhanReminderIsShownOnceAlsoAfterTheC
     const QDateTime reminder = asr->addSecs(-120);
     // The change is planned after a short pause that gathers changes; until
     // then the default reminder, five minutes ahead, is the one waiting.
-    awaitTask(app.settings().setPreAdhanMinutesForPrayer(PrayerName::asr, 2), 5000);
+    awaitTask(app.settings<PrayerAlertSettings>().setPreAdhanMinutesForPrayer(PrayerName::asr, 2), 5000);
     const auto& service = Registry::instance().find<NotificationService>();
     const auto plannedAt = [&](const QDateTime& instant) {
         for (const PlannedAlert& e : service.plannedAlerts())

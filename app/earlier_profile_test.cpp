@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "data/study/study_extras_db.h"
 #include "data/study/study_extras_repository.h"
@@ -84,13 +85,14 @@ TEST(EarlierProfile, OpensWithEveryAdhanDhikrAndStudySettingAsItWas) {
     ASSERT_TRUE(app.untilHome());
     SettingsController& s = app.settings();
     awaitTask(s.ready());
+    auto& alerts = app.settings<PrayerAlertSettings>();
 
-    EXPECT_EQ(s.adhanSoundByPrayer.value().value(PrayerName::dhuhr), QStringLiteral("old_voice"));
-    EXPECT_TRUE(s.adhanShort.value());
-    EXPECT_FALSE(s.fajrAdhanWithSubh.value());
-    EXPECT_EQ(s.adhanVolumePercent.value(), 40);
-    EXPECT_EQ(s.preAdhanMinutesForJumuah(), 90);
-    EXPECT_EQ(s.preAdhanMinutesForPrayer(PrayerName::asr), 25);
+    EXPECT_EQ(alerts.adhanSoundByPrayer.value().value(PrayerName::dhuhr), QStringLiteral("old_voice"));
+    EXPECT_TRUE(alerts.adhanShort.value());
+    EXPECT_FALSE(alerts.fajrAdhanWithSubh.value());
+    EXPECT_EQ(alerts.adhanVolumePercent.value(), 40);
+    EXPECT_EQ(alerts.preAdhanMinutesForJumuah(), 90);
+    EXPECT_EQ(alerts.preAdhanMinutesForPrayer(PrayerName::asr), 25);
     EXPECT_TRUE(s.dhikrReminderEnabledById.value().value(QStringLiteral("subhan_allah")));
     EXPECT_EQ(s.dhikrReminderFrequencyById.value().value(QStringLiteral("subhan_allah")),
               DhikrReminderFrequency::every15Minutes);
@@ -104,7 +106,7 @@ TEST(EarlierProfile, OpensWithEveryAdhanDhikrAndStudySettingAsItWas) {
     ASSERT_TRUE(voices.localFor(QStringLiteral("old_voice")).has_value());
     const QString audio = voicesFolder() + QStringLiteral("/old_voice/adhan.mp3");
     EXPECT_EQ(voices.localFor(QStringLiteral("old_voice"))->audioPath, audio);
-    EXPECT_EQ(s.playableAdhanSoundForPrayer(PrayerName::dhuhr).filePath, audio);
+    EXPECT_EQ(alerts.playableAdhanSoundForPrayer(PrayerName::dhuhr).filePath, audio);
 
     // The study database is found under its versioned name and opened (no
     // database ships with the build, so nothing else could answer).

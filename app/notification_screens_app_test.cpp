@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/notifications/notification_service.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/settings/settings_page.h"
@@ -47,7 +48,7 @@ TEST(NotificationScreensApp, HubRowsOpenTheScreensAndASwitchReplansTheAlerts) {
     ASSERT_NE(asr, nullptr);
     const qsizetype planned = NotificationService::instance().adhanCopies().size();
     clickRow(asr->switchRow());
-    EXPECT_FALSE(app.settings().notifAsr.value());
+    EXPECT_FALSE(app.settings<PrayerAlertSettings>().notifAsr.value());
     // The coalesced re-planning drops the asr adhans.
     EXPECT_TRUE(
         AssembledApp::waitFor([&] { return NotificationService::instance().adhanCopies().size() < planned; }, 20000));

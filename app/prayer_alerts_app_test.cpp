@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/services/prayer_alert_settings.h"
 
 #include "core/notifications/notification_copy.h"
 #include "core/notifications/notification_service.h"
@@ -42,8 +43,8 @@ TEST(PrayerAlertsApp, TheAdhanNoticeNamesTheIqamahTheHomeCardCountsTo) {
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     PrayerTimesController& prayers = prayersReady();
-    run(app.settings().setIqamaTimeMinutesForPrayer(PrayerName::dhuhr, 30));
-    run(app.settings().setIqamahMinutesForPrayer(PrayerName::dhuhr, 10));
+    run(app.settings<PrayerAlertSettings>().setIqamaTimeMinutesForPrayer(PrayerName::dhuhr, 30));
+    run(app.settings<PrayerAlertSettings>().setIqamahMinutesForPrayer(PrayerName::dhuhr, 10));
     untilPlanned(prayers);
 
     const std::optional<QDateTime> dhuhr = prayers.todayPrayerInstant(PrayerName::dhuhr);

@@ -4,6 +4,7 @@
 #include "app/test_support/app_scope.h"
 #include "core/l10n/app_language.h"
 #include "core/services/registry.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/widgets/new_badge.h"
 #include "ui/theme/app_theme.h"
@@ -166,9 +167,10 @@ TEST(SettingsScreensApp, TheNewPillGoesOnceItsFeatureIsUsed) {
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings/notifications/on-athan"));
     QWidget* onAthan = router.currentPage();
     ASSERT_NE(badgeOf(onAthan, QStringLiteral("prayer.firstFajr")), nullptr);
-    const std::optional<bool> before = settings.firstFajrEnabled.value();
+    const std::optional<bool> before = Registry::instance().find<PrayerAlertSettings>().firstFajrEnabled.value();
     clickRow(rowTitled(onAthan, QStringLiteral("الأذان الأول للفجر")));
-    ASSERT_TRUE(AppScope::waitFor([&] { return settings.firstFajrEnabled.value() != before; }, 4000));
+    ASSERT_TRUE(AppScope::waitFor(
+        [&] { return Registry::instance().find<PrayerAlertSettings>().firstFajrEnabled.value() != before; }, 4000));
     ASSERT_TRUE(AppScope::waitFor(
         [&] {
             auto* badge = badgeOf(router.currentPage(), QStringLiteral("prayer.firstFajr"));

@@ -2,6 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
@@ -36,6 +37,9 @@ public:
         appearance->setPlatformBrightnessSource([] { return false; });
         appearance->load(*prefs);
         Registry::instance().put<AppearanceSettings>(appearance);
+        alerts = std::make_shared<PrayerAlertSettings>();
+        alerts->load(*prefs);
+        Registry::instance().put<PrayerAlertSettings>(alerts);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -67,6 +71,7 @@ public:
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<AppearanceSettings> appearance;
+    std::shared_ptr<PrayerAlertSettings> alerts;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<PrayerTimesController> controller;
 };

@@ -250,8 +250,8 @@ const std::vector<SheetCase>& sheetCases() {
          [](QWidget* home, HomeBenchWorld& world) {
              PrayerSoundPickerRequest request;
              request.title = QStringLiteral("صوت الظهر");
-             request.options = world.settings->adhanSoundOptionsForPrayer(PrayerName::dhuhr);
-             request.current = world.settings->adhanSoundForPrayer(PrayerName::dhuhr);
+             request.options = world.alerts->adhanSoundOptionsForPrayer(PrayerName::dhuhr);
+             request.current = world.alerts->adhanSoundForPrayer(PrayerName::dhuhr);
              startDetached(showPrayerSoundPicker(home, std::move(request)));
          }},
         {"pre_fajr_minutes", [](QWidget* home, HomeBenchWorld&) { openPreFajrMinutesSheet(home, 20); }},

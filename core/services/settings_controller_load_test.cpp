@@ -1,5 +1,6 @@
 #include "core/services/settings_controller.h"
 
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/study_text_scale.h"
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/debug_capture.h"
@@ -17,13 +18,14 @@ using SettingsLoad = SettingsFixture;
 TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
     auto& s = loaded(/*platformDark=*/true);
+    auto& a = alerts();
 
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
-    EXPECT_FALSE(s.firstFajrEnabled.value().has_value());
-    EXPECT_EQ(s.firstFajrMinutes.value(), 20);
-    EXPECT_EQ(s.adhanVolumePercent.value(), 80);
-    EXPECT_EQ(s.activeAtAdhanSlotCount(), 7);
+    EXPECT_FALSE(a.firstFajrEnabled.value().has_value());
+    EXPECT_EQ(a.firstFajrMinutes.value(), 20);
+    EXPECT_EQ(a.adhanVolumePercent.value(), 80);
+    EXPECT_EQ(a.activeAtAdhanSlotCount(), 7);
     EXPECT_TRUE(s.customNotifications.value().isEmpty());
     EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
     EXPECT_EQ(StudyTextScale::current().value(), 1.0);
@@ -33,8 +35,8 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
                                         {PrayerName::asr, false},
                                         {PrayerName::maghrib, false},
                                         {PrayerName::isha, false}};
-    EXPECT_EQ(s.prayerAlarmEnabledByPrayer.value(), alarms);
-    EXPECT_EQ(s.prayerSilenceMinutes.value().size(), 5);
+    EXPECT_EQ(a.prayerAlarmEnabledByPrayer.value(), alarms);
+    EXPECT_EQ(a.prayerSilenceMinutes.value().size(), 5);
 
     struct Row {
         PrayerName prayer;
@@ -51,15 +53,15 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(prayerNameKey(r.prayer).toStdString());
-        EXPECT_EQ(s.preAdhanMinutesByPrayer.value().value(r.prayer), r.pre);
-        EXPECT_EQ(s.iqamahMinutesByPrayer.value().value(r.prayer), r.iqamah);
-        EXPECT_EQ(s.iqamaTimeMinutesByPrayer.value().value(r.prayer), r.iqamaTime);
-        EXPECT_EQ(s.adhanSoundByPrayer.value().contains(r.prayer), r.sound != nullptr);
+        EXPECT_EQ(a.preAdhanMinutesByPrayer.value().value(r.prayer), r.pre);
+        EXPECT_EQ(a.iqamahMinutesByPrayer.value().value(r.prayer), r.iqamah);
+        EXPECT_EQ(a.iqamaTimeMinutesByPrayer.value().value(r.prayer), r.iqamaTime);
+        EXPECT_EQ(a.adhanSoundByPrayer.value().contains(r.prayer), r.sound != nullptr);
         if (r.sound) {
-            EXPECT_EQ(s.adhanSoundByPrayer.value().value(r.prayer), r.sound);
+            EXPECT_EQ(a.adhanSoundByPrayer.value().value(r.prayer), r.sound);
         }
-        EXPECT_EQ(s.preAthanSoundByPrayer.value().value(r.prayer), r.before);
-        EXPECT_EQ(s.iqamahSoundByPrayer.value().value(r.prayer), r.after);
+        EXPECT_EQ(a.preAthanSoundByPrayer.value().value(r.prayer), r.before);
+        EXPECT_EQ(a.iqamahSoundByPrayer.value().value(r.prayer), r.after);
     }
 
     for (const QString& id : dhikrReminderOptionIds()) {
@@ -82,29 +84,29 @@ TEST_F(SettingsLoad, StoredValuesAreValidatedOnlyWhereListed) {
     struct Case {
         const char* key;
         qint64 stored;
-        std::function<int(const SettingsController&)> read;
+        std::function<int(const SettingsController&, const PrayerAlertSettings&)> read;
         int expected;
     };
     const std::vector<Case> cases = {
-        {"first_fajr_minutes", 25, [](auto& s) { return s.firstFajrMinutes.value(); }, 20},
-        {"first_fajr_minutes", 45, [](auto& s) { return s.firstFajrMinutes.value(); }, 45},
-        {"duviz_volume_percent", 150, [](auto& s) { return s.adhanVolumePercent.value(); }, 100},
-        {"duviz_volume_percent", -5, [](auto& s) { return s.adhanVolumePercent.value(); }, 0},
-        {"prayer_alarm_repeat_count", 4, [](auto& s) { return s.prayerAlarmRepeatCount.value(); }, 0},
-        {"prayer_alarm_repeat_count", 5, [](auto& s) { return s.prayerAlarmRepeatCount.value(); }, 5},
-        {"prayer_alert_auto_hide_minutes", 10, [](auto& s) { return s.prayerAlertAutoHideMinutes.value(); }, 0},
-        {"prayer_alert_auto_hide_minutes", 15, [](auto& s) { return s.prayerAlertAutoHideMinutes.value(); }, 15},
+        {"first_fajr_minutes", 25, [](auto&, auto& a) { return a.firstFajrMinutes.value(); }, 20},
+        {"first_fajr_minutes", 45, [](auto&, auto& a) { return a.firstFajrMinutes.value(); }, 45},
+        {"duviz_volume_percent", 150, [](auto&, auto& a) { return a.adhanVolumePercent.value(); }, 100},
+        {"duviz_volume_percent", -5, [](auto&, auto& a) { return a.adhanVolumePercent.value(); }, 0},
+        {"prayer_alarm_repeat_count", 4, [](auto&, auto& a) { return a.prayerAlarmRepeatCount.value(); }, 0},
+        {"prayer_alarm_repeat_count", 5, [](auto&, auto& a) { return a.prayerAlarmRepeatCount.value(); }, 5},
+        {"prayer_alert_auto_hide_minutes", 10, [](auto&, auto& a) { return a.prayerAlertAutoHideMinutes.value(); }, 0},
+        {"prayer_alert_auto_hide_minutes", 15, [](auto&, auto& a) { return a.prayerAlertAutoHideMinutes.value(); }, 15},
         // Not validated at loading:
-        {"friday_pre_maghrib_minutes", 500, [](auto& s) { return s.fridayPreMaghribMinutes.value(); }, 500},
-        {"pre_duviz_minutes_asr", 300, [](auto& s) { return s.preAdhanMinutesForPrayer(PrayerName::asr); }, 300},
-        {"iqama_time_minutes_jumuah", 99, [](auto& s) { return s.iqamaTimeMinutesJumuah.value(); }, 99},
+        {"friday_pre_maghrib_minutes", 500, [](auto& s, auto&) { return s.fridayPreMaghribMinutes.value(); }, 500},
+        {"pre_duviz_minutes_asr", 300, [](auto&, auto& a) { return a.preAdhanMinutesForPrayer(PrayerName::asr); }, 300},
+        {"iqama_time_minutes_jumuah", 99, [](auto&, auto& a) { return a.iqamaTimeMinutesJumuah.value(); }, 99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
         prefs->clear();
         prefs->setInt(QString::fromLatin1(c.key), c.stored);
         auto& s = loaded();
-        EXPECT_EQ(c.read(s), c.expected);
+        EXPECT_EQ(c.read(s, alerts()), c.expected);
         // Corrections live in memory; the stored value is not rewritten.
         EXPECT_EQ(prefs::readInt(reread(), QString::fromLatin1(c.key)), c.stored);
     }
@@ -134,10 +136,11 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
         SCOPED_TRACE((c.key + "=" + c.stored).toStdString());
         prefs->clear();
         prefs->setString(c.key, c.stored);
-        auto& s = loaded();
-        const auto& map = c.key.startsWith("pre_athan") ? s.preAthanSoundByPrayer.value()
-                          : c.key.startsWith("iqamah")  ? s.iqamahSoundByPrayer.value()
-                                                        : s.adhanSoundByPrayer.value();
+        loaded();
+        const auto& a = alerts();
+        const auto& map = c.key.startsWith("pre_athan") ? a.preAthanSoundByPrayer.value()
+                          : c.key.startsWith("iqamah")  ? a.iqamahSoundByPrayer.value()
+                                                        : a.adhanSoundByPrayer.value();
         QString found;
         for (PrayerName p : kAllPrayerNames) {
             if (c.key.endsWith(QLatin1Char('_') + prayerNameKey(p))) found = map.value(p);
@@ -149,7 +152,8 @@ TEST_F(SettingsLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
     // A translated id resolves to the current sound.
     prefs->clear();
     prefs->setString("duviz_sound_fajr", "fajr_makkah");
-    EXPECT_EQ(loaded().adhanSoundForPrayer(PrayerName::fajr).id, "heya_falah");
+    loaded();
+    EXPECT_EQ(alerts().adhanSoundForPrayer(PrayerName::fajr).id, "heya_falah");
 }
 
 TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
@@ -162,14 +166,15 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     DebugCapture debug;
 
     auto& s = loaded();
+    auto& a = alerts();
 
     EXPECT_TRUE(s.isReady());
     EXPECT_FALSE(s.loadError());
     EXPECT_TRUE(appearance().darkOled.value());
-    EXPECT_TRUE(s.notificationsEnabled.value());
-    EXPECT_FALSE(s.notifFajr.value());
-    EXPECT_FALSE(s.notifIsha.value());
-    EXPECT_EQ(s.adhanVolumePercent.value(), 40);
+    EXPECT_TRUE(a.notificationsEnabled.value());
+    EXPECT_FALSE(a.notifFajr.value());
+    EXPECT_FALSE(a.notifIsha.value());
+    EXPECT_EQ(a.adhanVolumePercent.value(), 40);
     EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("allahu_akbar"), DhikrReminderFrequency::twiceDaily);
     EXPECT_EQ(debug.count("[Preferences] \"dark_oled\""), 1);
     EXPECT_EQ(debug.count("[Preferences] \"notifications_enabled\""), 1);

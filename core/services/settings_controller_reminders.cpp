@@ -1,12 +1,13 @@
 // The settings store's reminders beside the prayer alerts: adhkar, dhikr,
 // fasting, hijama, khatma, the night and Friday reminders, occasions,
-// prayer silence and alarm, the user's own reminders, and the notification
+// the user's own reminders, and the notification
 // upkeep that keeps planned alerts right across updates and permission
 // changes.
 
 #include "core/services/settings_controller.h"
 
 #include "core/notifications/alarm_service.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller_support.h"
 #include "core/startup/app_version_info.h"
 #include "platform/base/errors.h"
@@ -27,10 +28,6 @@ const QString kCurrentIdScheme = QStringLiteral("v2");
 const QString kDenialRepairKey = QStringLiteral("os_denial_repair_done_v1");
 const QString kCustomNotificationsKey = QStringLiteral("custom_notifications");
 
-void writePreference(const QString& key, bool value) { Preferences::instance().setBool(key, value); }
-void writePreference(const QString& key, int value) { Preferences::instance().setInt(key, value); }
-void writePreference(const QString& key, const QString& value) { Preferences::instance().setString(key, value); }
-
 QCoro::Task<QString> manifestBuildNumber() {
     const AppVersionInfo info = co_await AppVersionInfo::load();
     co_return info.buildNumber;
@@ -42,10 +39,6 @@ QCoro::Task<QString> manifestBuildNumber() {
 
 bool SettingsController::dhikrReminderEnabled(const QString& optionId) const {
     return dhikrReminderEnabledById.value().value(optionId, false);
-}
-
-bool SettingsController::prayerAlarmEnabled(PrayerName prayer) const {
-    return prayerAlarmEnabledByPrayer.value().value(prayer, false);
 }
 
 // ----- setters
@@ -77,12 +70,6 @@ QCoro::Task<void> SettingsController::follow(Then then) {
     case Then::nothing:
         break;
     }
-}
-
-QCoro::Task<void> SettingsController::setNotificationsEnabled(bool on) {
-    notificationsEnabled.set(on);
-    writePreference(QStringLiteral("notifications_enabled"), on);
-    co_await rescheduleAllCategories();
 }
 
 QCoro::Task<void> SettingsController::setMorningAdhkarEnabled(bool on) {
@@ -209,44 +196,6 @@ QCoro::Task<void> SettingsController::setOccasionEnabled(const QString& occasion
     return follow(Then::replan);
 }
 
-QCoro::Task<void> SettingsController::setPrayerSilenceEnabled(bool on) {
-    return storeThen(prayerSilenceEnabled, QStringLiteral("prayer_silence_enabled"), on, Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerSilenceVibrate(bool on) {
-    return storeThen(prayerSilenceVibrate, QStringLiteral("prayer_silence_vibrate"), on, Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerSilenceMinutes(PrayerName prayer, int minutes) {
-    setEntry(prayerSilenceMinutes, prayer, minutes);
-    writePreference(QStringLiteral("prayer_silence_minutes_") + prayerNameKey(prayer), minutes);
-    return follow(Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerSilenceJumuahMinutes(int minutes) {
-    return storeThen(prayerSilenceJumuahMinutes, QStringLiteral("prayer_silence_jumuah_minutes"), minutes,
-                     Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerAlarmEnabled(PrayerName prayer, bool on) {
-    if (prayer == PrayerName::shurouq) return follow(Then::nothing);
-    setEntry(prayerAlarmEnabledByPrayer, prayer, on);
-    writePreference(QStringLiteral("prayer_alarm_enabled_") + prayerNameKey(prayer), on);
-    return follow(Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerAlarmSnoozeMinutes(int minutes) {
-    return storeThen(prayerAlarmSnoozeMinutes, QStringLiteral("prayer_alarm_snooze_minutes"), minutes, Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerAlarmSoundSource(const QString& source) {
-    return storeThen(prayerAlarmSoundSource, QStringLiteral("prayer_alarm_sound_source"), source, Then::replan);
-}
-
-QCoro::Task<void> SettingsController::setPrayerAlarmDedicatedTone(const QString& tone) {
-    return storeThen(prayerAlarmDedicatedTone, QStringLiteral("prayer_alarm_dedicated_tone_id"), tone, Then::replan);
-}
-
 // ----- the user's own reminders
 
 void SettingsController::loadCustomNotifications(const QStringList& texts) {
@@ -300,7 +249,8 @@ QCoro::Task<void> SettingsController::saveCustomNotifications() {
 QCoro::Task<void> SettingsController::rescheduleAdhkarReminders() {
     auto* planner = service<SettingsNotificationPlanner>();
     if (!planner) co_return;
-    const bool master = notificationsEnabled.value();
+    const auto* alerts = service<PrayerAlertSettings>();
+    const bool master = !alerts || alerts->notificationsEnabled.value();
     const bool followPrayers = adhkarRemindersFollowPrayers.value();
 
     // Anchored reminders come 30 minutes after today's fajr and asr.
@@ -362,7 +312,7 @@ QCoro::Task<void> SettingsController::onNotificationServiceReady() {
         if (!self) co_return;
         co_await rescheduleIfAppUpdated();
         if (!self) co_return;
-        startDetached(ensureChosenAdhanVoices());
+        if (auto* alerts = service<PrayerAlertSettings>()) startDetached(alerts->ensureChosenAdhanVoices());
     } catch (...) {
         // The upkeep keys stay as they were, so the upkeep runs again at the
         // next start.
@@ -416,7 +366,7 @@ QCoro::Task<void> SettingsController::repairStickyNotificationDenial(Preferences
             // The store of the program that asked may be gone by now.
             if (!self) co_return;
             if (allowed == true) {
-                notificationsEnabled.set(true);
+                if (auto* alerts = service<PrayerAlertSettings>()) alerts->notificationsEnabled.set(true);
                 Preferences::instance().setBool(QStringLiteral("notifications_enabled"), true);
             }
             Preferences::instance().setBool(kDenialRepairKey, true);
@@ -445,7 +395,9 @@ QCoro::Task<void> SettingsController::refreshOsNotificationStatus() {
     osNotificationsDenied.set(denied);
     startDetached(refreshBatteryOptimizationStatus());
     // Alerts left unplanned while denied are planned now.
-    if (previous == true && !denied && notificationsEnabled.value()) co_await rescheduleAllCategories();
+    const auto* alerts = service<PrayerAlertSettings>();
+    if (previous == true && !denied && alerts && alerts->notificationsEnabled.value())
+        co_await rescheduleAllCategories();
 }
 
 QCoro::Task<void> SettingsController::refreshBatteryOptimizationStatus() {

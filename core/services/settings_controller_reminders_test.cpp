@@ -12,25 +12,6 @@
 
 namespace {
 
-// What `key` holds on disk, whatever its type; invalid when missing.
-QVariant storedValue(Preferences& store, const QString& key) {
-    const auto type = store.typeOf(key);
-    if (!type) return {};
-    switch (*type) {
-    case Preferences::Type::boolean:
-        return *prefs::readBool(store, key);
-    case Preferences::Type::integer:
-        return *prefs::readInt(store, key);
-    case Preferences::Type::real:
-        return *prefs::readDouble(store, key);
-    case Preferences::Type::string:
-        return *prefs::readString(store, key);
-    case Preferences::Type::stringList:
-        return *prefs::readStringList(store, key);
-    }
-    return {};
-}
-
 // Every collaborator registered, all logging into one list in call order.
 class SettingsReminders : public SettingsFixture {
 protected:
@@ -47,6 +28,8 @@ protected:
     }
     // Loads what `prefs` holds, then forgets what loading asked for.
     SettingsController& load() {
+        loadedGroup<PrayerAlertSettings>();
+        registerStore();
         settings->onInit();
         awaitTask(settings->ready());
         reminders->calls.clear();
@@ -75,8 +58,8 @@ TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
     };
     const PrayerName asr = PrayerName::asr;
     const std::vector<Case> cases = {
-        {"master off", [](S& s) { return s.setNotificationsEnabled(false); }, "notifications_enabled", false,
-         [](const S& s) { return QVariant(s.notificationsEnabled.value()); }, kEveryCategory},
+        {"master off", [this](S&) { return alerts().setNotificationsEnabled(false); }, "notifications_enabled", false,
+         [this](const S&) { return QVariant(alerts().notificationsEnabled.value()); }, kEveryCategory},
         {"morning",
          [](S& s) { return s.setMorningAdhkarEnabled(true); },
          "morning_adhkar_enabled",
@@ -163,42 +146,6 @@ TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
          false,
          [](const S& s) { return QVariant(s.rawatibIshaAfterEnabled.value()); },
          {"replan"}},
-        {"silence minutes unclamped",
-         [asr](S& s) { return s.setPrayerSilenceMinutes(asr, 500); },
-         "prayer_silence_minutes_asr",
-         500,
-         [asr](const S& s) { return QVariant(s.prayerSilenceMinutes.value().value(asr)); },
-         {"replan"}},
-        {"silence Friday",
-         [](S& s) { return s.setPrayerSilenceJumuahMinutes(90); },
-         "prayer_silence_jumuah_minutes",
-         90,
-         [](const S& s) { return QVariant(s.prayerSilenceJumuahMinutes.value()); },
-         {"replan"}},
-        {"alarm isha",
-         [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::isha, true); },
-         "prayer_alarm_enabled_isha",
-         true,
-         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::isha)); },
-         {"replan"}},
-        {"alarm shurouq ignored",
-         [](S& s) { return s.setPrayerAlarmEnabled(PrayerName::shurouq, true); },
-         "prayer_alarm_enabled_shurouq",
-         {},
-         [](const S& s) { return QVariant(s.prayerAlarmEnabled(PrayerName::shurouq)); },
-         {}},
-        {"alarm sound",
-         [](S& s) { return s.setPrayerAlarmSoundSource("duviz"); },
-         "prayer_alarm_sound_source",
-         "duviz",
-         [](const S& s) { return QVariant(s.prayerAlarmSoundSource.value()); },
-         {"replan"}},
-        {"alarm tone",
-         [](S& s) { return s.setPrayerAlarmDedicatedTone("ring2"); },
-         "prayer_alarm_dedicated_tone_id",
-         "ring2",
-         [](const S& s) { return QVariant(s.prayerAlarmDedicatedTone.value()); },
-         {"replan"}},
     };
     auto& s = load();
     for (const Case& c : cases) {
@@ -249,7 +196,7 @@ TEST_F(SettingsReminders, AdhkarRemindersFollowTodaysPrayerTimes) {
     EXPECT_EQ(plan.schedules, (QList<DhikrReminderSchedule>{{"astaghfirullah", DhikrReminderFrequency::hourly}}));
 
     // The master switch off clears every adhkar reminder.
-    awaitTask(s.setNotificationsEnabled(false));
+    awaitTask(alerts().setNotificationsEnabled(false));
     EXPECT_TRUE(planner->plans.last().schedules.isEmpty());
     EXPECT_FALSE(planner->plans.last().eveningEnabled);
 }
@@ -419,7 +366,7 @@ TEST_F(SettingsReminders, DenialRepairRunsOncePerInstallation) {
         auto& s = load();
         reminders->osAllows = c.osAllows;
         awaitTask(s.repairStickyNotificationDenial(*prefs));
-        EXPECT_EQ(s.notificationsEnabled.value(), c.masterAfter);
+        EXPECT_EQ(alerts().notificationsEnabled.value(), c.masterAfter);
         EXPECT_EQ(log().contains("probe"), c.probed);
         auto disk = reread();
         EXPECT_EQ(prefs::readBool(disk, "os_denial_repair_done_v1"), true);
@@ -458,11 +405,12 @@ TEST_F(SettingsReminders, WithoutNotificationServiceNothingIsPlanned) {
     auto& s = load();
     // The recorders go with the registry: what is left to see is that the
     // settings neither reach for them nor lose the user's choice.
+    const std::shared_ptr<PrayerAlertSettings> alertsKept = Registry::instance().findShared<PrayerAlertSettings>();
     Registry::instance().clear();
     replanner = nullptr;
     planner = nullptr;
     reminders = nullptr;
-    awaitTask(s.setNotificationsEnabled(false));
+    awaitTask(alertsKept->setNotificationsEnabled(false));
     awaitTask(s.rescheduleIfAppUpdated());
     awaitTask(s.refreshOsNotificationStatus());
     EXPECT_FALSE(s.osNotificationsDenied.value().has_value());

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 class Preferences;
@@ -24,6 +25,14 @@ namespace settings_support {
 // (which is reported with one debug line).
 std::optional<bool> readBool(Preferences& store, const QString& key);
 std::optional<QString> readString(Preferences& store, const QString& key);
+// An integer clamped into int's range.
+std::optional<int> readInt(Preferences& store, const QString& key);
+// The value when it is one of `allowed`, else the fallback.
+int oneOf(std::optional<int> value, std::initializer_list<int> allowed, int fallback);
+
+void writePreference(const QString& key, bool value);
+void writePreference(const QString& key, int value);
+void writePreference(const QString& key, const QString& value);
 
 // Keeps a task running without the caller waiting for it, for work whose
 // failure the store deliberately ignores (startDetached reports failures).

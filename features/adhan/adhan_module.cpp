@@ -1,7 +1,7 @@
 #include "features/adhan/adhan_module.h"
 
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "features/adhan/in_app_adhan.h"
 #include "features/adhan/next_prayer_tray_tip.h"
@@ -17,7 +17,7 @@ AppModule adhanModule() {
             registry.put(voices);
             registry.put<AdhanVoiceInstaller>(voices);
             // More voices come from the server the user set, if any.
-            voices->followServerAddress(registry.find<SettingsController>().adhanVoiceServer);
+            voices->followServerAddress(registry.find<PrayerAlertSettings>().adhanVoiceServer);
         }
         // In place before the prayer-times controller starts, so that its
         // first pass already finds it.

@@ -44,7 +44,7 @@ struct AdhanInstalledVoice {
 QUrl adhanVoiceBaseUrlFor(const QString& server);
 // The base address from SABELUNE_AUDIO_SERVER_URL in the environment; empty
 // when it is not set, which is the usual case: the server is a setting
-// (SettingsController::adhanVoiceServer). Never a credential: the voices are
+// (PrayerAlertSettings::adhanVoiceServer). Never a credential: the voices are
 // public files.
 QUrl adhanVoiceServerBaseUrl();
 

@@ -3,7 +3,7 @@
 #include "core/constants/prayer_name.h"
 #include "core/notifications/alarm_service.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "features/prayer_times/location_access.h"
@@ -53,7 +53,7 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
     };
     s.requestAlarm = [] { return AlarmService::requestPermission(); };
     s.enableFajrAlarm = []() -> QCoro::Task<void> {
-        co_await Registry::instance().find<SettingsController>().setPrayerAlarmEnabled(PrayerName::fajr, true);
+        co_await Registry::instance().find<PrayerAlertSettings>().setPrayerAlarmEnabled(PrayerName::fajr, true);
     };
     s.persistCompletion = [writeMarker = std::move(writeMarker)]() -> QCoro::Task<void> {
         Preferences& prefs = Preferences::instance();

@@ -5,6 +5,7 @@
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -46,13 +47,14 @@ QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> to
     auto* settings = Registry::instance().tryFind<SettingsController>();
     if (!settings) co_return;
     co_await settings->ready();
-    if (!today) co_return;
-    co_await planDays(settings, *today, plan);
+    auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
+    if (!today || !alerts) co_return;
+    co_await planDays(*alerts, settings, *today, plan);
 }
 
-QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings, PrayerTimeModel today,
-                                                    std::shared_ptr<InAppAdhanPlan> plan) {
-    if (!settings->notificationsEnabled.value() || (m_sources.alertsHeld && m_sources.alertsHeld())) {
+QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts, SettingsController* settings,
+                                                    PrayerTimeModel today, std::shared_ptr<InAppAdhanPlan> plan) {
+    if (!alerts.notificationsEnabled.value() || (m_sources.alertsHeld && m_sources.alertsHeld())) {
         plan->firstFajr = false;
         plan->prayers.clear();
         co_await m_notifications.cancelAll();
@@ -65,22 +67,22 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     if (supported) authorized = (co_await AlarmService::authorizationState()) == QStringLiteral("authorized");
     QList<PrayerName> alarmPrayers;
     if (authorized) {
-        const auto enabled = settings->prayerAlarmEnabledByPrayer.value();
+        const auto enabled = alerts.prayerAlarmEnabledByPrayer.value();
         for (PrayerName p : kFivePrayerNames) {
             if (enabled.value(p, false)) alarmPrayers.append(p);
         }
     }
 
     PrayerDaysInput input;
-    for (PrayerName p : kFivePrayerNames) input.atAdhan.insert(p, settings->prayerNotifEnabled(p));
+    for (PrayerName p : kFivePrayerNames) input.atAdhan.insert(p, alerts.prayerNotifEnabled(p));
     for (PrayerName slot : kAllPrayerNames) {
-        input.preMinutes.insert(slot, settings->preAdhanMinutesForPrayer(slot));
-        input.iqamahMinutes.insert(slot, settings->iqamahMinutesForPrayer(slot));
-        input.preSounds.insert(slot, settings->preAthanSoundForPrayer(slot));
-        input.iqamahSounds.insert(slot, settings->iqamahSoundForPrayer(slot));
+        input.preMinutes.insert(slot, alerts.preAdhanMinutesForPrayer(slot));
+        input.iqamahMinutes.insert(slot, alerts.iqamahMinutesForPrayer(slot));
+        input.preSounds.insert(slot, alerts.preAthanSoundForPrayer(slot));
+        input.iqamahSounds.insert(slot, alerts.iqamahSoundForPrayer(slot));
     }
-    startDetached(settings->ensureChosenAdhanVoices());
-    for (PrayerName p : kFivePrayerNames) input.adhanSounds.insert(p, settings->playableAdhanSoundForPrayer(p));
+    startDetached(alerts.ensureChosenAdhanVoices());
+    for (PrayerName p : kFivePrayerNames) input.adhanSounds.insert(p, alerts.playableAdhanSoundForPrayer(p));
 
     // Days step by calendar date, keeping the time of day, so that a
     // daylight-saving change can neither repeat nor skip a date.
@@ -102,7 +104,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     const bool todayAlarmed = input.alarmedDays.contains(0);
 
     const std::optional<QString> cityCode = city ? std::optional<QString>(city->cityCode) : std::nullopt;
-    const bool firstFajrOn = FirstFajr::enabledFor(settings->firstFajrEnabled.value(), cityCode);
+    const bool firstFajrOn = FirstFajr::enabledFor(alerts.firstFajrEnabled.value(), cityCode);
     plan->firstFajr = firstFajrOn;
     plan->prayers.clear();
     for (PrayerName p : kFivePrayerNames) {
@@ -110,28 +112,29 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(SettingsController* settings
     }
 
     if (city) input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
-    input.muteByButtons = settings->adhanMuteByButtons.value();
-    input.volumePayload = AdhanSounds::adhanVolumePayload(settings->adhanVolumeFollowDevice.value(),
-                                                          settings->adhanVolumePercent.value());
+    input.muteByButtons = alerts.adhanMuteByButtons.value();
+    input.volumePayload =
+        AdhanSounds::adhanVolumePayload(alerts.adhanVolumeFollowDevice.value(), alerts.adhanVolumePercent.value());
     input.alarmPrayers = alarmPrayers;
     if (firstFajrOn && m_sources.firstFajrFor) {
         input.firstFajrFor = [lookup = m_sources.firstFajrFor](const PrayerNotificationDay& day) {
             return lookup(day.times, day.date.date());
         };
     }
-    input.iqamahFor = [settings](PrayerName prayer, const QDateTime& adhan) {
-        return PrayerTimesController::iqamahTimeFor(settings, prayer, adhan);
+    input.iqamahFor = [&alerts](PrayerName prayer, const QDateTime& adhan) {
+        return PrayerTimesController::iqamahTimeFor(&alerts, prayer, adhan);
     };
-    input.jumuahEnabled = settings->notifJumuah.value();
-    input.jumuahIqamahMinutes = settings->iqamahMinutesForJumuah();
-    input.jumuahPreMinutes = settings->preAdhanMinutesForJumuah();
+    input.jumuahEnabled = alerts.notifJumuah.value();
+    input.jumuahIqamahMinutes = alerts.iqamahMinutesForJumuah();
+    input.jumuahPreMinutes = alerts.preAdhanMinutesForJumuah();
     input.budget = NotificationService::kDefaultBudget;
-    input.sunriseEnabled = settings->notifShurouq.value();
-    co_await planReminders(settings, input.days, input.cityLabel);
+    input.sunriseEnabled = alerts.notifShurouq.value();
+    co_await planReminders(alerts, settings, input.days, input.cityLabel);
     co_await m_notifications.schedulePrayerDays(std::move(input));
 }
 
-QCoro::Task<void> PrayerAlertPlanningPass::planReminders(SettingsController* settings,
+QCoro::Task<void> PrayerAlertPlanningPass::planReminders(const PrayerAlertSettings& alerts,
+                                                         SettingsController* settings,
                                                          QList<PrayerNotificationDay> days,
                                                          std::optional<QString> cityLabel) {
     SpecialRemindersInput special;
@@ -155,7 +158,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planReminders(SettingsController* set
     rawatib.dhuhrAfter = settings->rawatibDhuhrAfterEnabled.value();
     rawatib.maghribAfter = settings->rawatibMaghribAfterEnabled.value();
     rawatib.ishaAfter = settings->rawatibIshaAfterEnabled.value();
-    rawatib.iqamaTimeMinutes = [settings](PrayerName prayer) { return settings->iqamaTimeMinutesForPrayer(prayer); };
+    rawatib.iqamaTimeMinutes = [&alerts](PrayerName prayer) { return alerts.iqamaTimeMinutesForPrayer(prayer); };
     co_await m_reminders->scheduleRawatibReminders(std::move(rawatib));
 
     if (auto* khatma = Registry::instance().tryFind<KhatmaReminderPlanner>())

@@ -15,6 +15,7 @@
 
 class PrayerTimesController;
 class PrayerTimesSource;
+class PrayerAlertSettings;
 class SettingsController;
 
 // Where a planning pass reads the city and the coming days.
@@ -52,10 +53,10 @@ public:
     QCoro::Task<bool> plannedAlertsIntact() override;
 
 private:
-    QCoro::Task<void> planDays(SettingsController* settings, PrayerTimeModel today,
+    QCoro::Task<void> planDays(PrayerAlertSettings& alerts, SettingsController* settings, PrayerTimeModel today,
                                std::shared_ptr<InAppAdhanPlan> plan);
-    QCoro::Task<void> planReminders(SettingsController* settings, QList<PrayerNotificationDay> days,
-                                    std::optional<QString> cityLabel);
+    QCoro::Task<void> planReminders(const PrayerAlertSettings& alerts, SettingsController* settings,
+                                    QList<PrayerNotificationDay> days, std::optional<QString> cityLabel);
 
     NotificationService& m_notifications;
     PrayerPlanningSources m_sources;

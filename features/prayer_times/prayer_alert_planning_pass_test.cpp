@@ -91,7 +91,7 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansFourteenDaysAndTheInAppAdhan) {
 
 TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
     auto& c = start();
-    settings->notifAsr.set(false);
+    alerts->notifAsr.set(false);
     replan();
     const auto byId = scheduledById();
     EXPECT_FALSE(byId.contains(100003));
@@ -105,7 +105,7 @@ TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
 
 TEST_F(PrayerAlertPlanningPassTest, MasterSwitchOffCancelsEverything) {
     auto& c = start();
-    settings->notificationsEnabled.set(false);
+    alerts->notificationsEnabled.set(false);
     replan();
     EXPECT_EQ(os->cancelAllCalls, 1);
     EXPECT_TRUE(os->scheduled.isEmpty());
@@ -117,7 +117,7 @@ TEST_F(PrayerAlertPlanningPassTest, MasterSwitchOffCancelsEverything) {
 
 TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlanner) {
     clock.set(at(kFriday, 9, 0));
-    settings->notifJumuah.set(false);
+    alerts->notifJumuah.set(false);
     auto& c = start();
     replan();
     const auto byId = scheduledById();
@@ -125,7 +125,7 @@ TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlan
     EXPECT_FALSE(byId.contains(100102));
     EXPECT_TRUE(byId.contains(101002));  // Saturday's dhuhr follows notif_dhuhr
 
-    settings->notifJumuah.set(true);
+    alerts->notifJumuah.set(true);
     replan();
     const auto friday = scheduledById();
     ASSERT_TRUE(friday.contains(100002));
@@ -134,7 +134,7 @@ TEST_F(PrayerAlertPlanningPassTest, FridayDhuhrTakesTheFridaySwitchOnlyInThePlan
     EXPECT_EQ(friday.value(100102).at, at(kFriday, 10, 30));  // 120 minutes before
 
     // The application's own adhan at dhuhr follows notif_dhuhr alone.
-    settings->notifJumuah.set(false);
+    alerts->notifJumuah.set(false);
     replan();
     clock.set(at(kFriday, 12, 25));
     c.noteLifecycle(Qt::ApplicationActive);
@@ -150,11 +150,11 @@ TEST_F(PrayerAlertPlanningPassTest, FirstFajrLookupOnlyWhenSwitchedOn) {
         for (const NotificationRequest& r : os->scheduled) n += r.id >= 100000 && r.id % 1000 == 300;
         return n;
     };
-    settings->firstFajrEnabled.set(false);
+    alerts->firstFajrEnabled.set(false);
     start();
     replan();
     EXPECT_EQ(firstFajrIds(), 0);
-    settings->firstFajrEnabled.set(true);
+    alerts->firstFajrEnabled.set(true);
     replan();
     EXPECT_GT(firstFajrIds(), 0);
 }

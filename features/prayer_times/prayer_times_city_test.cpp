@@ -95,7 +95,7 @@ TEST_F(PrayerTimesCityTest, SecondFajrOffsetRepairRunsOnce) {
     prefs->setInt(QStringLiteral("offset_fajr"), 12);
     start();
     EXPECT_EQ(prefs::readInt(*prefs, QStringLiteral("offset_fajr")), 0);
-    EXPECT_EQ(settings->offsetFajr.value(), 0);
+    EXPECT_EQ(alerts->offsetFajr.value(), 0);
     EXPECT_EQ(prefs::readBool(*prefs, QStringLiteral("second_fajr_offset_checked")), true);
 
     prefs->setInt(QStringLiteral("offset_fajr"), 12);

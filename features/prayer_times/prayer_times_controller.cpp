@@ -5,6 +5,7 @@
 #include "core/prayer/first_fajr.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "platform/base/error_text.h"
@@ -77,8 +78,8 @@ PrayerTimesController& PrayerTimesController::registerController(std::shared_ptr
     return *controller;
 }
 
-SettingsController* PrayerTimesController::settings() const {
-    return Registry::instance().tryFind<SettingsController>();
+PrayerAlertSettings* PrayerTimesController::alertSettings() const {
+    return Registry::instance().tryFind<PrayerAlertSettings>();
 }
 
 void PrayerTimesController::onInit() {
@@ -109,7 +110,7 @@ void PrayerTimesController::bindSettings() {
     if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
         m_subscriptions.push_back(
             appearance->hijriCorrection.subscribe([this](const int& days) { hijriCorrection.set(days); }));
-    auto* store = settings();
+    auto* store = alertSettings();
     if (!store) return;
     const auto retick = [this] {
         if (isToday()) updateCountdown();
@@ -124,7 +125,7 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
     QPointer<PrayerTimesController> self(this);
     isLoading.set(true);
     try {
-        if (auto* store = settings()) {
+        if (auto* store = Registry::instance().tryFind<SettingsController>()) {
             co_await store->ready();
             if (!self) co_return;
         }
@@ -236,7 +237,7 @@ void PrayerTimesController::clearFajrOffsetDoubledBySecondFajr(const CityModel& 
         logFailure(QStringLiteral("cannot store the fajr offset check: "), errorText(e));
         return;
     }
-    if (auto* s = settings()) s->offsetFajr.set(0);
+    if (auto* s = alertSettings()) s->offsetFajr.set(0);
 }
 
 QCoro::Task<void> PrayerTimesController::loadTodayData() {
@@ -400,7 +401,7 @@ void PrayerTimesController::updateCountdown() {
 
     QString iqamahText;
     if (previousPrayer.value() && previousTime) {
-        const auto iqamah = iqamahTimeFor(settings(), *previousPrayer.value(), *previousTime);
+        const auto iqamah = iqamahTimeFor(alertSettings(), *previousPrayer.value(), *previousTime);
         if (iqamah && now < *iqamah) iqamahText = clockText(now.msecsTo(*iqamah));
     }
     iqamahCountdown.set(iqamahText);
@@ -497,7 +498,7 @@ void PrayerTimesController::updateFirstFajr(const QDateTime& now) {
 std::optional<QDateTime> PrayerTimesController::firstFajrFor(const PrayerTimeModel& day, const QDate& date) const {
     const auto& city = selectedCity.value();
     if (!city) return std::nullopt;
-    const auto* store = settings();
+    const auto* store = alertSettings();
     const std::optional<bool> stored = store ? store->firstFajrEnabled.value() : std::nullopt;
     const bool enabled = FirstFajr::enabledFor(stored, city->cityCode);
     const std::optional<int> minutes = store ? std::optional<int>(store->firstFajrMinutes.value()) : std::nullopt;
@@ -508,7 +509,7 @@ void PrayerTimesController::refreshFirstFajr() { updateFirstFajr(Clock::get().no
 
 // ----- iqamah and the hero
 
-std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(const SettingsController* store, PrayerName prayer,
+std::optional<QDateTime> PrayerTimesController::iqamahTimeFor(const PrayerAlertSettings* store, PrayerName prayer,
                                                               const QDateTime& adhan) {
     if (!store) return std::nullopt;
     const int minutes = store->effectiveIqamaTimeMinutesForPrayer(prayer, adhan.date());
@@ -520,7 +521,7 @@ bool PrayerTimesController::isInIqamahWindow(const QDateTime& now) const {
     const auto prayer = previousPrayer.value();
     const auto adhan = previousPrayerTime.value();
     if (!prayer || !adhan) return false;
-    const auto iqamah = iqamahTimeFor(settings(), *prayer, *adhan);
+    const auto iqamah = iqamahTimeFor(alertSettings(), *prayer, *adhan);
     return iqamah && now >= *adhan && now < *iqamah;
 }
 
@@ -574,7 +575,7 @@ void PrayerTimesController::updateHeroDisplay(const QDateTime& now) {
     state.phase = phase;
     if (phase == HeroCountdownPhase::untilIqamah) {
         const PrayerName prayer = *previousPrayer.value();
-        const QDateTime iqamah = *iqamahTimeFor(settings(), prayer, *previousTime);
+        const QDateTime iqamah = *iqamahTimeFor(alertSettings(), prayer, *previousTime);
         state.headline = QStringLiteral("بقي على الإقامة");
         state.countdown = orEmptyHeroText(iqamahCountdown.value());
         state.spanStart = *previousTime;
@@ -620,7 +621,7 @@ void PrayerTimesController::maybePlayForegroundAdhan(std::optional<PrayerName> p
     if (lateMs / 60000 > kMaxAdhanLatenessMinutes) return;
     if (m_sounded.hasSounded(*prayer, day, firstFajr)) return;
 
-    auto* store = settings();
+    auto* store = alertSettings();
     if (!store) return;
     std::optional<AdhanSoundOption> sound;
     if (firstFajr) {
@@ -661,7 +662,7 @@ QCoro::Task<void> PrayerTimesController::refreshForResume() {
     }
     const bool fresh = m_lastPlannedAt && m_lastPlannedAt->date() == now.date();
     bool intact = true;
-    auto* store = settings();
+    auto* store = alertSettings();
     if (store && store->notificationsEnabled.value()) {
         if (auto* pass = Registry::instance().tryFind<PrayerPlanningPass>()) {
             intact = co_await pass->plannedAlertsIntact();

@@ -28,7 +28,7 @@
 #include <vector>
 
 class Preferences;
-class SettingsController;
+class PrayerAlertSettings;
 
 // The one owner of the prayer day: the chosen city, today's times and the
 // viewed date's, the next and previous prayer, and the countdown texts that
@@ -48,7 +48,7 @@ public:
     // The iqamah instant of a prayer whose adhan is at `adhan`: the adhan
     // plus the user's adhan-to-iqamah minutes for that prayer and day; none
     // below one minute. The home card and the adhan's notice both read it.
-    static std::optional<QDateTime> iqamahTimeFor(const SettingsController* store, PrayerName prayer,
+    static std::optional<QDateTime> iqamahTimeFor(const PrayerAlertSettings* store, PrayerName prayer,
                                                   const QDateTime& adhan);
     static constexpr int kRescheduleCoalesceMs = 400;
     static constexpr int kWidgetRefreshMs = 350;
@@ -188,7 +188,7 @@ signals:
     void readyCompleted();
 
 private:
-    SettingsController* settings() const;
+    PrayerAlertSettings* alertSettings() const;
     QCoro::Task<void> loadInitialData();
     QCoro::Task<std::optional<CityModel>> chooseStartCity();
     void clearFajrOffsetDoubledBySecondFajr(const CityModel& city);

@@ -228,8 +228,8 @@ TEST_F(PrayerTimesControllerTest, AdhanFollowsTheLastPlanningPass) {
     // First fajr: its own adhan at its instant, then the listed fajr's.
     pass->enableAll = true;
     pass->firstFajr = true;
-    awaitTask(settings->setFirstFajrEnabled(true));
-    awaitTask(settings->setFirstFajrMinutes(20));
+    awaitTask(alerts->setFirstFajrEnabled(true));
+    awaitTask(alerts->setFirstFajrMinutes(20));
     awaitTask(controller->runScheduleSerialized());
     const QDate wednesday = kTuesday.addDays(1);
     tickAt(QDateTime(wednesday, QTime(4, 40)));

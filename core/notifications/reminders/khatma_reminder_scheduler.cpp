@@ -1,6 +1,7 @@
 #include "core/notifications/reminders/khatma_reminder_scheduler.h"
 
 #include "core/notifications/reminders/reminder_planner.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
@@ -13,7 +14,8 @@ namespace {
 
 bool settingsSwitchesOn() {
     auto* settings = Registry::instance().tryFind<SettingsController>();
-    return settings && settings->notificationsEnabled.value() && settings->khatmaReminderEnabled.value();
+    auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
+    return settings && alerts && alerts->notificationsEnabled.value() && settings->khatmaReminderEnabled.value();
 }
 
 }  // namespace

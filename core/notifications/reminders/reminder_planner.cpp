@@ -7,6 +7,7 @@
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/prayer/islamic_night_times.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
@@ -99,19 +100,25 @@ int storedHijriCorrection() {
     return appearance ? appearance->hijriCorrection.value() : 0;
 }
 
+// The master switch of every planned alert; on without the alert settings.
+bool alertsSwitchedOn() {
+    const auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
+    return !alerts || alerts->notificationsEnabled.value();
+}
+
 }  // namespace
 
 FastingInput FastingInput::from(const SettingsController& s) {
-    return {s.notificationsEnabled.value(), s.fastingMondayThursdayEnabled.value(), s.fastingWhiteDaysEnabled.value(),
+    return {alertsSwitchedOn(), s.fastingMondayThursdayEnabled.value(), s.fastingWhiteDaysEnabled.value(),
             s.fastingReminderTime.value(), storedHijriCorrection()};
 }
 
 HijamaInput HijamaInput::from(const SettingsController& s) {
-    return {s.notificationsEnabled.value(), s.hijamaRemindersEnabled.value(), storedHijriCorrection()};
+    return {alertsSwitchedOn(), s.hijamaRemindersEnabled.value(), storedHijriCorrection()};
 }
 
 CustomRemindersInput CustomRemindersInput::from(const SettingsController& s) {
-    return {s.notificationsEnabled.value(), s.customNotifications.value()};
+    return {alertsSwitchedOn(), s.customNotifications.value()};
 }
 
 ReminderPlanner::ReminderPlanner(NotificationService& service, std::shared_ptr<ReminderContentSource> content,

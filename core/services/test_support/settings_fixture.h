@@ -5,20 +5,42 @@
 // built over them.
 
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
 #include "core/services/settings_group.h"
 #include "platform/prefs/preferences.h"
+#include "platform/prefs/tolerant_read.h"
 #include "testing/temp_dir.h"
 
 #include <QCoroTask>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+
+// What `key` holds on disk, whatever its type; invalid when missing.
+inline QVariant storedValue(Preferences& store, const QString& key) {
+    const auto type = store.typeOf(key);
+    if (!type) return {};
+    switch (*type) {
+    case Preferences::Type::boolean:
+        return *prefs::readBool(store, key);
+    case Preferences::Type::integer:
+        return *prefs::readInt(store, key);
+    case Preferences::Type::real:
+        return *prefs::readDouble(store, key);
+    case Preferences::Type::string:
+        return *prefs::readString(store, key);
+    case Preferences::Type::stringList:
+        return *prefs::readStringList(store, key);
+    }
+    return {};
+}
 
 class RecordingReplanner : public SettingsReplanner {
 public:
@@ -223,7 +245,9 @@ protected:
     SettingsController& loaded(bool platformDark = false) {
         platformDark_ = platformDark;
         loadedAppearance(platformDark);
+        loadedGroup<PrayerAlertSettings>();
         settings = std::make_unique<SettingsController>();
+        registerStore();
         settings->onInit();
         QCoro::waitFor(settings->ready());
         return *settings;
@@ -240,7 +264,12 @@ protected:
         return Registry::instance().put(appearance);
     }
 
+    // The groups reach the store through the registry, as in the program;
+    // the fixture keeps owning it.
+    void registerStore() { Registry::instance().put(Registry::unowned(*settings), false); }
+
     AppearanceSettings& appearance() { return Registry::instance().find<AppearanceSettings>(); }
+    PrayerAlertSettings& alerts() { return Registry::instance().find<PrayerAlertSettings>(); }
 
     // A room's group of the store, loaded from what `prefs` holds now.
     template <typename Group>

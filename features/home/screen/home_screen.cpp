@@ -4,6 +4,7 @@
 #include "ui/layout/adaptive_lane.h"
 #include "core/l10n/city_name.h"
 #include "core/services/registry.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -95,10 +96,10 @@ HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_
         m_subscriptions.push_back(m_controller->hijriCorrection.subscribe(feedAgain));
         m_subscriptions.push_back(m_controller->selectedCity.subscribe([this](const auto&) { updateCityLabel(); }));
     }
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
-        m_subscriptions.push_back(settings->notificationsEnabled.subscribe(feedAgain));
+    if (auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>())
+        m_subscriptions.push_back(alerts->notificationsEnabled.subscribe(feedAgain));
+    if (auto* settings = Registry::instance().tryFind<SettingsController>())
         m_subscriptions.push_back(settings->osNotificationsDenied.subscribe(feedAgain));
-    }
     rebuildAll();
 }
 
@@ -271,7 +272,8 @@ void HomeScreen::rebuildFeed() {
     delete m_banner;
     m_banner = nullptr;
     auto* settings = Registry::instance().tryFind<SettingsController>();
-    if (settings && settings->notificationsEnabled.value() && settings->osNotificationsDenied.value() == true &&
+    auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
+    if (settings && alerts && alerts->notificationsEnabled.value() && settings->osNotificationsDenied.value() == true &&
         m_sections.notificationsBlockedBanner) {
         m_banner = m_sections.notificationsBlockedBanner(m_feed);
     }

@@ -83,7 +83,7 @@ TEST_F(AdjustmentsTest, OffsetPanelStepsWithinThirtyMinutesAndFollowsTheReloaded
         {30, true, false, true, QStringLiteral("+") + formatArabicMinutes(30), QStringLiteral("16:11")},
     };
     for (const Case& c : cases) {
-        awaitTask(settings->setPrayerOffset(PrayerName::asr, c.offset));
+        awaitTask(alerts->setPrayerOffset(PrayerName::asr, c.offset));
         settle();
         EXPECT_EQ(minus->isEnabled(), c.minusOn) << c.offset;
         EXPECT_EQ(plus->isEnabled(), c.plusOn) << c.offset;
@@ -93,7 +93,7 @@ TEST_F(AdjustmentsTest, OffsetPanelStepsWithinThirtyMinutesAndFollowsTheReloaded
     }
 
     // The buttons store through the settings store; values are clamped.
-    awaitTask(settings->setPrayerOffset(PrayerName::asr, 29));
+    awaitTask(alerts->setPrayerOffset(PrayerName::asr, 29));
     settle();
     plus->click();
     settle();
@@ -227,26 +227,26 @@ TEST_F(AdjustmentsTest, PreFajrSheetStoresAChoiceAndNothingWhenDismissed) {
     QWidget window;
     window.resize(600, 900);
     window.show();
-    const int before = settings->preAdhanMinutesForPrayer(PrayerName::fajr);
+    const int before = alerts->preAdhanMinutesForPrayer(PrayerName::fajr);
 
-    testing_support::Running<void> dismissed(editPreFajrMinutes(&window, *settings));
+    testing_support::Running<void> dismissed(editPreFajrMinutes(&window, *alerts));
     settleUi(80);
     auto* route = window.findChild<SheetRoute*>();
     ASSERT_TRUE(route);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(route, &esc);
     dismissed.wait();
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), before);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::fajr), before);
     settleUi(600);
 
-    testing_support::Running<void> chosen(editPreFajrMinutes(&window, *settings));
+    testing_support::Running<void> chosen(editPreFajrMinutes(&window, *alerts));
     settleUi(80);
     auto* choices = window.findChild<PreFajrMinutesChoices*>();
     ASSERT_TRUE(choices);
     choices->choosePreset(90);
     chosen.wait();
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
-    EXPECT_EQ(prefs::readInt(*prefs, SettingsController::preAdhanKey(PrayerName::fajr)), 90);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
+    EXPECT_EQ(prefs::readInt(*prefs, PrayerAlertSettings::preAdhanKey(PrayerName::fajr)), 90);
     settleUi(600);
 }
 
@@ -276,7 +276,7 @@ TEST_F(AdjustmentsTest, ManualCorrectionRowsShowTodaysTimesAndStepTheStoredOffse
     EXPECT_EQ(stepper->labelText(), SettingsInlineStepper::label(-1, QStringLiteral("د")));
 
     // At the bound the step is refused.
-    awaitTask(settings->setPrayerOffset(PrayerName::fajr, 30));
+    awaitTask(alerts->setPrayerOffset(PrayerName::fajr, 30));
     settleUi();
     row = screen.findChild<SettingsRow*>(QStringLiteral("offset:fajr"));
     stepper = qobject_cast<SettingsInlineStepper*>(row->trailing());
@@ -301,7 +301,7 @@ TEST_F(AdjustmentsTest, PrayerTimesPageOpensTheManualPage) {
 // Pictures of the four pieces for a person to look at.
 TEST_F(AdjustmentsTest, RendersInBothThemes) {
     start();
-    awaitTask(settings->setPrayerOffset(PrayerName::maghrib, -7));
+    awaitTask(alerts->setPrayerOffset(PrayerName::maghrib, -7));
     for (bool dark : {false, true}) {
         home_render::useTheme(dark);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/constants/prayer_name.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 
 // The settings store's observable offset of one slot.
-inline Observable<int>& offsetObservable(SettingsController& settings, PrayerName prayer) {
+inline Observable<int>& offsetObservable(PrayerAlertSettings& settings, PrayerName prayer) {
     switch (prayer) {
     case PrayerName::fajr:
         return settings.offsetFajr;

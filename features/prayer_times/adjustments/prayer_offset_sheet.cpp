@@ -4,7 +4,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -58,7 +58,7 @@ AdaptiveSheetOptions sheetOptions(PrayerName prayer) {
 }  // namespace
 
 PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
-    : QWidget(parent), m_prayer(prayer), m_settings(Registry::instance().find<SettingsController>()),
+    : QWidget(parent), m_prayer(prayer), m_settings(Registry::instance().find<PrayerAlertSettings>()),
       m_controller(Registry::instance().tryFind<PrayerTimesController>()) {
     // Its texts are Arabic in both interfaces.
     setLayoutDirection(Qt::RightToLeft);

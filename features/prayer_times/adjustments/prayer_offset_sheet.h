@@ -11,7 +11,7 @@
 
 class PrayerTimesController;
 class QLabel;
-class SettingsController;
+class PrayerAlertSettings;
 class SheetRoute;
 class SolidChromeIconButton;
 class QPushButton;
@@ -43,7 +43,7 @@ private:
     void refresh();
 
     PrayerName m_prayer;
-    SettingsController& m_settings;
+    PrayerAlertSettings& m_settings;
     PrayerTimesController* m_controller;
     QLabel* m_title = nullptr;
     QLabel* m_time = nullptr;

@@ -5,7 +5,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
@@ -52,7 +52,7 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
 }
 
 SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()),
+    : QWidget(parent), m_settings(Registry::instance().find<PrayerAlertSettings>()),
       m_controller(Registry::instance().find<PrayerTimesController>()) {
     setObjectName(QStringLiteral("settingsManualCorrectionScreen"));
     m_group = new SettingsObserver([this]() -> QWidget* {

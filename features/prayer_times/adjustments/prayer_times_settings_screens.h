@@ -5,7 +5,7 @@
 #include <functional>
 
 class PrayerTimesController;
-class SettingsController;
+class PrayerAlertSettings;
 class SettingsObserver;
 class SettingsPage;
 
@@ -39,7 +39,7 @@ public:
     static QString rowTitle(const QString& name, const QString& displayedTime);
 
 private:
-    SettingsController& m_settings;
+    PrayerAlertSettings& m_settings;
     PrayerTimesController& m_controller;
     SettingsPage* m_page;
     SettingsObserver* m_group;

@@ -3,7 +3,7 @@
 #include "core/constants/prayer_name.h"
 #include "core/l10n/numerals.h"
 #include "core/prayer/first_fajr.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -257,8 +257,8 @@ QCoro::Task<std::optional<int>> showPreFajrMinutesSheet(QWidget* context, int cu
     co_return value.toInt();
 }
 
-QCoro::Task<void> editPreFajrMinutes(QWidget* context, SettingsController& settings) {
-    QPointer<SettingsController> alive(&settings);
+QCoro::Task<void> editPreFajrMinutes(QWidget* context, PrayerAlertSettings& settings) {
+    QPointer<PrayerAlertSettings> alive(&settings);
     const std::optional<int> minutes =
         co_await showPreFajrMinutesSheet(context, settings.preAdhanMinutesForPrayer(PrayerName::fajr));
     if (minutes && alive) co_await settings.setPreAdhanMinutesForPrayer(PrayerName::fajr, *minutes);

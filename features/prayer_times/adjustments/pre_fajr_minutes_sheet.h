@@ -12,7 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
-class SettingsController;
+class PrayerAlertSettings;
 class SheetRoute;
 
 // What the pre-fajr choices hold while the sheet is open: the presets, the
@@ -87,4 +87,4 @@ private:
 SheetRoute* openPreFajrMinutesSheet(QWidget* context, int currentMinutes);
 QCoro::Task<std::optional<int>> showPreFajrMinutesSheet(QWidget* context, int currentMinutes);
 // Opens the sheet on the stored fajr pre-adhan minutes and stores a choice.
-QCoro::Task<void> editPreFajrMinutes(QWidget* context, SettingsController& settings);
+QCoro::Task<void> editPreFajrMinutes(QWidget* context, PrayerAlertSettings& settings);

@@ -5,6 +5,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fakes.h"
@@ -66,6 +67,9 @@ protected:
         appearance->setPlatformBrightnessSource([] { return false; });
         appearance->load(*prefs);
         Registry::instance().put<AppearanceSettings>(appearance);
+        alerts = std::make_shared<PrayerAlertSettings>();
+        alerts->load(*prefs);
+        Registry::instance().put<PrayerAlertSettings>(alerts);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -123,6 +127,7 @@ protected:
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<AppearanceSettings> appearance;
+    std::shared_ptr<PrayerAlertSettings> alerts;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<RecordingPlanningPass> pass;
     std::shared_ptr<RecordingAdhanStarter> adhan;

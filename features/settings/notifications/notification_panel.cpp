@@ -1,6 +1,7 @@
 #include "features/settings/notifications/notification_panel.h"
 
 #include "core/services/registry.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -101,6 +102,7 @@ QWidget* gap(int height) {
 }
 
 SettingsController& settingsStore() { return Registry::instance().find<SettingsController>(); }
+PrayerAlertSettings& alertSettings() { return Registry::instance().find<PrayerAlertSettings>(); }
 
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace) {
     auto* layout = new QVBoxLayout(screen);

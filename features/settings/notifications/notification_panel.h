@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class PrayerAlertSettings;
 class SettingsController;
 
 class QVBoxLayout;
@@ -58,6 +59,7 @@ QWidget* gap(int height);
 
 // The settings store the panels read and write.
 SettingsController& settingsStore();
+PrayerAlertSettings& alertSettings();
 // Fills `screen` with a settings page of these children (Esc goes back).
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace = 100);
 // A column of widgets without spacing.

@@ -140,6 +140,9 @@ protected:
         appearance->setPlatformBrightnessSource([] { return false; });
         appearance->load(Preferences::instance());
         Registry::instance().put<AppearanceSettings>(appearance);
+        alerts = std::make_shared<PrayerAlertSettings>();
+        alerts->load(Preferences::instance());
+        Registry::instance().put<PrayerAlertSettings>(alerts);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -187,7 +190,7 @@ TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMaste
 
     QTest::mouseClick(rowTitled(hub, QStringLiteral("تفعيل الإشعارات")), Qt::LeftButton);
     settle(120);
-    EXPECT_FALSE(settings->notificationsEnabled.value());
+    EXPECT_FALSE(alerts->notificationsEnabled.value());
     for (auto* c : hub->findChildren<SettingsRow*>(QStringLiteral("notificationRouteCard"))) {
         EXPECT_FALSE(c->isRowEnabled()) << c->title().toStdString();
         c->activate();
@@ -201,12 +204,12 @@ TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMaste
     // is told and the switch stays on.
     QTest::mouseClick(master, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return AppToast::current() != nullptr; }));
-    EXPECT_TRUE(settings->notificationsEnabled.value());
+    EXPECT_TRUE(alerts->notificationsEnabled.value());
 }
 
 TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPicker) {
-    settings->notifAsr.set(false);
-    settings->notifShurouq.set(false);
+    alerts->notifAsr.set(false);
+    alerts->notifShurouq.set(false);
     auto* before = show(new SettingsBeforeAthanScreen(push));
     auto panel = [&](const char* slot) {
         return before->findChild<PrayerTimingPanel*>(QStringLiteral("timingPanel-") + QLatin1String(slot));
@@ -217,11 +220,11 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     // Off writes 0 and hides the rows; on writes the slot's default.
     panel("maghrib")->switchRow()->activate();
     settle(60);
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::maghrib), 0);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::maghrib), 0);
     EXPECT_EQ(panel("maghrib")->minutesRow(), nullptr);
     panel("maghrib")->switchRow()->activate();
     settle(60);
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::maghrib), 10);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::maghrib), 10);
     ASSERT_NE(panel("maghrib")->minutesRow(), nullptr);
     EXPECT_EQ(panel("maghrib")->minutesRow()->valueText()->text(), QStringLiteral("10 د"));
 
@@ -249,7 +252,7 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     ASSERT_NE(sheet, nullptr);
     sheet->choosePreset(90);
     settle(700);
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::fajr), 90);
     panel("jumuah")->minutesRow()->activate();
     EXPECT_EQ(pushed, QStringList{kTimingWheelRoute});
 
@@ -260,11 +263,11 @@ TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPic
     // Clear-all and the defaults act at once on all seven.
     before->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
     settle(60);
-    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*settings), 0);
+    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*alerts), 0);
     before->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
     settle(60);
-    EXPECT_EQ(settings->preAdhanMinutesJumuah.value(), 120);
-    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*settings), 7);
+    EXPECT_EQ(alerts->preAdhanMinutesJumuah.value(), 120);
+    EXPECT_EQ(NotificationStatus::activePreAdhanSlotCount(*alerts), 7);
 }
 
 TEST_F(NotificationScreens, WheelStoresEveryValueThatPassesTheCentre) {
@@ -274,20 +277,20 @@ TEST_F(NotificationScreens, WheelStoresEveryValueThatPassesTheCentre) {
     EXPECT_EQ(wheelPage->wheel()->selected(), 20);
     EXPECT_EQ(wheelPage->headingText(), QStringLiteral("الإقامة بعد الأذان بـ 20 د"));
     QList<int> stored;
-    auto sub = settings->iqamaTimeMinutesJumuah.subscribe([&stored](const int& v) { stored << v; });
+    auto sub = alerts->iqamaTimeMinutesJumuah.subscribe([&stored](const int& v) { stored << v; });
     wheelPage->wheel()->moveBy(-3);
     EXPECT_EQ(stored, (QList<int>{19, 18, 17}));
     wheelPage->wheel()->moveTo(0);
-    EXPECT_EQ(settings->iqamaTimeMinutesJumuah.value(), 0);
+    EXPECT_EQ(alerts->iqamaTimeMinutesJumuah.value(), 0);
     EXPECT_EQ(wheelPage->headingText(), QStringLiteral("بدون إقامة"));
 
     // A stored value outside the options opens at the first one and changes
     // nothing until turned.
-    settings->preAdhanMinutesByPrayer.update([](auto& m) { m[PrayerName::asr] = 200; });
+    alerts->preAdhanMinutesByPrayer.update([](auto& m) { m[PrayerName::asr] = 200; });
     std::unique_ptr<QWidget> other(TimingWheelPickerPage::fromArguments(
         timing_screens::wheelArguments("pre", "asr", QStringLiteral("العصر"), 200)));
     EXPECT_EQ(static_cast<TimingWheelPickerPage*>(other.get())->wheel()->selected(), 1);
-    EXPECT_EQ(settings->preAdhanMinutesForPrayer(PrayerName::asr), 200);
+    EXPECT_EQ(alerts->preAdhanMinutesForPrayer(PrayerName::asr), 200);
 }
 
 TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
@@ -300,8 +303,8 @@ TEST_F(NotificationScreens, IqamaScreenShowsNoneAndClearsFiveAndFriday) {
     render(iqama, QStringLiteral("iqama-time"), 1100);
     iqama->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
     settle(60);
-    for (PrayerName p : kFivePrayerNames) EXPECT_EQ(settings->iqamaTimeMinutesForPrayer(p), 0);
-    EXPECT_EQ(settings->iqamaTimeMinutesJumuah.value(), 0);
+    for (PrayerName p : kFivePrayerNames) EXPECT_EQ(alerts->iqamaTimeMinutesForPrayer(p), 0);
+    EXPECT_EQ(alerts->iqamaTimeMinutesJumuah.value(), 0);
     EXPECT_EQ(values(iqama, QStringLiteral("iqamaRow-jumuah")), QStringList{"بدون"});
 }
 
@@ -319,11 +322,11 @@ TEST_F(NotificationScreens, AtAdhanSwitchesHintsAndFirstFajr) {
 
     screen->findChild<QAbstractButton*>(QStringLiteral("timingClearAll"))->click();
     settle(60);
-    EXPECT_EQ(settings->activeAtAdhanSlotCount(), 0);
+    EXPECT_EQ(alerts->activeAtAdhanSlotCount(), 0);
     EXPECT_EQ(panel("shurouq")->soundRow(), nullptr);
     screen->findChild<QAbstractButton*>(QStringLiteral("timingApplyDefaults"))->click();
     settle(60);
-    EXPECT_EQ(settings->activeAtAdhanSlotCount(), 7);
+    EXPECT_EQ(alerts->activeAtAdhanSlotCount(), 7);
 
     // Outside a second-fajr city the first adhan is off and, once on, shows
     // its minutes (20 by default).
@@ -575,18 +578,18 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
     ASSERT_NE(explainer, nullptr);
     explainer->findChild<QAbstractButton*>(QStringLiteral("silenceOpenSettings"))->click();
     settle(700);
-    EXPECT_FALSE(settings->prayerSilenceEnabled.value());
+    EXPECT_FALSE(alerts->prayerSilenceEnabled.value());
     EXPECT_TRUE(silence->pendingEnable());
 
     // A stored "on" still shows the details, with the missing permission.
-    settings->prayerSilenceEnabled.set(true);
+    alerts->prayerSilenceEnabled.set(true);
     settle(60);
     EXPECT_NE(rowTitled(silence, QStringLiteral("الإذن غير مفعّل")), nullptr);
     EXPECT_EQ(values(silence, QStringLiteral("silenceMinutesRow")),
               (QStringList{"20 دقيقة", "20 دقيقة", "20 دقيقة", "20 دقيقة", "20 دقيقة", "60 دقيقة"}));
     rowTitled(silence, QStringLiteral("اهتزاز"))->activate();
     settle(60);
-    EXPECT_TRUE(settings->prayerSilenceVibrate.value());
+    EXPECT_TRUE(alerts->prayerSilenceVibrate.value());
     render(silence, QStringLiteral("prayer-silence"), 1300);
 
     auto* alarm = show(new SettingsAlarmScreen);

@@ -3,6 +3,7 @@
 #include "core/constants/islamic_occasion_ids.h"
 #include "core/l10n/numerals.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/settings/settings_summaries.h"
 
@@ -19,13 +20,13 @@ QString digits(const QString& text) { return formatNumerals(text); }
 
 }  // namespace
 
-int activePreAdhanSlotCount(const SettingsController& s) {
+int activePreAdhanSlotCount(const PrayerAlertSettings& s) {
     int n = 0;
     for (PrayerName p : kAllPrayerNames) n += s.preAdhanMinutesForPrayer(p) > 0 ? 1 : 0;
     return n + (s.preAdhanMinutesJumuah.value() >= 1 ? 1 : 0);
 }
 
-int activeIqamahSlotCount(const SettingsController& s) {
+int activeIqamahSlotCount(const PrayerAlertSettings& s) {
     int n = 0;
     for (PrayerName p : kAllPrayerNames) n += s.iqamahMinutesForPrayer(p) > 0 ? 1 : 0;
     return n + (s.iqamahMinutesJumuah.value() >= 1 ? 1 : 0);
@@ -45,17 +46,17 @@ bool anyOtherNotificationOn(const SettingsController& s) {
            s.hijamaRemindersEnabled.value() || !s.customNotifications.value().isEmpty();
 }
 
-QString onAthanSummary(const SettingsController& s) {
+QString onAthanSummary(const PrayerAlertSettings& s) {
     return SettingsSummaries::onAthanSummary(s.activeAtAdhanSlotCount());
 }
 
-QString beforeAthanSummary(const SettingsController& s) {
+QString beforeAthanSummary(const PrayerAlertSettings& s) {
     QList<int> six;
     for (PrayerName p : kAllPrayerNames) six.append(s.preAdhanMinutesForPrayer(p));
     return SettingsSummaries::alertCountSummary(six, s.preAdhanMinutesJumuah.value());
 }
 
-QString afterAthanSummary(const SettingsController& s) {
+QString afterAthanSummary(const PrayerAlertSettings& s) {
     QList<int> six;
     for (PrayerName p : kAllPrayerNames) six.append(s.iqamahMinutesForPrayer(p));
     return SettingsSummaries::alertCountSummary(six, s.iqamahMinutesJumuah.value());
@@ -78,7 +79,7 @@ QString occasionsSummary(const SettingsController& s) {
                                                static_cast<int>(islamicOccasionIds().size()));
 }
 
-QString masterSummary(const SettingsController& s) {
+QString masterSummary(const PrayerAlertSettings& s) {
     if (!s.notificationsEnabled.value()) return QStringLiteral("التنبيهات متوقفة حالياً");
     return onAthanSummary(s) + QStringLiteral(" عند الأذان");
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class PrayerAlertSettings;
 class SettingsController;
 
 // The statuses and labels of the notification screens, as pure functions of
@@ -15,23 +16,23 @@ namespace NotificationStatus {
 
 // How many of the six slots have pre-adhan minutes above 0, plus Friday when
 // its minutes are at least 1; the same for the iqamah reminders.
-int activePreAdhanSlotCount(const SettingsController& s);
-int activeIqamahSlotCount(const SettingsController& s);
+int activePreAdhanSlotCount(const PrayerAlertSettings& s);
+int activeIqamahSlotCount(const PrayerAlertSettings& s);
 // How many of the dhikr reminders are switched on.
 int activeDhikrReminderCount(const SettingsController& s);
 // Whether any reminder of the other-notifications screen is on, or a custom
 // notification exists.
 bool anyOtherNotificationOn(const SettingsController& s);
 
-QString onAthanSummary(const SettingsController& s);
-QString beforeAthanSummary(const SettingsController& s);
-QString afterAthanSummary(const SettingsController& s);
+QString onAthanSummary(const PrayerAlertSettings& s);
+QString beforeAthanSummary(const PrayerAlertSettings& s);
+QString afterAthanSummary(const PrayerAlertSettings& s);
 QString otherSummary(const SettingsController& s);
 QString dhikrRemindersSummary(const SettingsController& s);
 QString occasionsSummary(const SettingsController& s);
 // The master panel's line: the at-adhan status and " عند الأذان", or the
 // notice that alerts are off.
-QString masterSummary(const SettingsController& s);
+QString masterSummary(const PrayerAlertSettings& s);
 QString otherStatus(bool anyOn);
 
 // Minutes of a timing panel: the number and " د".

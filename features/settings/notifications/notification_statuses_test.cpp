@@ -1,5 +1,6 @@
 #include "features/settings/notifications/notification_statuses.h"
 
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
@@ -18,6 +19,7 @@ protected:
 
 TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
     SettingsController& s = *settings;
+    PrayerAlertSettings& a = *alerts;
     struct Case {
         const char* name;
         QList<int> six;
@@ -33,26 +35,27 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setSix(s.preAdhanMinutesByPrayer, c.six);
-        s.preAdhanMinutesJumuah.set(c.friday);
-        setSix(s.iqamahMinutesByPrayer, c.six);
-        s.iqamahMinutesJumuah.set(c.friday);
-        EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), c.status);
-        EXPECT_EQ(NotificationStatus::afterAthanSummary(s), c.status);
+        setSix(a.preAdhanMinutesByPrayer, c.six);
+        a.preAdhanMinutesJumuah.set(c.friday);
+        setSix(a.iqamahMinutesByPrayer, c.six);
+        a.iqamahMinutesJumuah.set(c.friday);
+        EXPECT_EQ(NotificationStatus::beforeAthanSummary(a), c.status);
+        EXPECT_EQ(NotificationStatus::afterAthanSummary(a), c.status);
     }
-    setSix(s.preAdhanMinutesByPrayer, {5, 5, 5, 5, 10, 10});
-    s.preAdhanMinutesJumuah.set(120);
+    setSix(a.preAdhanMinutesByPrayer, {5, 5, 5, 5, 10, 10});
+    a.preAdhanMinutesJumuah.set(120);
     appearance->useEasternNumerals.set(true);
-    EXPECT_EQ(NotificationStatus::beforeAthanSummary(s), QStringLiteral("٧ تنبيهات"));
+    EXPECT_EQ(NotificationStatus::beforeAthanSummary(a), QStringLiteral("٧ تنبيهات"));
 }
 
 TEST_F(NotificationStatuses, MasterOtherDhikrAndOccasionStatuses) {
     SettingsController& s = *settings;
-    EXPECT_EQ(NotificationStatus::masterSummary(s), QStringLiteral("7 من 7 عند الأذان"));
-    s.notifShurouq.set(false);
-    EXPECT_EQ(NotificationStatus::masterSummary(s), QStringLiteral("6 من 7 عند الأذان"));
-    s.notificationsEnabled.set(false);
-    EXPECT_EQ(NotificationStatus::masterSummary(s), QStringLiteral("التنبيهات متوقفة حالياً"));
+    PrayerAlertSettings& a = *alerts;
+    EXPECT_EQ(NotificationStatus::masterSummary(a), QStringLiteral("7 من 7 عند الأذان"));
+    a.notifShurouq.set(false);
+    EXPECT_EQ(NotificationStatus::masterSummary(a), QStringLiteral("6 من 7 عند الأذان"));
+    a.notificationsEnabled.set(false);
+    EXPECT_EQ(NotificationStatus::masterSummary(a), QStringLiteral("التنبيهات متوقفة حالياً"));
 
     // Fresh defaults have the khatma, last-third and Friday reminders on.
     EXPECT_EQ(NotificationStatus::otherSummary(s), QStringLiteral("مفعّلة"));

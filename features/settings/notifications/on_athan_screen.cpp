@@ -5,7 +5,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "core/startup/detached_task.h"
@@ -41,7 +41,7 @@ QString joinHint(const std::optional<QString>& a, const std::optional<QString>& 
     return a ? *a : b.value_or(QString());
 }
 
-QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, SettingsController& s, AdhanVoiceStore& voices) {
+QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, PrayerAlertSettings& s, AdhanVoiceStore& voices) {
     const bool shurouq = prayer == PrayerName::shurouq;
     const QString name = prayerArabicName(prayer);
     PrayerTimingPanel::Options o;
@@ -84,7 +84,7 @@ QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, SettingsControl
     return panel;
 }
 
-QWidget* atAdhanPanelForJumuah(QWidget* page, SettingsController& s, AdhanVoiceStore& voices) {
+QWidget* atAdhanPanelForJumuah(QWidget* page, PrayerAlertSettings& s, AdhanVoiceStore& voices) {
     PrayerTimingPanel::Options o;
     o.title = QStringLiteral("الجمعة");
     o.subtitle = QStringLiteral("التنبيه عند دخول وقت صلاة الجمعة.");
@@ -117,7 +117,7 @@ QWidget* atAdhanPanelForJumuah(QWidget* page, SettingsController& s, AdhanVoiceS
     return panel;
 }
 
-QWidget* firstFajrGroup(QWidget* page, SettingsController& s) {
+QWidget* firstFajrGroup(QWidget* page, PrayerAlertSettings& s) {
     const std::optional<QString> code = cityCode();
     const bool second = FirstFajr::isSecondFajrCity(code);
     const bool on = s.firstFajrEnabledFor(second);
@@ -137,7 +137,7 @@ QWidget* firstFajrGroup(QWidget* page, SettingsController& s) {
             .value = formatArabicMinutes(minutes),
             .onTap =
                 [page, &s, minutes] {
-                    startDetached([](QPointer<QWidget> page, SettingsController& s, int minutes) -> QCoro::Task<void> {
+                    startDetached([](QPointer<QWidget> page, PrayerAlertSettings& s, int minutes) -> QCoro::Task<void> {
                         const auto chosen = co_await pickFirstFajrMinutes(page, minutes);
                         if (chosen) co_await s.setFirstFajrMinutes(*chosen);
                     }(page, s, minutes));
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<int>> pickFirstFajrMinutes(QWidget* context, int minut
 
 SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsOnAthanScreen"));
-    SettingsController& s = Registry::instance().find<SettingsController>();
+    PrayerAlertSettings& s = Registry::instance().find<PrayerAlertSettings>();
     AdhanVoiceStore& voices = AdhanVoiceStore::instance();
 
     auto* list = new SettingsObserver([this, &s, &voices]() -> QWidget* {

@@ -4,7 +4,7 @@
 #include "core/prayer/prayer_time_model.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -103,9 +103,9 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
 }
 
 SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()) {
+    : QWidget(parent), m_settings(Registry::instance().find<PrayerAlertSettings>()) {
     setObjectName(QStringLiteral("settingsPrayerSilenceScreen"));
-    SettingsController& s = m_settings;
+    PrayerAlertSettings& s = m_settings;
     auto* master = m_master = new SettingsObserver([this, &s]() -> QWidget* {
         return new SettingsGroup(SettingsGroupOptions{
             .footer = QStringLiteral(

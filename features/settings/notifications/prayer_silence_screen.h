@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class SettingsController;
+class PrayerAlertSettings;
 
 // Opens the system page where the user lets the program control the
 // do-not-disturb mode; this build has none, so nothing opens.
@@ -32,7 +32,7 @@ public:
     QCoro::Task<void> toggle(bool value);
 
 private:
-    SettingsController& m_settings;
+    PrayerAlertSettings& m_settings;
     std::optional<bool> m_access;
     bool m_pending = false;
     class SettingsObserver* m_master = nullptr;

@@ -3,6 +3,7 @@
 #include "core/notifications/notification_service.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/color_contrast.h"
@@ -48,11 +49,12 @@ struct RouteCard {
 QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, SettingsController& controller, bool value) {
     QPointer<QWidget> alive(context);
     QPointer<SettingsController> store(&controller);
+    auto& alerts = Registry::instance().find<PrayerAlertSettings>();
     if (!value) {
-        co_await controller.setNotificationsEnabled(false);
+        co_await alerts.setNotificationsEnabled(false);
         co_return;
     }
-    co_await controller.setNotificationsEnabled(true);
+    co_await alerts.setNotificationsEnabled(true);
     bool granted = false;
     if (NotificationService* service = notificationService()) {
         try {
@@ -127,12 +129,13 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
     : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsNotificationsScreen"));
     SettingsController& s = m_settings;
+    PrayerAlertSettings& alerts = Registry::instance().find<PrayerAlertSettings>();
 
-    auto* master = new SettingsObserver([this, &s]() -> QWidget* {
-        const bool on = s.notificationsEnabled.value();
+    auto* master = new SettingsObserver([this, &s, &alerts]() -> QWidget* {
+        const bool on = alerts.notificationsEnabled.value();
         auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
             .title = QStringLiteral("تفعيل الإشعارات"),
-            .subtitle = NotificationStatus::masterSummary(s),
+            .subtitle = NotificationStatus::masterSummary(alerts),
             .value = on,
             .onChanged = [this, &s](bool v) { startDetached(handleNotificationsMasterToggle(this, s, v)); },
             .icon = faRegular(0xF0F3),
@@ -140,14 +143,14 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
         row->setObjectName(QStringLiteral("notificationsMasterRow"));
         return new NotificationPanel({row}, on, QMargins(2, 6, 2, 6));
     });
-    master->watch(s.notificationsEnabled)
-        ->watch(s.notifFajr)
-        ->watch(s.notifDhuhr)
-        ->watch(s.notifAsr)
-        ->watch(s.notifMaghrib)
-        ->watch(s.notifIsha)
-        ->watch(s.notifShurouq)
-        ->watch(s.notifJumuah)
+    master->watch(alerts.notificationsEnabled)
+        ->watch(alerts.notifFajr)
+        ->watch(alerts.notifDhuhr)
+        ->watch(alerts.notifAsr)
+        ->watch(alerts.notifMaghrib)
+        ->watch(alerts.notifIsha)
+        ->watch(alerts.notifShurouq)
+        ->watch(alerts.notifJumuah)
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     auto* banner = new SettingsObserver([&s]() -> QWidget* {
@@ -156,17 +159,17 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
     });
     banner->watch(s.osNotificationsDenied);
 
-    auto* cards = new SettingsObserver([this, &s]() -> QWidget* {
-        const bool on = s.notificationsEnabled.value();
+    auto* cards = new SettingsObserver([this, &s, &alerts]() -> QWidget* {
+        const bool on = alerts.notificationsEnabled.value();
         const QList<RouteCard> table{
             {QStringLiteral("قبل الأذان"), QStringLiteral("تنبيه اختياري قبل دخول وقت الصلاة."),
-             NotificationStatus::beforeAthanSummary(s), QStringLiteral("/settings/notifications/before-athan"),
+             NotificationStatus::beforeAthanSummary(alerts), QStringLiteral("/settings/notifications/before-athan"),
              faSolid(0xF056)},
             {QStringLiteral("وقت الأذان"), QStringLiteral("التحكم في تنبيه كل صلاة عند دخول وقتها."),
-             NotificationStatus::onAthanSummary(s), QStringLiteral("/settings/notifications/on-athan"),
+             NotificationStatus::onAthanSummary(alerts), QStringLiteral("/settings/notifications/on-athan"),
              faRegular(0xF017)},
             {QStringLiteral("بعد الأذان"), QStringLiteral("تذكير الإقامة بعد الأذان بعدد دقائق تختاره."),
-             NotificationStatus::afterAthanSummary(s), QStringLiteral("/settings/notifications/after-athan"),
+             NotificationStatus::afterAthanSummary(alerts), QStringLiteral("/settings/notifications/after-athan"),
              faSolid(0xF055)},
             {QStringLiteral("إشعارات أخرى"), QStringLiteral("الأذكار، الصيام، وإشعارات مخصصة."),
              NotificationStatus::otherSummary(s), QStringLiteral("/settings/notifications/other"), faSolid(0xF141),
@@ -211,9 +214,9 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
         return column(items);
     });
     {
-        cards->watch(s.notificationsEnabled)
-            ->watch(s.alertLeadTimes())
-            ->watch(s.prayerAlertSwitches())
+        cards->watch(alerts.notificationsEnabled)
+            ->watch(alerts.alertLeadTimes())
+            ->watch(alerts.prayerAlertSwitches())
             ->watch(s.reminderChoices())
             ->watch(s.ignoringBatteryOptimizations)
             ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);

@@ -5,7 +5,7 @@
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -63,7 +63,7 @@ void markFeatureOpened(const QString& id) {
     if (registry.isRegistered<NewFeatureMarker>()) registry.find<NewFeatureMarker>().markNewFeatureOpened(id);
 }
 
-QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, SettingsController& s,
+QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, PrayerAlertSettings& s,
                               const NotificationPushNamed& push) {
     const int d = defaultMinutes(before, prayer);
     const int m = before ? s.preAdhanMinutesForPrayer(prayer) : s.iqamahMinutesForPrayer(prayer);
@@ -128,7 +128,7 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Set
     return panel;
 }
 
-QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s, const NotificationPushNamed& push) {
+QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s, const NotificationPushNamed& push) {
     const int d = before ? 120 : 10;
     const int m = before ? s.preAdhanMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
     PrayerTimingPanel::Options o;
@@ -170,7 +170,7 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, SettingsController& s,
     return panel;
 }
 
-SettingsObserver* beforeAfterRows(QWidget* page, bool before, SettingsController& s,
+SettingsObserver* beforeAfterRows(QWidget* page, bool before, PrayerAlertSettings& s,
                                   const NotificationPushNamed& push) {
     auto* observer = new SettingsObserver([page, before, &s, push]() -> QWidget* {
         QList<QWidget*> items;
@@ -438,7 +438,7 @@ QWidget* TimingWheelPickerPage::fromArguments(const QVariant& arguments) {
     const QString slot = map.value(QStringLiteral("slot")).toString();
     const QString title = map.value(QStringLiteral("title")).toString();
     const int initial = map.value(QStringLiteral("initial")).toInt();
-    SettingsController& s = settingsStore();
+    PrayerAlertSettings& s = alertSettings();
     const std::optional<PrayerName> prayer = prayerFromKey(slot);
     const bool friday = slot == kJumuah;
     std::function<void(int)> set;
@@ -499,7 +499,7 @@ void fillTimingPage(QWidget* screen, const QString& title, const QString& help, 
 
 SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsBeforeAthanScreen"));
-    SettingsController& s = settingsStore();
+    PrayerAlertSettings& s = alertSettings();
     timing_screens::fillTimingPage(
         this, QStringLiteral("قبل الأذان"),
         QStringLiteral("المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل "
@@ -510,7 +510,7 @@ SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push,
 
 SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsAfterAthanScreen"));
-    SettingsController& s = settingsStore();
+    PrayerAlertSettings& s = alertSettings();
     timing_screens::fillTimingPage(
         this, QStringLiteral("بعد الأذان"),
         QStringLiteral("المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد "
@@ -521,7 +521,7 @@ SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, Q
 
 SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsIqamaTimeScreen"));
-    SettingsController& s = settingsStore();
+    PrayerAlertSettings& s = alertSettings();
     auto* rows = new SettingsObserver([this, &s, push]() -> QWidget* {
         QList<QWidget*> items;
         auto panel = [&](const QString& label, const QString& slot, int minutes) {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class SettingsController;
+class PrayerAlertSettings;
 class SettingsRow;
 class SettingsSwitchRow;
 class SettingsText;

@@ -5,6 +5,7 @@
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
@@ -147,7 +148,8 @@ QCoro::Task<void> LaunchAtSignInGroup::change(bool value) {
 
 SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch, QWidget* parent)
     : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()),
-      m_appearance(Registry::instance().find<AppearanceSettings>()), m_push(std::move(push)) {
+      m_appearance(Registry::instance().find<AppearanceSettings>()),
+      m_alerts(Registry::instance().find<PrayerAlertSettings>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsScreen"));
     QList<QWidget*> children;
     children << buildGeneralGroup() << notification_kit::gap(32) << buildNotificationsGroup();
@@ -230,7 +232,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
 QWidget* SettingsScreen::buildNotificationsGroup() {
     auto* observer = new SettingsObserver([this]() -> QWidget* {
         SettingsController& s = m_settings;
-        const bool on = s.notificationsEnabled.value();
+        const bool on = m_alerts.notificationsEnabled.value();
         auto row = [this](QString title, FaGlyph icon, quint32 color, QString value, bool enabled, QString route,
                           QWidget* badge = nullptr) {
             return new SettingsRow(SettingsRowOptions{.title = std::move(title),
@@ -262,23 +264,23 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         // with its state, besides the shortcuts to them below.
         rows << row(QStringLiteral("إعدادات الإشعارات"), faSolid(0xF0F3), 0xFF8B8578, QString(), true,
                     QStringLiteral("/settings/notifications"));
-        rows << row(
-            QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
-            SettingsSummaries::alertCountSummary(
-                sixPrayers([&s](PrayerName p) { return s.preAdhanMinutesForPrayer(p); }), s.preAdhanMinutesForJumuah()),
-            on, QStringLiteral("/settings/notifications/before-athan"),
-            NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
+        rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
+                    SettingsSummaries::alertCountSummary(
+                        sixPrayers([this](PrayerName p) { return m_alerts.preAdhanMinutesForPrayer(p); }),
+                        m_alerts.preAdhanMinutesForJumuah()),
+                    on, QStringLiteral("/settings/notifications/before-athan"),
+                    NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
         rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
-                    SettingsSummaries::onAthanSummary(s.activeAtAdhanSlotCount()), on,
+                    SettingsSummaries::onAthanSummary(m_alerts.activeAtAdhanSlotCount()), on,
                     QStringLiteral("/settings/notifications/on-athan"),
                     NewBadge::tag(QStringLiteral("prayer.firstFajr")));
-        rows << row(
-            QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
-            SettingsSummaries::alertCountSummary(sixPrayers([&s](PrayerName p) { return s.iqamahMinutesForPrayer(p); }),
-                                                 s.iqamahMinutesForJumuah()),
-            on, QStringLiteral("/settings/notifications/after-athan"));
+        rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
+                    SettingsSummaries::alertCountSummary(
+                        sixPrayers([this](PrayerName p) { return m_alerts.iqamahMinutesForPrayer(p); }),
+                        m_alerts.iqamahMinutesForJumuah()),
+                    on, QStringLiteral("/settings/notifications/after-athan"));
         rows << row(QStringLiteral("وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
-                    SettingsSummaries::iqamaTimeSummary(s.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
+                    SettingsSummaries::iqamaTimeSummary(m_alerts.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
                     QStringLiteral("/settings/notifications/iqama-time"));
         rows << row(QStringLiteral("إشعارات أخرى"), faSolid(0xF185), 0xFFF97316,
                     SettingsSummaries::otherNotificationsSummary(s.morningAdhkarEnabled.value(),
@@ -309,10 +311,10 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         return new SettingsGroup(SettingsGroupOptions{.rows = rows});
     });
     SettingsController& s = m_settings;
-    observer->watch(s.notificationsEnabled)
-        ->watch(s.alertLeadTimes())
-        ->watch(s.iqamaTimeMinutesByPrayer)
-        ->watch(s.prayerAlertSwitches())
+    observer->watch(m_alerts.notificationsEnabled)
+        ->watch(m_alerts.alertLeadTimes())
+        ->watch(m_alerts.iqamaTimeMinutesByPrayer)
+        ->watch(m_alerts.prayerAlertSwitches())
         ->watch(s.reminderChoices())
         ->watch(s.ignoringBatteryOptimizations)
         ->watch(m_appearance.useEasternNumerals);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppearanceSettings;
+class PrayerAlertSettings;
 class SettingsController;
 class SettingsGroup;
 class SettingsSwitchRow;
@@ -78,5 +79,6 @@ private:
 
     SettingsController& m_settings;
     AppearanceSettings& m_appearance;
+    PrayerAlertSettings& m_alerts;
     SettingsPushNamed m_push;
 };

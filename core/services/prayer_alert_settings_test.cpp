@@ -1,4 +1,4 @@
-#include "core/services/settings_controller.h"
+#include "core/services/prayer_alert_settings.h"
 
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/debug_capture.h"
@@ -6,6 +6,9 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -17,7 +20,7 @@ protected:
         loaded();
         replanner->calls.clear();
     }
-    SettingsController& s() { return *settings; }
+    PrayerAlertSettings& s() { return alerts(); }
     RecordingReplanner* replanner = nullptr;
 };
 
@@ -37,7 +40,7 @@ TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
         if (c.prayer) {
             QCoro::waitFor(s().setPreAdhanMinutesForPrayer(*c.prayer, c.given));
             EXPECT_EQ(s().preAdhanMinutesForPrayer(*c.prayer), c.stored);
-            EXPECT_EQ(prefs::readInt(reread(), SettingsController::preAdhanKey(*c.prayer)), c.stored);
+            EXPECT_EQ(prefs::readInt(reread(), PrayerAlertSettings::preAdhanKey(*c.prayer)), c.stored);
         } else {
             QCoro::waitFor(s().setPreAdhanMinutesForJumuah(c.given));
             EXPECT_EQ(s().preAdhanMinutesForJumuah(), c.stored);
@@ -50,7 +53,7 @@ TEST_F(SettingsPrayerAlerts, PreAdhanMinutesAreClampedOnlyPerPrayer) {
 TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
     struct Case {
         const char* name;
-        std::function<QCoro::Task<void>(SettingsController&)> call;
+        std::function<QCoro::Task<void>(PrayerAlertSettings&)> call;
         QStringList expected;
     };
     const std::vector<Case> cases = {
@@ -88,6 +91,66 @@ TEST_F(SettingsPrayerAlerts, EachSetterAsksForTheWorkItNeeds) {
     EXPECT_FALSE(disk.contains("iqama_time_minutes_shurouq"));
     EXPECT_EQ(prefs::readInt(disk, "offset_maghrib"), -2);
     EXPECT_EQ(prefs::readBool(disk, "notif_shurouq"), false);
+}
+
+TEST_F(SettingsPrayerAlerts, SilenceAndAlarmSettersStoreTheirValueAndReplan) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(PrayerAlertSettings&)> call;
+        QString key;
+        QVariant stored;  // invalid: nothing written
+        std::function<QVariant(const PrayerAlertSettings&)> observed;
+        QStringList work;
+    };
+    const PrayerName asr = PrayerName::asr;
+    const std::vector<Case> cases = {
+        {"silence minutes unclamped",
+         [asr](auto& st) { return st.setPrayerSilenceMinutes(asr, 500); },
+         "prayer_silence_minutes_asr",
+         500,
+         [asr](const auto& st) { return QVariant(st.prayerSilenceMinutes.value().value(asr)); },
+         {"replan"}},
+        {"silence Friday",
+         [](auto& st) { return st.setPrayerSilenceJumuahMinutes(90); },
+         "prayer_silence_jumuah_minutes",
+         90,
+         [](const auto& st) { return QVariant(st.prayerSilenceJumuahMinutes.value()); },
+         {"replan"}},
+        {"alarm isha",
+         [](auto& st) { return st.setPrayerAlarmEnabled(PrayerName::isha, true); },
+         "prayer_alarm_enabled_isha",
+         true,
+         [](const auto& st) { return QVariant(st.prayerAlarmEnabled(PrayerName::isha)); },
+         {"replan"}},
+        {"alarm shurouq ignored",
+         [](auto& st) { return st.setPrayerAlarmEnabled(PrayerName::shurouq, true); },
+         "prayer_alarm_enabled_shurouq",
+         {},
+         [](const auto& st) { return QVariant(st.prayerAlarmEnabled(PrayerName::shurouq)); },
+         {}},
+        {"alarm sound",
+         [](auto& st) { return st.setPrayerAlarmSoundSource("duviz"); },
+         "prayer_alarm_sound_source",
+         "duviz",
+         [](const auto& st) { return QVariant(st.prayerAlarmSoundSource.value()); },
+         {"replan"}},
+        {"alarm tone",
+         [](auto& st) { return st.setPrayerAlarmDedicatedTone("ring2"); },
+         "prayer_alarm_dedicated_tone_id",
+         "ring2",
+         [](const auto& st) { return QVariant(st.prayerAlarmDedicatedTone.value()); },
+         {"replan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replanner->calls.clear();
+        QCoro::waitFor(c.call(s()));
+        auto disk = reread();
+        EXPECT_EQ(storedValue(disk, c.key), c.stored);
+        // The observable holds what was stored (false where nothing was).
+        EXPECT_EQ(c.observed(s()), c.stored.isValid() ? c.stored : QVariant(false));
+        EXPECT_EQ(replanner->calls, c.work);
+    }
 }
 
 TEST_F(SettingsPrayerAlerts, FirstFajrMinutesAreValidated) {
@@ -133,7 +196,8 @@ TEST_F(SettingsPrayerAlerts, BulkOperationsWalkEverySlot) {
     const auto iqamah = s().iqamahMinutesByPrayer.value();
     const auto iqamaTime = s().iqamaTimeMinutesByPrayer.value();
     prefs->clear();
-    auto& fresh = loaded();
+    loaded();
+    auto& fresh = alerts();
     EXPECT_EQ(pre, fresh.preAdhanMinutesByPrayer.value());
     EXPECT_EQ(iqamah, fresh.iqamahMinutesByPrayer.value());
     EXPECT_EQ(iqamaTime, fresh.iqamaTimeMinutesByPrayer.value());
@@ -144,7 +208,8 @@ TEST_F(SettingsPrayerAlerts, SoundQueriesFallBackToTheCatalogueDefaults) {
     prefs->setString("pre_athan_sound_maghrib", "gone_tone");
     prefs->setString("iqamah_sound_isha", "eqama2");
     prefs->setString("duviz_sound_fajr", "heya_salah");
-    auto& st = loaded();
+    loaded();
+    auto& st = alerts();
     EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr), AdhanSounds::defaultAdhanSoundForPrayer(PrayerName::asr));
     EXPECT_EQ(st.adhanSoundForPrayer(PrayerName::asr).id, "adhan_beautiful");
     EXPECT_EQ(st.preAthanSoundForPrayer(PrayerName::maghrib).id, "before_prayer_maghrib");
@@ -229,9 +294,10 @@ TEST_F(SettingsPrayerAlerts, FailedReplanDoesNotReachTheCaller) {
 
 TEST_F(SettingsPrayerAlerts, WithoutAControllerValuesAreStillKept) {
     const std::shared_ptr<AppearanceSettings> look = Registry::instance().findShared<AppearanceSettings>();
+    const std::shared_ptr<PrayerAlertSettings> kept = Registry::instance().findShared<PrayerAlertSettings>();
     Registry::instance().clear();
-    QCoro::waitFor(s().setIqamahMinutesForPrayer(PrayerName::fajr, 15));
-    QCoro::waitFor(s().setPreAdhanMinutesForJumuah(90));
+    QCoro::waitFor(kept->setIqamahMinutesForPrayer(PrayerName::fajr, 15));
+    QCoro::waitFor(kept->setPreAdhanMinutesForJumuah(90));
     QCoro::waitFor(look->setHijriCorrection(-1));
     EXPECT_EQ(prefs::readInt(reread(), "iqamah_minutes_fajr"), 15);
     EXPECT_EQ(prefs::readInt(reread(), "pre_duviz_minutes_jumuah"), 90);
@@ -245,12 +311,12 @@ class SettingsAppearance : public SettingsFixture {};
 TEST_F(SettingsAppearance, ControllerAndBadgeEffects) {
     auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
     auto& badges = registerFake<NewFeatureMarker, RecordingBadges>();
-    auto& s = loaded();
+    loaded();
     replanner.calls.clear();
     QCoro::waitFor(appearance().setHijriCorrection(2));
     appearance().setUse24HourFormat(false);
     appearance().setPrayerLaAccentColor(0xFF112233);
-    QCoro::waitFor(s.setFirstFajrEnabled(true));
+    QCoro::waitFor(alerts().setFirstFajrEnabled(true));
     EXPECT_EQ(replanner.calls, (QStringList{"hijri:2", "refreshDays", "widgets", "refreshFirstFajr", "replan"}));
     EXPECT_EQ(badges.opened, (QStringList{"prayer.firstFajr"}));
     auto disk = reread();
