@@ -303,6 +303,85 @@
     </message>
 </context>
 <context>
+    <name>CreateKhatmaScreen</name>
+    <message>
+        <source>أضف ختمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا ستختم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كم تقرأ كل يوم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقدار يومي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أختم في مدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمات خاصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أختم في</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم أكثر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فلا ينقطع ورد في وسط موضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات أو مدة للختم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبدأ اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبدأ غدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمة مستمرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إذا أتممتها بدأت من أولها في اليوم التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DesktopSidebar</name>
     <message>
         <source>أذكار الصباح</source>
@@ -947,6 +1026,258 @@
     <message>
         <source>متبقي %1 على %2</source>
         <translation>%1 until %2</translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaCalendar</name>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>فائت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation type="unfinished">Calendar</translation>
+    </message>
+    <message>
+        <source>الشهر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزئي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaDetailScreen</name>
+    <message>
+        <source>اقرأ هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم أقرأه بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممته</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وصلت إلى هنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قبله مقروء، وتبدأ منه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد الجدولة من اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقى ما قرأت، ويبدأ الباقي ورداً كل يوم من اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ من جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الورد الأول، اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاصيل الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأوراد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقروء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تاريخ البدء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا تختم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قرأت اليوم، والورد التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه الختمة في مصحف آخر: افتحه لتُحسب قراءتك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممت الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوراد مقروءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة متبقية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سلسلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم متبقٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البدء من جديد؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعود الأوراد كلها غير مقروءة، وتبدأ من اليوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation type="unfinished">Start</translation>
+    </message>
+    <message>
+        <source>حذف الختمة؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف كل سجل القراءة لهذه الختمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaScopePicker</name>
+    <message>
+        <source>من الفاتحة إلى الناس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا ستختم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaScreen</name>
+    <message>
+        <source>لا يوجد ختمة حاليًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ ختمة جديدة وتتبع قراءتك
+للقرآن الكريم يوماً بيوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+ أضف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُقرأ في مصحف آخر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُتمّت الأوراد كلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaWidgets</name>
+    <message>
+        <source>أُنجز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
