@@ -2063,6 +2063,256 @@
     </message>
 </context>
 <context>
+    <name>TafsirAyahReader</name>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه أول آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه آخر آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح هذا التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBookBar</name>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBookSwitcher</name>
+    <message>
+        <source>اختر التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBooksScreen</name>
+    <message>
+        <source>التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن تفسير...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirEntryPage</name>
+    <message>
+        <source>نص الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>TafsirNavigation</name>
+    <message>
+        <source>اختر التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderScreen</name>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation type="unfinished">Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>فهرس السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر سورة لقراءة تفسيرها من أول آية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderSheets</name>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بسورة أو رقم آية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد آيات مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في نص التفسير...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ بكتابة كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation type="unfinished">Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>لا توجد آيات محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط علامة الحفظ أثناء قراءة الآية لإضافتها هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضبط المحاذاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirUi</name>
+    <message>
+        <source>كتب التفسير غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«%1» غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirUnderAyahsScreen</name>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TasbihMenus</name>
     <message>
         <source>إيقاف الاهتزاز</source>
