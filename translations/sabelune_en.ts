@@ -500,6 +500,154 @@
         <source>تعذّر تحميل المكتبة</source>
         <translation>The library could not be loaded</translation>
     </message>
+    <message>
+        <source>عرض الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر موضع محفوظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation type="unfinished">Search</translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation type="unfinished">Library</translation>
+    </message>
+</context>
+<context>
+    <name>HadithDetailScreen</name>
+    <message>
+        <source>إعدادات قراءة الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار معلومات الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الراوي والباب والدرجة والتخريج.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>هذا آخر حديث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا أول حديث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithFavoritesScreen</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أحاديث محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithListScreen</name>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished">Contents</translation>
+    </message>
+    <message>
+        <source>ابحث داخل هذا الكتاب...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحاديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الأبواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أبواب مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفهرس...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithModule</name>
+    <message>
+        <source>الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُحدَّد حديث لعرضه.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithWidgets</name>
@@ -1277,6 +1425,37 @@
     </message>
     <message>
         <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LibraryBookLists</name>
+    <message>
+        <source>قريباً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مثبّت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث المكتبة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن كتاب...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
