@@ -218,6 +218,121 @@
         <source>الفهرس</source>
         <translation>Contents</translation>
     </message>
+    <message>
+        <source>تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يحوي هذا التفسير نصوصاً بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookReaderSheets</name>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفهرس أو رقم الصفحة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد فصول مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفصول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث داخل النص...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ بكتابة كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في متن الكتاب وعناوينه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كلمة أخرى أو جزءاً أقصر من العبارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محاذاة مضبوطة للنص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار علامات الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarScreen</name>
