@@ -1582,6 +1582,69 @@
     </message>
 </context>
 <context>
+    <name>LibraryPacksScreen</name>
+    <message>
+        <source>مشكول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف من الجهاز، ويمكن تنزيله من جديد متى شئت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضمّنة في التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر الوصول إلى القائمة. تحقّق من الاتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزّلت كل ما في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MushafCardModel</name>
     <message>
         <source>مربّع</source>
