@@ -418,6 +418,48 @@
     </message>
 </context>
 <context>
+    <name>CorpusScreens</name>
+    <message>
+        <source>جذور القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعلام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على هذا العَلَم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قواعد النحو</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CorpusWidgets</name>
+    <message>
+        <source>المدوّنة القرآنية غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح المدوّنة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreateKhatmaScreen</name>
     <message>
         <source>أضف ختمة جديدة</source>
@@ -2239,6 +2281,36 @@
     </message>
 </context>
 <context>
+    <name>OpenStudyPlace</name>
+    <message>
+        <source>تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QaScreens</name>
+    <message>
+        <source>قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح قاعدة بيانات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط لإظهار الجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QiblaText</name>
     <message>
         <source>دليل المسلم</source>
@@ -2417,6 +2489,146 @@
     <message>
         <source>كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.</source>
         <translation>The settings file was damaged and no good copy was found; settings are back to their defaults.</translation>
+    </message>
+</context>
+<context>
+    <name>StudyBrowseWidgets</name>
+    <message>
+        <source>مسح البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفّح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyMarksViews</name>
+    <message>
+        <source>حُفظ في «محفوظاتي في الدراسة»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيل من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع من حيث توقفت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما تحفظه من الجذور والأبواب والأسئلة والآيات، وآخر ما قرأت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظاتي في الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudySavedScreen</name>
+    <message>
+        <source>تعديل الملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيل من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سطر قصير تتذكر به لماذا حفظته</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظاتي في الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر ما قرأت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا محفوظات بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تقرأ شيئًا بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما تفتحه في أدوات الدراسة يظهر هنا، لتعود إليه بلمسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyToolsScreen</name>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى تُنزَّل وتُقرأ دون اتصال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمات معاني القرآن بلغات كثيرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2861,6 +3073,49 @@
     <message>
         <source>أذان %1</source>
         <translation>%1 adhan</translation>
+    </message>
+</context>
+<context>
+    <name>WordQuizScreens</name>
+    <message>
+        <source>السؤال %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أصبت %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسئلة من مركز تفسير للدراسات القرآنية، ومعانيها من كتاب «السراج في بيان غريب القرآن».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة الاختبار غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختبار معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتهت المرحلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد المرحلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المرحلة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
     </message>
 </context>
 <context>
