@@ -218,6 +218,121 @@
         <source>الفهرس</source>
         <translation>Contents</translation>
     </message>
+    <message>
+        <source>تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يحوي هذا التفسير نصوصاً بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BookReaderSheets</name>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفهرس أو رقم الصفحة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد فصول مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفصول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث داخل النص...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ بكتابة كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في متن الكتاب وعناوينه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كلمة أخرى أو جزءاً أقصر من العبارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محاذاة مضبوطة للنص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار علامات الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalendarScreen</name>
@@ -299,6 +414,127 @@
     </message>
     <message>
         <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CorpusScreens</name>
+    <message>
+        <source>جذور القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعلام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على هذا العَلَم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قواعد النحو</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CorpusWidgets</name>
+    <message>
+        <source>المدوّنة القرآنية غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح المدوّنة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateKhatmaScreen</name>
+    <message>
+        <source>أضف ختمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا ستختم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كم تقرأ كل يوم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقدار يومي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أختم في مدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمات خاصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أختم في</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم أكثر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فلا ينقطع ورد في وسط موضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات أو مدة للختم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبدأ اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبدأ غدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمة مستمرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إذا أتممتها بدأت من أولها في اليوم التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الختمة</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -420,6 +656,154 @@
     <message>
         <source>تعذّر تحميل المكتبة</source>
         <translation>The library could not be loaded</translation>
+    </message>
+    <message>
+        <source>عرض الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر موضع محفوظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation type="unfinished">Search</translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation type="unfinished">Library</translation>
+    </message>
+</context>
+<context>
+    <name>HadithDetailScreen</name>
+    <message>
+        <source>إعدادات قراءة الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار معلومات الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الراوي والباب والدرجة والتخريج.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>هذا آخر حديث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا أول حديث في الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithFavoritesScreen</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أحاديث محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithListScreen</name>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished">Contents</translation>
+    </message>
+    <message>
+        <source>ابحث داخل هذا الكتاب...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحاديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الأبواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أبواب مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفهرس...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithModule</name>
+    <message>
+        <source>الحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُحدَّد حديث لعرضه.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -950,10 +1334,356 @@
     </message>
 </context>
 <context>
+    <name>KhatmaCalendar</name>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>فائت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation type="unfinished">Calendar</translation>
+    </message>
+    <message>
+        <source>الشهر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشهر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزئي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaDetailScreen</name>
+    <message>
+        <source>اقرأ هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم أقرأه بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممته</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وصلت إلى هنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قبله مقروء، وتبدأ منه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد الجدولة من اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقى ما قرأت، ويبدأ الباقي ورداً كل يوم من اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ من جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الورد الأول، اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاصيل الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأوراد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقروء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تاريخ البدء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا تختم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قرأت اليوم، والورد التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه الختمة في مصحف آخر: افتحه لتُحسب قراءتك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممت الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوراد مقروءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة متبقية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سلسلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم متبقٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البدء من جديد؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعود الأوراد كلها غير مقروءة، وتبدأ من اليوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ</source>
+        <translation type="unfinished">Start</translation>
+    </message>
+    <message>
+        <source>حذف الختمة؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف كل سجل القراءة لهذه الختمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaScopePicker</name>
+    <message>
+        <source>من الفاتحة إلى الناس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ماذا ستختم؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaScreen</name>
+    <message>
+        <source>لا يوجد ختمة حاليًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ ختمة جديدة وتتبع قراءتك
+للقرآن الكريم يوماً بيوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+ أضف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُقرأ في مصحف آخر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُتمّت الأوراد كلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KhatmaWidgets</name>
+    <message>
+        <source>أُنجز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LibraryBookLists</name>
+    <message>
+        <source>قريباً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مثبّت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث المكتبة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن كتاب...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LibraryFaces</name>
     <message>
         <source>إعادة المحاولة</source>
         <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryPacksScreen</name>
+    <message>
+        <source>مشكول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف من الجهاز، ويمكن تنزيله من جديد متى شئت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضمّنة في التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر الوصول إلى القائمة. تحقّق من الاتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزّلت كل ما في القائمة.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1551,6 +2281,36 @@
     </message>
 </context>
 <context>
+    <name>OpenStudyPlace</name>
+    <message>
+        <source>تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QaScreens</name>
+    <message>
+        <source>قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح قاعدة بيانات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط لإظهار الجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QiblaText</name>
     <message>
         <source>دليل المسلم</source>
@@ -1729,6 +2489,396 @@
     <message>
         <source>كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.</source>
         <translation>The settings file was damaged and no good copy was found; settings are back to their defaults.</translation>
+    </message>
+</context>
+<context>
+    <name>StudyBrowseWidgets</name>
+    <message>
+        <source>مسح البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفّح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyMarksViews</name>
+    <message>
+        <source>حُفظ في «محفوظاتي في الدراسة»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيل من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع من حيث توقفت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما تحفظه من الجذور والأبواب والأسئلة والآيات، وآخر ما قرأت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظاتي في الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudySavedScreen</name>
+    <message>
+        <source>تعديل الملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيل من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سطر قصير تتذكر به لماذا حفظته</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظاتي في الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر ما قرأت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا محفوظات بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تقرأ شيئًا بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما تفتحه في أدوات الدراسة يظهر هنا، لتعود إليه بلمسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyToolsScreen</name>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى تُنزَّل وتُقرأ دون اتصال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمات معاني القرآن بلغات كثيرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirAyahReader</name>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه أول آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذه آخر آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح هذا التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBookBar</name>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBookSwitcher</name>
+    <message>
+        <source>اختر التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirBooksScreen</name>
+    <message>
+        <source>التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن تفسير...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirEntryPage</name>
+    <message>
+        <source>نص الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>TafsirNavigation</name>
+    <message>
+        <source>اختر التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderScreen</name>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation type="unfinished">Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>فهرس السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر سورة لقراءة تفسيرها من أول آية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderSheets</name>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بسورة أو رقم آية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد آيات مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في نص التفسير...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ بكتابة كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظات التفسير</source>
+        <translation type="unfinished">Tafsir bookmarks</translation>
+    </message>
+    <message>
+        <source>لا توجد آيات محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط علامة الحفظ أثناء قراءة الآية لإضافتها هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تباعد السطور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضبط المحاذاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirUi</name>
+    <message>
+        <source>كتب التفسير غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«%1» غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirUnderAyahsScreen</name>
+    <message>
+        <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1923,6 +3073,49 @@
     <message>
         <source>أذان %1</source>
         <translation>%1 adhan</translation>
+    </message>
+</context>
+<context>
+    <name>WordQuizScreens</name>
+    <message>
+        <source>السؤال %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أصبت %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسئلة من مركز تفسير للدراسات القرآنية، ومعانيها من كتاب «السراج في بيان غريب القرآن».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة الاختبار غير مثبّتة على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختبار معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتهت المرحلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد المرحلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المرحلة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
     </message>
 </context>
 <context>

@@ -325,10 +325,11 @@ QWidget* shelfHeader(const LibraryCategory& category, int count, std::function<v
     row->addLayout(texts, 1);
     auto* all = new BookTap(std::move(seeAll), 10, false);
     all->setObjectName(QStringLiteral("libraryShelfSeeAll"));
-    all->setAccessibleName(QStringLiteral("عرض الكل"));
+    all->setAccessibleName(QCoreApplication::translate("HadithCollectionsScreen", "عرض الكل"));
     auto* allRow = new QHBoxLayout(all);
     allRow->setContentsMargins(10, 6, 10, 6);
-    auto* allLabel = line(QStringLiteral("عرض الكل"), 13.5, 700, AppColors::gold(), 1, Qt::AlignCenter);
+    auto* allLabel = line(QCoreApplication::translate("HadithCollectionsScreen", "عرض الكل"), 13.5, 700,
+                          AppColors::gold(), 1, Qt::AlignCenter);
     allLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     allRow->addWidget(allLabel);
     row->addWidget(all);
@@ -348,13 +349,13 @@ QWidget* continueStrip(const LibraryBook& book, std::function<void()> onTap, con
     row->addWidget(new LibraryBookCover(book, {46, 64}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        line(QStringLiteral("أكمل القراءة"), 13, 700, AppColors::gold(), 1, Qt::AlignLeading | Qt::AlignVCenter));
+    texts->addWidget(line(QCoreApplication::translate("HadithCollectionsScreen", "أكمل القراءة"), 13, 700,
+                          AppColors::gold(), 1, Qt::AlignLeading | Qt::AlignVCenter));
     auto* title = line(displayTitle(book), 15.5, 700, theme.onSurface, 1, Qt::AlignLeading | Qt::AlignVCenter);
     title->setAccessibleName(book.titleAr);
     texts->addWidget(title);
-    texts->addWidget(line(QStringLiteral("آخر موضع محفوظ"), 12.5, 400, AppColors::mutedTextFor(theme.dark), 1,
-                          Qt::AlignLeading | Qt::AlignVCenter));
+    texts->addWidget(line(QCoreApplication::translate("HadithCollectionsScreen", "آخر موضع محفوظ"), 12.5, 400,
+                          AppColors::mutedTextFor(theme.dark), 1, Qt::AlignLeading | Qt::AlignVCenter));
     row->addLayout(texts, 1);
     auto* chevron = new FaIcon(faSolid(0xF053), 13, AppColors::mutedTextFor(theme.dark));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -377,17 +378,19 @@ HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller,
     m_scroll = new SliverScrollPage;
     m_scroll->setObjectName(QStringLiteral("libraryHomeScroll"));
     m_stack->addWidget(m_scroll);
-    QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
-                                              .systemSymbol = QStringLiteral("magnifyingglass"),
-                                              .onPressed = [this] { openSearch(); },
-                                              .label = QStringLiteral("بحث")},
-                                             {.glyph = faRegular(0xF02E),
-                                              .systemSymbol = QStringLiteral("bookmark"),
-                                              .onPressed = [this] { openFavorites(); },
-                                              .label = QStringLiteral("المحفوظات")}};
+    QList<AdaptiveIconButtonGroupItem> items{
+        {.glyph = faSolid(0xF002),
+         .systemSymbol = QStringLiteral("magnifyingglass"),
+         .onPressed = [this] { openSearch(); },
+         .label = QCoreApplication::translate("HadithCollectionsScreen", "بحث")},
+        {.glyph = faRegular(0xF02E),
+         .systemSymbol = QStringLiteral("bookmark"),
+         .onPressed = [this] { openFavorites(); },
+         .label = QCoreApplication::translate("HadithCollectionsScreen", "المحفوظات")}};
     auto* group = new AdaptiveSegmentedIconActionGroup(items, 84, 42, 20);
     group->setObjectName(QStringLiteral("libraryHomeActions"));
-    m_scroll->setHeader(new ShellTabSliverHeader(QStringLiteral("المكتبة"), {group}, m_showBack, 20));
+    m_scroll->setHeader(new ShellTabSliverHeader(QCoreApplication::translate("HadithCollectionsScreen", "المكتبة"),
+                                                 {group}, m_showBack, 20));
     auto* column = new QWidget;
     m_column = new QVBoxLayout(column);
     m_scroll->contentLayout()->addWidget(column);

@@ -25,6 +25,7 @@
 #include "features/hadith/hadith_widgets.h"
 #include "platform/prefs/preferences.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -142,18 +143,21 @@ public:
         column->setContentsMargins(20, 8, 20, 20);
         column->setSpacing(14);
         const AppTheme& theme = AppTheme::of(nullptr);
-        column->addWidget(centredLabel(QStringLiteral("إعدادات قراءة الحديث"), bodyFont(17, 700), theme.onSurface));
-        m_font = scaleControl(column, QStringLiteral("حجم النص"), QStringLiteral("hadithFontScale"),
-                              [this](int d) { update(m_settings.stepFont(d)); });
-        m_line = scaleControl(column, QStringLiteral("تباعد السطور"), QStringLiteral("hadithLineScale"),
-                              [this](int d) { update(m_settings.stepLineHeight(d)); });
+        column->addWidget(centredLabel(QCoreApplication::translate("HadithDetailScreen", "إعدادات قراءة الحديث"),
+                                       bodyFont(17, 700), theme.onSurface));
+        m_font = scaleControl(column, QCoreApplication::translate("HadithDetailScreen", "حجم النص"),
+                              QStringLiteral("hadithFontScale"), [this](int d) { update(m_settings.stepFont(d)); });
+        m_line =
+            scaleControl(column, QCoreApplication::translate("HadithDetailScreen", "تباعد السطور"),
+                         QStringLiteral("hadithLineScale"), [this](int d) { update(m_settings.stepLineHeight(d)); });
         auto* switchRow = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(centredLabel(QStringLiteral("إظهار معلومات الحديث"), bodyFont(14.5, 600), theme.onSurface,
-                                      Qt::AlignLeading | Qt::AlignVCenter));
-        texts->addWidget(centredLabel(QStringLiteral("الراوي والباب والدرجة والتخريج."), bodyFont(12.5),
-                                      AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
+        texts->addWidget(centredLabel(QCoreApplication::translate("HadithDetailScreen", "إظهار معلومات الحديث"),
+                                      bodyFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter));
+        texts->addWidget(
+            centredLabel(QCoreApplication::translate("HadithDetailScreen", "الراوي والباب والدرجة والتخريج."),
+                         bodyFont(12.5), AppColors::mutedTextFor(theme.dark), Qt::AlignLeading | Qt::AlignVCenter));
         switchRow->addLayout(texts, 1);
         m_switch = new PaintedSwitch(PaintedSwitch::Look::standard, m_settings.showMetadata, [this](bool on) {
             ReadingSettings s = m_settings;
@@ -163,13 +167,14 @@ public:
         m_switch->setObjectName(QStringLiteral("hadithShowMetadata"));
         switchRow->addWidget(m_switch, 0, Qt::AlignVCenter);
         column->addLayout(switchRow);
-        auto* reset = new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("إعادة الضبط"),
-                                                                 .glyph = faSolid(0xF2EA),
-                                                                 .onPressed = [this] { update(ReadingSettings{}); }});
+        auto* reset = new AdaptiveButton(
+            AdaptiveButton::Options{.label = QCoreApplication::translate("HadithDetailScreen", "إعادة الضبط"),
+                                    .glyph = faSolid(0xF2EA),
+                                    .onPressed = [this] { update(ReadingSettings{}); }});
         reset->setObjectName(QStringLiteral("hadithSettingsReset"));
         column->addWidget(reset);
         auto* done = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("تم"),
+            .label = QCoreApplication::translate("HadithDetailScreen", "تم"),
             .onPressed =
                 [this] {
                     SmoothDraggableSheet::close(
@@ -189,13 +194,13 @@ private:
         row->addWidget(centredLabel(name, bodyFont(14.5, 600), theme.onSurface, Qt::AlignLeading | Qt::AlignVCenter),
                        1);
         auto* less = new AdaptiveIconButton(
-            faSolid(0xF068), [step] { step(-1); }, QStringLiteral("تصغير"), 14, 36);
+            faSolid(0xF068), [step] { step(-1); }, QCoreApplication::translate("HadithDetailScreen", "تصغير"), 14, 36);
         less->setObjectName(id + QStringLiteral("Decrease"));
         auto* value = centredLabel({}, bodyFont(14, 700), AppColors::accentInkFor(theme.dark));
         value->setObjectName(id + QStringLiteral("Value"));
         value->setMinimumWidth(64);
         auto* more = new AdaptiveIconButton(
-            faSolid(0xF067), [step] { step(1); }, QStringLiteral("تكبير"), 14, 36);
+            faSolid(0xF067), [step] { step(1); }, QCoreApplication::translate("HadithDetailScreen", "تكبير"), 14, 36);
         more->setObjectName(id + QStringLiteral("Increase"));
         row->addWidget(less);
         row->addWidget(value);
@@ -248,17 +253,18 @@ HadithDetailScreen::HadithDetailScreen(HadithController& controller, HadithModel
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
     auto* previous = new AdaptiveIconButton(
-        faSolid(0xF054), [this] { goPrevious(); }, QStringLiteral("السابق"), 16, 42);
+        faSolid(0xF054), [this] { goPrevious(); }, QCoreApplication::translate("HadithDetailScreen", "السابق"), 16, 42);
     previous->setObjectName(QStringLiteral("hadithPrevious"));
     m_position = new PositionPill;
     m_position->setObjectName(QStringLiteral("hadithPosition"));
     m_position->setAlignment(Qt::AlignCenter);
     m_position->setFont(bodyFont(15, 700));
     auto* next = new AdaptiveIconButton(
-        faSolid(0xF053), [this] { goNext(); }, QStringLiteral("التالي"), 16, 42);
+        faSolid(0xF053), [this] { goNext(); }, QCoreApplication::translate("HadithDetailScreen", "التالي"), 16, 42);
     next->setObjectName(QStringLiteral("hadithNext"));
     auto* settings = new AdaptiveIconButton(
-        faSolid(0xF031), [this] { openSettings(); }, QStringLiteral("إعدادات القراءة"), 16, 42, accent());
+        faSolid(0xF031), [this] { openSettings(); },
+        QCoreApplication::translate("HadithDetailScreen", "إعدادات القراءة"), 16, 42, accent());
     settings->setObjectName(QStringLiteral("hadithReadingSettings"));
     row->addWidget(previous);
     row->addWidget(m_position, 1);
@@ -306,11 +312,11 @@ void HadithDetailScreen::rebuild() {
         {.glyph = kBookmark,
          .systemSymbol = favourite ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
          .onPressed = [this] { startDetached(m_controller.toggleFavorite(m_hadith)); },
-         .label = QStringLiteral("حفظ")},
+         .label = QCoreApplication::translate("HadithDetailScreen", "حفظ")},
         {.glyph = kHadithShareGlyph,
          .systemSymbol = QStringLiteral("square.and.arrow.up"),
          .onPressed = [this] { share(); },
-         .label = QStringLiteral("مشاركة")}};
+         .label = QCoreApplication::translate("HadithDetailScreen", "مشاركة")}};
     auto* group = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 17);
     group->setObjectName(QStringLiteral("hadithReaderActions"));
     group->setProperty("favourite", favourite);
@@ -370,12 +376,13 @@ void HadithDetailScreen::rebuild() {
     body->setProperty("plainText", m_hadith.textAr);
     cardLayout->addWidget(body);
     auto* tools = new QHBoxLayout;
-    auto* copyButton = new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("نسخ"),
-                                                                  .glyph = kCopy,
-                                                                  .onPressed = [this] { copy(); },
-                                                                  .subtle = true,
-                                                                  .padding = QMargins(12, 7, 12, 7),
-                                                                  .fontSize = 13});
+    auto* copyButton =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QCoreApplication::translate("HadithDetailScreen", "نسخ"),
+                                                   .glyph = kCopy,
+                                                   .onPressed = [this] { copy(); },
+                                                   .subtle = true,
+                                                   .padding = QMargins(12, 7, 12, 7),
+                                                   .fontSize = 13});
     copyButton->setObjectName(QStringLiteral("hadithCopy"));
     tools->addWidget(copyButton);
     tools->addStretch(1);
@@ -473,7 +480,9 @@ QCoro::Task<void> HadithDetailScreen::goTo(bool next) {
         m_moving = false;
         AppToastOptions options;
         options.duration = std::chrono::milliseconds(1100);
-        AppToast::show(this, next ? QStringLiteral("هذا آخر حديث في الكتاب") : QStringLiteral("هذا أول حديث في الكتاب"),
+        AppToast::show(this,
+                       next ? QCoreApplication::translate("HadithDetailScreen", "هذا آخر حديث في الكتاب")
+                            : QCoreApplication::translate("HadithDetailScreen", "هذا أول حديث في الكتاب"),
                        kInfo, options);
         co_return;
     }

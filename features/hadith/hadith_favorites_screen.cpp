@@ -15,6 +15,7 @@
 #include "platform/base/observable.h"
 #include "features/hadith/hadith_widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +44,8 @@ HadithFavoritesScreen::HadithFavoritesScreen(HadithController& controller, QWidg
     m_scroll = new SliverScrollPage(this);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(m_scroll);
-    m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("المحفوظات"), .implyLeading = true}));
+    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .title = QCoreApplication::translate("HadithFavoritesScreen", "المحفوظات"), .implyLeading = true}));
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("hadithFavoritesColumn"));
     m_column = new QVBoxLayout(column);
@@ -103,7 +104,8 @@ void HadithFavoritesScreen::rebuild() {
     const QList<HadithModel> favourites = m_controller.favoriteHadiths.value();
     if (favourites.isEmpty()) {
         m_column->addSpacing(48);
-        auto* none = hadithLabel(QStringLiteral("لا توجد أحاديث محفوظة بعد"), bodyFont(15), muted);
+        auto* none = hadithLabel(QCoreApplication::translate("HadithFavoritesScreen", "لا توجد أحاديث محفوظة بعد"),
+                                 bodyFont(15), muted);
         none->setObjectName(QStringLiteral("hadithFavoritesEmpty"));
         none->setAlignment(Qt::AlignCenter);
         m_column->addWidget(none);

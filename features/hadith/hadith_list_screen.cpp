@@ -18,6 +18,7 @@
 #include "platform/base/observable.h"
 #include "features/hadith/hadith_widgets.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -270,7 +271,7 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     field->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(field, 1);
     auto* clear = new AdaptiveIconButton(
-        kClear, [field] { field->clear(); }, QStringLiteral("مسح"), 12, 30);
+        kClear, [field] { field->clear(); }, QCoreApplication::translate("HadithListScreen", "مسح"), 12, 30);
     clear->setObjectName(objectName + QStringLiteral("Clear"));
     clear->setVisible(false);
     row->addWidget(clear);
@@ -475,7 +476,8 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
     m_index = new AdaptiveIconButton(
-        kList, [this] { openSectionIndex(); }, QStringLiteral("الفهرس"), 16, 40, AppColors::gold());
+        kList, [this] { openSectionIndex(); }, QCoreApplication::translate("HadithListScreen", "الفهرس"), 16, 40,
+        AppColors::gold());
     m_index->setObjectName(QStringLiteral("hadithIndexButton"));
     auto* bar = new GradientSliverAppBar(
         GradientSliverAppBar::Options{.titleView = titles, .actions = {m_index}, .implyLeading = true});
@@ -488,8 +490,8 @@ HadithListScreen::HadithListScreen(HadithController& controller, QWidget* parent
     bodyColumn->setContentsMargins(0, 8, 0, 0);
     bodyColumn->setSpacing(16);
     m_searchBox = searchPill(
-        QStringLiteral("ابحث داخل هذا الكتاب..."), &m_search, [this](const QString& text) { setQuery(text); },
-        QStringLiteral("hadithSearch"));
+        QCoreApplication::translate("HadithListScreen", "ابحث داخل هذا الكتاب..."), &m_search,
+        [this](const QString& text) { setQuery(text); }, QStringLiteral("hadithSearch"));
     bodyColumn->addWidget(m_searchBox);
     m_view = new HadithRowsView(controller, m_body);
     m_view->onOpen = [this](const HadithModel& h) { startDetached(open(h)); };
@@ -592,7 +594,7 @@ void HadithListScreen::rebuild() {
     qsizetype shownCount = 0;
     for (const Row& r : rows.rows)
         if (r.hadith) ++shownCount;
-    m_title->setText(name.value_or(QStringLiteral("الأحاديث")));
+    m_title->setText(name.value_or(QCoreApplication::translate("HadithListScreen", "الأحاديث")));
     m_subtitle->setText(!rows.sections.isEmpty()
                             ? formatNumerals(QString::number(shownCount) + QStringLiteral(" حديث • ") +
                                              QString::number(rows.sections.size()) + QStringLiteral(" باب"))
@@ -659,7 +661,7 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
                                 .arg(withOpacity(theme.onSurface, 0.25).name(QColor::HexArgb)));
         column->addWidget(grip, 0, Qt::AlignHCenter);
-        auto* title = new QLabel(QStringLiteral("فهرس الأبواب"));
+        auto* title = new QLabel(QCoreApplication::translate("HadithListScreen", "فهرس الأبواب"));
         title->setFont(bodyFont(17, 700));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
@@ -673,7 +675,7 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         column->addWidget(count);
         QLineEdit* field = nullptr;
         auto* list = new QListWidget;
-        auto* empty = new QLabel(QStringLiteral("لا توجد أبواب مطابقة"));
+        auto* empty = new QLabel(QCoreApplication::translate("HadithListScreen", "لا توجد أبواب مطابقة"));
         empty->setObjectName(QStringLiteral("hadithIndexEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setFont(bodyFont(14));
@@ -694,8 +696,8 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
             empty->setVisible(shown == 0);
             list->setVisible(shown > 0);
         };
-        column->addWidget(
-            searchPill(QStringLiteral("ابحث في الفهرس..."), &field, filter, QStringLiteral("hadithIndexSearch")));
+        column->addWidget(searchPill(QCoreApplication::translate("HadithListScreen", "ابحث في الفهرس..."), &field,
+                                     filter, QStringLiteral("hadithIndexSearch")));
         list->setObjectName(QStringLiteral("hadithIndexList"));
         list->setFrameShape(QFrame::NoFrame);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

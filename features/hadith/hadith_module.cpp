@@ -13,6 +13,8 @@
 #include "features/hadith/hadith_favorites_screen.h"
 #include "features/hadith/hadith_list_screen.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The reader opens over the navigator that shows `context`; the wait ends
@@ -54,7 +56,8 @@ AppModule hadithModule() {
             QString::fromLatin1(kHadithDetailRoute), [](const QVariant& argument) -> QWidget* {
                 // Only a hadith opens the reader; anything else says so.
                 if (!argument.canConvert<HadithModel>())
-                    return new UnavailablePage(QStringLiteral("الحديث"), QStringLiteral("لم يُحدَّد حديث لعرضه."));
+                    return new UnavailablePage(QCoreApplication::translate("HadithModule", "الحديث"),
+                                               QCoreApplication::translate("HadithModule", "لم يُحدَّد حديث لعرضه."));
                 return new HadithDetailScreen(Registry::instance().find<HadithController>(),
                                               argument.value<HadithModel>());
             }});

@@ -16,6 +16,7 @@
 #include "features/hadith/hadith_widgets.h"
 #include "platform/assets/asset_bundle.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,9 +53,9 @@ QColor coverBaseColor(CoverSeed seed) {
 qreal drawnCoverTitleSize(qreal coverWidth) { return coverWidth >= 60 ? 12 : 9.5; }
 
 QString metaFor(const LibraryBook& book) {
-    if (book.status != LibraryBookStatus::available) return QStringLiteral("قريباً");
-    if (book.notInstalled) return QStringLiteral("غير مثبّت");
-    if (book.itemCount <= 0) return QStringLiteral("متاح");
+    if (book.status != LibraryBookStatus::available) return QCoreApplication::translate("LibraryBookLists", "قريباً");
+    if (book.notInstalled) return QCoreApplication::translate("LibraryBookLists", "غير مثبّت");
+    if (book.itemCount <= 0) return QCoreApplication::translate("LibraryBookLists", "متاح");
     const QString count = QString::number(book.itemCount);
     const QString unit = book.displayUnitAr.value_or(QString()).trimmed();
     if (!unit.isEmpty()) return formatNumerals(count + QLatin1Char(' ') + unit);
@@ -298,7 +299,7 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
     auto* clear = new AdaptiveIconButton(
-        faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
+        faSolid(0xF00D), [this] { m_field->clear(); }, QCoreApplication::translate("LibraryBookLists", "مسح"), 12, 28);
     clear->setObjectName(QStringLiteral("libraryListClear"));
     m_clear = clear;
     fieldRow->addWidget(clear);
@@ -326,8 +327,9 @@ LibraryBookListScreen* LibraryBookListScreen::forCategory(const LibraryCategory&
 }
 
 LibraryBookListScreen* LibraryBookListScreen::forSearch(QList<LibraryBook> books, Open open) {
-    return new LibraryBookListScreen(QStringLiteral("بحث المكتبة"), QStringLiteral("ابحث عن كتاب..."), std::move(books),
-                                     true, std::move(open));
+    return new LibraryBookListScreen(QCoreApplication::translate("LibraryBookLists", "بحث المكتبة"),
+                                     QCoreApplication::translate("LibraryBookLists", "ابحث عن كتاب..."),
+                                     std::move(books), true, std::move(open));
 }
 
 QList<LibraryBook> LibraryBookListScreen::shownBooks() const { return filteredBooks(m_books, m_query); }
@@ -343,7 +345,7 @@ void LibraryBookListScreen::rebuild() {
     placeMargins();
     const QList<LibraryBook> books = shownBooks();
     if (books.isEmpty()) {
-        auto* none = hadithLabel(QStringLiteral("لا توجد نتائج"), bodyFont(15),
+        auto* none = hadithLabel(QCoreApplication::translate("LibraryBookLists", "لا توجد نتائج"), bodyFont(15),
                                  AppColors::mutedTextFor(AppTheme::of(this).dark), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("libraryListEmpty"));
         none->setMinimumHeight(160);

@@ -20,6 +20,7 @@
 #include "features/khatma/khatma_scope_picker.h"
 #include "features/khatma/khatma_widgets.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -185,7 +186,8 @@ CreateKhatmaScreen::CreateKhatmaScreen(int number, std::function<void(const Khat
     QVBoxLayout* outer = khatmaPageFrame(this, QStringLiteral("createKhatmaScreen"));
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("createKhatmaBack"));
-    auto* title = khatmaText(QStringLiteral("أضف ختمة جديدة"), 19, 800, khatmaFg(this), 1, Qt::AlignCenter);
+    auto* title = khatmaText(QCoreApplication::translate("CreateKhatmaScreen", "أضف ختمة جديدة"), 19, 800,
+                             khatmaFg(this), 1, Qt::AlignCenter);
     outer->addWidget(new CenteredScreenHeader(title, back, nullptr, 56, 52, QMargins(12, 6, 12, 0)));
 
     QVBoxLayout* body = nullptr;
@@ -193,10 +195,10 @@ CreateKhatmaScreen::CreateKhatmaScreen(int number, std::function<void(const Khat
     m_sections = new QVBoxLayout;
     m_sections->setSpacing(12);
     body->addLayout(m_sections);
-    body->addWidget(fieldLabel(this, QStringLiteral("اسم الختمة")));
+    body->addWidget(fieldLabel(this, QCoreApplication::translate("CreateKhatmaScreen", "اسم الختمة")));
     m_name = new QLineEdit(m_autoName);
     m_name->setObjectName(QStringLiteral("khatmaNameInput"));
-    m_name->setPlaceholderText(QStringLiteral("أدخل اسم الختمة"));
+    m_name->setPlaceholderText(QCoreApplication::translate("CreateKhatmaScreen", "أدخل اسم الختمة"));
     m_name->setMinimumHeight(40);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != m_autoName) m_nameEdited = true;
@@ -294,7 +296,7 @@ void CreateKhatmaScreen::rebuild() {
     const bool loaded = m_form.mushaf != nullptr;
 
     // What to read.
-    m_sections->addWidget(fieldLabel(this, QStringLiteral("ماذا ستختم؟")));
+    m_sections->addWidget(fieldLabel(this, QCoreApplication::translate("CreateKhatmaScreen", "ماذا ستختم؟")));
     auto* scope = new KhatmaCard(khatmaSurface(this), khatma_colors::border(this), 12, [self] {
         if (self) startDetached(self->openScopePicker());
     });
@@ -318,7 +320,7 @@ void CreateKhatmaScreen::rebuild() {
     }
 
     // How much a day.
-    m_sections->addWidget(fieldLabel(this, QStringLiteral("كم تقرأ كل يوم؟")));
+    m_sections->addWidget(fieldLabel(this, QCoreApplication::translate("CreateKhatmaScreen", "كم تقرأ كل يوم؟")));
     auto* modes = new QHBoxLayout;
     modes->setSpacing(8);
     auto modeTile = [&](KhatmaHowMuch value, const QString& label, const QString& name) {
@@ -326,10 +328,13 @@ void CreateKhatmaScreen::rebuild() {
                               change([value](KhatmaCreateForm& f) { f.howMuch = value; }));
         modes->addWidget(tile, 1);
     };
-    modeTile(KhatmaHowMuch::amount, QStringLiteral("مقدار يومي"), QStringLiteral("khatmaModeAmount"));
-    modeTile(KhatmaHowMuch::days, QStringLiteral("أختم في مدة"), QStringLiteral("khatmaModeDays"));
+    modeTile(KhatmaHowMuch::amount, QCoreApplication::translate("CreateKhatmaScreen", "مقدار يومي"),
+             QStringLiteral("khatmaModeAmount"));
+    modeTile(KhatmaHowMuch::days, QCoreApplication::translate("CreateKhatmaScreen", "أختم في مدة"),
+             QStringLiteral("khatmaModeDays"));
     if (m_form.offersSpecial())
-        modeTile(KhatmaHowMuch::special, QStringLiteral("ختمات خاصة"), QStringLiteral("khatmaModeSpecial"));
+        modeTile(KhatmaHowMuch::special, QCoreApplication::translate("CreateKhatmaScreen", "ختمات خاصة"),
+                 QStringLiteral("khatmaModeSpecial"));
     m_sections->addLayout(modes);
 
     if (m_form.howMuch == KhatmaHowMuch::amount) {
@@ -352,26 +357,28 @@ void CreateKhatmaScreen::rebuild() {
         KhatmaAmountStepper::Actions actions{
             m_form.canStepAmount(-1) ? change([](KhatmaCreateForm& f) { f.stepAmount(-1); }) : std::function<void()>(),
             m_form.canStepAmount(1) ? change([](KhatmaCreateForm& f) { f.stepAmount(1); }) : std::function<void()>()};
-        m_sections->addWidget(new KhatmaAmountStepper(khatmaAmountLabel(m_form.unit, m_form.amount),
-                                                      QStringLiteral("كل يوم"), actions, one + QStringLiteral(" أقل"),
-                                                      one + QStringLiteral(" أكثر")));
+        m_sections->addWidget(new KhatmaAmountStepper(
+            khatmaAmountLabel(m_form.unit, m_form.amount), QCoreApplication::translate("CreateKhatmaScreen", "كل يوم"),
+            actions, one + QStringLiteral(" أقل"), one + QStringLiteral(" أكثر")));
     } else if (m_form.howMuch == KhatmaHowMuch::days) {
         KhatmaAmountStepper::Actions actions{
             m_form.canStepDays(-1) ? change([](KhatmaCreateForm& f) { f.stepDays(-1); }) : std::function<void()>(),
             m_form.canStepDays(1) ? change([](KhatmaCreateForm& f) { f.stepDays(1); }) : std::function<void()>(),
             m_form.days > 10 ? change([](KhatmaCreateForm& f) { f.stepDays(-10); }) : std::function<void()>(),
             m_form.canStepDays(10) ? change([](KhatmaCreateForm& f) { f.stepDays(10); }) : std::function<void()>()};
-        m_sections->addWidget(new KhatmaAmountStepper(khatmaDaysLabel(m_form.days), QStringLiteral("أختم في"), actions,
-                                                      QStringLiteral("يوم أقل"), QStringLiteral("يوم أكثر"),
-                                                      khatmaDaysLabel(10) + QStringLiteral(" أقل"),
-                                                      khatmaDaysLabel(10) + QStringLiteral(" أكثر")));
+        m_sections->addWidget(new KhatmaAmountStepper(
+            khatmaDaysLabel(m_form.days), QCoreApplication::translate("CreateKhatmaScreen", "أختم في"), actions,
+            QCoreApplication::translate("CreateKhatmaScreen", "يوم أقل"),
+            QCoreApplication::translate("CreateKhatmaScreen", "يوم أكثر"), khatmaDaysLabel(10) + QStringLiteral(" أقل"),
+            khatmaDaysLabel(10) + QStringLiteral(" أكثر")));
         if (loaded && plan) {
             const KhatmaSnap snap = m_form.autoSnap(plan->scopeRange);
             if (snap != KhatmaSnap::none)
                 m_sections->addWidget(
                     radioRow(this, QStringLiteral("khatmaSnapToggle"),
                              QStringLiteral("اجعل الأوراد تنتهي عند ") + KhatmaCreateForm::snapName(snap),
-                             QStringLiteral("فلا ينقطع ورد في وسط موضع"), m_form.snapToDivisions,
+                             QCoreApplication::translate("CreateKhatmaScreen", "فلا ينقطع ورد في وسط موضع"),
+                             m_form.snapToDivisions,
                              change([](KhatmaCreateForm& f) { f.snapToDivisions = !f.snapToDivisions; })));
         }
     } else if (loaded && plan) {
@@ -389,10 +396,11 @@ void CreateKhatmaScreen::rebuild() {
     // A mushaf without its division list cannot cut by juz, hizb, rub or
     // thumn: say so rather than leave the button dim without a word.
     if (loaded && !plan && m_form.mushaf->index->thumnStarts().isEmpty()) {
-        auto* note =
-            khatmaText(QStringLiteral("لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات "
-                                      "أو مدة للختم."),
-                       13, 600, khatma_colors::behind);
+        auto* note = khatmaText(
+            QCoreApplication::translate("CreateKhatmaScreen",
+                                        "لا تتوفر أقسام الأجزاء والأحزاب في المصحف المثبت؛ اختر الآيات أو الصفحات "
+                                        "أو مدة للختم."),
+            13, 600, khatma_colors::behind);
         note->setObjectName(QStringLiteral("khatmaNoDivisions"));
         m_sections->addWidget(note);
     }
@@ -418,23 +426,27 @@ void CreateKhatmaScreen::rebuild() {
 
     auto* starts = new QHBoxLayout;
     starts->setSpacing(8);
-    starts->addWidget(radioRow(this, QStringLiteral("khatmaStartToday"), QStringLiteral("أبدأ اليوم"), QString(),
+    starts->addWidget(radioRow(this, QStringLiteral("khatmaStartToday"),
+                               QCoreApplication::translate("CreateKhatmaScreen", "أبدأ اليوم"), QString(),
                                !m_form.startTomorrow, change([](KhatmaCreateForm& f) { f.startTomorrow = false; })),
                       1);
-    starts->addWidget(radioRow(this, QStringLiteral("khatmaStartTomorrow"), QStringLiteral("أبدأ غدًا"), QString(),
+    starts->addWidget(radioRow(this, QStringLiteral("khatmaStartTomorrow"),
+                               QCoreApplication::translate("CreateKhatmaScreen", "أبدأ غدًا"), QString(),
                                m_form.startTomorrow, change([](KhatmaCreateForm& f) { f.startTomorrow = true; })),
                       1);
     m_sections->addLayout(starts);
 
     // After the name: starting over, and creating.
-    m_after->addWidget(radioRow(this, QStringLiteral("khatmaContinuous"), QStringLiteral("ختمة مستمرة"),
-                                QStringLiteral("إذا أتممتها بدأت من أولها في اليوم التالي"), m_form.continuous,
-                                change([](KhatmaCreateForm& f) { f.continuous = !f.continuous; })));
+    m_after->addWidget(radioRow(
+        this, QStringLiteral("khatmaContinuous"), QCoreApplication::translate("CreateKhatmaScreen", "ختمة مستمرة"),
+        QCoreApplication::translate("CreateKhatmaScreen", "إذا أتممتها بدأت من أولها في اليوم التالي"),
+        m_form.continuous, change([](KhatmaCreateForm& f) { f.continuous = !f.continuous; })));
     const bool enabled = KhatmaCreateForm::valid(plan) && !m_saving && loaded;
     const QColor fill = enabled || m_saving ? withOpacity(khatma_colors::gold, m_saving ? 0.5 : 1.0)
                                             : withOpacity(khatmaSubtle(this), 0.2);
-    m_createButton = new KhatmaActionButton(m_saving ? QStringLiteral("…") : QStringLiteral("ابدأ الختمة"), fill,
-                                            enabled || m_saving ? Qt::white : khatmaSubtle(this), std::nullopt,
+    m_createButton = new KhatmaActionButton(m_saving ? QStringLiteral("…")
+                                                     : QCoreApplication::translate("CreateKhatmaScreen", "ابدأ الختمة"),
+                                            fill, enabled || m_saving ? Qt::white : khatmaSubtle(this), std::nullopt,
                                             enabled ? std::function<void()>([self] {
                                                 if (self) startDetached(self->create());
                                             })

@@ -10,6 +10,7 @@
 #include "features/khatma/khatma_plan_service.h"
 #include "features/khatma/khatma_widgets.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -218,9 +219,11 @@ void KhatmaDaySchedule::rebuild() {
         dateLines->setSpacing(4);
         dateLines->addWidget(khatmaText(khatmaArabicDate(start.addDays(i)), 12, 400, khatmaSubtle(this), 2));
         if (next)
-            dateLines->addWidget(khatmaText(QStringLiteral("التالي"), 12, 700, khatma_colors::green, 1));
+            dateLines->addWidget(
+                khatmaText(QCoreApplication::translate("KhatmaCalendar", "التالي"), 12, 700, khatma_colors::green, 1));
         else if (missed)
-            dateLines->addWidget(khatmaText(QStringLiteral("فائت"), 12, 700, khatma_colors::missed, 1));
+            dateLines->addWidget(
+                khatmaText(QCoreApplication::translate("KhatmaCalendar", "فائت"), 12, 700, khatma_colors::missed, 1));
         line->addWidget(dateColumn, 0, Qt::AlignTop);
         auto* icon = isDone ? new FaIcon(faRegular(0xF058), 15, khatma_colors::green)
                             : new FaIcon(faSolid(0xE0BB), 15, khatma_colors::gold);
@@ -254,7 +257,7 @@ void KhatmaDaySchedule::rebuild() {
             if (self) self->toggleShowAll();
         });
         more->setObjectName(QStringLiteral("khatmaShowAllWards"));
-        const QString text = m_showAll ? QStringLiteral("عرض أقل")
+        const QString text = m_showAll ? QCoreApplication::translate("KhatmaCalendar", "عرض أقل")
                                        : QStringLiteral("عرض كل الأوراد (") + formatNumber(plan.wardCount()) + u')';
         more->setAccessibleName(text);
         auto* line = new QHBoxLayout(more);
@@ -310,13 +313,14 @@ void KhatmaCalendarSection::rebuild() {
         if (self) self->toggle();
     });
     header->setObjectName(QStringLiteral("khatmaCalendarHeader"));
-    header->setAccessibleName(QStringLiteral("التقويم"));
+    header->setAccessibleName(QCoreApplication::translate("KhatmaCalendar", "التقويم"));
     header->setRounding(true, !m_expanded);
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(8);
     line->addWidget(new FaIcon(faRegular(0xF073), 15, khatmaSubtle(this)));
-    line->addWidget(khatmaText(QStringLiteral("التقويم"), 15, 700, khatmaFg(this), 1), 1);
+    line->addWidget(khatmaText(QCoreApplication::translate("KhatmaCalendar", "التقويم"), 15, 700, khatmaFg(this), 1),
+                    1);
     line->addWidget(new FaIcon(faSolid(m_expanded ? 0xF077 : 0xF078), 12, khatmaSubtle(this)));
     m_column->addWidget(header);
     if (!m_expanded) return;
@@ -333,14 +337,14 @@ void KhatmaCalendarSection::rebuild() {
         if (self) self->previousMonth();
     });
     previous->setObjectName(QStringLiteral("khatmaPreviousMonth"));
-    previous->setAccessibleName(QStringLiteral("الشهر السابق"));
+    previous->setAccessibleName(QCoreApplication::translate("KhatmaCalendar", "الشهر السابق"));
     previous->setFixedSize(34, 30);
     (new QVBoxLayout(previous))->addWidget(new FaIcon(faSolid(0xF054), 13, khatmaFg(this)), 0, Qt::AlignCenter);
     auto* next = new KhatmaCard(Qt::transparent, Qt::transparent, 8, [self] {
         if (self) self->nextMonth();
     });
     next->setObjectName(QStringLiteral("khatmaNextMonth"));
-    next->setAccessibleName(QStringLiteral("الشهر التالي"));
+    next->setAccessibleName(QCoreApplication::translate("KhatmaCalendar", "الشهر التالي"));
     next->setFixedSize(34, 30);
     (new QVBoxLayout(next))->addWidget(new FaIcon(faSolid(0xF053), 13, khatmaFg(this)), 0, Qt::AlignCenter);
     months->addWidget(previous);
@@ -397,9 +401,12 @@ void KhatmaCalendarSection::rebuild() {
     auto* legend = new QHBoxLayout;
     legend->setSpacing(14);
     legend->addStretch(1);
-    legend->addWidget(legendDot(khatma_colors::green, QStringLiteral("مكتمل"), khatmaSubtle(this)));
-    legend->addWidget(legendDot(khatma_colors::amber, QStringLiteral("جزئي"), khatmaSubtle(this)));
-    legend->addWidget(legendDot(khatma_colors::missed, QStringLiteral("فائت"), khatmaSubtle(this)));
+    legend->addWidget(
+        legendDot(khatma_colors::green, QCoreApplication::translate("KhatmaCalendar", "مكتمل"), khatmaSubtle(this)));
+    legend->addWidget(
+        legendDot(khatma_colors::amber, QCoreApplication::translate("KhatmaCalendar", "جزئي"), khatmaSubtle(this)));
+    legend->addWidget(
+        legendDot(khatma_colors::missed, QCoreApplication::translate("KhatmaCalendar", "فائت"), khatmaSubtle(this)));
     legend->addStretch(1);
     column->addSpacing(-2);
     column->addLayout(legend);

@@ -17,6 +17,7 @@
 #include "features/khatma/khatma_widgets.h"
 #include "features/quran_base/controller/quran_controller.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -76,13 +77,16 @@ QWidget* vDivider(const QWidget* context) {
 // Built outside the coroutines: GCC 12 cannot keep temporaries alive across
 // a co_await in the same full expression.
 QList<KhatmaSheetEntry> wardEntries(const KhatmaModel& plan, int index, bool read) {
-    QList<KhatmaSheetEntry> entries{{QStringLiteral("read"), faSolid(0xF5DA), QStringLiteral("اقرأ هذا الورد")}};
+    QList<KhatmaSheetEntry> entries{
+        {QStringLiteral("read"), faSolid(0xF5DA), QCoreApplication::translate("KhatmaDetailScreen", "اقرأ هذا الورد")}};
     if (plan.isActive) {
         entries.append({QStringLiteral("toggle"), faSolid(read ? 0xF2EA : 0xF00C),
-                        read ? QStringLiteral("لم أقرأه بعد") : QStringLiteral("أتممته")});
+                        read ? QCoreApplication::translate("KhatmaDetailScreen", "لم أقرأه بعد")
+                             : QCoreApplication::translate("KhatmaDetailScreen", "أتممته")});
         if (index > 0)
-            entries.append({QStringLiteral("position"), faSolid(0xF3C5), QStringLiteral("وصلت إلى هنا"),
-                            QStringLiteral("ما قبله مقروء، وتبدأ منه")});
+            entries.append({QStringLiteral("position"), faSolid(0xF3C5),
+                            QCoreApplication::translate("KhatmaDetailScreen", "وصلت إلى هنا"),
+                            QCoreApplication::translate("KhatmaDetailScreen", "ما قبله مقروء، وتبدأ منه")});
     }
     return entries;
 }
@@ -90,13 +94,17 @@ QList<KhatmaSheetEntry> wardEntries(const KhatmaModel& plan, int index, bool rea
 QList<KhatmaSheetEntry> menuEntries(const KhatmaModel& plan) {
     QList<KhatmaSheetEntry> entries;
     if (plan.isActive && plan.pace().behind() > 0)
-        entries.append({QStringLiteral("reschedule"), faRegular(0xF274), QStringLiteral("أعد الجدولة من اليوم"),
-                        QStringLiteral("يبقى ما قرأت، ويبدأ الباقي ورداً كل يوم من اليوم")});
-    entries.append({QStringLiteral("rename"), faSolid(0xF304), QStringLiteral("إعادة التسمية")});
-    entries.append({QStringLiteral("restart"), faSolid(0xF2EA), QStringLiteral("ابدأ من جديد"),
-                    QStringLiteral("من الورد الأول، اليوم")});
-    entries.append(
-        {QStringLiteral("delete"), faRegular(0xF2ED), QStringLiteral("حذف الختمة"), QString(), khatma_colors::red});
+        entries.append(
+            {QStringLiteral("reschedule"), faRegular(0xF274),
+             QCoreApplication::translate("KhatmaDetailScreen", "أعد الجدولة من اليوم"),
+             QCoreApplication::translate("KhatmaDetailScreen", "يبقى ما قرأت، ويبدأ الباقي ورداً كل يوم من اليوم")});
+    entries.append({QStringLiteral("rename"), faSolid(0xF304),
+                    QCoreApplication::translate("KhatmaDetailScreen", "إعادة التسمية")});
+    entries.append({QStringLiteral("restart"), faSolid(0xF2EA),
+                    QCoreApplication::translate("KhatmaDetailScreen", "ابدأ من جديد"),
+                    QCoreApplication::translate("KhatmaDetailScreen", "من الورد الأول، اليوم")});
+    entries.append({QStringLiteral("delete"), faRegular(0xF2ED),
+                    QCoreApplication::translate("KhatmaDetailScreen", "حذف الختمة"), QString(), khatma_colors::red});
     return entries;
 }
 
@@ -122,14 +130,14 @@ KhatmaDetailScreen::KhatmaDetailScreen(KhatmaModel plan, KhatmaNavigation naviga
         [self] {
             if (self) startDetached(self->openMenu());
         },
-        QStringLiteral("القائمة"), 16, 38);
+        QCoreApplication::translate("KhatmaDetailScreen", "القائمة"), 16, 38);
     menu->setObjectName(QStringLiteral("khatmaDetailMenu"));
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("khatmaDetailBack"));
     headerRow->addWidget(menu);
     headerRow->addStretch(1);
-    headerRow->addWidget(
-        khatmaText(QStringLiteral("تفاصيل الختمة"), 19, 800, khatma_colors::green, 1, Qt::AlignCenter));
+    headerRow->addWidget(khatmaText(QCoreApplication::translate("KhatmaDetailScreen", "تفاصيل الختمة"), 19, 800,
+                                    khatma_colors::green, 1, Qt::AlignCenter));
     headerRow->addStretch(1);
     headerRow->addWidget(back);
     outer->addWidget(header);
@@ -145,7 +153,8 @@ KhatmaDetailScreen::KhatmaDetailScreen(KhatmaModel plan, KhatmaNavigation naviga
     m_top->setSpacing(14);
     sections->addLayout(m_top);
     sections->addSpacing(20);
-    sections->addWidget(khatmaText(QStringLiteral("الأوراد"), 17, 800, khatmaFg(this), 1, Qt::AlignCenter));
+    sections->addWidget(khatmaText(QCoreApplication::translate("KhatmaDetailScreen", "الأوراد"), 17, 800,
+                                   khatmaFg(this), 1, Qt::AlignCenter));
     sections->addSpacing(12);
     m_schedule = new KhatmaDaySchedule(m_service, [self](int ward) {
         if (self) startDetached(self->wardActions(ward));
@@ -255,7 +264,8 @@ void KhatmaDetailScreen::rebuild() {
     ringText->setSpacing(0);
     ringText->addStretch(1);
     ringText->addWidget(khatmaText(khatmaPercent(plan.progress()), 18, 900, khatmaFg(this), 1, Qt::AlignCenter));
-    ringText->addWidget(khatmaText(QStringLiteral("مقروء"), 11, 400, khatmaSubtle(this), 1, Qt::AlignCenter));
+    ringText->addWidget(khatmaText(QCoreApplication::translate("KhatmaDetailScreen", "مقروء"), 11, 400,
+                                   khatmaSubtle(this), 1, Qt::AlignCenter));
     ringText->addStretch(1);
     panelRow->addWidget(ring, 0, Qt::AlignVCenter);
     auto* panelText = new QVBoxLayout;
@@ -318,10 +328,11 @@ void KhatmaDetailScreen::rebuild() {
         row->addWidget(b, 1, Qt::AlignTop);
         gridRows->addLayout(row);
     };
-    addRow(metaItem(this, QStringLiteral("اسم الختمة"), plan.title),
-           metaItem(this, QStringLiteral("تاريخ البدء"), start));
-    addRow(metaItem(this, QStringLiteral("الورد"), khatmaPlanLabel(plan)),
-           metaItem(this, QStringLiteral("ماذا تختم"), m_facts ? m_facts->scopeLabel : QString()));
+    addRow(metaItem(this, QCoreApplication::translate("KhatmaDetailScreen", "اسم الختمة"), plan.title),
+           metaItem(this, QCoreApplication::translate("KhatmaDetailScreen", "تاريخ البدء"), start));
+    addRow(metaItem(this, QCoreApplication::translate("KhatmaDetailScreen", "الورد"), khatmaPlanLabel(plan)),
+           metaItem(this, QCoreApplication::translate("KhatmaDetailScreen", "ماذا تختم"),
+                    m_facts ? m_facts->scopeLabel : QString()));
     m_top->addWidget(grid);
 
     // Today's ward.
@@ -335,8 +346,10 @@ void KhatmaDetailScreen::rebuild() {
         auto* caption = new QHBoxLayout;
         caption->setSpacing(8);
         caption->addWidget(new FaIcon(faSolid(0xF5DA), 15, done ? green : khatmaSubtle(this)));
-        auto* captionText = khatmaText(done ? QStringLiteral("قرأت اليوم، والورد التالي") : QStringLiteral("ورد اليوم"),
-                                       14, 700, done ? green : khatmaSubtle(this), 1);
+        auto* captionText =
+            khatmaText(done ? QCoreApplication::translate("KhatmaDetailScreen", "قرأت اليوم، والورد التالي")
+                            : QCoreApplication::translate("KhatmaDetailScreen", "ورد اليوم"),
+                       14, 700, done ? green : khatmaSubtle(this), 1);
         captionText->setObjectName(QStringLiteral("khatmaTodayCaption"));
         caption->addWidget(captionText, 1);
         caption->addWidget(
@@ -353,20 +366,22 @@ void KhatmaDetailScreen::rebuild() {
         }
         if (m_facts && m_facts->otherMushaf) {
             column->addSpacing(4);
-            column->addWidget(khatmaText(QStringLiteral("هذه الختمة في مصحف آخر: افتحه لتُحسب قراءتك."), 13, 600,
-                                         khatma_colors::behind));
+            column->addWidget(khatmaText(
+                QCoreApplication::translate("KhatmaDetailScreen", "هذه الختمة في مصحف آخر: افتحه لتُحسب قراءتك."), 13,
+                600, khatma_colors::behind));
         }
         column->addSpacing(14);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         QPointer<KhatmaDetailScreen> self(this);
-        auto* start = new KhatmaActionButton(QStringLiteral("ابدأ الورد"), green, Qt::white, std::nullopt, [self] {
-            if (self) self->startReading();
-        });
+        auto* start = new KhatmaActionButton(QCoreApplication::translate("KhatmaDetailScreen", "ابدأ الورد"), green,
+                                             Qt::white, std::nullopt, [self] {
+                                                 if (self) self->startReading();
+                                             });
         start->setObjectName(QStringLiteral("khatmaStartWard"));
         buttons->addWidget(start, 1);
         const bool dark = khatmaIsDark(this);
-        auto* mark = new KhatmaActionButton(QStringLiteral("أتممت الورد"),
+        auto* mark = new KhatmaActionButton(QCoreApplication::translate("KhatmaDetailScreen", "أتممت الورد"),
                                             dark ? QColor::fromRgbF(1, 1, 1, 0.08) : QColor::fromRgbF(0, 0, 0, 0.05),
                                             khatmaFg(this), Qt::transparent, [self] {
                                                 if (self) startDetached(self->markToday(true));
@@ -374,8 +389,8 @@ void KhatmaDetailScreen::rebuild() {
         mark->setObjectName(QStringLiteral("khatmaMarkWard"));
         buttons->addWidget(mark);
         if (done) {
-            auto* undo = new KhatmaActionButton(QStringLiteral("تراجع"), withOpacity(green, 0.12), green,
-                                                withOpacity(green, 0.45), [self] {
+            auto* undo = new KhatmaActionButton(QCoreApplication::translate("KhatmaDetailScreen", "تراجع"),
+                                                withOpacity(green, 0.12), green, withOpacity(green, 0.45), [self] {
                                                     if (self) startDetached(self->markToday(false));
                                                 });
             undo->setObjectName(QStringLiteral("khatmaUndoWard"));
@@ -383,8 +398,10 @@ void KhatmaDetailScreen::rebuild() {
         }
         column->addLayout(buttons);
         column->addSpacing(8);
-        column->addWidget(khatmaText(QStringLiteral("تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."), 12,
-                                     400, withOpacity(khatmaSubtle(this), 0.8)));
+        column->addWidget(
+            khatmaText(QCoreApplication::translate("KhatmaDetailScreen",
+                                                   "تُحسب القراءة من المصحف وحدها حين تقلب الصفحة بعد إتمامها."),
+                       12, 400, withOpacity(khatmaSubtle(this), 0.8)));
         m_top->addWidget(card);
     }
 
@@ -393,15 +410,21 @@ void KhatmaDetailScreen::rebuild() {
     stats->setObjectName(QStringLiteral("khatmaStats"));
     auto* statsRow = new QHBoxLayout(stats);
     statsRow->setContentsMargins(8, 14, 8, 14);
-    statsRow->addWidget(statCell(this, plan.wardsDone(), QStringLiteral("أوراد مقروءة"), std::nullopt), 1);
+    statsRow->addWidget(statCell(this, plan.wardsDone(),
+                                 QCoreApplication::translate("KhatmaDetailScreen", "أوراد مقروءة"), std::nullopt),
+                        1);
     statsRow->addWidget(vDivider(this), 0, Qt::AlignVCenter);
-    statsRow->addWidget(statCell(this, plan.pagesRemaining(), QStringLiteral("صفحة متبقية"), std::nullopt), 1);
+    statsRow->addWidget(statCell(this, plan.pagesRemaining(),
+                                 QCoreApplication::translate("KhatmaDetailScreen", "صفحة متبقية"), std::nullopt),
+                        1);
     statsRow->addWidget(vDivider(this), 0, Qt::AlignVCenter);
-    statsRow->addWidget(statCell(this, m_streak, QStringLiteral("سلسلة"),
+    statsRow->addWidget(statCell(this, m_streak, QCoreApplication::translate("KhatmaDetailScreen", "سلسلة"),
                                  m_streak >= 1 ? std::optional(khatma_colors::orange) : std::nullopt),
                         1);
     statsRow->addWidget(vDivider(this), 0, Qt::AlignVCenter);
-    statsRow->addWidget(statCell(this, plan.daysRemaining(), QStringLiteral("يوم متبقٍ"), std::nullopt), 1);
+    statsRow->addWidget(statCell(this, plan.daysRemaining(),
+                                 QCoreApplication::translate("KhatmaDetailScreen", "يوم متبقٍ"), std::nullopt),
+                        1);
     m_stats->addWidget(stats);
 
     m_schedule->setPlan(plan, m_facts);
@@ -472,9 +495,10 @@ QCoro::Task<void> KhatmaDetailScreen::openMenu() {
     } else if (*chosen == QLatin1String("rename")) {
         co_await rename();
     } else if (*chosen == QLatin1String("restart")) {
-        const QString title = QStringLiteral("البدء من جديد؟");
-        const QString body = QStringLiteral("تعود الأوراد كلها غير مقروءة، وتبدأ من اليوم.");
-        const QString confirm = QStringLiteral("ابدأ");
+        const QString title = QCoreApplication::translate("KhatmaDetailScreen", "البدء من جديد؟");
+        const QString body =
+            QCoreApplication::translate("KhatmaDetailScreen", "تعود الأوراد كلها غير مقروءة، وتبدأ من اليوم.");
+        const QString confirm = QCoreApplication::translate("KhatmaDetailScreen", "ابدأ");
         const bool yes = co_await khatmaConfirm(this, title, body, confirm);
         if (self && yes) co_await service->restart(plan);
     } else if (*chosen == QLatin1String("delete")) {
@@ -486,7 +510,7 @@ QCoro::Task<void> KhatmaDetailScreen::rename() {
     QPointer<KhatmaDetailScreen> self(this);
     auto service = m_service;
     const KhatmaModel plan = m_khatma;
-    const QString title = QStringLiteral("اسم الختمة");
+    const QString title = QCoreApplication::translate("KhatmaDetailScreen", "اسم الختمة");
     const std::optional<QString> name = co_await khatmaAskName(this, title, plan.title);
     if (!self || !name || name->isEmpty()) co_return;
     co_await service->rename(plan, *name);
@@ -496,9 +520,9 @@ QCoro::Task<void> KhatmaDetailScreen::remove() {
     QPointer<KhatmaDetailScreen> self(this);
     auto store = m_store;
     const qint64 id = m_khatma.id;
-    const QString title = QStringLiteral("حذف الختمة؟");
-    const QString body = QStringLiteral("يُحذف كل سجل القراءة لهذه الختمة.");
-    const QString confirm = QStringLiteral("حذف");
+    const QString title = QCoreApplication::translate("KhatmaDetailScreen", "حذف الختمة؟");
+    const QString body = QCoreApplication::translate("KhatmaDetailScreen", "يُحذف كل سجل القراءة لهذه الختمة.");
+    const QString confirm = QCoreApplication::translate("KhatmaDetailScreen", "حذف");
     const bool yes = co_await khatmaConfirm(this, title, body, confirm, true);
     if (!self || !yes) co_return;
     co_await store->deleteKhatma(id);

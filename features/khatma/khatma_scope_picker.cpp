@@ -6,6 +6,7 @@
 #include "features/khatma/khatma_wheel.h"
 #include "features/khatma/khatma_widgets.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -87,7 +88,7 @@ QString KhatmaScopePicker::caption() const {
     const KhatmaAyah& first = index[range->first];
     const KhatmaAyah& last = index[range->last];
     if (m_mushaf->describe(first, last) == QStringLiteral("القرآن كاملًا"))
-        return QStringLiteral("من الفاتحة إلى الناس");
+        return QCoreApplication::translate("KhatmaScopePicker", "من الفاتحة إلى الناس");
     return QStringLiteral("من ") + m_mushaf->rangeLabel(first, first) + QStringLiteral(" إلى ") +
            m_mushaf->rangeLabel(last, last);
 }
@@ -168,7 +169,8 @@ QWidget* KhatmaScopePicker::rangeWheels() {
     for (bool start : {true, false}) {
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
-        column->addWidget(wheelCaption(this, start ? QStringLiteral("من") : QStringLiteral("إلى")));
+        column->addWidget(wheelCaption(this, start ? QCoreApplication::translate("KhatmaScopePicker", "من")
+                                                   : QCoreApplication::translate("KhatmaScopePicker", "إلى")));
         auto* w =
             addWheel(key + (start ? QStringLiteral("-from") : QStringLiteral("-to")), items, (start ? from : to) - 1);
         connect(w, &KhatmaWheel::settled, this, [this, kind, start](int i) {
@@ -189,7 +191,8 @@ QWidget* KhatmaScopePicker::ayahBlock(bool start) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(wheelCaption(this, start ? QStringLiteral("من") : QStringLiteral("إلى")));
+    column->addWidget(wheelCaption(this, start ? QCoreApplication::translate("KhatmaScopePicker", "من")
+                                               : QCoreApplication::translate("KhatmaScopePicker", "إلى")));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     m_ayahRows.insert(start ? 1 : 0, row);
@@ -273,12 +276,14 @@ void KhatmaScopePicker::rebuild() {
     pickFor(m_kind);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(khatmaText(QStringLiteral("ماذا ستختم؟"), 18, 800, khatmaFg(this), 1), 1);
+    header->addWidget(
+        khatmaText(QCoreApplication::translate("KhatmaScopePicker", "ماذا ستختم؟"), 18, 800, khatmaFg(this), 1), 1);
     auto* done = new KhatmaCard(Qt::transparent, Qt::transparent, 8, [this] { finish(); });
     done->setObjectName(QStringLiteral("khatmaScopeDone"));
-    done->setAccessibleName(QStringLiteral("تم"));
+    done->setAccessibleName(QCoreApplication::translate("KhatmaScopePicker", "تم"));
     (new QHBoxLayout(done))
-        ->addWidget(khatmaText(QStringLiteral("تم"), 16, 800, khatma_colors::gold, 1, Qt::AlignCenter));
+        ->addWidget(khatmaText(QCoreApplication::translate("KhatmaScopePicker", "تم"), 16, 800, khatma_colors::gold, 1,
+                               Qt::AlignCenter));
     done->setFixedSize(56, 34);
     m_done = done;
     header->addWidget(done);

@@ -19,6 +19,7 @@
 #include "features/khatma/khatma_widgets.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,12 +42,14 @@ QWidget* emptyState(QWidget* context, std::function<void()> create) {
     icon->setFixedSize(72, 72);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    column->addWidget(khatmaText(QStringLiteral("لا يوجد ختمة حاليًا"), 20, 800, khatmaFg(context), 0, Qt::AlignCenter));
-    column->addWidget(khatmaText(QStringLiteral("ابدأ ختمة جديدة وتتبع قراءتك\nللقرآن الكريم يوماً بيوم"), 14, 400,
-                                 khatmaSubtle(context), 0, Qt::AlignCenter));
+    column->addWidget(khatmaText(QCoreApplication::translate("KhatmaScreen", "لا يوجد ختمة حاليًا"), 20, 800,
+                                 khatmaFg(context), 0, Qt::AlignCenter));
+    column->addWidget(
+        khatmaText(QCoreApplication::translate("KhatmaScreen", "ابدأ ختمة جديدة وتتبع قراءتك\nللقرآن الكريم يوماً بيوم"),
+                   14, 400, khatmaSubtle(context), 0, Qt::AlignCenter));
     column->addSpacing(12);
-    auto* add = new KhatmaActionButton(QStringLiteral("+ أضف"), khatma_colors::gold, Qt::white, std::nullopt,
-                                       std::move(create));
+    auto* add = new KhatmaActionButton(QCoreApplication::translate("KhatmaScreen", "+ أضف"), khatma_colors::gold,
+                                       Qt::white, std::nullopt, std::move(create));
     add->setObjectName(QStringLiteral("khatmaEmptyCreate"));
     add->setMinimumHeight(48);
     column->addWidget(add);
@@ -90,8 +93,8 @@ QString khatmaCardWardLine(const KhatmaModel& plan) {
 
 QString khatmaCardTodayLine(const std::optional<KhatmaFacts>& facts) {
     if (!facts) return QString();
-    if (facts->otherMushaf) return QStringLiteral("تُقرأ في مصحف آخر");
-    if (!facts->wardLabel) return QStringLiteral("أُتمّت الأوراد كلها");
+    if (facts->otherMushaf) return QCoreApplication::translate("KhatmaScreen", "تُقرأ في مصحف آخر");
+    if (!facts->wardLabel) return QCoreApplication::translate("KhatmaScreen", "أُتمّت الأوراد كلها");
     QString line = QStringLiteral("ورد اليوم: ") + *facts->wardLabel;
     if (facts->pagesLabel) line += QStringLiteral(" · ") + *facts->pagesLabel;
     return line;
@@ -107,9 +110,10 @@ KhatmaScreen::KhatmaScreen(KhatmaNavigation navigation, QWidget* parent)
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 38);
     back->setObjectName(QStringLiteral("khatmaBack"));
     auto* add = new AdaptiveIconButton(
-        faSolid(0xF067), [this] { openCreate(); }, QStringLiteral("أضف ختمة"), 16, 38);
+        faSolid(0xF067), [this] { openCreate(); }, QCoreApplication::translate("KhatmaScreen", "أضف ختمة"), 16, 38);
     add->setObjectName(QStringLiteral("khatmaCreate"));
-    auto* title = khatmaText(QStringLiteral("الختمة"), 20, 800, khatmaFg(this), 1, Qt::AlignCenter);
+    auto* title =
+        khatmaText(QCoreApplication::translate("KhatmaScreen", "الختمة"), 20, 800, khatmaFg(this), 1, Qt::AlignCenter);
     auto* header = new CenteredScreenHeader(title, back, add, 56, 52, QMargins(12, 6, 12, 0));
     outer->addWidget(header);
 
@@ -182,7 +186,8 @@ void KhatmaScreen::rebuild() {
         return;
     }
     if (!m_active->isEmpty()) {
-        m_column->addWidget(khatmaText(QStringLiteral("الختمة"), 16, 800, khatmaFg(this), 1));
+        m_column->addWidget(
+            khatmaText(QCoreApplication::translate("KhatmaScreen", "الختمة"), 16, 800, khatmaFg(this), 1));
         for (const KhatmaModel& plan : *m_active) {
             QPointer<KhatmaScreen> self(this);
             m_column->addWidget(new ActiveKhatmaCard(plan, m_store, m_service, [self, plan] {

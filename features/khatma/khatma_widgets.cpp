@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -194,8 +195,8 @@ QWidget* pill(FaGlyph icon, const QColor& iconColor, const QString& text, const 
 }  // namespace
 
 QWidget* khatmaCompletedBadge() {
-    return pill(faSolid(0xF058), khatma_colors::green, QStringLiteral("أُنجز"), khatma_colors::green,
-                withOpacity(khatma_colors::green, 0.12), QStringLiteral("khatmaDoneBadge"));
+    return pill(faSolid(0xF058), khatma_colors::green, QCoreApplication::translate("KhatmaWidgets", "أُنجز"),
+                khatma_colors::green, withOpacity(khatma_colors::green, 0.12), QStringLiteral("khatmaDoneBadge"));
 }
 
 QWidget* khatmaStreakBadge(int streak) {
@@ -305,7 +306,7 @@ QCoro::Task<bool> khatmaConfirm(QWidget* context, QString title, QString body, Q
     column->addWidget(khatmaText(body, 14, 400, khatmaSubtle(context)));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = dialogButton(QStringLiteral("إلغاء"), khatmaSubtle(context));
+    auto* cancel = dialogButton(QCoreApplication::translate("KhatmaWidgets", "إلغاء"), khatmaSubtle(context));
     cancel->setObjectName(QStringLiteral("khatmaDialogCancel"));
     auto* confirm = dialogButton(confirmLabel, destructive ? khatma_colors::red : khatma_colors::green);
     confirm->setObjectName(QStringLiteral("khatmaDialogConfirm"));
@@ -332,9 +333,9 @@ QCoro::Task<std::optional<QString>> khatmaAskName(QWidget* context, QString titl
     column->addWidget(field);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = dialogButton(QStringLiteral("إلغاء"), khatmaSubtle(context));
+    auto* cancel = dialogButton(QCoreApplication::translate("KhatmaWidgets", "إلغاء"), khatmaSubtle(context));
     cancel->setObjectName(QStringLiteral("khatmaDialogCancel"));
-    auto* save = dialogButton(QStringLiteral("حفظ"), khatma_colors::green);
+    auto* save = dialogButton(QCoreApplication::translate("KhatmaWidgets", "حفظ"), khatma_colors::green);
     save->setObjectName(QStringLiteral("khatmaDialogConfirm"));
     buttons->addWidget(cancel);
     buttons->addWidget(save);

@@ -384,8 +384,9 @@ QCoro::Task<void> BookReaderScreen::loadTafsir() {
         if (!self) co_return;
         qDebug().noquote()
             << QStringLiteral("library: tafsir %1 did not open — %2").arg(book.id, QString::fromUtf8(e.what()));
-        showErrorFace(QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث."),
-                      QString::fromUtf8(e.what()));
+        showErrorFace(
+            QCoreApplication::translate("BookReaderScreen", "تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث."),
+            QString::fromUtf8(e.what()));
         co_return;
     }
     m_stack->setCurrentWidget(m_reader);
@@ -409,7 +410,7 @@ QWidget* BookReaderScreen::buildTafsirRow(int index) {
         column(host, &col, {0, 8, 0, 20});
         col->addWidget(new TafsirBookBar(m_book, [this] { switchBook(); }));
         if (m_tafsir->entries.isEmpty()) {
-            auto* none = new QLabel(QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد."));
+            auto* none = new QLabel(QCoreApplication::translate("BookReaderScreen", "لا يحوي هذا التفسير نصوصاً بعد."));
             none->setObjectName(QStringLiteral("bookReaderTafsirEmpty"));
             none->setFont(bodyFont(15));
             none->setAlignment(Qt::AlignCenter);

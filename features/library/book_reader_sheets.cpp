@@ -16,6 +16,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,9 +53,9 @@ void BookReaderDisplaySettings::save(Preferences& prefs) const {
 QString fontScaleText(qreal scale) { return QString::number(qRound(scale * 100)) + QLatin1Char('%'); }
 
 QString lineSpacingText(qreal scale) {
-    if (scale < 0.96) return QStringLiteral("مضغوط");
-    if (scale > 1.04) return QStringLiteral("مريح");
-    return QStringLiteral("عادي");
+    if (scale < 0.96) return QCoreApplication::translate("BookReaderSheets", "مضغوط");
+    if (scale > 1.04) return QCoreApplication::translate("BookReaderSheets", "مريح");
+    return QCoreApplication::translate("BookReaderSheets", "عادي");
 }
 
 QList<int> bookSearchResults(const QList<SearchEntry>& entries, QList<QString>& folded, const QString& query) {
@@ -183,16 +184,19 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
     AdaptiveSheetOptions options;
     options.scrollableBuilder = [chapters, pages, all](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("bookTocSheet"), QStringLiteral("فهرس الكتاب"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("bookTocSheet"),
+                                   QCoreApplication::translate("BookReaderSheets", "فهرس الكتاب"), &column);
         QLineEdit* field = nullptr;
         column->addWidget(
-            searchField(QStringLiteral("ابحث في الفهرس أو رقم الصفحة..."), &field, QStringLiteral("bookTocSearch")));
+            searchField(QCoreApplication::translate("BookReaderSheets", "ابحث في الفهرس أو رقم الصفحة..."), &field,
+                        QStringLiteral("bookTocSearch")));
         auto* stackHost = new QWidget;
         auto* stack = new QStackedLayout(stackHost);
         QListWidget* lists[2] = {plainList(QStringLiteral("bookTocChapters")),
                                  plainList(QStringLiteral("bookTocPages"))};
-        QLabel* empties[2] = {label(QStringLiteral("لا توجد فصول مطابقة"), 14, 400, muted(nullptr)),
-                              label(QStringLiteral("لا توجد صفحات مطابقة"), 14, 400, muted(nullptr))};
+        QLabel* empties[2] = {
+            label(QCoreApplication::translate("BookReaderSheets", "لا توجد فصول مطابقة"), 14, 400, muted(nullptr)),
+            label(QCoreApplication::translate("BookReaderSheets", "لا توجد صفحات مطابقة"), 14, 400, muted(nullptr))};
         for (int i = 0; i < 2; ++i) {
             auto* page = new QWidget;
             auto* pageColumn = new QVBoxLayout(page);
@@ -216,7 +220,8 @@ QCoro::Task<std::optional<TocEntry>> showBookTocSheet(QWidget* context, QList<To
             if (controller && index == 0) controller->attach(lists[0]);
         };
         auto* tabs = new AdaptiveSegmentedControl(
-            AdaptiveSegmentedControl::Options{.labels = {QStringLiteral("الفصول"), QStringLiteral("الصفحات")},
+            AdaptiveSegmentedControl::Options{.labels = {QCoreApplication::translate("BookReaderSheets", "الفصول"),
+                                                         QCoreApplication::translate("BookReaderSheets", "الصفحات")},
                                               .onChanged = select,
                                               .selectedFill = QColor(197, 160, 89, 46),
                                               .selectedLabelColor = AppColors::gold()});
@@ -255,9 +260,11 @@ showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initia
     AdaptiveSheetOptions options;
     options.scrollableBuilder = [entries, initialQuery](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("bookSearchSheet"), QStringLiteral("بحث في الكتاب"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("bookSearchSheet"),
+                                   QCoreApplication::translate("BookReaderSheets", "بحث في الكتاب"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(searchField(QStringLiteral("ابحث داخل النص..."), &field, QStringLiteral("bookSearchField")));
+        column->addWidget(searchField(QCoreApplication::translate("BookReaderSheets", "ابحث داخل النص..."), &field,
+                                      QStringLiteral("bookSearchField")));
         field->setText(initialQuery);
         auto* list = plainList(QStringLiteral("bookSearchResults"));
         list->setSpacing(4);
@@ -325,9 +332,11 @@ showBookSearchSheet(QWidget* context, QList<SearchEntry> entries, QString initia
             if (none) {
                 const bool blank = text.trimmed().isEmpty();
                 badge->setIcon(faSolid(blank ? 0xF002 : 0xF010));
-                emptyTitle->setText(blank ? QStringLiteral("ابدأ بكتابة كلمة") : QStringLiteral("لا توجد نتائج"));
-                emptyBody->setText(blank ? QStringLiteral("ابحث في متن الكتاب وعناوينه.")
-                                         : QStringLiteral("جرّب كلمة أخرى أو جزءاً أقصر من العبارة."));
+                emptyTitle->setText(blank ? QCoreApplication::translate("BookReaderSheets", "ابدأ بكتابة كلمة")
+                                          : QCoreApplication::translate("BookReaderSheets", "لا توجد نتائج"));
+                emptyBody->setText(
+                    blank ? QCoreApplication::translate("BookReaderSheets", "ابحث في متن الكتاب وعناوينه.")
+                          : QCoreApplication::translate("BookReaderSheets", "جرّب كلمة أخرى أو جزءاً أقصر من العبارة."));
             }
         };
         QObject::connect(field, &QLineEdit::textChanged, sheet, refresh);
@@ -361,9 +370,11 @@ QWidget* scaleControl(const QString& title, QLabel** value, const QString& name,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(label(title, 15, 600), 1);
-    auto* minus = new AdaptiveIconButton(faSolid(0xF068), std::move(down), QStringLiteral("تصغير"), 14, 38);
+    auto* minus = new AdaptiveIconButton(faSolid(0xF068), std::move(down),
+                                         QCoreApplication::translate("BookReaderSheets", "تصغير"), 14, 38);
     minus->setObjectName(name + QStringLiteral("Down"));
-    auto* plus = new AdaptiveIconButton(faSolid(0xF067), std::move(up), QStringLiteral("تكبير"), 14, 38);
+    auto* plus = new AdaptiveIconButton(faSolid(0xF067), std::move(up),
+                                        QCoreApplication::translate("BookReaderSheets", "تكبير"), 14, 38);
     plus->setObjectName(name + QStringLiteral("Up"));
     *value = label(QString(), 14, 700, AppColors::gold());
     (*value)->setObjectName(name + QStringLiteral("Value"));
@@ -399,7 +410,8 @@ QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWid
     options.maxSize = 0.7;
     options.builder = [settings](QWidget*) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("bookSettingsSheet"), QStringLiteral("إعدادات القراءة"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("bookSettingsSheet"),
+                                   QCoreApplication::translate("BookReaderSheets", "إعدادات القراءة"), &column);
         column->setContentsMargins(20, 8, 20, 16);
         column->setSpacing(14);
         auto edited = std::make_shared<BookReaderDisplaySettings>(settings);
@@ -407,7 +419,7 @@ QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWid
         QLabel* spacing = nullptr;
         auto show = std::make_shared<std::function<void()>>();
         column->addWidget(scaleControl(
-            QStringLiteral("حجم النص"), &size, QStringLiteral("bookFontScale"),
+            QCoreApplication::translate("BookReaderSheets", "حجم النص"), &size, QStringLiteral("bookFontScale"),
             [edited, show] {
                 edited->fontScale = qBound(0.86, edited->fontScale - 0.06, 1.28);
                 (*show)();
@@ -417,7 +429,8 @@ QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWid
                 (*show)();
             }));
         column->addWidget(scaleControl(
-            QStringLiteral("تباعد السطور"), &spacing, QStringLiteral("bookLineSpacing"),
+            QCoreApplication::translate("BookReaderSheets", "تباعد السطور"), &spacing,
+            QStringLiteral("bookLineSpacing"),
             [edited, show] {
                 edited->lineHeightScale = qBound(0.88, edited->lineHeightScale - 0.06, 1.14);
                 (*show)();
@@ -427,22 +440,26 @@ QCoro::Task<std::optional<BookReaderDisplaySettings>> showBookSettingsSheet(QWid
                 (*show)();
             }));
         column->addWidget(switchRow(
-            QStringLiteral("محاذاة مضبوطة للنص"), QStringLiteral("أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة."),
+            QCoreApplication::translate("BookReaderSheets", "محاذاة مضبوطة للنص"),
+            QCoreApplication::translate("BookReaderSheets", "أوقفها إذا كانت المسافات بين الكلمات متعبة للقراءة."),
             settings.justifyText, [edited](bool on) { edited->justifyText = on; }, QStringLiteral("bookJustify")));
         column->addWidget(switchRow(
-            QStringLiteral("إظهار علامات الصفحات"),
-            QStringLiteral("تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات."), settings.showPageMarkers,
-            [edited](bool on) { edited->showPageMarkers = on; }, QStringLiteral("bookPageMarkers")));
+            QCoreApplication::translate("BookReaderSheets", "إظهار علامات الصفحات"),
+            QCoreApplication::translate("BookReaderSheets", "تبقى الصفحات متاحة في الفهرس حتى عند إخفاء العلامات."),
+            settings.showPageMarkers, [edited](bool on) { edited->showPageMarkers = on; },
+            QStringLiteral("bookPageMarkers")));
         auto* buttons = new QHBoxLayout;
         QPointer<QWidget> guard(sheet);
-        auto* reset = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("إعادة الضبط"), .glyph = faSolid(0xF2EA), .onPressed = [edited, show] {
-                *edited = BookReaderDisplaySettings{};
-                (*show)();
-            }});
+        auto* reset = new AdaptiveButton(
+            AdaptiveButton::Options{.label = QCoreApplication::translate("BookReaderSheets", "إعادة الضبط"),
+                                    .glyph = faSolid(0xF2EA),
+                                    .onPressed = [edited, show] {
+                                        *edited = BookReaderDisplaySettings{};
+                                        (*show)();
+                                    }});
         reset->setObjectName(QStringLiteral("bookSettingsReset"));
         auto* done = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("تم"),
+            .label = QCoreApplication::translate("BookReaderSheets", "تم"),
             .onPressed =
                 [edited, guard] {
                     if (!guard) return;

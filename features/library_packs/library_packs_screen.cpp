@@ -22,6 +22,7 @@
 #include "data/quran/quran_translation_repository.h"
 #include "platform/base/observable.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,15 +157,15 @@ QString libraryPackDetail(const LibraryPackInfo& pack, LibraryPackKind kind) {
     if (pack.deathYear)
         parts << formatNumerals(QStringLiteral("ت") + kNoBreakSpace + QString::number(*pack.deathYear) + kNoBreakSpace +
                                 QStringLiteral("هـ"));
-    if (pack.vocalised) parts << QStringLiteral("مشكول");
+    if (pack.vocalised) parts << QCoreApplication::translate("LibraryPacksScreen", "مشكول");
     if (pack.bytes >= 1) parts << formatNumerals(libraryPackSize(pack.bytes));
     return parts.join(QStringLiteral(" · "));
 }
 
 PackProgressButton::PackProgressButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("libraryPackStop"));
-    setToolTip(QStringLiteral("إيقاف التنزيل"));
-    setAccessibleName(QStringLiteral("إيقاف التنزيل"));
+    setToolTip(QCoreApplication::translate("LibraryPacksScreen", "إيقاف التنزيل"));
+    setAccessibleName(QCoreApplication::translate("LibraryPacksScreen", "إيقاف التنزيل"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
@@ -221,7 +222,9 @@ LibraryPacksScreen::~LibraryPacksScreen() = default;
 // The bar takes its colours when built, so a change of theme builds it anew.
 void LibraryPacksScreen::buildHeader() {
     m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
-        .title = m_kind == LibraryPackKind::translation ? QStringLiteral("الترجمات") : QStringLiteral("مكتبة التفاسير"),
+        .title = m_kind == LibraryPackKind::translation
+                     ? QCoreApplication::translate("LibraryPacksScreen", "الترجمات")
+                     : QCoreApplication::translate("LibraryPacksScreen", "مكتبة التفاسير"),
         .implyLeading = true}));
 }
 
@@ -240,7 +243,7 @@ bool LibraryPacksScreen::isActive(const LibraryPackInfo& pack) const {
 }
 
 QString noDownloadedTafsirNote(std::optional<int> builtIn) {
-    const QString none = QStringLiteral("لم تنزّل تفسيرًا بعد.");
+    const QString none = QCoreApplication::translate("LibraryPacksScreen", "لم تنزّل تفسيرًا بعد.");
     if (!builtIn) return none;
     switch (*builtIn) {
     case 0:
@@ -307,8 +310,10 @@ QCoro::Task<void> LibraryPacksScreen::confirmRemove(LibraryPackInfo pack) {
     QuranTranslationRepository* translations = m_translations;
     const LibraryPackKind kind = m_kind;
     const QString title = deleteTitle(pack.title);
-    const QString message = QStringLiteral("يُحذف من الجهاز، ويمكن تنزيله من جديد متى شئت.");
-    const QList<AdaptiveAlertAction> actions{{QStringLiteral("إلغاء"), false}, {QStringLiteral("حذف"), true}};
+    const QString message =
+        QCoreApplication::translate("LibraryPacksScreen", "يُحذف من الجهاز، ويمكن تنزيله من جديد متى شئت.");
+    const QList<AdaptiveAlertAction> actions{{QCoreApplication::translate("LibraryPacksScreen", "إلغاء"), false},
+                                             {QCoreApplication::translate("LibraryPacksScreen", "حذف"), true}};
     const std::optional<int> answer = co_await showAdaptiveAlert(this, title, message, actions);
     if (answer != 1) co_return;
     const bool active = self && isActive(pack);
@@ -351,8 +356,8 @@ QWidget* LibraryPacksScreen::builtInRow() {
     t->setLayoutDirection(Qt::LeftToRight);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     text->addWidget(t);
-    text->addWidget(label(QStringLiteral("مضمّنة في التطبيق"), bodyFont(12.5), AppColors::mutedTextFor(theme.dark),
-                          QStringLiteral("libraryPackDetail")));
+    text->addWidget(label(QCoreApplication::translate("LibraryPacksScreen", "مضمّنة في التطبيق"), bodyFont(12.5),
+                          AppColors::mutedTextFor(theme.dark), QStringLiteral("libraryPackDetail")));
     row->addLayout(text, 1);
     return card;
 }
@@ -390,9 +395,10 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
     row->addLayout(text, 1);
     if (installed) {
         auto* remove = new AdaptiveIconButton(
-            faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); }, QStringLiteral("حذف"), 16, 36);
+            faSolid(0xF2ED), [this, pack] { startDetached(confirmRemove(pack)); },
+            QCoreApplication::translate("LibraryPacksScreen", "حذف"), 16, 36);
         remove->setObjectName(QStringLiteral("libraryPackRemove"));
-        remove->setAccessibleName(QStringLiteral("حذف"));
+        remove->setAccessibleName(QCoreApplication::translate("LibraryPacksScreen", "حذف"));
         remove->setFocusPolicy(Qt::StrongFocus);
         row->addWidget(remove);
     } else if (m_packs.isDownloading(pack.id)) {
@@ -404,10 +410,11 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         row->addWidget(stop);
     } else {
         auto* get = new AdaptiveIconButton(
-            faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); }, QStringLiteral("تنزيل"), 16, 36,
+            faSolid(0xF019), [this, pack] { startDetached(startDownload(pack)); },
+            QCoreApplication::translate("LibraryPacksScreen", "تنزيل"), 16, 36,
             QColor::fromRgba(AppColors::kAccentGold));
         get->setObjectName(QStringLiteral("libraryPackDownload"));
-        get->setAccessibleName(QStringLiteral("تنزيل"));
+        get->setAccessibleName(QCoreApplication::translate("LibraryPacksScreen", "تنزيل"));
         get->setFocusPolicy(Qt::StrongFocus);
         row->addWidget(get);
     }
@@ -442,13 +449,13 @@ void LibraryPacksScreen::rebuild() {
                                   : QStringLiteral("تفاسير أخرى من مكتبة الموسوعة القرآنية، تُنزَّل مرة وتُقرأ دون "
                                                    "اتصال، وتظهر في «اختر التفسير»."),
                               bodyFont(14.5), muted, QStringLiteral("libraryPacksIntro")));
-    heading(QStringLiteral("على الجهاز"));
+    heading(QCoreApplication::translate("LibraryPacksScreen", "على الجهاز"));
     if (translation) m_column->addWidget(builtInRow());
     if (!translation && m_installed.isEmpty())
         note(noDownloadedTafsirNote(m_builtInTafsirs), QStringLiteral("libraryPacksNoneInstalled"));
     for (const LibraryPackInfo& p : m_installed) m_column->addWidget(packRow(p, true));
 
-    heading(QStringLiteral("للتنزيل"));
+    heading(QCoreApplication::translate("LibraryPacksScreen", "للتنزيل"));
     const QList<LibraryPackInfo> rest = offered();
     if (!m_packs.hasServer()) {
         const QString set = libraryPacksServerSetting();
@@ -456,7 +463,8 @@ void LibraryPacksScreen::rebuild() {
         note(!set.isEmpty() && asked.scheme() == QLatin1String("http")
                  ? QStringLiteral("عنوان خادم الحزم «") + asked.host() +
                        QStringLiteral("» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.")
-                 : QStringLiteral("لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن."),
+                 : QCoreApplication::translate("LibraryPacksScreen",
+                                               "لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن."),
              QStringLiteral("libraryPacksNoServer"));
     } else if (m_loading) {
         auto* box = new QWidget;
@@ -467,8 +475,9 @@ void LibraryPacksScreen::rebuild() {
         centre->addWidget(spinner, 0, Qt::AlignCenter);
         m_column->addWidget(box);
     } else if (rest.isEmpty()) {
-        note(m_catalog.isEmpty() ? QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال.")
-                                 : QStringLiteral("نزّلت كل ما في القائمة."),
+        note(m_catalog.isEmpty()
+                 ? QCoreApplication::translate("LibraryPacksScreen", "تعذّر الوصول إلى القائمة. تحقّق من الاتصال.")
+                 : QCoreApplication::translate("LibraryPacksScreen", "نزّلت كل ما في القائمة."),
              QStringLiteral("libraryPacksOfferedNote"));
     } else {
         for (const LibraryPackInfo& p : rest) m_column->addWidget(packRow(p, false));

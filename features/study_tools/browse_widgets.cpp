@@ -5,6 +5,7 @@
 #include "features/study_tools/browse_material.h"
 #include "features/study_tools/study_widgets.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,8 +247,8 @@ BrowseSearchField::BrowseSearchField(const QString& hint, bool dark, std::functi
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     auto* clear = new QToolButton(this);
     clear->setObjectName(QStringLiteral("browseSearchClear"));
-    clear->setToolTip(QStringLiteral("مسح البحث"));
-    clear->setAccessibleName(QStringLiteral("مسح البحث"));
+    clear->setToolTip(QCoreApplication::translate("StudyBrowseWidgets", "مسح البحث"));
+    clear->setAccessibleName(QCoreApplication::translate("StudyBrowseWidgets", "مسح البحث"));
     clear->setAutoRaise(true);
     clear->setText(faSolid(0xF00D).text());
     clear->setFont(FaIcon::fontFor(FaFace::solid, 12));
@@ -295,8 +296,8 @@ BrowseModeToggle::BrowseModeToggle(bool reading, QColor color, std::function<voi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(0);
-    m_browse = new SegmentButton(QStringLiteral("تصفّح"));
-    m_read = new SegmentButton(QStringLiteral("قراءة"));
+    m_browse = new SegmentButton(QCoreApplication::translate("StudyBrowseWidgets", "تصفّح"));
+    m_read = new SegmentButton(QCoreApplication::translate("StudyBrowseWidgets", "قراءة"));
     row->addWidget(m_browse);
     row->addWidget(m_read);
     auto choose = [this, onChanged](bool value) {

@@ -15,6 +15,7 @@
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -72,7 +73,8 @@ QString chapterText(const NahwChapter& chapter) {
 // ---- roots ----------------------------------------------------------------
 
 CorpusRootsScreen::CorpusRootsScreen(StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("جذور القرآن"), 0, parent), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("CorpusScreens", "جذور القرآن"), 0, parent),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("corpusRootsScreen"));
     addCredit(this);
     setOnThemeChange([this] {
@@ -111,7 +113,9 @@ void CorpusRootsScreen::render() {
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("roots")));
     column->addWidget(
-        intro(QStringLiteral("معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده."), this));
+        intro(QCoreApplication::translate("CorpusScreens",
+                                          "معجم المواد اللغوية في القرآن: كل جذر وما تفرّع عنه من ألفاظ، ومواضع وروده."),
+              this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(12);
     auto* chips = new BrowseFlow(6, 6);
@@ -203,7 +207,8 @@ void CorpusRootScreen::render() {
 // ---- names ----------------------------------------------------------------
 
 CorpusNamesScreen::CorpusNamesScreen(StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("أعلام القرآن"), 0, parent), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("CorpusScreens", "أعلام القرآن"), 0, parent),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("corpusNamesScreen"));
     addCredit(this);
     setOnThemeChange([this] {
@@ -226,7 +231,9 @@ void CorpusNamesScreen::render() {
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("names")));
     column->addWidget(
-        intro(QStringLiteral("الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها."), this));
+        intro(QCoreApplication::translate(
+                  "CorpusScreens", "الأسماء الأعلام الواردة في المصحف: الأنبياء والأقوام والأماكن، ومواضع ورودها."),
+              this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(16);
     QList<QWidget*> tiles;
@@ -297,8 +304,8 @@ CorpusNameByIdScreen::CorpusNameByIdScreen(qint64 id, StudyNavigation navigation
         self->m_missing = true;
         auto* gone = new StudyPage(QString());
         gone->body()->addSpacing(80);
-        auto* text = new StudyText(QStringLiteral("تعذّر العثور على هذا العَلَم."), studyFont(14), khatmaSubtle(self),
-                                   std::nullopt, Qt::AlignHCenter);
+        auto* text = new StudyText(QCoreApplication::translate("CorpusScreens", "تعذّر العثور على هذا العَلَم."),
+                                   studyFont(14), khatmaSubtle(self), std::nullopt, Qt::AlignHCenter);
         text->setObjectName(QStringLiteral("corpusNameMissing"));
         gone->body()->addWidget(text);
         addMissingNotice(gone->body(), self);
@@ -316,7 +323,8 @@ void CorpusNameByIdScreen::showContent(QWidget* content) {
 // ---- grammar ----------------------------------------------------------------
 
 NahwChaptersScreen::NahwChaptersScreen(StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("قواعد النحو"), 0, parent), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("CorpusScreens", "قواعد النحو"), 0, parent),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("nahwChaptersScreen"));
     addCredit(this);
     setOnThemeChange([this] {
@@ -339,7 +347,9 @@ void NahwChaptersScreen::render() {
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("nahw")));
     column->addWidget(
-        intro(QStringLiteral("أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة."), this));
+        intro(QCoreApplication::translate(
+                  "CorpusScreens", "أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة."),
+              this));
     if (m_loaded) addMissingNotice(column, this);
     column->addSpacing(16);
     const StudyPalette palette = StudyPalette::of(khatmaIsDark(this));
@@ -365,12 +375,13 @@ void NahwChaptersScreen::render() {
 }
 
 NahwChapterScreen::NahwChapterScreen(qint64 id, StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("قواعد النحو"), 0, parent), m_id(id), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("CorpusScreens", "قواعد النحو"), 0, parent), m_id(id),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("nahwChapterScreen"));
     addCredit(this);
     auto header = [this] {
         if (!m_chapter) {
-            setHeader(QStringLiteral("قواعد النحو"));
+            setHeader(QCoreApplication::translate("CorpusScreens", "قواعد النحو"));
             return;
         }
         setHeader(m_chapter->title, {saveButton(StudyPlaces::nahw(int(m_chapter->id), m_chapter->title))});

@@ -9,6 +9,7 @@
 #include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/study_tool.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -159,12 +160,13 @@ QWidget* corpusMissingNotice(const QWidget* context) {
     const CorpusDb& db = CorpusDb::instance();
     if (!db.problem()) return nullptr;
     if (db.isMissing())
-        return studyMissingNotice(QStringLiteral("المدوّنة القرآنية غير مثبّتة على هذا الجهاز"),
-                                  QStringLiteral("لا تُعرض الجذور والأعلام وأبواب النحو ومواضعها حتى تُثبَّت قاعدة "
-                                                 "بياناتها (") +
-                                      QLatin1String(CorpusDb::kAsset) + QStringLiteral(")."),
-                                  context);
-    return studyMissingNotice(QStringLiteral("تعذّر فتح المدوّنة القرآنية"),
+        return studyMissingNotice(
+            QCoreApplication::translate("CorpusWidgets", "المدوّنة القرآنية غير مثبّتة على هذا الجهاز"),
+            QStringLiteral("لا تُعرض الجذور والأعلام وأبواب النحو ومواضعها حتى تُثبَّت قاعدة "
+                           "بياناتها (") +
+                QLatin1String(CorpusDb::kAsset) + QStringLiteral(")."),
+            context);
+    return studyMissingNotice(QCoreApplication::translate("CorpusWidgets", "تعذّر فتح المدوّنة القرآنية"),
                               QStringLiteral("قاعدة بياناتها موجودة ولكنها لا تُقرأ: ") + *db.problem(), context);
 }
 

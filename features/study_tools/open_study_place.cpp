@@ -4,6 +4,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,7 +32,9 @@ StudyPlaceOpeners& StudyPlaceOpeners::instance() {
     return registry.find<StudyPlaceOpeners>();
 }
 
-QString studyPlaceUnavailableText() { return QStringLiteral("تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن."); }
+QString studyPlaceUnavailableText() {
+    return QCoreApplication::translate("OpenStudyPlace", "تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن.");
+}
 
 QCoro::Task<bool> openStudyPlace(StudyPlace place) {
     // Copied: a later issue may replace the openers while a book index is read.

@@ -18,6 +18,7 @@
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,13 +105,14 @@ QWidget* sourceLine(const QWidget* context) {
 QWidget* studyDatabaseNotice(const QWidget* context) {
     const StudyExtrasDb& db = StudyExtrasDb::instance();
     if (db.state() == StudyExtrasDb::State::missing)
-        return studyMissingNotice(QStringLiteral("قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز"),
-                                  QStringLiteral("لا تُعرض مجموعات الأسئلة حتى تُثبَّت قاعدة بياناتها (") +
-                                      QLatin1String(StudyExtrasDb::kAsset) + QStringLiteral(")."),
-                                  context);
+        return studyMissingNotice(
+            QCoreApplication::translate("QaScreens", "قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز"),
+            QStringLiteral("لا تُعرض مجموعات الأسئلة حتى تُثبَّت قاعدة بياناتها (") + QLatin1String(StudyExtrasDb::kAsset) +
+                QStringLiteral(")."),
+            context);
     if (db.state() == StudyExtrasDb::State::failed)
-        return studyMissingNotice(QStringLiteral("تعذّر فتح قاعدة بيانات الدراسة"), db.problem().value_or(QString()),
-                                  context);
+        return studyMissingNotice(QCoreApplication::translate("QaScreens", "تعذّر فتح قاعدة بيانات الدراسة"),
+                                  db.problem().value_or(QString()), context);
     return nullptr;
 }
 
@@ -220,7 +222,8 @@ void QaCard::render() {
         }
     } else if (!isChoice()) {
         column->addSpacing(8);
-        auto* hint = new StudyText(QStringLiteral("اضغط لإظهار الجواب"), studyFont(12, 700), kQaAccent, 1);
+        auto* hint = new StudyText(QCoreApplication::translate("QaScreens", "اضغط لإظهار الجواب"), studyFont(12, 700),
+                                   kQaAccent, 1);
         hint->setObjectName(QStringLiteral("qaHint"));
         column->addWidget(hint);
     }
@@ -257,7 +260,8 @@ void QaCard::changeEvent(QEvent* e) {
 // ---- sets ------------------------------------------------------------------
 
 QaSetsScreen::QaSetsScreen(StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("القرآن سؤال وجواب"), 20, parent), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("QaScreens", "القرآن سؤال وجواب"), 20, parent),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("qaSetsScreen"));
     setFooter(sourceLine(this));
     setOnThemeChange([this] {
@@ -279,8 +283,9 @@ void QaSetsScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
     column->addWidget(new StudyResumeBanner(QStringLiteral("qa")));
-    auto* intro = new StudyText(QStringLiteral("أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه."), studyFont(13),
-                                khatmaSubtle(this));
+    auto* intro =
+        new StudyText(QCoreApplication::translate("QaScreens", "أسئلة وأجوبة في علوم القرآن وتفسيره وأحكامه."),
+                      studyFont(13), khatmaSubtle(this));
     intro->setObjectName(QStringLiteral("qaIntro"));
     column->addWidget(intro);
     if (m_loaded)

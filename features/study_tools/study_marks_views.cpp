@@ -15,6 +15,7 @@
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/observable.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -43,9 +44,10 @@ QCoro::Task<void> toggleAndSay(QPointer<QWidget> button, StudyPlace place) {
     const bool saved = co_await StudyMarks::instance().toggle(std::move(place));
     if (!button) co_return;
     if (saved)
-        AppToast::show(button, QStringLiteral("حُفظ في «محفوظاتي في الدراسة»"), kSavedMark);
+        AppToast::show(button, QCoreApplication::translate("StudyMarksViews", "حُفظ في «محفوظاتي في الدراسة»"),
+                       kSavedMark);
     else
-        AppToast::show(button, QStringLiteral("أُزيل من المحفوظات"), kOutlineMark);
+        AppToast::show(button, QCoreApplication::translate("StudyMarksViews", "أُزيل من المحفوظات"), kOutlineMark);
 }
 
 }  // namespace
@@ -122,7 +124,8 @@ StudyResumeCard::StudyResumeCard(StudyPlace place, QWidget* parent) : QWidget(pa
     row->addWidget(studyIconTile(studyToolIcon(place.tool), studyToolAccent(place.tool), 44, 19), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(new StudyText(QStringLiteral("تابع من حيث توقفت"), studyFont(11.5, 700), kStudyGold, 1));
+    column->addWidget(new StudyText(QCoreApplication::translate("StudyMarksViews", "تابع من حيث توقفت"),
+                                    studyFont(11.5, 700), kStudyGold, 1));
     column->addWidget(new StudyText(formatNumerals(place.title), studyFont(15, 700), palette.strong, 2));
     column->addWidget(new StudyText(studyPlaceLine(place), studyFont(12), palette.muted, 1));
     row->addLayout(column, 1);
@@ -153,7 +156,8 @@ StudySaveButton::~StudySaveButton() = default;
 bool StudySaveButton::isSaved() const { return StudyMarks::instance().isSaved(m_place().id()); }
 
 void StudySaveButton::refreshLabel() {
-    const QString label = isSaved() ? QStringLiteral("إزالة من المحفوظات") : QStringLiteral("حفظ");
+    const QString label = isSaved() ? QCoreApplication::translate("StudyMarksViews", "إزالة من المحفوظات")
+                                    : QCoreApplication::translate("StudyMarksViews", "حفظ");
     setAccessibleName(label);
     if (!m_compact) setToolTip(label);
 }
@@ -205,7 +209,9 @@ void StudyHubMarks::changeEvent(QEvent* e) {
 }
 
 QString StudyHubMarks::savedSubtitle(int savedCount) {
-    if (savedCount <= 0) return QStringLiteral("ما تحفظه من الجذور والأبواب والأسئلة والآيات، وآخر ما قرأت");
+    if (savedCount <= 0)
+        return QCoreApplication::translate("StudyMarksViews",
+                                           "ما تحفظه من الجذور والأبواب والأسئلة والآيات، وآخر ما قرأت");
     return studyCountWords(savedCount, QStringLiteral("محفوظ واحد"), QStringLiteral("محفوظان"),
                            QStringLiteral("محفوظات"), QStringLiteral("محفوظًا"), QStringLiteral("محفوظ")) +
            QStringLiteral(" · وآخر ما قرأت");
@@ -226,7 +232,7 @@ void StudyHubMarks::rebuild() {
         },
         palette.card, palette.divider);
     card->setObjectName(QStringLiteral("studySavedEntry"));
-    card->setAccessibleName(QStringLiteral("محفوظاتي في الدراسة"));
+    card->setAccessibleName(QCoreApplication::translate("StudyMarksViews", "محفوظاتي في الدراسة"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
@@ -235,7 +241,8 @@ void StudyHubMarks::rebuild() {
     column->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* title = new StudyText(QStringLiteral("محفوظاتي في الدراسة"), studyFont(15, 700), palette.strong, 1);
+    auto* title = new StudyText(QCoreApplication::translate("StudyMarksViews", "محفوظاتي في الدراسة"),
+                                studyFont(15, 700), palette.strong, 1);
     title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     titleRow->addWidget(title);
     titleRow->addWidget(NewBadge::tag(QStringLiteral("study.saved")), 0, Qt::AlignVCenter);

@@ -22,6 +22,7 @@
 #include "platform/prefs/tolerant_read.h"
 #include "ui/widgets/pasting_plain_text_edit.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -157,17 +158,18 @@ QWidget* placeRow(StudySavedScreen* screen, const StudyPlace& place, bool savedS
     line->addLayout(column, 1);
     if (savedStyle) {
         const bool hasNote = place.note && !place.note->isEmpty();
-        const QString noteLabel = hasNote ? QStringLiteral("تعديل الملاحظة") : QStringLiteral("إضافة ملاحظة");
+        const QString noteLabel = hasNote ? QCoreApplication::translate("StudySavedScreen", "تعديل الملاحظة")
+                                          : QCoreApplication::translate("StudySavedScreen", "إضافة ملاحظة");
         auto* noteButton = new AdaptiveIconButton(
             kPen, [screen, place] { screen->editNote(place); }, noteLabel, 15, 34, palette.muted);
         noteButton->setObjectName(QStringLiteral("studyNoteButton"));
         noteButton->setAccessibleName(noteLabel);
         line->addWidget(noteButton, 0, Qt::AlignVCenter);
         auto* remove = new AdaptiveIconButton(
-            kSavedMark, [screen, place] { screen->removePlace(place); }, QStringLiteral("إزالة من المحفوظات"), 15, 34,
-            kStudyGold);
+            kSavedMark, [screen, place] { screen->removePlace(place); },
+            QCoreApplication::translate("StudySavedScreen", "إزالة من المحفوظات"), 15, 34, kStudyGold);
         remove->setObjectName(QStringLiteral("studyRemoveButton"));
-        remove->setAccessibleName(QStringLiteral("إزالة من المحفوظات"));
+        remove->setAccessibleName(QCoreApplication::translate("StudySavedScreen", "إزالة من المحفوظات"));
         line->addWidget(remove, 0, Qt::AlignVCenter);
     } else {
         line->addWidget(icon(kChevron, 12, palette.muted), 0, Qt::AlignVCenter);
@@ -202,7 +204,7 @@ QCoro::Task<void> removeWithUndo(QPointer<StudySavedScreen> screen, StudyPlace p
     forgetTafsirBookmark(place);
     if (!screen) co_return;
     AppToastOptions options;
-    options.actionLabel = QStringLiteral("تراجع");
+    options.actionLabel = QCoreApplication::translate("StudySavedScreen", "تراجع");
     options.duration = std::chrono::milliseconds(4000);
     // The undo only needs the store and the preferences, so it works after
     // the screen has gone too.
@@ -212,7 +214,8 @@ QCoro::Task<void> removeWithUndo(QPointer<StudySavedScreen> screen, StudyPlace p
             rememberTafsirBookmark(p);
         }(place, position));
     };
-    AppToast::show(screen, QStringLiteral("أُزيل من المحفوظات"), kOutlineMark, std::move(options));
+    AppToast::show(screen, QCoreApplication::translate("StudySavedScreen", "أُزيل من المحفوظات"), kOutlineMark,
+                   std::move(options));
 }
 
 // The note dialog: one short text, at most 140 characters.
@@ -221,17 +224,17 @@ public:
     NoteDialog(const QString& note, QWidget* parent) : QDialog(parent) {
         setObjectName(QStringLiteral("studyNoteDialog"));
         setLayoutDirection(Qt::RightToLeft);
-        setWindowTitle(QStringLiteral("ملاحظة"));
+        setWindowTitle(QCoreApplication::translate("StudySavedScreen", "ملاحظة"));
         setModal(true);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 18, 20, 14);
         column->setSpacing(10);
-        auto* title = new QLabel(QStringLiteral("ملاحظة"));
+        auto* title = new QLabel(QCoreApplication::translate("StudySavedScreen", "ملاحظة"));
         title->setFont(studyFont(17, 700));
         column->addWidget(title);
         m_field = new PastingPlainTextEdit(note.left(kNoteLimit));
         m_field->setObjectName(QStringLiteral("studyNoteField"));
-        m_field->setPlaceholderText(QStringLiteral("سطر قصير تتذكر به لماذا حفظته"));
+        m_field->setPlaceholderText(QCoreApplication::translate("StudySavedScreen", "سطر قصير تتذكر به لماذا حفظته"));
         m_field->setFont(studyFont(14));
         m_field->setTabChangesFocus(true);
         const int line = QFontMetrics(m_field->font()).lineSpacing();
@@ -248,9 +251,9 @@ public:
         limit();
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+        auto* cancel = new QPushButton(QCoreApplication::translate("StudySavedScreen", "إلغاء"));
         cancel->setObjectName(QStringLiteral("studyNoteCancel"));
-        auto* save = new QPushButton(QStringLiteral("حفظ"));
+        auto* save = new QPushButton(QCoreApplication::translate("StudySavedScreen", "حفظ"));
         save->setObjectName(QStringLiteral("studyNoteSave"));
         save->setDefault(true);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -383,16 +386,18 @@ StudySavedScreen::StudySavedScreen(int initialTab, QWidget* parent) : QWidget(pa
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
-    m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.title = QStringLiteral("محفوظاتي في الدراسة"), .implyLeading = true}));
+    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .title = QCoreApplication::translate("StudySavedScreen", "محفوظاتي في الدراسة"), .implyLeading = true}));
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("studySavedColumn"));
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(14);
-    m_tabs = new StudyTabs({QStringLiteral("المحفوظات"), QStringLiteral("آخر ما قرأت")}, m_tab, [this](int index) {
-        m_tab = index;
-        rebuild();
-    });
+    m_tabs = new StudyTabs({QCoreApplication::translate("StudySavedScreen", "المحفوظات"),
+                            QCoreApplication::translate("StudySavedScreen", "آخر ما قرأت")},
+                           m_tab, [this](int index) {
+                               m_tab = index;
+                               rebuild();
+                           });
     layout->addWidget(m_tabs);
     m_list = new QWidget;
     m_listLayout = new QVBoxLayout(m_list);
@@ -435,7 +440,7 @@ void StudySavedScreen::rebuild() {
     StudyMarks& marks = StudyMarks::instance();
     const int saved = marks.saved().size();
     m_tabs->setLabels({saved ? QStringLiteral("المحفوظات ") + QString::number(saved) : QStringLiteral("المحفوظات"),
-                       QStringLiteral("آخر ما قرأت")});
+                       QCoreApplication::translate("StudySavedScreen", "آخر ما قرأت")});
     clearLayout(m_listLayout);
     if (!marks.isLoaded()) return;
     if (m_tab == 0)
@@ -449,8 +454,10 @@ void StudySavedScreen::buildSaved(QVBoxLayout* layout) {
     const QList<StudyPlace> saved = StudyMarks::instance().saved();
     if (saved.isEmpty()) {
         layout->addWidget(
-            emptyState(kOutlineMark, QStringLiteral("لا محفوظات بعد"),
-                       QStringLiteral("اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا."), palette));
+            emptyState(kOutlineMark, QCoreApplication::translate("StudySavedScreen", "لا محفوظات بعد"),
+                       QCoreApplication::translate(
+                           "StudySavedScreen", "اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا."),
+                       palette));
         return;
     }
     QStringList order;
@@ -476,8 +483,10 @@ void StudySavedScreen::buildRecent(QVBoxLayout* layout) {
     const StudyPalette palette = StudyPalette::of(AppTheme::of(this).dark);
     const QList<StudyPlace> recent = StudyMarks::instance().recent();
     if (recent.isEmpty()) {
-        layout->addWidget(emptyState(kHistory, QStringLiteral("لم تقرأ شيئًا بعد"),
-                                     QStringLiteral("ما تفتحه في أدوات الدراسة يظهر هنا، لتعود إليه بلمسة."), palette));
+        layout->addWidget(emptyState(
+            kHistory, QCoreApplication::translate("StudySavedScreen", "لم تقرأ شيئًا بعد"),
+            QCoreApplication::translate("StudySavedScreen", "ما تفتحه في أدوات الدراسة يظهر هنا، لتعود إليه بلمسة."),
+            palette));
         return;
     }
     auto* card = new RowsCard(palette);
@@ -488,12 +497,13 @@ void StudySavedScreen::buildRecent(QVBoxLayout* layout) {
     auto* clear =
         new StudyTapCard([] { startDetached(StudyMarks::instance().clearRecent()); }, Qt::transparent, {}, 12);
     clear->setObjectName(QStringLiteral("studyClearRecent"));
-    clear->setAccessibleName(QStringLiteral("مسح القائمة"));
+    clear->setAccessibleName(QCoreApplication::translate("StudySavedScreen", "مسح القائمة"));
     auto* row = new QHBoxLayout(clear);
     row->setContentsMargins(14, 8, 14, 8);
     row->setSpacing(8);
     row->addWidget(icon(kTrash, 13, palette.muted));
-    auto* label = new StudyText(QStringLiteral("مسح القائمة"), studyFont(13.5, 600), palette.muted, 1);
+    auto* label = new StudyText(QCoreApplication::translate("StudySavedScreen", "مسح القائمة"), studyFont(13.5, 600),
+                                palette.muted, 1);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     label->setFixedWidth(label->sizeHint().width() + 2);
     row->addWidget(label);

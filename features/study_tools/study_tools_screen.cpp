@@ -12,6 +12,7 @@
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,10 +86,12 @@ const QList<StudyToolEntry>& studyToolEntries() {
             fromTool(T::nahw, "أبواب النحو بشواهدها من القرآن", QStringLiteral("/study/nahw")),
             fromTool(T::qa, "أسئلة وأجوبة في علوم القرآن", QStringLiteral("/study/qa")),
         };
-        out.append({QStringLiteral("مكتبة التفاسير"), QStringLiteral("تفاسير أخرى تُنزَّل وتُقرأ دون اتصال"),
+        out.append({QCoreApplication::translate("StudyToolsScreen", "مكتبة التفاسير"),
+                    QCoreApplication::translate("StudyToolsScreen", "تفاسير أخرى تُنزَّل وتُقرأ دون اتصال"),
                     faSolid(0xF02D), studyTool(T::tafsir).accent, QStringLiteral("/library/packs"),
                     QVariantMap{{QStringLiteral("kind"), QStringLiteral("tafsir")}}});
-        out.append({QStringLiteral("الترجمات"), QStringLiteral("ترجمات معاني القرآن بلغات كثيرة"), faSolid(0xF1AB),
+        out.append({QCoreApplication::translate("StudyToolsScreen", "الترجمات"),
+                    QCoreApplication::translate("StudyToolsScreen", "ترجمات معاني القرآن بلغات كثيرة"), faSolid(0xF1AB),
                     studyTool(T::translation).accent, QStringLiteral("/library/packs"),
                     QVariantMap{{QStringLiteral("kind"), QStringLiteral("translation")}}});
         return out;
@@ -115,7 +118,7 @@ StudyToolsScreen::StudyToolsScreen(StudyPushNamed push, QWidget* parent) : QWidg
 
     m_back = new GlassBackButton({}, 40);
     m_back->setObjectName(QStringLiteral("studyToolsBack"));
-    m_title = new StudyText(QStringLiteral("أدوات الدراسة"), studyFont(26, 800),
+    m_title = new StudyText(QCoreApplication::translate("StudyToolsScreen", "أدوات الدراسة"), studyFont(26, 800),
                             StudyPalette::of(AppTheme::of(this).dark).strong, 1, Qt::AlignHCenter);
     auto* title = m_title;
     title->setObjectName(QStringLiteral("studyToolsTitle"));

@@ -17,6 +17,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,8 +38,12 @@ QString questions(qint64 n) {
 }
 QString stage(int n) { return formatNumerals(QStringLiteral("المرحلة ") + QString::number(n)); }
 QString question(const QString& words) { return QStringLiteral("ما معنى «") + words + QStringLiteral("»؟"); }
-QString progress(int i, int n) { return formatNumerals(QStringLiteral("السؤال %1 من %2").arg(i).arg(n)); }
-QString score(int s, int n) { return formatNumerals(QStringLiteral("أصبت %1 من %2").arg(s).arg(n)); }
+QString progress(int i, int n) {
+    return formatNumerals(QCoreApplication::translate("WordQuizScreens", "السؤال %1 من %2").arg(i).arg(n));
+}
+QString score(int s, int n) {
+    return formatNumerals(QCoreApplication::translate("WordQuizScreens", "أصبت %1 من %2").arg(s).arg(n));
+}
 }  // namespace WordQuizCopy
 
 QList<WordQuizSurah> wordQuizSurahs(const QList<QuizQuestion>& all) {
@@ -124,9 +129,11 @@ namespace {
 QWidget* sourceLine(const QWidget* context) {
     QColor faded = khatmaSubtle(context);
     faded.setAlphaF(0.7);
-    auto* text = new StudyText(
-        QStringLiteral("الأسئلة من مركز تفسير للدراسات القرآنية، ومعانيها من كتاب «السراج في بيان غريب القرآن»."),
-        studyFont(11), faded, std::nullopt, Qt::AlignHCenter);
+    auto* text =
+        new StudyText(QCoreApplication::translate(
+                          "WordQuizScreens",
+                          "الأسئلة من مركز تفسير للدراسات القرآنية، ومعانيها من كتاب «السراج في بيان غريب القرآن»."),
+                      studyFont(11), faded, std::nullopt, Qt::AlignHCenter);
     text->setObjectName(QStringLiteral("wordQuizSource"));
     return text;
 }
@@ -238,7 +245,7 @@ private:
 
 QWidget* quizMissingNotice(const QWidget* context) {
     if (AssetBundle::root().contains(QLatin1String(StudyContentRepository::kQuizAsset))) return nullptr;
-    return studyMissingNotice(QStringLiteral("أسئلة الاختبار غير مثبّتة على هذا الجهاز"),
+    return studyMissingNotice(QCoreApplication::translate("WordQuizScreens", "أسئلة الاختبار غير مثبّتة على هذا الجهاز"),
                               QStringLiteral("لا تُعرض السور ومراحلها حتى يُثبَّت ملف الأسئلة (") +
                                   QLatin1String(StudyContentRepository::kQuizAsset) + QStringLiteral(")."),
                               context);
@@ -249,7 +256,8 @@ QWidget* quizMissingNotice(const QWidget* context) {
 // ---- surahs ----------------------------------------------------------------
 
 WordQuizSurahsScreen::WordQuizSurahsScreen(StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("اختبار معاني الكلمات"), 0, parent), m_navigation(std::move(navigation)) {
+    : StudyPage(QCoreApplication::translate("WordQuizScreens", "اختبار معاني الكلمات"), 0, parent),
+      m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("wordQuizSurahsScreen"));
     setFooter(sourceLine(this));
     setOnThemeChange([this] {
@@ -274,9 +282,10 @@ WordQuizSurahsScreen::WordQuizSurahsScreen(StudyNavigation navigation, QWidget* 
 void WordQuizSurahsScreen::render() {
     QVBoxLayout* column = body();
     clearLayout(column);
-    auto* intro =
-        new StudyText(QStringLiteral("كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل."),
-                      studyFont(13), khatmaSubtle(this));
+    auto* intro = new StudyText(
+        QCoreApplication::translate("WordQuizScreens",
+                                    "كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل."),
+        studyFont(13), khatmaSubtle(this));
     intro->setObjectName(QStringLiteral("wordQuizIntro"));
     intro->setLineHeight(1.6);
     column->addWidget(intro);
@@ -437,7 +446,8 @@ void WordQuizRunScreen::render() {
     const QColor fg = khatmaFg(this), subtle = khatmaSubtle(this);
     if (m_index >= count) {
         column->addSpacing(24);
-        auto* done = new StudyText(QStringLiteral("انتهت المرحلة"), studyFont(20, 600), fg, 1, Qt::AlignHCenter);
+        auto* done = new StudyText(QCoreApplication::translate("WordQuizScreens", "انتهت المرحلة"), studyFont(20, 600),
+                                   fg, 1, Qt::AlignHCenter);
         done->setObjectName(QStringLiteral("wordQuizDone"));
         column->addWidget(done);
         column->addSpacing(8);
@@ -446,13 +456,14 @@ void WordQuizRunScreen::render() {
         result->setObjectName(QStringLiteral("wordQuizScore"));
         column->addWidget(result);
         column->addSpacing(20);
-        auto* again = new QuizButton(QStringLiteral("أعد المرحلة"), false, this);
+        auto* again = new QuizButton(QCoreApplication::translate("WordQuizScreens", "أعد المرحلة"), false, this);
         again->setObjectName(QStringLiteral("wordQuizAgain"));
         connect(again, &QAbstractButton::clicked, this, [this] { restart(); });
         column->addWidget(again);
         if (m_next) {
             column->addSpacing(8);
-            auto* onward = new QuizButton(QStringLiteral("المرحلة التالية"), true, this);
+            auto* onward =
+                new QuizButton(QCoreApplication::translate("WordQuizScreens", "المرحلة التالية"), true, this);
             onward->setObjectName(QStringLiteral("wordQuizNextStage"));
             connect(onward, &QAbstractButton::clicked, this, [this] { goToNextStage(); });
             column->addWidget(onward);
@@ -516,7 +527,7 @@ void WordQuizRunScreen::render() {
     }
     if (m_picked) {
         column->addSpacing(8);
-        auto* onward = new QuizButton(QStringLiteral("التالي"), true, this);
+        auto* onward = new QuizButton(QCoreApplication::translate("WordQuizScreens", "التالي"), true, this);
         onward->setObjectName(QStringLiteral("wordQuizNext"));
         connect(onward, &QAbstractButton::clicked, this, [this] { next(); });
         column->addWidget(onward);

@@ -30,6 +30,7 @@
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/prefs/preferences.h"
 
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -109,22 +110,23 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     });
     top->addWidget(m_pill, 0, Qt::AlignTop);
     top->addStretch(1);
-    QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
-                                              .systemSymbol = QStringLiteral("magnifyingglass"),
-                                              .onPressed =
-                                                  [self] {
-                                                      if (self) self->openSearch();
-                                                  },
-                                              .label = QStringLiteral("بحث في التفسير"),
-                                              .glyphSize = 16},
-                                             {.glyph = faRegular(0xF02E),
-                                              .systemSymbol = QStringLiteral("bookmark"),
-                                              .onPressed =
-                                                  [self] {
-                                                      if (self) self->toggleBookmark();
-                                                  },
-                                              .label = QStringLiteral("حفظ الآية"),
-                                              .glyphSize = 16}};
+    QList<AdaptiveIconButtonGroupItem> items{
+        {.glyph = faSolid(0xF002),
+         .systemSymbol = QStringLiteral("magnifyingglass"),
+         .onPressed =
+             [self] {
+                 if (self) self->openSearch();
+             },
+         .label = QCoreApplication::translate("TafsirAyahReader", "بحث في التفسير"),
+         .glyphSize = 16},
+        {.glyph = faRegular(0xF02E),
+         .systemSymbol = QStringLiteral("bookmark"),
+         .onPressed =
+             [self] {
+                 if (self) self->toggleBookmark();
+             },
+         .label = QCoreApplication::translate("TafsirAyahReader", "حفظ الآية"),
+         .glyphSize = 16}};
     m_bookmarkButton = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 16);
     m_bookmarkButton->setObjectName(QStringLiteral("tafsirReaderActions"));
     top->addWidget(m_bookmarkButton, 0, Qt::AlignTop);
@@ -145,7 +147,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
         [self] {
             if (self) self->goToRelative(-1);
         },
-        QStringLiteral("الآية السابقة"), 16, 44, kGold);
+        QCoreApplication::translate("TafsirAyahReader", "الآية السابقة"), 16, 44, kGold);
     previous->setObjectName(QStringLiteral("tafsirReaderPrevious"));
     bar->addWidget(previous);
     auto* position = new TapTarget([self] {
@@ -172,7 +174,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
         [self] {
             if (self) self->goToRelative(1);
         },
-        QStringLiteral("الآية التالية"), 16, 44, kGold);
+        QCoreApplication::translate("TafsirAyahReader", "الآية التالية"), 16, 44, kGold);
     next->setObjectName(QStringLiteral("tafsirReaderNext"));
     bar->addWidget(next);
     auto* settings = new AdaptiveIconButton(
@@ -180,7 +182,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
         [self] {
             if (self) self->openSettings();
         },
-        QStringLiteral("إعدادات القراءة"), 16, 44, kGold);
+        QCoreApplication::translate("TafsirAyahReader", "إعدادات القراءة"), 16, 44, kGold);
     settings->setObjectName(QStringLiteral("tafsirReaderSettings"));
     bar->addWidget(settings);
     barOuter->addWidget(barRow, 4);
@@ -321,7 +323,8 @@ void TafsirAyahReader::refreshChrome() {
         QFontMetrics(m_positionLabel->font()).elidedText(entry.positionLabel(), Qt::ElideRight, 360));
     m_positionLabel->setPalette(pp);
     const bool saved = m_bookmarks.contains(entry.ayah.id);
-    const QString label = saved ? QStringLiteral("إزالة الحفظ") : QStringLiteral("حفظ الآية");
+    const QString label = saved ? QCoreApplication::translate("TafsirAyahReader", "إزالة الحفظ")
+                                : QCoreApplication::translate("TafsirAyahReader", "حفظ الآية");
     m_bookmarkButton->setProperty("bookmarked", saved);
     m_bookmarkButton->setProperty("bookmarkSymbol",
                                   saved ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
@@ -404,8 +407,10 @@ void TafsirAyahReader::goToRelative(int delta) {
     if (!m_data) return;
     const int target = m_current + delta;
     if (target < 0 || target >= m_data->entries.size()) {
-        AppToast::show(this, delta < 1 ? QStringLiteral("هذه أول آية") : QStringLiteral("هذه آخر آية"), kInfo,
-                       AppToastOptions{.duration = std::chrono::milliseconds(1150)});
+        AppToast::show(this,
+                       delta < 1 ? QCoreApplication::translate("TafsirAyahReader", "هذه أول آية")
+                                 : QCoreApplication::translate("TafsirAyahReader", "هذه آخر آية"),
+                       kInfo, AppToastOptions{.duration = std::chrono::milliseconds(1150)});
         return;
     }
     startDetached(jumpTo(target));
@@ -437,7 +442,9 @@ void TafsirAyahReader::toggleBookmark() {
         if (saved != marks->isSaved(place.id())) co_await marks->toggle(place);
     };
     startDetached(follow(&marks, place, saved));
-    AppToast::show(this, saved ? QStringLiteral("تم حفظ الآية") : QStringLiteral("تم إزالة الحفظ"),
+    AppToast::show(this,
+                   saved ? QCoreApplication::translate("TafsirAyahReader", "تم حفظ الآية")
+                         : QCoreApplication::translate("TafsirAyahReader", "تم إزالة الحفظ"),
                    saved ? faSolid(0xF02E) : faRegular(0xF02E));
 }
 
@@ -446,7 +453,7 @@ void TafsirAyahReader::copyCurrent() {
     const TafsirReadingEntry& entry = m_data->entries.at(m_current);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(tafsirEntryShareText(entry, m_book.titleAr, quranTextFor(entry).text));
-    AppToast::show(this, QStringLiteral("تم نسخ التفسير"), faRegular(0xF0C5),
+    AppToast::show(this, QCoreApplication::translate("TafsirAyahReader", "تم نسخ التفسير"), faRegular(0xF0C5),
                    AppToastOptions{.duration = std::chrono::milliseconds(1200)});
 }
 
@@ -513,7 +520,7 @@ QCoro::Task<void> TafsirAyahReader::runSwitchBook() {
     if (!loaded || loaded->entries.isEmpty()) {
         m_busy = false;
         m_busyLayer->hide();
-        AppToast::show(this, QStringLiteral("تعذّر فتح هذا التفسير"), kInfo);
+        AppToast::show(this, QCoreApplication::translate("TafsirAyahReader", "تعذّر فتح هذا التفسير"), kInfo);
         co_return;
     }
     m_book = *chosen;

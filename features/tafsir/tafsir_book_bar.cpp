@@ -6,6 +6,7 @@
 #include "features/tafsir/tafsir_ui.h"
 #include "features/tafsir/tafsir_book_switcher.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -57,7 +58,7 @@ TafsirBookBar::TafsirBookBar(const LibraryBook& book, std::function<void()> onTa
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(10, 4, 10, 4);
     pillRow->setSpacing(6);
-    pillRow->addWidget(text(QStringLiteral("تغيير"), 13, 700, AppColors::gold()));
+    pillRow->addWidget(text(QCoreApplication::translate("TafsirBookBar", "تغيير"), 13, 700, AppColors::gold()));
     pillRow->addWidget(new FaIcon(faSolid(0xF078), 9, AppColors::gold()));
     row->addWidget(pill, 0, Qt::AlignVCenter);
     tafsir_ui::passPressesThrough(this);

@@ -18,6 +18,7 @@
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/assets/asset_bundle.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -201,7 +202,7 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("اختر التفسير"));
+    auto* title = new QLabel(QCoreApplication::translate("TafsirBookSwitcher", "اختر التفسير"));
     title->setFont(bodyFont(20, 600));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -224,7 +225,7 @@ TafsirBookSwitcherSheet::TafsirBookSwitcherSheet(QList<LibraryBook> books, QStri
             if (self) SmoothDraggableSheet::close(self, id);
         }));
     }
-    auto* more = new QPushButton(QStringLiteral("تفاسير أخرى للتنزيل"));
+    auto* more = new QPushButton(QCoreApplication::translate("TafsirBookSwitcher", "تفاسير أخرى للتنزيل"));
     more->setObjectName(QStringLiteral("tafsirMoreBooks"));
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);

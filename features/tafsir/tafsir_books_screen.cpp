@@ -18,6 +18,7 @@
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/assets/asset_bundle.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -197,8 +198,8 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     m_scroll = new SliverScrollPage(this);
     outer->addWidget(m_scroll);
     auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42);
-    m_scroll->setHeader(
-        new GradientSliverAppBar(GradientSliverAppBar::Options{.title = QStringLiteral("التفاسير"), .leading = back}));
+    m_scroll->setHeader(new GradientSliverAppBar(GradientSliverAppBar::Options{
+        .title = QCoreApplication::translate("TafsirBooksScreen", "التفاسير"), .leading = back}));
     const AppTheme& theme = AppTheme::of(this);
 
     m_spinner = new QWidget;
@@ -219,14 +220,14 @@ TafsirBooksScreen::TafsirBooksScreen(std::shared_ptr<LibraryRepository> reposito
     fieldRow->addWidget(m_magnifier);
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("tafsirBooksSearch"));
-    m_field->setPlaceholderText(QStringLiteral("ابحث عن تفسير..."));
+    m_field->setPlaceholderText(QCoreApplication::translate("TafsirBooksScreen", "ابحث عن تفسير..."));
     m_field->setFrame(false);
     m_field->setLayoutDirection(Qt::RightToLeft);
     m_field->setFont(bodyFont(15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     fieldRow->addWidget(m_field, 1);
     auto* clear = new AdaptiveIconButton(
-        faSolid(0xF00D), [this] { m_field->clear(); }, QStringLiteral("مسح"), 12, 28);
+        faSolid(0xF00D), [this] { m_field->clear(); }, QCoreApplication::translate("TafsirBooksScreen", "مسح"), 12, 28);
     clear->setObjectName(QStringLiteral("tafsirBooksClear"));
     m_clear = clear;
     fieldRow->addWidget(clear);
@@ -304,8 +305,9 @@ void TafsirBooksScreen::rebuild() {
     if (books.isEmpty()) {
         // An empty list without a query means no book at all, not a search
         // that found nothing.
-        auto* none = new QLabel(m_query.trimmed().isEmpty() ? tafsir_ui::noTafsirBooksText()
-                                                            : QStringLiteral("لا توجد نتائج مطابقة."));
+        auto* none = new QLabel(m_query.trimmed().isEmpty()
+                                    ? tafsir_ui::noTafsirBooksText()
+                                    : QCoreApplication::translate("TafsirBooksScreen", "لا توجد نتائج مطابقة."));
         none->setObjectName(QStringLiteral("tafsirBooksEmpty"));
         none->setFont(bodyFont(15));
         none->setAlignment(Qt::AlignCenter);

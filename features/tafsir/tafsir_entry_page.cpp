@@ -11,6 +11,7 @@
 #include "features/tafsir/tafsir_book_bar.h"
 #include "features/tafsir/tafsir_ui.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -124,7 +125,8 @@ void TafsirEntryPage::rebuild() {
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(18, 14, 18, 18);
     cardColumn->setSpacing(8);
-    cardColumn->addWidget(tafsir_ui::label(entry.spans() ? QStringLiteral("نص الآيات") : QStringLiteral("نص الآية"),
+    cardColumn->addWidget(tafsir_ui::label(entry.spans() ? QCoreApplication::translate("TafsirEntryPage", "نص الآيات")
+                                                         : QCoreApplication::translate("TafsirEntryPage", "نص الآية"),
                                            12.5, 700, kGold, false));
     const QString quran = c.quran.text.trimmed();
     const QString shown = quran.isEmpty() ? QStringLiteral("...") : quran;
@@ -166,11 +168,17 @@ void TafsirEntryPage::rebuild() {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
-    auto* copy = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("نسخ"), .glyph = faRegular(0xF0C5), .onPressed = c.onCopy, .subtle = true});
+    auto* copy =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QCoreApplication::translate("TafsirEntryPage", "نسخ"),
+                                                   .glyph = faRegular(0xF0C5),
+                                                   .onPressed = c.onCopy,
+                                                   .subtle = true});
     copy->setObjectName(QStringLiteral("tafsirCopy"));
-    auto* share = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("مشاركة"), .glyph = faSolid(0xF1E0), .onPressed = c.onShare, .prominent = true});
+    auto* share =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QCoreApplication::translate("TafsirEntryPage", "مشاركة"),
+                                                   .glyph = faSolid(0xF1E0),
+                                                   .onPressed = c.onShare,
+                                                   .prominent = true});
     share->setObjectName(QStringLiteral("tafsirShare"));
     actions->addWidget(copy, 1);
     actions->addWidget(share, 1);

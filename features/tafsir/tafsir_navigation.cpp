@@ -16,6 +16,7 @@
 #include "features/tafsir/tafsir_reader_screen.h"
 #include "features/tafsir/tafsir_ui.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,7 @@ QWidget* choicesSheet(const QList<LibraryBook>& books, SheetScrollController* co
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(8);
-    QLabel* title = tafsir_ui::label(QStringLiteral("اختر التفسير"), 20, 600);
+    QLabel* title = tafsir_ui::label(QCoreApplication::translate("TafsirNavigation", "اختر التفسير"), 20, 600);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* scroll = new QScrollArea;
@@ -69,7 +70,7 @@ QWidget* choicesSheet(const QList<LibraryBook>& books, SheetScrollController* co
                                                  if (self) SmoothDraggableSheet::close(self, id);
                                              }));
     }
-    auto* more = new QPushButton(QStringLiteral("تفاسير أخرى للتنزيل"));
+    auto* more = new QPushButton(QCoreApplication::translate("TafsirNavigation", "تفاسير أخرى للتنزيل"));
     more->setObjectName(QStringLiteral("tafsirChoicesMore"));
     more->setFlat(true);
     more->setCursor(Qt::PointingHandCursor);

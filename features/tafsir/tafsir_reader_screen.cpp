@@ -23,6 +23,7 @@
 #include "features/tafsir/tafsir_reader_sheets.h"
 #include "features/tafsir/tafsir_ui.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -133,22 +134,23 @@ QWidget* TafsirReaderScreen::appBar(bool withActions) {
     options.leading = new GlassBackButton({}, 42);
     if (withActions) {
         QPointer<TafsirReaderScreen> self(this);
-        QList<AdaptiveIconButtonGroupItem> items{{.glyph = faSolid(0xF002),
-                                                  .systemSymbol = QStringLiteral("magnifyingglass"),
-                                                  .onPressed =
-                                                      [self] {
-                                                          if (self) self->openSearch();
-                                                      },
-                                                  .label = QStringLiteral("بحث في التفسير"),
-                                                  .glyphSize = 16},
-                                                 {.glyph = faRegular(0xF02E),
-                                                  .systemSymbol = QStringLiteral("bookmark"),
-                                                  .onPressed =
-                                                      [self] {
-                                                          if (self) self->openBookmarks();
-                                                      },
-                                                  .label = QStringLiteral("محفوظات التفسير"),
-                                                  .glyphSize = 16}};
+        QList<AdaptiveIconButtonGroupItem> items{
+            {.glyph = faSolid(0xF002),
+             .systemSymbol = QStringLiteral("magnifyingglass"),
+             .onPressed =
+                 [self] {
+                     if (self) self->openSearch();
+                 },
+             .label = QCoreApplication::translate("TafsirReaderScreen", "بحث في التفسير"),
+             .glyphSize = 16},
+            {.glyph = faRegular(0xF02E),
+             .systemSymbol = QStringLiteral("bookmark"),
+             .onPressed =
+                 [self] {
+                     if (self) self->openBookmarks();
+                 },
+             .label = QCoreApplication::translate("TafsirReaderScreen", "محفوظات التفسير"),
+             .glyphSize = 16}};
         auto* group = new AdaptiveSegmentedIconActionGroup(items, 96, 40, 16);
         group->setObjectName(QStringLiteral("tafsirIndexActions"));
         options.actions = {group};
@@ -269,10 +271,12 @@ void TafsirReaderScreen::buildIndex() {
         if (self) self->switchBook();
     }));
     column->addSpacing(22);
-    column->addWidget(tafsir_ui::label(QStringLiteral("فهرس السور"), 24, 800, theme.onSurface));
+    column->addWidget(
+        tafsir_ui::label(QCoreApplication::translate("TafsirReaderScreen", "فهرس السور"), 24, 800, theme.onSurface));
     column->addSpacing(6);
-    column->addWidget(tafsir_ui::label(QStringLiteral("اختر سورة لقراءة تفسيرها من أول آية."), 14, 400,
-                                       withOpacity(theme.onSurface, 0.66)));
+    column->addWidget(
+        tafsir_ui::label(QCoreApplication::translate("TafsirReaderScreen", "اختر سورة لقراءة تفسيرها من أول آية."), 14,
+                         400, withOpacity(theme.onSurface, 0.66)));
     column->addSpacing(4);
     QLabel* count = tafsir_ui::label(formatNumber(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
                                          formatNumber(data.totalMushafAyahs()) + QStringLiteral(" آية"),
@@ -281,7 +285,7 @@ void TafsirReaderScreen::buildIndex() {
     column->addWidget(count);
     if (!data.entries.isEmpty()) {
         column->addSpacing(14);
-        auto* resume = new QPushButton(QStringLiteral("أكمل القراءة"));
+        auto* resume = new QPushButton(QCoreApplication::translate("TafsirReaderScreen", "أكمل القراءة"));
         resume->setObjectName(QStringLiteral("tafsirResume"));
         resume->setCursor(Qt::PointingHandCursor);
         resume->setFont(bodyFont(15, 700));

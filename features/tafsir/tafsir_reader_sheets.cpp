@@ -12,6 +12,7 @@
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/tafsir/tafsir_ui.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,9 +103,9 @@ QList<int> tafsirBookmarkedEntries(const TafsirReaderData& data, const QSet<QStr
 }
 
 QString tafsirLineSpacingText(double scale) {
-    if (scale < 0.96) return QStringLiteral("مضغوط");
-    if (scale > 1.04) return QStringLiteral("مريح");
-    return QStringLiteral("عادي");
+    if (scale < 0.96) return QCoreApplication::translate("TafsirReaderSheets", "مضغوط");
+    if (scale > 1.04) return QCoreApplication::translate("TafsirReaderSheets", "مريح");
+    return QCoreApplication::translate("TafsirReaderSheets", "عادي");
 }
 
 QString tafsirFontScaleText(double scale) {
@@ -336,14 +337,17 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
     auto typed = std::make_shared<QString>();
     options.scrollableBuilder = [data, typed](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("tafsirIndexSheet"), QStringLiteral("فهرس التفسير"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("tafsirIndexSheet"),
+                                   QCoreApplication::translate("TafsirReaderSheets", "فهرس التفسير"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(
-            searchField(QStringLiteral("ابحث بسورة أو رقم آية..."), QStringLiteral("tafsirIndexSearch"), &field));
+        column->addWidget(searchField(QCoreApplication::translate("TafsirReaderSheets", "ابحث بسورة أو رقم آية..."),
+                                      QStringLiteral("tafsirIndexSearch"), &field));
         const QList<TafsirSheetRow> surahs = tafsirSurahRows(*data);
         const QList<TafsirSheetRow> entries = tafsirEntryRows(*data);
-        SheetList lists[2] = {sheetList(QStringLiteral("tafsirIndexSurahs"), QStringLiteral("لا توجد سور مطابقة")),
-                              sheetList(QStringLiteral("tafsirIndexEntries"), QStringLiteral("لا توجد آيات مطابقة"))};
+        SheetList lists[2] = {sheetList(QStringLiteral("tafsirIndexSurahs"),
+                                        QCoreApplication::translate("TafsirReaderSheets", "لا توجد سور مطابقة")),
+                              sheetList(QStringLiteral("tafsirIndexEntries"),
+                                        QCoreApplication::translate("TafsirReaderSheets", "لا توجد آيات مطابقة"))};
         auto* stackHost = new QWidget;
         auto* stack = new QStackedLayout(stackHost);
         stack->addWidget(lists[0].host);
@@ -351,7 +355,8 @@ QCoro::Task<std::optional<int>> showTafsirIndexSheet(QWidget* context, std::shar
         // The surah list moves with the sheet; the entry list scrolls alone.
         if (controller) controller->attach(lists[0].list);
         auto* tabs = new AdaptiveSegmentedControl(
-            AdaptiveSegmentedControl::Options{.labels = {QStringLiteral("السور"), QStringLiteral("الآيات")},
+            AdaptiveSegmentedControl::Options{.labels = {QCoreApplication::translate("TafsirReaderSheets", "السور"),
+                                                         QCoreApplication::translate("TafsirReaderSheets", "الآيات")},
                                               .onChanged = [stack](int i) { stack->setCurrentIndex(i); },
                                               .selectedFill = QColor(197, 160, 89, 46),
                                               .selectedLabelColor = kGold});
@@ -377,10 +382,11 @@ QCoro::Task<std::optional<int>> showTafsirSearchSheet(QWidget* context, std::sha
     auto typed = std::make_shared<QString>();
     options.scrollableBuilder = [data, typed](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("tafsirSearchSheet"), QStringLiteral("بحث في التفسير"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("tafsirSearchSheet"),
+                                   QCoreApplication::translate("TafsirReaderSheets", "بحث في التفسير"), &column);
         QLineEdit* field = nullptr;
-        column->addWidget(
-            searchField(QStringLiteral("ابحث في نص التفسير..."), QStringLiteral("tafsirSearchField"), &field));
+        column->addWidget(searchField(QCoreApplication::translate("TafsirReaderSheets", "ابحث في نص التفسير..."),
+                                      QStringLiteral("tafsirSearchField"), &field));
         SheetList results = sheetList(QStringLiteral("tafsirSearchResults"), QString());
         if (controller) controller->attach(results.list);
         column->addWidget(results.host, 1);
@@ -390,7 +396,8 @@ QCoro::Task<std::optional<int>> showTafsirSearchSheet(QWidget* context, std::sha
             results.fill(entryTiles(*data, tafsirSearchResults(*data, q),
                                     [q](const QString& t) { return tafsirSearchSnippet(t, q); }),
                          false);
-            results.empty->setText(q.isEmpty() ? QStringLiteral("ابدأ بكتابة كلمة") : QStringLiteral("لا توجد نتائج"));
+            results.empty->setText(q.isEmpty() ? QCoreApplication::translate("TafsirReaderSheets", "ابدأ بكتابة كلمة")
+                                               : QCoreApplication::translate("TafsirReaderSheets", "لا توجد نتائج"));
         };
         field->setText(*typed);
         QObject::connect(field, &QLineEdit::textChanged, sheet, refresh);
@@ -407,7 +414,8 @@ QCoro::Task<std::optional<int>> showTafsirBookmarksSheet(QWidget* context, std::
     AdaptiveSheetOptions options;
     options.scrollableBuilder = [data, bookmarks](QWidget*, SheetScrollController* controller) -> QWidget* {
         QVBoxLayout* column = nullptr;
-        QWidget* sheet = sheetBody(QStringLiteral("tafsirBookmarksSheet"), QStringLiteral("محفوظات التفسير"), &column);
+        QWidget* sheet = sheetBody(QStringLiteral("tafsirBookmarksSheet"),
+                                   QCoreApplication::translate("TafsirReaderSheets", "محفوظات التفسير"), &column);
         const QList<int> marked = tafsirBookmarkedEntries(*data, bookmarks);
         if (marked.isEmpty()) {
             auto* empty = new QWidget;
@@ -415,11 +423,12 @@ QCoro::Task<std::optional<int>> showTafsirBookmarksSheet(QWidget* context, std::
             auto* emptyColumn = new QVBoxLayout(empty);
             emptyColumn->addStretch(1);
             emptyColumn->addWidget(new FaIcon(faSolid(0xF02E), 40, kGold), 0, Qt::AlignHCenter);
-            QLabel* title = label(QStringLiteral("لا توجد آيات محفوظة"), 16, 700);
+            QLabel* title = label(QCoreApplication::translate("TafsirReaderSheets", "لا توجد آيات محفوظة"), 16, 700);
             title->setAlignment(Qt::AlignCenter);
             emptyColumn->addWidget(title);
-            QLabel* body = label(QStringLiteral("اضغط علامة الحفظ أثناء قراءة الآية لإضافتها هنا."), 13, 400,
-                                 AppColors::mutedTextFor(AppTheme::of(nullptr).dark));
+            QLabel* body = label(
+                QCoreApplication::translate("TafsirReaderSheets", "اضغط علامة الحفظ أثناء قراءة الآية لإضافتها هنا."),
+                13, 400, AppColors::mutedTextFor(AppTheme::of(nullptr).dark));
             body->setAlignment(Qt::AlignCenter);
             emptyColumn->addWidget(body);
             emptyColumn->addStretch(2);
@@ -463,9 +472,11 @@ ScaleControl scaleControl(const QString& title, const QString& name, std::functi
     out.value->setObjectName(name + QStringLiteral("Value"));
     line->addWidget(out.value);
     line->addStretch(1);
-    out.down = new AdaptiveIconButton(faSolid(0xF068), std::move(down), QStringLiteral("تصغير"), 14, 40);
+    out.down = new AdaptiveIconButton(faSolid(0xF068), std::move(down),
+                                      QCoreApplication::translate("TafsirReaderSheets", "تصغير"), 14, 40);
     out.down->setObjectName(name + QStringLiteral("Down"));
-    out.up = new AdaptiveIconButton(faSolid(0xF067), std::move(up), QStringLiteral("تكبير"), 14, 40);
+    out.up = new AdaptiveIconButton(faSolid(0xF067), std::move(up),
+                                    QCoreApplication::translate("TafsirReaderSheets", "تكبير"), 14, 40);
     out.up->setObjectName(name + QStringLiteral("Up"));
     line->addWidget(out.down);
     line->addWidget(out.up);
@@ -494,7 +505,7 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
         handle->setAttribute(Qt::WA_StyledBackground);
         handle->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.45); border-radius: 2px;"));
         column->addWidget(handle, 0, Qt::AlignHCenter);
-        column->addWidget(label(QStringLiteral("العرض"), 18, 700));
+        column->addWidget(label(QCoreApplication::translate("TafsirReaderSheets", "العرض"), 18, 700));
         auto refresh = std::make_shared<std::function<void()>>();
         auto apply = [shown, refresh, changed](const ReaderDisplaySettings& next) {
             *shown = next;
@@ -502,10 +513,10 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
             if (changed) changed(next);
         };
         ScaleControl size = scaleControl(
-            QStringLiteral("حجم النص"), QStringLiteral("tafsirFontScale"),
+            QCoreApplication::translate("TafsirReaderSheets", "حجم النص"), QStringLiteral("tafsirFontScale"),
             [shown, apply] { apply(shown->stepped(-1)); }, [shown, apply] { apply(shown->stepped(1)); });
         ScaleControl spacing = scaleControl(
-            QStringLiteral("تباعد السطور"), QStringLiteral("tafsirLineSpacing"),
+            QCoreApplication::translate("TafsirReaderSheets", "تباعد السطور"), QStringLiteral("tafsirLineSpacing"),
             [shown, apply] { apply(shown->copyWith(std::nullopt, shown->lineHeightScale - 0.04)); },
             [shown, apply] { apply(shown->copyWith(std::nullopt, shown->lineHeightScale + 0.04)); });
         column->addWidget(size.row);
@@ -513,7 +524,7 @@ QCoro::Task<void> showTafsirSettingsSheet(QWidget* context, ReaderDisplaySetting
         auto* justifyRow = new QWidget;
         auto* justifyLine = new QHBoxLayout(justifyRow);
         justifyLine->setContentsMargins(14, 4, 10, 4);
-        justifyLine->addWidget(label(QStringLiteral("ضبط المحاذاة"), 15, 600), 1);
+        justifyLine->addWidget(label(QCoreApplication::translate("TafsirReaderSheets", "ضبط المحاذاة"), 15, 600), 1);
         auto* toggle = new AdaptiveSwitch(
             AdaptiveSwitch::Options{.value = shown->justifyText, .onChanged = [shown, apply](bool on) {
                                         apply(shown->copyWith(std::nullopt, std::nullopt, on));

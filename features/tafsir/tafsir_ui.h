@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -13,10 +14,12 @@ namespace tafsir_ui {
 inline const QColor kGold = QColor(0xC5, 0xA0, 0x59);
 
 // What every tafsir view says when no tafsir book is on this computer.
-inline QString noTafsirBooksText() { return QStringLiteral("كتب التفسير غير مثبّتة على هذا الجهاز."); }
+inline QString noTafsirBooksText() {
+    return QCoreApplication::translate("TafsirUi", "كتب التفسير غير مثبّتة على هذا الجهاز.");
+}
 // A listed book whose text does not read here is no answer about the ayah.
 inline QString tafsirBookNotInstalledText(const QString& title) {
-    return QStringLiteral("«%1» غير مثبّت على هذا الجهاز.").arg(title);
+    return QCoreApplication::translate("TafsirUi", "«%1» غير مثبّت على هذا الجهاز.").arg(title);
 }
 
 // A label in the interface face; an invalid colour keeps the palette's.

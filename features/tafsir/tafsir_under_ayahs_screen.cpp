@@ -25,6 +25,7 @@
 #include "features/tafsir/tafsir_navigation.h"
 #include "features/tafsir/tafsir_ui.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -128,7 +129,7 @@ TafsirUnderAyahsScreen::TafsirUnderAyahsScreen(std::shared_ptr<LibraryRepository
     auto* packsRow = new QHBoxLayout;
     packsRow->addStretch(1);
     packsRow->addWidget(new FaIcon(faSolid(0xF019), 14, kGold));
-    auto* packs = new QPushButton(QStringLiteral("تفاسير أخرى للتنزيل"));
+    auto* packs = new QPushButton(QCoreApplication::translate("TafsirUnderAyahsScreen", "تفاسير أخرى للتنزيل"));
     packs->setObjectName(QStringLiteral("tafsirUnderPacks"));
     packs->setFlat(true);
     packs->setCursor(Qt::PointingHandCursor);
