@@ -218,7 +218,8 @@ TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
     EXPECT_EQ(wards->at(1).firstPage, wards->at(0).lastPage + 1) << "the juz follow one another";
 
     QuranController& quran = Registry::instance().find<QuranController>();
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !quran.surahsLoading.value(); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return !quran.surahsLoading.value() && quran.currentSurahNumber.value() > 0; }, 10000));
     awaitTask(quran.navigateToPage(1));
     app.resize(480, 860);  // one page at a time
     router.push(QStringLiteral("/quran/mushaf"));

@@ -25,7 +25,10 @@ const QString kShots = QStringLiteral("quran_index");
 QuranController& quran() { return Registry::instance().find<QuranController>(); }
 
 bool quranReady() {
-    const bool ready = AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
+    // The list alone is not enough: the saved page is restored after it, and a
+    // move made before that is overwritten.
+    const bool ready = AssembledApp::waitFor(
+        [] { return !quran().surahsLoading.value() && quran().currentSurahNumber.value() > 0; }, 10000);
     AssembledApp::pump(100);
     return ready;
 }

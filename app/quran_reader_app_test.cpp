@@ -46,7 +46,10 @@ QuranController& quran() { return Registry::instance().find<QuranController>(); 
 // The position is restored once the surahs are in; moves made before that
 // would be overtaken by the restore.
 bool quranReady() {
-    const bool ready = AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000);
+    // The list alone is not enough: the saved page is restored after it, and a
+    // move made before that is overwritten.
+    const bool ready = AssembledApp::waitFor(
+        [] { return !quran().surahsLoading.value() && quran().currentSurahNumber.value() > 0; }, 10000);
     AssembledApp::pump(100);
     return ready;
 }

@@ -163,7 +163,8 @@ TEST(QuranReaderToolsApp, TheSearchBarFindsAVerseAndTheStepperWalksTheResults) {
 TEST(QuranReaderToolsApp, ASearchFromElsewhereReplacesItselfWithTheReaderAndEscapeCloses) {
     AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
     ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(AssembledApp::waitFor([] { return !quran().surahsLoading.value(); }, 10000));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [] { return !quran().surahsLoading.value() && quran().currentSurahNumber.value() > 0; }, 10000));
     app.router().push(QStringLiteral("/quran/search"));
     auto* search = shown<QuranSearchScreen>(app);
     ASSERT_TRUE(search);
