@@ -1,33 +1,14 @@
 #include "core/prayer/prayer_time_model.h"
 
 #include "platform/base/errors.h"
+#include "platform/sqlite/sql_row_fields.h"
 
 namespace {
 
-bool isInteger(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-int intColumn(const QVariantMap& row, const char* name) {
-    const QVariant v = row.value(QString::fromLatin1(name));
-    if (!isInteger(v))
-        throw StateError(QStringLiteral("prayer_times column %1 is not an integer").arg(QLatin1String(name)));
-    return v.toInt();
-}
-
-QString textColumn(const QVariantMap& row, const char* name) {
-    const QVariant v = row.value(QString::fromLatin1(name));
-    if (v.typeId() != QMetaType::QString)
-        throw StateError(QStringLiteral("prayer_times column %1 is not text").arg(QLatin1String(name)));
-    return v.toString();
+SqlRowFields fieldsOf(const QVariantMap& row) {
+    return SqlRowFields(row, [](const QString& column, const char* expected) {
+        throw StateError(QStringLiteral("prayer_times column %1 is not %2").arg(column, QLatin1String(expected)));
+    });
 }
 
 }  // namespace
@@ -58,16 +39,17 @@ QString notificationLabel(PrayerName prayer, const QDate& date) {
 }
 
 PrayerTimeModel PrayerTimeModel::fromMap(const QVariantMap& row, const PrayerOffsets& offsets) {
-    intColumn(row, "city_id");  // required, not kept
+    const SqlRowFields fields = fieldsOf(row);
+    fields.requiredInt(QStringLiteral("city_id"));  // required, not kept
     PrayerTimeModel m;
-    m.month = intColumn(row, "month");
-    m.day = intColumn(row, "day");
-    m.fajr = textColumn(row, "fajr");
-    m.shurouq = textColumn(row, "shurouq");
-    m.dhuhr = textColumn(row, "dhuhr");
-    m.asr = textColumn(row, "asr");
-    m.maghrib = textColumn(row, "maghrib");
-    m.isha = textColumn(row, "isha");
+    m.month = static_cast<int>(fields.requiredInt(QStringLiteral("month")));
+    m.day = static_cast<int>(fields.requiredInt(QStringLiteral("day")));
+    m.fajr = fields.requiredText(QStringLiteral("fajr"));
+    m.shurouq = fields.requiredText(QStringLiteral("shurouq"));
+    m.dhuhr = fields.requiredText(QStringLiteral("dhuhr"));
+    m.asr = fields.requiredText(QStringLiteral("asr"));
+    m.maghrib = fields.requiredText(QStringLiteral("maghrib"));
+    m.isha = fields.requiredText(QStringLiteral("isha"));
     m.offsetFajr = offsets.value(offsetKey(PrayerName::fajr), 0);
     m.offsetShurouq = offsets.value(offsetKey(PrayerName::shurouq), 0);
     m.offsetDhuhr = offsets.value(offsetKey(PrayerName::dhuhr), 0);
