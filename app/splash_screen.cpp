@@ -1,6 +1,7 @@
 #include "app/splash_screen.h"
 
 #include "app/app_whats_new.h"
+#include "ui/widgets/text_colour.h"
 
 #include "app/latch.h"
 #include "app/startup_marks.h"
@@ -229,9 +230,7 @@ void SplashScreen::showEvent(QShowEvent* event) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, dark ? Qt::black : Qt::white);
     setPalette(pal);
-    QPalette namePal = m_name->palette();
-    namePal.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-    m_name->setPalette(namePal);
+    setTextColour(m_name, dark ? Qt::white : Qt::black);
     if (m_entrance->state() != QAbstractAnimation::Running && m_entrance->currentTime() == 0) {
         QPointer<SplashScreen> self(this);
         QMetaObject::invokeMethod(

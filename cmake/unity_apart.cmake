@@ -74,16 +74,6 @@ set(SABELUNE_UNITY_APART
   host/host_window_test.cpp
   host/view_controller_test.cpp
 )
-# Sources that must stay objects of their own in their archive: the
-# build-time tools compile these few platform sources themselves, and the
-# test entry point must not be pulled into programs with a main of their
-# own (the benchmarks).
-list(APPEND SABELUNE_UNITY_APART
-  platform/base/atomic_file.cpp
-  platform/compress/compression.cpp
-  platform/compress/stream_codec.cpp
-  testing/test_main.cpp
-)
 foreach(src IN LISTS SABELUNE_UNITY_APART)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${src} PROPERTIES SABELUNE_UNITY_APART ON)
 endforeach()

@@ -1,5 +1,7 @@
 #include "core/khatma/khatma_progress.h"
 
+#include "platform/base/clock.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -78,6 +80,8 @@ QString khatmaDateKey(QDate date) {
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
+
+QString khatmaTodayKey() { return khatmaDateKey(Clock::get().now().toLocalTime().date()); }
 
 QDate khatmaParseDate(const QString& key) {
     const QStringList parts = key.split(u'-');

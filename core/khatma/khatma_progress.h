@@ -56,6 +56,8 @@ QList<int> khatmaPagesTurnedPast(bool jumped, int settledPage, std::optional<int
 
 // "2025-03-07": the year without leading zeros, month and day of two digits.
 QString khatmaDateKey(QDate date);
+// The key of today in the local time zone, by the program's clock.
+QString khatmaTodayKey();
 // The date of a key; throws std::invalid_argument unless it is three
 // integers joined by "-" naming a real date.
 QDate khatmaParseDate(const QString& key);

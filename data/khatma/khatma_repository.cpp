@@ -122,8 +122,6 @@ UserStoreLayout khatmaLayout() {
 
 QString nowText() { return Clock::get().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
-QString todayKey() { return khatmaDateKey(Clock::get().now().toLocalTime().date()); }
-
 }  // namespace
 
 KhatmaDayEntry KhatmaDayEntry::fromMap(const SqlRow& row) {
@@ -241,7 +239,7 @@ QCoro::Task<KhatmaModel> KhatmaRepository::createScopedKhatma(KhatmaNewPlan plan
         {QStringLiteral("daily_pages"), 0},
         {QStringLiteral("daily_thumuns"), 0},
         {QStringLiteral("duration_days"), wards.count()},
-        {QStringLiteral("start_date"), plan.startDate.value_or(todayKey())},
+        {QStringLiteral("start_date"), plan.startDate.value_or(khatmaTodayKey())},
         {QStringLiteral("completed_date"), QVariant()},
         {QStringLiteral("current_page"), plan.readThrough + 1},
         {QStringLiteral("is_active"), 1},

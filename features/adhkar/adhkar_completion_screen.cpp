@@ -9,6 +9,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/route_navigator.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -41,9 +42,7 @@ QLabel* textLine(const QString& text, const QFont& f, const QColor& color, QWidg
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    setTextColour(label, color);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_progression_picker.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
+#include "ui/widgets/text_colour.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -119,9 +120,7 @@ void AdhkarDetailScreen::changeEvent(QEvent* e) {
     if (e->type() != QEvent::PaletteChange || !m_title) return;
     // A change of theme while the reader is open: the texts take the new
     // colours, the body is built again in them.
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
-    m_title->setPalette(pal);
+    setTextColour(m_title, AppTheme::of(this).onSurface);
     if (m_shownState != QLatin1String("completed")) m_shownState.clear();
     scheduleRefresh();
 }

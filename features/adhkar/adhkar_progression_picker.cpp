@@ -13,6 +13,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -36,9 +37,7 @@ QLabel* textLabel(const QString& text, const QFont& f, const QColor& color, QWid
     auto* label = new QLabel(text, parent);
     label->setFont(f);
     label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    setTextColour(label, color);
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -168,9 +169,7 @@ AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode
     hint->setFont(interfaceFont(13, QFont::Normal));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    QPalette muted = hint->palette();
-    muted.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    hint->setPalette(muted);
+    setTextColour(hint, AppColors::mutedText(this));
     layout->addWidget(title);
     layout->addWidget(hint);
     layout->addSpacing(6);

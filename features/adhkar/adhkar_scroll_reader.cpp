@@ -10,6 +10,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar/adhkar_controller.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,9 +29,7 @@ constexpr FaGlyph kBookmarkGlyph = faRegular(0xF02E);
 QLabel* plainLabel(const QString& text, const QFont& f, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    setTextColour(label, color);
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_fit_view.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,9 +245,7 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     // Numbers read left to right: "3 / 12".
     m_counter->setText(QChar(0x2066) + formatNumber(m_options.position) + QStringLiteral(" / ") +
                        formatNumber(m_options.total) + QChar(0x2069));
-    QPalette counterPalette = m_counter->palette();
-    counterPalette.setColor(QPalette::WindowText, AppColors::accentInk(this));
-    m_counter->setPalette(counterPalette);
+    setTextColour(m_counter, AppColors::accentInk(this));
     top->addStretch(1);
     top->addWidget(m_previous);
     top->addWidget(m_counter);

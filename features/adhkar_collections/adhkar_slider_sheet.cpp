@@ -10,6 +10,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,12 +29,6 @@ constexpr FaGlyph kTextSize = faSolid(0xF031);   // font
 constexpr qreal kIconSize = 20;
 constexpr qreal kSmallIcon = 14;
 constexpr qreal kLargeIcon = 26;
-
-void paintLabel(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
 
 }  // namespace
 
@@ -173,11 +168,11 @@ void AdhkarSliderSheet::showIndex() {
         l->setFont(adhkarReaderFont(13, current ? QFont::Bold : QFont::Normal));
         // Palette changes re-enter changeEvent; only set what differs.
         const QColor want = current ? text : muted;
-        if (l->palette().color(QPalette::WindowText) != want) paintLabel(l, want);
+        if (l->palette().color(QPalette::WindowText) != want) setTextColour(l, want);
     }
     if (auto* subtitle = findChild<QLabel*>(QStringLiteral("adhkarSliderSheetSubtitle"));
         subtitle && subtitle->palette().color(QPalette::WindowText) != muted)
-        paintLabel(subtitle, muted);
+        setTextColour(subtitle, muted);
 }
 
 AdhkarSoundAndScreen::AdhkarSoundAndScreen(QWidget* parent) : QWidget(parent) {

@@ -8,6 +8,7 @@
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,9 +95,7 @@ AdhkarV2ChaptersScreen::AdhkarV2ChaptersScreen(AdhkarV2Collection collection,
     QFont font(AppFonts::interface);
     font.setPixelSize(14);
     m_empty->setFont(font);
-    QPalette pal = m_empty->palette();
-    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    m_empty->setPalette(pal);
+    setTextColour(m_empty, AppColors::mutedText(this));
     m_cardsColumn->column()->addWidget(m_empty);
 
     setLoading(true);

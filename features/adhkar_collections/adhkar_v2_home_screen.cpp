@@ -16,6 +16,7 @@
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -36,9 +37,7 @@ QLabel* label(const QString& text, QFont font, const QColor& color, Qt::Alignmen
     l->setFont(font);
     l->setAlignment(alignment);
     l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    setTextColour(l, color);
     return l;
 }
 

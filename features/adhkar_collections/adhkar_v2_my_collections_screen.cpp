@@ -10,6 +10,7 @@
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -74,9 +75,7 @@ void AdhkarV2MyCollectionsScreen::changeEvent(QEvent* event) {
 
 void AdhkarV2MyCollectionsScreen::rebuild() {
     m_rebuilding = true;
-    QPalette pal = m_hint->palette();
-    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    m_hint->setPalette(pal);
+    setTextColour(m_hint, AppColors::mutedText(this));
     m_rebuilding = false;
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {

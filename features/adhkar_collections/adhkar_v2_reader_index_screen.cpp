@@ -11,6 +11,7 @@
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,12 +44,6 @@ QLabel* label(const QString& text, int px, int weight, QWidget* parent) {
     l->setFont(adhkarReaderFont(px, weight));
     l->setWordWrap(true);
     return l;
-}
-
-void tint(QLabel* l, const QColor& c) {
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
 }
 
 // A rounded frosted surface; the current entry's is edged in gold.
@@ -88,9 +83,9 @@ QLabel* badge(const QString& text, bool accent, QWidget* parent) {
     b->setContentsMargins(8, 2, 8, 2);
     b->setObjectName(QStringLiteral("adhkarIndexBadge"));
     if (accent)
-        tint(b, AppColors::accentInk(parent));
+        setTextColour(b, AppColors::accentInk(parent));
     else
-        tint(b, AppColors::mutedText(parent));
+        setTextColour(b, AppColors::mutedText(parent));
     return b;
 }
 
@@ -135,7 +130,7 @@ AdhkarV2IndexEntryCard::AdhkarV2IndexEntryCard(Options options, QWidget* parent)
         column->addWidget(rule);
         QLabel* source = label(m_options.sourceLine, 13, QFont::DemiBold, face);
         source->setObjectName(QStringLiteral("adhkarIndexSource"));
-        tint(source, AppColors::mutedText(this));
+        setTextColour(source, AppColors::mutedText(this));
         column->addWidget(source);
     }
     setAccessibleName(QStringList{badges().join(QStringLiteral("، ")), m_options.text}.join(QStringLiteral(". ")));
@@ -237,7 +232,7 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     m_count = label(QString(), 14, QFont::Bold, header);
     m_count->setObjectName(QStringLiteral("adhkarIndexCount"));
     m_count->setWordWrap(false);
-    tint(m_count, AppColors::accentInk(this));
+    setTextColour(m_count, AppColors::accentInk(this));
     progressRow->addWidget(m_count);
     headerColumn->addLayout(progressRow);
     m_bar = new QProgressBar(header);
@@ -252,13 +247,13 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     m_hint = label(QStringLiteral("اسحب بطاقة يساراً لإزالتها من المجموعة"), 13, QFont::DemiBold, m_lane);
     m_hint->setObjectName(QStringLiteral("adhkarIndexHint"));
     m_hint->setAlignment(Qt::AlignCenter);
-    tint(m_hint, AppColors::mutedText(this));
+    setTextColour(m_hint, AppColors::mutedText(this));
     column->addWidget(m_hint);
     m_message = label(QString(), 16, QFont::DemiBold, m_lane);
     m_message->setObjectName(QStringLiteral("adhkarIndexMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setMinimumHeight(160);
-    tint(m_message, AppColors::mutedText(this));
+    setTextColour(m_message, AppColors::mutedText(this));
     column->addWidget(m_message);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(10);

@@ -30,6 +30,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "platform/base/error_text.h"
 #include "platform/wake_lock/wake_lock.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -815,9 +816,7 @@ void AdhkarV2CategoryReaderScreen::showEmpty() {
     auto* title = new QLabel(m_title);
     const AppTextStyle style = AppToolbarMetrics::browseTitle(AppTheme::of(this).onSurface);
     title->setFont(style.font());
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    title->setPalette(pal);
+    setTextColour(title, style.color);
     title->setAlignment(Qt::AlignCenter);
     title->setObjectName(QStringLiteral("adhkarV2CategoryEmptyTitle"));
     column->addWidget(new GradientToolbar(new GlassBackButton({}, 42), title, {}, 56, m_emptyPage));

@@ -15,6 +15,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "ui/widgets/pasting_plain_text_edit.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,9 +134,7 @@ AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLengt
     m_error->setObjectName(QStringLiteral("adhkarV2SheetFieldError"));
     m_error->setFont(adhkarReaderFont(13, QFont::Normal));
     m_error->setWordWrap(true);
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, QColor(0xE5, 0x39, 0x35));
-    m_error->setPalette(red);
+    setTextColour(m_error, QColor(0xE5, 0x39, 0x35));
     m_error->hide();
     column->addWidget(m_error);
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -370,9 +371,7 @@ AdhkarV2EmptyStateBlock::AdhkarV2EmptyStateBlock(FaGlyph glyph, QString message,
         line->setWordWrap(true);
         line->setAlignment(Qt::AlignCenter);
         line->setFont(interfaceFont(13));
-        QPalette pal = line->palette();
-        pal.setColor(QPalette::WindowText, AppColors::mutedText(parent ? parent : this));
-        line->setPalette(pal);
+        setTextColour(line, AppColors::mutedText(parent ? parent : this));
         column->addWidget(line);
     }
     column->addStretch(1);

@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 #include "platform/paths/app_paths.h"
+#include "ui/widgets/text_colour.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -88,9 +89,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::of(this);
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::WindowText, theme.onSurface);
-        m_label->setPalette(palette);
+        setTextColour(m_label, theme.onSurface);
         QPainter p(this);
         p.fillRect(rect(), appModalBottomSheetBarrierColor());
         p.setRenderHint(QPainter::Antialiasing);

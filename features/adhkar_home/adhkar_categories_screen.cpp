@@ -15,6 +15,7 @@
 #include "features/adhkar_home/adhkar_home_rules.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
 #include "features/tasbih/misbaha_art.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -36,9 +37,7 @@ QLabel* noResults(const QWidget* context) {
     none->setObjectName(QStringLiteral("adhkarNoResults"));
     none->setAlignment(Qt::AlignCenter);
     none->setFont(adhkarHomeFont(14, 500));
-    QPalette pal = none->palette();
-    pal.setColor(QPalette::WindowText, AppTheme::of(context).mutedText);
-    none->setPalette(pal);
+    setTextColour(none, AppTheme::of(context).mutedText);
     return none;
 }
 

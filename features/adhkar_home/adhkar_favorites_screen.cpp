@@ -13,6 +13,7 @@
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar_home/adhkar_home_rules.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -29,9 +30,7 @@ namespace {
 QLabel* label(const QString& text, const QFont& font, const QColor& color) {
     auto* l = new QLabel(text);
     l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    setTextColour(l, color);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

@@ -15,6 +15,7 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "features/asma_husna/asma_pager.h"
 #include "ui/widgets/cards/home_card.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -248,9 +249,7 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     body->setFont(studyFont(17, 400));
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::WindowText, dark ? QColor(0xF2EEE6) : QColor(0x1F2A2C));
-    body->setPalette(palette);
+    setTextColour(body, dark ? QColor(0xF2EEE6) : QColor(0x1F2A2C));
     column->addWidget(new HomeCard(body, false, 18));
     if (asmaShowsCredit(entry)) {
         column->addSpacing(8);

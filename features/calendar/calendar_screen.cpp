@@ -16,6 +16,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/screen_headers.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "ui/widgets/settings/settings_page.h"
 #include "platform/base/clock.h"
@@ -56,9 +57,7 @@ QLabel* label(const QString& content, qreal size, int weight, const QColor& colo
     f.setPixelSize(qRound(size));
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     return l;
 }
 
@@ -563,8 +562,6 @@ void CalendarScreen::resizeEvent(QResizeEvent* e) {
 void CalendarScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::PaletteChange && m_title) {
-        QPalette p = m_title->palette();
-        p.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
-        m_title->setPalette(p);
+        setTextColour(m_title, AppTheme::of(this).onSurface);
     }
 }

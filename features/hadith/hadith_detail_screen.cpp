@@ -19,6 +19,7 @@
 #include "ui/widgets/share_sheet.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/sliver_scroll_page.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/hadith/hadith_controller.h"
 #include "platform/base/observable.h"
@@ -49,8 +50,6 @@ constexpr FaGlyph kBookmark = faRegular(0xF02E);
 constexpr FaGlyph kCopy = faRegular(0xF0C5);
 constexpr FaGlyph kInfo = faSolid(0xF05A);
 
-QColor accent() { return QColor::fromRgba(AppColors::kAccentGold); }
-
 // The pill with the hadith number.
 class NumberPill : public QWidget {
 public:
@@ -63,8 +62,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withOpacity(accent(), 0.35), 1));
-        p.setBrush(withOpacity(accent(), 0.12));
+        p.setPen(QPen(withOpacity(AppColors::gold(), 0.35), 1));
+        p.setBrush(withOpacity(AppColors::gold(), 0.12));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
         p.setFont(bodyFont(14, 700));
         p.setPen(AppColors::accentInk(this));
@@ -110,7 +109,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(accent(), 0.14));
+        p.setBrush(withOpacity(AppColors::gold(), 0.14));
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), 14, 14);
         p.end();
         QLabel::paintEvent(e);
@@ -123,7 +122,7 @@ QWidget* metaRow(FaGlyph glyph, const QString& name, const QString& value, const
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(10);
-    auto* icon = new FaIcon(glyph, 14, accent());
+    auto* icon = new FaIcon(glyph, 14, AppColors::gold());
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* body = centredLabel(QStringLiteral("<b>%1: </b>%2").arg(name.toHtmlEscaped(), value.toHtmlEscaped()),
                               bodyFont(14), text, Qt::AlignLeading | Qt::AlignVCenter);
@@ -264,7 +263,7 @@ HadithDetailScreen::HadithDetailScreen(HadithController& controller, HadithModel
     next->setObjectName(QStringLiteral("hadithNext"));
     auto* settings = new AdaptiveIconButton(
         faSolid(0xF031), [this] { openSettings(); },
-        QCoreApplication::translate("HadithDetailScreen", "إعدادات القراءة"), 16, 42, accent());
+        QCoreApplication::translate("HadithDetailScreen", "إعدادات القراءة"), 16, 42, AppColors::gold());
     settings->setObjectName(QStringLiteral("hadithReadingSettings"));
     row->addWidget(previous);
     row->addWidget(m_position, 1);
@@ -370,9 +369,7 @@ void HadithDetailScreen::rebuild() {
     body->setText(QStringLiteral("<div dir=\"rtl\" align=\"justify\" style=\"line-height:%1%;\">%2</div>")
                       .arg(qRound(style.height * 100))
                       .arg(m_hadith.textAr.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
-    QPalette bodyPalette = body->palette();
-    bodyPalette.setColor(QPalette::WindowText, text);
-    body->setPalette(bodyPalette);
+    setTextColour(body, text);
     body->setProperty("plainText", m_hadith.textAr);
     cardLayout->addWidget(body);
     auto* tools = new QHBoxLayout;
@@ -416,9 +413,7 @@ void HadithDetailScreen::rebuild() {
             if (d.value) m_columnLayout->addWidget(metaRow(d.glyph, QString::fromUtf8(d.name), *d.value, text, muted));
     }
     m_position->setText(positionLabel());
-    QPalette positionPalette = m_position->palette();
-    positionPalette.setColor(QPalette::WindowText, AppColors::accentInk(this));
-    m_position->setPalette(positionPalette);
+    setTextColour(m_position, AppColors::accentInk(this));
     placeBottomBar();
 }
 

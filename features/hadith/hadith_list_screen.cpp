@@ -13,6 +13,7 @@
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/share_sheet.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/hadith/hadith_controller.h"
 #include "platform/base/observable.h"
@@ -599,9 +600,7 @@ void HadithListScreen::rebuild() {
                             ? formatNumerals(QString::number(shownCount) + QStringLiteral(" حديث • ") +
                                              QString::number(rows.sections.size()) + QStringLiteral(" باب"))
                             : formatNumerals(QString::number(shownCount) + QStringLiteral(" حديث")));
-    QPalette muted = m_subtitle->palette();
-    muted.setColor(QPalette::WindowText, AppColors::mutedTextFor(theme.dark));
-    m_subtitle->setPalette(muted);
+    setTextColour(m_subtitle, AppColors::mutedTextFor(theme.dark));
     m_index->setEnabled(!rows.sections.isEmpty());
     m_view->viewport()->update();
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "features/hadith/hadith_texts.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -77,9 +78,7 @@ QLabel* hadithLabel(const QString& text, const QFont& font, const QColor& color,
     l->setFont(font);
     l->setWordWrap(true);
     l->setAlignment(align);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -210,9 +209,7 @@ QWidget* hadithFace(FaGlyph glyph, const QString& title, const QString& body, co
     b->setFont(bodyFont(13.5));
     b->setAlignment(Qt::AlignHCenter);
     b->setWordWrap(true);
-    QPalette muted = b->palette();
-    muted.setColor(QPalette::WindowText, AppColors::mutedTextFor(AppTheme::of(parent).dark));
-    b->setPalette(muted);
+    setTextColour(b, AppColors::mutedTextFor(AppTheme::of(parent).dark));
     column->addWidget(b);
     if (action) {
         column->addSpacing(8);

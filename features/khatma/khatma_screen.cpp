@@ -29,8 +29,6 @@
 
 namespace {
 
-QString todayKey() { return khatmaDateKey(Clock::get().now().toLocalTime().date()); }
-
 QWidget* emptyState(QWidget* context, std::function<void()> create) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("khatmaEmptyState"));
@@ -255,7 +253,7 @@ QCoro::Task<void> ActiveKhatmaCard::load() {
     auto service = m_service;
     const KhatmaModel plan = m_plan;
     const int streak = co_await store->getStreak(plan.id);
-    const auto entry = co_await store->getDayEntry(plan.id, todayKey());
+    const auto entry = co_await store->getDayEntry(plan.id, khatmaTodayKey());
     KhatmaFacts facts = co_await KhatmaFacts::load(*service, plan);
     if (!self) co_return;
     m_streak = streak;

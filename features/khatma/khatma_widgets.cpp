@@ -5,6 +5,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/khatma/khatma_labels.h"
 
@@ -43,9 +44,7 @@ QLabel* khatmaText(const QString& text, qreal size, int weight, const QColor& co
     label->setFont(khatmaFont(size, weight));
     label->setWordWrap(lines != 1);
     label->setAlignment(align);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    setTextColour(label, color);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

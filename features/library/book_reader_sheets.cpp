@@ -12,6 +12,7 @@
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "features/library/book_reader_screen.h"
 #include "features/library/book_search_text.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -81,9 +82,7 @@ QLabel* label(const QString& text, qreal size, int weight, const QColor& color =
     l->setFont(bodyFont(size, weight));
     l->setWordWrap(true);
     if (color.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color);
-        l->setPalette(p);
+        setTextColour(l, color);
     }
     return l;
 }

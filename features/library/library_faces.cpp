@@ -6,6 +6,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -55,9 +56,7 @@ QWidget* libraryErrorFace(const QString& title, const QString& detail, std::func
     d->setFont(df);
     d->setAlignment(Qt::AlignHCenter);
     d->setWordWrap(true);
-    QPalette muted = d->palette();
-    muted.setColor(QPalette::WindowText, AppColors::mutedTextFor(AppTheme::of(context).dark));
-    d->setPalette(muted);
+    setTextColour(d, AppColors::mutedTextFor(AppTheme::of(context).dark));
     column->addWidget(d);
     column->addSpacing(8);
     auto* again = new AdaptiveButton(

@@ -1,5 +1,6 @@
 #include "features/library_packs/library_packs_screen.h"
 
+#include "ui/theme/color_contrast.h"
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/startup/detached_task.h"
@@ -21,6 +22,7 @@
 #include "data/library/library_repository.h"
 #include "data/quran/quran_translation_repository.h"
 #include "platform/base/observable.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -43,16 +45,9 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, const
     l->setFont(font);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
-}
-
-QColor faded(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
 }
 
 // A rounded row card; with a tap action it answers the pointer, Return and
@@ -77,7 +72,7 @@ protected:
         p.fillPath(path, theme.cardFill);
         p.setPen(QPen(hasFocus() ? QColor::fromRgba(AppColors::kAccentGold) : theme.cardBorder, hasFocus() ? 1.5 : 1));
         p.drawPath(path);
-        m_ink.paint(p, path, faded(theme.onSurface, 0.08));
+        m_ink.paint(p, path, withOpacity(theme.onSurface, 0.08));
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (m_onTap && e->button() == Qt::LeftButton) m_ink.press(e->position());
@@ -181,7 +176,7 @@ void PackProgressButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(rect()).adjusted(5, 5, -5, -5);
-    p.setPen(QPen(faded(theme.onSurface, 0.15), 3));
+    p.setPen(QPen(withOpacity(theme.onSurface, 0.15), 3));
     p.drawEllipse(ring);
     p.setPen(QPen(gold, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(ring, 90 * 16, -int(std::round(m_fraction * 360 * 16)));
@@ -348,8 +343,8 @@ QWidget* LibraryPacksScreen::builtInRow() {
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-    row->addWidget(
-        new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
+    row->addWidget(new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20,
+                              ticked ? gold : withOpacity(theme.onSurface, 0.5)));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* t = label(title, bodyFont(15, 700), theme.onSurface, QStringLiteral("libraryPackTitle"));
@@ -382,8 +377,8 @@ QWidget* LibraryPacksScreen::packRow(const LibraryPackInfo& pack, bool installed
         const bool ticked = installed && isActive(pack);
         card->setProperty("ticked", ticked);
         const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-        row->addWidget(
-            new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20, ticked ? gold : faded(theme.onSurface, 0.5)));
+        row->addWidget(new FaIcon(ticked ? faSolid(0xF058) : faRegular(0xF111), 20,
+                                  ticked ? gold : withOpacity(theme.onSurface, 0.5)));
     }
     auto* text = new QVBoxLayout;
     text->setSpacing(2);

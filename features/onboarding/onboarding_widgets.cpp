@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_widgets.h"
 
+#include "ui/theme/color_contrast.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_text_style.h"
@@ -20,11 +21,6 @@ namespace {
 const QColor kSuccess(0x2E, 0x9E, 0x5B);
 
 QColor onSurface(const QWidget* w) { return AppTheme::of(w).onSurface; }
-
-QColor faded(QColor c, qreal alpha) {
-    c.setAlphaF(alpha);
-    return c;
-}
 
 // Text painted on one line, elided, aligned to the start side of `box` (the
 // painter mirrors a leading alignment in a right-to-left widget).
@@ -167,17 +163,17 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
         fill = AppColors::gold();
         ink = QColor(0x1A, 0x14, 0x08);
     } else {
-        fill = faded(onSurface(this), dark ? 0.10 : 0.06);
+        fill = withOpacity(onSurface(this), dark ? 0.10 : 0.06);
         ink = AppColors::mutedText(this);
     }
     if (greyed) {
-        fill = faded(onSurface(this), dark ? 0.08 : 0.07);
-        ink = faded(onSurface(this), 0.38);
+        fill = withOpacity(onSurface(this), dark ? 0.08 : 0.07);
+        ink = withOpacity(onSurface(this), 0.38);
     }
     QPainterPath shape;
     shape.addRoundedRect(full, kRadius, kRadius);
     p.fillPath(shape, fill);
-    m_ink->paint(p, shape, faded(ink, 0.12));
+    m_ink->paint(p, shape, withOpacity(ink, 0.12));
     if (hasFocus()) {
         // The keyboard user needs to see which button Enter or Space presses.
         p.setPen(QPen(m_tone == OnboardingButtonTone::primary ? onSurface(this) : AppColors::gold(), 2));
@@ -251,7 +247,7 @@ void StepCounter::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(onSurface(this), AppColors::isDark(this) ? 0.16 : 0.10));
+    p.setBrush(withOpacity(onSurface(this), AppColors::isDark(this) ? 0.16 : 0.10));
     p.drawRoundedRect(track, 4, 4);
     const qreal w = track.width() * m_fraction;
     const QRectF fill = layoutDirection() == Qt::RightToLeft ? QRectF(track.right() - w, 0, w, track.height())
@@ -336,8 +332,8 @@ void LearningPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    p.setPen(QPen(faded(m_iconColor, m_dark ? 0.22 : 0.26), 1));
-    p.setBrush(faded(m_iconColor, m_dark ? 0.10 : 0.08));
+    p.setPen(QPen(withOpacity(m_iconColor, m_dark ? 0.22 : 0.26), 1));
+    p.setBrush(withOpacity(m_iconColor, m_dark ? 0.10 : 0.08));
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
     const qreal icon = m_height * 0.42;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -380,7 +376,8 @@ void PermissionResultChip::paintEvent(QPaintEvent*) {
     p.translate(-box.center());
     const QColor ink = m_success ? kSuccess : AppColors::mutedText(this);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_success ? faded(kSuccess, 0.14) : faded(onSurface(this), AppColors::isDark(this) ? 0.10 : 0.06));
+    p.setBrush(m_success ? withOpacity(kSuccess, 0.14)
+                         : withOpacity(onSurface(this), AppColors::isDark(this) ? 0.10 : 0.06));
     p.drawRoundedRect(box, OnboardingButton::kRadius, OnboardingButton::kRadius);
     p.setFont(interfaceFont(15, QFont::DemiBold));
     const QFontMetricsF fm(p.font());
@@ -420,7 +417,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
     if (m_text.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = faded(onSurface(this), 0.62);
+    const QColor ink = withOpacity(onSurface(this), 0.62);
     const QFont font = interfaceFont(13);
     const qreal lineHeight = QFontMetricsF(font).height() * 1.25;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -459,11 +456,11 @@ void PhonePreview::paintEvent(QPaintEvent*) {
     if (m_image.isNull()) {
         // A screen that has no picture yet shows its icon in the frame.
         const qreal radius = std::min(box.width(), box.height()) * 0.09;
-        p.setPen(QPen(faded(onSurface(this), dark ? 0.18 : 0.12), 1.5));
-        p.setBrush(faded(AppColors::gold(), dark ? 0.08 : 0.06));
+        p.setPen(QPen(withOpacity(onSurface(this), dark ? 0.18 : 0.12), 1.5));
+        p.setBrush(withOpacity(AppColors::gold(), dark ? 0.08 : 0.06));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
         const qreal icon = std::min(box.width(), box.height()) * 0.22;
-        FaIcon::paint(p, box, m_fallback, icon, faded(AppColors::gold(), 0.85));
+        FaIcon::paint(p, box, m_fallback, icon, withOpacity(AppColors::gold(), 0.85));
         return;
     }
     // Scaled to fit, aligned to the top centre.
@@ -475,7 +472,7 @@ void PhonePreview::paintEvent(QPaintEvent*) {
     p.setClipPath(clip);
     p.drawImage(target, m_image);
     p.setClipping(false);
-    p.setPen(QPen(faded(onSurface(this), dark ? 0.22 : 0.14), 1.5));
+    p.setPen(QPen(withOpacity(onSurface(this), dark ? 0.22 : 0.14), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(target.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
 }

@@ -13,6 +13,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/recitation_views.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -364,9 +365,7 @@ void CurrentSurahAudioPanel::refresh() {
     m_statusIcon->setColor(m_facts.broken ? error : recitationGold());
     const QString status = m_facts.sourceLine + QStringLiteral(" · ") + m_facts.statusText;
     setRecitationLabelText(m_statusText, status);
-    QPalette textPalette = m_statusText->palette();
-    textPalette.setColor(QPalette::WindowText, m_facts.broken ? error : palette.muted);
-    m_statusText->setPalette(textPalette);
+    setTextColour(m_statusText, m_facts.broken ? error : palette.muted);
 
     QuranAudioDownloadController& downloads = m_downloads;
     std::function<void()> action;

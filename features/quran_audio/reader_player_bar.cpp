@@ -11,6 +11,7 @@
 #include "features/quran_base/widgets/mini_player_progress_row.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_audio/ayah_repeat_labels.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -645,11 +646,7 @@ void ReaderPlayerBar::apply() {
     }
     m_titleText->setVisible(!m_titleGlyph);
     m_titleText->setText(c.title);
-    const auto ink = [](QLabel* label, const QColor& colour) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        label->setPalette(pal);
-    };
+    const auto ink = [](QLabel* label, const QColor& colour) { setTextColour(label, colour); };
     ink(m_titleText, m_colours.ink);
     ink(m_separator, m_colours.secondary);
     ink(m_status, m_colours.secondary);

@@ -2,6 +2,7 @@
 // the page repeat offer, the changes they make, and the surah and segment
 // pickers.
 #include "features/quran_audio/recitation_command_centre.h"
+#include "ui/widgets/text_colour.h"
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -75,9 +76,7 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
             auto* title = new QLabel;
             title->setText(*m_passage.segmentTitle);
             title->setFont(AppTextStyles::quranText(16, 1.35).font());
-            QPalette tp = title->palette();
-            tp.setColor(QPalette::WindowText, inks.ink);
-            title->setPalette(tp);
+            setTextColour(title, inks.ink);
             title->setObjectName(QStringLiteral("segmentTitle"));
             names->addWidget(title, 0, Qt::AlignTrailing);
         } else {
@@ -327,9 +326,7 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
             e.number, {QString::number(e.number), number, e.name, e.label}, [e, number, inks] {
                 auto* title = new QLabel(e.name.trimmed().isEmpty() ? e.label : e.name);
                 title->setFont(AppTextStyles::quranText(16, 1.45).font());
-                QPalette p = title->palette();
-                p.setColor(QPalette::WindowText, inks.ink);
-                title->setPalette(p);
+                setTextColour(title, inks.ink);
                 return recitation_centre::badgeRow(number, title, e.label, inks);
             }};
     }

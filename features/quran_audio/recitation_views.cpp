@@ -6,6 +6,7 @@
 #include "ui/theme/app_text_style.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/smooth_shape.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -87,9 +88,7 @@ void setRecitationLabelText(QLabel* label, const QString& text) {
 QLabel* recitationLabel(const QString& text, qreal size, int weight, const QColor& color, bool wrap) {
     QLabel* label = wrap ? new QLabel : new ElidedLabel(text);
     label->setFont(bodyFont(size, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    setTextColour(label, color);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setTextFormat(Qt::PlainText);
     label->setProperty("fullText", text);

@@ -7,6 +7,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/quran_base/names/surah_name_glyph.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -393,9 +394,7 @@ void SurahDownloadRow::rebuild() {
     } else {
         m_status->setText(status);
         m_status->setFont(bodyFont(12.5, broken ? 700 : 400));
-        QPalette pal = m_status->palette();
-        pal.setColor(QPalette::WindowText, broken ? palette.danger : palette.muted);
-        m_status->setPalette(pal);
+        setTextColour(m_status, broken ? palette.danger : palette.muted);
     }
     if (m_trailing) {
         // The old control may be the one whose click brought us here.

@@ -23,6 +23,7 @@
 #include "features/quran_audio/reciter_portrait_views.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "platform/base/errors.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,9 +45,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, cons
     l->setTextFormat(Qt::PlainText);
     // The page reads right to left, also a name that is a Latin id.
     l->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
+    setTextColour(l, colour);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
 }

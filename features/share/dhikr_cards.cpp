@@ -7,6 +7,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/share/card_app_icon.h"
 #include "features/share/card_files.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QAbstractButton>
@@ -181,9 +182,7 @@ ShareChoiceMenu::ShareChoiceMenu(ShareStudioTheme theme, QString title, QString 
     column->setSpacing(8);
     auto* heading = new QLabel(title, this);
     heading->setFont(m_theme.titleStyle.font());
-    QPalette pal = heading->palette();
-    pal.setColor(QPalette::WindowText, m_theme.ink);
-    heading->setPalette(pal);
+    setTextColour(heading, m_theme.ink);
     column->addWidget(heading);
     struct Choice {
         FaGlyph glyph;

@@ -4,6 +4,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/share/card_files.h"
 #include "features/share/share_background_art.h"
@@ -356,16 +357,8 @@ QLabel* captionLabel(const QString& text, const ShareStudioTheme& theme, QWidget
     auto* label = new QLabel(text, parent);
     const AppTextStyle style = theme.captionStyle.withWeight(700);
     label->setFont(style.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, theme.secondary);
-    label->setPalette(pal);
+    setTextColour(label, theme.secondary);
     return label;
-}
-
-void colourLabel(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 QString sliderSheet(const ShareStudioTheme& theme, bool enabled) {
@@ -465,7 +458,7 @@ void MushafCardStudio::buildScreen() {
     auto* title = new QLabel(m_title, this);
     title->setObjectName(QStringLiteral("studioTitle"));
     title->setFont(m_theme.titleStyle.font());
-    colourLabel(title, m_theme.ink);
+    setTextColour(title, m_theme.ink);
     title->setContentsMargins(20, 14, 20, 10);
     title->setTextFormat(Qt::PlainText);
     outer->addWidget(title);
@@ -665,8 +658,8 @@ void MushafCardStudio::refresh() {
     // A style sheet is parsed again whenever it is set: only on a change.
     for (auto [slider, on] : {std::pair{m_scaleSlider, true}, std::pair{m_dimSlider, dimmable}})
         if (const QString sheet = sliderSheet(m_theme, on); slider->styleSheet() != sheet) slider->setStyleSheet(sheet);
-    colourLabel(m_scaleLabel, m_theme.secondary);
-    colourLabel(m_dimLabel, dimmable ? m_theme.secondary : m_theme.tertiary);
+    setTextColour(m_scaleLabel, m_theme.secondary);
+    setTextColour(m_dimLabel, dimmable ? m_theme.secondary : m_theme.tertiary);
 
     const bool idle = m_running == Running::none;
     m_imageButton->setEnabled(idle);

@@ -3,6 +3,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,7 @@ QLabel* styledLabel(const QString& text, const AppTextStyle& style, QWidget* par
     label->setWordWrap(true);
     label->setFont(style.font());
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    label->setPalette(pal);
+    setTextColour(label, style.color);
     return label;
 }
 

@@ -17,6 +17,7 @@
 #include "features/home/dates/home_date_insight_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
 #include <QCoreApplication>
@@ -69,9 +70,7 @@ QLabel* sectionHeader(const QString& title, bool dark, QWidget* parent) {
     QFont f = fontAt(label, 12, 700);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, AppColors::mutedTextFor(dark));
-    label->setPalette(p);
+    setTextColour(label, AppColors::mutedTextFor(dark));
     label->setContentsMargins(18, 14, 18, 6);
     label->setObjectName(QStringLiteral("sectionHeader"));
     return label;

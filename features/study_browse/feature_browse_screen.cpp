@@ -11,6 +11,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/quran_repository.h"
@@ -82,9 +83,7 @@ QHBoxLayout* headerRow(BrowseFeature feature, std::function<void()> back, const 
 QLabel* countLine(bool dark) {
     auto* label = new QLabel;
     label->setFont(studyFont(11.5, 600));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, StudyPalette::of(dark).muted);
-    label->setPalette(pal);
+    setTextColour(label, StudyPalette::of(dark).muted);
     label->setObjectName(QStringLiteral("browseCount"));
     label->hide();
     return label;

@@ -5,6 +5,7 @@
 #include "ui/widgets/adaptive_dialogs.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/study_cards/study_card_text.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -26,19 +27,8 @@ QLabel* centredLabel(const QString& text, const QColor& colour, qreal size, QWid
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(AppTextStyles::bookText(size, 1.5).font());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    setTextColour(label, colour);
     return label;
-}
-
-QIcon glyphIcon(FaGlyph glyph, qreal size, const QColor& colour, qreal ratio) {
-    QPixmap pixmap(QSize(qCeil(size * ratio), qCeil(size * ratio)));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    FaIcon::paint(painter, QRectF(0, 0, size, size), glyph, size, colour);
-    return QIcon(pixmap);
 }
 
 QCoro::Task<void> startDownload(SayingsPack* pack) { co_await pack->download(); }
@@ -69,7 +59,7 @@ SayingsDownloadPanel::SayingsDownloadPanel(SayingsPack& pack, QColor accentColou
     m_button = new QPushButton(QStringLiteral("تنزيل"), this);
     m_button->setObjectName(QStringLiteral("sayingsDownload"));
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setIcon(glyphIcon(faSolid(0xF019), 14, Qt::white, devicePixelRatioF()));
+    m_button->setIcon(FaIcon::icon(faSolid(0xF019), 14, 14, Qt::white, devicePixelRatioF()));
     m_button->setStyleSheet(QStringLiteral("QPushButton { background:%1; color:white; border:none; border-radius:18px;"
                                            " padding:8px 22px; font-weight:600; }"
                                            "QPushButton:focus { outline:none; border:2px solid %2; }")

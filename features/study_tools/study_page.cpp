@@ -7,6 +7,7 @@
 #include "ui/widgets/sliver_scroll_page.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/study_tools/study_widgets.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -46,9 +47,7 @@ void StudyPage::setHeader(const QString& title, QList<QWidget*> actions) {
     label->setObjectName(QStringLiteral("studyPageTitle"));
     label->setFont(studyFont(20, 600));
     label->setTextFormat(Qt::PlainText);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, khatmaFg(this));
-    label->setPalette(p);
+    setTextColour(label, khatmaFg(this));
     label->setAccessibleName(title);
     GradientSliverAppBar::Options options;
     options.title = title;

@@ -11,6 +11,7 @@
 #include "features/support/support_ui.h"
 #include "features/support/support_video.h"
 #include "features/support/support_voice_file.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,9 +102,7 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
                 colour = kStalledOrange;
             m_status = new SupportTapLabel(shown->text, std::move(retry), this);
             m_status->setFont(style.small(11));
-            QPalette palette = m_status->palette();
-            palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
-            m_status->setPalette(palette);
+            setTextColour(m_status, QColor::fromRgba(colour));
             status->addWidget(m_status);
         } else {
             auto* clock = new FaIcon(faRegular(0xF017), 11, style.muted, this);
@@ -115,9 +114,7 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
         m_discard->setFont(FaIcon::fontFor(FaFace::solid, 11));
         m_discard->setText(faSolid(0xF00D).text());
         m_discard->setAccessibleName(QStringLiteral("احذف الرسالة"));
-        QPalette palette = m_discard->palette();
-        palette.setColor(QPalette::WindowText, style.muted);
-        m_discard->setPalette(palette);
+        setTextColour(m_discard, style.muted);
         status->addWidget(m_discard);
 
         if (const std::optional<SupportOutboxNote> note = supportOutboxNote(*m_pending, m_sendingNow)) {

@@ -1,6 +1,7 @@
 // Attaching: the attach sheet, the pickers, the size limits, and the
 // preparation of picked videos one after another.
 #include "features/support/support_screen.h"
+#include "ui/widgets/text_colour.h"
 
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
@@ -42,9 +43,7 @@ QCoro::Task<void> SupportScreen::openAttachSheet() {
                 row);
             label->setObjectName(QStringLiteral("supportAttachChoice%1").arg(i));
             label->setFont(style.body(15));
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, style.text);
-            label->setPalette(palette);
+            setTextColour(label, style.text);
             layout->addWidget(label, 1);
             column->addWidget(row);
         }

@@ -9,6 +9,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "ui/widgets/tap_target.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "data/library/library_json_data_source.h"
 #include "data/library/library_packs.h"
@@ -156,9 +157,7 @@ public:
         title->setObjectName(QStringLiteral("tafsirBookRowTitle"));
         title->setFont(bodyFont(16, 800));
         title->setText(QFontMetrics(title->font()).elidedText(book.titleAr, Qt::ElideRight, 460));
-        QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, current ? AppColors::gold() : theme.onSurface);
-        title->setPalette(tp);
+        setTextColour(title, current ? AppColors::gold() : theme.onSurface);
         texts->addWidget(title);
         const QString authorLine = tafsirAuthorLine(book);
         if (!authorLine.isEmpty()) {
@@ -167,9 +166,7 @@ public:
             author->setFont(bodyFont(13));
             author->setWordWrap(true);
             author->setMaximumHeight(QFontMetrics(author->font()).lineSpacing() * 2 + 4);
-            QPalette ap = author->palette();
-            ap.setColor(QPalette::WindowText, withOpacity(theme.onSurface, 0.58));
-            author->setPalette(ap);
+            setTextColour(author, withOpacity(theme.onSurface, 0.58));
             texts->addWidget(author);
         }
         line->addLayout(texts, 1);

@@ -17,6 +17,7 @@
 #include "data/library/library_repository.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "platform/assets/asset_bundle.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -94,9 +95,7 @@ public:
         identity->setObjectName(QStringLiteral("tafsirBookTileIdentity"));
         identity->setFont(bodyFont(12.5));
         identity->setText(QFontMetrics(identity->font()).elidedText(tafsirBookIdentity(book), Qt::ElideRight, 380));
-        QPalette ip = identity->palette();
-        ip.setColor(QPalette::WindowText, AppColors::mutedTextFor(theme.dark));
-        identity->setPalette(ip);
+        setTextColour(identity, AppColors::mutedTextFor(theme.dark));
         texts->addWidget(identity);
         texts->addStretch(1);
         row->addLayout(texts, 1);
@@ -312,9 +311,7 @@ void TafsirBooksScreen::rebuild() {
         none->setFont(bodyFont(15));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(240);
-        QPalette p = none->palette();
-        p.setColor(QPalette::WindowText, AppColors::mutedTextFor(AppTheme::of(this).dark));
-        none->setPalette(p);
+        setTextColour(none, AppColors::mutedTextFor(AppTheme::of(this).dark));
         m_rows->addWidget(none);
         return;
     }

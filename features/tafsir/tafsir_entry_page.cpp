@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_bar.h"
@@ -142,9 +143,7 @@ void TafsirEntryPage::rebuild() {
     m_quranLabel->setText(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
                               .arg(int(195 * s.lineHeightScale))
                               .arg(shown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    QPalette qp = m_quranLabel->palette();
-    qp.setColor(QPalette::WindowText, theme.onSurface);
-    m_quranLabel->setPalette(qp);
+    setTextColour(m_quranLabel, theme.onSurface);
     cardColumn->addWidget(m_quranLabel);
     column->addWidget(card);
     column->addSpacing(20);

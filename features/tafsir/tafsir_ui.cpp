@@ -1,6 +1,7 @@
 #include "features/tafsir/tafsir_ui.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -13,9 +14,7 @@ QLabel* label(const QString& text, qreal size, int weight, const QColor& color, 
     l->setFont(bodyFont(size, weight));
     l->setWordWrap(wrap);
     if (color.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color);
-        l->setPalette(p);
+        setTextColour(l, color);
     }
     return l;
 }

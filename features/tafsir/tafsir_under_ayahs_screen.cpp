@@ -24,6 +24,7 @@
 #include "features/tafsir/tafsir_layers.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "features/tafsir/tafsir_ui.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -91,9 +92,7 @@ QLabel* wrapped(const QString& text, const AppTextStyle& style, Qt::Alignment al
     label->setFont(style.font());
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setText(text);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, style.color);
-    label->setPalette(p);
+    setTextColour(label, style.color);
     return label;
 }
 
@@ -334,9 +333,7 @@ void TafsirUnderAyahsScreen::refreshHeader() {
     const int surah = std::clamp(m_place.surah, 1, std::max(1, int(m_surahs.size())));
     m_surahLabel->setText(named ? m_surahs.at(surah - 1).nameAr : QString());
     m_ayahLabel->setText(named ? QStringLiteral("الآية ") + formatNumber(m_place.ayah) : QString());
-    QPalette p = m_surahLabel->palette();
-    p.setColor(QPalette::WindowText, AppTheme::of(this).onSurface);
-    m_surahLabel->setPalette(p);
+    setTextColour(m_surahLabel, AppTheme::of(this).onSurface);
     const QString chipBook = m_book ? m_book->id : QString();
     if (m_chip && m_chip->property("book").toString() == chipBook) return;
     if (m_chip) m_chip->deleteLater();

@@ -9,6 +9,7 @@
 #include "features/tasbih/tasbih_texts.h"
 #include "features/tasbih/tasbih_widgets.h"
 #include "platform/base/teardown.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -118,9 +119,7 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, Qt::A
     auto* l = new QLabel(text);
     l->setFont(font);
     l->setAlignment(align);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    setTextColour(l, color);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

@@ -16,6 +16,7 @@
 #include "features/tasbih/tasbih_widgets.h"
 #include "features/tasbih_voice/tasbih_voice_service.h"
 #include "features/tasbih_voice/tasmee_model_store.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -31,12 +32,6 @@
 #include <chrono>
 
 namespace {
-
-void setInk(QLabel* label, const QColor& color) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
 
 AppTextStyle counterStyle(const QColor& color) {
     AppTextStyle s;
@@ -336,13 +331,13 @@ void TasbihScreen::refresh() {
         }
     }
     m_phrase->setText(phrase);
-    setInk(m_phrase, m_palette.phraseText());
+    setTextColour(m_phrase, m_palette.phraseText());
     m_dots->setVisible(listening);
     m_dots->setColor(m_palette.muted());
     m_count->setText(formatNumerals(QString::number(c.tasbihCount.value())));
     const QString heard = listening && !m_heardText.isEmpty() ? QStringLiteral("سمعت: ") + m_heardText : QString();
     m_heard->setText(QFontMetrics(m_heard->font()).elidedText(heard, Qt::ElideRight, qMax(100, m_area->width() - 48)));
-    setInk(m_heard, m_palette.muted());
+    setTextColour(m_heard, m_palette.muted());
     m_area->setAccessibleName(phrase);
     m_area->setAccessibleDescription(
         tasbihCountValue(c.tasbihCount.value(), c.tasbihCycles.value(), c.tasbihTarget.value()) +

@@ -9,6 +9,7 @@
 #include "ui/widgets/kit_handle.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/whats_new/notice_sheet_paint.h"
 
@@ -213,9 +214,7 @@ QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text,
     label->setText(text);
     label->setAccessibleName(text);
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignTop);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    setTextColour(label, color);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }

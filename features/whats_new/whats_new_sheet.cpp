@@ -1,6 +1,7 @@
 #include "features/whats_new/whats_new_sheet.h"
 
 #include "features/whats_new/notice_sheet_paint.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +20,7 @@ public:
         setFont(notice_paint::styleFont(theme, 13, QFont::DemiBold));
         setLayoutDirection(Qt::LeftToRight);
         setContentsMargins(14, 5, 14, 5);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, theme.accentText);
-        setPalette(pal);
+        setTextColour(this, theme.accentText);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 

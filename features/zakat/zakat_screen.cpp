@@ -14,6 +14,7 @@
 #include "ui/widgets/sliver_scroll_page.h"
 #include "ui/widgets/settings/settings_page.h"
 #include "features/zakat/zakat_controller.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -58,9 +59,7 @@ QLabel* text(const QString& content, qreal size, int weight, const QColor& colou
     f.setWeight(QFont::Weight(weight));
     label->setFont(f);
     if (colour.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
-        label->setPalette(p);
+        setTextColour(label, colour);
     }
     label->setWordWrap(true);
     return label;
@@ -313,9 +312,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
 
     const auto nisab = [this](const auto&) { refreshNisab(); };
     const auto result = [this](const auto&) { refreshResult(); };
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, AppTheme::of(this).appBarForeground);
-    m_title->setPalette(titlePalette);
+    setTextColour(m_title, AppTheme::of(this).appBarForeground);
     m_subscriptions.push_back(m_controller.goldNisab.subscribe(nisab));
     m_subscriptions.push_back(m_controller.silverNisab.subscribe(nisab));
     m_subscriptions.push_back(m_controller.totalWealth.subscribe(result));
@@ -472,8 +469,6 @@ void ZakatScreen::changeEvent(QEvent* e) {
     if (e->type() != QEvent::PaletteChange) return;
     refreshNisab();
     if (m_title) {
-        QPalette p = m_title->palette();
-        p.setColor(QPalette::WindowText, AppTheme::of(this).appBarForeground);
-        m_title->setPalette(p);
+        setTextColour(m_title, AppTheme::of(this).appBarForeground);
     }
 }

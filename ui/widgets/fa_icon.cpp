@@ -137,6 +137,15 @@ void FaIcon::paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, q
     painter.restore();
 }
 
+QIcon FaIcon::icon(const FaGlyph& glyph, qreal box, qreal size, const QColor& color, qreal ratio) {
+    QPixmap pixmap(QSize(qCeil(box * ratio), qCeil(box * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, box, box), glyph, size, color);
+    return QIcon(pixmap);
+}
+
 void FaIcon::paintEvent(QPaintEvent*) {
     if (!m_icon) return;
     QPainter p(this);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -54,6 +55,10 @@ public:
     // Draws a glyph centred in `box` at `size` logical pixels.
     static void paint(QPainter& painter, const QRectF& box, const FaGlyph& glyph, qreal size, const QColor& color,
                       const QList<FaShadow>& shadows = {});
+    // A glyph drawn once into an icon (for buttons and line-edit actions):
+    // a `box`-sized square at `ratio` device pixels per logical pixel, the
+    // glyph centred in it at `size`.
+    static QIcon icon(const FaGlyph& glyph, qreal box, qreal size, const QColor& color, qreal ratio = 2);
 
 protected:
     void paintEvent(QPaintEvent*) override;

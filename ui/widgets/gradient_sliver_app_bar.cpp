@@ -4,6 +4,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -16,9 +17,7 @@ QLabel* titleLabel(const QString& text, const QWidget* context, QWidget* parent)
     auto* label = new QLabel(text, parent);
     const AppTheme& theme = AppTheme::of(context);
     label->setFont(theme.appBarTitle.font());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, theme.appBarForeground);
-    label->setPalette(p);
+    setTextColour(label, theme.appBarForeground);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

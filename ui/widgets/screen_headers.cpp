@@ -5,6 +5,7 @@
 #include "ui/theme/app_text_style.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -78,9 +79,7 @@ QColor AppSheetHeader::handleColor(bool dark, bool trueBlack) {
 }
 
 void AppSheetHeader::applyColors() {
-    QPalette p = m_title->palette();
-    p.setColor(QPalette::WindowText, AppColors::isDark(this) ? argb(0xFFF0EDE6) : argb(0xFF1A2C2E));
-    m_title->setPalette(p);
+    setTextColour(m_title, AppColors::isDark(this) ? argb(0xFFF0EDE6) : argb(0xFF1A2C2E));
 }
 
 void AppSheetHeader::changeEvent(QEvent* e) {

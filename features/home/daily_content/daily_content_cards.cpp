@@ -1,5 +1,6 @@
 #include "features/home/daily_content/daily_content_cards.h"
 
+#include "ui/layout/plain_column.h"
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"
@@ -17,16 +18,7 @@
 
 #include <QVBoxLayout>
 
-namespace {
-
-QVBoxLayout* plainColumn(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 DuaOfDayCard::DuaOfDayCard(std::function<void(int index)> openDetail, QWidget* parent) : QWidget(parent) {
     auto* outer = plainColumn(this);

@@ -9,6 +9,7 @@
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/screen_headers.h"
 #include "ui/widgets/share_sheet.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/home/daily_content/daily_share_texts.h"
 #include "features/home/daily_content/quran_verse_of_day.h"
@@ -38,9 +39,7 @@ QLabel* selectableText(const QString& text, const AppTextStyle& style, Qt::Align
     label->setFont(style.font());
     label->setAlignment(alignment);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
+    setTextColour(label, style.color);
     label->setLayoutDirection(Qt::RightToLeft);
     return label;
 }
@@ -210,9 +209,7 @@ DuaDetailScreen::DuaDetailScreen(QList<DailyContentItem> duas, int initialIndex,
     m_counter->setAlignment(Qt::AlignHCenter);
     m_counter->setLayoutDirection(Qt::LeftToRight);
     m_counter->setFont(homeDateStyle(this, 14, 400, theme.onSurface).font());
-    QPalette palette = m_counter->palette();
-    palette.setColor(QPalette::WindowText, withOpacity(theme.onSurface, 0.40));
-    m_counter->setPalette(palette);
+    setTextColour(m_counter, withOpacity(theme.onSurface, 0.40));
     m_counter->setObjectName(QStringLiteral("duaCounter"));
     column->addWidget(m_counter);
     showPage(initialIndex);

@@ -15,6 +15,7 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "platform/base/teardown.h"
 #include "ui/theme/color_contrast.h"
@@ -93,9 +94,7 @@ public:
         QFont f = m_text->font();
         f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
         m_text->setFont(f);
-        QPalette pal = m_text->palette();
-        pal.setColor(QPalette::WindowText, selected ? AppColors::gold() : onSurface);
-        m_text->setPalette(pal);
+        setTextColour(m_text, selected ? AppColors::gold() : onSurface);
         m_text->setStyledText(text);
         setAccessibleName(text);
         m_selected = selected;

@@ -9,6 +9,7 @@
 #include "core/startup/detached_task.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +28,6 @@ QLabel* styledLabel(const QString& text, int size, QFont::Weight weight) {
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
 }
 
 }  // namespace
@@ -78,7 +73,7 @@ ForbiddenTimesRow::ForbiddenTimesRow(const PrayerTimeModel& times, QColor divide
     heading->setSpacing(4);
     heading->addStretch();
     auto* title = styledLabel(HomeText::tr("أوقات النهي عن صلاة التطوّع"), 13, QFont::DemiBold);
-    setTextColor(title, muted);
+    setTextColour(title, muted);
     heading->addWidget(title);
     heading->addWidget(new FaIcon(faSolid(0xF05A), 11, muted));
     heading->addStretch();
@@ -122,8 +117,8 @@ void ForbiddenTimesRow::applyCells() {
         const auto& cell = m_cells[i];
         m_labels[i]->setText(cell.label);
         m_values[i]->setText(cell.value);
-        setTextColor(m_labels[i], cell.current ? gold : muted);
-        setTextColor(m_values[i], cell.current ? gold : text);
+        setTextColour(m_labels[i], cell.current ? gold : muted);
+        setTextColour(m_values[i], cell.current ? gold : text);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/text_colour.h"
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -56,9 +57,7 @@ QLabel* textLabel(const QString& text, qreal size, int weight, const QColor& col
         label->setText(text);
     }
     label->setAccessibleName(text);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    setTextColour(label, color);
     return label;
 }
 

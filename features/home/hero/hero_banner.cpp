@@ -16,6 +16,7 @@
 #include "features/home/screen/home_progress_ring.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,9 +47,7 @@ QLabel* whiteLabel(int size, QFont::Weight weight, qreal alpha = 1) {
     f.setPixelSize(size);
     f.setWeight(weight);
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, white(alpha));
-    l->setPalette(p);
+    setTextColour(l, white(alpha));
     return l;
 }
 

@@ -11,6 +11,7 @@
 #include "features/home/layout/home_feed_section_meta.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
 #include "features/home/layout/home_layout_controller.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
 #include <QAbstractButton>
@@ -64,12 +65,6 @@ QFont textFont(const QWidget* w, int pixelSize, QFont::Weight weight) {
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     return f;
-}
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "features/home/screen/home_clock_format.h"
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +30,7 @@ QLabel* label(const QString& text, int size, QFont::Weight weight, const QColor&
     f.setWeight(weight);
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
 }

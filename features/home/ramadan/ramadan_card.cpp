@@ -1,5 +1,6 @@
 #include "features/home/ramadan/ramadan_card.h"
 
+#include "ui/layout/plain_column.h"
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -29,13 +30,6 @@
 namespace {
 
 QColor fastingGreen(bool dark) { return QColor::fromRgba(dark ? 0xFF3D9970 : 0xFF2D7A4F); }
-
-QVBoxLayout* plainColumn(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
 
 QString fastHoursText(qint64 minutes) {
     return formatNumerals(HomeText::tr("ساعات الصيام ") + QString::number(minutes / 60) + HomeText::tr("س ") +

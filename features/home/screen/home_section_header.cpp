@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +24,7 @@ public:
         f.setPixelSize(12);
         f.setWeight(QFont::Bold);
         text->setFont(f);
-        QPalette p = text->palette();
-        p.setColor(QPalette::WindowText, gold);
-        text->setPalette(p);
+        setTextColour(text, gold);
         row->addWidget(text);
         m_chevron = new FaIcon(std::nullopt, 10, gold);
         m_chevron->setObjectName(QStringLiteral("moreChevron"));

@@ -73,7 +73,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     column->addSpacing(6);
     auto* subtitle = label(14, QFont::Normal, this);
     subtitle->setText(QStringLiteral("يتغيّر الوقت في التطبيق والتنبيهات."));
-    city_picker::setLabelColor(subtitle, AppColors::mutedText(this));
+    setTextColour(subtitle, AppColors::mutedText(this));
     column->addWidget(subtitle);
     column->addSpacing(24);
 
@@ -141,8 +141,8 @@ void PrayerOffsetPanel::refresh() {
             day->displayTime(m_prayer, Registry::instance().find<AppearanceSettings>().use24HourFormat.value())));
     m_offsetLabel->setText(offsetLabel(value));
     const QColor text = value != 0 ? AppColors::accentInk(this) : AppTheme::of(this).onSurface;
-    city_picker::setLabelColor(m_time, text);
-    city_picker::setLabelColor(m_offsetLabel, value != 0 ? text : AppColors::mutedText(this));
+    setTextColour(m_time, text);
+    setTextColour(m_offsetLabel, value != 0 ? text : AppColors::mutedText(this));
 
     setStep(m_minus, value > kMinOffset ? std::function<void()>([this, value] { setOffset(value - 1); })
                                         : std::function<void()>());

@@ -7,6 +7,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_colour.h"
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -37,20 +38,8 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColour(l, color);
     return l;
-}
-
-QIcon glyphIcon(FaGlyph glyph, const QColor& color, int size) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    FaIcon::paint(p, QRectF(0, 0, size, size), glyph, size * 0.8, color);
-    return QIcon(pixmap);
 }
 
 AdaptiveSheetOptions sheetOptions(int currentMinutes) {
@@ -159,7 +148,7 @@ PreFajrMinutesChoices::PreFajrMinutesChoices(int currentMinutes, std::function<v
     suffix->setWordWrap(false);
     auto* saveButton = new QPushButton(QStringLiteral("حفظ"), m_customRow);
     saveButton->setObjectName(QStringLiteral("pre-fajr-custom-save"));
-    saveButton->setIcon(glyphIcon(kCheckGlyph, AppColors::accentInk(this), 16));
+    saveButton->setIcon(FaIcon::icon(kCheckGlyph, 16, 16 * 0.8, AppColors::accentInk(this)));
     saveButton->setMinimumHeight(44);
     saveButton->setCursor(Qt::PointingHandCursor);
     connect(saveButton, &QPushButton::clicked, this, &PreFajrMinutesChoices::save);

@@ -6,6 +6,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/tap_target.h"
 #include "ui/widgets/settings/settings_group.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -25,16 +26,6 @@ namespace {
 constexpr FaGlyph kSearchGlyph = faSolid(0xF002);
 constexpr FaGlyph kClearGlyph = faSolid(0xF057);
 
-QIcon glyphIcon(FaGlyph glyph, const QColor& color) {
-    QPixmap pixmap(36, 36);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    FaIcon::paint(p, QRectF(0, 0, 18, 18), glyph, 14, color);
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 QLabel* makeLabel(const QString& text, int pixelSize, int weight, QWidget* parent) {
@@ -46,12 +37,6 @@ QLabel* makeLabel(const QString& text, int pixelSize, int weight, QWidget* paren
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
     return l;
-}
-
-void setLabelColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
 }
 
 // ----- cards
@@ -230,7 +215,7 @@ QWidget* emptyState(const QString& title, const QString& hint) {
     auto* text = makeLabel(hint, 13, QFont::Normal, box);
     text->setAlignment(Qt::AlignCenter);
     text->setObjectName(QStringLiteral("emptyHint"));
-    setLabelColor(text, AppColors::mutedText(box));
+    setTextColour(text, AppColors::mutedText(box));
     column->addWidget(heading);
     column->addWidget(text);
     return box;
@@ -261,8 +246,8 @@ SearchStage::SearchStage(const QString& hint, std::function<void()> onClear, QWi
     QFont f = font();
     f.setPixelSize(15);
     setFont(f);
-    addAction(glyphIcon(kSearchGlyph, AppColors::mutedText(this)), QLineEdit::LeadingPosition);
-    m_clear = addAction(glyphIcon(kClearGlyph, AppColors::mutedText(this)), QLineEdit::TrailingPosition);
+    addAction(FaIcon::icon(kSearchGlyph, 18, 14, AppColors::mutedText(this)), QLineEdit::LeadingPosition);
+    m_clear = addAction(FaIcon::icon(kClearGlyph, 18, 14, AppColors::mutedText(this)), QLineEdit::TrailingPosition);
     m_clear->setToolTip(QStringLiteral("مسح"));
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/fa_glyph.h"
 #include "ui/widgets/ink_ripple.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -20,7 +21,6 @@ class QVBoxLayout;
 namespace city_picker {
 
 QLabel* makeLabel(const QString& text, int pixelSize, int weight, QWidget* parent = nullptr);
-void setLabelColor(QLabel* label, const QColor& color);
 
 // A rounded card in the settings cards' fill and border; `selected` draws
 // it with a gold border.

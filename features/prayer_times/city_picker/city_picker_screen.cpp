@@ -51,7 +51,7 @@ QColor muted(const QWidget* w) { return AppColors::mutedText(w); }
 
 QLabel* mutedLabel(const QString& text, int size, QWidget* parent = nullptr) {
     QLabel* l = makeLabel(text, size, QFont::Normal, parent);
-    setLabelColor(l, muted(parent));
+    setTextColour(l, muted(parent));
     return l;
 }
 
@@ -274,7 +274,7 @@ void CityPickerScreen::build() {
         b->setContentsMargins(14, 12, 14, 12);
         b->setSpacing(4);
         auto* bannerHead = makeLabel(QStringLiteral("المدينة التي سيُعتمد عليها"), 13, QFont::Bold, banner);
-        setLabelColor(bannerHead, AppColors::accentInk(banner));
+        setTextColour(bannerHead, AppColors::accentInk(banner));
         b->addWidget(bannerHead);
         m_autoBannerText = makeLabel(QString(), 14, QFont::Medium, banner);
         m_autoBannerText->setObjectName(QStringLiteral("autoBannerText"));

@@ -10,6 +10,7 @@
 #include "ui/widgets/share_sheet.h"
 #include "features/quran/cards/card_pages.h"
 #include "features/quran/cards/card_widgets.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -85,9 +86,7 @@ QLabel* textLabel(const QString& html, const QFont& font, const QColor& colour, 
     label->setText(html);
     label->setFont(font);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setTextColour(label, colour);
     return label;
 }
 

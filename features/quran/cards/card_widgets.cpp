@@ -4,6 +4,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
@@ -57,18 +58,10 @@ QScrollArea* clearScrollArea(QWidget* parent) {
     return scroll;
 }
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setTextColour(label, colour);
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     label->setLayoutDirection(Qt::RightToLeft);

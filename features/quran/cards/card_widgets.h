@@ -3,6 +3,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_glyph.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -30,7 +31,6 @@ QFont cardFont(double size, int weight);
 // A scroll area clear all through, so what is painted behind it shows.
 class QScrollArea;
 QScrollArea* clearScrollArea(QWidget* parent);
-void setTextColour(QLabel* label, const QColor& colour);
 QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap = false);
 
 // A rounded square with a number in the card gold.

@@ -7,6 +7,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "features/quran/cards/card_widgets.h"
 #include "features/quran_base/names/surah_name_glyph.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -392,9 +393,7 @@ QWidget* SurahInfoView::block(const SurahInfoBlock& b, bool introduction, QWidge
                           .arg(text),
                       parent);
         label->setFont(uiFont(11.5 * d, 400));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, withOpacity(m_muted, 0.75));
-        label->setPalette(palette);
+        setTextColour(label, withOpacity(m_muted, 0.75));
         label->setObjectName(QStringLiteral("surahInfoReference"));
         return label;
     }

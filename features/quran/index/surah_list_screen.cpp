@@ -20,6 +20,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran_base/names/sura_name_font.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -498,9 +499,7 @@ void SurahListScreen::rebuildList() {
         QFont font(AppFonts::interface);
         setLogicalPixelSize(font, 16);
         label->setFont(font);
-        QPalette muted = label->palette();
-        muted.setColor(QPalette::WindowText, AppColors::mutedText(this));
-        label->setPalette(muted);
+        setTextColour(label, AppColors::mutedText(this));
         showCentred(label);
         return;
     }

@@ -6,6 +6,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/tap_target.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
 #include <QFontMetricsF>
@@ -102,9 +103,7 @@ MushafPalettePicker::MushafPalettePicker(AppearanceSettings& settings, QWidget* 
     col->addWidget(title);
     auto* line = new QLabel(QStringLiteral("تتبع مظهر الجهاز، أو اختر لوناً ثابتاً."), this);
     line->setFont(readerUiFont(12.5, 500));
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    line->setPalette(pal);
+    setTextColour(line, AppColors::mutedText(this));
     line->setWordWrap(true);
     col->addWidget(line);
     m_strip = new QScrollArea(this);

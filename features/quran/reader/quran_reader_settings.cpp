@@ -18,6 +18,7 @@
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/settings/settings_inline_stepper.h"
 #include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran/reader/centred_column.h"
 #include "features/quran/reader/mushaf_palette_picker.h"
@@ -44,16 +45,12 @@ namespace {
 
 constexpr int kColumnWidth = 680;
 
-QColor accent() { return QColor::fromRgba(AppColors::kAccentGold); }
-
 QLabel* text(const QString& value, qreal size, int weight, QColor colour, QWidget* parent) {
     auto* l = new QLabel(value, parent);
     l->setFont(readerUiFont(size, weight));
     l->setWordWrap(true);
     if (colour.isValid()) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        l->setPalette(pal);
+        setTextColour(l, colour);
     }
     return l;
 }
@@ -107,7 +104,7 @@ QWidget* segmentedTile(const char* key, FaGlyph icon, const QString& title, cons
     o.labels = std::move(labels);
     o.selectedIndex = selected;
     o.onChanged = std::move(onChanged);
-    o.selectedFill = accent();
+    o.selectedFill = AppColors::gold();
     o.height = 36;
     auto* segments = new AdaptiveSegmentedControl(o, box);
     segments->setObjectName(QStringLiteral("segments"));
@@ -333,7 +330,7 @@ QWidget* QuranReaderSettingsPanel::buildList() {
         col->addWidget(card);
     }
     // The reflowed text's size, and whether it follows the recitation.
-    col->addWidget(new ReflowSizeCard(AppBreakpoints::isTablet(this), accent()));
+    col->addWidget(new ReflowSizeCard(AppBreakpoints::isTablet(this), AppColors::gold()));
 
     const bool dark = s.isDarkThemeActive();
     auto* picker = new MushafPalettePicker(s);

@@ -14,6 +14,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/tap_target.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "data/quran/search/quran_query.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -103,9 +104,7 @@ QLabel* label(const QString& text, const AppTextStyle& style, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setFont(style.font());
     if (style.color.isValid()) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, style.color);
-        l->setPalette(pal);
+        setTextColour(l, style.color);
     }
     return l;
 }
@@ -569,9 +568,7 @@ void QuranSearchScreen::addMoreTiles() {
                 auto* count = label(formatNumber(group.count), interfaceStyle(12, 700), chip);
                 if (selected) {
                     for (QLabel* l : {form, count}) {
-                        QPalette pal = l->palette();
-                        pal.setColor(QPalette::WindowText, AppColors::accentInk(this));
-                        l->setPalette(pal);
+                        setTextColour(l, AppColors::accentInk(this));
                     }
                 }
                 row->addWidget(form);

@@ -18,6 +18,7 @@
 #include "features/share/mushaf_card_studio.h"
 #include "features/share/mushaf_export_service.h"
 #include "platform/prefs/preferences.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -56,9 +57,7 @@ public:
         m_label->setAlignment(Qt::AlignCenter);
         m_label->setWordWrap(true);
         m_label->setFont(m_theme.captionStyle.font());
-        QPalette pal = m_label->palette();
-        pal.setColor(QPalette::WindowText, m_theme.ink);
-        m_label->setPalette(pal);
+        setTextColour(m_label, m_theme.ink);
         m_turn.setInterval(30);
         QObject::connect(&m_turn, &QTimer::timeout, this, [this] {
             m_angle = (m_angle + 12) % 360;

@@ -13,6 +13,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/snapping_pager.h"
 #include "features/study_tools/browse_widgets.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -539,12 +540,8 @@ ReadingStatsScreen::ReadingStatsScreen(ReadingStatsRepository* repository, QWidg
     title->setFont(uiFont(18, 800));
     auto* subtitle = new QLabel(QStringLiteral("تتبع صفحاتك المقروءة أسبوعيًا"), this);
     subtitle->setFont(uiFont(11, 600));
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, c.title);
-    title->setPalette(tp);
-    QPalette sp = subtitle->palette();
-    sp.setColor(QPalette::WindowText, c.muted);
-    subtitle->setPalette(sp);
+    setTextColour(title, c.title);
+    setTextColour(subtitle, c.muted);
     titles->addWidget(title);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);

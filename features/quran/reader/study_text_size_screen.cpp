@@ -10,6 +10,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "ui/widgets/settings/settings_text.h"
 #include "features/quran/reader/reader_ui_font.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -75,9 +76,7 @@ StudyTextSampleCard::StudyTextSampleCard(QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
     m_caption = new QLabel(QStringLiteral("التفسير"), this);
     m_caption->setFont(readerUiFont(13, 800));
-    QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::WindowText, AppColors::gold());
-    m_caption->setPalette(pal);
+    setTextColour(m_caption, AppColors::gold());
     m_height = new QVariantAnimation(this);
     m_height->setDuration(kResizeMs);
     m_height->setEasingCurve(QEasingCurve::OutCubic);

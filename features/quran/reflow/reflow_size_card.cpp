@@ -3,6 +3,7 @@
 #include "ui/widgets/adaptive_switch.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,9 +49,7 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     top->addLayout(texts, 1);
     m_value = new QLabel(this);
     m_value->setObjectName(QStringLiteral("reflowSizeValue"));
-    QPalette valuePalette = m_value->palette();
-    valuePalette.setColor(QPalette::WindowText, m_accent);
-    m_value->setPalette(valuePalette);
+    setTextColour(m_value, m_accent);
     m_value->setFont(bold);
     top->addWidget(m_value);
     column->addLayout(top);

@@ -6,6 +6,7 @@
 #include "features/quran/tray/tray_text_alignment.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "ui/theme/color_contrast.h"
+#include "ui/widgets/text_colour.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
@@ -313,9 +314,7 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
         setLogicalPixelSize(f, scale * 16.5);
         f.setWeight(QFont::Medium);
         none->setFont(f);
-        QPalette pal = none->palette();
-        pal.setColor(QPalette::WindowText, m_palette.muted);
-        none->setPalette(pal);
+        setTextColour(none, m_palette.muted);
         t->addWidget(none);
     }
     t->addStretch();

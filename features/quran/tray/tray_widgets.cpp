@@ -3,6 +3,7 @@
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/page_dots.h"
 #include "ui/theme/reduced_motion.h"
+#include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
 #include "ui/widgets/sheets/frame_ticker.h"
@@ -494,9 +495,7 @@ QLabel* trayLabel(const QString& text, QColor colour, qreal size, int weight, QW
     setLogicalPixelSize(f, size);
     f.setWeight(QFont::Weight(weight));
     l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
+    setTextColour(l, colour);
     l->setWordWrap(wrap);
     l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     l->setLayoutDirection(Qt::RightToLeft);

@@ -4,6 +4,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/text_colour.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -246,16 +247,12 @@ ExpandableHomeSection::ExpandableHomeSection(FaGlyph icon, QColor accent, QStrin
     titleLabel->setFont(tf);
     QColor onSurface = AppTheme::of(this).onSurface;
     onSurface.setAlphaF(0.94);
-    QPalette tp = titleLabel->palette();
-    tp.setColor(QPalette::WindowText, onSurface);
-    titleLabel->setPalette(tp);
+    setTextColour(titleLabel, onSurface);
     auto* subtitleLabel = new QLabel(subtitle);
     QFont sf = subtitleLabel->font();
     sf.setPixelSize(12);
     subtitleLabel->setFont(sf);
-    QPalette sp = subtitleLabel->palette();
-    sp.setColor(QPalette::WindowText, AppColors::mutedText(this));
-    subtitleLabel->setPalette(sp);
+    setTextColour(subtitleLabel, AppColors::mutedText(this));
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
     row->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 
+#include "ui/layout/plain_column.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -116,13 +117,6 @@ protected:
     }
 };
 
-QVBoxLayout* column(QWidget* owner, QMargins margins) {
-    auto* v = new QVBoxLayout(owner);
-    v->setContentsMargins(margins);
-    v->setSpacing(0);
-    return v;
-}
-
 }  // namespace
 
 QuickToolSurface::QuickToolSurface(QString route, QWidget* content, bool accent, bool fill,
@@ -232,7 +226,7 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     : QWidget(parent) {
     const AppTheme& theme = AppTheme::of(this);
     const QColor muted = theme.mutedText;
-    auto* outer = column(this, {});
+    auto* outer = plainColumn(this, {});
 
     // Zakat.
     auto* zakat = new QWidget;
@@ -241,7 +235,7 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     zakatRow->setSpacing(0);
     zakatRow->addWidget(new IconChip(faSolid(0xF51E)));  // coins
     zakatRow->addSpacing(12);
-    auto* zakatTexts = column(nullptr, {});
+    auto* zakatTexts = plainColumn(nullptr, {});
     zakatTexts->addWidget(new ElidedLine(HomeText::tr("حاسبة الزكاة"), homeDateStyle(this, 17, 900, theme.onSurface)));
     zakatTexts->addSpacing(4);
     zakatTexts->addWidget(
@@ -260,7 +254,7 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
     auto* layers = new QStackedLayout(asma);
     layers->setStackingMode(QStackedLayout::StackAll);
     auto* front = new QWidget;
-    auto* asmaColumn = column(front, {14, 14, 14, 12});
+    auto* asmaColumn = plainColumn(front, {14, 14, 14, 12});
     asmaColumn->addWidget(new FaIcon(faSolid(0xF521), 14, withOpacity(AppColors::gold(), 0.72)), 0,
                           Qt::AlignLeft);  // crown
     asmaColumn->addStretch(1);
@@ -278,7 +272,7 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
 
     // The guide.
     auto* guide = new QWidget;
-    auto* guideColumn = column(guide, {12, 12, 12, 10});
+    auto* guideColumn = plainColumn(guide, {12, 12, 12, 10});
     guideColumn->addStretch(1);
     guideColumn->addWidget(new MiniCompassDial, 0, Qt::AlignHCenter);
     guideColumn->addStretch(1);

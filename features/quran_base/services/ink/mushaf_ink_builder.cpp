@@ -1,5 +1,6 @@
 #include "features/quran_base/services/ink/mushaf_ink_builder.h"
 
+#include "features/quran_base/services/rounding.h"
 #include "features/quran_base/services/page_drawing/mushaf_page_source.h"
 #include "features/quran_base/services/page_drawing/mushaf_path_data.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
@@ -13,9 +14,6 @@ namespace {
 
 constexpr double kStartPitch = 0.0644;
 constexpr int kBins = 2000;
-
-// Halves away from zero.
-long long roundAway(double v) { return v < 0 ? -(long long)std::floor(-v + 0.5) : (long long)std::floor(v + 0.5); }
 
 struct Run {
     int ayah = 0;
@@ -90,7 +88,7 @@ std::pair<double, double> leastSquares(const std::vector<double>& means, double 
         const double n = double(means.size());
         double sn = 0, snn = 0, sv = 0, snv = 0;
         for (double v : means) {
-            const double k = double(roundAway((v - origin) / pitch));
+            const double k = double(roundHalfAway((v - origin) / pitch));
             sn += k;
             snn += k * k;
             sv += v;
@@ -139,7 +137,7 @@ public:
     }
 
 private:
-    long long comb(double y) const { return roundAway((y - m_origin) / m_pitch); }
+    long long comb(double y) const { return roundHalfAway((y - m_origin) / m_pitch); }
 
     void fitComb() {
         std::vector<double> centres;

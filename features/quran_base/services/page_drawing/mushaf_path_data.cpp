@@ -1,5 +1,6 @@
 #include "features/quran_base/services/page_drawing/mushaf_path_data.h"
 
+#include "features/quran_base/services/rounding.h"
 #include "features/quran_base/services/page_drawing/mushaf_curves.h"
 
 #include <numbers>
@@ -560,7 +561,7 @@ std::optional<QString> bakeAffine(QStringView data, const MushafAffine& a) {
         case 'A': {
             const double rotation = s.rx == s.ry ? 0 : s.rotation;
             const double q = rotation / 90;
-            const double k = q < 0 ? -std::floor(-q + 0.5) : std::floor(q + 0.5);
+            const double k = double(roundHalfAway(q));
             const bool rightAngle = std::fabs(q - k) < 1e-9;
             if (!(std::fabs(a.sx) == std::fabs(a.sy) || rightAngle)) return std::nullopt;
             const bool swap = rightAngle && std::fmod(std::fabs(k), 2) == 1;

@@ -1,11 +1,11 @@
 #include "features/quran_base/services/words/mushaf_word_index.h"
 
+#include "features/quran_base/services/rounding.h"
+
 #include <cmath>
 #include <vector>
 
 namespace {
-
-qint64 roundAway(double v) { return v < 0 ? -qint64(std::floor(-v + 0.5)) : qint64(std::floor(v + 0.5)); }
 
 void feed(quint32& h, quint32 v) {
     for (int i = 0; i < 4; ++i) {
@@ -20,8 +20,8 @@ quint32 mushafInkFingerprint(const MushafPageInkMap& map) {
     quint32 h = 0x811C9DC5u;
     feed(h, quint32(map.contours.size()));
     for (const MushafInkContour& c : map.contours) {
-        feed(h, quint32(roundAway(c.startX)));
-        feed(h, quint32(roundAway(c.startY)));
+        feed(h, quint32(roundHalfAway(c.startX)));
+        feed(h, quint32(roundHalfAway(c.startY)));
     }
     return h;
 }
