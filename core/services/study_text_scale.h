@@ -35,6 +35,10 @@ public:
     static double resolve(std::optional<double> scale, std::optional<qint64> trayLevel);
     // The step `steps` places from `from`'s step, kept on the ladder.
     static double stepped(int steps, double from);
+    // The scale of the small labels around a study text (book names,
+    // headings, chips): they follow the text at 60 % of its growth, so a
+    // large text does not bring shouting labels with it.
+    static constexpr double damped(double scale) { return (scale - 1) * 0.6 + 1; }
 
     // Sets current() from the stored scale, or from the tray level when no
     // scale is stored (the level never outranks a scale the user chose

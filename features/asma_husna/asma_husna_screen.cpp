@@ -1,5 +1,6 @@
 #include "features/asma_husna/asma_husna_screen.h"
 
+#include "ui/layout/simple_boxes.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
@@ -71,15 +72,6 @@ private:
     bool m_dark;
 };
 
-QWidget* centred(QWidget* child) {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return holder;
-}
-
 }  // namespace
 
 int AsmaHusnaScreen::gridColumns(qreal laneWidth) {
@@ -115,7 +107,7 @@ void AsmaHusnaScreen::buildPage() {
     m_namesColumn = nullptr;
     m_columns = 0;
     if (!m_ready) {
-        m_page = centred(new GoldSpinner(36));
+        m_page = centredInColumn(new GoldSpinner(36));
         m_page->setObjectName(QStringLiteral("asmaLoading"));
         layout()->addWidget(m_page);
         return;

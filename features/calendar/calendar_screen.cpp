@@ -1,5 +1,6 @@
 #include "features/calendar/calendar_screen.h"
 
+#include "ui/layout/simple_boxes.h"
 #include "core/l10n/calendar_names.h"
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
@@ -87,15 +88,6 @@ void roundedCard(QPainter& p, const QRectF& r, qreal radius, const QColor& fill,
     p.fillPath(path, fill);
     p.setPen(QPen(border, width));
     p.drawPath(path);
-}
-
-QWidget* centred(QWidget* child) {
-    auto* host = new QWidget;
-    auto* l = new QVBoxLayout(host);
-    l->addStretch();
-    l->addWidget(child, 0, Qt::AlignHCenter);
-    l->addStretch();
-    return host;
 }
 
 bool isToday(const QDateTime& date) { return date.date() == Clock::get().today(); }
@@ -422,7 +414,7 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         keptOffset = old->verticalScrollBar()->value();
     clearLayout(host);
     if (loading) {
-        host->addWidget(centred(new GoldSpinner));
+        host->addWidget(centredInColumn(new GoldSpinner));
         return;
     }
     if (days.isEmpty()) {
@@ -430,7 +422,7 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         auto* none =
             label(QCoreApplication::translate("CalendarScreen", "لا توجد بيانات"), 15, 600, AppColors::mutedText(this));
         none->setObjectName(QStringLiteral("calendarNoData"));
-        host->addWidget(centred(none));
+        host->addWidget(centredInColumn(none));
         return;
     }
     auto* panel = new Panel;
@@ -513,7 +505,7 @@ void CalendarScreen::rebuildOccasions() {
     clearLayout(host);
     const QList<OccasionData> list = m_controller.occasions.value();
     if (list.isEmpty()) {
-        host->addWidget(centred(new GoldSpinner));
+        host->addWidget(centredInColumn(new GoldSpinner));
         return;
     }
     auto* scroll = new QScrollArea;

@@ -1,5 +1,6 @@
 #include "features/study_cards/saying_section_view.h"
 
+#include "core/services/study_text_scale.h"
 #include "ui/theme/app_text_styles.h"
 #include "features/study_cards/study_card_text.h"
 
@@ -31,7 +32,7 @@ SayingSectionView::SayingSectionView(SayingSection section, QColor accentColour,
     setObjectName(QStringLiteral("sayingSection"));
     setLayoutDirection(Qt::RightToLeft);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    const qreal damped = (scale - 1) * 0.6 + 1;
+    const qreal damped = StudyTextScale::damped(scale);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);

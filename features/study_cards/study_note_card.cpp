@@ -1,5 +1,6 @@
 #include "features/study_cards/study_note_card.h"
 
+#include "core/services/study_text_scale.h"
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/startup/detached_task.h"
@@ -24,8 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-qreal damped(qreal scale) { return (scale - 1) * 0.6 + 1; }
 
 QLabel* plain(const QString& text, const AppTextStyle& style, QWidget* parent) {
     QLabel* l = browseRichLabel(browseSpan(text, style, 1.0), true, true);
@@ -144,7 +143,7 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
     const qreal scale = m_context.scale;
     if (m_item.caption) {
         AppTextStyle style = browseBodyStyle(m_context.accent);
-        style.size = damped(scale) * 12;
+        style.size = StudyTextScale::damped(scale) * 12;
         style.weight = 800;
         column->addWidget(plain(*m_item.caption, style, this));
     }
@@ -165,7 +164,7 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
             const auto open = m_context.openAyah;
             const int surah = place.surah;
             auto* chip = new PlaceChip(studyNotePlaceLabel(place, m_context.surahName), m_context.accent, card, here,
-                                       damped(scale) * 11, [open, surah, target] {
+                                       StudyTextScale::damped(scale) * 11, [open, surah, target] {
                                            if (open) open(surah, target);
                                        });
             chip->setObjectName(here ? QStringLiteral("study-note-place-here") : QStringLiteral("study-note-place"));

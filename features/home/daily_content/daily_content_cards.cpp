@@ -1,6 +1,6 @@
 #include "features/home/daily_content/daily_content_cards.h"
 
-#include "ui/layout/plain_column.h"
+#include "ui/layout/simple_boxes.h"
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_styles.h"

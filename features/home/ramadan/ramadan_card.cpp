@@ -1,6 +1,6 @@
 #include "features/home/ramadan/ramadan_card.h"
 
-#include "ui/layout/plain_column.h"
+#include "ui/layout/simple_boxes.h"
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"

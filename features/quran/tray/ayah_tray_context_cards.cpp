@@ -164,7 +164,7 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     using L = TrayLoader;
     QPointer<AyahActionCarouselOverlay> self(this);
     const double scale = StudyTextScale::current().value();
-    const double damped = (scale - 1) * 0.6 + 1;
+    const double damped = StudyTextScale::damped(scale);
     const QVariantMap x = load(L::studyExtras).answer.data.toMap();
     const bool extrasLoading = load(L::studyExtras).loading;
     // The study database holds these cards' material: without it they say

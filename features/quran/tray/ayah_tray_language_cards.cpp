@@ -39,8 +39,6 @@ constexpr QRgb kCorpusBlue = 0xFF3F7FB0;
 constexpr QRgb kRelationGreen = 0xFF4F8F5F;
 constexpr QRgb kQiraatAccent = 0xFF6A5ACD;
 
-double damped(double scale) { return (scale - 1) * 0.6 + 1; }
-
 QWidget* stack(QWidget* parent, QVBoxLayout** layout, int spacing, QMargins margins = {0, 6, 0, 8}) {
     auto* w = new QWidget(parent);
     w->setLayoutDirection(Qt::RightToLeft);
@@ -210,9 +208,10 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                 b->setContentsMargins(12, 10, 12, 10);
                 b->setSpacing(6);
                 auto* row = new BrowseFlow(6, 4, box);
-                row->addChild(chip(e.bookLabel(), green, 11.5 * damped(scale), {}, row));
+                row->addChild(chip(e.bookLabel(), green, 11.5 * StudyTextScale::damped(scale), {}, row));
                 if (const std::optional<QString> passage = traySarfPassage(e)) {
-                    QLabel* p = trayLabel(*passage, m_palette.muted, 11 * damped(scale), QFont::Bold, row, false);
+                    QLabel* p = trayLabel(*passage, m_palette.muted, 11 * StudyTextScale::damped(scale), QFont::Bold,
+                                          row, false);
                     p->setObjectName(QStringLiteral("tray-sarf-passage"));
                     row->addChild(p);
                 }
@@ -311,8 +310,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                     auto* r = new QHBoxLayout(row);
                     r->setContentsMargins(0, 0, 0, 0);
                     r->setSpacing(8);
-                    QPushButton* book =
-                        chip(trayMeaningBookChip(m.bookName), gold, 10.5 * damped(scale), {}, row, 0.14);
+                    QPushButton* book = chip(trayMeaningBookChip(m.bookName), gold,
+                                             10.5 * StudyTextScale::damped(scale), {}, row, 0.14);
                     book->setObjectName(QStringLiteral("tray-meaning-book"));
                     r->addWidget(book, 0, Qt::AlignTop);
                     r->addWidget(
@@ -361,7 +360,7 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
     QWidget* inner = stack(nullptr, &l, 8);
     const QColor blue = QColor::fromRgba(kCorpusBlue);
     const QColor green = QColor::fromRgba(kRelationGreen);
-    const qreal chipSize = damped(scale) * 11.5;
+    const qreal chipSize = StudyTextScale::damped(scale) * 11.5;
     for (const CorpusWord& w : words) {
         auto* box = new BrowseBox(withOpacity(m_palette.text, m_palette.dark ? 0.04 : 0.02), 12,
                                   withOpacity(blue, 0.22), inner);
@@ -540,7 +539,7 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
                                                    QWidget* parent) {
     QVBoxLayout* l = nullptr;
     QWidget* inner = stack(nullptr, &l, 14);
-    const qreal headingSize = damped(scale) * 11.5;
+    const qreal headingSize = StudyTextScale::damped(scale) * 11.5;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QiraaAshrWord& w = words[i];
         const bool two = w.kind == QLatin1String("two");

@@ -127,7 +127,7 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
                 lines->setContentsMargins(0, 4, 0, 4);
                 lines->setSpacing(4);
                 AppTextStyle where = browseBodyStyle(gold);
-                where.size = ((scale - 1) * 0.6 + 1) * 11.5;
+                where.size = StudyTextScale::damped(scale) * 11.5;
                 where.weight = 800;
                 lines->addWidget(browseRichLabel(
                     browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where,

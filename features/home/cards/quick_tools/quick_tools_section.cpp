@@ -1,6 +1,6 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 
-#include "ui/layout/plain_column.h"
+#include "ui/layout/simple_boxes.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
