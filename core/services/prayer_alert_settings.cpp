@@ -1,6 +1,6 @@
 #include "core/services/prayer_alert_settings.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller_support.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
@@ -412,14 +412,14 @@ QCoro::Task<void> PrayerAlertSettings::setFajrAdhanWithSubh(bool on) {
 QCoro::Task<void> PrayerAlertSettings::setVibrationEnabled(bool on) {
     vibrationEnabled.set(on);
     Preferences::instance().setBool(QStringLiteral("vibration_enabled"), on);
-    if (auto* reminders = service<SettingsController>()) co_await reminders->rescheduleAdhkarReminders();
+    if (auto* reminders = service<ReminderSettings>()) co_await reminders->rescheduleAdhkarReminders();
     startReplan();
 }
 
 QCoro::Task<void> PrayerAlertSettings::setNotificationsEnabled(bool on) {
     notificationsEnabled.set(on);
     writePreference(QStringLiteral("notifications_enabled"), on);
-    if (auto* reminders = service<SettingsController>()) co_await reminders->rescheduleAllCategories();
+    if (auto* reminders = service<ReminderSettings>()) co_await reminders->rescheduleAllCategories();
 }
 
 QCoro::Task<void> PrayerAlertSettings::setPrayerSilenceEnabled(bool on) {

@@ -20,8 +20,8 @@ TEST_F(SettingsLoad, EmptyStoreGivesTheDefaults) {
     auto& s = loaded(/*platformDark=*/true);
     auto& a = alerts();
 
-    EXPECT_TRUE(s.isReady());
-    EXPECT_FALSE(s.loadError());
+    EXPECT_TRUE(store().isReady());
+    EXPECT_FALSE(store().loadError());
     EXPECT_FALSE(a.firstFajrEnabled.value().has_value());
     EXPECT_EQ(a.firstFajrMinutes.value(), 20);
     EXPECT_EQ(a.adhanVolumePercent.value(), 80);
@@ -84,7 +84,7 @@ TEST_F(SettingsLoad, StoredValuesAreValidatedOnlyWhereListed) {
     struct Case {
         const char* key;
         qint64 stored;
-        std::function<int(const SettingsController&, const PrayerAlertSettings&)> read;
+        std::function<int(const ReminderSettings&, const PrayerAlertSettings&)> read;
         int expected;
     };
     const std::vector<Case> cases = {
@@ -168,8 +168,8 @@ TEST_F(SettingsLoad, ValueOfWrongTypeIsSkippedAndLoadingGoesOn) {
     auto& s = loaded();
     auto& a = alerts();
 
-    EXPECT_TRUE(s.isReady());
-    EXPECT_FALSE(s.loadError());
+    EXPECT_TRUE(store().isReady());
+    EXPECT_FALSE(store().loadError());
     EXPECT_TRUE(appearance().darkOled.value());
     EXPECT_TRUE(a.notificationsEnabled.value());
     EXPECT_FALSE(a.notifFajr.value());
@@ -239,8 +239,8 @@ TEST_F(SettingsLoad, FailingAdhkarPlanningStillCompletesReady) {
     planner.fail = true;
     prefs->setBool("use_24_hour_format", false);
     auto& s = loaded();
-    EXPECT_TRUE(s.isReady());
-    EXPECT_FALSE(s.loadError());
+    EXPECT_TRUE(store().isReady());
+    EXPECT_FALSE(store().loadError());
     EXPECT_FALSE(appearance().use24HourFormat.value());
 }
 
@@ -255,8 +255,8 @@ TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {
 
     auto& s = loaded();
 
-    EXPECT_TRUE(s.isReady());
-    EXPECT_FALSE(s.loadError());
+    EXPECT_TRUE(store().isReady());
+    EXPECT_FALSE(store().loadError());
     EXPECT_FALSE(debug.contains("[uncaught] "));
     EXPECT_EQ(appearance().themeMode.value(), "system");
     EXPECT_EQ(blocked.loadProblem(), Preferences::LoadProblem::cannotSave);

@@ -1,4 +1,4 @@
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/await_task.h"
@@ -23,18 +23,17 @@ protected:
                                 KhatmaReminderPlanner>();
         planner->sharedLog = &reminders->calls;
         replanner->sharedLog = &reminders->calls;
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     }
-    // Loads what `prefs` holds, then forgets what loading asked for.
-    SettingsController& load() {
+    // A fresh group loaded from what `prefs` holds, after the store's
+    // loading as at start-up; then forgets what loading asked for.
+    ReminderSettings& load() {
         loadedGroup<PrayerAlertSettings>();
-        registerStore();
-        settings->onInit();
-        awaitTask(settings->ready());
+        auto& group = loadedGroup<ReminderSettings>();
+        group.setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
+        finishLoading();
         reminders->calls.clear();
         planner->plans.clear();
-        return *settings;
+        return group;
     }
     QStringList& log() { return reminders->calls; }
 
@@ -47,7 +46,7 @@ protected:
 const QStringList kEveryCategory{"adhkar", "fasting", "hijama", "custom", "replan"};
 
 TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
-    using S = SettingsController;
+    using S = ReminderSettings;
     struct Case {
         const char* name;
         std::function<QCoro::Task<void>(S&)> call;
@@ -247,8 +246,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
         SCOPED_TRACE(c.name);
         prefs->clear();
         c.store(*prefs);
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
         auto& s = load();
         EXPECT_TRUE(s.customNotifications.value().isEmpty());
         awaitTask(s.addCustomNotification(single));
@@ -257,8 +254,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
     // A single reminder stored as plain text is read as that reminder.
     prefs->clear();
     prefs->setString("custom_notifications", single.toJson());
-    settings = std::make_unique<SettingsController>();
-    settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     EXPECT_EQ(load().customNotifications.value(), QList<CustomNotificationModel>{single});
 }
 
@@ -271,7 +266,7 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     auto& s = load();
 
     EXPECT_EQ(s.customNotifications.value(), QList<CustomNotificationModel>{good});
-    EXPECT_EQ(debug.count("[SettingsController] custom reminder skipped: "), 2);
+    EXPECT_EQ(debug.count("[ReminderSettings] custom reminder skipped: "), 2);
     EXPECT_EQ(s.unreadableCustomNotifications(), (QStringList{broken, wrongType}));
 
     // Saving after a change keeps the entries that could not be read.
@@ -283,7 +278,6 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     EXPECT_EQ(reminders->customPlans.last(), QList<CustomNotificationModel>{added});
 
     // A later start reads the same again.
-    settings = std::make_unique<SettingsController>();
     auto& again = load();
     EXPECT_EQ(again.customNotifications.value(), QList<CustomNotificationModel>{added});
     EXPECT_EQ(again.unreadableCustomNotifications(), (QStringList{broken, wrongType}));
@@ -310,8 +304,6 @@ TEST_F(SettingsReminders, UpkeepRunsOncePerBuildAndSweepsOldIdsOnlyBeforeV2) {
         prefs->clear();
         if (c.storedBuild) prefs->setString("notification_schedule_build", *c.storedBuild);
         if (c.storedScheme) prefs->setString("notification_id_scheme_version", *c.storedScheme);
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
         auto& s = load();
         awaitTask(s.rescheduleIfAppUpdated());
         EXPECT_EQ(log(), c.work);
@@ -362,7 +354,6 @@ TEST_F(SettingsReminders, DenialRepairRunsOncePerInstallation) {
         prefs->clear();
         if (c.storedMaster) prefs->setBool("notifications_enabled", *c.storedMaster);
         if (c.repairDone) prefs->setBool("os_denial_repair_done_v1", true);
-        settings = std::make_unique<SettingsController>();
         auto& s = load();
         reminders->osAllows = c.osAllows;
         awaitTask(s.repairStickyNotificationDenial(*prefs));
@@ -389,7 +380,7 @@ TEST_F(SettingsReminders, OsPermissionProbeUpdatesTheDenialAndReplansOnReturn) {
     reminders->failProbe = true;
     DebugCapture debug;
     awaitTask(s.refreshOsNotificationStatus());
-    EXPECT_TRUE(debug.contains("[SettingsController] OS notification probe failed: probe refused"));
+    EXPECT_TRUE(debug.contains("[ReminderSettings] OS notification probe failed: probe refused"));
     EXPECT_EQ(s.osNotificationsDenied.value(), std::optional<bool>(true));  // left as it was
 
     // Permission given back: what was not planned while denied is planned now.
@@ -402,10 +393,12 @@ TEST_F(SettingsReminders, OsPermissionProbeUpdatesTheDenialAndReplansOnReturn) {
 }
 
 TEST_F(SettingsReminders, WithoutNotificationServiceNothingIsPlanned) {
-    auto& s = load();
+    load();
     // The recorders go with the registry: what is left to see is that the
     // settings neither reach for them nor lose the user's choice.
     const std::shared_ptr<PrayerAlertSettings> alertsKept = Registry::instance().findShared<PrayerAlertSettings>();
+    const std::shared_ptr<ReminderSettings> kept = Registry::instance().findShared<ReminderSettings>();
+    ReminderSettings& s = *kept;
     Registry::instance().clear();
     replanner = nullptr;
     planner = nullptr;
