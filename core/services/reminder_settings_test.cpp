@@ -12,6 +12,76 @@
 
 namespace {
 
+using ReminderLoad = SettingsFixture;
+
+TEST_F(ReminderLoad, EmptyStoreGivesTheDefaults) {
+    auto& s = loadedGroup<ReminderSettings>();
+    EXPECT_TRUE(s.customNotifications.value().isEmpty());
+    EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
+    for (const QString& id : dhikrReminderOptionIds()) {
+        EXPECT_FALSE(s.dhikrReminderEnabledById.value().value(id, true)) << id.toStdString();
+        EXPECT_EQ(s.dhikrReminderFrequencyById.value().value(id), DhikrReminderFrequency::hourly);
+    }
+}
+
+TEST_F(ReminderLoad, FridayMinutesAreNotValidatedAtLoading) {
+    prefs->setInt("friday_pre_maghrib_minutes", 500);
+    EXPECT_EQ(loadedGroup<ReminderSettings>().fridayPreMaghribMinutes.value(), 500);
+    EXPECT_EQ(prefs::readInt(reread(), "friday_pre_maghrib_minutes"), 500);
+}
+
+TEST_F(ReminderLoad, RemindersOccasionsAndCustomNotifications) {
+    prefs->setBool("occasion_enabled_ashura", false);
+    prefs->setBool("occasion_enabled_ramadan", true);
+    prefs->setBool("occasion_enabled_not_an_occasion", false);
+    prefs->setBool("doziv_reminder_enabled_subhan_allah", true);
+    prefs->setString("doziv_reminder_frequency_subhan_allah", "every_15_minutes");
+    prefs->setBool("doziv_reminder_enabled_astaghfirullah", true);
+    prefs->setString("doziv_reminder_frequency_astaghfirullah", "every_7_minutes");
+    prefs->setBool("adhkar_reminders_follow_prayers", true);
+    prefs->setBool("morning_adhkar_enabled", true);
+    const CustomNotificationModel first{"a", "قيام", "قم الليل", "03:30", {5, 6}};
+    const CustomNotificationModel second{"b", "", "", "08:00", {}};
+    prefs->setStringList("custom_notifications", {first.toJson(), R"({"id":"b"})"});
+
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
+    replanner.today[PrayerName::fajr] = QDateTime(QDate(2026, 3, 2), QTime(5, 12));
+    auto& s = loaded();
+
+    EXPECT_EQ(s.disabledOccasionIds.value(), QSet<QString>{"ashura"});
+    EXPECT_EQ(s.customNotifications.value(), (QList<CustomNotificationModel>{first, second}));
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("subhan_allah"), DhikrReminderFrequency::every15Minutes);
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("astaghfirullah"), DhikrReminderFrequency::hourly);
+
+    ASSERT_EQ(planner.plans.size(), 1);
+    const AdhkarPlan& plan = planner.plans[0];
+    const QList<DhikrReminderSchedule> expected{{"subhan_allah", DhikrReminderFrequency::every15Minutes},
+                                                {"astaghfirullah", DhikrReminderFrequency::hourly}};
+    EXPECT_EQ(plan.schedules, expected);
+    EXPECT_TRUE(plan.morningEnabled);
+    EXPECT_EQ(plan.morningTime, "05:42");  // 30 minutes after today's fajr
+    EXPECT_FALSE(plan.eveningEnabled);
+    EXPECT_EQ(plan.eveningTime, "17:00");  // no asr known today
+
+    // A broken text costs only itself.
+    prefs->setStringList("custom_notifications", {"{not json", first.toJson()});
+    EXPECT_EQ(loaded().customNotifications.value(), QList<CustomNotificationModel>{first});
+}
+
+TEST_F(ReminderLoad, MasterSwitchOffPlansNoAdhkarReminders) {
+    prefs->setBool("notifications_enabled", false);
+    prefs->setBool("morning_adhkar_enabled", true);
+    prefs->setBool("evening_adhkar_enabled", true);
+    prefs->setBool("doziv_reminder_enabled_alhamdulillah", true);
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    loaded();
+    ASSERT_EQ(planner.plans.size(), 1);
+    EXPECT_TRUE(planner.plans[0].schedules.isEmpty());
+    EXPECT_FALSE(planner.plans[0].morningEnabled);
+    EXPECT_FALSE(planner.plans[0].eveningEnabled);
+}
+
 // Every collaborator registered, all logging into one list in call order.
 class SettingsReminders : public SettingsFixture {
 protected:
