@@ -165,21 +165,7 @@ Observable<bool>& PrayerAlertSettings::notifFor(PrayerName prayer) {
 }
 
 const Observable<bool>& PrayerAlertSettings::notifFor(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return notifFajr;
-    case PrayerName::shurouq:
-        return notifShurouq;
-    case PrayerName::dhuhr:
-        return notifDhuhr;
-    case PrayerName::asr:
-        return notifAsr;
-    case PrayerName::maghrib:
-        return notifMaghrib;
-    case PrayerName::isha:
-        return notifIsha;
-    }
-    return notifFajr;
+    return slotOf(prayer, notifFajr, notifShurouq, notifDhuhr, notifAsr, notifMaghrib, notifIsha);
 }
 
 Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) {
@@ -187,21 +173,7 @@ Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) {
 }
 
 const Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return offsetFajr;
-    case PrayerName::shurouq:
-        return offsetShurouq;
-    case PrayerName::dhuhr:
-        return offsetDhuhr;
-    case PrayerName::asr:
-        return offsetAsr;
-    case PrayerName::maghrib:
-        return offsetMaghrib;
-    case PrayerName::isha:
-        return offsetIsha;
-    }
-    return offsetFajr;
+    return slotOf(prayer, offsetFajr, offsetShurouq, offsetDhuhr, offsetAsr, offsetMaghrib, offsetIsha);
 }
 
 int PrayerAlertSettings::preAdhanMinutesForPrayer(PrayerName prayer) const {

@@ -64,6 +64,26 @@ TEST_F(PrayerAlertLoad, LoadingHandsTheAlertTimeOutToThePlanner) {
     EXPECT_EQ(planner.alertTimeout, 15);
 }
 
+TEST_F(PrayerAlertLoad, EverySlotReadsItsOwnOffsetAndSwitch) {
+    for (int i = 0; i < 6; ++i) {
+        const QString name = prayerNameKey(kAllPrayerNames[i]);
+        prefs->setInt(QStringLiteral("offset_") + name, i + 1);
+        prefs->setBool(QStringLiteral("notif_") + name, i % 2 == 0);
+    }
+    auto& a = loadedGroup<PrayerAlertSettings>();
+    for (int i = 0; i < 6; ++i) {
+        const PrayerName p = kAllPrayerNames[i];
+        SCOPED_TRACE(prayerNameKey(p).toStdString());
+        EXPECT_EQ(a.offsetForPrayer(p), i + 1);
+        EXPECT_EQ(a.prayerNotifEnabled(p), i % 2 == 0);
+    }
+    // A change of one slot's offset reaches only that slot.
+    QCoro::waitFor(a.setPrayerOffset(PrayerName::asr, -4));
+    EXPECT_EQ(a.offsetAsr.value(), -4);
+    EXPECT_EQ(a.offsetDhuhr.value(), 3);
+    EXPECT_EQ(a.offsetMaghrib.value(), 5);
+}
+
 TEST_F(PrayerAlertLoad, StoredValuesAreValidatedOnlyWhereListed) {
     struct Case {
         const char* key;
