@@ -78,7 +78,7 @@ public:
 class KhatmaReminderPlanner {
 public:
     virtual ~KhatmaReminderPlanner() = default;
-    // Re-plans them; reads the khatma switch of the store itself.
+    // Re-plans them; reads the khatma switch of the reminders itself.
     virtual QCoro::Task<void> rescheduleKhatmaReminders() = 0;
 };
 
