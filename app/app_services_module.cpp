@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "core/services/settings_group.h"
 #include "core/study_marks/new_badges.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// The settings store's once-per-update upkeep runs on the notification
+// The reminders' once-per-update upkeep runs on the notification
 // service.
 class NotificationServiceUpkeep : public SettingsNotificationUpkeep {
 public:
@@ -51,9 +52,9 @@ void bindNotifications(Registry& registry) {
     if (!registry.isRegistered<SettingsNotificationUpkeep>())
         registry.put<SettingsNotificationUpkeep>(
             std::make_shared<NotificationServiceUpkeep>(registry.find<NotificationService>()));
-    // The start-up makes the settings store before anything is bound; a
+    // The start-up makes the store's loading before anything is bound; a
     // binding without it (a test) makes it here, before the services that
-    // read it.
+    // await it.
     if (!registry.isRegistered<SettingsController>()) {
         auto& settings = registry.put(std::make_shared<SettingsController>());
         settings.onInit();
@@ -97,11 +98,12 @@ void bindStudy(Registry& registry) {
 AppModule appServicesModule() {
     AppModule module;
     module.name = "app_services";
-    // The look of every screen and the prayer alerts, read by core as well
-    // as by the rooms.
+    // The look of every screen, the prayer alerts and the reminders, read by
+    // core as well as by the rooms.
     module.bindSettings = [](Registry& registry) {
         bindSettingsGroup<AppearanceSettings>(registry);
         bindSettingsGroup<PrayerAlertSettings>(registry);
+        bindSettingsGroup<ReminderSettings>(registry);
     };
     module.bindServices = [](Registry& registry) {
         bindNotifications(registry);

@@ -115,7 +115,7 @@ TEST(AssembledAppTest, TheUpkeepCancelsOnlyWhileNoPlanningPassRuns) {
         bool passRunning;
     };
     QList<Moment> cancels;
-    app.whenLogged(QStringLiteral("[SettingsController] notification upkeep for build"), [&] {
+    app.whenLogged(QStringLiteral("[ReminderSettings] notification upkeep for build"), [&] {
         auto* prayer = Registry::instance().tryFind<PrayerTimesController>();
         cancels.append({prayer && prayer->isReady(), prayer && prayer->isScheduleInFlight()});
     });

@@ -1,5 +1,6 @@
 #include "app/test_support/assembled_app.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "data/study/study_extras_db.h"
 #include "data/study/study_extras_repository.h"
@@ -83,8 +84,8 @@ TEST(EarlierProfile, OpensWithEveryAdhanDhikrAndStudySettingAsItWas) {
     };
     AssembledApp app(AssembledApp::Options{.preferences = lay});
     ASSERT_TRUE(app.untilHome());
-    SettingsController& s = app.settings();
-    awaitTask(s.ready());
+    awaitTask(app.settings().ready());
+    auto& s = app.settings<ReminderSettings>();
     auto& alerts = app.settings<PrayerAlertSettings>();
 
     EXPECT_EQ(alerts.adhanSoundByPrayer.value().value(PrayerName::dhuhr), QStringLiteral("old_voice"));

@@ -9,6 +9,7 @@
 #include "core/l10n/qt_translations.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "core/services/settings_group.h"
 #include "ui/theme/app_colors.h"
@@ -28,6 +29,9 @@ namespace {
 SettingsController& ensureSettings() {
     auto& registry = Registry::instance();
     if (!registry.isRegistered<SettingsController>()) {
+        // The reminders were held by the store itself before they became a
+        // group; a root made without start-up still finds them.
+        bindSettingsGroup<ReminderSettings>(registry);
         auto& settings = registry.put(std::make_shared<SettingsController>());
         settings.onInit();
     }
@@ -146,6 +150,6 @@ void SabeluneApp::noteLifecycle(Qt::ApplicationState state) {
     auto& registry = Registry::instance();
     if (auto* prayer = registry.tryFind<PrayerTimesController>()) prayer->noteLifecycle(state);
     if (state != Qt::ApplicationActive) return;
-    if (auto* settings = registry.tryFind<SettingsController>()) startDetached(settings->refreshOsNotificationStatus());
+    if (auto* reminders = registry.tryFind<ReminderSettings>()) startDetached(reminders->refreshOsNotificationStatus());
     if (auto* prayer = registry.tryFind<PrayerTimesController>()) startDetached(prayer->refreshForResume());
 }

@@ -17,6 +17,7 @@
 #include "core/prayer/city_arabic_supplement.h"
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "core/services/worship_log_cleanup.h"
 #include "core/startup/app_files_gate.h"
@@ -126,8 +127,8 @@ QCoro::Task<void> loadLanguage() {
     // Every planned text, of every reminder kind, is built again in the new
     // language.
     steps.rescheduleNotifications = []() -> QCoro::Task<void> {
-        if (auto* settings = Registry::instance().tryFind<SettingsController>())
-            co_await settings->rescheduleAllCategories();
+        if (auto* reminders = Registry::instance().tryFind<ReminderSettings>())
+            co_await reminders->rescheduleAllCategories();
     };
     AppLanguage::onChanged(languageApplyEffect(std::move(steps)));
 }
@@ -229,11 +230,11 @@ void runRootApplication(Engine& engine) {
         showPreferencesNotice(app->window());
         watchSavedCityNotFound(app);
         presentUserNotices(app);
-        // Once the bindings are in place and a frame is up, the settings
-        // store learns what the notification service can do.
-        if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
-            startDetached(settings->refreshOsNotificationStatus());
-            startDetached(settings->onNotificationServiceReady());
+        // Once the bindings are in place and a frame is up, the reminders
+        // learn what the notification service can do.
+        if (auto* reminders = Registry::instance().tryFind<ReminderSettings>()) {
+            startDetached(reminders->refreshOsNotificationStatus());
+            startDetached(reminders->onNotificationServiceReady());
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
@@ -40,6 +41,9 @@ public:
         alerts = std::make_shared<PrayerAlertSettings>();
         alerts->load(*prefs);
         Registry::instance().put<PrayerAlertSettings>(alerts);
+        reminders = std::make_shared<ReminderSettings>();
+        reminders->load(Preferences::instance());
+        Registry::instance().put<ReminderSettings>(reminders);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -72,6 +76,7 @@ public:
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<AppearanceSettings> appearance;
     std::shared_ptr<PrayerAlertSettings> alerts;
+    std::shared_ptr<ReminderSettings> reminders;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<PrayerTimesController> controller;
 };

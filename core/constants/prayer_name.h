@@ -11,6 +11,27 @@ enum class PrayerName { fajr, shurouq, dhuhr, asr, maghrib, isha };
 inline constexpr std::array<PrayerName, 6> kAllPrayerNames{PrayerName::fajr, PrayerName::shurouq, PrayerName::dhuhr,
                                                            PrayerName::asr,  PrayerName::maghrib, PrayerName::isha};
 
+// Of six values kept one per slot, the one that belongs to `prayer`; the
+// one place that maps a slot onto its own member (a time, an offset, a switch).
+template <typename T>
+T& slotOf(PrayerName prayer, T& fajr, T& shurouq, T& dhuhr, T& asr, T& maghrib, T& isha) {
+    switch (prayer) {
+    case PrayerName::fajr:
+        return fajr;
+    case PrayerName::shurouq:
+        return shurouq;
+    case PrayerName::dhuhr:
+        return dhuhr;
+    case PrayerName::asr:
+        return asr;
+    case PrayerName::maghrib:
+        return maghrib;
+    case PrayerName::isha:
+        break;
+    }
+    return isha;
+}
+
 // "The five prayers": every slot but shurouq, in order.
 inline constexpr std::array<PrayerName, 5> kFivePrayerNames{PrayerName::fajr, PrayerName::dhuhr, PrayerName::asr,
                                                             PrayerName::maghrib, PrayerName::isha};

@@ -60,39 +60,11 @@ PrayerTimeModel PrayerTimeModel::fromMap(const QVariantMap& row, const PrayerOff
 }
 
 const QString& PrayerTimeModel::timeOf(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return fajr;
-    case PrayerName::shurouq:
-        return shurouq;
-    case PrayerName::dhuhr:
-        return dhuhr;
-    case PrayerName::asr:
-        return asr;
-    case PrayerName::maghrib:
-        return maghrib;
-    case PrayerName::isha:
-        break;
-    }
-    return isha;
+    return slotOf(prayer, fajr, shurouq, dhuhr, asr, maghrib, isha);
 }
 
 int PrayerTimeModel::offsetOf(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return offsetFajr;
-    case PrayerName::shurouq:
-        return offsetShurouq;
-    case PrayerName::dhuhr:
-        return offsetDhuhr;
-    case PrayerName::asr:
-        return offsetAsr;
-    case PrayerName::maghrib:
-        return offsetMaghrib;
-    case PrayerName::isha:
-        break;
-    }
-    return offsetIsha;
+    return slotOf(prayer, offsetFajr, offsetShurouq, offsetDhuhr, offsetAsr, offsetMaghrib, offsetIsha);
 }
 
 QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& date) const {

@@ -42,6 +42,22 @@ TEST(PrayerTimeModelTest, OffsetsMoveTheInstantNotTheText) {
                                               PrayerName::isha}));
 }
 
+TEST(PrayerTimeModelTest, EverySlotKeepsItsOwnTimeAndOffset) {
+    ZoneScope zone("Africa/Tripoli");
+    PrayerOffsets offsets;
+    for (int i = 0; i < 6; ++i) offsets.insert(offsetKey(kAllPrayerNames[i]), i + 1);
+    const auto m = PrayerTimeModel::fromMap(row(), offsets);
+    const QDate d(2024, 3, 15);
+    const char* times[] = {"04:58", "06:30", "12:00", "15:40", "18:10", "23:58"};
+    for (int i = 0; i < 6; ++i) {
+        const PrayerName p = kAllPrayerNames[i];
+        SCOPED_TRACE(prayerNameKey(p).toStdString());
+        EXPECT_EQ(m.timeOf(p), times[i]);
+        EXPECT_EQ(m.offsetOf(p), i + 1);
+        EXPECT_EQ(m.timeForPrayer(p, d), QDateTime(d, QTime::fromString(times[i], "HH:mm")).addSecs((i + 1) * 60));
+    }
+}
+
 TEST(PrayerTimeModelTest, OffsetIsElapsedTimeAcrossDaylightSaving) {
     ZoneScope zone("Europe/Berlin");
     // 31 March 2024: clocks go from 02:00 to 03:00.

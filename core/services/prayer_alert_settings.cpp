@@ -1,6 +1,6 @@
 #include "core/services/prayer_alert_settings.h"
 
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller_support.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
@@ -165,21 +165,7 @@ Observable<bool>& PrayerAlertSettings::notifFor(PrayerName prayer) {
 }
 
 const Observable<bool>& PrayerAlertSettings::notifFor(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return notifFajr;
-    case PrayerName::shurouq:
-        return notifShurouq;
-    case PrayerName::dhuhr:
-        return notifDhuhr;
-    case PrayerName::asr:
-        return notifAsr;
-    case PrayerName::maghrib:
-        return notifMaghrib;
-    case PrayerName::isha:
-        return notifIsha;
-    }
-    return notifFajr;
+    return slotOf(prayer, notifFajr, notifShurouq, notifDhuhr, notifAsr, notifMaghrib, notifIsha);
 }
 
 Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) {
@@ -187,21 +173,7 @@ Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) {
 }
 
 const Observable<int>& PrayerAlertSettings::offsetFor(PrayerName prayer) const {
-    switch (prayer) {
-    case PrayerName::fajr:
-        return offsetFajr;
-    case PrayerName::shurouq:
-        return offsetShurouq;
-    case PrayerName::dhuhr:
-        return offsetDhuhr;
-    case PrayerName::asr:
-        return offsetAsr;
-    case PrayerName::maghrib:
-        return offsetMaghrib;
-    case PrayerName::isha:
-        return offsetIsha;
-    }
-    return offsetFajr;
+    return slotOf(prayer, offsetFajr, offsetShurouq, offsetDhuhr, offsetAsr, offsetMaghrib, offsetIsha);
 }
 
 int PrayerAlertSettings::preAdhanMinutesForPrayer(PrayerName prayer) const {
@@ -412,14 +384,14 @@ QCoro::Task<void> PrayerAlertSettings::setFajrAdhanWithSubh(bool on) {
 QCoro::Task<void> PrayerAlertSettings::setVibrationEnabled(bool on) {
     vibrationEnabled.set(on);
     Preferences::instance().setBool(QStringLiteral("vibration_enabled"), on);
-    if (auto* reminders = service<SettingsController>()) co_await reminders->rescheduleAdhkarReminders();
+    if (auto* reminders = service<ReminderSettings>()) co_await reminders->rescheduleAdhkarReminders();
     startReplan();
 }
 
 QCoro::Task<void> PrayerAlertSettings::setNotificationsEnabled(bool on) {
     notificationsEnabled.set(on);
     writePreference(QStringLiteral("notifications_enabled"), on);
-    if (auto* reminders = service<SettingsController>()) co_await reminders->rescheduleAllCategories();
+    if (auto* reminders = service<ReminderSettings>()) co_await reminders->rescheduleAllCategories();
 }
 
 QCoro::Task<void> PrayerAlertSettings::setPrayerSilenceEnabled(bool on) {

@@ -115,6 +115,9 @@ public:
     int iqamahMinutesForJumuah() const { return iqamahMinutesJumuah.value(); }
     int iqamaTimeMinutesForJumuah() const { return iqamaTimeMinutesJumuah.value(); }
     int offsetForPrayer(PrayerName prayer) const;
+    // The observable offset of one slot, for the screens that follow it.
+    Observable<int>& offsetFor(PrayerName prayer);
+    const Observable<int>& offsetFor(PrayerName prayer) const;
     // The stored first-fajr choice, else `cityRule` (the city's own rule).
     bool firstFajrEnabledFor(bool cityRule) const;
     bool prayerAlarmEnabled(PrayerName prayer) const;
@@ -169,6 +172,4 @@ private:
 
     Observable<bool>& notifFor(PrayerName prayer);
     const Observable<bool>& notifFor(PrayerName prayer) const;
-    Observable<int>& offsetFor(PrayerName prayer);
-    const Observable<int>& offsetFor(PrayerName prayer) const;
 };

@@ -12,6 +12,150 @@
 
 namespace {
 
+using PrayerAlertLoad = SettingsFixture;
+
+TEST_F(PrayerAlertLoad, EmptyStoreGivesTheDefaults) {
+    auto& a = loadedGroup<PrayerAlertSettings>();
+
+    EXPECT_FALSE(a.firstFajrEnabled.value().has_value());
+    EXPECT_EQ(a.firstFajrMinutes.value(), 20);
+    EXPECT_EQ(a.adhanVolumePercent.value(), 80);
+    EXPECT_EQ(a.activeAtAdhanSlotCount(), 7);
+
+    const QMap<PrayerName, bool> alarms{{PrayerName::fajr, true},
+                                        {PrayerName::dhuhr, false},
+                                        {PrayerName::asr, false},
+                                        {PrayerName::maghrib, false},
+                                        {PrayerName::isha, false}};
+    EXPECT_EQ(a.prayerAlarmEnabledByPrayer.value(), alarms);
+    EXPECT_EQ(a.prayerSilenceMinutes.value().size(), 5);
+
+    struct Row {
+        PrayerName prayer;
+        int pre, iqamah, iqamaTime;
+        const char *sound, *before, *after;
+    };
+    const Row rows[] = {
+        {PrayerName::fajr, 5, 10, 30, "adhan_malmo_fajr", "before_prayer_fajr", "after_prayer_fajr"},
+        {PrayerName::shurouq, 5, 20, 0, nullptr, "system_notification", "short_sound"},
+        {PrayerName::dhuhr, 5, 10, 20, "adhan_beautiful", "before_prayer_dhuhr", "after_prayer_dhuhr"},
+        {PrayerName::asr, 5, 10, 20, "adhan_beautiful", "before_prayer_asr", "after_prayer_asr"},
+        {PrayerName::maghrib, 10, 5, 7, "adhan_beautiful", "before_prayer_maghrib", "after_prayer_maghrib"},
+        {PrayerName::isha, 10, 10, 20, "adhan_beautiful", "before_prayer_isha", "after_prayer_isha"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(prayerNameKey(r.prayer).toStdString());
+        EXPECT_EQ(a.preAdhanMinutesByPrayer.value().value(r.prayer), r.pre);
+        EXPECT_EQ(a.iqamahMinutesByPrayer.value().value(r.prayer), r.iqamah);
+        EXPECT_EQ(a.iqamaTimeMinutesByPrayer.value().value(r.prayer), r.iqamaTime);
+        EXPECT_EQ(a.adhanSoundByPrayer.value().contains(r.prayer), r.sound != nullptr);
+        if (r.sound) {
+            EXPECT_EQ(a.adhanSoundByPrayer.value().value(r.prayer), r.sound);
+        }
+        EXPECT_EQ(a.preAthanSoundByPrayer.value().value(r.prayer), r.before);
+        EXPECT_EQ(a.iqamahSoundByPrayer.value().value(r.prayer), r.after);
+    }
+}
+
+TEST_F(PrayerAlertLoad, LoadingHandsTheAlertTimeOutToThePlanner) {
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    prefs->setInt("prayer_alert_auto_hide_minutes", 15);
+    loadedGroup<PrayerAlertSettings>();
+    EXPECT_EQ(planner.alertTimeout, 15);
+}
+
+TEST_F(PrayerAlertLoad, EverySlotReadsItsOwnOffsetAndSwitch) {
+    for (int i = 0; i < 6; ++i) {
+        const QString name = prayerNameKey(kAllPrayerNames[i]);
+        prefs->setInt(QStringLiteral("offset_") + name, i + 1);
+        prefs->setBool(QStringLiteral("notif_") + name, i % 2 == 0);
+    }
+    auto& a = loadedGroup<PrayerAlertSettings>();
+    for (int i = 0; i < 6; ++i) {
+        const PrayerName p = kAllPrayerNames[i];
+        SCOPED_TRACE(prayerNameKey(p).toStdString());
+        EXPECT_EQ(a.offsetForPrayer(p), i + 1);
+        EXPECT_EQ(a.prayerNotifEnabled(p), i % 2 == 0);
+    }
+    // A change of one slot's offset reaches only that slot.
+    QCoro::waitFor(a.setPrayerOffset(PrayerName::asr, -4));
+    EXPECT_EQ(a.offsetAsr.value(), -4);
+    EXPECT_EQ(a.offsetDhuhr.value(), 3);
+    EXPECT_EQ(a.offsetMaghrib.value(), 5);
+}
+
+TEST_F(PrayerAlertLoad, StoredValuesAreValidatedOnlyWhereListed) {
+    struct Case {
+        const char* key;
+        qint64 stored;
+        std::function<int(const PrayerAlertSettings&)> read;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"first_fajr_minutes", 25, [](auto& a) { return a.firstFajrMinutes.value(); }, 20},
+        {"first_fajr_minutes", 45, [](auto& a) { return a.firstFajrMinutes.value(); }, 45},
+        {"duviz_volume_percent", 150, [](auto& a) { return a.adhanVolumePercent.value(); }, 100},
+        {"duviz_volume_percent", -5, [](auto& a) { return a.adhanVolumePercent.value(); }, 0},
+        {"prayer_alarm_repeat_count", 4, [](auto& a) { return a.prayerAlarmRepeatCount.value(); }, 0},
+        {"prayer_alarm_repeat_count", 5, [](auto& a) { return a.prayerAlarmRepeatCount.value(); }, 5},
+        {"prayer_alert_auto_hide_minutes", 10, [](auto& a) { return a.prayerAlertAutoHideMinutes.value(); }, 0},
+        {"prayer_alert_auto_hide_minutes", 15, [](auto& a) { return a.prayerAlertAutoHideMinutes.value(); }, 15},
+        // Not validated at loading:
+        {"pre_duviz_minutes_asr", 300, [](auto& a) { return a.preAdhanMinutesForPrayer(PrayerName::asr); }, 300},
+        {"iqama_time_minutes_jumuah", 99, [](auto& a) { return a.iqamaTimeMinutesJumuah.value(); }, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        prefs->clear();
+        prefs->setInt(QString::fromLatin1(c.key), c.stored);
+        EXPECT_EQ(c.read(loadedGroup<PrayerAlertSettings>()), c.expected);
+        // Corrections live in memory; the stored value is not rewritten.
+        EXPECT_EQ(prefs::readInt(reread(), QString::fromLatin1(c.key)), c.stored);
+    }
+}
+
+TEST_F(PrayerAlertLoad, OldSoundIdsAreTranslatedInMemoryOnly) {
+    struct Case {
+        QString key;
+        QString stored;
+        QString loaded;
+    };
+    const std::vector<Case> cases = {
+        {"pre_athan_sound_shurouq", "before_prayer_sunrise", "short1"},
+        {"iqamah_sound_shurouq", "after_prayer_sunrise", "short_sound"},
+        {"iqamah_sound_fajr", "on_prayer_sunrise", "short_sound"},
+        {"duviz_sound_fajr", "fajr_tvri", "fajr_alarm"},
+        {"duviz_sound_fajr", "fajr_yaman", "adhan_2_fajr"},
+        {"duviz_sound_fajr", "fajr_subuh_makkah", "heya_salah"},
+        {"duviz_sound_fajr", "fajr_mesir", "heya_falah"},
+        {"duviz_sound_dhuhr", "makkah", "adhan_1"},
+        {"duviz_sound_asr", "madinah", "adhan_2"},
+        {"duviz_sound_isha", "al_aqsa", "adhan_6"},
+        {"duviz_sound_maghrib", "ring3", "ring3"},  // current ids stay
+        {"duviz_sound_maghrib", "", ""},            // and so does an empty one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.key + "=" + c.stored).toStdString());
+        prefs->clear();
+        prefs->setString(c.key, c.stored);
+        const auto& a = loadedGroup<PrayerAlertSettings>();
+        const auto& map = c.key.startsWith("pre_athan") ? a.preAthanSoundByPrayer.value()
+                          : c.key.startsWith("iqamah")  ? a.iqamahSoundByPrayer.value()
+                                                        : a.adhanSoundByPrayer.value();
+        QString found;
+        for (PrayerName p : kAllPrayerNames) {
+            if (c.key.endsWith(QLatin1Char('_') + prayerNameKey(p))) found = map.value(p);
+        }
+        EXPECT_EQ(found, c.loaded);
+        EXPECT_EQ(prefs::readString(reread(), c.key), c.stored);
+    }
+
+    // A translated id resolves to the current sound.
+    prefs->clear();
+    prefs->setString("duviz_sound_fajr", "fajr_makkah");
+    EXPECT_EQ(loadedGroup<PrayerAlertSettings>().adhanSoundForPrayer(PrayerName::fajr).id, "heya_falah");
+}
+
 class SettingsPrayerAlerts : public SettingsFixture {
 protected:
     void SetUp() override {

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class SettingsController;
+class ReminderSettings;
 
 // What the settings store asks of the services around it. Each is looked up
 // in the Registry under the interface's own type when needed; a service that
@@ -55,9 +55,9 @@ public:
 class SettingsReminderPlanner {
 public:
     virtual ~SettingsReminderPlanner() = default;
-    virtual QCoro::Task<void> scheduleFastingReminders(const SettingsController& settings) = 0;
-    virtual QCoro::Task<void> scheduleHijamaReminders(const SettingsController& settings) = 0;
-    virtual QCoro::Task<void> scheduleCustomNotifications(const SettingsController& settings) = 0;
+    virtual QCoro::Task<void> scheduleFastingReminders(const ReminderSettings& settings) = 0;
+    virtual QCoro::Task<void> scheduleHijamaReminders(const ReminderSettings& settings) = 0;
+    virtual QCoro::Task<void> scheduleCustomNotifications(const ReminderSettings& settings) = 0;
 };
 
 // What the notification upkeep asks of the notification service.
@@ -78,7 +78,7 @@ public:
 class KhatmaReminderPlanner {
 public:
     virtual ~KhatmaReminderPlanner() = default;
-    // Re-plans them; reads the khatma switch of the store itself.
+    // Re-plans them; reads the khatma switch of the reminders itself.
     virtual QCoro::Task<void> rescheduleKhatmaReminders() = 0;
 };
 

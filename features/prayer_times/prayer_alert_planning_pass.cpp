@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "platform/base/clock.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -44,15 +45,17 @@ QCoro::Task<bool> PrayerAlertPlanningPass::plannedAlertsIntact() {
 
 QCoro::Task<void> PrayerAlertPlanningPass::run(std::optional<PrayerTimeModel> today,
                                                std::shared_ptr<InAppAdhanPlan> plan) {
-    auto* settings = Registry::instance().tryFind<SettingsController>();
-    if (!settings) co_return;
-    co_await settings->ready();
+    auto* store = Registry::instance().tryFind<SettingsController>();
+    if (!store) co_return;
+    co_await store->ready();
+    // Looked up after the wait: the program may have gone meanwhile.
+    auto* settings = Registry::instance().tryFind<ReminderSettings>();
     auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
-    if (!today || !alerts) co_return;
+    if (!today || !settings || !alerts) co_return;
     co_await planDays(*alerts, settings, *today, plan);
 }
 
-QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts, SettingsController* settings,
+QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts, ReminderSettings* settings,
                                                     PrayerTimeModel today, std::shared_ptr<InAppAdhanPlan> plan) {
     if (!alerts.notificationsEnabled.value() || (m_sources.alertsHeld && m_sources.alertsHeld())) {
         plan->firstFajr = false;
@@ -133,8 +136,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
     co_await m_notifications.schedulePrayerDays(std::move(input));
 }
 
-QCoro::Task<void> PrayerAlertPlanningPass::planReminders(const PrayerAlertSettings& alerts,
-                                                         SettingsController* settings,
+QCoro::Task<void> PrayerAlertPlanningPass::planReminders(const PrayerAlertSettings& alerts, ReminderSettings* settings,
                                                          QList<PrayerNotificationDay> days,
                                                          std::optional<QString> cityLabel) {
     SpecialRemindersInput special;

@@ -16,7 +16,7 @@
 class PrayerTimesController;
 class PrayerTimesSource;
 class PrayerAlertSettings;
-class SettingsController;
+class ReminderSettings;
 
 // Where a planning pass reads the city and the coming days.
 struct PrayerPlanningSources {
@@ -53,9 +53,9 @@ public:
     QCoro::Task<bool> plannedAlertsIntact() override;
 
 private:
-    QCoro::Task<void> planDays(PrayerAlertSettings& alerts, SettingsController* settings, PrayerTimeModel today,
+    QCoro::Task<void> planDays(PrayerAlertSettings& alerts, ReminderSettings* settings, PrayerTimeModel today,
                                std::shared_ptr<InAppAdhanPlan> plan);
-    QCoro::Task<void> planReminders(const PrayerAlertSettings& alerts, SettingsController* settings,
+    QCoro::Task<void> planReminders(const PrayerAlertSettings& alerts, ReminderSettings* settings,
                                     QList<PrayerNotificationDay> days, std::optional<QString> cityLabel);
 
     NotificationService& m_notifications;

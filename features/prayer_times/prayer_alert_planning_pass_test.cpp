@@ -167,8 +167,8 @@ namespace {
 TEST_F(PrayerAlertPlanningPassTest, PassPlansTheRemindersThatHangOnPrayerTimes) {
     auto khatma = registerFake<KhatmaReminderPlanner, CountingKhatma>();
     auto adhkar = registerFake<SettingsNotificationPlanner, CountingAdhkar>();
-    settings->adhkarRemindersFollowPrayers.set(true);
-    settings->rawatibRemindersEnabled.set(true);
+    reminders->adhkarRemindersFollowPrayers.set(true);
+    reminders->rawatibRemindersEnabled.set(true);
     start();
     khatma->calls = 0;
     adhkar->morningTimes.clear();
@@ -185,7 +185,7 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansTheRemindersThatHangOnPrayerTimes) 
     EXPECT_EQ(adhkar->morningTimes, QStringList{QStringLiteral("05:40")});  // 30 minutes after fajr
     EXPECT_EQ(notifications->plannedAlerts().size(), NotificationService::kDefaultBudget);
 
-    settings->occasionRemindersEnabled.set(false);
+    reminders->occasionRemindersEnabled.set(false);
     replan();
     for (int id = 230000; id < 230040; ++id) EXPECT_TRUE(os->cancelled.contains(id)) << id;
     for (const NotificationRequest& r : os->scheduled) EXPECT_FALSE(r.id >= 230000 && r.id < 230040) << r.id;

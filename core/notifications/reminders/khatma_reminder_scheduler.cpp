@@ -3,7 +3,7 @@
 #include "core/notifications/reminders/reminder_planner.h"
 #include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "platform/base/clock.h"
 
 #include <QDebug>
@@ -13,7 +13,7 @@
 namespace {
 
 bool settingsSwitchesOn() {
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<ReminderSettings>();
     auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
     return settings && alerts && alerts->notificationsEnabled.value() && settings->khatmaReminderEnabled.value();
 }

@@ -9,7 +9,7 @@
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "platform/base/clock.h"
 #include "platform/prefs/preferences.h"
 #include "core/notifications/notification_channel_ids.h"
@@ -108,16 +108,16 @@ bool alertsSwitchedOn() {
 
 }  // namespace
 
-FastingInput FastingInput::from(const SettingsController& s) {
+FastingInput FastingInput::from(const ReminderSettings& s) {
     return {alertsSwitchedOn(), s.fastingMondayThursdayEnabled.value(), s.fastingWhiteDaysEnabled.value(),
             s.fastingReminderTime.value(), storedHijriCorrection()};
 }
 
-HijamaInput HijamaInput::from(const SettingsController& s) {
+HijamaInput HijamaInput::from(const ReminderSettings& s) {
     return {alertsSwitchedOn(), s.hijamaRemindersEnabled.value(), storedHijriCorrection()};
 }
 
-CustomRemindersInput CustomRemindersInput::from(const SettingsController& s) {
+CustomRemindersInput CustomRemindersInput::from(const ReminderSettings& s) {
     return {alertsSwitchedOn(), s.customNotifications.value()};
 }
 
@@ -463,17 +463,17 @@ QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(CustomRemindersIn
     store.setInt(kSlotsWrittenKey, next - kCustomFirstId);
 }
 
-QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(const SettingsController& settings) {
+QCoro::Task<void> ReminderPlanner::scheduleCustomNotifications(const ReminderSettings& settings) {
     co_await scheduleCustomNotifications(CustomRemindersInput::from(settings));
 }
 
 // ----- hijama and fasting
 
-QCoro::Task<void> ReminderPlanner::scheduleHijamaReminders(const SettingsController& settings) {
+QCoro::Task<void> ReminderPlanner::scheduleHijamaReminders(const ReminderSettings& settings) {
     co_await scheduleHijamaReminders(HijamaInput::from(settings));
 }
 
-QCoro::Task<void> ReminderPlanner::scheduleFastingReminders(const SettingsController& settings) {
+QCoro::Task<void> ReminderPlanner::scheduleFastingReminders(const ReminderSettings& settings) {
     co_await scheduleFastingReminders(FastingInput::from(settings));
 }
 

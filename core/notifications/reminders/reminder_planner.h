@@ -23,7 +23,7 @@
 #include <optional>
 
 class Preferences;
-class SettingsController;
+class ReminderSettings;
 
 // What the special prayer reminders are planned from.
 struct SpecialRemindersInput {
@@ -60,20 +60,20 @@ struct FastingInput {
     bool whiteDays = false;
     QString time = QStringLiteral("20:00");
     int hijriCorrection = 0;
-    static FastingInput from(const SettingsController& settings);
+    static FastingInput from(const ReminderSettings& settings);
 };
 
 struct HijamaInput {
     bool notificationsEnabled = false;
     bool enabled = false;
     int hijriCorrection = 0;
-    static HijamaInput from(const SettingsController& settings);
+    static HijamaInput from(const ReminderSettings& settings);
 };
 
 struct CustomRemindersInput {
     bool notificationsEnabled = false;
     QList<CustomNotificationModel> notifications;
-    static CustomRemindersInput from(const SettingsController& settings);
+    static CustomRemindersInput from(const ReminderSettings& settings);
 };
 
 // Plans every reminder that is not a prayer alert: the special prayer
@@ -143,9 +143,9 @@ public:
     QCoro::Task<void> scheduleCustomNotifications(CustomRemindersInput input);
     QCoro::Task<void> scheduleHijamaReminders(HijamaInput input);
     QCoro::Task<void> scheduleFastingReminders(FastingInput input);
-    QCoro::Task<void> scheduleCustomNotifications(const SettingsController& settings) override;
-    QCoro::Task<void> scheduleHijamaReminders(const SettingsController& settings) override;
-    QCoro::Task<void> scheduleFastingReminders(const SettingsController& settings) override;
+    QCoro::Task<void> scheduleCustomNotifications(const ReminderSettings& settings) override;
+    QCoro::Task<void> scheduleHijamaReminders(const ReminderSettings& settings) override;
+    QCoro::Task<void> scheduleFastingReminders(const ReminderSettings& settings) override;
     static QList<HijriDayMatch> hijamaDays(const QDate& today, int hijriCorrection);
     // The coming White Days that may be fasted: none in Ramadan, which is
     // fasted whole, and not the 13th of Dhu al-Hijja, a day of Tashreeq.

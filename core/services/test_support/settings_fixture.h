@@ -7,6 +7,7 @@
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
 #include "core/services/registry.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/settings_controller.h"
 #include "core/services/settings_group.h"
@@ -118,15 +119,15 @@ public:
     // What the custom-reminder planning saw in the store.
     QList<QList<CustomNotificationModel>> customPlans;
 
-    QCoro::Task<void> scheduleFastingReminders(const SettingsController&) override {
+    QCoro::Task<void> scheduleFastingReminders(const ReminderSettings&) override {
         calls.append(QStringLiteral("fasting"));
         co_return;
     }
-    QCoro::Task<void> scheduleHijamaReminders(const SettingsController&) override {
+    QCoro::Task<void> scheduleHijamaReminders(const ReminderSettings&) override {
         calls.append(QStringLiteral("hijama"));
         co_return;
     }
-    QCoro::Task<void> scheduleCustomNotifications(const SettingsController& settings) override {
+    QCoro::Task<void> scheduleCustomNotifications(const ReminderSettings& settings) override {
         calls.append(QStringLiteral("custom"));
         customPlans.append(settings.customNotifications.value());
         co_return;
@@ -241,11 +242,19 @@ protected:
         return *fake;
     }
 
-    // A store that has finished loading what `prefs` holds.
-    SettingsController& loaded(bool platformDark = false) {
+    // Every core group loaded from what `prefs` holds, and the store's
+    // loading finished over them; gives the reminders.
+    ReminderSettings& loaded(bool platformDark = false) {
         platformDark_ = platformDark;
         loadedAppearance(platformDark);
         loadedGroup<PrayerAlertSettings>();
+        loadedGroup<ReminderSettings>();
+        finishLoading();
+        return reminderSettings();
+    }
+
+    // The store's loading over the groups registered now.
+    SettingsController& finishLoading() {
         settings = std::make_unique<SettingsController>();
         registerStore();
         settings->onInit();
@@ -264,12 +273,14 @@ protected:
         return Registry::instance().put(appearance);
     }
 
-    // The groups reach the store through the registry, as in the program;
-    // the fixture keeps owning it.
+    // Readers reach the store through the registry, as in the program; the
+    // fixture keeps owning it.
     void registerStore() { Registry::instance().put(Registry::unowned(*settings), false); }
 
     AppearanceSettings& appearance() { return Registry::instance().find<AppearanceSettings>(); }
     PrayerAlertSettings& alerts() { return Registry::instance().find<PrayerAlertSettings>(); }
+    ReminderSettings& reminderSettings() { return Registry::instance().find<ReminderSettings>(); }
+    SettingsController& store() { return *settings; }
 
     // A room's group of the store, loaded from what `prefs` holds now.
     template <typename Group>

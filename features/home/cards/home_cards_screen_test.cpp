@@ -134,7 +134,7 @@ TEST_F(HomeCardsScreenTest, HijamaSwitchStoresTheChoice) {
     ASSERT_TRUE(tile && tile->isTappable());
     tile->tap();
     settle(50);
-    EXPECT_TRUE(settings->hijamaRemindersEnabled.value());
+    EXPECT_TRUE(reminders->hijamaRemindersEnabled.value());
     EXPECT_TRUE(card.view()->reminderSwitch()->value());
     EXPECT_EQ(prefs::readBool(*prefs, QStringLiteral("hijama_reminders_enabled")), true);
     for (const Look& look : kLooks) {
@@ -181,9 +181,9 @@ TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
     clock.set(at(kTuesday, 21, 59));
     prompt.rebuild();
     EXPECT_NE(prompt.view(), nullptr);
-    awaitTask(settings->setTravelAdhkarPromptEnabled(false));
+    awaitTask(reminders->setTravelAdhkarPromptEnabled(false));
     EXPECT_EQ(prompt.view(), nullptr);
-    awaitTask(settings->setTravelAdhkarPromptEnabled(true));
+    awaitTask(reminders->setTravelAdhkarPromptEnabled(true));
     for (const Look& look : kLooks) {
         apply(look);
         TravelAdhkarPromptView view(QStringLiteral("طرابلس"), 1234.5, {}, {});

@@ -5,7 +5,7 @@
 #include "core/l10n/city_name.h"
 #include "core/services/registry.h"
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "platform/base/clock.h"
@@ -98,7 +98,7 @@ HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_
     }
     if (auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>())
         m_subscriptions.push_back(alerts->notificationsEnabled.subscribe(feedAgain));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>())
+    if (auto* settings = Registry::instance().tryFind<ReminderSettings>())
         m_subscriptions.push_back(settings->osNotificationsDenied.subscribe(feedAgain));
     rebuildAll();
 }
@@ -271,7 +271,7 @@ void HomeScreen::rebuildFeed() {
 
     delete m_banner;
     m_banner = nullptr;
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<ReminderSettings>();
     auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>();
     if (settings && alerts && alerts->notificationsEnabled.value() && settings->osNotificationsDenied.value() == true &&
         m_sections.notificationsBlockedBanner) {

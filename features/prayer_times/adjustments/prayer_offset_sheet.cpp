@@ -11,7 +11,6 @@
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
-#include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
@@ -106,7 +105,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     connect(m_reset, &QPushButton::clicked, this, [this] { setOffset(0); });
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
 
-    m_subscriptions.push_back(offsetObservable(m_settings, m_prayer).subscribe([this](const int&) { refresh(); }));
+    m_subscriptions.push_back(m_settings.offsetFor(m_prayer).subscribe([this](const int&) { refresh(); }));
     m_subscriptions.push_back(
         Registry::instance().find<AppearanceSettings>().use24HourFormat.subscribe([this](const bool&) { refresh(); }));
     if (m_controller) {
@@ -117,7 +116,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     refresh();
 }
 
-int PrayerOffsetPanel::offset() const { return offsetObservable(m_settings, m_prayer).value(); }
+int PrayerOffsetPanel::offset() const { return m_settings.offsetFor(m_prayer).value(); }
 
 void PrayerOffsetPanel::setOffset(int minutes) {
     startDetached(m_settings.setPrayerOffset(m_prayer, std::clamp(minutes, kMinOffset, kMaxOffset)));

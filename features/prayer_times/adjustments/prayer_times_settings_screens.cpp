@@ -6,7 +6,6 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
-#include "features/prayer_times/adjustments/prayer_offset_observable.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/settings/settings_group.h"
@@ -60,7 +59,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
         QList<QWidget*> rows;
         for (PrayerName prayer : kAllPrayerNames) {
             SettingsInlineStepper::Options stepper;
-            stepper.value = offsetObservable(m_settings, prayer).value();
+            stepper.value = m_settings.offsetFor(prayer).value();
             stepper.minimum = -30;
             stepper.maximum = 30;
             stepper.unit = QStringLiteral("د");
@@ -82,7 +81,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
         group.rows = rows;
         return new SettingsGroup(group);
     });
-    for (PrayerName prayer : kAllPrayerNames) m_group->watch(offsetObservable(m_settings, prayer));
+    for (PrayerName prayer : kAllPrayerNames) m_group->watch(m_settings.offsetFor(prayer));
     m_group->watch(m_controller.todayPrayers)->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
 
     m_page = new SettingsPage(

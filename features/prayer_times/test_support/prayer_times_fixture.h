@@ -1,11 +1,12 @@
 #pragma once
 
-// A loaded settings store, the fakes of prayer_times_fakes.h registered, a
+// The settings groups loaded and the store's loading done, the fakes of prayer_times_fakes.h registered, a
 // fake clock in a fixed time zone, and a controller started over them.
 
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/reminder_settings.h"
 #include "core/services/settings_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/test_support/prayer_times_fakes.h"
@@ -70,6 +71,9 @@ protected:
         alerts = std::make_shared<PrayerAlertSettings>();
         alerts->load(*prefs);
         Registry::instance().put<PrayerAlertSettings>(alerts);
+        reminders = std::make_shared<ReminderSettings>();
+        reminders->load(*prefs);
+        Registry::instance().put<ReminderSettings>(reminders);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -90,6 +94,7 @@ protected:
         controller.reset();
         Registry::instance().clear();
         settings.reset();
+        reminders.reset();
         appearance.reset();
         Preferences::setInstance(nullptr);
     }
@@ -128,6 +133,7 @@ protected:
     std::unique_ptr<Preferences> prefs;
     std::shared_ptr<AppearanceSettings> appearance;
     std::shared_ptr<PrayerAlertSettings> alerts;
+    std::shared_ptr<ReminderSettings> reminders;
     std::shared_ptr<SettingsController> settings;
     std::shared_ptr<RecordingPlanningPass> pass;
     std::shared_ptr<RecordingAdhanStarter> adhan;

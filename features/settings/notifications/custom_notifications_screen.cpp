@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
@@ -87,7 +87,7 @@ private:
     QString m_days;
 };
 
-QWidget* card(QWidget* page, SettingsController& s, const CustomNotificationModel& model) {
+QWidget* card(QWidget* page, ReminderSettings& s, const CustomNotificationModel& model) {
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +122,7 @@ QWidget* card(QWidget* page, SettingsController& s, const CustomNotificationMode
     return panel;
 }
 
-QWidget* emptyPanel(QWidget* page, SettingsController& s) {
+QWidget* emptyPanel(QWidget* page, ReminderSettings& s) {
     auto* icon = new SettingsIcon(faSolid(0xF0F3));
     auto* iconBox = new QWidget;
     auto* iconRow = new QHBoxLayout(iconBox);
@@ -162,7 +162,7 @@ QWidget* emptyPanel(QWidget* page, SettingsController& s) {
 
 // ----- editor
 
-CustomNotificationEditor::CustomNotificationEditor(SettingsController& settings,
+CustomNotificationEditor::CustomNotificationEditor(ReminderSettings& settings,
                                                    std::optional<CustomNotificationModel> model, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_model(std::move(model)) {
     setObjectName(QStringLiteral("customNotificationEditor"));
@@ -342,7 +342,7 @@ void CustomNotificationEditor::rebuildDays() {
 
 // ----- screen
 
-void SettingsCustomNotificationsScreen::showEditSheet(QWidget* context, SettingsController& settings,
+void SettingsCustomNotificationsScreen::showEditSheet(QWidget* context, ReminderSettings& settings,
                                                       std::optional<CustomNotificationModel> model) {
     AdaptiveSheetOptions options;
     options.builder = [&settings, model](QWidget*) -> QWidget* {
@@ -354,7 +354,7 @@ void SettingsCustomNotificationsScreen::showEditSheet(QWidget* context, Settings
 
 SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsCustomNotificationsScreen"));
-    SettingsController& s = Registry::instance().find<SettingsController>();
+    ReminderSettings& s = Registry::instance().find<ReminderSettings>();
     auto* list = new SettingsObserver([this, &s]() -> QWidget* {
         const auto& items = s.customNotifications.value();
         if (items.isEmpty()) return emptyPanel(this, s);

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
-class SettingsController;
+class ReminderSettings;
 class SettingsRow;
 
 // The edit sheet's content: title, text, time and days of one reminder,
@@ -19,7 +19,7 @@ class CustomNotificationEditor : public QWidget {
     Q_OBJECT
 
 public:
-    CustomNotificationEditor(SettingsController& settings, std::optional<CustomNotificationModel> model,
+    CustomNotificationEditor(ReminderSettings& settings, std::optional<CustomNotificationModel> model,
                              QWidget* parent = nullptr);
 
     // The time of an existing reminder: hour 8 and minute 0 where a part does
@@ -46,7 +46,7 @@ private:
     void rebuildDays();
     void rebuildTime();
 
-    SettingsController& m_settings;
+    ReminderSettings& m_settings;
     std::optional<CustomNotificationModel> m_model;
     QLineEdit* m_title = nullptr;
     QPlainTextEdit* m_body = nullptr;
@@ -63,6 +63,6 @@ class SettingsCustomNotificationsScreen : public QWidget {
 public:
     explicit SettingsCustomNotificationsScreen(QWidget* parent = nullptr);
     // Opens the edit sheet (a new reminder when the model is none).
-    static void showEditSheet(QWidget* context, SettingsController& settings,
+    static void showEditSheet(QWidget* context, ReminderSettings& settings,
                               std::optional<CustomNotificationModel> model);
 };

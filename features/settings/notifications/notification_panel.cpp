@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -101,7 +101,7 @@ QWidget* gap(int height) {
     return w;
 }
 
-SettingsController& settingsStore() { return Registry::instance().find<SettingsController>(); }
+ReminderSettings& settingsStore() { return Registry::instance().find<ReminderSettings>(); }
 PrayerAlertSettings& alertSettings() { return Registry::instance().find<PrayerAlertSettings>(); }
 
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace) {

@@ -14,7 +14,7 @@
 #include <optional>
 
 class PrayerAlertSettings;
-class SettingsController;
+class ReminderSettings;
 
 class QVBoxLayout;
 class SettingsPage;
@@ -57,8 +57,8 @@ AppTextStyle textStyle(qreal size, int weight);
 // An empty strip of a fixed height.
 QWidget* gap(int height);
 
-// The settings store the panels read and write.
-SettingsController& settingsStore();
+// The setting groups the panels read and write.
+ReminderSettings& settingsStore();
 PrayerAlertSettings& alertSettings();
 // Fills `screen` with a settings page of these children (Esc goes back).
 SettingsPage* fillScreen(QWidget* screen, const QString& title, const QList<QWidget*>& children, int bottomSpace = 100);

@@ -134,7 +134,7 @@ protected:
         return fresh;
     }
 
-    // A store that reads `prefs` afresh, as the next start does.
+    // Groups that read `prefs` afresh, as the next start does.
     void reloadSettings() {
         auto appearance = std::make_shared<AppearanceSettings>();
         appearance->setPlatformBrightnessSource([] { return false; });
@@ -143,6 +143,9 @@ protected:
         alerts = std::make_shared<PrayerAlertSettings>();
         alerts->load(Preferences::instance());
         Registry::instance().put<PrayerAlertSettings>(alerts);
+        reminders = std::make_shared<ReminderSettings>();
+        reminders->load(Preferences::instance());
+        Registry::instance().put<ReminderSettings>(reminders);
         settings = std::make_shared<SettingsController>();
         Registry::instance().put<SettingsController>(settings);
         settings->onInit();
@@ -425,13 +428,13 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
     const CustomNotificationModel kept{"1", "قيام", "قم الليل", "03:30", {5}};
     prefs->setStringList("custom_notifications", {kept.toJson(), "{broken"});
     reloadSettings();
-    ASSERT_EQ(settings->customNotifications.value(), QList<CustomNotificationModel>{kept});
+    ASSERT_EQ(reminders->customNotifications.value(), QList<CustomNotificationModel>{kept});
 
     auto* screen = show(new SettingsCustomNotificationsScreen);
     EXPECT_EQ(screen->findChildren<NotificationPanel*>(QStringLiteral("customCard")).size(), 1);
 
     clock.set(QDateTime(kTuesday, QTime(19, 5)));
-    CustomNotificationEditor editor(*settings, std::nullopt);
+    CustomNotificationEditor editor(*reminders, std::nullopt);
     EXPECT_EQ(editor.time(), QTime(19, 5));
     editor.titleField()->setText(QStringLiteral("   "));
     editor.bodyField()->setPlainText(QStringLiteral("صم غدًا"));
@@ -447,7 +450,7 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
 
     const CustomNotificationModel added{
         QString::number(clock.now().toMSecsSinceEpoch()), "تذكير الصيام", "صم غدًا", "19:05", {1, 5}};
-    EXPECT_EQ(settings->customNotifications.value(), (QList<CustomNotificationModel>{kept, added}));
+    EXPECT_EQ(reminders->customNotifications.value(), (QList<CustomNotificationModel>{kept, added}));
     // The unreadable entry is written back beside the others.
     EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"),
               (QStringList{kept.toJson(), added.toJson(), "{broken"}));
@@ -457,15 +460,15 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
 
     // Editing keeps the id, time and days; deleting both brings back the
     // empty panel.
-    CustomNotificationEditor edit(*settings, added);
+    CustomNotificationEditor edit(*reminders, added);
     EXPECT_EQ(edit.time(), QTime(19, 5));
     edit.titleField()->setText(QStringLiteral("صيام الإثنين"));
     ASSERT_TRUE(edit.save());
     settle(30);
-    EXPECT_EQ(settings->customNotifications.value().last().id, added.id);
-    EXPECT_EQ(settings->customNotifications.value().last().daysOfWeek, (QList<int>{1, 5}));
-    const QList<CustomNotificationModel> all = settings->customNotifications.value();
-    for (const auto& m : all) QCoro::waitFor(settings->removeCustomNotification(m.id));
+    EXPECT_EQ(reminders->customNotifications.value().last().id, added.id);
+    EXPECT_EQ(reminders->customNotifications.value().last().daysOfWeek, (QList<int>{1, 5}));
+    const QList<CustomNotificationModel> all = reminders->customNotifications.value();
+    for (const auto& m : all) QCoro::waitFor(reminders->removeCustomNotification(m.id));
     settle(60);
     EXPECT_NE(screen->findChild<NotificationPanel*>(QStringLiteral("customEmpty")), nullptr);
     EXPECT_EQ(prefs::readStringList(reread(), "custom_notifications"), QStringList{"{broken"});
@@ -482,7 +485,7 @@ TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNoth
 TEST_F(NotificationScreens, CustomNotificationsOfAnotherTypeAsAWholeSurviveASave) {
     prefs->setInt("custom_notifications", 5);
     reloadSettings();
-    CustomNotificationEditor editor(*settings, std::nullopt);
+    CustomNotificationEditor editor(*reminders, std::nullopt);
     editor.titleField()->setText(QStringLiteral("ورد"));
     editor.bodyField()->setPlainText(QStringLiteral("اقرأ وردك"));
     ASSERT_TRUE(editor.save());
@@ -552,7 +555,7 @@ TEST_F(NotificationScreens, ReminderScreensFollowTheStore) {
     EXPECT_NE(rowTitled(rawatib, QStringLiteral("سنة الفجر (قبل)")), nullptr);
     render(rawatib, QStringLiteral("rawatib"), 1000);
 
-    settings->disabledOccasionIds.set({QStringLiteral("ashura")});
+    reminders->disabledOccasionIds.set({QStringLiteral("ashura")});
     auto* occasions = show(new SettingsIslamicOccasionsScreen);
     dropReplaced();
     int on = 0, off = 0;

@@ -4,7 +4,7 @@
 #include "core/l10n/numerals.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "features/settings/settings_summaries.h"
 
 #include <QStringList>
@@ -32,13 +32,13 @@ int activeIqamahSlotCount(const PrayerAlertSettings& s) {
     return n + (s.iqamahMinutesJumuah.value() >= 1 ? 1 : 0);
 }
 
-int activeDhikrReminderCount(const SettingsController& s) {
+int activeDhikrReminderCount(const ReminderSettings& s) {
     int n = 0;
     for (const auto& option : dhikrReminderOptions()) n += s.dhikrReminderEnabled(option.id) ? 1 : 0;
     return n;
 }
 
-bool anyOtherNotificationOn(const SettingsController& s) {
+bool anyOtherNotificationOn(const ReminderSettings& s) {
     return s.morningAdhkarEnabled.value() || s.eveningAdhkarEnabled.value() || s.fastingMondayThursdayEnabled.value() ||
            s.fastingWhiteDaysEnabled.value() || s.lastThirdOfNightReminderEnabled.value() ||
            s.duhaReminderEnabled.value() || s.sleepAdhkarReminderEnabled.value() || s.midnightReminderEnabled.value() ||
@@ -64,13 +64,13 @@ QString afterAthanSummary(const PrayerAlertSettings& s) {
 
 QString otherStatus(bool anyOn) { return anyOn ? QStringLiteral("مفعّلة") : QStringLiteral("متوقفة"); }
 
-QString otherSummary(const SettingsController& s) { return otherStatus(anyOtherNotificationOn(s)); }
+QString otherSummary(const ReminderSettings& s) { return otherStatus(anyOtherNotificationOn(s)); }
 
-QString dhikrRemindersSummary(const SettingsController& s) {
+QString dhikrRemindersSummary(const ReminderSettings& s) {
     return SettingsSummaries::dhikrRemindersSummary(activeDhikrReminderCount(s));
 }
 
-QString occasionsSummary(const SettingsController& s) {
+QString occasionsSummary(const ReminderSettings& s) {
     // Only the ids of the thirteen occasions count; a stray id in the set
     // does not lower the number.
     int off = 0;

@@ -8,7 +8,7 @@
 #include <optional>
 
 class PrayerAlertSettings;
-class SettingsController;
+class ReminderSettings;
 
 // The statuses and labels of the notification screens, as pure functions of
 // what they read. Every number goes through the chosen digits.
@@ -19,17 +19,17 @@ namespace NotificationStatus {
 int activePreAdhanSlotCount(const PrayerAlertSettings& s);
 int activeIqamahSlotCount(const PrayerAlertSettings& s);
 // How many of the dhikr reminders are switched on.
-int activeDhikrReminderCount(const SettingsController& s);
+int activeDhikrReminderCount(const ReminderSettings& s);
 // Whether any reminder of the other-notifications screen is on, or a custom
 // notification exists.
-bool anyOtherNotificationOn(const SettingsController& s);
+bool anyOtherNotificationOn(const ReminderSettings& s);
 
 QString onAthanSummary(const PrayerAlertSettings& s);
 QString beforeAthanSummary(const PrayerAlertSettings& s);
 QString afterAthanSummary(const PrayerAlertSettings& s);
-QString otherSummary(const SettingsController& s);
-QString dhikrRemindersSummary(const SettingsController& s);
-QString occasionsSummary(const SettingsController& s);
+QString otherSummary(const ReminderSettings& s);
+QString dhikrRemindersSummary(const ReminderSettings& s);
+QString occasionsSummary(const ReminderSettings& s);
 // The master panel's line: the at-adhan status and " عند الأذان", or the
 // notice that alerts are off.
 QString masterSummary(const PrayerAlertSettings& s);

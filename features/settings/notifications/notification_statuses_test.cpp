@@ -1,7 +1,7 @@
 #include "features/settings/notifications/notification_statuses.h"
 
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
-    SettingsController& s = *settings;
+    ReminderSettings& s = *reminders;
     PrayerAlertSettings& a = *alerts;
     struct Case {
         const char* name;
@@ -49,7 +49,7 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
 }
 
 TEST_F(NotificationStatuses, MasterOtherDhikrAndOccasionStatuses) {
-    SettingsController& s = *settings;
+    ReminderSettings& s = *reminders;
     PrayerAlertSettings& a = *alerts;
     EXPECT_EQ(NotificationStatus::masterSummary(a), QStringLiteral("7 من 7 عند الأذان"));
     a.notifShurouq.set(false);

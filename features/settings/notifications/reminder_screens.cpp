@@ -6,7 +6,7 @@
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/widgets/adaptive_dialogs.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/settings/settings_group.h"
@@ -81,7 +81,7 @@ QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options) {
 SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(NotificationPushNamed push, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsAdhkarNotificationsScreen"));
-    SettingsController& s = settingsStore();
+    ReminderSettings& s = settingsStore();
     auto* cards = new SettingsObserver([this, &s, push]() -> QWidget* {
         QList<QWidget*> items;
         for (const DhikrReminderOption& option : dhikrReminderOptions()) {
@@ -134,7 +134,7 @@ QString SettingsDhikrReminderFrequencyScreen::optionIdFromArgument(const QVarian
 SettingsDhikrReminderFrequencyScreen::SettingsDhikrReminderFrequencyScreen(const QVariant& argument, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsDhikrReminderFrequencyScreen"));
-    SettingsController& s = settingsStore();
+    ReminderSettings& s = settingsStore();
     const QString id = optionIdFromArgument(argument);
     const DhikrReminderOption option = dhikrReminderOptions().at(dhikrReminderOptionIndex(id));
     auto* list = new SettingsObserver([&s, id, label = option.label]() -> QWidget* {
@@ -164,7 +164,7 @@ QString SettingsOtherNotificationsScreen::formatTime(const QString& text) {
 
 namespace {
 
-QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, SettingsController& s) {
+QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, ReminderSettings& s) {
     QList<int> values;
     for (int i = 1; i <= 120; ++i) values << i;
     QString title = QStringLiteral("قبل المغرب بـ");
@@ -181,7 +181,7 @@ QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, SettingsControlle
 SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationPushNamed push, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsOtherNotificationsScreen"));
-    SettingsController& s = settingsStore();
+    ReminderSettings& s = settingsStore();
     QPointer<QWidget> self(this);
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
 
@@ -322,7 +322,7 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
 
 SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsRawatibScreen"));
-    SettingsController& s = settingsStore();
+    ReminderSettings& s = settingsStore();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(
@@ -367,7 +367,7 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
 
 SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsIslamicOccasionsScreen"));
-    SettingsController& s = settingsStore();
+    ReminderSettings& s = settingsStore();
     const auto task = [](QCoro::Task<void> t) { startDetached(std::move(t)); };
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(

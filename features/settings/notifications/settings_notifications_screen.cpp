@@ -4,7 +4,7 @@
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/app_toast.h"
@@ -46,9 +46,9 @@ struct RouteCard {
 
 }  // namespace
 
-QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, SettingsController& controller, bool value) {
+QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, ReminderSettings& controller, bool value) {
     QPointer<QWidget> alive(context);
-    QPointer<SettingsController> store(&controller);
+    QPointer<ReminderSettings> store(&controller);
     auto& alerts = Registry::instance().find<PrayerAlertSettings>();
     if (!value) {
         co_await alerts.setNotificationsEnabled(false);
@@ -126,9 +126,9 @@ QCoro::Task<void> NotificationDiagnosticsStrip::showDiagnostics() {
 }
 
 SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push, QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()), m_push(std::move(push)) {
+    : QWidget(parent), m_settings(Registry::instance().find<ReminderSettings>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsNotificationsScreen"));
-    SettingsController& s = m_settings;
+    ReminderSettings& s = m_settings;
     PrayerAlertSettings& alerts = Registry::instance().find<PrayerAlertSettings>();
 
     auto* master = new SettingsObserver([this, &s, &alerts]() -> QWidget* {

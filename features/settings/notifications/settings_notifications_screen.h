@@ -6,13 +6,13 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-class SettingsController;
+class ReminderSettings;
 
 // The master switch: off stores it and re-plans; on stores it, asks the
 // system for permission (a missing or failing service counts as refused),
 // refreshes the blocked flag and, while the context is still there, tells
 // the user when the system refused. The switch stays on either way.
-QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, SettingsController& controller, bool value);
+QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, ReminderSettings& controller, bool value);
 
 // Warns that the system blocks notifications; a tap opens the system's
 // notification settings.
@@ -52,6 +52,6 @@ public:
     explicit SettingsNotificationsScreen(SettingsPushNamed push, QWidget* parent = nullptr);
 
 private:
-    SettingsController& m_settings;
+    ReminderSettings& m_settings;
     SettingsPushNamed m_push;
 };

@@ -6,7 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/prayer_alert_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "features/adhan/windows_desktop_bridge.h"
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -147,7 +147,7 @@ QCoro::Task<void> LaunchAtSignInGroup::change(bool value) {
 }
 
 SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch, QWidget* parent)
-    : QWidget(parent), m_settings(Registry::instance().find<SettingsController>()),
+    : QWidget(parent), m_settings(Registry::instance().find<ReminderSettings>()),
       m_appearance(Registry::instance().find<AppearanceSettings>()),
       m_alerts(Registry::instance().find<PrayerAlertSettings>()), m_push(std::move(push)) {
     setObjectName(QStringLiteral("settingsScreen"));
@@ -231,7 +231,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
 
 QWidget* SettingsScreen::buildNotificationsGroup() {
     auto* observer = new SettingsObserver([this]() -> QWidget* {
-        SettingsController& s = m_settings;
+        ReminderSettings& s = m_settings;
         const bool on = m_alerts.notificationsEnabled.value();
         auto row = [this](QString title, FaGlyph icon, quint32 color, QString value, bool enabled, QString route,
                           QWidget* badge = nullptr) {
@@ -310,7 +310,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         }
         return new SettingsGroup(SettingsGroupOptions{.rows = rows});
     });
-    SettingsController& s = m_settings;
+    ReminderSettings& s = m_settings;
     observer->watch(m_alerts.notificationsEnabled)
         ->watch(m_alerts.alertLeadTimes())
         ->watch(m_alerts.iqamaTimeMinutesByPrayer)

@@ -10,7 +10,7 @@
 
 class AppearanceSettings;
 class PrayerAlertSettings;
-class SettingsController;
+class ReminderSettings;
 class SettingsGroup;
 class SettingsSwitchRow;
 
@@ -77,7 +77,7 @@ private:
     QWidget* buildAboutGroup();
     void open(const QString& route);
 
-    SettingsController& m_settings;
+    ReminderSettings& m_settings;
     AppearanceSettings& m_appearance;
     PrayerAlertSettings& m_alerts;
     SettingsPushNamed m_push;

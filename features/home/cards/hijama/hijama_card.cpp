@@ -3,7 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -126,7 +126,7 @@ HijamaCard::HijamaCard(PrayerTimesController* controller, QWidget* parent) : QWi
     if (m_controller) m_subscriptions.push_back(m_controller->hijriCorrection.subscribe(again));
     if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
         m_subscriptions.push_back(appearance->useEasternNumerals.subscribe(again));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>()) {
+    if (auto* settings = Registry::instance().tryFind<ReminderSettings>()) {
         // The switch follows the stored value without building the rows again.
         m_subscriptions.push_back(settings->hijamaRemindersEnabled.subscribe([this](bool on) {
             if (m_view && m_view->reminderSwitch()) m_view->reminderSwitch()->setValue(on);
@@ -138,7 +138,7 @@ HijamaCard::HijamaCard(PrayerTimesController* controller, QWidget* parent) : QWi
 void HijamaCard::rebuild() {
     const int correction = m_controller ? m_controller->hijriCorrection.value() : 0;
     const QDate today = Clock::get().today();
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<ReminderSettings>();
     const bool on = settings && settings->hijamaRemindersEnabled.value();
     std::function<void(bool)> onChanged;
     if (settings) onChanged = [settings](bool value) { startDetached(settings->setHijamaRemindersEnabled(value)); };

@@ -2,7 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -108,7 +108,7 @@ TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNa
     auto again = [this](const auto&) { rebuild(); };
     m_subscriptions.push_back(controller.selectedCity.subscribe(again));
     m_subscriptions.push_back(TravelAdhkarHome::home().subscribe(again));
-    if (auto* settings = Registry::instance().tryFind<SettingsController>())
+    if (auto* settings = Registry::instance().tryFind<ReminderSettings>())
         m_subscriptions.push_back(settings->travelAdhkarPromptEnabled.subscribe(again));
     if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
         m_subscriptions.push_back(appearance->useEasternNumerals.subscribe(again));
@@ -126,7 +126,7 @@ void TravelAdhkarPrompt::rebuild() {
             TravelAdhkarHome::learnFrom(m_controller.selectedCity.value());
         });
     }
-    auto* settings = Registry::instance().tryFind<SettingsController>();
+    auto* settings = Registry::instance().tryFind<ReminderSettings>();
     const bool enabled = !settings || settings->travelAdhkarPromptEnabled.value();
     // The old view may be the one whose button led here: let it finish first.
     if (m_view) {

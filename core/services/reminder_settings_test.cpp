@@ -1,4 +1,4 @@
-#include "core/services/settings_controller.h"
+#include "core/services/reminder_settings.h"
 
 #include "core/services/test_support/settings_fixture.h"
 #include "testing/await_task.h"
@@ -12,6 +12,76 @@
 
 namespace {
 
+using ReminderLoad = SettingsFixture;
+
+TEST_F(ReminderLoad, EmptyStoreGivesTheDefaults) {
+    auto& s = loadedGroup<ReminderSettings>();
+    EXPECT_TRUE(s.customNotifications.value().isEmpty());
+    EXPECT_TRUE(s.disabledOccasionIds.value().isEmpty());
+    for (const QString& id : dhikrReminderOptionIds()) {
+        EXPECT_FALSE(s.dhikrReminderEnabledById.value().value(id, true)) << id.toStdString();
+        EXPECT_EQ(s.dhikrReminderFrequencyById.value().value(id), DhikrReminderFrequency::hourly);
+    }
+}
+
+TEST_F(ReminderLoad, FridayMinutesAreNotValidatedAtLoading) {
+    prefs->setInt("friday_pre_maghrib_minutes", 500);
+    EXPECT_EQ(loadedGroup<ReminderSettings>().fridayPreMaghribMinutes.value(), 500);
+    EXPECT_EQ(prefs::readInt(reread(), "friday_pre_maghrib_minutes"), 500);
+}
+
+TEST_F(ReminderLoad, RemindersOccasionsAndCustomNotifications) {
+    prefs->setBool("occasion_enabled_ashura", false);
+    prefs->setBool("occasion_enabled_ramadan", true);
+    prefs->setBool("occasion_enabled_not_an_occasion", false);
+    prefs->setBool("doziv_reminder_enabled_subhan_allah", true);
+    prefs->setString("doziv_reminder_frequency_subhan_allah", "every_15_minutes");
+    prefs->setBool("doziv_reminder_enabled_astaghfirullah", true);
+    prefs->setString("doziv_reminder_frequency_astaghfirullah", "every_7_minutes");
+    prefs->setBool("adhkar_reminders_follow_prayers", true);
+    prefs->setBool("morning_adhkar_enabled", true);
+    const CustomNotificationModel first{"a", "قيام", "قم الليل", "03:30", {5, 6}};
+    const CustomNotificationModel second{"b", "", "", "08:00", {}};
+    prefs->setStringList("custom_notifications", {first.toJson(), R"({"id":"b"})"});
+
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    auto& replanner = registerFake<SettingsReplanner, RecordingReplanner>();
+    replanner.today[PrayerName::fajr] = QDateTime(QDate(2026, 3, 2), QTime(5, 12));
+    auto& s = loaded();
+
+    EXPECT_EQ(s.disabledOccasionIds.value(), QSet<QString>{"ashura"});
+    EXPECT_EQ(s.customNotifications.value(), (QList<CustomNotificationModel>{first, second}));
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("subhan_allah"), DhikrReminderFrequency::every15Minutes);
+    EXPECT_EQ(s.dhikrReminderFrequencyById.value().value("astaghfirullah"), DhikrReminderFrequency::hourly);
+
+    ASSERT_EQ(planner.plans.size(), 1);
+    const AdhkarPlan& plan = planner.plans[0];
+    const QList<DhikrReminderSchedule> expected{{"subhan_allah", DhikrReminderFrequency::every15Minutes},
+                                                {"astaghfirullah", DhikrReminderFrequency::hourly}};
+    EXPECT_EQ(plan.schedules, expected);
+    EXPECT_TRUE(plan.morningEnabled);
+    EXPECT_EQ(plan.morningTime, "05:42");  // 30 minutes after today's fajr
+    EXPECT_FALSE(plan.eveningEnabled);
+    EXPECT_EQ(plan.eveningTime, "17:00");  // no asr known today
+
+    // A broken text costs only itself.
+    prefs->setStringList("custom_notifications", {"{not json", first.toJson()});
+    EXPECT_EQ(loaded().customNotifications.value(), QList<CustomNotificationModel>{first});
+}
+
+TEST_F(ReminderLoad, MasterSwitchOffPlansNoAdhkarReminders) {
+    prefs->setBool("notifications_enabled", false);
+    prefs->setBool("morning_adhkar_enabled", true);
+    prefs->setBool("evening_adhkar_enabled", true);
+    prefs->setBool("doziv_reminder_enabled_alhamdulillah", true);
+    auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
+    loaded();
+    ASSERT_EQ(planner.plans.size(), 1);
+    EXPECT_TRUE(planner.plans[0].schedules.isEmpty());
+    EXPECT_FALSE(planner.plans[0].morningEnabled);
+    EXPECT_FALSE(planner.plans[0].eveningEnabled);
+}
+
 // Every collaborator registered, all logging into one list in call order.
 class SettingsReminders : public SettingsFixture {
 protected:
@@ -23,18 +93,17 @@ protected:
                                 KhatmaReminderPlanner>();
         planner->sharedLog = &reminders->calls;
         replanner->sharedLog = &reminders->calls;
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     }
-    // Loads what `prefs` holds, then forgets what loading asked for.
-    SettingsController& load() {
+    // A fresh group loaded from what `prefs` holds, after the store's
+    // loading as at start-up; then forgets what loading asked for.
+    ReminderSettings& load() {
         loadedGroup<PrayerAlertSettings>();
-        registerStore();
-        settings->onInit();
-        awaitTask(settings->ready());
+        auto& group = loadedGroup<ReminderSettings>();
+        group.setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
+        finishLoading();
         reminders->calls.clear();
         planner->plans.clear();
-        return *settings;
+        return group;
     }
     QStringList& log() { return reminders->calls; }
 
@@ -47,7 +116,7 @@ protected:
 const QStringList kEveryCategory{"adhkar", "fasting", "hijama", "custom", "replan"};
 
 TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
-    using S = SettingsController;
+    using S = ReminderSettings;
     struct Case {
         const char* name;
         std::function<QCoro::Task<void>(S&)> call;
@@ -247,8 +316,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
         SCOPED_TRACE(c.name);
         prefs->clear();
         c.store(*prefs);
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
         auto& s = load();
         EXPECT_TRUE(s.customNotifications.value().isEmpty());
         awaitTask(s.addCustomNotification(single));
@@ -257,8 +324,6 @@ TEST_F(SettingsReminders, CustomRemindersOfAnotherTypeAsAWholeAreWrittenBack) {
     // A single reminder stored as plain text is read as that reminder.
     prefs->clear();
     prefs->setString("custom_notifications", single.toJson());
-    settings = std::make_unique<SettingsController>();
-    settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
     EXPECT_EQ(load().customNotifications.value(), QList<CustomNotificationModel>{single});
 }
 
@@ -271,7 +336,7 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     auto& s = load();
 
     EXPECT_EQ(s.customNotifications.value(), QList<CustomNotificationModel>{good});
-    EXPECT_EQ(debug.count("[SettingsController] custom reminder skipped: "), 2);
+    EXPECT_EQ(debug.count("[ReminderSettings] custom reminder skipped: "), 2);
     EXPECT_EQ(s.unreadableCustomNotifications(), (QStringList{broken, wrongType}));
 
     // Saving after a change keeps the entries that could not be read.
@@ -283,7 +348,6 @@ TEST_F(SettingsReminders, UnreadableCustomReminderIsSkippedAndNeverOverwritten) 
     EXPECT_EQ(reminders->customPlans.last(), QList<CustomNotificationModel>{added});
 
     // A later start reads the same again.
-    settings = std::make_unique<SettingsController>();
     auto& again = load();
     EXPECT_EQ(again.customNotifications.value(), QList<CustomNotificationModel>{added});
     EXPECT_EQ(again.unreadableCustomNotifications(), (QStringList{broken, wrongType}));
@@ -310,8 +374,6 @@ TEST_F(SettingsReminders, UpkeepRunsOncePerBuildAndSweepsOldIdsOnlyBeforeV2) {
         prefs->clear();
         if (c.storedBuild) prefs->setString("notification_schedule_build", *c.storedBuild);
         if (c.storedScheme) prefs->setString("notification_id_scheme_version", *c.storedScheme);
-        settings = std::make_unique<SettingsController>();
-        settings->setBuildNumberSource([this]() -> QCoro::Task<QString> { co_return QString(currentBuild); });
         auto& s = load();
         awaitTask(s.rescheduleIfAppUpdated());
         EXPECT_EQ(log(), c.work);
@@ -362,7 +424,6 @@ TEST_F(SettingsReminders, DenialRepairRunsOncePerInstallation) {
         prefs->clear();
         if (c.storedMaster) prefs->setBool("notifications_enabled", *c.storedMaster);
         if (c.repairDone) prefs->setBool("os_denial_repair_done_v1", true);
-        settings = std::make_unique<SettingsController>();
         auto& s = load();
         reminders->osAllows = c.osAllows;
         awaitTask(s.repairStickyNotificationDenial(*prefs));
@@ -389,7 +450,7 @@ TEST_F(SettingsReminders, OsPermissionProbeUpdatesTheDenialAndReplansOnReturn) {
     reminders->failProbe = true;
     DebugCapture debug;
     awaitTask(s.refreshOsNotificationStatus());
-    EXPECT_TRUE(debug.contains("[SettingsController] OS notification probe failed: probe refused"));
+    EXPECT_TRUE(debug.contains("[ReminderSettings] OS notification probe failed: probe refused"));
     EXPECT_EQ(s.osNotificationsDenied.value(), std::optional<bool>(true));  // left as it was
 
     // Permission given back: what was not planned while denied is planned now.
@@ -402,10 +463,12 @@ TEST_F(SettingsReminders, OsPermissionProbeUpdatesTheDenialAndReplansOnReturn) {
 }
 
 TEST_F(SettingsReminders, WithoutNotificationServiceNothingIsPlanned) {
-    auto& s = load();
+    load();
     // The recorders go with the registry: what is left to see is that the
     // settings neither reach for them nor lose the user's choice.
     const std::shared_ptr<PrayerAlertSettings> alertsKept = Registry::instance().findShared<PrayerAlertSettings>();
+    const std::shared_ptr<ReminderSettings> kept = Registry::instance().findShared<ReminderSettings>();
+    ReminderSettings& s = *kept;
     Registry::instance().clear();
     replanner = nullptr;
     planner = nullptr;
