@@ -38,4 +38,31 @@ TEST(KitDivider, InsetsFollowTheReadingDirection) {
     }
 }
 
+// A menu in a palette of its own gives the line its colour; without one
+// the table's returns.
+TEST(KitDivider, ACallersColourTakesThePlaceOfTheTables) {
+    KitDivider divider(QStringLiteral("glassMenu"));
+    divider.resize(40, divider.height());
+    const QColor table = KitDividerStyle::of(Look::of(&divider), divider.variant()).color;
+    const QColor own(0xC5, 0xA0, 0x59, 200);
+    ASSERT_NE(own.rgba(), table.rgba());
+    auto centre = [&] {
+        QImage image(divider.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        divider.render(&image, {}, {}, QWidget::DrawChildren);
+        return image.pixelColor(20, 0);
+    };
+    // Stored premultiplied, a faint colour's channels round a little.
+    auto expectNear = [](const QColor& got, const QColor& want) {
+        EXPECT_NEAR(got.red(), want.red(), 8);
+        EXPECT_NEAR(got.green(), want.green(), 8);
+        EXPECT_NEAR(got.blue(), want.blue(), 8);
+        EXPECT_NEAR(got.alpha(), want.alpha(), 1);
+    };
+    divider.setColor(own);
+    expectNear(centre(), own);
+    divider.setColor(std::nullopt);
+    expectNear(centre(), table);
+}
+
 }  // namespace
