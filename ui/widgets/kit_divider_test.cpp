@@ -1,17 +1,14 @@
 #include "ui/widgets/kit_divider.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(KitDivider, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitDivider::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitDividerStyle::of(Look::of(theme), variant));
-        }
+    widget_test::expectEveryVariantResolves<KitDividerStyle>(KitDivider::variants());
 }
 
 // The line keeps its start inset on the start side: the right in right to

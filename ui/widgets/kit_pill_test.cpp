@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "ui/theme/look.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,7 @@ double inkCentre(const QImage& image) {
 }
 
 TEST(KitPill, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitPill::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitPillStyle::of(Look::of(theme), variant));
-        }
-    EXPECT_THROW(KitPillStyle::of(Look::of(Look::Theme::light), QStringLiteral("noSuchPill")), StateError);
+    widget_test::expectEveryVariantResolves<KitPillStyle>(KitPill::variants());
 }
 
 // A pill is as wide as its label and padding (and glyph), and as tall as
