@@ -30,7 +30,7 @@ KitPillStyle KitPillStyle::of(const Look& look, const QString& variant) {
 QStringList KitPill::variants() {
     return {QStringLiteral("hadithNumber"), QStringLiteral("reciterStat"),  QStringLiteral("asmaIndex"),
             QStringLiteral("asmaCitation"), QStringLiteral("asmaPosition"), QStringLiteral("asmaViewer"),
-            QStringLiteral("cardFlag")};
+            QStringLiteral("cardFlag"),     QStringLiteral("homeOpenHint")};
 }
 
 KitPill::KitPill(QString variant, const QString& text, QWidget* parent)
