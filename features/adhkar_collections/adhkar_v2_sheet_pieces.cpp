@@ -11,6 +11,7 @@
 #include "ui/widgets/adaptive_switch.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/sheets/sheet_markers.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
@@ -58,17 +59,10 @@ constexpr const char* kMaxLengthProperty = "adhkarV2MaxLength";
 
 }  // namespace
 
-AdhkarV2SheetHandle::AdhkarV2SheetHandle(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("adhkarV2SheetHandle"));
-    setFixedSize(40, 5);
-}
-
-void AdhkarV2SheetHandle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(AppColors::mutedText(this), 0.45));
-    p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
+QWidget* adhkarV2SheetHandle(QWidget* parent) {
+    auto* handle = new KitHandle(QStringLiteral("adhkarSheet"), parent);
+    handle->setObjectName(QStringLiteral("adhkarV2SheetHandle"));
+    return handle;
 }
 
 AdhkarV2SheetField::AdhkarV2SheetField(QString label, QString hint, int maxLength, int minLines, int maxLines,
@@ -245,7 +239,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 10, 20, 8);
         column->setSpacing(12);
-        column->addWidget(new AdhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
+        column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
         column->addWidget(sheetTitle(title, this));
         m_field = new AdhkarV2SheetField(QStringLiteral("اسم المجموعة"), QStringLiteral("مثال: ورد المساء المختار"), 80,
                                          1, 1, name, this);
@@ -292,7 +286,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 10, 20, 8);
         column->setSpacing(12);
-        column->addWidget(new AdhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
+        column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
         column->addWidget(sheetTitle(QStringLiteral("حفظ في أذكاري"), this));
         if (!entryTitle.isEmpty()) {
             auto* line = new QLabel(this);
@@ -436,7 +430,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20, 10, 20, 8);
         column->setSpacing(12);
-        column->addWidget(new AdhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
+        column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
         column->addWidget(sheetTitle(QStringLiteral("أضف ذكرًا أو دعاءً"), this));
         auto* lead = new QLabel(QStringLiteral("اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة."), this);
         lead->setFont(adhkarReaderFont(14, QFont::Normal));

@@ -16,16 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The grab handle at the top of the collections' sheets: a small pill.
-class AdhkarV2SheetHandle : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit AdhkarV2SheetHandle(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {40, 5}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
+QWidget* adhkarV2SheetHandle(QWidget* parent);
 
 // A labelled text field of the sheets: one line, or a box that grows from
 // `minLines` to `maxLines` before it scrolls; typing stops at `maxLength`

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
@@ -217,9 +218,9 @@ QWidget* AsmaHusnaDetailScreen::buildPage(int index) {
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(0);
     auto* pillRow = new QHBoxLayout;
-    auto* pill = new AsmaPill(formatNumerals(QString::number(index + 1)) + QStringLiteral(" / ") +
-                                  formatNumerals(QString::number(count)),
-                              12, 700, AppColors::gold(), withOpacity(AppColors::gold(), 0.14));
+    auto* pill =
+        new KitPill(QStringLiteral("asmaPosition"), formatNumerals(QString::number(index + 1)) + QStringLiteral(" / ") +
+                                                        formatNumerals(QString::number(count)));
     pill->setObjectName(QStringLiteral("asmaPosition"));
     pillRow->addWidget(pill);
     pillRow->addStretch(1);

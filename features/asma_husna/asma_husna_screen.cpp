@@ -9,6 +9,7 @@
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -303,7 +304,6 @@ QWidget* AsmaHusnaScreen::namesGrid() {
 
 QWidget* AsmaHusnaScreen::namesList() {
     const bool dark = AppTheme::of(this).dark;
-    const QColor accent = AppColors::accentMarkFor(dark);
     const auto& names = AsmaHusnaData::names();
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("asmaList"));
@@ -315,9 +315,7 @@ QWidget* AsmaHusnaScreen::namesList() {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(14);
-        QColor tint = accent;
-        tint.setAlphaF(0.14);
-        auto* badge = new AsmaPill(formatNumerals(QString::number(index + 1)), 13, 700, accent, tint, {}, {0, 0, 0, 0});
+        auto* badge = new KitPill(QStringLiteral("asmaIndex"), formatNumerals(QString::number(index + 1)));
         badge->setFixedSize(36, 36);
         row->addWidget(badge, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;

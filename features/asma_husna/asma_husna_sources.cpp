@@ -5,6 +5,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
@@ -21,7 +22,6 @@ QColor citationInk(bool dark) { return dark ? QColor(0xD4B46A) : QColor(0x1F5F5B
 
 QWidget* citationCard(const AsmaRevelationCitation& citation, bool hadith, bool dark) {
     const QColor muted = AppColors::mutedTextFor(dark);
-    const QColor accent = AppColors::accentMarkFor(dark);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +37,7 @@ QWidget* citationCard(const AsmaRevelationCitation& citation, bool hadith, bool 
     column->addSpacing(16);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    auto* pill = new AsmaPill(toWesternNumerals(citation.reference), 12, 700, accent, withOpacity(accent, 0.14));
+    auto* pill = new KitPill(QStringLiteral("asmaCitation"), toWesternNumerals(citation.reference));
     pill->setObjectName(QStringLiteral("asmaCitationReference"));
     // A reference reads left to right ("الحشر: 22" keeps its number last).
     pill->setLayoutDirection(Qt::LeftToRight);

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/route_navigator.h"
 #include "features/asma_husna/asma_husna_data.h"
@@ -158,9 +159,7 @@ void AsmaHusnaViewerScreen::build() {
     auto* bottom = new QVBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(16);
-    m_badge = new AsmaPill(QString(), 13, 700, palette.dark ? QColor(0xD4B46A) : AppColors::gold(),
-                           withOpacity(AppColors::gold(), palette.dark ? 0.18 : 0.14),
-                           withOpacity(AppColors::gold(), palette.dark ? 0.35 : 0.28), {12, 6, 12, 6});
+    m_badge = new KitPill(QStringLiteral("asmaViewer"));
     m_badge->setObjectName(QStringLiteral("asmaViewerBadge"));
     // "N / T" reads left to right, N first.
     m_badge->setLayoutDirection(Qt::LeftToRight);

@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class AsmaPager;
-class AsmaPill;
+class KitPill;
 
 // A round glyph button of the viewer: its own fill, glyph colour and size,
 // dimmed while disabled.
@@ -78,7 +78,7 @@ private:
     AsmaPager* m_pager = nullptr;
     QAbstractButton* m_close = nullptr;
     QWidget* m_bottom = nullptr;
-    AsmaPill* m_badge = nullptr;
+    KitPill* m_badge = nullptr;
     AsmaViewerButton* m_previous = nullptr;
     AsmaViewerButton* m_play = nullptr;
     AsmaViewerButton* m_next = nullptr;

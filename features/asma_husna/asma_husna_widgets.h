@@ -19,25 +19,3 @@ class QScrollArea;
 // One page of a pager: its content scrolling vertically over the page's
 // own colour.
 QScrollArea* asmaPageScroll(QWidget* content);
-
-// A fully rounded pill with one line of text on a fill, optionally outlined.
-class AsmaPill : public QWidget {
-    Q_OBJECT
-
-public:
-    AsmaPill(QString text, qreal size, int weight, QColor ink, QColor fill, QColor border = {},
-             QMargins inset = {10, 4, 10, 4}, QWidget* parent = nullptr);
-    const QString& text() const { return m_text; }
-    void setText(const QString& text);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_ink, m_fill, m_border;
-    QMargins m_inset;
-};

@@ -14,6 +14,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/share_sheet.h"
@@ -49,30 +50,6 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 constexpr FaGlyph kBookmark = faRegular(0xF02E);
 constexpr FaGlyph kCopy = faRegular(0xF0C5);
 constexpr FaGlyph kInfo = faSolid(0xF05A);
-
-// The pill with the hadith number.
-class NumberPill : public QWidget {
-public:
-    explicit NumberPill(QString text) : m_text(std::move(text)) {
-        setFixedHeight(34);
-        setMinimumWidth(QFontMetrics(bodyFont(14, 700)).horizontalAdvance(m_text) + 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withOpacity(AppColors::gold(), 0.35), 1));
-        p.setBrush(withOpacity(AppColors::gold(), 0.12));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
-        p.setFont(bodyFont(14, 700));
-        p.setPen(AppColors::accentInk(this));
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 // The floating bar over the page's end: a fade into the page colour behind
 // a rounded bar.
@@ -336,9 +313,9 @@ void HadithDetailScreen::rebuild() {
     m_columnLayout->setContentsMargins(side, 16, side, 118 + 8);
     m_columnLayout->setSpacing(0);
 
-    m_columnLayout->addWidget(
-        new NumberPill(formatNumerals(QStringLiteral("الحديث ") + QString::number(m_hadith.number))), 0,
-        Qt::AlignHCenter);
+    m_columnLayout->addWidget(new KitPill(QStringLiteral("hadithNumber"),
+                                          formatNumerals(QStringLiteral("الحديث ") + QString::number(m_hadith.number))),
+                              0, Qt::AlignHCenter);
     if (const auto title = headerTitle()) {
         m_columnLayout->addSpacing(16);
         auto* t = centredLabel(*title, bodyFont(18, 700), text);

@@ -4,6 +4,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_badge.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
@@ -19,35 +20,6 @@
 #include <QVBoxLayout>
 
 namespace recitation_centre {
-
-namespace {
-
-// The round number badge of picker rows.
-class NumberBadge : public QWidget {
-public:
-    explicit NumberBadge(QString text) : m_text(std::move(text)) {
-        setFixedSize(38, 38);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const bool dark = AppColors::isDark(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(recitationGold(dark ? 0.18 : 0.12));
-        p.setPen(QPen(recitationGold(dark ? 0.42 : 0.30), 1));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(SheetInks::of(this).ink);
-        p.setFont(bodyFont(13, 800));
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
-
-}  // namespace
 
 PickerBody::PickerBody(const QString& title, const QString& hint, QList<PickerRow> rows) : m_rows(std::move(rows)) {
     setObjectName(QStringLiteral("recitationPicker"));
@@ -130,7 +102,7 @@ QWidget* badgeRow(const QString& number, QWidget* title, const QString& subtitle
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new NumberBadge(number));
+    row->addWidget(new KitBadge(QStringLiteral("recitationPicker"), number));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(title, 0, Qt::AlignLeading);

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "ui/widgets/text_colour.h"
 
@@ -267,31 +268,6 @@ void ReciterProgressBar::paintEvent(QPaintEvent*) {
 
 // ---- pills
 
-ReciterStatPill::ReciterStatPill(QString label, int count, QColor colour, bool dark, QWidget* parent)
-    : QWidget(parent), m_text(label + QLatin1Char(' ') + formatNumerals(QString::number(count))), m_colour(colour),
-      m_dark(dark) {
-    setObjectName(QStringLiteral("reciterStatPill"));
-    setAccessibleName(m_text);
-    setFont(bodyFont(11.5, 800));
-    resize(sizeHint());
-}
-
-QSize ReciterStatPill::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_text) + 20, fm.height() + 8};
-}
-
-void ReciterStatPill::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(m_colour, m_dark ? 0.14 : 0.10));
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.setPen(m_colour);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, m_text);
-}
-
 ReciterStatsRow::ReciterStatsRow(const ReciterDownloadStats& stats, QWidget* parent) : ChipFlow(parent, 6) {
     setObjectName(QStringLiteral("reciterStatsRow"));
     setStats(stats);
@@ -302,7 +278,11 @@ void ReciterStatsRow::setStats(const ReciterDownloadStats& stats) {
     const QColor gold = recitationGold();
     QList<QWidget*> pills;
     auto add = [&](const char* label, int count, QColor colour) {
-        pills.append(new ReciterStatPill(QString::fromUtf8(label), count, colour, palette.dark));
+        auto* pill = new KitPill(QStringLiteral("reciterStat"),
+                                 QString::fromUtf8(label) + QLatin1Char(' ') + formatNumerals(QString::number(count)));
+        pill->setObjectName(QStringLiteral("reciterStatPill"));
+        pill->setTone(colour);
+        pills.append(pill);
     };
     add("محملة", stats.onDevice, palette.success);
     add("آية بآية", stats.ayahByAyah, palette.muted);
@@ -314,7 +294,7 @@ void ReciterStatsRow::setStats(const ReciterDownloadStats& stats) {
 
 QStringList ReciterStatsRow::pillTexts() const {
     QStringList out;
-    for (const QWidget* chip : chips()) out << static_cast<const ReciterStatPill*>(chip)->text();
+    for (const QWidget* chip : chips()) out << static_cast<const KitPill*>(chip)->text();
     return out;
 }
 

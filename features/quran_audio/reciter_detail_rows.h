@@ -45,24 +45,6 @@ private:
     QTimer m_tick;
 };
 
-// "<label> <count>" on a pill tinted with its colour.
-class ReciterStatPill : public QWidget {
-    Q_OBJECT
-
-public:
-    ReciterStatPill(QString label, int count, QColor colour, bool dark, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QString m_text;
-    QColor m_colour;
-    bool m_dark;
-};
-
 // The pills of a reciter's counts, wrapping onto several lines.
 class ReciterStatsRow : public ChipFlow {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_divider.h"
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
@@ -145,20 +146,6 @@ private:
     const ShareStudioTheme& m_theme;
 };
 
-class Divider : public QWidget {
-public:
-    Divider(QColor colour, QWidget* parent) : QWidget(parent), m_colour(colour) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, width(), 0.7), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
-
 }  // namespace
 
 QPointF growsFrom(std::optional<QRectF> anchor, QSizeF screen) {
@@ -221,7 +208,9 @@ GlassMenuRoute::GlassMenuRoute(QWidget* window, ShareStudioTheme theme, QString 
     for (int i = 0; i < rows.size(); ++i) {
         QColor rule = m_theme.hairline;
         rule.setAlphaF(rule.alphaF() * 0.55);
-        column->addWidget(new Divider(rule, m_content));
+        auto* divider = new KitDivider(QStringLiteral("glassMenu"), m_content);
+        divider->setColor(rule);
+        column->addWidget(divider);
         auto* row = new GlassRow(rows[i], m_theme, m_content);
         connect(row, &QAbstractButton::clicked, this, [this, i] { close(i); });
         column->addWidget(row);

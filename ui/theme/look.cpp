@@ -53,11 +53,32 @@ QColor colorOf(const QString& name, const QJsonObject& row) {
     return c;
 }
 
+QString familyOf(const QString& family) {
+    if (family == QStringLiteral("interface")) return AppFonts::interface;
+    if (family == QStringLiteral("interfaceLatin")) return AppFonts::interfaceLatin;
+    return family;
+}
+
+// One family, or a list tried in turn (the interface face, then its Latin
+// companion for what the first lacks).
+QStringList familiesOf(const QJsonValue& value) {
+    QStringList out;
+    if (value.isString()) out << familyOf(value.toString());
+    for (const QJsonValue& one : value.toArray()) out << familyOf(one.toString());
+    out.removeAll(QString());
+    return out;
+}
+
 QFont fontOf(const QString& name, const QJsonObject& row) {
-    const QString family = row.value(QStringLiteral("family")).toString();
+    const QJsonValue family = row.value(QStringLiteral("family"));
+    const QStringList families = familiesOf(family);
     const qreal size = row.value(QStringLiteral("size")).toDouble();
-    if (family.isEmpty() || size <= 0) throw StateError(QStringLiteral("look: font without family or size: ") + name);
-    QFont f(family == QStringLiteral("interface") ? AppFonts::interface : family);
+    if (families.isEmpty() || size <= 0) throw StateError(QStringLiteral("look: font without family or size: ") + name);
+    QFont f;
+    if (family.isArray())
+        f.setFamilies(families);
+    else
+        f = QFont(families.first());
     setLogicalPixelSize(f, size);
     f.setWeight(QFont::Weight(row.value(QStringLiteral("weight")).toInt(QFont::Normal)));
     const qreal spacing = row.value(QStringLiteral("spacing")).toDouble();

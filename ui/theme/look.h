@@ -39,7 +39,8 @@ public:
     // for a colour darkened (percent, as QColor::darker) and at a share of
     // its alpha ("opacity" a factor or a list applied in turn); fonts
     // {"family", "size", "weight", "spacing"}, where the family "interface"
-    // is the interface family. Throws StateError on anything else.
+    // is the interface family and "interfaceLatin" its Latin companion, and
+    // a list of families is tried in turn. Throws StateError on anything else.
     static Look parse(Theme theme, const QByteArray& json);
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/theme/look.h"
 
 #include "platform/base/errors.h"
+#include "ui/theme/app_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ TEST(Look, ReadsEachKindOfValue) {
         "a.faded": {"color": "#FFC5A059", "opacity": 0.25},
         "a.twice": {"color": "#FFC5A059", "opacity": [0.5, 0.5]},
         "a.darker": {"color": "#FFC5A059", "darker": 200},
-        "a.font": {"family": "interface", "size": 13, "weight": 800, "spacing": 0.2}
+        "a.font": {"family": "interface", "size": 13, "weight": 800, "spacing": 0.2},
+        "a.fallback": {"family": ["interface", "interfaceLatin"], "size": 12}
     })");
     EXPECT_DOUBLE_EQ(look.length(QStringLiteral("a.length")), 1.5);
     EXPECT_EQ(look.color(QStringLiteral("a.colour")).rgba(), 0x80C5A059u);
@@ -49,7 +51,10 @@ TEST(Look, ReadsEachKindOfValue) {
     EXPECT_EQ(font.letterSpacingType(), QFont::AbsoluteSpacing);
     EXPECT_EQ(font.letterSpacing(), spaced.letterSpacing());
     EXPECT_GT(font.letterSpacing(), 0);
-    EXPECT_EQ(look.names(), (QStringList{"a.colour", "a.darker", "a.faded", "a.font", "a.length", "a.twice"}));
+    EXPECT_EQ(look.font(QStringLiteral("a.fallback")).families(),
+              (QStringList{AppFonts::interface, AppFonts::interfaceLatin}));
+    EXPECT_EQ(look.names(),
+              (QStringList{"a.colour", "a.darker", "a.faded", "a.fallback", "a.font", "a.length", "a.twice"}));
 }
 
 TEST(Look, AnUnknownNameOrAnotherKindThrows) {
@@ -62,9 +67,9 @@ TEST(Look, AnUnknownNameOrAnotherKindThrows) {
 }
 
 TEST(Look, ATableWithAValueOfNoKnownKindIsRefused) {
-    for (const char* json :
-         {R"({"a": "gold"})", R"({"a": [1, 2]})", R"({"a": true})", R"({"a": {"size": 12}})",
-          R"({"a": {"color": "teal"}})", R"({"a": {"color": "#FFC5A059", "opacity": ["half"]}})", R"([1])", "{"}) {
+    for (const char* json : {R"({"a": "gold"})", R"({"a": [1, 2]})", R"({"a": true})", R"({"a": {"size": 12}})",
+                             R"({"a": {"family": [], "size": 12}})", R"({"a": {"color": "teal"}})",
+                             R"({"a": {"color": "#FFC5A059", "opacity": ["half"]}})", R"([1])", "{"}) {
         SCOPED_TRACE(json);
         EXPECT_THROW(Look::parse(Look::Theme::light, json), StateError);
     }

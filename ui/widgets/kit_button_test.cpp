@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/look.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ QImage drawn(KitButton& button) {
 }
 
 TEST(KitButton, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitButton::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitButtonStyle::of(Look::of(theme), variant));
-        }
-    EXPECT_THROW(KitButtonStyle::of(Look::of(Look::Theme::light), QStringLiteral("noSuchVariant")), StateError);
+    widget_test::expectEveryVariantResolves<KitButtonStyle>(KitButton::variants());
 }
 
 TEST(KitButton, TakesItsHeightAndHintFromTheTable) {

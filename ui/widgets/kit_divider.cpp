@@ -16,12 +16,17 @@ KitDividerStyle KitDividerStyle::of(const Look& look, const QString& variant) {
 
 QStringList KitDivider::variants() {
     return {QStringLiteral("recitationList"), QStringLiteral("recitationSheet"), QStringLiteral("reciterRow"),
-            QStringLiteral("settingsPanel")};
+            QStringLiteral("settingsPanel"), QStringLiteral("glassMenu")};
 }
 
 KitDivider::KitDivider(QString variant, QWidget* parent) : QWidget(parent), m_variant(std::move(variant)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedHeight(qRound(style().height));
+}
+
+void KitDivider::setColor(std::optional<QColor> color) {
+    m_color = color;
+    update();
 }
 
 // Drawn without antialiasing, so that a hairline stays one sharp pixel.
@@ -30,5 +35,6 @@ void KitDivider::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal left = rtl ? s.endInset : s.startInset;
     QPainter p(this);
-    p.fillRect(QRectF(left, s.top, qMax(0.0, width() - s.startInset - s.endInset), s.thickness), s.color);
+    p.fillRect(QRectF(left, s.top, qMax(0.0, width() - s.startInset - s.endInset), s.thickness),
+               m_color.value_or(s.color));
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 // How one variant of the hairline between rows is drawn, read from a Look
 // by the names "divider.<variant>.<part>".
 struct KitDividerStyle {
@@ -30,6 +32,9 @@ public:
     static QStringList variants();
 
     const QString& variant() const { return m_variant; }
+    // A colour of the caller's own palette (a menu drawn in a theme of its
+    // own) in place of the table's; nullopt returns to the table's.
+    void setColor(std::optional<QColor> color);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -38,5 +43,6 @@ private:
     const KitDividerStyle& style() const { return m_style.of(Look::of(this), m_variant); }
 
     QString m_variant;
+    std::optional<QColor> m_color;
     mutable LookStyle<KitDividerStyle> m_style;
 };

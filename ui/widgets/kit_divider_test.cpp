@@ -1,17 +1,14 @@
 #include "ui/widgets/kit_divider.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(KitDivider, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitDivider::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitDividerStyle::of(Look::of(theme), variant));
-        }
+    widget_test::expectEveryVariantResolves<KitDividerStyle>(KitDivider::variants());
 }
 
 // The line keeps its start inset on the start side: the right in right to
@@ -36,6 +33,33 @@ TEST(KitDivider, InsetsFollowTheReadingDirection) {
         EXPECT_EQ(image.pixelColor(right - 1, y).rgba(), s.color.rgba());
         EXPECT_EQ(image.pixelColor(right, y).alpha(), 0);
     }
+}
+
+// A menu in a palette of its own gives the line its colour; without one
+// the table's returns.
+TEST(KitDivider, ACallersColourTakesThePlaceOfTheTables) {
+    KitDivider divider(QStringLiteral("glassMenu"));
+    divider.resize(40, divider.height());
+    const QColor table = KitDividerStyle::of(Look::of(&divider), divider.variant()).color;
+    const QColor own(0xC5, 0xA0, 0x59, 200);
+    ASSERT_NE(own.rgba(), table.rgba());
+    auto centre = [&] {
+        QImage image(divider.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        divider.render(&image, {}, {}, QWidget::DrawChildren);
+        return image.pixelColor(20, 0);
+    };
+    // Stored premultiplied, a faint colour's channels round a little.
+    auto expectNear = [](const QColor& got, const QColor& want) {
+        EXPECT_NEAR(got.red(), want.red(), 8);
+        EXPECT_NEAR(got.green(), want.green(), 8);
+        EXPECT_NEAR(got.blue(), want.blue(), 8);
+        EXPECT_NEAR(got.alpha(), want.alpha(), 1);
+    };
+    divider.setColor(own);
+    expectNear(centre(), own);
+    divider.setColor(std::nullopt);
+    expectNear(centre(), table);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ KitHandleStyle KitHandleStyle::of(const Look& look, const QString& variant) {
 
 QStringList KitHandle::variants() {
     return {QStringLiteral("notice"), QStringLiteral("home"), QStringLiteral("surahIndex"),
-            QStringLiteral("surahIndexCompact")};
+            QStringLiteral("surahIndexCompact"), QStringLiteral("adhkarSheet")};
 }
 
 KitHandle::KitHandle(QString variant, QWidget* parent) : QWidget(parent), m_variant(std::move(variant)) {

@@ -2,18 +2,14 @@
 
 #include "platform/base/errors.h"
 #include "ui/theme/look.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(KitHandle, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitHandle::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitHandleStyle::of(Look::of(theme), variant));
-        }
-    EXPECT_THROW(KitHandleStyle::of(Look::of(Look::Theme::dark), QStringLiteral("noSuchHandle")), StateError);
+    widget_test::expectEveryVariantResolves<KitHandleStyle>(KitHandle::variants());
 }
 
 TEST(KitHandle, TakesItsSizeFromItsVariantAndLetsPressesThrough) {

@@ -7,6 +7,7 @@
 #include "ui/theme/app_text_styles.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran/cards/card_widgets.h"
 #include "features/quran_base/names/surah_name_glyph.h"
@@ -379,7 +380,11 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
     heads->addWidget(metaLine);
     if (mark.sajda && mark.thumn) {
         heads->addSpacing(3);
-        auto* pill = new CardPill(faSolid(0xF683), QStringLiteral("وفيه سجدة"), chrome, info);
+        auto* pill = new KitPill(QStringLiteral("cardFlag"), QStringLiteral("وفيه سجدة"), info);
+        pill->setGlyph(faSolid(0xF683));
+        pill->setTone(chrome.accent, chrome.accentInk);
+        // The glyph stands on the right whatever the interface's direction.
+        pill->setLayoutDirection(Qt::RightToLeft);
         pill->setObjectName(QStringLiteral("thumnCardSajda"));
         heads->addWidget(pill, 0, Qt::AlignRight);
     }

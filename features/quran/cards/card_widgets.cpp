@@ -251,28 +251,6 @@ void CardStepButton::keyPressEvent(QKeyEvent* e) {
     QAbstractButton::keyPressEvent(e);
 }
 
-CardPill::CardPill(FaGlyph icon, QString text, const CardChrome& chrome, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_text(std::move(text)), m_chrome(chrome) {
-    setAccessibleName(m_text);
-    setFixedSize(sizeHint());
-}
-
-QSize CardPill::sizeHint() const {
-    return QSize(int(std::ceil(QFontMetricsF(cardFont(12, 700)).horizontalAdvance(m_text) + 11 + 6 + 20)), 24);
-}
-
-void CardPill::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(m_chrome.accent, 0.14));
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    FaIcon::paint(p, QRectF(width() - 10 - 11, 0, 11, height()), m_icon, 11, m_chrome.accentInk);
-    p.setFont(cardFont(12, 700));
-    p.setPen(m_chrome.accentInk);
-    p.drawText(QRectF(10, 0, width() - 10 - 11 - 6 - 10, height()), Qt::AlignCenter, m_text);
-}
-
 CardBox::CardBox(const CardChrome& chrome, QWidget* parent) : QWidget(parent), m_chrome(chrome) {}
 
 void CardBox::paintEvent(QPaintEvent*) {

@@ -107,21 +107,6 @@ private:
     CardChrome m_chrome;
 };
 
-// A fully rounded tinted chip with an icon and bold text.
-class CardPill : public QWidget {
-public:
-    CardPill(FaGlyph icon, QString text, const CardChrome& chrome, QWidget* parent);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    FaGlyph m_icon;
-    QString m_text;
-    CardChrome m_chrome;
-};
-
 // A rounded box on the chrome's surface with its border.
 class CardBox : public QWidget {
 public:

@@ -4,6 +4,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_badge.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
@@ -69,34 +70,6 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 
 private:
-    bool m_dark;
-};
-
-// The page number in a gold ring.
-class PageBadge : public QWidget {
-public:
-    PageBadge(int page, bool dark, QWidget* parent)
-        : QWidget(parent), m_text(formatNumerals(QString::number(page))), m_dark(dark) {
-        setFixedSize(40, 40);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor ring = kAccent;
-        ring.setAlphaF(0.16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ring);
-        p.drawEllipse(rect());
-        p.setPen(m_dark ? QColor(0xE9, 0xD2, 0x9A) : QColor(0x8A, 0x6A, 0x2A));
-        p.setFont(sheetFont(m_text.size() > 2 ? 13 : 15, 800));
-        p.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
     bool m_dark;
 };
 
@@ -237,7 +210,7 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(12);
-    line->addWidget(new PageBadge(page, dark, card), 0, Qt::AlignVCenter);
+    line->addWidget(new KitBadge(QStringLiteral("pageBookmark"), number, card), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     std::optional<int> surah;

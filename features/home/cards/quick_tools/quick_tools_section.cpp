@@ -4,6 +4,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_pill.h"
 #include "ui/widgets/cards/home_card.h"
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
@@ -72,34 +73,6 @@ protected:
 
 private:
     FaGlyph m_glyph;
-};
-
-class OpenHint : public QWidget {
-public:
-    explicit OpenHint(QString label) : m_label(std::move(label)) {}
-    AppTextStyle style() const { return homeDateStyle(this, 11, 700, withOpacity(AppTheme::of(this).onSurface, 0.62)); }
-    QSize sizeHint() const override {
-        const QFontMetricsF fm(style().font());
-        return {int(std::ceil(fm.horizontalAdvance(m_label))) + 20, int(std::ceil(fm.height())) + 12};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = AppColors::isDark(this);
-        const QColor on = AppTheme::of(this).onSurface;
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(withOpacity(on, dark ? 0.10 : 0.08), 1));
-        p.setBrush(withOpacity(on, dark ? 0.06 : 0.04));
-        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        p.setFont(style().font());
-        p.setPen(style().color);
-        p.drawText(rect(), Qt::AlignCenter, m_label);
-    }
-
-private:
-    QString m_label;
 };
 
 // The large faint word behind the Names of God tile.
@@ -242,8 +215,7 @@ QuickToolsSection::QuickToolsSection(std::function<void(const QString& route)> o
         new ElidedLine(HomeText::tr("احسب المال والذهب والفضة"), homeDateStyle(this, 12, 400, muted)));
     zakatRow->addLayout(zakatTexts, 1);
     zakatRow->addSpacing(8);
-    auto* hint = new OpenHint(HomeText::tr("ابدأ الحساب"));
-    hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* hint = new KitPill(QStringLiteral("homeOpenHint"), HomeText::tr("ابدأ الحساب"));
     zakatRow->addWidget(hint, 0, Qt::AlignVCenter);
     m_tiles << new QuickToolSurface(QStringLiteral("/zakat"), zakat, true, false, open);
     outer->addWidget(m_tiles.last());
