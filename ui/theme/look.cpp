@@ -161,6 +161,9 @@ qreal Look::length(const QString& name) const { return value<qreal>(name, "lengt
 QColor Look::color(const QString& name) const { return value<QColor>(name, "colour"); }
 QFont Look::font(const QString& name) const { return value<QFont>(name, "font"); }
 
+LookPart::LookPart(const Look& look, const char* kind, const QString& variant)
+    : m_look(look), m_prefix(QLatin1StringView(kind) + QLatin1Char('.') + variant + QLatin1Char('.')) {}
+
 QStringList Look::names() const {
     QStringList out = m_values.keys();
     std::sort(out.begin(), out.end());

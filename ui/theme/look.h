@@ -54,6 +54,21 @@ private:
     QHash<QString, Value> m_values;
 };
 
+// One variant of a control in a Look: its values are named
+// "<kind>.<variant>.<part>", so a style reads each part by its short name.
+class LookPart {
+public:
+    LookPart(const Look& look, const char* kind, const QString& variant);
+
+    qreal length(const char* part) const { return m_look.length(m_prefix + QLatin1StringView(part)); }
+    QColor color(const char* part) const { return m_look.color(m_prefix + QLatin1StringView(part)); }
+    QFont font(const char* part) const { return m_look.font(m_prefix + QLatin1StringView(part)); }
+
+private:
+    const Look& m_look;
+    QString m_prefix;
+};
+
 // A control's style resolved from the Look it is drawn with: resolved again
 // only when the table (the theme) or the variant changes, not at each paint.
 // `Style::of(look, variant)` does the resolving.

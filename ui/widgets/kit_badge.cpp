@@ -3,17 +3,17 @@
 #include <QPainter>
 
 KitBadgeStyle KitBadgeStyle::of(const Look& look, const QString& variant) {
-    const QString at = QStringLiteral("badge.") + variant + QLatin1Char('.');
+    const LookPart part(look, "badge", variant);
     KitBadgeStyle s;
-    s.size = look.length(at + QStringLiteral("size"));
-    s.inset = look.length(at + QStringLiteral("inset"));
-    s.borderWidth = look.length(at + QStringLiteral("borderWidth"));
-    s.longAfter = look.length(at + QStringLiteral("longAfter"));
-    s.fill = look.color(at + QStringLiteral("fill"));
-    s.border = look.color(at + QStringLiteral("border"));
-    s.ink = look.color(at + QStringLiteral("ink"));
-    s.label = look.font(at + QStringLiteral("label"));
-    s.longLabel = look.font(at + QStringLiteral("longLabel"));
+    s.size = part.length("size");
+    s.inset = part.length("inset");
+    s.borderWidth = part.length("borderWidth");
+    s.longAfter = part.length("longAfter");
+    s.fill = part.color("fill");
+    s.border = part.color("border");
+    s.ink = part.color("ink");
+    s.label = part.font("label");
+    s.longLabel = part.font("longLabel");
     return s;
 }
 

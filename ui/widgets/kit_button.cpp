@@ -33,27 +33,27 @@ void fillShape(QPainter& p, const QPainterPath& shape, const QRectF& box, const 
 }  // namespace
 
 KitButtonStyle KitButtonStyle::of(const Look& look, const QString& variant) {
-    const QString at = QStringLiteral("button.") + variant + QLatin1Char('.');
+    const LookPart part(look, "button", variant);
     KitButtonStyle s;
-    s.height = look.length(at + QStringLiteral("height"));
-    s.radius = look.length(at + QStringLiteral("radius"));
-    s.inset = look.length(at + QStringLiteral("inset"));
-    s.focusInset = look.length(at + QStringLiteral("focusInset"));
-    s.labelInset = look.length(at + QStringLiteral("labelInset"));
-    s.hintPadding = look.length(at + QStringLiteral("hintPadding"));
-    s.borderWidth = look.length(at + QStringLiteral("borderWidth"));
-    s.focusWidth = look.length(at + QStringLiteral("focusWidth"));
-    s.fillLift = look.length(at + QStringLiteral("fillLift"));
-    s.fillSink = look.length(at + QStringLiteral("fillSink"));
-    s.glyphSize = look.length(at + QStringLiteral("glyphSize"));
-    s.glyphGap = look.length(at + QStringLiteral("glyphGap"));
-    s.fill = look.color(at + QStringLiteral("fill"));
-    s.downFill = look.color(at + QStringLiteral("downFill"));
-    s.downVeil = look.color(at + QStringLiteral("downVeil"));
-    s.border = look.color(at + QStringLiteral("border"));
-    s.focusBorder = look.color(at + QStringLiteral("focusBorder"));
-    s.ink = look.color(at + QStringLiteral("ink"));
-    s.label = look.font(at + QStringLiteral("label"));
+    s.height = part.length("height");
+    s.radius = part.length("radius");
+    s.inset = part.length("inset");
+    s.focusInset = part.length("focusInset");
+    s.labelInset = part.length("labelInset");
+    s.hintPadding = part.length("hintPadding");
+    s.borderWidth = part.length("borderWidth");
+    s.focusWidth = part.length("focusWidth");
+    s.fillLift = part.length("fillLift");
+    s.fillSink = part.length("fillSink");
+    s.glyphSize = part.length("glyphSize");
+    s.glyphGap = part.length("glyphGap");
+    s.fill = part.color("fill");
+    s.downFill = part.color("downFill");
+    s.downVeil = part.color("downVeil");
+    s.border = part.color("border");
+    s.focusBorder = part.color("focusBorder");
+    s.ink = part.color("ink");
+    s.label = part.font("label");
     return s;
 }
 

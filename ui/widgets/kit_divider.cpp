@@ -3,14 +3,14 @@
 #include <QPainter>
 
 KitDividerStyle KitDividerStyle::of(const Look& look, const QString& variant) {
-    const QString at = QStringLiteral("divider.") + variant + QLatin1Char('.');
+    const LookPart part(look, "divider", variant);
     KitDividerStyle s;
-    s.height = look.length(at + QStringLiteral("height"));
-    s.top = look.length(at + QStringLiteral("top"));
-    s.thickness = look.length(at + QStringLiteral("thickness"));
-    s.startInset = look.length(at + QStringLiteral("startInset"));
-    s.endInset = look.length(at + QStringLiteral("endInset"));
-    s.color = look.color(at + QStringLiteral("color"));
+    s.height = part.length("height");
+    s.top = part.length("top");
+    s.thickness = part.length("thickness");
+    s.startInset = part.length("startInset");
+    s.endInset = part.length("endInset");
+    s.color = part.color("color");
     return s;
 }
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 
 KitHandleStyle KitHandleStyle::of(const Look& look, const QString& variant) {
-    const QString at = QStringLiteral("handle.") + variant + QLatin1Char('.');
+    const LookPart part(look, "handle", variant);
     KitHandleStyle s;
-    s.width = look.length(at + QStringLiteral("width"));
-    s.height = look.length(at + QStringLiteral("height"));
-    s.radius = look.length(at + QStringLiteral("radius"));
-    s.color = look.color(at + QStringLiteral("color"));
+    s.width = part.length("width");
+    s.height = part.length("height");
+    s.radius = part.length("radius");
+    s.color = part.color("color");
     return s;
 }
 

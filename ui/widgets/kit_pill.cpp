@@ -9,21 +9,21 @@
 #include <cmath>
 
 KitPillStyle KitPillStyle::of(const Look& look, const QString& variant) {
-    const QString at = QStringLiteral("pill.") + variant + QLatin1Char('.');
+    const LookPart part(look, "pill", variant);
     KitPillStyle s;
-    s.height = look.length(at + QStringLiteral("height"));
-    s.padX = look.length(at + QStringLiteral("padX"));
-    s.padY = look.length(at + QStringLiteral("padY"));
-    s.inset = look.length(at + QStringLiteral("inset"));
-    s.radius = look.length(at + QStringLiteral("radius"));
-    s.borderWidth = look.length(at + QStringLiteral("borderWidth"));
-    s.glyphSize = look.length(at + QStringLiteral("glyphSize"));
-    s.glyphGap = look.length(at + QStringLiteral("glyphGap"));
-    s.wholeMetrics = look.length(at + QStringLiteral("wholeMetrics"));
-    s.fill = look.color(at + QStringLiteral("fill"));
-    s.border = look.color(at + QStringLiteral("border"));
-    s.ink = look.color(at + QStringLiteral("ink"));
-    s.label = look.font(at + QStringLiteral("label"));
+    s.height = part.length("height");
+    s.padX = part.length("padX");
+    s.padY = part.length("padY");
+    s.inset = part.length("inset");
+    s.radius = part.length("radius");
+    s.borderWidth = part.length("borderWidth");
+    s.glyphSize = part.length("glyphSize");
+    s.glyphGap = part.length("glyphGap");
+    s.wholeMetrics = part.length("wholeMetrics");
+    s.fill = part.color("fill");
+    s.border = part.color("border");
+    s.ink = part.color("ink");
+    s.label = part.font("label");
     return s;
 }
 
