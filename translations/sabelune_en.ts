@@ -17,6 +17,53 @@
     </message>
 </context>
 <context>
+    <name>AdhkarCardView</name>
+    <message>
+        <source>تسبيحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الأذكار في الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 في الورد · تخصيص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد ذكر سابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد ذكر تالٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhkarCategoriesScreen</name>
     <message>
         <source>لا توجد نتائج</source>
@@ -40,6 +87,71 @@
     </message>
 </context>
 <context>
+    <name>AdhkarCompletionScreen</name>
+    <message>
+        <source>%1 ذكراً في هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممتَ الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقبّل الله منك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العودة للأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarController</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarDetailScreen</name>
+    <message>
+        <source>عرض الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طريقة القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>كل الأذكار مستبعدة من هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك استعادتها للمتابعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعادة كل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+</context>
+<context>
     <name>AdhkarFavoritesScreen</name>
     <message>
         <source>المحفوظات</source>
@@ -55,6 +167,13 @@
     </message>
     <message>
         <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarFitView</name>
+    <message>
+        <source>اسحب للمزيد</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -89,6 +208,174 @@
     </message>
     <message>
         <source>ذكر اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarProgressionPicker</name>
+    <message>
+        <source>الذكر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الأذكار التي تريد ظهورها أثناء التتابع. يُحفظ اختيارك لهذا الورد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعادة الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الأذكار...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يجب ترك ذكر واحد على الأقل في الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReaderShell</name>
+    <message>
+        <source>مرتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاث مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أربع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خمس مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ست مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سبع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمان مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تسع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عشر مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة كصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذرت المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر نسخ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF غير متاحة هنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReadingModeSheet</name>
+    <message>
+        <source>كيف تحب أن تقرأ الأذكار؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك تغيير هذا في أي وقت من أعلى الشاشة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر واحد، بالنقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة كاملة، بالتمرير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarScrollReader</name>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الورد</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
