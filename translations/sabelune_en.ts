@@ -117,6 +117,81 @@
     </message>
 </context>
 <context>
+    <name>AdhkarDeck</name>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُقال %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيل %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عُدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع عن عدّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>اكتمل · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المرة %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhkarDetailScreen</name>
     <message>
         <source>عرض الكل</source>
@@ -247,6 +322,29 @@
     </message>
 </context>
 <context>
+    <name>AdhkarReaderPrefs</name>
+    <message>
+        <source>فوري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سريع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوسط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متأنٍّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متأنٍّ جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhkarReaderShell</name>
     <message>
         <source>مرتان</source>
@@ -326,6 +424,37 @@
     </message>
 </context>
 <context>
+    <name>AdhkarReaderToolbar</name>
+    <message>
+        <source>الوضع الفاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع الداكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الاهتزاز مع العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاهتزاز مع العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhkarReadingModeSheet</name>
     <message>
         <source>كيف تحب أن تقرأ الأذكار؟</source>
@@ -376,6 +505,533 @@
     </message>
     <message>
         <source>فهرس الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarSliderSheet</name>
+    <message>
+        <source>صوت خفيف مع كل عدّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء الشاشة مضاءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملائم للبطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكبر قليلًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكبر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبير جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد اكتمال عدّ الذكر، ينتقل إلى التالي:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Cards</name>
+    <message>
+        <source>فتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ChapterFilters</name>
+    <message>
+        <source>مغفرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هداية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعاذة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دنيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يومي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سفر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منزل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كرب</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ChaptersScreen</name>
+    <message>
+        <source>الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفصول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد فصول مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدعية قرآنية من الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2HomeScreen</name>
+    <message>
+        <source>%1. في %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>ابحث في الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المثبّتة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات وأدعية يُرقى بها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدّاد للتسبيح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الإحرام إلى طواف الوداع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليلة القدر والعيد وسننه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعاتك وأورادك الخاصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبواب الكتاب والأذكار المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مائة دعاء من الكتاب والسنة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في نصوص الأذكار (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا شيء بهذا الاسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حدث خطأ أثناء فتح قاعدة بيانات الأذكار.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2MenuButton</name>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2MyCollectionsScreen</name>
+    <message>
+        <source>أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب لليسار لحذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Pages</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>الصباح والمساء والصلاة والنوم وأحوال اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من القرآن والسنة، ولكل حال دعاؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفضائل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضل الذكر والصلاة على النبي، ومكة والمدينة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ReaderIndexScreen</name>
+    <message>
+        <source>مكتمل ✓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب بطاقة يساراً لإزالتها من المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذه المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ReaderScreen</name>
+    <message>
+        <source>مشاركة النص دون تشكيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض كل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف أذكارًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذه المجموعة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار متاحة في هذه الفئة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2SheetPieces</name>
+    <message>
+        <source>%1 ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: ورد المساء المختار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل اسم المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاسم طويل جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لديك مجموعة بهذا الاسم بالفعل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري الحفظ…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعة أولًا ثم احفظ هذا الذكر فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ذكرًا أو دعاءً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العنوان (اختياري)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: دعاء قبل النوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص الذكر أو الدعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب الذكر أو الدعاء هنا…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار العنوان في القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل نص الذكر أو الدعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص طويل جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هل تريد حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2SourceSheet</name>
+    <message>
+        <source>رواه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضله</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا مصدر مسجّل لهذا الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Toolbox</name>
+    <message>
+        <source>مسح</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
