@@ -1361,6 +1361,203 @@
     </message>
 </context>
 <context>
+    <name>CityPickerFlow</name>
+    <message>
+        <source>تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد تلقائي بالموقع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار يدوي داخل ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار يدوي خارج ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مدينة ليبية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تحديد المدينة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدينة: %1. طريقة الحساب: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحسب مواقيت ليبيا من موقع المدينة المختارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1. طريقة الحساب: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CityPickerParts</name>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CityPickerScreen</name>
+    <message>
+        <source>اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع طريقة الحساب المفضلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعداد الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كيف تريد ضبط المدينة؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المستخدم الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدينة التي سيُعتمد عليها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحديد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل الاختيار اليدوي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن مدينة ليبية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختصارات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدن ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواقيت داخل ليبيا تُحسب من موقع المدينة المختارة، لذلك يكفي اختيار المدينة المناسبة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن مدينة أو رمز بلد...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اقتراحات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدن خارج ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هنا تختار المدينة يدوياً مع طريقة الحساب المفضلة لديك، حتى يبقى الإعداد الخارجي واضحاً ومتكاملاً في مكان واحد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation type="unfinished">Choose city</translation>
+    </message>
+    <message>
+        <source>طريقة الحساب المفضلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة وواضحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المعتمدة الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيتم استخدام أقرب مدينة بعد اكتشاف موقعك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تحديد الموقع...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتشف أقرب مدينة الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل المدن المتاحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نتائج البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك كتابة اسم المدينة بالعربية أو استخدام رمز البلد مثل EG و TR و SA.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر طريقة الحساب ثم ابحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الطريقة المحددة الآن هي %1. بعد ذلك ابحث عن المدينة الخارجية المناسبة لك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CorpusScreens</name>
     <message>
         <source>جذور القرآن</source>
@@ -3227,6 +3424,103 @@
     <name>OpenStudyPlace</name>
     <message>
         <source>تعذّر فتح هذا الموضع، فقد لا يكون على جهازك الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerOffsetSheet</name>
+    <message>
+        <source>يتغيّر الوقت في التطبيق والتنبيهات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأخير دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون تعديل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعديل وقت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerTimesSettingsScreens</name>
+    <message>
+        <source>التعديل اليدوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواقيت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق والتقويم المعتمد لديك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>د</source>
+        <translation type="unfinished">m</translation>
+    </message>
+    <message>
+        <source>هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreFajrMinutesSheet</name>
+    <message>
+        <source>ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعة ونصف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب عددًا من %1 إلى %2 دقيقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدد الدقائق (1 إلى 240)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مخصص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب عدد الدقائق بنفسك.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -15,6 +15,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "ui/widgets/settings/settings_row.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +34,7 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPrayerTimesScreen"));
     SettingsRowOptions manual;
-    manual.title = QStringLiteral("التعديل اليدوي");
+    manual.title = QCoreApplication::translate("PrayerTimesSettingsScreens", "التعديل اليدوي");
     manual.icon = kSlidersGlyph;
     manual.onTap = [this, openManual = std::move(openManual)] {
         if (openManual) openManual(this);
@@ -43,10 +44,11 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
     SettingsGroupOptions group;
     group.rows = {row};
     m_page = new SettingsPage(
-        QStringLiteral("المواقيت"),
+        QCoreApplication::translate("PrayerTimesSettingsScreens", "المواقيت"),
         {new SettingsGroup(group),
-         new SettingsFooterText(QStringLiteral("لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق "
-                                               "والتقويم المعتمد لديك."))},
+         new SettingsFooterText(QCoreApplication::translate(
+             "PrayerTimesSettingsScreens", "لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق "
+                                           "والتقويم المعتمد لديك."))},
         100, this);
     fill(this, m_page);
 }
@@ -63,7 +65,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
             stepper.value = offsetObservable(m_settings, prayer).value();
             stepper.minimum = -30;
             stepper.maximum = 30;
-            stepper.unit = QStringLiteral("د");
+            stepper.unit = QCoreApplication::translate("PrayerTimesSettingsScreens", "د");
             stepper.onChanged = [this, prayer](int minutes) {
                 startDetached(m_settings.setPrayerOffset(prayer, minutes));
             };
@@ -86,9 +88,10 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
     m_group->watch(m_controller.todayPrayers)->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
 
     m_page = new SettingsPage(
-        QStringLiteral("التعديل اليدوي"),
+        QCoreApplication::translate("PrayerTimesSettingsScreens", "التعديل اليدوي"),
         {m_group,
-         new SettingsFooterText(QStringLiteral(
+         new SettingsFooterText(QCoreApplication::translate(
+             "PrayerTimesSettingsScreens",
              "هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون "
              "الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية."))},
         100, this);

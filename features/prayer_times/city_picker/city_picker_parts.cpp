@@ -7,6 +7,7 @@
 #include "ui/widgets/tap_target.h"
 #include "ui/widgets/settings/settings_group.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,7 +264,7 @@ SearchStage::SearchStage(const QString& hint, std::function<void()> onClear, QWi
     setFont(f);
     addAction(glyphIcon(kSearchGlyph, AppColors::mutedText(this)), QLineEdit::LeadingPosition);
     m_clear = addAction(glyphIcon(kClearGlyph, AppColors::mutedText(this)), QLineEdit::TrailingPosition);
-    m_clear->setToolTip(QStringLiteral("مسح"));
+    m_clear->setToolTip(QCoreApplication::translate("CityPickerParts", "مسح"));
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] {
         clear();
