@@ -2,6 +2,76 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ar">
 <context>
+    <name>AccentColor</name>
+    <message>
+        <source>ذهبي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كهرماني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>برتقالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وردي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بنفسجي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نيلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أزرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيروزي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أخضر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليموني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رمادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AccentColorPicker</name>
+    <message>
+        <source>مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استخدام هذا اللون</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhanBanner</name>
     <message>
         <source>الأذان</source>
@@ -1036,6 +1106,127 @@
     </message>
 </context>
 <context>
+    <name>AlarmScreen</name>
+    <message>
+        <source>منبّه الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مدعوم على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتطلب iOS 26 أو أحدث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppAboutScreen</name>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة أو استفسار، ويأتيك الرد في التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترخيص: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصادر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حقوق المصاحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا نجمع بياناتك ولا نرسلها لأي جهة. الموقع يُستخدم فقط لأوقات الصلاة عند تفعيلك له.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخصوصية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص المصحف برواية قالون عن نافع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص وخطه من بيانات مجمع الملك فهد لطباعة المصحف الشريف للمطوّرين، ويُشحن الخط كما هو دون تعديل وفق شروط المجمع. وصفحات المصحف يصفّها البرنامج بنفسه من هذا النص على ترتيب أسطر طبعة المدينة برواية قالون، فليست صورًا لطبعة مطبوعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق شامل لمواقيت الصلاة والأذكار والقرآن والعبادات، بلا حسابات ولا تتبّع. معظم المحتوى يعمل دون اتصال بالإنترنت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppHelpScreen</name>
+    <message>
+        <source>جولة في الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يفعله كل جزء من الرئيسية، خطوة خطوة، على الرئيسية نفسها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يفعله كل جزء من القارئ، خطوة خطوة، على صفحات المصحف نفسها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تجد جوابك؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppSupport</name>
     <message>
         <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
@@ -1679,6 +1870,65 @@
     </message>
 </context>
 <context>
+    <name>CustomNotificationsScreen</name>
+    <message>
+        <source>تعديل الإشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة إشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف تنبيهاتك الخاصة للأذكار، الصيام، أو أي طاعة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العنوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: تذكير الصيام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب نص الإشعار الذي سيظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأيام (اتركه فارغاً للتنبيه اليومي)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الإشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت التنبيه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة إشعار آخر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DesktopSidebar</name>
     <message>
         <source>أذكار الصباح</source>
@@ -1963,6 +2213,113 @@
     <message>
         <source>إعادة المحاولة</source>
         <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>HelpTopics</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation type="unfinished">Home</translation>
+    </message>
+    <message>
+        <source>رتّب بطاقات الرئيسية وأخفِ ما لا تريد من زر التخطيط أعلاها. المس اسم المدينة لتغييرها، والتاريخ لتصحيح التاريخ الهجري أو تحويل تاريخ ميلادي إلى الهجري، واسحب بطاقة اليوم جانبًا لتنتقل بين الأيام. والإعدادات من زر الترس أعلى الرئيسية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation type="unfinished">Prayer times</translation>
+    </message>
+    <message>
+        <source>تُحسب المواقيت من موقع مدينتك، في ليبيا بطريقة حسابها المعتمدة وخارجها بطريقة الحساب التي تختارها. واختر مدينتك تلقائيًا بالموقع أو يدويًا. وبطاقة «الصلاة القادمة» تعدّ الوقت الباقي للأذان، ثم للإقامة. وفي بطاقة «أوقات الصلاة» سطر لأوقات النهي عن صلاة التطوّع، المسه لتقرأ أدلّتها. واضغط مطوّلًا على صلاة في البطاقة لتقديم وقتها أو تأخيره بالدقائق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان والإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الإعدادات اختر لكل صلاة صوت أذانها أو أوقفه، وتذكيرًا قبل الأذان وبعده. وصوتها في البداية «حان الآن موعد الأذان»: تنبيه قصير باسم الصلاة، ومعه أذان كامل بأصوات عدّة مؤذنين، يُنزَّل صوت المؤذن مرة واحدة عند اختياره، ولمن أراد التكبير وحده «الأذان مختصرًا (التكبير فقط)». والأذان الكامل على آيفون، والهاتف مقفل أو التطبيق في الخلفية، يُسمع منه مقطع دون الثلاثين ثانية، ويكتمل إن كان التطبيق مفتوحًا أمامك، وعلى أندرويد يكتمل. ولا يُسمع على آيفون صوت إشعار والجهاز على الوضع الصامت، أما منبّه الصلاة فيرنّ معه. وافتح التطبيق كل بضعة أيام ليتجدّد جدول التنبيهات. وفي الصلاة التي فعّلت منبّهها يرنّ المنبّه مكان إشعار أذانها. ولتتأكد أن الأذان يصلك، المس «تجربة الأذان» في «وقت الأذان»: يصلك إشعار حقيقي بصوت أذان الصلاة القادمة بعد ثوانٍ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منبّه الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في الإعدادات باسم «منبّه الصلاة». «منبّه الفجر» مفعّل من البداية، فيرنّ مكان إشعار أذان الفجر، ولك أن تفعّل منبّه كل صلاة، مع التأجيل، ونغمة قصيرة أو صوت الأذان. يعمل على آيفون بنظام iOS 26 فأحدث، وعلى أندرويد بشاشة كاملة، ويحتاج في أندرويد 14 فأحدث إلى إذن «التنبيهات بملء الشاشة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إسكات الهاتف عند الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في الإعدادات باسم «إسكات الهاتف عند الصلاة»: يُسكت الهاتف عند الأذان للمدة التي تختارها لكل صلاة، صامتًا أو على الاهتزاز، ثم يعود إلى ما كان عليه. ويحتاج إذنك بالتحكم في «عدم الإزعاج» من إعدادات النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحساب والمزامنة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحساب اختياري، والتطبيق يعمل كاملًا دونه. من «الحساب والمزامنة» في الإعدادات سجّل الدخول باستخدام Apple أو Google، فتجد ملاحظاتك على الآيات، والصفحات والآيات المحفوظة في المصحف، والموضع الذي وقفت عنده، وختماتك على كل جهاز تدخل منه إلى Sabelune بالحساب نفسه. تجري المزامنة وحدها كلما فتحت التطبيق أو تركته، ولك أن تضغط «مزامنة الآن». ومن الشاشة نفسها تخرج من الحساب أو تحذفه وكل ما فيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>في تبويب «الأذكار» قسم «الأذكار» (الصباح والمساء وبعد الصلاة والنوم والاستيقاظ)، وتحته المسبّحة و«أذكاري» و«الأذكار والأدعية» بأبواب حصن المسلم والأذكار المحفوظة، وحصن المسلم كاملًا، مع البحث. المس الذكر لتعدّه، فإذا اكتمل عدده انتقل وحده إلى ما بعده، ويوقف ذلك «الانتقال التلقائي» في الشريط السفلي. واسحب البطاقة إلى أعلى أو أسفل لتنتقل بين الأذكار، و«حفظ» في ⋯ يثبّت القسم كله في أعلى الأذكار. واحفظ ما تحب في «أذكاري»، وشارك الذكر نصًّا أو صورة أو PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>افتح «المسبّحة» من بلاطتها في تبويب الأذكار، واختر الذكر، والمس لتعدّ. وفي «العد الصوتي» تعدّ بصوتك، ولا يُسجَّل صوتك ولا يُحفظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القبلة والمساجد</source>
+        <translation type="unfinished">Qibla and mosques</translation>
+    </message>
+    <message>
+        <source>القبلة من بطاقتها في الرئيسية أو من «دليل المسلم»، بالبوصلة على الهاتف أو على الخريطة، وتحتاج إلى إذن الموقع. وفي «دليل المسلم» أيضًا المساجد القريبة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم والمناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في تبويب «التقويم» المناسبات والتقويمان الهجري والميلادي. ولا يُذكر فيه الإسراء والمعراج ولا النصف من شعبان ولا المولد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation type="unfinished">Quran</translation>
+    </message>
+    <message>
+        <source>في تبويب «القرآن» تكمل من «متابعة القراءة» حيث توقفت، أو تفتح «المصحف» أو «الفهرس» أو «القراء». وفي القارئ اسحب الصفحة جانبًا لتنتقل بين الصفحات، والمس الصفحة لتظهر الأزرار أو تختفي، وباعد بين إصبعين للتكبير، واضغط مطولًا على آية لتفتح أدواتها: التفسير والاستماع والنسخ والمشاركة والحفظ وغيرها. ومن زر القائمة أعلى القارئ المحفوظات والملاحظات وختمتك وإحصاءات قراءتك وكتب التفسير والإعراب والمعاني.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس السماعة أسفل القارئ ليظهر المشغّل، ومنه تختار القارئ والمقطع والتكرار والسرعة، ومن «القراء» تنزّل السور للاستماع دون اتصال. ومع القراء الذين يدعمون التحديد آية بآية تُظلَّل الآية الجارية وتتبعها الصفحة، ويُطفأ ذلك من «تظليل الآية وتتبعها في المصحف». وإن غيّرت القارئ أثناء التلاوة أكمل الجديد من الآية نفسها، أو من أول السورة إن كان لا يدعم التحديد آية بآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الودجات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف من الشاشة الرئيسية لجهازك (آيفون بنظام iOS 17 فأحدث، وأندرويد) ودجات أوقات الصلاة، والتاريخ الهجري، وآية اليوم، وحديث اليوم، ودعاء اليوم، واستمر القراءة، والختمة، والتسبيح وغيرها. وعلى آيفون ودجات لشاشة القفل، منها التاريخ الهجري فوق الساعة.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3192,6 +3549,216 @@
     </message>
 </context>
 <context>
+    <name>NotificationStatus</name>
+    <message>
+        <source>مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيهات متوقفة حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 عند الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان بـ %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون إقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإقامة بعد الأذان بـ %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه مضبوط على %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يُسكت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقائق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت واحد متاح.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوتان متاحان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أصوات متاحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صوتًا متاحًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التنزيل… %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. اضغط لإعادة المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة واحدة · %1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يومياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>، </source>
+        <translation type="unfinished">, </translation>
+    </message>
+</context>
+<context>
+    <name>OnAthanScreen</name>
+    <message>
+        <source>تنبيه عند دخول وقت الشروق (بدون أذان).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه عند دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت الشروق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر صوت تنبيه وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر أذان الفجر المستخدم عند تفعيل التثويب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر المؤذن المستخدم لهذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه عند دخول وقت صلاة الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُطبَّق يوم الجمعة عند أذان الظهر فقط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة عند دخول وقت الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان الأول للفجر</source>
+        <translation type="unfinished">First Fajr adhan</translation>
+    </message>
+    <message>
+        <source>بصوت أذان الفجر، قبل الفجر الثاني الذي تعتمده الأوقاف في الشرق والجنوب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان الأول قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز عند وصول التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تثويب الفجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة خير من النوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان مختصرًا (التكبير فقط)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُسمَع التكبير في أول الأذان ثم يتوقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم الجمعة يُستخدم صف «الجمعة» لأذان الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OnboardingStepPoints</name>
     <message>
         <source>الصلاة القادمة</source>
@@ -3455,6 +4022,80 @@
     </message>
 </context>
 <context>
+    <name>PrayerSilenceScreen</name>
+    <message>
+        <source>إذن «عدم الإزعاج»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation type="unfinished">Open settings</translation>
+    </message>
+    <message>
+        <source>ليس الآن</source>
+        <translation type="unfinished">Not now</translation>
+    </message>
+    <message>
+        <source>يُسكت الهاتف عند الأذان للمدة التي تختارها لكل صلاة، ثم يعود إلى ما كان عليه. وإن غيّرت وضع الصوت بنفسك أثناءها بقي كما اخترت. وإن كان الهاتف صامتًا أو في وضع «عدم الإزعاج» عند الأذان فلا يغيّر شيئًا. ويتجدّد لأسبوع قادم كلما فتحت التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إسكات الهاتف عند الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإذن غير مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لن يُسكت الهاتف حتى تسمح للتطبيق بالتحكم في «عدم الإزعاج». المس لفتح الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صامت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدة من الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ويوم الجمعة تُحسب مدة الظهر من «الجمعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerSoundPicker</name>
+    <message>
+        <source>%1 اسحب القائمة لرؤية المزيد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تشغيل «%1»: الملف غير موجود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PrayerTimesSettingsScreens</name>
     <message>
         <source>التعديل اليدوي</source>
@@ -3656,6 +4297,226 @@
         <source>تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة.</source>
         <translation>A daily reminder of today&apos;s reading from your khatmas, at the time set for each.</translation>
     </message>
+    <message>
+        <source>الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت النظام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير التكرار لكل ذكر على حدة من بطاقة الذكر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل المغرب بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربطها بأوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation type="unfinished">Morning adhkar</translation>
+    </message>
+    <message>
+        <source>بعد الفجر بـ30 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation type="unfinished">Evening adhkar</translation>
+    </message>
+    <message>
+        <source>بعد العصر بـ30 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثلث الأخير من الليل</source>
+        <translation type="unfinished">The last third of the night</translation>
+    </message>
+    <message>
+        <source>تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صلاة الضحى</source>
+        <translation type="unfinished">Duha prayer</translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الظهر بنصف ساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه بعد العشاء بساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار السفر</source>
+        <translation type="unfinished">Travel adhkar</translation>
+    </message>
+    <message>
+        <source>بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعة الاستجابة يوم الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكيرات مرتبطة بأوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صيام الإثنين والخميس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صيام الأيام البيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت التذكير (في اليوم السابق)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الصيام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحجامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الحجامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها الحجامة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة الإشعارات المخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تستخدم هذه التذكيرات إعداد الاهتزاز العام نفسه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الرواتب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، وركعتان بعد المغرب، وركعتان بعد العشاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الرواتب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الفجر (قبل)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الظهر (قبل)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الظهر (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة المغرب (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة العشاء (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation type="unfinished">Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، عرفة، عاشوراء…).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، وتستخدم صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SavedCityNotice</name>
@@ -3666,6 +4527,588 @@
     <message>
         <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
         <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsAppearanceScreen</name>
+    <message>
+        <source>نمط التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتبع إعدادات الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع الداكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل عند اختيار النمط الداكن أو عندما يكون الجهاز في الوضع الداكن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع OLED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية سوداء بالكامل لتوفير البطارية على شاشات OLED.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية بطاقة الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاهد مرسومة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون هادئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية بلون واحد بلا صور.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التبديل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل عند اختيار «مشاهد مرسومة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة جديدة كل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تدور صور كل صلاة تلقائيًّا يومًا بعد يوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنسيق الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نظام 24 ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: 14:30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نظام 12 ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: 02:30 م</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نمط الأرقام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام العربية المستخدمة دولياً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام الهندية/العربية الشرقية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكل أداة أوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة بخط كبير، وبقية اليوم بجانبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الرصيف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اليوم كله على خط زمني يمتلئ مع مرور الوقت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجدول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلوات الخمس بخط كبير وبلا زخرفة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اللغة، الأرقام والوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصحيح التاريخ الهجري</source>
+        <translation type="unfinished">Hijri date correction</translation>
+    </message>
+    <message>
+        <source>التحويل إلى هجري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوافق: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنسيق التاريخ في الواجهة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsModule</name>
+    <message>
+        <source>الدعم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotificationsScreen</name>
+    <message>
+        <source>الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات محجوبة من النظام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحكم في تنبيه كل صلاة عند دخول وقتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد الأذان بعدد دقائق تختاره.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار، الصيام، وإشعارات مخصصة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات متكررة لأذكار قصيرة تختارها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل في الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مسموح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم تنبيهات الأذكار صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreen</name>
+    <message>
+        <source>رسائل غير مقروءة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل مع بدء Windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل عند تسجيل الدخول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعمل في الخلفية ليرفع الأذان دون فتحه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. للخروج منه تمامًا انقر أيقونته بالزر الأيمن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation type="unfinished">Settings</translation>
+    </message>
+    <message>
+        <source>الموقع</source>
+        <translation type="unfinished">Location</translation>
+    </message>
+    <message>
+        <source>المواقيت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما الجديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شارك التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الإقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation type="unfinished">Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>التشغيل في الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مسموح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSummaries</name>
+    <message>
+        <source>غير محدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي • %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 تنبيهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الظهر %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 تذكيرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يومان</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWidgetsScreen</name>
+    <message>
+        <source>أسود</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن شفاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلون التمييز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية على أجهزة iPhone المدعومة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النشاط المباشر للصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل العدّاد الحي للصلاة القادمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بانر شاشة القفل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لوحة العدّاد الكبيرة على شاشة القفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزيرة الديناميكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العدّاد والأيقونة في الجزيرة الديناميكية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون التمييز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية النشاط المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكل خلفية البانر على شاشة القفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الودجات والنشاط المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط الافتراضي؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>البطاقات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط تُرجع الترتيب الافتراضي وتُظهر كل البطاقات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص تخطيط الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب البطاقات وإظهارها أو إخفاؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمت إعادة تخطيط الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4236,6 +5679,153 @@
     </message>
     <message>
         <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimingScreens</name>
+    <message>
+        <source>قبل الشروق بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الشروق بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه بعد وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد الأذان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت قبل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت بعد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الصوت الذي يسبق التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر صوت تذكير الإقامة بعد الأذان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل أذان الظهر يوم الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد أذان الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت قبل الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت بعد الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة لصلاة الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة بعد أذان الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق %1 على الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل الجمعة) فقط عندما يكون مفعّلاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد أذان الجمعة) فقط عندما يكون مفعّلاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت إقامة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الإقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون إقامة</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
