@@ -1234,6 +1234,20 @@
     </message>
 </context>
 <context>
+    <name>AppSupportActions</name>
+    <message>
+        <source>تعذّر فتح المتجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppSupportScreen</name>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AsmaHusnaDetail</name>
     <message>
         <source>أسماء الله الحسنى</source>
@@ -5308,6 +5322,168 @@
     </message>
     <message>
         <source>أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportBubble</name>
+    <message>
+        <source>المطوّر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بانتظار الإرسال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احذف الرسالة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportDraftChip</name>
+    <message>
+        <source>إزالة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportMedia</name>
+    <message>
+        <source>رسالة صوتية · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة صوتية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportScreen</name>
+    <message>
+        <source>لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يمكن إرسال رسائل جديدة من هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُرسل مع رسالتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة أو فيديو من المعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف أو مقطع صوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>اكتب رسالتك…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إرفاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إنهاء التسجيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إرسال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة صوتية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ ضغط الفيديو… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُسجَّل… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportScreenRules</name>
+    <message>
+        <source>لم تُرسل · أعد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقف الإرسال · أعد الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقف الرفع عند %1 · أكمل الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُرفع %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportVideo</name>
+    <message>
+        <source>فيديو مدته %1، اضغط للتشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيديو، اضغط للتشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيديو</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تشغيل الفيديو</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
