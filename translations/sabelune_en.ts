@@ -2056,6 +2056,31 @@
     </message>
 </context>
 <context>
+    <name>ForbiddenTimesSheet</name>
+    <message>
+        <source>من طلوع الفجر حتى ترتفع الشمس، نحو عشرين دقيقة بعد الشروق، إلا ركعتي الفجر.
+قُبيل الظهر، حين تكون الشمس في وسط السماء: عشر دقائق قبل أذان الظهر.
+من العصر حتى غروب الشمس.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات النهي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات يُنهى فيها عن صلاة التطوّع:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ويقدّر العلماء ارتفاع الشمس بنحو ربع ساعة بعد الشروق، والعشرون أحوط. ومن نسي صلاة مفروضة صلّاها إذا ذكرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الأدلّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HadithCollectionsScreen</name>
     <message>
         <source>تعذّر تحميل المكتبة</source>
@@ -2337,6 +2362,17 @@
     </message>
 </context>
 <context>
+    <name>HomeClockFormat</name>
+    <message>
+        <source>ص</source>
+        <translation type="unfinished">AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation type="unfinished">PM</translation>
+    </message>
+</context>
+<context>
     <name>HomeDateNames</name>
     <message>
         <source> م</source>
@@ -2345,6 +2381,258 @@
     <message>
         <source> هـ</source>
         <translation> AH</translation>
+    </message>
+</context>
+<context>
+    <name>HomeFeedLayoutPanel</name>
+    <message>
+        <source>إعادة الترتيب الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمت إعادة الترتيب والظهور الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخطيط الصفحة الرئيسية</source>
+        <translation type="unfinished">Home layout</translation>
+    </message>
+    <message>
+        <source>رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ظاهرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مخفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء البطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار البطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحريك للأعلى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحريك للأسفل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeFeedSectionMeta</name>
+    <message>
+        <source>بطاقة اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير يومي، التاريخ، الساعة، والمدينة · اسحب لتغيير اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>بطاقة العدّاد والصورة المتغيرة حسب الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation type="unfinished">Prayer times</translation>
+    </message>
+    <message>
+        <source>شبكة مختصرة لكل الصلوات والثلث الأخير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من أعمال اليوم والليلة</source>
+        <translation type="unfinished">Deeds of the day and night</translation>
+    </message>
+    <message>
+        <source>السنن التي حان وقتها الآن، مع حديثها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم الهجري</source>
+        <translation type="unfinished">Hijri calendar</translation>
+    </message>
+    <message>
+        <source>اليوم الهجري، القمر، والأحداث القادمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أيام الحجامة</source>
+        <translation type="unfinished">Hijama days</translation>
+    </message>
+    <message>
+        <source>17 و19 و21 من الشهر الهجري، وتذكيرٌ مساء اليوم السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation type="unfinished">Ramadan</translation>
+    </message>
+    <message>
+        <source>يظهر تلقائياً خلال شهر رمضان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء اليوم</source>
+        <translation type="unfinished">Dua of the day</translation>
+    </message>
+    <message>
+        <source>دعاء مختار يظهر في البطاقة اليومية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حديث اليوم</source>
+        <translation type="unfinished">Hadith of the day</translation>
+    </message>
+    <message>
+        <source>نص حديث مختصر مع المرجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية اليوم</source>
+        <translation type="unfinished">Verse of the day</translation>
+    </message>
+    <message>
+        <source>آية مختارة من القرآن مع السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation type="unfinished">Qibla</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة بخريطة مصغرة في الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حالة القمر</source>
+        <translation type="unfinished">Moon phase</translation>
+    </message>
+    <message>
+        <source>نسبة الإضاءة وطور القمر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختصارات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وصول سريع للأدوات والمكتبة والدليل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeGuide</name>
+    <message>
+        <source>انقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أهلًا بك في Sabelune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رتّب بطاقات الرئيسية، وأخفِ منها ما لا تريد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدينتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 اسم المدينة لتغييرها، تلقائيًا بالموقع أو باختيارها من القائمة. ومنها تُؤخذ أوقات الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation type="unfinished">Settings</translation>
+    </message>
+    <message>
+        <source>الإشعارات والأذان، والمواقيت، والمظهر، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات والأذان، ومنبّه الصلاة، والمواقيت، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 التاريخ لتصحيح التاريخ الهجري أو لتحويل تاريخ ميلادي إلى الهجري، واسحب البطاقة جانبًا لتتنقّل بين الأيام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>الوقت الباقي للأذان، ثم للإقامة بعده. و%1 لترى ما مضى على الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأقسام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا كل شيء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وللمصحف جولته حين تفتحه أول مرة. وتجد الجولتين في «المساعدة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeModule</name>
+    <message>
+        <source>آية اليوم</source>
+        <translation type="unfinished">Verse of the day</translation>
+    </message>
+    <message>
+        <source>نص القرآن غير متاح في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
