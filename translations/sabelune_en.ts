@@ -2110,6 +2110,10 @@
         <source>المكتبة</source>
         <translation type="unfinished">Library</translation>
     </message>
+    <message>
+        <source>%1 قادم قريباً</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithDetailScreen</name>
@@ -2181,6 +2185,30 @@
         <source>هذا أول حديث في الكتاب</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الراوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الباب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التخريج</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithFavoritesScreen</name>
@@ -2190,6 +2218,14 @@
     </message>
     <message>
         <source>لا توجد أحاديث محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث محفوظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حديث %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2223,6 +2259,26 @@
         <source>ابحث في الفهرس...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث • %2 باب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 باب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 نتيجة</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithModule</name>
@@ -2232,6 +2288,33 @@
     </message>
     <message>
         <source>لم يُحدَّد حديث لعرضه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithTexts</name>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - %2 | %3 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3412,6 +3495,26 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مقاطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«%1» غير مثبّت على هذا الجهاز. يُضاف حين تُثبَّت قاعدة بيانات الحديث (hadith.db) في مجلد بيانات التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في %1...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
