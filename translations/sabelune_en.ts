@@ -72,6 +72,37 @@
     </message>
 </context>
 <context>
+    <name>AdaptiveDialogs</name>
+    <message>
+        <source>هل تريد حذف تنزيل «%1»؟ يمكنك تنزيلها مرة أخرى لاحقًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تسجيلات قديمة للقارئ %1 تشغل %2 ميغابايت ولم تعد تظهر في القائمة. حذفها؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>تسجيلات قديمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhanBanner</name>
     <message>
         <source>الأذان</source>
@@ -2017,6 +2048,13 @@
     </message>
 </context>
 <context>
+    <name>ExternalLink</name>
+    <message>
+        <source>لا يوجد على هذا الحاسوب برنامج يفتح هذا الرابط</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FeedbackStrings</name>
     <message>
         <source>ما رأيك في التطبيق؟</source>
@@ -2077,6 +2115,36 @@
     </message>
     <message>
         <source>من الأدلّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuideCard</name>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuideOverlay</name>
+    <message>
+        <source>تخطّي الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>السابق</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3651,6 +3719,13 @@
     </message>
 </context>
 <context>
+    <name>NewBadge</name>
+    <message>
+        <source>جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NotificationCopy</name>
     <message>
         <source>ص</source>
@@ -4924,6 +4999,20 @@
     </message>
 </context>
 <context>
+    <name>RoundGlyphButton</name>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RouteRows</name>
+    <message>
+        <source>الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SavedCityNotice</name>
     <message>
         <source>اختيار المدينة</source>
@@ -5398,6 +5487,13 @@
     </message>
     <message>
         <source>%1 يومان</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTimeChips</name>
+    <message>
+        <source>%1 د</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6393,6 +6489,13 @@
     </message>
     <message>
         <source>بدون إقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnavailablePage</name>
+    <message>
+        <source>رجوع</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
