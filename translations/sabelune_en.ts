@@ -345,6 +345,10 @@
         <source>إزالة من المحفوظات</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AdhkarFitView</name>
@@ -371,6 +375,22 @@
         <source>ابدأ</source>
         <translation type="unfinished">Start</translation>
     </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 أوراد مكتملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ أول ورد من %1 أوراد</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AdhkarHomeWidgets</name>
@@ -384,6 +404,14 @@
     </message>
     <message>
         <source>ذكر اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 فئة إضافية</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1790,6 +1818,25 @@
     </message>
     <message>
         <source>جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CompassDial</name>
+    <message>
+        <source>شمال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جنوب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غرب</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
