@@ -6317,6 +6317,18 @@
         <source>متابعة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>✓ هدف الدورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هدف الدورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المجموع: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TasbihScreen</name>
@@ -6374,6 +6386,33 @@
     </message>
     <message>
         <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سمعت: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — سبّح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihTexts</name>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، الدورات المكتملة %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعود إلى الصفر عند %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتابع العدّ بعد %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
