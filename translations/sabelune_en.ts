@@ -451,6 +451,29 @@
     </message>
 </context>
 <context>
+    <name>AdhkarReaderPdfScopeSheet</name>
+    <message>
+        <source>كل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكتاب كاملًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكتاب كاملًا: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhkarReaderPrefs</name>
     <message>
         <source>فوري</source>
