@@ -3725,6 +3725,78 @@
         <source>نزّلت كل ما في القائمة.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع تنزيل «%1» قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رفض الخادم تنزيل «%1»؛ أعد المحاولة لاحقًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ملفاته التي وصلت تالفة ولا تُقرأ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل «%1»: حوّله الخادم إلى عنوان غير آمن (http).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر حفظ «%1»: لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ك.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. ولا يأتي مع التطبيق تفسير مضمّن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفسير المضمّن في التطبيق موجود دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم الحزم «%1» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية %1. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MushafCardModel</name>
