@@ -6166,6 +6166,10 @@
         <source>تعذّر فتح هذا التفسير</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>بحث في التفسير، %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TafsirBookBar</name>
@@ -6222,6 +6226,14 @@
         <source>مشاركة</source>
         <translation type="unfinished">Share</translation>
     </message>
+    <message>
+        <source>تفسير %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير %1 معًا</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TafsirNavigation</name>
@@ -6231,6 +6243,17 @@
     </message>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderData</name>
+    <message>
+        <source>الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6254,6 +6277,22 @@
     </message>
     <message>
         <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يحوي هذا التفسير نصوصاً بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة · %2 آية</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6347,6 +6386,14 @@
         <source>ضبط المحاذاة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TafsirUi</name>
@@ -6363,6 +6410,26 @@
     <name>TafsirUnderAyahsScreen</name>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر تفسير لهذه الآية في الكتاب المحدد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير التفسير، %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسيرها بعد الآية %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
