@@ -1400,6 +1400,49 @@
     </message>
 </context>
 <context>
+    <name>AsmaHusnaSources</name>
+    <message>
+        <source>الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص شرعي صريح يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى 99 اسمًا منها دخل الجنة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من المصادر:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في السنة النبوية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما روي في ذلك:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 اسمًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AsmaHusnaViewer</name>
     <message>
         <source>إغلاق</source>
