@@ -3395,6 +3395,13 @@
         <source>متبقي %1 على %2</source>
         <translation>%1 until %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n days</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KhatmaCalendar</name>
