@@ -6811,6 +6811,96 @@
         <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
         <translation>The program&apos;s data folder does not accept writes, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
     </message>
+    <message>
+        <source>كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your ayah notes was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your reading statistics was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your khatma plans was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The adhkar file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The adhkar progress file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>A data file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n ملاحظة.</source>
+        <translation>
+            <numerusform>The file of your ayah notes was damaged; it was set aside and rebuilt with %n note recovered from it.</numerusform>
+            <numerusform>The file of your ayah notes was damaged; it was set aside and rebuilt with %n notes recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه سجلّ %n يوم من القراءة.</source>
+        <translation>
+            <numerusform>The file of your reading statistics was damaged; it was set aside and rebuilt with %n day of reading recovered from it.</numerusform>
+            <numerusform>The file of your reading statistics was damaged; it was set aside and rebuilt with %n days of reading recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n خطة بأيام قراءتها.</source>
+        <translation>
+            <numerusform>The file of your khatma plans was damaged; it was set aside and rebuilt with %n plan with its days recovered from it.</numerusform>
+            <numerusform>The file of your khatma plans was damaged; it was set aside and rebuilt with %n plans with their days recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من عدّ التسبيح وعدّاتك ومفضّلاتك.</source>
+        <translation>
+            <numerusform>The adhkar file was damaged; it was set aside and rebuilt with %n record of the tasbih count, your counts and bookmarks recovered from it.</numerusform>
+            <numerusform>The adhkar file was damaged; it was set aside and rebuilt with %n records of the tasbih count, your counts and bookmarks recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من تقدّمك ومجموعاتك.</source>
+        <translation>
+            <numerusform>The adhkar progress file was damaged; it was set aside and rebuilt with %n record of your progress and collections recovered from it.</numerusform>
+            <numerusform>The adhkar progress file was damaged; it was set aside and rebuilt with %n records of your progress and collections recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ.</source>
+        <translation>
+            <numerusform>A data file was damaged; it was set aside and rebuilt with %n record recovered from it.</numerusform>
+            <numerusform>A data file was damaged; it was set aside and rebuilt with %n records recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>كانت نسخة نص المصحف على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the Quran text on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة بيانات المواقيت على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the prayer times data on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة الأحاديث على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the hadith collections on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة نصوص الأذكار على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the adhkar texts on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة مواد الدراسة على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the study material on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة البيانات على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the program&apos;s data on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewStrings</name>
