@@ -1608,6 +1608,93 @@
     </message>
 </context>
 <context>
+    <name>BrowseMaterial</name>
+    <message>
+        <source>ترجمة آيات القرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي للآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات البلاغية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مواضيع الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CalendarScreen</name>
     <message>
         <source>اليوم</source>
@@ -1934,6 +2021,22 @@
     </message>
     <message>
         <source>أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشواهد في المصحف: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر «%1»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في %1 · %2 · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5909,6 +6012,18 @@
         <source>محفوظاتي في الدراسة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>تابع: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع من حيث توقفت: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudySavedScreen</name>
@@ -7001,6 +7116,18 @@
     <message>
         <source>التالي</source>
         <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>المرحلة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما معنى «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أفضل نتيجة: %1 من %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
