@@ -2129,6 +2129,18 @@
         <source>ابدأ الختمة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أكثر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اجعل الأوراد تنتهي عند %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CustomNotificationsScreen</name>
@@ -3540,6 +3552,10 @@
         <source>جزئي</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>عرض كل الأوراد (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KhatmaDetailScreen</name>
@@ -3687,6 +3703,18 @@
         <source>حذف</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُتمّت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KhatmaScopePicker</name>
@@ -3742,6 +3770,22 @@
         <source>الختمة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>أُتمّت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد اليوم: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتملة (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KhatmaWidgets</name>
@@ -3755,6 +3799,10 @@
     </message>
     <message>
         <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يوم</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
