@@ -1,8 +1,6 @@
 #include "app/user_notice_toasts.h"
 
 #include "app/sabelune_app.h"
-#include "core/l10n/app_language.h"
-#include "core/l10n/arabic_count.h"
 #include "core/l10n/numerals.h"
 #include "ui/widgets/app_toast.h"
 
@@ -46,119 +44,106 @@ namespace {
 
 using user_notice::Store;
 
-// What the user calls each store, and what a rebuilt one gave back.
-struct StoreWords {
-    const char16_t* nameAr;    // after "كان ملف"
-    ArabicCounted keptAr;      // the records recovered
-    const char16_t* keptOfAr;  // what they are, after the count; may be empty
-    const char* nameEn;
-    const char* oneEn;
-    const char* manyEn;
-};
-
-ArabicCounted counted(const char16_t* one, const char16_t* two, const char16_t* few, const char16_t* many,
-                      const char16_t* other) {
-    return {QString(),
-            QString::fromUtf16(one),
-            QString::fromUtf16(two),
-            QString::fromUtf16(few),
-            QString::fromUtf16(many),
-            QString::fromUtf16(other)};
-}
-
-ArabicCounted records() { return counted(u"سجلّ واحد", u"سجلّان", u"%1 سجلّات", u"%1 سجلًّا", u"%1 سجلّ"); }
-
-StoreWords rebuiltWords(Store store) {
+// Each store's notices are whole sentences, so that each language can word
+// them its own way; the count of what came back takes the form its grammar
+// gives it (Arabic's six, from the Arabic catalogue).
+QString storeRebuiltText(const user_notice::Notice& notice) {
+    const Store store = notice.store;
+    if (notice.kept <= 0) {
+        switch (store) {
+        case Store::quranNotes:
+            return QCoreApplication::translate(
+                "UserNoticeToasts",
+                "كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        case Store::readingStats:
+            return QCoreApplication::translate(
+                "UserNoticeToasts", "كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        case Store::khatmaPlans:
+            return QCoreApplication::translate(
+                "UserNoticeToasts", "كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        case Store::adhkar:
+            return QCoreApplication::translate(
+                "UserNoticeToasts", "كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        case Store::adhkarProgress:
+            return QCoreApplication::translate(
+                "UserNoticeToasts", "كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        default:
+            return QCoreApplication::translate(
+                "UserNoticeToasts", "كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.");
+        }
+    }
     switch (store) {
     case Store::quranNotes:
-        return {u"ملاحظاتك على الآيات",
-                counted(u"ملاحظة واحدة", u"ملاحظتان", u"%1 ملاحظات", u"%1 ملاحظة", u"%1 ملاحظة"),
-                u"",
-                "The file of your ayah notes",
-                "note",
-                "notes"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts", "كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n ملاحظة.",
+            nullptr, notice.kept));
     case Store::readingStats:
-        return {
-            u"إحصاءات قراءتك", counted(u"سجلّ يوم واحد", u"سجلّ يومين", u"سجلّ %1 أيام", u"سجلّ %1 يومًا", u"سجلّ %1 يوم"),
-            u" من القراءة",    "The file of your reading statistics",
-            "day of reading",  "days of reading"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه سجلّ %n يوم من القراءة.", nullptr,
+            notice.kept));
     case Store::khatmaPlans:
-        return {u"خطط الختمة",        counted(u"خطة واحدة", u"خطتان", u"%1 خطط", u"%1 خطة", u"%1 خطة"),
-                u" بأيام قراءتها",    "The file of your khatma plans",
-                "plan with its days", "plans with their days"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts", "كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n خطة بأيام قراءتها.",
+            nullptr, notice.kept));
     case Store::adhkar:
-        return {u"الأذكار",
-                records(),
-                u" من عدّ التسبيح وعدّاتك ومفضّلاتك",
-                "The adhkar file",
-                "record of the tasbih count, your counts and bookmarks",
-                "records of the tasbih count, your counts and bookmarks"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من عدّ التسبيح وعدّاتك ومفضّلاتك.", nullptr,
+            notice.kept));
     case Store::adhkarProgress:
-        return {u"تقدّم الأذكار",
-                records(),
-                u" من تقدّمك ومجموعاتك",
-                "The adhkar progress file",
-                "record of your progress and collections",
-                "records of your progress and collections"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من تقدّمك ومجموعاتك.", nullptr,
+            notice.kept));
     default:
-        return {u"البيانات", records(), u"", "A data file", "record", "records"};
+        return formatNumerals(QCoreApplication::translate(
+            "UserNoticeToasts", "كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ.", nullptr,
+            notice.kept));
     }
 }
 
-// What the user calls each copy of shipped data.
-std::pair<const char16_t*, const char*> copyName(Store store) {
+QString storeRecopiedText(Store store) {
     switch (store) {
     case Store::quranText:
-        return {u"نص المصحف", "the Quran text"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة نص المصحف على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     case Store::prayerTimes:
-        return {u"بيانات المواقيت", "the prayer times data"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة بيانات المواقيت على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     case Store::hadith:
-        return {u"الأحاديث", "the hadith collections"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة الأحاديث على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     case Store::adhkarContent:
-        return {u"نصوص الأذكار", "the adhkar texts"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة نصوص الأذكار على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     case Store::studyMaterial:
-        return {u"مواد الدراسة", "the study material"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة مواد الدراسة على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     default:
-        return {u"البيانات", "the program's data"};
+        return QCoreApplication::translate(
+            "UserNoticeToasts",
+            "كانت نسخة البيانات على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.");
     }
-}
-
-QString storeRebuiltText(const user_notice::Notice& notice, bool ar) {
-    const StoreWords w = rebuiltWords(notice.store);
-    if (ar) {
-        const QString opening =
-            QStringLiteral("كان ملف %1 تالفًا، فحُفظ جانبًا وأُعيد بناؤه").arg(QString::fromUtf16(w.nameAr));
-        if (notice.kept <= 0) return opening + QStringLiteral("، ولم تمكن قراءة شيء منه.");
-        return opening + QStringLiteral(" واستُعيد منه ") + arabicCount(notice.kept, w.keptAr) +
-               QString::fromUtf16(w.keptOfAr) + QLatin1Char('.');
-    }
-    const QString opening = QStringLiteral("%1 was damaged; it was set aside and rebuilt").arg(QLatin1String(w.nameEn));
-    if (notice.kept <= 0) return opening + QStringLiteral(", and nothing in it could be read.");
-    return opening +
-           QStringLiteral(" with %1 %2 recovered from it.")
-               .arg(formatNumerals(QString::number(notice.kept)), QLatin1String(notice.kept == 1 ? w.oneEn : w.manyEn));
 }
 
 }  // namespace
 
 QString userNoticeText(const user_notice::Notice& notice) {
-    const bool ar = AppLanguage::isArabic();
     switch (notice.kind) {
     case user_notice::Kind::prayerDataNotInstalled:
         return QCoreApplication::translate(
             "UserNoticeToasts", "تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر "
                                 "مساحة على القرص.");
     case user_notice::Kind::storeRebuilt:
-        return storeRebuiltText(notice, ar);
-    case user_notice::Kind::storeRecopied: {
-        const auto [nameAr, nameEn] = copyName(notice.store);
-        return ar ? QStringLiteral(
-                        "كانت نسخة %1 على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.")
-                        .arg(QString::fromUtf16(nameAr))
-                  : QStringLiteral("The copy of %1 on disk was damaged; it was copied again from the program's files "
-                                   "and none of your data was lost.")
-                        .arg(QLatin1String(nameEn));
-    }
+        return storeRebuiltText(notice);
+    case user_notice::Kind::storeRecopied:
+        return storeRecopiedText(notice.store);
     case user_notice::Kind::diskFull:
         return QCoreApplication::translate(
             "UserNoticeToasts", "القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، "

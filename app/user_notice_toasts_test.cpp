@@ -56,4 +56,31 @@ TEST(StoreNoticeText, NamesTheStoreAndWhatWasKept) {
     AppLanguage::adopt(QLocale(QLocale::Arabic));
 }
 
+// The count of what came back takes each form of the language's grammar:
+// Arabic's one, two, few (3-10), many (11-99) and other (100 on), English's
+// one and other.
+TEST(StoreNoticeText, CountsWhatWasKeptInEachForm) {
+    const struct {
+        int kept;
+        const char16_t* arabic;
+        const char* english;
+    } cases[] = {{1, u"سجلّ يوم واحد", "1 day"},     {2, u"سجلّ يومين", "2 days"},
+                 {3, u"سجلّ 3 أيام", "3 days"},      {11, u"سجلّ 11 يومًا", "11 days"},
+                 {100, u"سجلّ 100 يوم", "100 days"}, {103, u"سجلّ 103 أيام", "103 days"}};
+    for (const auto& c : cases) {
+        const Notice notice{Kind::storeRebuilt, Store::readingStats, c.kept};
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
+        EXPECT_EQ(toWesternNumerals(userNoticeText(notice)),
+                  QStringLiteral("كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %1 من القراءة.")
+                      .arg(QString::fromUtf16(c.arabic)));
+        AppLanguage::adopt(QLocale(QLocale::English));
+        EXPECT_EQ(
+            toWesternNumerals(userNoticeText(notice)),
+            QStringLiteral("The file of your reading statistics was damaged; it was set aside and rebuilt with %1 "
+                           "of reading recovered from it.")
+                .arg(QLatin1String(c.english)));
+    }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+}
+
 }  // namespace

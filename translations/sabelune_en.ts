@@ -2,6 +2,107 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ar">
 <context>
+    <name>AccentColor</name>
+    <message>
+        <source>ذهبي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كهرماني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>برتقالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وردي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بنفسجي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نيلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أزرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيروزي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أخضر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليموني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رمادي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AccentColorPicker</name>
+    <message>
+        <source>مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استخدام هذا اللون</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdaptiveDialogs</name>
+    <message>
+        <source>هل تريد حذف تنزيل «%1»؟ يمكنك تنزيلها مرة أخرى لاحقًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تسجيلات قديمة للقارئ %1 تشغل %2 ميغابايت ولم تعد تظهر في القائمة. حذفها؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>تسجيلات قديمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhanBanner</name>
     <message>
         <source>الأذان</source>
@@ -13,6 +114,53 @@
     </message>
     <message>
         <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarCardView</name>
+    <message>
+        <source>تسبيحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الأذكار في الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 في الورد · تخصيص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد ذكر سابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد ذكر تالٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الذكر</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -40,6 +188,146 @@
     </message>
 </context>
 <context>
+    <name>AdhkarCompletionScreen</name>
+    <message>
+        <source>%1 ذكراً في هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أتممتَ الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقبّل الله منك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العودة للأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarController</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarDeck</name>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُقال %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيل %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عُدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع عن عدّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>اكتمل · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المرة %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarDetailScreen</name>
+    <message>
+        <source>عرض الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طريقة القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>كل الأذكار مستبعدة من هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك استعادتها للمتابعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعادة كل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+</context>
+<context>
     <name>AdhkarFavoritesScreen</name>
     <message>
         <source>المحفوظات</source>
@@ -55,6 +343,17 @@
     </message>
     <message>
         <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarFitView</name>
+    <message>
+        <source>اسحب للمزيد</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -76,6 +375,22 @@
         <source>ابدأ</source>
         <translation type="unfinished">Start</translation>
     </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 أوراد مكتملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ أول ورد من %1 أوراد</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AdhkarHomeWidgets</name>
@@ -91,12 +406,927 @@
         <source>ذكر اليوم</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 فئة إضافية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarProgressionPicker</name>
+    <message>
+        <source>الذكر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الأذكار التي تريد ظهورها أثناء التتابع. يُحفظ اختيارك لهذا الورد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعادة الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الأذكار...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يجب ترك ذكر واحد على الأقل في الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReaderPdfScopeSheet</name>
+    <message>
+        <source>كل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكتاب كاملًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكتاب كاملًا: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الذكر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReaderPrefs</name>
+    <message>
+        <source>فوري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سريع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوسط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متأنٍّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متأنٍّ جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReaderShell</name>
+    <message>
+        <source>مرتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاث مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أربع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خمس مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ست مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سبع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمان مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تسع مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عشر مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة كصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذرت المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر نسخ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة PDF غير متاحة هنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReaderToolbar</name>
+    <message>
+        <source>الوضع الفاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع الداكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الاهتزاز مع العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاهتزاز مع العدّ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarReadingModeSheet</name>
+    <message>
+        <source>كيف تحب أن تقرأ الأذكار؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك تغيير هذا في أي وقت من أعلى الشاشة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر واحد، بالنقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة كاملة، بالتمرير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarScrollReader</name>
+    <message>
+        <source>إزالة من المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarSliderSheet</name>
+    <message>
+        <source>صوت خفيف مع كل عدّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء الشاشة مضاءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملائم للبطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكبر قليلًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أكبر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبير جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الانتقال التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد اكتمال عدّ الذكر، ينتقل إلى التالي:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Cards</name>
+    <message>
+        <source>فتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ChapterFilters</name>
+    <message>
+        <source>مغفرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هداية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استعاذة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دنيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يومي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سفر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منزل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كرب</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ChaptersScreen</name>
+    <message>
+        <source>الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الفصول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد فصول مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدعية قرآنية من الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2HomeScreen</name>
+    <message>
+        <source>%1. في %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>ابحث في الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المثبّتة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات وأدعية يُرقى بها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدّاد للتسبيح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الإحرام إلى طواف الوداع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليلة القدر والعيد وسننه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعاتك وأورادك الخاصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار والأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبواب الكتاب والأذكار المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مائة دعاء من الكتاب والسنة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في نصوص الأذكار (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا شيء بهذا الاسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حدث خطأ أثناء فتح قاعدة بيانات الأذكار.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2MenuButton</name>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2MyCollectionsScreen</name>
+    <message>
+        <source>أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب لليسار لحذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Pages</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>الصباح والمساء والصلاة والنوم وأحوال اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأدعية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من القرآن والسنة، ولكل حال دعاؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفضائل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضل الذكر والصلاة على النبي، ومكة والمدينة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ReaderIndexScreen</name>
+    <message>
+        <source>مكتمل ✓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب بطاقة يساراً لإزالتها من المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذه المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2ReaderScreen</name>
+    <message>
+        <source>مشاركة النص دون تشكيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض كل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف أذكارًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذه المجموعة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار في هذا الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>لا توجد أذكار متاحة في هذه الفئة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل الأذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2SheetPieces</name>
+    <message>
+        <source>%1 ذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: ورد المساء المختار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل اسم المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاسم طويل جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لديك مجموعة بهذا الاسم بالفعل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ في أذكاري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مجموعة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري الحفظ…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أنشئ مجموعة أولًا ثم احفظ هذا الذكر فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ذكرًا أو دعاءً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العنوان (اختياري)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: دعاء قبل النوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص الذكر أو الدعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب الذكر أو الدعاء هنا…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار العنوان في القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدخل نص الذكر أو الدعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص طويل جدًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر الحفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هل تريد حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف المجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2SourceSheet</name>
+    <message>
+        <source>رواه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضله</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا مصدر مسجّل لهذا الذكر</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarV2Toolbox</name>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlarmScreen</name>
+    <message>
+        <source>منبّه الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مدعوم على هذا الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتطلب iOS 26 أو أحدث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppAboutScreen</name>
+    <message>
+        <source>المصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة أو استفسار، ويأتيك الرد في التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترخيص: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصادر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حقوق المصاحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا نجمع بياناتك ولا نرسلها لأي جهة. الموقع يُستخدم فقط لأوقات الصلاة عند تفعيلك له.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخصوصية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نص المصحف برواية قالون عن نافع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص وخطه من بيانات مجمع الملك فهد لطباعة المصحف الشريف للمطوّرين، ويُشحن الخط كما هو دون تعديل وفق شروط المجمع. وصفحات المصحف يصفّها البرنامج بنفسه من هذا النص على ترتيب أسطر طبعة المدينة برواية قالون، فليست صورًا لطبعة مطبوعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق شامل لمواقيت الصلاة والأذكار والقرآن والعبادات، بلا حسابات ولا تتبّع. معظم المحتوى يعمل دون اتصال بالإنترنت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppHelpScreen</name>
+    <message>
+        <source>جولة في الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يفعله كل جزء من الرئيسية، خطوة خطوة، على الرئيسية نفسها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يفعله كل جزء من القارئ، خطوة خطوة، على صفحات المصحف نفسها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تجد جوابك؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppSupport</name>
     <message>
         <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
         <translation>No support server is set in this build.</translation>
+    </message>
+</context>
+<context>
+    <name>AppSupportActions</name>
+    <message>
+        <source>تعذّر فتح المتجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppSupportScreen</name>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -166,6 +1396,49 @@
     </message>
     <message>
         <source>جرّب اسمًا أو معنى مختلفًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AsmaHusnaSources</name>
+    <message>
+        <source>الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص شرعي صريح يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى 99 اسمًا منها دخل الجنة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من المصادر:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في السنة النبوية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما روي في ذلك:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 اسمًا</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -335,6 +1608,93 @@
     </message>
 </context>
 <context>
+    <name>BrowseMaterial</name>
+    <message>
+        <source>ترجمة آيات القرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي للآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتب مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات البلاغية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مواضيع الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CalendarScreen</name>
     <message>
         <source>اليوم</source>
@@ -418,6 +1778,222 @@
     </message>
 </context>
 <context>
+    <name>CityPickerFlow</name>
+    <message>
+        <source>تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد تلقائي بالموقع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار يدوي داخل ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار يدوي خارج ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مدينة ليبية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تحديد المدينة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدينة: %1. طريقة الحساب: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحسب مواقيت ليبيا من موقع المدينة المختارة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1. طريقة الحساب: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CityPickerParts</name>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CityPickerScreen</name>
+    <message>
+        <source>اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع طريقة الحساب المفضلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعداد الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كيف تريد ضبط المدينة؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المستخدم الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدينة التي سيُعتمد عليها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحديد التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل الاختيار اليدوي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن مدينة ليبية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختصارات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدن ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواقيت داخل ليبيا تُحسب من موقع المدينة المختارة، لذلك يكفي اختيار المدينة المناسبة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث عن مدينة أو رمز بلد...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اقتراحات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدن خارج ليبيا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هنا تختار المدينة يدوياً مع طريقة الحساب المفضلة لديك، حتى يبقى الإعداد الخارجي واضحاً ومتكاملاً في مكان واحد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation type="unfinished">Choose city</translation>
+    </message>
+    <message>
+        <source>طريقة الحساب المفضلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة وواضحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المعتمدة الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيتم استخدام أقرب مدينة بعد اكتشاف موقعك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تحديد الموقع...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتشف أقرب مدينة الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل المدن المتاحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نتائج البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يمكنك كتابة اسم المدينة بالعربية أو استخدام رمز البلد مثل EG و TR و SA.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر طريقة الحساب ثم ابحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الطريقة المحددة الآن هي %1. بعد ذلك ابحث عن المدينة الخارجية المناسبة لك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CompassDial</name>
+    <message>
+        <source>شمال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جنوب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غرب</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CorpusScreens</name>
     <message>
         <source>جذور القرآن</source>
@@ -445,6 +2021,22 @@
     </message>
     <message>
         <source>أبواب النحو مشروحة بشواهدها من كتاب الله، مستخرجة من إعراب المصحف كلمةً كلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الشواهد في المصحف: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر «%1»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في %1 · %2 · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد في %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -537,6 +2129,77 @@
         <source>ابدأ الختمة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 أقل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أكثر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اجعل الأوراد تنتهي عند %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomNotificationsScreen</name>
+    <message>
+        <source>تعديل الإشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة إشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف تنبيهاتك الخاصة للأذكار، الصيام، أو أي طاعة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العنوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: تذكير الصيام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب نص الإشعار الذي سيظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأيام (اتركه فارغاً للتنبيه اليومي)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الإشعار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت التنبيه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إضافة إشعار آخر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopSidebar</name>
@@ -613,6 +2276,13 @@
     </message>
 </context>
 <context>
+    <name>ExternalLink</name>
+    <message>
+        <source>لا يوجد على هذا الحاسوب برنامج يفتح هذا الرابط</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FeedbackStrings</name>
     <message>
         <source>ما رأيك في التطبيق؟</source>
@@ -652,6 +2322,61 @@
     </message>
 </context>
 <context>
+    <name>ForbiddenTimesSheet</name>
+    <message>
+        <source>من طلوع الفجر حتى ترتفع الشمس، نحو عشرين دقيقة بعد الشروق، إلا ركعتي الفجر.
+قُبيل الظهر، حين تكون الشمس في وسط السماء: عشر دقائق قبل أذان الظهر.
+من العصر حتى غروب الشمس.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات النهي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات يُنهى فيها عن صلاة التطوّع:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ويقدّر العلماء ارتفاع الشمس بنحو ربع ساعة بعد الشروق، والعشرون أحوط. ومن نسي صلاة مفروضة صلّاها إذا ذكرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الأدلّة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuideCard</name>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuideOverlay</name>
+    <message>
+        <source>تخطّي الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الجولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HadithCollectionsScreen</name>
     <message>
         <source>تعذّر تحميل المكتبة</source>
@@ -680,6 +2405,10 @@
     <message>
         <source>المكتبة</source>
         <translation type="unfinished">Library</translation>
+    </message>
+    <message>
+        <source>%1 قادم قريباً</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -752,6 +2481,30 @@
         <source>هذا أول حديث في الكتاب</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الراوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الباب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدرجة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التخريج</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithFavoritesScreen</name>
@@ -761,6 +2514,14 @@
     </message>
     <message>
         <source>لا توجد أحاديث محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث محفوظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حديث %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -794,6 +2555,26 @@
         <source>ابحث في الفهرس...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث • %2 باب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 باب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 نتيجة</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HadithModule</name>
@@ -803,6 +2584,33 @@
     </message>
     <message>
         <source>لم يُحدَّد حديث لعرضه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HadithTexts</name>
+    <message>
+        <source>حديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - %2 | %3 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحديث %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مضغوط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عادي</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -826,6 +2634,124 @@
     </message>
 </context>
 <context>
+    <name>HelpTopics</name>
+    <message>
+        <source>الرئيسية</source>
+        <translation type="unfinished">Home</translation>
+    </message>
+    <message>
+        <source>رتّب بطاقات الرئيسية وأخفِ ما لا تريد من زر التخطيط أعلاها. المس اسم المدينة لتغييرها، والتاريخ لتصحيح التاريخ الهجري أو تحويل تاريخ ميلادي إلى الهجري، واسحب بطاقة اليوم جانبًا لتنتقل بين الأيام. والإعدادات من زر الترس أعلى الرئيسية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation type="unfinished">Prayer times</translation>
+    </message>
+    <message>
+        <source>تُحسب المواقيت من موقع مدينتك، في ليبيا بطريقة حسابها المعتمدة وخارجها بطريقة الحساب التي تختارها. واختر مدينتك تلقائيًا بالموقع أو يدويًا. وبطاقة «الصلاة القادمة» تعدّ الوقت الباقي للأذان، ثم للإقامة. وفي بطاقة «أوقات الصلاة» سطر لأوقات النهي عن صلاة التطوّع، المسه لتقرأ أدلّتها. واضغط مطوّلًا على صلاة في البطاقة لتقديم وقتها أو تأخيره بالدقائق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان والإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الإعدادات اختر لكل صلاة صوت أذانها أو أوقفه، وتذكيرًا قبل الأذان وبعده. وصوتها في البداية «حان الآن موعد الأذان»: تنبيه قصير باسم الصلاة، ومعه أذان كامل بأصوات عدّة مؤذنين، يُنزَّل صوت المؤذن مرة واحدة عند اختياره، ولمن أراد التكبير وحده «الأذان مختصرًا (التكبير فقط)». والأذان الكامل على آيفون، والهاتف مقفل أو التطبيق في الخلفية، يُسمع منه مقطع دون الثلاثين ثانية، ويكتمل إن كان التطبيق مفتوحًا أمامك، وعلى أندرويد يكتمل. ولا يُسمع على آيفون صوت إشعار والجهاز على الوضع الصامت، أما منبّه الصلاة فيرنّ معه. وافتح التطبيق كل بضعة أيام ليتجدّد جدول التنبيهات. وفي الصلاة التي فعّلت منبّهها يرنّ المنبّه مكان إشعار أذانها. ولتتأكد أن الأذان يصلك، المس «تجربة الأذان» في «وقت الأذان»: يصلك إشعار حقيقي بصوت أذان الصلاة القادمة بعد ثوانٍ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منبّه الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في الإعدادات باسم «منبّه الصلاة». «منبّه الفجر» مفعّل من البداية، فيرنّ مكان إشعار أذان الفجر، ولك أن تفعّل منبّه كل صلاة، مع التأجيل، ونغمة قصيرة أو صوت الأذان. يعمل على آيفون بنظام iOS 26 فأحدث، وعلى أندرويد بشاشة كاملة، ويحتاج في أندرويد 14 فأحدث إلى إذن «التنبيهات بملء الشاشة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إسكات الهاتف عند الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في الإعدادات باسم «إسكات الهاتف عند الصلاة»: يُسكت الهاتف عند الأذان للمدة التي تختارها لكل صلاة، صامتًا أو على الاهتزاز، ثم يعود إلى ما كان عليه. ويحتاج إذنك بالتحكم في «عدم الإزعاج» من إعدادات النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحساب والمزامنة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحساب اختياري، والتطبيق يعمل كاملًا دونه. من «الحساب والمزامنة» في الإعدادات سجّل الدخول باستخدام Apple أو Google، فتجد ملاحظاتك على الآيات، والصفحات والآيات المحفوظة في المصحف، والموضع الذي وقفت عنده، وختماتك على كل جهاز تدخل منه إلى Sabelune بالحساب نفسه. تجري المزامنة وحدها كلما فتحت التطبيق أو تركته، ولك أن تضغط «مزامنة الآن». ومن الشاشة نفسها تخرج من الحساب أو تحذفه وكل ما فيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>في تبويب «الأذكار» قسم «الأذكار» (الصباح والمساء وبعد الصلاة والنوم والاستيقاظ)، وتحته المسبّحة و«أذكاري» و«الأذكار والأدعية» بأبواب حصن المسلم والأذكار المحفوظة، وحصن المسلم كاملًا، مع البحث. المس الذكر لتعدّه، فإذا اكتمل عدده انتقل وحده إلى ما بعده، ويوقف ذلك «الانتقال التلقائي» في الشريط السفلي. واسحب البطاقة إلى أعلى أو أسفل لتنتقل بين الأذكار، و«حفظ» في ⋯ يثبّت القسم كله في أعلى الأذكار. واحفظ ما تحب في «أذكاري»، وشارك الذكر نصًّا أو صورة أو PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسبّحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>افتح «المسبّحة» من بلاطتها في تبويب الأذكار، واختر الذكر، والمس لتعدّ. وفي «العد الصوتي» تعدّ بصوتك، ولا يُسجَّل صوتك ولا يُحفظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القبلة والمساجد</source>
+        <translation type="unfinished">Qibla and mosques</translation>
+    </message>
+    <message>
+        <source>القبلة من بطاقتها في الرئيسية أو من «دليل المسلم»، بالبوصلة على الهاتف أو على الخريطة، وتحتاج إلى إذن الموقع. وفي «دليل المسلم» أيضًا المساجد القريبة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم والمناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في تبويب «التقويم» المناسبات والتقويمان الهجري والميلادي. ولا يُذكر فيه الإسراء والمعراج ولا النصف من شعبان ولا المولد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation type="unfinished">Quran</translation>
+    </message>
+    <message>
+        <source>في تبويب «القرآن» تكمل من «متابعة القراءة» حيث توقفت، أو تفتح «المصحف» أو «الفهرس» أو «القراء». وفي القارئ اسحب الصفحة جانبًا لتنتقل بين الصفحات، والمس الصفحة لتظهر الأزرار أو تختفي، وباعد بين إصبعين للتكبير، واضغط مطولًا على آية لتفتح أدواتها: التفسير والاستماع والنسخ والمشاركة والحفظ وغيرها. ومن زر القائمة أعلى القارئ المحفوظات والملاحظات وختمتك وإحصاءات قراءتك وكتب التفسير والإعراب والمعاني.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس السماعة أسفل القارئ ليظهر المشغّل، ومنه تختار القارئ والمقطع والتكرار والسرعة، ومن «القراء» تنزّل السور للاستماع دون اتصال. ومع القراء الذين يدعمون التحديد آية بآية تُظلَّل الآية الجارية وتتبعها الصفحة، ويُطفأ ذلك من «تظليل الآية وتتبعها في المصحف». وإن غيّرت القارئ أثناء التلاوة أكمل الجديد من الآية نفسها، أو من أول السورة إن كان لا يدعم التحديد آية بآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الودجات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف من الشاشة الرئيسية لجهازك (آيفون بنظام iOS 17 فأحدث، وأندرويد) ودجات أوقات الصلاة، والتاريخ الهجري، وآية اليوم، وحديث اليوم، ودعاء اليوم، واستمر القراءة، والختمة، والتسبيح وغيرها. وعلى آيفون ودجات لشاشة القفل، منها التاريخ الهجري فوق الساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeClockFormat</name>
+    <message>
+        <source>ص</source>
+        <translation type="unfinished">AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation type="unfinished">PM</translation>
+    </message>
+</context>
+<context>
     <name>HomeDateNames</name>
     <message>
         <source> م</source>
@@ -834,6 +2760,258 @@
     <message>
         <source> هـ</source>
         <translation> AH</translation>
+    </message>
+</context>
+<context>
+    <name>HomeFeedLayoutPanel</name>
+    <message>
+        <source>إعادة الترتيب الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمت إعادة الترتيب والظهور الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخطيط الصفحة الرئيسية</source>
+        <translation type="unfinished">Home layout</translation>
+    </message>
+    <message>
+        <source>رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ظاهرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مخفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء البطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار البطاقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحريك للأعلى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحريك للأسفل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeFeedSectionMeta</name>
+    <message>
+        <source>بطاقة اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير يومي، التاريخ، الساعة، والمدينة · اسحب لتغيير اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>بطاقة العدّاد والصورة المتغيرة حسب الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقات الصلاة</source>
+        <translation type="unfinished">Prayer times</translation>
+    </message>
+    <message>
+        <source>شبكة مختصرة لكل الصلوات والثلث الأخير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من أعمال اليوم والليلة</source>
+        <translation type="unfinished">Deeds of the day and night</translation>
+    </message>
+    <message>
+        <source>السنن التي حان وقتها الآن، مع حديثها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التقويم الهجري</source>
+        <translation type="unfinished">Hijri calendar</translation>
+    </message>
+    <message>
+        <source>اليوم الهجري، القمر، والأحداث القادمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أيام الحجامة</source>
+        <translation type="unfinished">Hijama days</translation>
+    </message>
+    <message>
+        <source>17 و19 و21 من الشهر الهجري، وتذكيرٌ مساء اليوم السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation type="unfinished">Ramadan</translation>
+    </message>
+    <message>
+        <source>يظهر تلقائياً خلال شهر رمضان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دعاء اليوم</source>
+        <translation type="unfinished">Dua of the day</translation>
+    </message>
+    <message>
+        <source>دعاء مختار يظهر في البطاقة اليومية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حديث اليوم</source>
+        <translation type="unfinished">Hadith of the day</translation>
+    </message>
+    <message>
+        <source>نص حديث مختصر مع المرجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية اليوم</source>
+        <translation type="unfinished">Verse of the day</translation>
+    </message>
+    <message>
+        <source>آية مختارة من القرآن مع السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القبلة</source>
+        <translation type="unfinished">Qibla</translation>
+    </message>
+    <message>
+        <source>اتجاه القبلة بخريطة مصغرة في الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حالة القمر</source>
+        <translation type="unfinished">Moon phase</translation>
+    </message>
+    <message>
+        <source>نسبة الإضاءة وطور القمر الحالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختصارات سريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وصول سريع للأدوات والمكتبة والدليل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeGuide</name>
+    <message>
+        <source>انقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المسها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أهلًا بك في Sabelune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رتّب بطاقات الرئيسية، وأخفِ منها ما لا تريد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدينتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 اسم المدينة لتغييرها، تلقائيًا بالموقع أو باختيارها من القائمة. ومنها تُؤخذ أوقات الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation type="unfinished">Settings</translation>
+    </message>
+    <message>
+        <source>الإشعارات والأذان، والمواقيت، والمظهر، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات والأذان، ومنبّه الصلاة، والمواقيت، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 التاريخ لتصحيح التاريخ الهجري أو لتحويل تاريخ ميلادي إلى الهجري، واسحب البطاقة جانبًا لتتنقّل بين الأيام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>الوقت الباقي للأذان، ثم للإقامة بعده. و%1 لترى ما مضى على الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأقسام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا كل شيء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وللمصحف جولته حين تفتحه أول مرة. وتجد الجولتين في «المساعدة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeModule</name>
+    <message>
+        <source>آية اليوم</source>
+        <translation type="unfinished">Verse of the day</translation>
+    </message>
+    <message>
+        <source>نص القرآن غير متاح في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1332,6 +3510,13 @@
         <source>متبقي %1 على %2</source>
         <translation>%1 until %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n days</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KhatmaCalendar</name>
@@ -1365,6 +3550,10 @@
     </message>
     <message>
         <source>جزئي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض كل الأوراد (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1514,6 +3703,18 @@
         <source>حذف</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُتمّت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KhatmaScopePicker</name>
@@ -1569,6 +3770,22 @@
         <source>الختمة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>أُتمّت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ورد اليوم: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكتملة (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KhatmaWidgets</name>
@@ -1582,6 +3799,10 @@
     </message>
     <message>
         <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يوم</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1613,6 +3834,26 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 حديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مقاطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>«%1» غير مثبّت على هذا الجهاز. يُضاف حين تُثبَّت قاعدة بيانات الحديث (hadith.db) في مجلد بيانات التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في %1...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1685,6 +3926,78 @@
         <source>نزّلت كل ما في القائمة.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع تنزيل «%1» قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رفض الخادم تنزيل «%1»؛ أعد المحاولة لاحقًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُثبَّت «%1»: ملفاته التي وصلت تالفة ولا تُقرأ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل «%1»: حوّله الخادم إلى عنوان غير آمن (http).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر حفظ «%1»: لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ك.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. ولا يأتي مع التطبيق تفسير مضمّن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفسير المضمّن في التطبيق موجود دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تنزّل تفسيرًا بعد. التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم الحزم «%1» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية %1. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MushafCardModel</name>
@@ -1745,6 +4058,13 @@
     </message>
     <message>
         <source>مشاركة كملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewBadge</name>
+    <message>
+        <source>جديد</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2052,6 +4372,216 @@
     </message>
 </context>
 <context>
+    <name>NotificationStatus</name>
+    <message>
+        <source>مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيهات متوقفة حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 عند الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان بـ %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون إقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإقامة بعد الأذان بـ %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه مضبوط على %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يُسكت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقائق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت واحد متاح.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوتان متاحان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أصوات متاحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صوتًا متاحًا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التنزيل… %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. اضغط لإعادة المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة واحدة · %1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يومياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>، </source>
+        <translation type="unfinished">, </translation>
+    </message>
+</context>
+<context>
+    <name>OnAthanScreen</name>
+    <message>
+        <source>تنبيه عند دخول وقت الشروق (بدون أذان).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه عند دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت الشروق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر صوت تنبيه وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر أذان الفجر المستخدم عند تفعيل التثويب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر المؤذن المستخدم لهذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنبيه عند دخول وقت صلاة الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُطبَّق يوم الجمعة عند أذان الظهر فقط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة عند دخول وقت الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان الأول للفجر</source>
+        <translation type="unfinished">First Fajr adhan</translation>
+    </message>
+    <message>
+        <source>بصوت أذان الفجر، قبل الفجر الثاني الذي تعتمده الأوقاف في الشرق والجنوب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان الأول قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز عند وصول التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تثويب الفجر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة خير من النوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذان مختصرًا (التكبير فقط)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُسمَع التكبير في أول الأذان ثم يتوقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم الجمعة يُستخدم صف «الجمعة» لأذان الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OnboardingStepPoints</name>
     <message>
         <source>الصلاة القادمة</source>
@@ -2288,6 +4818,177 @@
     </message>
 </context>
 <context>
+    <name>PrayerOffsetSheet</name>
+    <message>
+        <source>يتغيّر الوقت في التطبيق والتنبيهات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأخير دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون تعديل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعديل وقت %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerSilenceScreen</name>
+    <message>
+        <source>إذن «عدم الإزعاج»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح الإعدادات</source>
+        <translation type="unfinished">Open settings</translation>
+    </message>
+    <message>
+        <source>ليس الآن</source>
+        <translation type="unfinished">Not now</translation>
+    </message>
+    <message>
+        <source>يُسكت الهاتف عند الأذان للمدة التي تختارها لكل صلاة، ثم يعود إلى ما كان عليه. وإن غيّرت وضع الصوت بنفسك أثناءها بقي كما اخترت. وإن كان الهاتف صامتًا أو في وضع «عدم الإزعاج» عند الأذان فلا يغيّر شيئًا. ويتجدّد لأسبوع قادم كلما فتحت التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إسكات الهاتف عند الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإذن غير مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لن يُسكت الهاتف حتى تسمح للتطبيق بالتحكم في «عدم الإزعاج». المس لفتح الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صامت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اهتزاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المدة من الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ويوم الجمعة تُحسب مدة الظهر من «الجمعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerSoundPicker</name>
+    <message>
+        <source>%1 اسحب القائمة لرؤية المزيد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تشغيل «%1»: الملف غير موجود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrayerTimesSettingsScreens</name>
+    <message>
+        <source>التعديل اليدوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواقيت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق والتقويم المعتمد لديك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>د</source>
+        <translation type="unfinished">m</translation>
+    </message>
+    <message>
+        <source>هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreFajrMinutesSheet</name>
+    <message>
+        <source>ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعة ونصف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب عددًا من %1 إلى %2 دقيقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الفجر بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدد الدقائق (1 إلى 240)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مخصص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب عدد الدقائق بنفسك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QaScreens</name>
     <message>
         <source>قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز</source>
@@ -2419,6 +5120,240 @@
         <source>تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة.</source>
         <translation>A daily reminder of today&apos;s reading from your khatmas, at the time set for each.</translation>
     </message>
+    <message>
+        <source>الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت النظام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير التكرار لكل ذكر على حدة من بطاقة الذكر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل المغرب بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 دقيقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربطها بأوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار الصباح</source>
+        <translation type="unfinished">Morning adhkar</translation>
+    </message>
+    <message>
+        <source>بعد الفجر بـ30 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار المساء</source>
+        <translation type="unfinished">Evening adhkar</translation>
+    </message>
+    <message>
+        <source>بعد العصر بـ30 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار الصباح والمساء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثلث الأخير من الليل</source>
+        <translation type="unfinished">The last third of the night</translation>
+    </message>
+    <message>
+        <source>تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صلاة الضحى</source>
+        <translation type="unfinished">Duha prayer</translation>
+    </message>
+    <message>
+        <source>تنبيه قبل الظهر بنصف ساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار النوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه بعد العشاء بساعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أذكار السفر</source>
+        <translation type="unfinished">Travel adhkar</translation>
+    </message>
+    <message>
+        <source>بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>منتصف الليل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ساعة الاستجابة يوم الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكيرات مرتبطة بأوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صيام الإثنين والخميس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صيام الأيام البيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت التذكير (في اليوم السابق)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الصيام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحجامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الحجامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها الحجامة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات مخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة الإشعارات المخصصة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تستخدم هذه التذكيرات إعداد الاهتزاز العام نفسه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الرواتب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، وركعتان بعد المغرب، وركعتان بعد العشاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الرواتب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الفجر (قبل)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الظهر (قبل)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة الظهر (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة المغرب (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سنة العشاء (بعد)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation type="unfinished">Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، عرفة، عاشوراء…).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر المناسبات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، وتستخدم صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RoundGlyphButton</name>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RouteRows</name>
+    <message>
+        <source>الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SavedCityNotice</name>
@@ -2429,6 +5364,595 @@
     <message>
         <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
         <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsAppearanceScreen</name>
+    <message>
+        <source>نمط التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتبع إعدادات الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الوضع الداكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل عند اختيار النمط الداكن أو عندما يكون الجهاز في الوضع الداكن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع OLED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية سوداء بالكامل لتوفير البطارية على شاشات OLED.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية بطاقة الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاهد مرسومة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون هادئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية بلون واحد بلا صور.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التبديل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل عند اختيار «مشاهد مرسومة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة جديدة كل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تدور صور كل صلاة تلقائيًّا يومًا بعد يوم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنسيق الوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نظام 24 ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: 14:30</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نظام 12 ساعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثال: 02:30 م</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نمط الأرقام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام العربية المستخدمة دولياً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام الهندية/العربية الشرقية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكل أداة أوقات الصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة بخط كبير، وبقية اليوم بجانبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الرصيف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اليوم كله على خط زمني يمتلئ مع مرور الوقت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجدول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلوات الخمس بخط كبير وبلا زخرفة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اللغة، الأرقام والوقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصحيح التاريخ الهجري</source>
+        <translation type="unfinished">Hijri date correction</translation>
+    </message>
+    <message>
+        <source>التحويل إلى هجري</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوافق: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنسيق التاريخ في الواجهة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsModule</name>
+    <message>
+        <source>الدعم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotificationsScreen</name>
+    <message>
+        <source>الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات محجوبة من النظام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التحكم في تنبيه كل صلاة عند دخول وقتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد الأذان بعدد دقائق تختاره.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار، الصيام، وإشعارات مخصصة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>تنبيهات متكررة لأذكار قصيرة تختارها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل في الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مسموح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم تنبيهات الأذكار صوت النظام.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsScreen</name>
+    <message>
+        <source>رسائل غير مقروءة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل مع بدء Windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التشغيل عند تسجيل الدخول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعمل في الخلفية ليرفع الأذان دون فتحه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. للخروج منه تمامًا انقر أيقونته بالزر الأيمن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعدادات</source>
+        <translation type="unfinished">Settings</translation>
+    </message>
+    <message>
+        <source>الموقع</source>
+        <translation type="unfinished">Location</translation>
+    </message>
+    <message>
+        <source>المواقيت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التاريخ</source>
+        <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما الجديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شارك التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفعيل الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات الإشعارات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>وقت الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الإقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشعارات أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيهات الأذكار</source>
+        <translation type="unfinished">Adhkar reminders</translation>
+    </message>
+    <message>
+        <source>المناسبات الإسلامية</source>
+        <translation type="unfinished">Islamic occasions</translation>
+    </message>
+    <message>
+        <source>السنن الرواتب</source>
+        <translation type="unfinished">Sunnah prayers</translation>
+    </message>
+    <message>
+        <source>التشغيل في الخلفية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مسموح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSummaries</name>
+    <message>
+        <source>غير محدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي • %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاتح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مفعّل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 تنبيهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الظهر %1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأذكار متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 تذكيرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقفة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 أذكار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مفعّلة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 يومان</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTimeChips</name>
+    <message>
+        <source>%1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWidgetsScreen</name>
+    <message>
+        <source>أسود</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>داكن شفاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلون التمييز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبيض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مخصّص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية على أجهزة iPhone المدعومة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النشاط المباشر للصلاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل العدّاد الحي للصلاة القادمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بانر شاشة القفل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لوحة العدّاد الكبيرة على شاشة القفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزيرة الديناميكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العدّاد والأيقونة في الجزيرة الديناميكية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لون التمييز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية النشاط المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شكل خلفية البانر على شاشة القفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الودجات والنشاط المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط الافتراضي؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>البطاقات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط تُرجع الترتيب الافتراضي وتُظهر كل البطاقات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص تخطيط الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب البطاقات وإظهارها أو إخفاؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة التخطيط الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمت إعادة تخطيط الصفحة الرئيسية</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2536,6 +6060,18 @@
         <source>محفوظاتي في الدراسة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>تابع: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع من حيث توقفت: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StudySavedScreen</name>
@@ -2632,6 +6168,168 @@
     </message>
 </context>
 <context>
+    <name>SupportBubble</name>
+    <message>
+        <source>المطوّر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بانتظار الإرسال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احذف الرسالة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportDraftChip</name>
+    <message>
+        <source>إزالة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportMedia</name>
+    <message>
+        <source>رسالة صوتية · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة صوتية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportScreen</name>
+    <message>
+        <source>لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يمكن إرسال رسائل جديدة من هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُرسل مع رسالتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب لنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة أو فيديو من المعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف أو مقطع صوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>اكتب رسالتك…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إرفاق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إنهاء التسجيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إرسال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة صوتية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ ضغط الفيديو… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُسجَّل… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportScreenRules</name>
+    <message>
+        <source>لم تُرسل · أعد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقف الإرسال · أعد الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقف الرفع عند %1 · أكمل الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُرفع %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportVideo</name>
+    <message>
+        <source>فيديو مدته %1، اضغط للتشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيديو، اضغط للتشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أعد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيديو</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تشغيل الفيديو</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TafsirAyahReader</name>
     <message>
         <source>بحث في التفسير</source>
@@ -2679,6 +6377,10 @@
     </message>
     <message>
         <source>تعذّر فتح هذا التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في التفسير، %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2737,6 +6439,14 @@
         <source>مشاركة</source>
         <translation type="unfinished">Share</translation>
     </message>
+    <message>
+        <source>تفسير %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير %1 معًا</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TafsirNavigation</name>
@@ -2746,6 +6456,17 @@
     </message>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TafsirReaderData</name>
+    <message>
+        <source>الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2769,6 +6490,22 @@
     </message>
     <message>
         <source>أكمل القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يحوي هذا التفسير نصوصاً بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة · %2 آية</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2862,6 +6599,14 @@
         <source>ضبط المحاذاة</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TafsirUi</name>
@@ -2878,6 +6623,26 @@
     <name>TafsirUnderAyahsScreen</name>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر تفسير لهذه الآية في الكتاب المحدد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير التفسير، %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسيرها بعد الآية %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2925,6 +6690,18 @@
     </message>
     <message>
         <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✓ هدف الدورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هدف الدورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المجموع: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2986,6 +6763,33 @@
         <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>سمعت: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — سبّح</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasbihTexts</name>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، الدورات المكتملة %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعود إلى الصفر عند %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يتابع العدّ بعد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TasbihWidgets</name>
@@ -3003,6 +6807,160 @@
     </message>
 </context>
 <context>
+    <name>TimingScreens</name>
+    <message>
+        <source>قبل الشروق بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الشروق بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه بعد وقت الشروق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان بـ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد الأذان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت قبل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت بعد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الصوت الذي يسبق التنبيه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر صوت تذكير الإقامة بعد الأذان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه قبل أذان الظهر يوم الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تذكير الإقامة بعد أذان الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت قبل الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صوت بعد الجمعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة لصلاة الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُستخدم يوم الجمعة بعد أذان الظهر.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تطبيق %1 على الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 د</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قبل الأذان</source>
+        <translation type="unfinished">Before the adhan</translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل الجمعة) فقط عندما يكون مفعّلاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد الأذان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد أذان الجمعة) فقط عندما يكون مفعّلاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت إقامة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقت الإقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون إقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnavailablePage</name>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UserNoticeToasts</name>
     <message>
         <source>تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر مساحة على القرص.</source>
@@ -3015,6 +6973,96 @@
     <message>
         <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
         <translation>The program&apos;s data folder does not accept writes, so your change was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+    <message>
+        <source>كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your ayah notes was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your reading statistics was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The file of your khatma plans was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The adhkar file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>The adhkar progress file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message>
+        <source>كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.</source>
+        <translation>A data file was damaged; it was set aside and rebuilt, and nothing in it could be read.</translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف ملاحظاتك على الآيات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n ملاحظة.</source>
+        <translation>
+            <numerusform>The file of your ayah notes was damaged; it was set aside and rebuilt with %n note recovered from it.</numerusform>
+            <numerusform>The file of your ayah notes was damaged; it was set aside and rebuilt with %n notes recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف إحصاءات قراءتك تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه سجلّ %n يوم من القراءة.</source>
+        <translation>
+            <numerusform>The file of your reading statistics was damaged; it was set aside and rebuilt with %n day of reading recovered from it.</numerusform>
+            <numerusform>The file of your reading statistics was damaged; it was set aside and rebuilt with %n days of reading recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف خطط الختمة تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n خطة بأيام قراءتها.</source>
+        <translation>
+            <numerusform>The file of your khatma plans was damaged; it was set aside and rebuilt with %n plan with its days recovered from it.</numerusform>
+            <numerusform>The file of your khatma plans was damaged; it was set aside and rebuilt with %n plans with their days recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من عدّ التسبيح وعدّاتك ومفضّلاتك.</source>
+        <translation>
+            <numerusform>The adhkar file was damaged; it was set aside and rebuilt with %n record of the tasbih count, your counts and bookmarks recovered from it.</numerusform>
+            <numerusform>The adhkar file was damaged; it was set aside and rebuilt with %n records of the tasbih count, your counts and bookmarks recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ من تقدّمك ومجموعاتك.</source>
+        <translation>
+            <numerusform>The adhkar progress file was damaged; it was set aside and rebuilt with %n record of your progress and collections recovered from it.</numerusform>
+            <numerusform>The adhkar progress file was damaged; it was set aside and rebuilt with %n records of your progress and collections recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>كان ملف البيانات تالفًا، فحُفظ جانبًا وأُعيد بناؤه واستُعيد منه %n سجلّ.</source>
+        <translation>
+            <numerusform>A data file was damaged; it was set aside and rebuilt with %n record recovered from it.</numerusform>
+            <numerusform>A data file was damaged; it was set aside and rebuilt with %n records recovered from it.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>كانت نسخة نص المصحف على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the Quran text on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة بيانات المواقيت على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the prayer times data on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة الأحاديث على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the hadith collections on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة نصوص الأذكار على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the adhkar texts on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة مواد الدراسة على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the study material on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
+    </message>
+    <message>
+        <source>كانت نسخة البيانات على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
+        <translation>The copy of the program&apos;s data on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
     </message>
 </context>
 <context>
@@ -3116,6 +7164,18 @@
     <message>
         <source>التالي</source>
         <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>المرحلة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما معنى «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أفضل نتيجة: %1 من %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -25,8 +25,14 @@ Observable<QString>& AppLanguage::notifier() {
     static Observable<QString> value{QString(arabic)};
     // The catalogue changes first, so that every listener told of the new
     // language already reads its words in it.
-    static const Subscription catalogue =
-        value.subscribe([](const QString& languageCode) { AppTranslations::apply(languageCode); });
+    static const Subscription catalogue = [] {
+        Subscription subscription =
+            value.subscribe([](const QString& languageCode) { AppTranslations::apply(languageCode); });
+        // The first language's catalogue too (Arabic has one for its counted
+        // phrases), if there is an application yet to install it in.
+        AppTranslations::apply(value.value());
+        return subscription;
+    }();
     return value;
 }
 
@@ -35,7 +41,13 @@ QCoro::Task<void> AppLanguage::load() {
     co_return;
 }
 
-void AppLanguage::adopt(const QLocale& locale) { notifier().set(normalize(languageCodeOf(locale))); }
+void AppLanguage::adopt(const QLocale& locale) {
+    notifier().set(normalize(languageCodeOf(locale)));
+    // An unchanged language tells no listener, yet its catalogue may not be
+    // in force: the first value may have been read before there was an
+    // application to install one in.
+    AppTranslations::apply(notifier().value());
+}
 
 QString AppLanguage::normalize(const QString& languageCode) {
     return languageCode.toLower().startsWith(english) ? QString(english) : QString(arabic);

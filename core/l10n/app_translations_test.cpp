@@ -30,4 +30,17 @@ TEST(AppTranslationsTest, TheEnglishCatalogueFollowsTheInterfaceLanguage) {
     EXPECT_EQ(inForce(), QStringLiteral("إيقاف الأذان"));
 }
 
+// While the interface is Arabic its own catalogue is in force, from the
+// first adoption on (the language was already Arabic before there was an
+// application): a counted phrase takes the Arabic form for its count.
+TEST(AppTranslationsTest, TheArabicCatalogueGivesACountedPhraseItsForm) {
+    const auto days = [](int n) { return QCoreApplication::translate("HomeText", "%n يوم", nullptr, n); };
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    EXPECT_EQ(days(2), QStringLiteral("يومان"));
+    AppLanguage::adopt(QLocale(QLocale::English));
+    EXPECT_EQ(days(2), QStringLiteral("2 days"));
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    EXPECT_EQ(days(11), QStringLiteral("11 يومًا"));
+}
+
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace route_rows {
 
-QString serviceNotStartedText() { return QStringLiteral("الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل."); }
+QString serviceNotStartedText() {
+    return QCoreApplication::translate("RouteRows", "الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل.");
+}
 
 RouteDefinition unavailable(const char* path, const char* title, RouteTransition transition, int durationMs,
                             QEasingCurve curve) {

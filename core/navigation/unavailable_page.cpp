@@ -2,6 +2,7 @@
 
 #include "core/navigation/navigator.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@ UnavailablePage::UnavailablePage(const QString& title, const QString& reason, QW
     : QWidget(parent), m_title(title), m_reason(reason) {
     setObjectName(QStringLiteral("unavailablePage"));
     auto* layout = new QVBoxLayout(this);
-    auto* back = new QPushButton(QStringLiteral("رجوع"), this);
+    auto* back = new QPushButton(QCoreApplication::translate("UnavailablePage", "رجوع"), this);
     back->setObjectName(QStringLiteral("unavailableBack"));
     connect(back, &QPushButton::clicked, this, [this] {
         Navigator* navigator = Navigator::of(this);

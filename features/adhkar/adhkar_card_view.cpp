@@ -9,6 +9,7 @@
 #include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,8 +179,8 @@ class AdhkarCardView::PrimaryCountButton : public QAbstractButton {
 public:
     explicit PrimaryCountButton(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("adhkarCountButton"));
-        setToolTip(QStringLiteral("تسبيحة"));
-        setAccessibleName(QStringLiteral("تسبيحة"));
+        setToolTip(QCoreApplication::translate("AdhkarCardView", "تسبيحة"));
+        setAccessibleName(QCoreApplication::translate("AdhkarCardView", "تسبيحة"));
         setFixedSize(56, 56);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -256,19 +257,20 @@ class AdhkarCardView::PositionLabel : public QAbstractButton {
 public:
     explicit PositionLabel(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("adhkarPositionLabel"));
-        setAccessibleName(QStringLiteral("تخصيص الأذكار في الورد"));
+        setAccessibleName(QCoreApplication::translate("AdhkarCardView", "تخصيص الأذكار في الورد"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(30);
     }
     void setState(int position, int active, int all, bool customised) {
-        const QString text = QStringLiteral("\u200F") + formatNumerals(QString::number(position + 1)) +
-                             QStringLiteral(" من ") + formatNumerals(QString::number(active));
+        const QString text = QStringLiteral("\u200F") + QCoreApplication::translate("AdhkarCardView", "%1 من %2")
+                                                            .arg(formatNumerals(QString::number(position + 1)),
+                                                                 formatNumerals(QString::number(active)));
         m_customised = customised;
         setText(text);
-        setToolTip(customised ? formatNumerals(QString::number(active)) + QStringLiteral(" من ") +
-                                    formatNumerals(QString::number(all)) + QStringLiteral(" في الورد · تخصيص")
-                              : QStringLiteral("تخصيص الأذكار في الورد"));
+        setToolTip(customised ? QCoreApplication::translate("AdhkarCardView", "%1 من %2 في الورد · تخصيص")
+                                    .arg(formatNumerals(QString::number(active)), formatNumerals(QString::number(all)))
+                              : QCoreApplication::translate("AdhkarCardView", "تخصيص الأذكار في الورد"));
         setFixedWidth(QFontMetrics(adhkarReaderFont(12.5, 700)).horizontalAdvance(text) + 52);
         update();
     }
@@ -364,7 +366,8 @@ AdhkarCardView::AdhkarCardView(const State& state, Actions actions, QWidget* par
     QStringList meta;
     if (!state.item.source.isEmpty()) meta << state.item.source;
     if (!state.item.reference.isEmpty()) meta << state.item.reference;
-    if (!state.item.grade.isEmpty()) meta << QStringLiteral("الدرجة: ") + state.item.grade;
+    if (!state.item.grade.isEmpty())
+        meta << QCoreApplication::translate("AdhkarCardView", "الدرجة: %1").arg(state.item.grade);
     if (!meta.isEmpty()) {
         auto* line =
             adhkarCentredLabel(meta.join(QStringLiteral(" • ")), adhkarReaderFont(12, 500), theme.mutedText, m_card);
@@ -429,13 +432,16 @@ void AdhkarCardView::apply(const State& s) {
     const bool canBack = s.done >= 1 || s.position >= 1;
     const bool canNext = s.position < s.active - 1;
     m_previous->setEnabled(canBack);
-    m_previous->setToolTip(canBack ? QStringLiteral("الذكر السابق") : QStringLiteral("لا يوجد ذكر سابق"));
+    m_previous->setToolTip(canBack ? QCoreApplication::translate("AdhkarCardView", "الذكر السابق")
+                                   : QCoreApplication::translate("AdhkarCardView", "لا يوجد ذكر سابق"));
     m_previous->setAccessibleName(m_previous->toolTip());
     m_next->setEnabled(canNext);
-    m_next->setToolTip(canNext ? QStringLiteral("الذكر التالي") : QStringLiteral("لا يوجد ذكر تالٍ"));
+    m_next->setToolTip(canNext ? QCoreApplication::translate("AdhkarCardView", "الذكر التالي")
+                               : QCoreApplication::translate("AdhkarCardView", "لا يوجد ذكر تالٍ"));
     m_next->setAccessibleName(m_next->toolTip());
     m_bookmark->setGlyph(s.bookmarked ? kHeartSolid : kHeartRegular, s.bookmarked ? kAdhkarGold : QColor());
-    m_bookmark->setToolTip(s.bookmarked ? QStringLiteral("إزالة من المحفوظات") : QStringLiteral("حفظ الذكر"));
+    m_bookmark->setToolTip(s.bookmarked ? QCoreApplication::translate("AdhkarCardView", "إزالة من المحفوظات")
+                                        : QCoreApplication::translate("AdhkarCardView", "حفظ الذكر"));
     m_bookmark->setAccessibleName(m_bookmark->toolTip());
     m_position->setState(s.position, s.active, s.all, s.customised);
     m_share->setPayload({s.title, s.item.textAr, s.item.source, s.item.reference, s.item.count, std::nullopt, false});

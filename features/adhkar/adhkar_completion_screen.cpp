@@ -11,6 +11,7 @@
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -186,7 +187,8 @@ void paintAdhkarCompletionRing(QPainter& p, const QSizeF& size, double progress)
 }
 
 QString adhkarCompletionCountLine(int total) {
-    return formatNumerals(QString::number(total)) + QStringLiteral(" ذكراً في هذا الورد");
+    return QCoreApplication::translate("AdhkarCompletionScreen", "%1 ذكراً في هذا الورد")
+        .arg(formatNumerals(QString::number(total)));
 }
 
 // ----- base
@@ -240,24 +242,27 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new ClassicBadge(m_controller, this);
     QFont titleFont = adhkarReaderFont(24, 800);
-    auto* title = new RiseBox(
-        textLine(QStringLiteral("أتممتَ الأذكار"), titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this), this);
+    auto* title = new RiseBox(textLine(QCoreApplication::translate("AdhkarCompletionScreen", "أتممتَ الأذكار"),
+                                       titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this),
+                              this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* blessing = new RiseBox(textLine(QStringLiteral("تقبّل الله منك"), adhkarReaderFont(16, 600),
-                                          adhkarWithAlpha(theme.onSurface, 0.55), this),
+    auto* blessing = new RiseBox(textLine(QCoreApplication::translate("AdhkarCompletionScreen", "تقبّل الله منك"),
+                                          adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this),
                                  this);
     auto* count = new RiseBox(
         textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this),
         this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     // The classic pill: the words and the clockwise arrow after them.
-    auto* restart = new KitButton(QStringLiteral("readerPrimary"), QStringLiteral("إعادة الورد"), this);
+    auto* restart = new KitButton(QStringLiteral("readerPrimary"),
+                                  QCoreApplication::translate("AdhkarCompletionScreen", "إعادة الورد"), this);
     restart->setObjectName(QStringLiteral("adhkarCompletionRestart"));
     restart->setGlyph(kRestartGlyph);
     connect(restart, &QAbstractButton::clicked, this, [onRestart] {
         if (onRestart) onRestart();
     });
-    auto* back = new KitButton(QStringLiteral("readerLink"), QStringLiteral("العودة للأذكار"), this);
+    auto* back = new KitButton(QStringLiteral("readerLink"),
+                               QCoreApplication::translate("AdhkarCompletionScreen", "العودة للأذكار"), this);
     back->setObjectName(QStringLiteral("adhkarCompletionBack"));
     connect(back, &QAbstractButton::clicked, this, [this] { RouteNavigator::maybePop(this); });
     m_restart = restart;
@@ -283,21 +288,22 @@ AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::funct
     : AdhkarCompletionScreenBase(total, parent) {
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new SpringBadge(m_controller, this);
-    auto* title = textLine(QStringLiteral("أتممتَ الأذكار"), adhkarReaderFont(24, 800),
-                           adhkarWithAlpha(theme.onSurface, 0.92), this);
+    auto* title = textLine(QCoreApplication::translate("AdhkarCompletionScreen", "أتممتَ الأذكار"),
+                           adhkarReaderFont(24, 800), adhkarWithAlpha(theme.onSurface, 0.92), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
     auto* count =
         textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     AdaptiveButton::Options restartOptions;
-    restartOptions.label = QStringLiteral("إعادة الورد");
+    restartOptions.label = QCoreApplication::translate("AdhkarCompletionScreen", "إعادة الورد");
     restartOptions.prominent = true;
     restartOptions.onPressed = [onRestart] {
         if (onRestart) onRestart();
     };
     auto* restart = new AdaptiveButton(restartOptions, this);
     restart->setObjectName(QStringLiteral("adhkarCompletionRestart"));
-    auto* back = new KitButton(QStringLiteral("readerLink"), QStringLiteral("العودة للأذكار"), this);
+    auto* back = new KitButton(QStringLiteral("readerLink"),
+                               QCoreApplication::translate("AdhkarCompletionScreen", "العودة للأذكار"), this);
     back->setObjectName(QStringLiteral("adhkarCompletionBack"));
     connect(back, &QAbstractButton::clicked, this, [onBack] {
         if (onBack) onBack();

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -372,7 +373,7 @@ QCoro::Task<void> AdhkarController::setLastOpenedItem(qint64 itemId) {
 QString AdhkarController::categoryNameById(qint64 categoryId) const {
     for (const DhikrCategory& c : categories.value())
         if (c.id == categoryId) return c.nameAr;
-    return QStringLiteral("الأذكار");
+    return QCoreApplication::translate("AdhkarController", "الأذكار");
 }
 
 void AdhkarController::incrementTasbih() {

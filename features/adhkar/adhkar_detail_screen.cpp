@@ -20,6 +20,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,14 +66,14 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
         [self] {
             if (self) self->openShowAll();
         },
-        QStringLiteral("عرض الكل"), 22, 42);
+        QCoreApplication::translate("AdhkarDetailScreen", "عرض الكل"), 22, 42);
     m_showAll->setObjectName(QStringLiteral("adhkarShowAll"));
     m_modeButton = new AdaptiveIconButton(
         adhkarReadingModeGlyph(AdhkarReadingMode::tap),
         [self] {
             if (self) startDetached(self->changeMode());
         },
-        QStringLiteral("طريقة القراءة"), 22, 42);
+        QCoreApplication::translate("AdhkarDetailScreen", "طريقة القراءة"), 22, 42);
     m_modeButton->setObjectName(QStringLiteral("adhkarModeButton"));
     bar->addWidget(m_showAll);
     bar->addWidget(m_modeButton);
@@ -140,7 +141,7 @@ std::optional<qint64> AdhkarDetailScreen::requestedCategoryId() const {
 
 QString AdhkarDetailScreen::categoryTitle() const {
     if (const auto id = requestedCategoryId()) return m_controller.categoryNameById(*id);
-    return m_routeTitle.isEmpty() ? QStringLiteral("الأذكار") : m_routeTitle;
+    return m_routeTitle.isEmpty() ? QCoreApplication::translate("AdhkarDetailScreen", "الأذكار") : m_routeTitle;
 }
 
 QWidget* AdhkarDetailScreen::modeButton() const { return m_modeButton; }
@@ -404,11 +405,13 @@ void AdhkarDetailScreen::refresh() {
         AdaptiveButton::Options options;
         options.prominent = true;
         if (allExcluded) {
-            l->addWidget(adhkarCentredLabel(QStringLiteral("كل الأذكار مستبعدة من هذا الورد"),
-                                            adhkarReaderFont(17, 800), theme.onSurface, body));
-            l->addWidget(adhkarCentredLabel(QStringLiteral("يمكنك استعادتها للمتابعة."), adhkarReaderFont(13, 500),
-                                            theme.mutedText, body));
-            options.label = QStringLiteral("استعادة كل الأذكار");
+            l->addWidget(
+                adhkarCentredLabel(QCoreApplication::translate("AdhkarDetailScreen", "كل الأذكار مستبعدة من هذا الورد"),
+                                   adhkarReaderFont(17, 800), theme.onSurface, body));
+            l->addWidget(
+                adhkarCentredLabel(QCoreApplication::translate("AdhkarDetailScreen", "يمكنك استعادتها للمتابعة."),
+                                   adhkarReaderFont(13, 500), theme.mutedText, body));
+            options.label = QCoreApplication::translate("AdhkarDetailScreen", "استعادة كل الأذكار");
             options.onPressed = [self] {
                 if (!self) return;
                 startDetached([](QPointer<AdhkarDetailScreen> s) -> QCoro::Task<void> {
@@ -421,9 +424,9 @@ void AdhkarDetailScreen::refresh() {
                 }(self));
             };
         } else {
-            l->addWidget(adhkarCentredLabel(QStringLiteral("تعذّر تحميل الأذكار"), adhkarReaderFont(17, 800),
-                                            theme.onSurface, body));
-            options.label = QStringLiteral("إعادة المحاولة");
+            l->addWidget(adhkarCentredLabel(QCoreApplication::translate("AdhkarDetailScreen", "تعذّر تحميل الأذكار"),
+                                            adhkarReaderFont(17, 800), theme.onSurface, body));
+            options.label = QCoreApplication::translate("AdhkarDetailScreen", "إعادة المحاولة");
             options.onPressed = [self] {
                 if (!self) return;
                 const auto id = self->requestedCategoryId();

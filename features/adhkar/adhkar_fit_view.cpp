@@ -10,6 +10,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -270,7 +271,7 @@ private:
 
 AdhkarMoreCue::AdhkarMoreCue(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("اسحب للمزيد"));
+    setAccessibleName(QCoreApplication::translate("AdhkarFitView", "اسحب للمزيد"));
 }
 
 void AdhkarMoreCue::setShowLabel(bool show) {
@@ -285,7 +286,9 @@ QSize AdhkarMoreCue::sizeHint() const {
     QFont f(AppFonts::interface);
     f.setPixelSize(12);
     f.setWeight(QFont::Bold);
-    const int label = m_showLabel ? QFontMetrics(f).horizontalAdvance(QStringLiteral("اسحب للمزيد")) + 6 : 0;
+    const int label =
+        m_showLabel ? QFontMetrics(f).horizontalAdvance(QCoreApplication::translate("AdhkarFitView", "اسحب للمزيد")) + 6
+                    : 0;
     return {label + 12 + 24, 26};
 }
 
@@ -311,7 +314,7 @@ void AdhkarMoreCue::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(ink);
         p.drawText(QRectF(chevron.right() + 6, 0, width() - chevron.right() - 18, height()),
-                   Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("اسحب للمزيد"));
+                   Qt::AlignVCenter | Qt::AlignRight, QCoreApplication::translate("AdhkarFitView", "اسحب للمزيد"));
     }
 }
 

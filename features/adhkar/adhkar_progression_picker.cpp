@@ -15,6 +15,7 @@
 #include "features/adhkar/adhkar_scroll_reader.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,7 +104,7 @@ protected:
             p.setFont(adhkarReaderFont(11, 800));
             p.setPen(kAdhkarGold);
             p.drawText(QRect(left, top, right - left, 16), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("الذكر الحالي"));
+                       QCoreApplication::translate("AdhkarProgressionPicker", "الذكر الحالي"));
             top += 16;
         }
         QFont prose(AppFonts::book);
@@ -165,20 +166,25 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
                               .arg(adhkarWithAlpha(theme.mutedText, 0.45).name(QColor::HexArgb)));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(m_title, adhkarReaderFont(12, 600), theme.mutedText, this));
-    column->addWidget(textLabel(QStringLiteral("تخصيص الورد"), adhkarReaderFont(20, 800), theme.onSurface, this));
-    column->addWidget(textLabel(QStringLiteral("اختر الأذكار التي تريد ظهورها أثناء التتابع. يُحفظ اختيارك لهذا الورد."),
-                                adhkarReaderFont(13, 500), theme.mutedText, this));
+    column->addWidget(textLabel(QCoreApplication::translate("AdhkarProgressionPicker", "تخصيص الورد"),
+                                adhkarReaderFont(20, 800), theme.onSurface, this));
+    column->addWidget(
+        textLabel(QCoreApplication::translate("AdhkarProgressionPicker",
+                                              "اختر الأذكار التي تريد ظهورها أثناء التتابع. يُحفظ اختيارك لهذا الورد."),
+                  adhkarReaderFont(13, 500), theme.mutedText, this));
     auto* metricRow = new QHBoxLayout;
     m_metric = new AdhkarSoftMetricPill(QString(), this);
     metricRow->addWidget(m_metric);
     metricRow->addStretch(1);
-    auto* restore = new KitButton(QStringLiteral("goldLink"), QStringLiteral("استعادة الكل"), this);
+    auto* restore = new KitButton(QStringLiteral("goldLink"),
+                                  QCoreApplication::translate("AdhkarProgressionPicker", "استعادة الكل"), this);
     restore->setObjectName(QStringLiteral("adhkarProgressionRestoreAll"));
     connect(restore, &QAbstractButton::clicked, this, [this] { startDetached(restoreAll()); });
     m_restoreAll = restore;
     metricRow->addWidget(restore);
     column->addLayout(metricRow);
-    m_search = new AdhkarReaderSearchField(QStringLiteral("ابحث في الأذكار..."), false, this);
+    m_search = new AdhkarReaderSearchField(QCoreApplication::translate("AdhkarProgressionPicker", "ابحث في الأذكار..."),
+                                           false, this);
     m_search->setObjectName(QStringLiteral("adhkarProgressionSearch"));
     column->addWidget(m_search);
 
@@ -196,7 +202,8 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     contentColumn->addStretch(1);
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
-    m_empty = textLabel(QStringLiteral("لا توجد نتائج"), adhkarReaderFont(14, 600), theme.mutedText, this);
+    m_empty = textLabel(QCoreApplication::translate("AdhkarProgressionPicker", "لا توجد نتائج"),
+                        adhkarReaderFont(14, 600), theme.mutedText, this);
     m_empty->setObjectName(QStringLiteral("adhkarProgressionEmpty"));
     static_cast<QLabel*>(m_empty)->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty, 1);
@@ -243,8 +250,8 @@ QString AdhkarProgressionPicker::metricText() const { return m_metric->text(); }
 void AdhkarProgressionPicker::rebuild() {
     const QList<DhikrItem> all = m_controller.adhkar.value();
     const int active = m_controller.activeAdhkar().size();
-    m_metric->setText(formatNumerals(QString::number(active)) + QStringLiteral(" من ") +
-                      formatNumerals(QString::number(all.size())) + QStringLiteral(" مفعّلة"));
+    m_metric->setText(QCoreApplication::translate("AdhkarProgressionPicker", "%1 من %2 مفعّلة")
+                          .arg(formatNumerals(QString::number(active)), formatNumerals(QString::number(all.size()))));
     m_restoreAll->setVisible(m_controller.hasProgressionCustomization());
     const QList<DhikrItem> kept = adhkarItemsMatching(all, m_query);
     clearLayout(m_rows);
@@ -276,7 +283,8 @@ QCoro::Task<void> AdhkarProgressionPicker::toggle(qint64 itemId) {
     }
     AppToastOptions options;
     options.duration = std::chrono::milliseconds(4000);
-    AppToast::show(this, QStringLiteral("يجب ترك ذكر واحد على الأقل في الورد"), faSolid(0xF06A), options);
+    AppToast::show(this, QCoreApplication::translate("AdhkarProgressionPicker", "يجب ترك ذكر واحد على الأقل في الورد"),
+                   faSolid(0xF06A), options);
 }
 
 QCoro::Task<void> AdhkarProgressionPicker::restoreAll() {

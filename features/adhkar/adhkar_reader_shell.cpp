@@ -10,6 +10,7 @@
 #include "features/adhkar/adhkar_quran_passages.h"
 #include "features/share/dhikr_cards.h"
 
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -29,28 +30,28 @@ constexpr FaGlyph kAlertGlyph = faSolid(0xF06A);
 QString adhkarRepeatLabel(int count) {
     switch (count) {
     case 2:
-        return QStringLiteral("مرتان");
+        return QCoreApplication::translate("AdhkarReaderShell", "مرتان");
     case 3:
-        return QStringLiteral("ثلاث مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "ثلاث مرات");
     case 4:
-        return QStringLiteral("أربع مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "أربع مرات");
     case 5:
-        return QStringLiteral("خمس مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "خمس مرات");
     case 6:
-        return QStringLiteral("ست مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "ست مرات");
     case 7:
-        return QStringLiteral("سبع مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "سبع مرات");
     case 8:
-        return QStringLiteral("ثمان مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "ثمان مرات");
     case 9:
-        return QStringLiteral("تسع مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "تسع مرات");
     case 10:
-        return QStringLiteral("عشر مرات");
+        return QCoreApplication::translate("AdhkarReaderShell", "عشر مرات");
     default:
         break;
     }
     if (count <= 1) return {};
-    return formatNumerals(QString::number(count)) + QStringLiteral(" مرة");
+    return QCoreApplication::translate("AdhkarReaderShell", "%1 مرة").arg(formatNumerals(QString::number(count)));
 }
 
 QString AdhkarReaderShell::formatShareText(int count, const QString& reference, const QString& source,
@@ -86,10 +87,12 @@ DhikrCard AdhkarReaderSharePayload::card() const {
 
 QList<GlassPopupMenuItem<QString>> AdhkarReaderShell::shareMenuItems() {
     return {
-        {QStringLiteral("نسخ النص"), kCopyGlyph, QString(), QStringLiteral("copy")},
-        {QStringLiteral("مشاركة النص"), kShareGlyph, QString(), QStringLiteral("share")},
-        {QStringLiteral("مشاركة PDF"), kPdfGlyph, QString(), QStringLiteral("pdf")},
-        {QStringLiteral("مشاركة كصورة"), kImageGlyph, QString(), QStringLiteral("photo")},
+        {QCoreApplication::translate("AdhkarReaderShell", "نسخ النص"), kCopyGlyph, QString(), QStringLiteral("copy")},
+        {QCoreApplication::translate("AdhkarReaderShell", "مشاركة النص"), kShareGlyph, QString(),
+         QStringLiteral("share")},
+        {QCoreApplication::translate("AdhkarReaderShell", "مشاركة PDF"), kPdfGlyph, QString(), QStringLiteral("pdf")},
+        {QCoreApplication::translate("AdhkarReaderShell", "مشاركة كصورة"), kImageGlyph, QString(),
+         QStringLiteral("photo")},
     };
 }
 
@@ -120,7 +123,7 @@ void AdhkarReaderShell::showShareSheet(QWidget* context, const AdhkarReaderShare
                                        std::optional<QRect> origin) {
     if (!origin) origin = shareAnchorRect(context);
     if (!ShareSheet::shareText(context, payload.formattedText(), origin) && context)
-        readerToast(context, QStringLiteral("تعذرت المشاركة"), kAlertGlyph);
+        readerToast(context, QCoreApplication::translate("AdhkarReaderShell", "تعذرت المشاركة"), kAlertGlyph);
 }
 
 void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* context,
@@ -132,16 +135,17 @@ void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* 
         if (clipboard) clipboard->setText(text);
         if (!context) return;
         if (clipboard && clipboard->text() == text)
-            readerToast(context, QStringLiteral("تم نسخ الذكر"), kCopyGlyph);
+            readerToast(context, QCoreApplication::translate("AdhkarReaderShell", "تم نسخ الذكر"), kCopyGlyph);
         else
-            readerToast(context, QStringLiteral("تعذر نسخ الذكر"), kAlertGlyph);
+            readerToast(context, QCoreApplication::translate("AdhkarReaderShell", "تعذر نسخ الذكر"), kAlertGlyph);
     } else if (value == QLatin1String("share")) {
         showShareSheet(context, payload, origin);
     } else if (value == QLatin1String("pdf")) {
         if (openPdf)
             openPdf();
         else if (context)
-            readerToast(context, QStringLiteral("مشاركة PDF غير متاحة هنا"), kPdfGlyph);
+            readerToast(context, QCoreApplication::translate("AdhkarReaderShell", "مشاركة PDF غير متاحة هنا"),
+                        kPdfGlyph);
     } else if (value == QLatin1String("photo")) {
         // The dhikr as a typeset card, dressed in the card studio.
         if (context) startDetached(showDhikrCardStudio(context, payload.card()));
@@ -159,8 +163,8 @@ AdhkarShareMenuButton::AdhkarShareMenuButton(AdhkarReaderSharePayload payload, s
                                              QWidget* parent)
     : QAbstractButton(parent), m_payload(std::move(payload)), m_openPdf(std::move(openPdf)) {
     setObjectName(QStringLiteral("adhkarShareButton"));
-    setToolTip(QStringLiteral("مشاركة"));
-    setAccessibleName(QStringLiteral("مشاركة"));
+    setToolTip(QCoreApplication::translate("AdhkarReaderShell", "مشاركة"));
+    setAccessibleName(QCoreApplication::translate("AdhkarReaderShell", "مشاركة"));
     setFixedSize(44, 44);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -160,12 +161,13 @@ AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
 
-    auto* title = new QLabel(QStringLiteral("كيف تحب أن تقرأ الأذكار؟"), this);
+    auto* title = new QLabel(QCoreApplication::translate("AdhkarReadingModeSheet", "كيف تحب أن تقرأ الأذكار؟"), this);
     title->setObjectName(QStringLiteral("reading-mode-title"));
     title->setFont(interfaceFont(20, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    auto* hint = new QLabel(QStringLiteral("يمكنك تغيير هذا في أي وقت من أعلى الشاشة."), this);
+    auto* hint = new QLabel(
+        QCoreApplication::translate("AdhkarReadingModeSheet", "يمكنك تغيير هذا في أي وقت من أعلى الشاشة."), this);
     hint->setFont(interfaceFont(13, QFont::Normal));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -184,12 +186,14 @@ AdhkarReadingModePicker::AdhkarReadingModePicker(std::optional<AdhkarReadingMode
         layout->addWidget(option);
         return option;
     };
-    m_tap =
-        add(AdhkarReadingMode::tap, adhkarReadingModeGlyph(AdhkarReadingMode::tap), QStringLiteral("ذكر واحد، بالنقر"),
-            QStringLiteral("يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده."));
+    m_tap = add(AdhkarReadingMode::tap, adhkarReadingModeGlyph(AdhkarReadingMode::tap),
+                QCoreApplication::translate("AdhkarReadingModeSheet", "ذكر واحد، بالنقر"),
+                QCoreApplication::translate("AdhkarReadingModeSheet",
+                                            "يملأ الذكر الشاشة، وكل نقرة تحسب مرة، وعند اكتمالها ينتقل وحده."));
     m_scroll = add(AdhkarReadingMode::scroll, adhkarReadingModeGlyph(AdhkarReadingMode::scroll),
-                   QStringLiteral("القائمة كاملة، بالتمرير"),
-                   QStringLiteral("كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر."));
+                   QCoreApplication::translate("AdhkarReadingModeSheet", "القائمة كاملة، بالتمرير"),
+                   QCoreApplication::translate("AdhkarReadingModeSheet",
+                                               "كل أذكار القسم في صفحة واحدة تمرّرها، والعدّاد بجانب كل ذكر."));
     layout->addStretch(1);
     setTabOrder(m_tap, m_scroll);
     setFocusProxy(current == AdhkarReadingMode::scroll ? m_scroll : m_tap);

@@ -12,6 +12,7 @@
 #include "features/adhkar/adhkar_controller.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,7 +75,8 @@ public:
 
 private:
     void follow(const QSet<qint64>& ids) {
-        setToolTip(ids.contains(m_id) ? QStringLiteral("إزالة من المحفوظات") : QStringLiteral("حفظ الذكر"));
+        setToolTip(ids.contains(m_id) ? QCoreApplication::translate("AdhkarScrollReader", "إزالة من المحفوظات")
+                                      : QCoreApplication::translate("AdhkarScrollReader", "حفظ الذكر"));
         setAccessibleName(toolTip());
     }
     qint64 m_id;
@@ -93,8 +95,11 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     top->setSpacing(6);
     top->addWidget(tinyTag(formatNumerals(QStringLiteral("%1/%2").arg(position + 1).arg(all)), card));
     if (item.count > 1)
-        top->addWidget(tinyTag(formatNumerals(QString::number(item.count)) + QStringLiteral(" مرات"), card));
-    if (!item.grade.isEmpty()) top->addWidget(tinyTag(QStringLiteral("الدرجة: ") + item.grade, card));
+        top->addWidget(tinyTag(QCoreApplication::translate("AdhkarScrollReader", "%1 مرات")
+                                   .arg(formatNumerals(QString::number(item.count))),
+                               card));
+    if (!item.grade.isEmpty())
+        top->addWidget(tinyTag(QCoreApplication::translate("AdhkarScrollReader", "الدرجة: %1").arg(item.grade), card));
     top->addStretch(1);
     top->addWidget(new ListBookmarkButton(item.id, controller, card));
     column->addLayout(top);
@@ -252,7 +257,8 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     column->setContentsMargins(16, 10, 16, 90);
     column->setSpacing(12);
 
-    m_search = new AdhkarReaderSearchField(QStringLiteral("ابحث - ") + m_title, true, content);
+    m_search = new AdhkarReaderSearchField(QCoreApplication::translate("AdhkarScrollReader", "ابحث - %1").arg(m_title),
+                                           true, content);
     m_search->setObjectName(QStringLiteral("adhkarScrollSearch"));
     column->addWidget(m_search);
 
@@ -262,8 +268,8 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     summaryColumn->setContentsMargins(16, 12, 16, 14);
     summaryColumn->setSpacing(10);
     auto* summaryRow = new QHBoxLayout;
-    summaryRow->addWidget(
-        plainLabel(QStringLiteral("فهرس الورد"), adhkarReaderFont(14, 700), AppTheme::of(this).onSurface, summary));
+    summaryRow->addWidget(plainLabel(QCoreApplication::translate("AdhkarScrollReader", "فهرس الورد"),
+                                     adhkarReaderFont(14, 700), AppTheme::of(this).onSurface, summary));
     summaryRow->addStretch(1);
     m_metric = new AdhkarSoftMetricPill(QString(), summary);
     summaryRow->addWidget(m_metric);

@@ -11,6 +11,7 @@
 #include "features/adhkar/adhkar_fit_view.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -112,22 +113,24 @@ private:
 }  // namespace
 
 QString adhkarTimesAr(int n) {
-    if (n <= 1) return QStringLiteral("مرة واحدة");
-    if (n == 2) return QStringLiteral("مرتين");
-    if (n <= 10) return formatNumber(n) + QStringLiteral(" مرات");
-    return formatNumber(n) + QStringLiteral(" مرة");
+    if (n <= 1) return QCoreApplication::translate("AdhkarDeck", "مرة واحدة");
+    if (n == 2) return QCoreApplication::translate("AdhkarDeck", "مرتين");
+    if (n <= 10) return QCoreApplication::translate("AdhkarDeck", "%1 مرات").arg(formatNumber(n));
+    return QCoreApplication::translate("AdhkarDeck", "%1 مرة").arg(formatNumber(n));
 }
 
 QString adhkarDhikrLabel(int done, int position, const QString& source, int target, const QString& text, int total) {
     QString status;
     if (done >= target)
-        status = QStringLiteral("اكتمل");
+        status = QCoreApplication::translate("AdhkarDeck", "اكتمل");
     else if (done == 0)
-        status = QStringLiteral("يُقال ") + adhkarTimesAr(target);
+        status = QCoreApplication::translate("AdhkarDeck", "يُقال %1").arg(adhkarTimesAr(target));
     else
-        status = QStringLiteral("قيل ") + formatNumber(done) + QStringLiteral(" من ") + formatNumber(target);
-    QStringList parts{QStringLiteral("الذكر ") + formatNumber(position) + QStringLiteral(" من ") + formatNumber(total),
-                      text.trimmed(), status};
+        status =
+            QCoreApplication::translate("AdhkarDeck", "قيل %1 من %2").arg(formatNumber(done), formatNumber(target));
+    QStringList parts{
+        QCoreApplication::translate("AdhkarDeck", "الذكر %1 من %2").arg(formatNumber(position), formatNumber(total)),
+        text.trimmed(), status};
     if (!source.trimmed().isEmpty()) parts << source.trimmed();
     return parts.join(QStringLiteral(". "));
 }
@@ -235,8 +238,10 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    m_previous = new CardButton(faSolid(0xF077), QStringLiteral("الذكر السابق"), m_options.onPrevious, this);
-    m_next = new CardButton(faSolid(0xF078), QStringLiteral("الذكر التالي"), m_options.onNext, this);
+    m_previous = new CardButton(faSolid(0xF077), QCoreApplication::translate("AdhkarDeck", "الذكر السابق"),
+                                m_options.onPrevious, this);
+    m_next = new CardButton(faSolid(0xF078), QCoreApplication::translate("AdhkarDeck", "الذكر التالي"),
+                            m_options.onNext, this);
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("adhkarDeckCounter"));
     m_counter->setFont(adhkarReaderFont(14, QFont::Bold));
@@ -257,7 +262,7 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     m_body->setObjectName(QStringLiteral("adhkarDeckBody"));
     m_body->setFocusPolicy(Qt::StrongFocus);
     m_body->setAccessibleName(m_options.spokenLabel);
-    m_body->setAccessibleDescription(QStringLiteral("عُدّ"));
+    m_body->setAccessibleDescription(QCoreApplication::translate("AdhkarDeck", "عُدّ"));
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(6);
@@ -278,17 +283,21 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(2);
-    m_source = new CardButton(faRegular(0xF058), QStringLiteral("المصدر"), m_options.onSource, this, true);
+    m_source = new CardButton(faRegular(0xF058), QCoreApplication::translate("AdhkarDeck", "المصدر"),
+                              m_options.onSource, this, true);
     static_cast<CardButton*>(m_source)->setColor(AppColors::accentInk(this));
     bottom->addWidget(m_source);
     bottom->addStretch(1);
     if (m_options.onUndo) {
-        m_undo = new CardButton(faSolid(0xF2EA), QStringLiteral("تراجع عن عدّة"), m_options.onUndo, this);
+        m_undo = new CardButton(faSolid(0xF2EA), QCoreApplication::translate("AdhkarDeck", "تراجع عن عدّة"),
+                                m_options.onUndo, this);
         bottom->addWidget(m_undo);
     }
-    m_save = new CardButton(faRegular(0xF02E), QStringLiteral("احفظ في أذكاري"), m_options.onSave, this);
+    m_save = new CardButton(faRegular(0xF02E), QCoreApplication::translate("AdhkarDeck", "احفظ في أذكاري"),
+                            m_options.onSave, this);
     bottom->addWidget(m_save);
-    m_share = new CardButton(faSolid(0xE09A), QStringLiteral("مشاركة"), m_options.onShare, this);
+    m_share =
+        new CardButton(faSolid(0xE09A), QCoreApplication::translate("AdhkarDeck", "مشاركة"), m_options.onShare, this);
     bottom->addWidget(m_share);
     column->addLayout(bottom);
     refreshSave();
@@ -317,9 +326,10 @@ QColor AdhkarDeckCard::surfaceColor(bool dark, bool trueBlack) {
 
 QString AdhkarDeckCard::statusText() const {
     const int done = m_options.done, target = m_options.target;
-    if (done >= target) return QStringLiteral("اكتمل · ") + adhkarTimesAr(target);
-    if (target <= 1) return QStringLiteral("مرة واحدة");
-    return QStringLiteral("المرة ") + formatNumber(done + 1) + QStringLiteral(" من ") + formatNumber(target);
+    if (done >= target) return QCoreApplication::translate("AdhkarDeck", "اكتمل · %1").arg(adhkarTimesAr(target));
+    if (target <= 1) return QCoreApplication::translate("AdhkarDeck", "مرة واحدة");
+    return QCoreApplication::translate("AdhkarDeck", "المرة %1 من %2")
+        .arg(formatNumber(done + 1), formatNumber(target));
 }
 
 void AdhkarDeckCard::setCount(int done, int target) {
@@ -347,9 +357,11 @@ void AdhkarDeckCard::setSaved(bool saved) {
 void AdhkarDeckCard::refreshSave() {
     auto* save = static_cast<CardButton*>(m_save);
     if (m_options.saved)
-        save->setGlyph(faSolid(0xF02E), AppColors::accentInk(this), QStringLiteral("في أذكاري"));
+        save->setGlyph(faSolid(0xF02E), AppColors::accentInk(this),
+                       QCoreApplication::translate("AdhkarDeck", "في أذكاري"));
     else
-        save->setGlyph(faRegular(0xF02E), AppColors::mutedText(this), QStringLiteral("احفظ في أذكاري"));
+        save->setGlyph(faRegular(0xF02E), AppColors::mutedText(this),
+                       QCoreApplication::translate("AdhkarDeck", "احفظ في أذكاري"));
 }
 
 void AdhkarDeckCard::paintEvent(QPaintEvent*) {

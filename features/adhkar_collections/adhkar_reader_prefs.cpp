@@ -5,6 +5,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace adhkar_pace {
@@ -28,15 +29,15 @@ int delayMs(AdhkarAdvancePace pace) {
 QString label(AdhkarAdvancePace pace) {
     switch (pace) {
     case AdhkarAdvancePace::veryQuick:
-        return QStringLiteral("فوري");
+        return QCoreApplication::translate("AdhkarReaderPrefs", "فوري");
     case AdhkarAdvancePace::quick:
-        return QStringLiteral("سريع");
+        return QCoreApplication::translate("AdhkarReaderPrefs", "سريع");
     case AdhkarAdvancePace::normal:
-        return QStringLiteral("متوسط");
+        return QCoreApplication::translate("AdhkarReaderPrefs", "متوسط");
     case AdhkarAdvancePace::slow:
-        return QStringLiteral("متأنٍّ");
+        return QCoreApplication::translate("AdhkarReaderPrefs", "متأنٍّ");
     case AdhkarAdvancePace::verySlow:
-        return QStringLiteral("متأنٍّ جدًا");
+        return QCoreApplication::translate("AdhkarReaderPrefs", "متأنٍّ جدًا");
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 
 namespace {
@@ -45,7 +46,8 @@ void AdhkarReaderToolbar::rebuild() {
         w->setAccessibleName(label);
     };
 
-    const QString themeLabel = m_dark ? QStringLiteral("الوضع الفاتح") : QStringLiteral("الوضع الداكن");
+    const QString themeLabel = m_dark ? QCoreApplication::translate("AdhkarReaderToolbar", "الوضع الفاتح")
+                                      : QCoreApplication::translate("AdhkarReaderToolbar", "الوضع الداكن");
     m_theme = new AdaptiveIconButton(
         m_dark ? faSolid(0xF185) : faRegular(0xF186),
         [this] {
@@ -54,15 +56,16 @@ void AdhkarReaderToolbar::rebuild() {
         themeLabel, kGlyph, kButton, text, this);
     named(m_theme, QStringLiteral("dark-"), m_dark, themeLabel);
 
-    const QString hapticsLabel =
-        haptics ? QStringLiteral("إيقاف الاهتزاز مع العدّ") : QStringLiteral("الاهتزاز مع العدّ");
+    const QString hapticsLabel = haptics ? QCoreApplication::translate("AdhkarReaderToolbar", "إيقاف الاهتزاز مع العدّ")
+                                         : QCoreApplication::translate("AdhkarReaderToolbar", "الاهتزاز مع العدّ");
     m_haptics = new AdaptiveIconButton(
         faSolid(0xF3CD), [haptics] { AdhkarReaderPrefs::setHaptics(!haptics); }, hapticsLabel, kGlyph, kButton,
         haptics ? text : withOpacity(text, 0.4), this);
     named(m_haptics, QStringLiteral("buzz-"), haptics, hapticsLabel);
 
-    const QString autoLabel =
-        autoAdvance ? QStringLiteral("إيقاف الانتقال التلقائي") : QStringLiteral("الانتقال التلقائي");
+    const QString autoLabel = autoAdvance
+                                  ? QCoreApplication::translate("AdhkarReaderToolbar", "إيقاف الانتقال التلقائي")
+                                  : QCoreApplication::translate("AdhkarReaderToolbar", "الانتقال التلقائي");
     AdaptiveButton::Options autoOptions;
     autoOptions.label = autoLabel;
     autoOptions.radius = kButton / 2;
@@ -86,9 +89,9 @@ void AdhkarReaderToolbar::rebuild() {
         [this] {
             if (m_actions.textSize) m_actions.textSize();
         },
-        QStringLiteral("حجم النص"), kGlyph, kButton, text, this);
+        QCoreApplication::translate("AdhkarReaderToolbar", "حجم النص"), kGlyph, kButton, text, this);
     m_textSize->setObjectName(QStringLiteral("adhkarTextSizeButton"));
-    m_textSize->setAccessibleName(QStringLiteral("حجم النص"));
+    m_textSize->setAccessibleName(QCoreApplication::translate("AdhkarReaderToolbar", "حجم النص"));
 
     m_row->addStretch(1);
     m_row->addWidget(m_theme);

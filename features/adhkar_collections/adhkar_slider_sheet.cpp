@@ -12,6 +12,7 @@
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -199,10 +200,10 @@ AdhkarSoundAndScreen::AdhkarSoundAndScreen(QWidget* parent) : QWidget(parent) {
         column->addWidget(row);
         return toggle;
     };
-    m_sound =
-        addRow(QStringLiteral("صوت خفيف مع كل عدّة"), AdhkarReaderPrefs::sound().value(), &AdhkarReaderPrefs::setSound);
-    m_keepAwake = addRow(QStringLiteral("إبقاء الشاشة مضاءة"), AdhkarReaderPrefs::keepAwake().value(),
-                         &AdhkarReaderPrefs::setKeepAwake);
+    m_sound = addRow(QCoreApplication::translate("AdhkarSliderSheet", "صوت خفيف مع كل عدّة"),
+                     AdhkarReaderPrefs::sound().value(), &AdhkarReaderPrefs::setSound);
+    m_keepAwake = addRow(QCoreApplication::translate("AdhkarSliderSheet", "إبقاء الشاشة مضاءة"),
+                         AdhkarReaderPrefs::keepAwake().value(), &AdhkarReaderPrefs::setKeepAwake);
     m_subscriptions = AdhkarReaderPrefs::all([this] {
         m_sound->setValue(AdhkarReaderPrefs::sound().value());
         m_keepAwake->setValue(AdhkarReaderPrefs::keepAwake().value());
@@ -210,8 +211,11 @@ AdhkarSoundAndScreen::AdhkarSoundAndScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QStringList adhkarTextSizeLabels() {
-    return {QStringLiteral("ملائم للبطاقة"), QStringLiteral("أكبر قليلًا"), QStringLiteral("كبير"),
-            QStringLiteral("أكبر"), QStringLiteral("كبير جدًا")};
+    return {QCoreApplication::translate("AdhkarSliderSheet", "ملائم للبطاقة"),
+            QCoreApplication::translate("AdhkarSliderSheet", "أكبر قليلًا"),
+            QCoreApplication::translate("AdhkarSliderSheet", "كبير"),
+            QCoreApplication::translate("AdhkarSliderSheet", "أكبر"),
+            QCoreApplication::translate("AdhkarSliderSheet", "كبير جدًا")};
 }
 
 int adhkarNearestTextSize(double zoom) {
@@ -227,11 +231,11 @@ QCoro::Task<void> showAdhkarPaceSheet(QWidget* context) {
     options.maxSize = 0.7;
     options.builder = [](QWidget*) -> QWidget* {
         AdhkarSliderSheet::Options sheet;
-        sheet.title = QStringLiteral("الانتقال التلقائي");
-        sheet.subtitle = QStringLiteral("بعد اكتمال عدّ الذكر، ينتقل إلى التالي:");
+        sheet.title = QCoreApplication::translate("AdhkarSliderSheet", "الانتقال التلقائي");
+        sheet.subtitle = QCoreApplication::translate("AdhkarSliderSheet", "بعد اكتمال عدّ الذكر، ينتقل إلى التالي:");
         for (const AdhkarAdvancePace pace : adhkar_pace::kAll) sheet.labels << adhkar_pace::label(pace);
         sheet.initialIndex = adhkar_pace::indexOf(AdhkarReaderPrefs::pace().value());
-        sheet.buttonLabel = QStringLiteral("تطبيق");
+        sheet.buttonLabel = QCoreApplication::translate("AdhkarSliderSheet", "تطبيق");
         // Moving the slider alone changes nothing.
         sheet.onDone = [](int i) {
             AdhkarReaderPrefs::setPace(adhkar_pace::kAll[std::clamp(i, 0, 4)]);
@@ -250,10 +254,10 @@ QCoro::Task<void> showAdhkarTextSizeSheet(QWidget* context) {
     options.maxSize = 0.8;
     options.builder = [](QWidget*) -> QWidget* {
         AdhkarSliderSheet::Options sheet;
-        sheet.title = QStringLiteral("حجم النص");
+        sheet.title = QCoreApplication::translate("AdhkarSliderSheet", "حجم النص");
         sheet.labels = adhkarTextSizeLabels();
         sheet.initialIndex = adhkarNearestTextSize(AdhkarReaderZoom::notifier().value());
-        sheet.buttonLabel = QStringLiteral("تم");
+        sheet.buttonLabel = QCoreApplication::translate("AdhkarSliderSheet", "تم");
         const auto apply = [](int i) { AdhkarReaderZoom::set(kAdhkarTextSizeZooms[std::clamp(i, 0, 4)]); };
         sheet.onChanged = apply;
         sheet.onDone = apply;

@@ -11,6 +11,7 @@
 #include "ui/widgets/text_lines.h"
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -220,7 +221,7 @@ AdhkarV2GridCard::AdhkarV2GridCard(Options options, QWidget* parent)
 
 QString AdhkarV2GridCard::statusLine(int count, const QString& unit, const std::optional<QString>& status) {
     if (status) return *status;
-    if (count < 1) return QStringLiteral("فتح");
+    if (count < 1) return QCoreApplication::translate("AdhkarV2Cards", "فتح");
     return formatNumerals(QString::number(count)) + QLatin1Char(' ') + unit;
 }
 

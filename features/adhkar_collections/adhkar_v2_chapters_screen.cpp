@@ -10,6 +10,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,14 +25,15 @@ QStringList words(std::initializer_list<const char*> list) {
 }
 
 AdhkarV2ChapterFilterOption keywordOption(const char* id, const char* label, QStringList keywords) {
-    return {QString::fromLatin1(id), QString::fromUtf8(label),
+    return {QString::fromLatin1(id), QCoreApplication::translate("AdhkarV2ChapterFilters", label),
             [keywords = std::move(keywords)](const QString& title, int) {
                 return AdhkarV2ChapterFilters::containsAny(title, keywords);
             }};
 }
 
 AdhkarV2ChapterFilterOption allOption() {
-    return {QStringLiteral("all"), QStringLiteral("الكل"), &AdhkarV2ChapterFilters::matchAll};
+    return {QStringLiteral("all"), QCoreApplication::translate("AdhkarV2ChaptersScreen", "الكل"),
+            &AdhkarV2ChapterFilters::matchAll};
 }
 
 }  // namespace
@@ -49,18 +51,28 @@ bool matchAll(const QString&, int) { return true; }
 QList<AdhkarV2ChapterFilterOption> optionsFor(const QString& collectionId) {
     if (collectionId == QLatin1String("harvello_100"))
         return {allOption(),
-                keywordOption("forgiveness", "مغفرة", words({"مغفرة", "رحمة", "عفو", "توبة"})),
-                keywordOption("guidance", "هداية", words({"هداية", "استقامة", "صراط", "تقوى", "صلاح"})),
-                keywordOption("family", "أسرة", words({"والد", "أهل", "ذرية", "زوج", "ولد"})),
-                keywordOption("refuge", "استعاذة", words({"استعاذ", "شر", "فتنة", "حاسد", "سحر"})),
-                keywordOption("worldly", "دنيا", words({"دنيا", "رزق", "معاش", "عمل", "مال"}))};
+                keywordOption("forgiveness", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "مغفرة"),
+                              words({"مغفرة", "رحمة", "عفو", "توبة"})),
+                keywordOption("guidance", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "هداية"),
+                              words({"هداية", "استقامة", "صراط", "تقوى", "صلاح"})),
+                keywordOption("family", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "أسرة"),
+                              words({"والد", "أهل", "ذرية", "زوج", "ولد"})),
+                keywordOption("refuge", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "استعاذة"),
+                              words({"استعاذ", "شر", "فتنة", "حاسد", "سحر"})),
+                keywordOption("worldly", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "دنيا"),
+                              words({"دنيا", "رزق", "معاش", "عمل", "مال"}))};
     if (collectionId == QLatin1String("hisn_almuslim"))
         return {allOption(),
-                keywordOption("prayer", "صلاة", words({"صلا", "ركو", "سجود", "وضو", "أذان", "تشهد", "قنوت"})),
-                keywordOption("daily", "يومي", words({"صباح", "مساء", "نوم", "استيقاظ", "يوم"})),
-                keywordOption("travel", "سفر", words({"سفر", "ركوب", "سوق", "طريق"})),
-                keywordOption("home", "منزل", words({"منزل", "بيت", "مسجد", "طعام", "لبس", "ثوب"})),
-                keywordOption("hardship", "كرب", words({"كرب", "هم", "غضب", "مريض", "ميت", "جناز", "محتضر"}))};
+                keywordOption("prayer", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "صلاة"),
+                              words({"صلا", "ركو", "سجود", "وضو", "أذان", "تشهد", "قنوت"})),
+                keywordOption("daily", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "يومي"),
+                              words({"صباح", "مساء", "نوم", "استيقاظ", "يوم"})),
+                keywordOption("travel", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "سفر"),
+                              words({"سفر", "ركوب", "سوق", "طريق"})),
+                keywordOption("home", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "منزل"),
+                              words({"منزل", "بيت", "مسجد", "طعام", "لبس", "ثوب"})),
+                keywordOption("hardship", QT_TRANSLATE_NOOP("AdhkarV2ChapterFilters", "كرب"),
+                              words({"كرب", "هم", "غضب", "مريض", "ميت", "جناز", "محتضر"}))};
     return {allOption()};
 }
 
@@ -75,7 +87,7 @@ AdhkarV2ChaptersScreen::AdhkarV2ChaptersScreen(AdhkarV2Collection collection,
     setObjectName(QStringLiteral("adhkarV2ChaptersScreen"));
 
     AdhkarV2DiscoveryToolbox::Options options;
-    options.hint = QStringLiteral("ابحث في الفصول");
+    options.hint = QCoreApplication::translate("AdhkarV2ChaptersScreen", "ابحث في الفصول");
     options.onQuery = [this](const QString& text) { setQuery(text); };
     for (const auto& option : m_options) options.choices.append({option.id, option.label});
     options.selected = m_selected;
@@ -88,7 +100,7 @@ AdhkarV2ChaptersScreen::AdhkarV2ChaptersScreen(AdhkarV2Collection collection,
 
     m_cardsColumn = new AdhkarV2InsetColumn(12, 12, 0, 0);
     body()->addWidget(m_cardsColumn);
-    m_empty = new QLabel(QStringLiteral("لا توجد فصول مطابقة"));
+    m_empty = new QLabel(QCoreApplication::translate("AdhkarV2ChaptersScreen", "لا توجد فصول مطابقة"));
     m_empty->setObjectName(QStringLiteral("adhkarV2ChaptersEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(240);
@@ -116,7 +128,8 @@ QCoro::Task<void> AdhkarV2ChaptersScreen::load() {
     if (id == QLatin1String("harvello_100")) {
         const auto overflow = co_await repository->getHarvelloOverflowChapterEntries();
         if (!overflow.isEmpty())
-            rows.append(Row{std::nullopt, QString::fromLatin1(kOverflowRowId), QStringLiteral("أدعية قرآنية من الكتاب"),
+            rows.append(Row{std::nullopt, QString::fromLatin1(kOverflowRowId),
+                            QCoreApplication::translate("AdhkarV2ChaptersScreen", "أدعية قرآنية من الكتاب"),
                             int(overflow.size())});
         // The book's own count, not what the content happens to hold.
         total = 100;
@@ -126,7 +139,8 @@ QCoro::Task<void> AdhkarV2ChaptersScreen::load() {
     if (!self) co_return;
     m_rows = std::move(rows);
     m_collectionCount = total;
-    if (id == QLatin1String("harvello_100") && total > 0) setSubtitle(QString::number(total) + QStringLiteral(" دعاء"));
+    if (id == QLatin1String("harvello_100") && total > 0)
+        setSubtitle(QCoreApplication::translate("AdhkarV2ChaptersScreen", "%1 دعاء").arg(total));
     rebuildCards();
     setLoading(false);
 }
@@ -158,8 +172,8 @@ void AdhkarV2ChaptersScreen::selectFilter(const QString& id) {
 
 QString AdhkarV2ChaptersScreen::countUnitFor(const Row& row) const {
     if (m_collection.id == QLatin1String("harvello_100") || row.title.contains(QStringLiteral("دعاء")))
-        return QStringLiteral("دعاء");
-    return QStringLiteral("ذكر");
+        return QCoreApplication::translate("AdhkarV2ChaptersScreen", "دعاء");
+    return QCoreApplication::translate("AdhkarV2ChaptersScreen", "ذكر");
 }
 
 void AdhkarV2ChaptersScreen::rebuildCards() {
@@ -195,7 +209,9 @@ QCoro::Task<void> AdhkarV2ChaptersScreen::openChapter(Row row) {
         entries = co_await repository->getEntriesForCollectionChapter(row.chapter->id);
     if (!self) co_return;
     if (entries.isEmpty()) {
-        AppToast::show(this, QStringLiteral("لا توجد أذكار في ") + row.title, faSolid(0xF05A));
+        AppToast::show(this,
+                       QCoreApplication::translate("AdhkarV2ChaptersScreen", "لا توجد أذكار في %1").arg(row.title),
+                       faSolid(0xF05A));
         co_return;
     }
     const QString id = m_collection.id;

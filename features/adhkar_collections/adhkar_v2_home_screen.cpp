@@ -18,6 +18,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -62,7 +63,8 @@ public:
         : TapTarget(std::move(onTap)) {
         setObjectName(QStringLiteral("adhkarV2TextHit"));
         setLayoutDirection(Qt::RightToLeft);
-        setAccessibleName(hit.textAr + QStringLiteral(". في ") + hit.categoryTitle);
+        setAccessibleName(
+            QCoreApplication::translate("AdhkarV2HomeScreen", "%1. في %2").arg(hit.textAr, hit.categoryTitle));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(14, 8, 14, 8);
         column->setSpacing(3);
@@ -167,12 +169,12 @@ AdhkarV2HomeScrollContent::AdhkarV2HomeScrollContent(AdhkarV2Controller& control
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new SliverScrollPage(this);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setHeader(new ShellTabSliverHeader(QStringLiteral("الأذكار")));
+    m_scroll->setHeader(new ShellTabSliverHeader(QCoreApplication::translate("AdhkarV2HomeScreen", "الأذكار")));
     outer->addWidget(m_scroll);
 
     // The bottom room: the safe area (none on a desktop) plus 120.
     m_column = new AdhkarV2InsetColumn(12, 4, 120, 12);
-    m_search = new AdhkarV2SearchField(QStringLiteral("ابحث في الأذكار والأدعية"),
+    m_search = new AdhkarV2SearchField(QCoreApplication::translate("AdhkarV2HomeScreen", "ابحث في الأذكار والأدعية"),
                                        [this](const QString& text) { onSearchChanged(text); });
     m_column->column()->addWidget(m_search);
     m_scroll->contentLayout()->addWidget(m_column);
@@ -221,7 +223,7 @@ void AdhkarV2HomeScrollContent::rebuild() {
 void AdhkarV2HomeScrollContent::addHomeBlocks(QVBoxLayout* column) {
     const QList<AdhkarV2Category> pinned = m_controller.categoriesByIds(m_controller.pinnedCategoryIds.value());
     if (!pinned.isEmpty()) {
-        column->addWidget(heading(QStringLiteral("المثبّتة"), this));
+        column->addWidget(heading(QCoreApplication::translate("AdhkarV2HomeScreen", "المثبّتة"), this));
         QList<QWidget*> cards;
         for (const AdhkarV2Category& category : pinned) cards << pinnedCard(category);
         auto* grid = new AdhkarV2CardGrid(AdhkarV2CardGrid::Kind::paired, std::move(cards));
@@ -253,7 +255,7 @@ QWidget* AdhkarV2HomeScrollContent::pinnedCard(const AdhkarV2Category& category)
     card.title = adhkarV2CategoryLabel(category);
     card.icon = AdhkarV2Navigation::iconForCategory(category.id);
     card.count = isDailyGridId(category.id) ? m_controller.dailyGridDisplayCount(category.id) : category.itemCount;
-    card.unit = QStringLiteral("ذكر");
+    card.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
     const bool quranDuas = category.id == kQuranDuas;
     card.progress = quranDuas ? 0 : m_controller.categoryProgress(category.id);
     card.showProgress = !quranDuas;
@@ -276,29 +278,29 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
     QList<QWidget*> out;
     const auto tileFor = [&](const char* id, const char* subtitle) {
         if (const auto category = m_controller.categoryById(QString::fromLatin1(id)))
-            out << categoryTile(*category, QString::fromUtf8(subtitle));
+            out << categoryTile(*category, QCoreApplication::translate("AdhkarV2HomeScreen", subtitle));
     };
-    tileFor("cat_ruqya", "آيات وأدعية يُرقى بها");
+    tileFor("cat_ruqya", QT_TRANSLATE_NOOP("AdhkarV2HomeScreen", "آيات وأدعية يُرقى بها"));
     {
         AdhkarV2GridCard::Options tasbih;
-        tasbih.title = QStringLiteral("المسبّحة");
-        tasbih.subtitle = QStringLiteral("عدّاد للتسبيح");
+        tasbih.title = QCoreApplication::translate("AdhkarV2HomeScreen", "المسبّحة");
+        tasbih.subtitle = QCoreApplication::translate("AdhkarV2HomeScreen", "عدّاد للتسبيح");
         tasbih.icon = faSolid(0xF1CE);
-        tasbih.unit = QStringLiteral("ذكر");
+        tasbih.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
         tasbih.status = QString();
         tasbih.onTap = [this] { m_routes.named(this, AdhkarV2Routes::kTasbihRoute); };
         out << new AdhkarV2GridCard(std::move(tasbih));
     }
-    tileFor("cat_hajj_days", "من الإحرام إلى طواف الوداع");
-    tileFor("cat_ramadan_eid", "ليلة القدر والعيد وسننه");
+    tileFor("cat_hajj_days", QT_TRANSLATE_NOOP("AdhkarV2HomeScreen", "من الإحرام إلى طواف الوداع"));
+    tileFor("cat_ramadan_eid", QT_TRANSLATE_NOOP("AdhkarV2HomeScreen", "ليلة القدر والعيد وسننه"));
     {
         const int count = m_controller.customCollectionCount();
         AdhkarV2GridCard::Options mine;
-        mine.title = QStringLiteral("أذكاري");
-        mine.subtitle = QStringLiteral("مجموعاتك وأورادك الخاصة");
+        mine.title = QCoreApplication::translate("AdhkarV2HomeScreen", "أذكاري");
+        mine.subtitle = QCoreApplication::translate("AdhkarV2HomeScreen", "مجموعاتك وأورادك الخاصة");
         mine.icon = faRegular(0xF004);
         mine.count = count;
-        mine.unit = QStringLiteral("ذكر");
+        mine.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
         mine.status = adhkarV2CustomCollectionCountLabel(count);
         mine.onTap = [this] {
             if (m_routes.openMyCollections) m_routes.openMyCollections(this);
@@ -309,8 +311,8 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
         // The classic adhkar: the book's chapters by section, the saved
         // adhkar and their reader with its reading modes.
         AdhkarV2GridCard::Options classic;
-        classic.title = QStringLiteral("الأذكار والأدعية");
-        classic.subtitle = QStringLiteral("أبواب الكتاب والأذكار المحفوظة");
+        classic.title = QCoreApplication::translate("AdhkarV2HomeScreen", "الأذكار والأدعية");
+        classic.subtitle = QCoreApplication::translate("AdhkarV2HomeScreen", "أبواب الكتاب والأذكار المحفوظة");
         classic.icon = faSolid(0xF518);
         classic.onTap = [this] { m_routes.named(this, AdhkarV2Routes::kClassicAdhkarRoute); };
         out << new AdhkarV2GridCard(std::move(classic));
@@ -327,7 +329,7 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
                     : book.id == QLatin1String("adiyyat_anbiya") ? faSolid(0xF687)
                                                                  : faSolid(0xF518);
         card.count = book.duaCount;
-        card.unit = QStringLiteral("دعاء");
+        card.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "دعاء");
         card.onTap = [this, book] {
             AdhkarV2ReaderRequest request;
             request.title = book.title;
@@ -346,10 +348,11 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
         const AdhkarV2Collection collection = *it;
         const bool hundred = id == QLatin1String("harvello_100");
         AdhkarV2GridCard::Options card;
-        card.title = hundred ? QStringLiteral("مائة دعاء من الكتاب والسنة") : collection.titleAr;
+        card.title = hundred ? QCoreApplication::translate("AdhkarV2HomeScreen", "مائة دعاء من الكتاب والسنة")
+                             : collection.titleAr;
         card.icon = hundred ? faSolid(0xF0CB) : faSolid(0xF518);
         card.count = hundred ? 100 : 0;
-        card.unit = hundred ? QStringLiteral("دعاء") : QString();
+        card.unit = hundred ? QCoreApplication::translate("AdhkarV2HomeScreen", "دعاء") : QString();
         card.onTap = [this, collection, title = card.title] {
             adhkarV2OpenCollection(this, m_routes, m_controller, collection, title);
         };
@@ -378,8 +381,8 @@ void AdhkarV2HomeScrollContent::addQueryBlocks(QVBoxLayout* column) {
     const bool textHits = m_query.size() >= kMinTextQuery && !m_textHits.isEmpty();
     if (textHits) {
         column->addSpacing(6);
-        column->addWidget(heading(QStringLiteral("في نصوص الأذكار (") +
-                                      formatNumerals(QString::number(m_textHits.size())) + QStringLiteral(")"),
+        column->addWidget(heading(QCoreApplication::translate("AdhkarV2HomeScreen", "في نصوص الأذكار (%1)")
+                                      .arg(formatNumerals(QString::number(m_textHits.size()))),
                                   this));
         for (const AdhkarV2SearchRow& hit : m_textHits) {
             const QString title = AdhkarV2Navigation::publicCategoryTitleAr(hit.categoryId, hit.categoryTitle);
@@ -392,8 +395,8 @@ void AdhkarV2HomeScrollContent::addQueryBlocks(QVBoxLayout* column) {
         }
     }
     if (hits.isEmpty() && !textHits) {
-        auto* none =
-            label(QStringLiteral("لا شيء بهذا الاسم"), interfaceFont(14), AppColors::mutedText(this), Qt::AlignCenter);
+        auto* none = label(QCoreApplication::translate("AdhkarV2HomeScreen", "لا شيء بهذا الاسم"), interfaceFont(14),
+                           AppColors::mutedText(this), Qt::AlignCenter);
         none->setObjectName(QStringLiteral("adhkarV2NoMatch"));
         none->setContentsMargins(0, 40, 0, 0);
         column->addWidget(none);
@@ -418,13 +421,13 @@ AdhkarV2HomeScreen::AdhkarV2HomeScreen(AdhkarV2Controller& controller, AdhkarV2R
     m_error->setObjectName(QStringLiteral("adhkarV2HomeError"));
     auto* block = new QVBoxLayout(m_error);
     block->addStretch(1);
-    block->addWidget(label(QStringLiteral("تعذر تحميل الأذكار"), interfaceFont(17, 800), AppTheme::of(this).onSurface,
-                           Qt::AlignCenter));
-    block->addWidget(label(QStringLiteral("حدث خطأ أثناء فتح قاعدة بيانات الأذكار."), interfaceFont(14),
-                           AppColors::mutedText(this), Qt::AlignCenter));
+    block->addWidget(label(QCoreApplication::translate("AdhkarV2HomeScreen", "تعذر تحميل الأذكار"),
+                           interfaceFont(17, 800), AppTheme::of(this).onSurface, Qt::AlignCenter));
+    block->addWidget(label(QCoreApplication::translate("AdhkarV2HomeScreen", "حدث خطأ أثناء فتح قاعدة بيانات الأذكار."),
+                           interfaceFont(14), AppColors::mutedText(this), Qt::AlignCenter));
     block->addSpacing(12);
     AdaptiveButton::Options retryButton;
-    retryButton.label = QStringLiteral("إعادة المحاولة");
+    retryButton.label = QCoreApplication::translate("AdhkarV2HomeScreen", "إعادة المحاولة");
     retryButton.glyph = faSolid(0xF2F9);
     retryButton.onPressed = [this] { retry(); };
     auto* button = new AdaptiveButton(std::move(retryButton));

@@ -5,6 +5,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 
@@ -15,8 +16,8 @@ AdhkarV2ToolbarMenuButton::AdhkarV2ToolbarMenuButton(QList<AdhkarV2MenuAction> a
     setObjectName(QStringLiteral("adhkarV2ToolbarMenuButton"));
     m_button = new SolidChromeIconButton(
         faSolid(0xF141), [this] { openMenu(); }, size, size * 0.4, this);
-    m_button->setToolTip(QStringLiteral("المزيد"));
-    m_button->setAccessibleName(QStringLiteral("المزيد"));
+    m_button->setToolTip(QCoreApplication::translate("AdhkarV2MenuButton", "المزيد"));
+    m_button->setAccessibleName(QCoreApplication::translate("AdhkarV2MenuButton", "المزيد"));
     m_button->installEventFilter(this);
     setFixedSize(m_button->sizeHint());
 }

@@ -12,6 +12,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
@@ -26,26 +27,30 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_scaffold = new AdhkarV2FadingDetailScaffold(QStringLiteral("أذكاري"), {}, this);
+    m_scaffold = new AdhkarV2FadingDetailScaffold(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "أذكاري"),
+                                                  {}, this);
     page->addWidget(m_scaffold, 1);
     auto* lane = new AdhkarV2InsetColumn(12, 12, 30, 10);
     m_list = lane->column();
     m_scaffold->body()->addWidget(lane);
     m_empty = new AdhkarV2EmptyStateBlock(
-        faRegular(0xF004), QStringLiteral("أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق."));
+        faRegular(0xF004),
+        QCoreApplication::translate("AdhkarV2MyCollectionsScreen",
+                                    "أنشئ مجموعاتك الخاصة من الأذكار والأدعية المحفوظة في التطبيق."));
     m_scaffold->body()->addWidget(m_empty);
 
     m_bottom = new QWidget(this);
     auto* bottom = new QVBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 4, 0, 0);
     bottom->setSpacing(6);
-    m_hint = new QLabel(QStringLiteral("اسحب لليسار لحذف المجموعة"), m_bottom);
+    m_hint =
+        new QLabel(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "اسحب لليسار لحذف المجموعة"), m_bottom);
     m_hint->setObjectName(QStringLiteral("adhkarV2MyCollectionsHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setFont(adhkarReaderFont(13, QFont::DemiBold));
     bottom->addWidget(m_hint);
-    m_create =
-        adhkarV2PinnedProminentButton(QStringLiteral("مجموعة جديدة"), [this] { startDetached(createCollection()); });
+    m_create = adhkarV2PinnedProminentButton(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "مجموعة جديدة"),
+                                             [this] { startDetached(createCollection()); });
     m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
     m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
     bottom->addWidget(m_pinned);
@@ -89,10 +94,13 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
     m_empty->setVisible(!any);
     m_hint->setVisible(any);
     // The button names what it does now.
-    if (m_create->text() != (any ? QStringLiteral("مجموعة جديدة") : QStringLiteral("أنشئ مجموعة"))) {
+    if (m_create->text() != (any ? QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "مجموعة جديدة")
+                                 : QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "أنشئ مجموعة"))) {
         QWidget* old = m_pinned;
-        m_create = adhkarV2PinnedProminentButton(any ? QStringLiteral("مجموعة جديدة") : QStringLiteral("أنشئ مجموعة"),
-                                                 [this] { startDetached(createCollection()); });
+        m_create = adhkarV2PinnedProminentButton(
+            any ? QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "مجموعة جديدة")
+                : QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "أنشئ مجموعة"),
+            [this] { startDetached(createCollection()); });
         m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
         m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
         // The layout hands back the old widget's item, which is ours to free.
@@ -130,8 +138,8 @@ void AdhkarV2MyCollectionsScreen::setNameSheetOpen(bool open) {
 QCoro::Task<void> AdhkarV2MyCollectionsScreen::createCollection() {
     QPointer<AdhkarV2MyCollectionsScreen> self(this);
     setNameSheetOpen(true);
-    const std::optional<QString> name =
-        co_await showAdhkarV2CollectionNameSheet(this, m_controller, QStringLiteral("مجموعة جديدة"));
+    const std::optional<QString> name = co_await showAdhkarV2CollectionNameSheet(
+        this, m_controller, QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "مجموعة جديدة"));
     if (self) setNameSheetOpen(false);
     if (!name) co_return;
     AdhkarV2Controller& controller = m_controller;

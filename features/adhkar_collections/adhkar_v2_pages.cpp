@@ -15,6 +15,7 @@
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -56,10 +57,11 @@ void AdhkarV2Routes::reader(QWidget* from, const AdhkarV2ReaderRequest& request)
 
 // ----- parts and categories
 
-const QList<AdhkarV2TabPart>& adhkarV2TabParts() {
-    static const QList<AdhkarV2TabPart> parts{
-        {QStringLiteral("adhkar"), QStringLiteral("الأذكار"),
-         QStringLiteral("الصباح والمساء والصلاة والنوم وأحوال اليوم"), faSolid(0xF6C4),
+// Built on each call, so that the titles follow the interface language.
+QList<AdhkarV2TabPart> adhkarV2TabParts() {
+    return {
+        {QStringLiteral("adhkar"), QCoreApplication::translate("AdhkarV2Pages", "الأذكار"),
+         QCoreApplication::translate("AdhkarV2Pages", "الصباح والمساء والصلاة والنوم وأحوال اليوم"), faSolid(0xF6C4),
          ids({"cat_sabah",        "cat_masaa",    "cat_after_salah_daily",
               "cat_sleep",        "cat_wakeup",   "cat_wudu",
               "cat_duviz",        "cat_istiftah", "cat_ruku",
@@ -69,18 +71,18 @@ const QList<AdhkarV2TabPart>& adhkarV2TabParts() {
               "cat_clothing",     "cat_khala",    "cat_majlis",
               "cat_travel",       "cat_weather",  "cat_sneeze",
               "cat_praise",       "cat_misc"}),
-         QStringLiteral("ذكر")},
-        {QStringLiteral("dua"), QStringLiteral("الأدعية"), QStringLiteral("من القرآن والسنة، ولكل حال دعاؤها"),
-         faSolid(0xF684),
+         QCoreApplication::translate("AdhkarV2Pages", "ذكر")},
+        {QStringLiteral("dua"), QCoreApplication::translate("AdhkarV2Pages", "الأدعية"),
+         QCoreApplication::translate("AdhkarV2Pages", "من القرآن والسنة، ولكل حال دعاؤها"), faSolid(0xF684),
          ids({"cat_quran_duas", "cat_prophet_duas", "cat_hajj_duas", "cat_istighfar_dua", "cat_distress",
               "cat_sickness", "cat_istikhara", "cat_protection", "cat_social", "cat_family", "cat_dua_deceased",
               "cat_deceased", "cat_salaf_duas"}),
-         QStringLiteral("دعاء")},
-        {QStringLiteral("fadail"), QStringLiteral("الفضائل"),
-         QStringLiteral("فضل الذكر والصلاة على النبي، ومكة والمدينة"), faRegular(0xF005),
-         ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}), QStringLiteral("نص")},
+         QCoreApplication::translate("AdhkarV2Pages", "دعاء")},
+        {QStringLiteral("fadail"), QCoreApplication::translate("AdhkarV2Pages", "الفضائل"),
+         QCoreApplication::translate("AdhkarV2Pages", "فضل الذكر والصلاة على النبي، ومكة والمدينة"), faRegular(0xF005),
+         ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}),
+         QCoreApplication::translate("AdhkarV2Pages", "نص")},
     };
-    return parts;
 }
 
 QString adhkarV2CategoryLabel(const AdhkarV2Category& category) {

@@ -64,7 +64,7 @@ struct AdhkarV2TabPart {
 };
 
 // The three parts in tab order: adhkar, duas, virtues.
-const QList<AdhkarV2TabPart>& adhkarV2TabParts();
+QList<AdhkarV2TabPart> adhkarV2TabParts();
 
 // The title a category is shown under: the daily-grid title for a grid id,
 // else its public title.

@@ -13,6 +13,7 @@
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,8 +93,8 @@ QLabel* badge(const QString& text, bool accent, QWidget* parent) {
 }  // namespace
 
 QString adhkarV2IndexStateText(bool done, int doneCount, int target) {
-    if (done) return QStringLiteral("مكتمل ✓");
-    if (target <= 1) return QStringLiteral("غير مكتمل");
+    if (done) return QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "مكتمل ✓");
+    if (target <= 1) return QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "غير مكتمل");
     return formatNumerals(QStringLiteral("%1/%2").arg(doneCount).arg(target)) + QStringLiteral("×");
 }
 
@@ -115,7 +116,10 @@ AdhkarV2IndexEntryCard::AdhkarV2IndexEntryCard(Options options, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     for (const QString& b : badges())
-        row->addWidget(badge(b, b == QStringLiteral("الحالي") || (m_options.done && b == stateText()), face));
+        row->addWidget(badge(b,
+                             b == QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "الحالي") ||
+                                 (m_options.done && b == stateText()),
+                             face));
     row->addStretch(1);
     column->addLayout(row);
     QLabel* text = label(m_options.text, 17, QFont::Normal, face);
@@ -143,7 +147,7 @@ QString AdhkarV2IndexEntryCard::stateText() const {
 QStringList AdhkarV2IndexEntryCard::badges() const {
     QStringList out{formatNumerals(QStringLiteral("%1/%2").arg(m_options.number).arg(m_options.total))};
     if (!m_options.title.isEmpty()) out << m_options.title;
-    if (m_options.current) out << QStringLiteral("الحالي");
+    if (m_options.current) out << QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "الحالي");
     out << stateText();
     return out;
 }
@@ -223,11 +227,13 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     headerColumn->setContentsMargins(14, 12, 14, 14);
     headerColumn->setSpacing(10);
     auto* search = new AdhkarV2SearchField(
-        QStringLiteral("ابحث في ") + m_title, [this](const QString& q) { setQuery(q); }, header);
+        QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "ابحث في %1").arg(m_title),
+        [this](const QString& q) { setQuery(q); }, header);
     m_search = search->field();
     headerColumn->addWidget(search);
     auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(label(QStringLiteral("فهرس القراءة"), 14, QFont::Bold, header));
+    progressRow->addWidget(
+        label(QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "فهرس القراءة"), 14, QFont::Bold, header));
     progressRow->addStretch(1);
     m_count = label(QString(), 14, QFont::Bold, header);
     m_count->setObjectName(QStringLiteral("adhkarIndexCount"));
@@ -244,7 +250,8 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     headerColumn->addWidget(m_bar);
     column->addWidget(header);
 
-    m_hint = label(QStringLiteral("اسحب بطاقة يساراً لإزالتها من المجموعة"), 13, QFont::DemiBold, m_lane);
+    m_hint = label(QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "اسحب بطاقة يساراً لإزالتها من المجموعة"),
+                   13, QFont::DemiBold, m_lane);
     m_hint->setObjectName(QStringLiteral("adhkarIndexHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     setTextColour(m_hint, AppColors::mutedText(this));
@@ -321,7 +328,7 @@ AdhkarV2SwipeToDelete* AdhkarV2ReaderIndexScreen::swipeOf(AdhkarV2IndexEntryCard
 }
 
 void AdhkarV2ReaderIndexScreen::rebuild() {
-    m_count->setText(progressCount() + QStringLiteral(" مكتمل"));
+    m_count->setText(QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "%1 مكتمل").arg(progressCount()));
     m_bar->setValue(int(std::lround(progress() * 1000)));
     m_hint->setVisible(isManaging() && !m_entries.isEmpty());
     while (QLayoutItem* item = m_cards->takeAt(0)) {
@@ -332,8 +339,9 @@ void AdhkarV2ReaderIndexScreen::rebuild() {
         delete item;
     }
     const QList<Item> items = filtered();
-    m_message->setText(m_entries.isEmpty() ? QStringLiteral("لا توجد أذكار في هذه المجموعة")
-                                           : QStringLiteral("لا توجد نتائج"));
+    m_message->setText(m_entries.isEmpty()
+                           ? QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "لا توجد أذكار في هذه المجموعة")
+                           : QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "لا توجد نتائج"));
     m_message->setVisible(items.isEmpty());
     for (const Item& item : items) {
         AdhkarV2IndexEntryCard::Options o;

@@ -32,6 +32,7 @@
 #include "platform/wake_lock/wake_lock.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QEvent>
@@ -324,28 +325,35 @@ QList<AdhkarV2MenuAction> AdhkarV2ReaderScreen::menuActions() const {
             actions << AdhkarV2MenuAction{QStringLiteral("share:") + items[i].value, items[i].label, items[i].icon,
                                           false, symbols.value(i)};
         if (isPureProse())
-            actions << AdhkarV2MenuAction{QStringLiteral("plain"), QStringLiteral("مشاركة النص دون تشكيل"),
+            actions << AdhkarV2MenuAction{QStringLiteral("plain"),
+                                          QCoreApplication::translate("AdhkarV2ReaderScreen", "مشاركة النص دون تشكيل"),
                                           faSolid(0xF031), false, QStringLiteral("textformat")};
     }
     if (!isPersonal() && m_request.categoryId && !m_request.categoryId->isEmpty()) {
         const bool pinned = m_controller.isPinnedCategory(*m_request.categoryId);
         actions << AdhkarV2MenuAction{QStringLiteral("pin"),
-                                      pinned ? QStringLiteral("إزالة الحفظ") : QStringLiteral("حفظ"),
+                                      pinned ? QCoreApplication::translate("AdhkarV2ReaderScreen", "إزالة الحفظ")
+                                             : QCoreApplication::translate("AdhkarV2ReaderScreen", "حفظ"),
                                       pinned ? faSolid(0xF02E) : faRegular(0xF02E), false,
                                       pinned ? QStringLiteral("bookmark.slash") : QStringLiteral("bookmark")};
     }
     if (count() > 1)
-        actions << AdhkarV2MenuAction{QStringLiteral("index"), QStringLiteral("عرض كل الأذكار"), faSolid(0xF0CA), false,
-                                      QStringLiteral("list.bullet")};
+        actions << AdhkarV2MenuAction{QStringLiteral("index"),
+                                      QCoreApplication::translate("AdhkarV2ReaderScreen", "عرض كل الأذكار"),
+                                      faSolid(0xF0CA), false, QStringLiteral("list.bullet")};
     if (isPersonal()) {
-        actions << AdhkarV2MenuAction{QStringLiteral("add"), QStringLiteral("أضف أذكارًا"), faSolid(0xF055), false,
-                                      QStringLiteral("plus.circle")}
-                << AdhkarV2MenuAction{QStringLiteral("rename"), QStringLiteral("إعادة تسمية"), faSolid(0xF304), false,
-                                      QStringLiteral("pencil")}
-                << AdhkarV2MenuAction{QStringLiteral("manage"), QStringLiteral("إدارة الأذكار"), faSolid(0xF03A), false,
-                                      QStringLiteral("list.bullet")}
-                << AdhkarV2MenuAction{QStringLiteral("delete"), QStringLiteral("حذف المجموعة"), faSolid(0xF1F8), true,
-                                      QStringLiteral("trash")};
+        actions << AdhkarV2MenuAction{QStringLiteral("add"),
+                                      QCoreApplication::translate("AdhkarV2ReaderScreen", "أضف أذكارًا"),
+                                      faSolid(0xF055), false, QStringLiteral("plus.circle")}
+                << AdhkarV2MenuAction{QStringLiteral("rename"),
+                                      QCoreApplication::translate("AdhkarV2ReaderScreen", "إعادة تسمية"),
+                                      faSolid(0xF304), false, QStringLiteral("pencil")}
+                << AdhkarV2MenuAction{QStringLiteral("manage"),
+                                      QCoreApplication::translate("AdhkarV2ReaderScreen", "إدارة الأذكار"),
+                                      faSolid(0xF03A), false, QStringLiteral("list.bullet")}
+                << AdhkarV2MenuAction{QStringLiteral("delete"),
+                                      QCoreApplication::translate("AdhkarV2ReaderScreen", "حذف المجموعة"),
+                                      faSolid(0xF1F8), true, QStringLiteral("trash")};
     }
     return actions;
 }
@@ -414,14 +422,15 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     if (m_entries.isEmpty()) {
         if (isPersonal()) {
             if (!m_personalEmpty) {
-                m_personalEmpty =
-                    new AdhkarV2EmptyStateBlock(faSolid(0xF5FD), QStringLiteral("لا توجد أذكار في هذه المجموعة بعد"),
-                                                QStringLiteral("أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا"));
+                m_personalEmpty = new AdhkarV2EmptyStateBlock(
+                    faSolid(0xF5FD),
+                    QCoreApplication::translate("AdhkarV2ReaderScreen", "لا توجد أذكار في هذه المجموعة بعد"),
+                    QCoreApplication::translate("AdhkarV2ReaderScreen", "أضف أذكارًا من التطبيق أو اكتب ذكرًا مخصصًا"));
                 m_body->addWidget(m_personalEmpty);
             }
             if (!m_addBar) {
                 m_addBar = new AdhkarV2PinnedBottomBar(
-                    adhkarV2PinnedProminentButton(QStringLiteral("أضف أذكارًا"),
+                    adhkarV2PinnedProminentButton(QCoreApplication::translate("AdhkarV2ReaderScreen", "أضف أذكارًا"),
                                                   [this] { handleMenuAction(QStringLiteral("add")); }),
                     16, 0, m_bottom);
                 m_addBar->setObjectName(QStringLiteral("adhkarV2PersonalAddBar"));
@@ -429,7 +438,7 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
             }
             showBody(m_personalEmpty, m_addBar);
         } else {
-            m_empty->setText(QStringLiteral("لا توجد أذكار في هذا الورد"));
+            m_empty->setText(QCoreApplication::translate("AdhkarV2ReaderScreen", "لا توجد أذكار في هذا الورد"));
             showBody(m_empty, nullptr);
         }
         return;
@@ -664,8 +673,8 @@ QCoro::Task<void> AdhkarV2ReaderScreen::renameFlow() {
     AdhkarV2Controller& controller = m_controller;
     const QString collectionId = m_request.personalCollection->collectionId;
     const QString name = m_title;
-    const std::optional<QString> chosen =
-        co_await showAdhkarV2CollectionNameSheet(this, controller, QStringLiteral("إعادة تسمية"), name, collectionId);
+    const std::optional<QString> chosen = co_await showAdhkarV2CollectionNameSheet(
+        this, controller, QCoreApplication::translate("AdhkarV2ReaderScreen", "إعادة تسمية"), name, collectionId);
     if (!chosen || !self) co_return;
     // A refused name leaves the title as it was after the reload.
     co_await controller.renameCustomCollection(collectionId, *chosen);
@@ -792,7 +801,7 @@ AdhkarV2CategoryReaderScreen::AdhkarV2CategoryReaderScreen(const QVariant& argum
         return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
     };
     m_categoryId = text("categoryId").value_or(QString());
-    m_title = text("title").value_or(QStringLiteral("الأذكار"));
+    m_title = text("title").value_or(QCoreApplication::translate("AdhkarV2ReaderScreen", "الأذكار"));
     m_entryKey = text("entryKey");
     m_collectionId = text("collectionId");
     m_collectionTitle = text("collectionTitleAr");
@@ -820,7 +829,8 @@ void AdhkarV2CategoryReaderScreen::showEmpty() {
     title->setAlignment(Qt::AlignCenter);
     title->setObjectName(QStringLiteral("adhkarV2CategoryEmptyTitle"));
     column->addWidget(new GradientToolbar(new GlassBackButton({}, 42), title, {}, 56, m_emptyPage));
-    QLabel* message = centredMessage(QStringLiteral("لا توجد أذكار متاحة في هذه الفئة بعد"), m_emptyPage);
+    QLabel* message = centredMessage(
+        QCoreApplication::translate("AdhkarV2ReaderScreen", "لا توجد أذكار متاحة في هذه الفئة بعد"), m_emptyPage);
     message->setObjectName(QStringLiteral("adhkarV2CategoryEmpty"));
     column->addWidget(message, 1);
     layout()->addWidget(m_emptyPage);
@@ -892,6 +902,7 @@ QCoro::Task<void> openPersonalCollectionReader(QWidget* from, AdhkarV2Controller
 
 QWidget* makeAdhkarV2Reader(const AdhkarV2ReaderRequest& request, AdhkarV2Controller* controller,
                             AdhkarV2Routes routes) {
-    if (!controller) return centredMessage(QStringLiteral("تعذر تحميل الأذكار"), nullptr);
+    if (!controller)
+        return centredMessage(QCoreApplication::translate("AdhkarV2ReaderScreen", "تعذر تحميل الأذكار"), nullptr);
     return new AdhkarV2ReaderScreen(request, *controller, std::move(routes));
 }

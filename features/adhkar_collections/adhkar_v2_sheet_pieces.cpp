@@ -18,6 +18,7 @@
 #include "ui/widgets/pasting_plain_text_edit.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,7 +224,8 @@ void AdhkarV2AzkariCollectionPickRow::paintEvent(QPaintEvent*) {
 }
 
 QString adhkarV2CollectionSizeLine(int count) {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" ذكر") : QStringLiteral(" أذكار"));
+    return count == 1 ? QCoreApplication::translate("AdhkarV2SheetPieces", "%1 ذكر").arg(count)
+                      : QCoreApplication::translate("AdhkarV2SheetPieces", "%1 أذكار").arg(count);
 }
 
 namespace {
@@ -241,8 +243,9 @@ public:
         column->setSpacing(12);
         column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
         column->addWidget(sheetTitle(title, this));
-        m_field = new AdhkarV2SheetField(QStringLiteral("اسم المجموعة"), QStringLiteral("مثال: ورد المساء المختار"), 80,
-                                         1, 1, name, this);
+        m_field = new AdhkarV2SheetField(QCoreApplication::translate("AdhkarV2SheetPieces", "اسم المجموعة"),
+                                         QCoreApplication::translate("AdhkarV2SheetPieces", "مثال: ورد المساء المختار"),
+                                         80, 1, 1, name, this);
         column->addWidget(m_field);
         column->addStretch(1);
         auto* buttons = new QWidget;
@@ -250,9 +253,10 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
         row->addWidget(footerButton(
-            QStringLiteral("إلغاء"), false, [this] { SmoothDraggableSheet::close(this); }, buttons));
+            QCoreApplication::translate("AdhkarV2SheetPieces", "إلغاء"), false,
+            [this] { SmoothDraggableSheet::close(this); }, buttons));
         row->addWidget(footerButton(
-            QStringLiteral("حفظ"), true, [this] { submit(); }, buttons));
+            QCoreApplication::translate("AdhkarV2SheetPieces", "حفظ"), true, [this] { submit(); }, buttons));
         column->addWidget(new AdhkarV2SheetActionFooter(buttons, 0, this));
         if (auto* line = qobject_cast<QLineEdit*>(m_field->editor()))
             QObject::connect(line, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -263,10 +267,13 @@ public:
         // An error shows until the next press.
         m_field->setError({});
         const QString name = m_field->text().trimmed();
-        if (name.isEmpty()) return m_field->setError(QStringLiteral("أدخل اسم المجموعة"));
-        if (name.size() > 80) return m_field->setError(QStringLiteral("الاسم طويل جدًا"));
+        if (name.isEmpty())
+            return m_field->setError(QCoreApplication::translate("AdhkarV2SheetPieces", "أدخل اسم المجموعة"));
+        if (name.size() > 80)
+            return m_field->setError(QCoreApplication::translate("AdhkarV2SheetPieces", "الاسم طويل جدًا"));
         if (m_controller.isCustomCollectionNameTaken(name, m_exclude))
-            return m_field->setError(QStringLiteral("لديك مجموعة بهذا الاسم بالفعل"));
+            return m_field->setError(
+                QCoreApplication::translate("AdhkarV2SheetPieces", "لديك مجموعة بهذا الاسم بالفعل"));
         SmoothDraggableSheet::close(this, name);
     }
 
@@ -287,7 +294,7 @@ public:
         column->setContentsMargins(20, 10, 20, 8);
         column->setSpacing(12);
         column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
-        column->addWidget(sheetTitle(QStringLiteral("حفظ في أذكاري"), this));
+        column->addWidget(sheetTitle(QCoreApplication::translate("AdhkarV2SheetPieces", "حفظ في أذكاري"), this));
         if (!entryTitle.isEmpty()) {
             auto* line = new QLabel(this);
             line->setFont(adhkarReaderFont(14, QFont::Normal));
@@ -298,7 +305,7 @@ public:
             column->addWidget(line);
         }
         AdaptiveButton::Options create;
-        create.label = QStringLiteral("مجموعة جديدة");
+        create.label = QCoreApplication::translate("AdhkarV2SheetPieces", "مجموعة جديدة");
         create.glyph = faSolid(0xF067);
         create.onPressed = [this] { startDetached(createAndSelect()); };
         auto* createButton = new AdaptiveButton(create, this);
@@ -312,10 +319,11 @@ public:
         auto* stack = new QVBoxLayout(buttons);
         stack->setContentsMargins(0, 0, 0, 0);
         m_save = footerButton(
-            QStringLiteral("حفظ"), true, [this] { startDetached(apply()); }, buttons);
+            QCoreApplication::translate("AdhkarV2SheetPieces", "حفظ"), true, [this] { startDetached(apply()); },
+            buttons);
         m_save->setObjectName(QStringLiteral("adhkarV2SaveToCollections"));
         // While saving the button reads so and takes no tap.
-        m_saving = footerButton(QStringLiteral("جاري الحفظ…"), true, {}, buttons);
+        m_saving = footerButton(QCoreApplication::translate("AdhkarV2SheetPieces", "جاري الحفظ…"), true, {}, buttons);
         m_saving->hide();
         stack->addWidget(m_save);
         stack->addWidget(m_saving);
@@ -359,8 +367,8 @@ public:
                 if (self) self->m_footer->show();
             }
         } clear{self};
-        const std::optional<QString> name =
-            co_await showAdhkarV2CollectionNameSheet(this, m_controller, QStringLiteral("مجموعة جديدة"));
+        const std::optional<QString> name = co_await showAdhkarV2CollectionNameSheet(
+            this, m_controller, QCoreApplication::translate("AdhkarV2SheetPieces", "مجموعة جديدة"));
         if (!self || !name) co_return;
         const auto created = co_await m_controller.createCustomCollection(*name);
         if (!self || !created) co_return;
@@ -386,7 +394,8 @@ private:
         }
         const QList<AdhkarV2CustomCollection> collections = m_controller.customCollections.value();
         if (collections.isEmpty()) {
-            auto* empty = new QLabel(QStringLiteral("أنشئ مجموعة أولًا ثم احفظ هذا الذكر فيها."), this);
+            auto* empty = new QLabel(
+                QCoreApplication::translate("AdhkarV2SheetPieces", "أنشئ مجموعة أولًا ثم احفظ هذا الذكر فيها."), this);
             empty->setAlignment(Qt::AlignCenter);
             empty->setWordWrap(true);
             empty->setFont(adhkarReaderFont(14, QFont::Normal));
@@ -431,25 +440,29 @@ public:
         column->setContentsMargins(20, 10, 20, 8);
         column->setSpacing(12);
         column->addWidget(adhkarV2SheetHandle(this), 0, Qt::AlignHCenter);
-        column->addWidget(sheetTitle(QStringLiteral("أضف ذكرًا أو دعاءً"), this));
-        auto* lead = new QLabel(QStringLiteral("اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة."), this);
+        column->addWidget(sheetTitle(QCoreApplication::translate("AdhkarV2SheetPieces", "أضف ذكرًا أو دعاءً"), this));
+        auto* lead = new QLabel(
+            QCoreApplication::translate("AdhkarV2SheetPieces", "اكتب ذكرك أو دعاءك الخاص وأضفه إلى هذه المجموعة."),
+            this);
         lead->setFont(adhkarReaderFont(14, QFont::Normal));
         lead->setAlignment(Qt::AlignCenter);
         lead->setWordWrap(true);
         column->addWidget(lead);
-        m_title = new AdhkarV2SheetField(QStringLiteral("العنوان (اختياري)"), QStringLiteral("مثال: دعاء قبل النوم"),
+        m_title = new AdhkarV2SheetField(QCoreApplication::translate("AdhkarV2SheetPieces", "العنوان (اختياري)"),
+                                         QCoreApplication::translate("AdhkarV2SheetPieces", "مثال: دعاء قبل النوم"),
                                          kAdhkarV2DuaTitleMax, 1, 1, {}, this);
         m_title->setObjectName(QStringLiteral("adhkarV2DuaTitleField"));
         column->addWidget(m_title);
-        m_text =
-            new AdhkarV2SheetField(QStringLiteral("نص الذكر أو الدعاء"), QStringLiteral("اكتب الذكر أو الدعاء هنا…"),
-                                   kAdhkarV2DuaTextMax, 5, 10, {}, this);
+        m_text = new AdhkarV2SheetField(QCoreApplication::translate("AdhkarV2SheetPieces", "نص الذكر أو الدعاء"),
+                                        QCoreApplication::translate("AdhkarV2SheetPieces", "اكتب الذكر أو الدعاء هنا…"),
+                                        kAdhkarV2DuaTextMax, 5, 10, {}, this);
         m_text->setObjectName(QStringLiteral("adhkarV2DuaTextField"));
         column->addWidget(m_text);
         auto* showRow = new QWidget(this);
         auto* row = new QHBoxLayout(showRow);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* showLabel = new QLabel(QStringLiteral("إظهار العنوان في القراءة"), showRow);
+        auto* showLabel =
+            new QLabel(QCoreApplication::translate("AdhkarV2SheetPieces", "إظهار العنوان في القراءة"), showRow);
         showLabel->setFont(adhkarReaderFont(15, QFont::Normal));
         row->addWidget(showLabel, 1);
         m_showTitle = new AdaptiveSwitch({.value = true, .onChanged = [this](bool on) { m_show = on; }}, showRow);
@@ -462,16 +475,18 @@ public:
         footer->setContentsMargins(0, 0, 0, 0);
         footer->setSpacing(10);
         footer->addWidget(footerButton(
-            QStringLiteral("إلغاء"), false,
+            QCoreApplication::translate("AdhkarV2SheetPieces", "إلغاء"), false,
             [this] {
                 if (!m_saving) SmoothDraggableSheet::close(this);
             },
             buttons));
         m_save = footerButton(
-            QStringLiteral("حفظ"), true, [this] { startDetached(submit()); }, buttons);
+            QCoreApplication::translate("AdhkarV2SheetPieces", "حفظ"), true, [this] { startDetached(submit()); },
+            buttons);
         m_save->setObjectName(QStringLiteral("adhkarV2DuaSave"));
         footer->addWidget(m_save);
-        m_savingButton = footerButton(QStringLiteral("جاري الحفظ…"), true, {}, buttons);
+        m_savingButton =
+            footerButton(QCoreApplication::translate("AdhkarV2SheetPieces", "جاري الحفظ…"), true, {}, buttons);
         m_savingButton->hide();
         footer->addWidget(m_savingButton);
         column->addWidget(new AdhkarV2SheetActionFooter(buttons, 0, this));
@@ -482,11 +497,11 @@ public:
         if (m_saving) co_return;
         const QString text = m_text->text().trimmed();
         if (text.isEmpty()) {
-            m_text->setError(QStringLiteral("أدخل نص الذكر أو الدعاء"));
+            m_text->setError(QCoreApplication::translate("AdhkarV2SheetPieces", "أدخل نص الذكر أو الدعاء"));
             co_return;
         }
         if (text.size() > kAdhkarV2DuaTextMax) {
-            m_text->setError(QStringLiteral("النص طويل جدًا"));
+            m_text->setError(QCoreApplication::translate("AdhkarV2SheetPieces", "النص طويل جدًا"));
             co_return;
         }
         m_text->setError({});
@@ -507,7 +522,7 @@ public:
             co_return;
         }
         // The user's text stays for another try.
-        m_text->setError(QStringLiteral("تعذّر الحفظ"));
+        m_text->setError(QCoreApplication::translate("AdhkarV2SheetPieces", "تعذّر الحفظ"));
     }
 
 private:
@@ -568,11 +583,12 @@ QCoro::Task<bool> showAdhkarV2AddCustomDuaSheet(QWidget* context, AdhkarV2Contro
 
 QCoro::Task<bool> showAdhkarV2DeleteCollectionConfirm(QWidget* context, QString name) {
     QList<AdaptiveAlertAction> actions;
-    actions.append(AdaptiveAlertAction{QStringLiteral("إلغاء"), false});
-    actions.append(AdaptiveAlertAction{QStringLiteral("حذف"), true});
-    QString message = QStringLiteral("هل تريد حذف «") + name + QStringLiteral("»؟");
+    actions.append(AdaptiveAlertAction{QCoreApplication::translate("AdhkarV2SheetPieces", "إلغاء"), false});
+    actions.append(AdaptiveAlertAction{QCoreApplication::translate("AdhkarV2SheetPieces", "حذف"), true});
+    QString message = QCoreApplication::translate("AdhkarV2SheetPieces", "هل تريد حذف «%1»؟").arg(name);
     QCoro::Task<std::optional<int>> alert =
-        showAdaptiveAlert(context, QStringLiteral("حذف المجموعة"), std::move(message), std::move(actions));
+        showAdaptiveAlert(context, QCoreApplication::translate("AdhkarV2SheetPieces", "حذف المجموعة"),
+                          std::move(message), std::move(actions));
     const std::optional<int> chosen = co_await std::move(alert);
     co_return chosen == 1;
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_reader_style.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,11 +25,12 @@ QList<std::pair<QString, QString>> adhkarSourceBlocks(const QString& benefit, co
                                                       const QString& citation) {
     QList<std::pair<QString, QString>> blocks;
     const auto add = [&](const char* heading, const QString& text) {
-        if (!text.trimmed().isEmpty()) blocks.append({QString::fromUtf8(heading), text.trimmed()});
+        if (!text.trimmed().isEmpty())
+            blocks.append({QCoreApplication::translate("AdhkarV2SourceSheet", heading), text.trimmed()});
     };
-    add("رواه", citation);
-    add("الموضع", reference);
-    add("فضله", benefit);
+    add(QT_TRANSLATE_NOOP("AdhkarV2SourceSheet", "رواه"), citation);
+    add(QT_TRANSLATE_NOOP("AdhkarV2SourceSheet", "الموضع"), reference);
+    add(QT_TRANSLATE_NOOP("AdhkarV2SourceSheet", "فضله"), benefit);
     return blocks;
 }
 
@@ -55,11 +57,12 @@ QWidget* sourceSheetContent(const QList<std::pair<QString, QString>>& blocks) {
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(20, 8, 20, 24);
     column->setSpacing(14);
-    QLabel* title = line(QStringLiteral("المصدر"), 18, QFont::Black, false, root);
+    QLabel* title = line(QCoreApplication::translate("AdhkarV2SourceSheet", "المصدر"), 18, QFont::Black, false, root);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (blocks.isEmpty()) {
-        QLabel* none = line(QStringLiteral("لا مصدر مسجّل لهذا الذكر"), 15, QFont::DemiBold, true, root);
+        QLabel* none = line(QCoreApplication::translate("AdhkarV2SourceSheet", "لا مصدر مسجّل لهذا الذكر"), 15,
+                            QFont::DemiBold, true, root);
         none->setObjectName(QStringLiteral("adhkarSourceNone"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);

@@ -10,6 +10,7 @@
 #include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -290,8 +291,8 @@ AdhkarV2DiscoveryToolbox::AdhkarV2DiscoveryToolbox(Options options, QWidget* par
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("toolboxClear"));
     m_clear->setAutoRaise(true);
-    m_clear->setToolTip(QStringLiteral("مسح"));
-    m_clear->setAccessibleName(QStringLiteral("مسح"));
+    m_clear->setToolTip(QCoreApplication::translate("AdhkarV2Toolbox", "مسح"));
+    m_clear->setAccessibleName(QCoreApplication::translate("AdhkarV2Toolbox", "مسح"));
     m_clear->setFixedSize(28, 28);
     m_clear->setCursor(Qt::PointingHandCursor);
     auto* x = new FaIcon(faSolid(0xF00D), 13, AppColors::mutedText(parent ? parent : this), m_clear);

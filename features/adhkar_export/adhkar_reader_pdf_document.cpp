@@ -5,22 +5,28 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 std::optional<AdhkarReaderPdfEntry> AdhkarReaderPdfExportContext::currentEntry() const {
     if (entries.isEmpty()) return std::nullopt;
     return entries.at(std::clamp(currentIndex, 0, int(entries.size()) - 1));
 }
 
-QString AdhkarReaderPdfExportContext::sessionOptionLabel() const { return QStringLiteral("كل ") + title; }
+QString AdhkarReaderPdfExportContext::sessionOptionLabel() const {
+    return QCoreApplication::translate("AdhkarReaderPdfScopeSheet", "كل %1").arg(title);
+}
 
 QString AdhkarReaderPdfExportContext::fullBookLabel() const {
     const QString name = collectionTitle.value_or(QString()).trimmed();
-    if (name.isEmpty()) return QStringLiteral("الكتاب كاملًا");
-    return QStringLiteral("الكتاب كاملًا: ") + name;
+    if (name.isEmpty()) return QCoreApplication::translate("AdhkarReaderPdfScopeSheet", "الكتاب كاملًا");
+    return QCoreApplication::translate("AdhkarReaderPdfScopeSheet", "الكتاب كاملًا: %1").arg(name);
 }
 
 QList<AdhkarPdfScopeOption> adhkarPdfScopeOptions(const AdhkarReaderPdfExportContext& context) {
     QList<AdhkarPdfScopeOption> options;
-    if (context.currentEntry()) options.push_back({AdhkarReaderPdfScope::current, QStringLiteral("الذكر الحالي")});
+    if (context.currentEntry())
+        options.push_back(
+            {AdhkarReaderPdfScope::current, QCoreApplication::translate("AdhkarReaderPdfScopeSheet", "الذكر الحالي")});
     if (context.entries.size() >= 2) options.push_back({AdhkarReaderPdfScope::session, context.sessionOptionLabel()});
     if (!context.isCustomCollection && context.collectionId && context.collectionEntryCount &&
         context.entries.size() < *context.collectionEntryCount)

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,7 +72,7 @@ AdhkarPdfScopePicker::AdhkarPdfScopePicker(const QList<AdhkarPdfScopeOption>& op
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 20);
     layout->setSpacing(10);
-    auto* heading = new QLabel(QStringLiteral("مشاركة PDF"), this);
+    auto* heading = new QLabel(QCoreApplication::translate("AdhkarReaderPdfScopeSheet", "مشاركة PDF"), this);
     heading->setObjectName(QStringLiteral("adhkar-pdf-heading"));
     heading->setFont(interfaceFont(19, QFont::Bold));
     heading->setAlignment(Qt::AlignCenter);

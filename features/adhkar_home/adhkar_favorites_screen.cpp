@@ -128,7 +128,7 @@ AdhkarFavoritesScreen::~AdhkarFavoritesScreen() = default;
 
 QString AdhkarFavoritesScreen::repetitionsLabel(int count) {
     if (count < 2) return QCoreApplication::translate("AdhkarFavoritesScreen", "مرة واحدة");
-    return formatNumerals(QString::number(count)) + QStringLiteral(" مرات");
+    return QCoreApplication::translate("AdhkarFavoritesScreen", "%1 مرات").arg(formatNumerals(QString::number(count)));
 }
 
 void AdhkarFavoritesScreen::rebuild() {

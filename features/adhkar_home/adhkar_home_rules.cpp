@@ -53,7 +53,8 @@ QColor cardAccent(int index) {
 }
 
 QString countNoun(const DhikrCategory& category) {
-    return category.slug.startsWith(QLatin1String("dua_")) ? QStringLiteral("دعاء") : QStringLiteral("ذكر");
+    return category.slug.startsWith(QLatin1String("dua_")) ? QCoreApplication::translate("AdhkarHomeRules", "دعاء")
+                                                           : QCoreApplication::translate("AdhkarHomeRules", "ذكر");
 }
 
 QString countLabel(int itemCount, const QString& noun) {
@@ -129,9 +130,9 @@ std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& c
     s.resume = activeCategoryId && *activeCategoryId == chosen->id && r > 0 && r < 0.999;
     s.statusLine =
         s.completed > 0
-            ? formatNumerals(QString::number(s.completed) + QStringLiteral(" من ") + QString::number(s.mains) +
-                             QStringLiteral(" أوراد مكتملة"))
-            : formatNumerals(QStringLiteral("ابدأ أول ورد من ") + QString::number(s.mains) + QStringLiteral(" أوراد"));
+            ? formatNumerals(
+                  QCoreApplication::translate("AdhkarHomeRules", "%1 من %2 أوراد مكتملة").arg(s.completed).arg(s.mains))
+            : formatNumerals(QCoreApplication::translate("AdhkarHomeRules", "ابدأ أول ورد من %1 أوراد").arg(s.mains));
     s.leadLine = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع من حيث توقفت")
                           : QCoreApplication::translate("AdhkarHomeRules", "الورد المقترح الآن");
     s.pill = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع")

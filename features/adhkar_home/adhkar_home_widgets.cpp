@@ -326,8 +326,9 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
     text(p, QRectF(words.left(), words.top(), words.width(), 24), m_category.nameAr, adhkarHomeFont(17, 800),
          theme.onSurface);
     text(p, QRectF(words.left(), words.top() + 24, words.width(), 20),
-         formatNumerals(QString::number(m_category.itemCount)) + QStringLiteral(" دعاء"), adhkarHomeFont(13, 500),
-         theme.mutedText);
+         QCoreApplication::translate("AdhkarHomeWidgets", "%1 دعاء")
+             .arg(formatNumerals(QString::number(m_category.itemCount))),
+         adhkarHomeFont(13, 500), theme.mutedText);
     FaIcon::paint(p, QRectF(r.left(), r.top() + 16, 12, 12), faSolid(0xF053), 10, theme.mutedText);
     bar(p, QRectF(r.left(), r.bottom() - 3, r.width(), 3), m_progress, tone(),
         fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
@@ -344,7 +345,8 @@ AdhkarMoreCategoriesEntryCard::AdhkarMoreCategoriesEntryCard(int count, std::fun
 }
 
 QString AdhkarMoreCategoriesEntryCard::countText() const {
-    return formatNumerals(QString::number(m_count)) + QStringLiteral(" فئة إضافية");
+    return QCoreApplication::translate("AdhkarHomeWidgets", "%1 فئة إضافية")
+        .arg(formatNumerals(QString::number(m_count)));
 }
 
 void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "ui/widgets/cards/home_card.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -128,19 +129,24 @@ const QList<AsmaRevelationCitation>& asmaHadithCitations() {
 }
 
 QWidget* asmaAboutContent(QColor textColor, bool dark) {
-    static const QStringList paragraphs = {
-        QStringLiteral(
+    // Looked up on each build of the page, so that they follow the interface language.
+    const QStringList paragraphs = {
+        QCoreApplication::translate(
+            "AsmaHusnaSources",
             "الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص شرعي صريح "
             "يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم "
             "والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع "
             "التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين."),
-        QStringLiteral(
+        QCoreApplication::translate(
+            "AsmaHusnaSources",
             "أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى "
             "الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من "
             "أحصى 99 اسمًا منها دخل الجنة."),
-        QStringLiteral("كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه "
-                       "ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، "
-                       "المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين."),
+        QCoreApplication::translate(
+            "AsmaHusnaSources",
+            "كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه "
+            "ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، "
+            "المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين."),
     };
     static const QStringList references = {
         QStringLiteral("القواعد المثلى في صفات الله وأسمائه الحسنى، لمحمد بن صالح العثيمين."),
@@ -156,7 +162,7 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
         column->addWidget(asmaText(paragraphs[i], 16, 400, body, std::nullopt, Qt::AlignLeading, 1.75));
     }
     column->addSpacing(12);
-    column->addWidget(asmaText(QStringLiteral("من المصادر:"), 16, 700, body));
+    column->addWidget(asmaText(QCoreApplication::translate("AsmaHusnaSources", "من المصادر:"), 16, 700, body));
     column->addSpacing(8);
     for (const QString& reference : references) {
         column->addWidget(
@@ -164,9 +170,11 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
         column->addSpacing(8);
     }
     column->addSpacing(16);
-    auto* note = asmaText(
-        QStringLiteral("إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة."),
-        15, 400, withOpacity(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
+    auto* note =
+        asmaText(QCoreApplication::translate(
+                     "AsmaHusnaSources",
+                     "إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، لن يتم الرد على الملاحظات العامة."),
+                 15, 400, withOpacity(textColor, dark ? 0.78 : 0.72), std::nullopt, Qt::AlignLeading, 1.65);
     column->addWidget(new TintedBox(withOpacity(textColor, dark ? 0.10 : 0.06), 12, note, 16));
     // A taller place than the text leaves the room below it.
     column->addStretch(1);
@@ -181,10 +189,11 @@ QWidget* asmaQuranSourcesView(QWidget* context) {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(0);
-    auto* intro =
-        asmaText(QStringLiteral("ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة "
-                                "في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:"),
-                 15, 600, AppTheme::of(context).onSurface);
+    auto* intro = asmaText(
+        QCoreApplication::translate("AsmaHusnaSources",
+                                    "ورد ذكر الأسماء الحسنى وصفات الله العلى في القرآن في مواطن كثيرة؛ منها آيات صريحة "
+                                    "في الدعاء بها، وآيات تعدّد أسماء من أسمائه تعالى:"),
+        15, 600, AppTheme::of(context).onSurface);
     column->addWidget(new TintedBox(withOpacity(accent, 0.12), 12, iconLine(faSolid(0xF687), accent, intro), 14));
     column->addSpacing(16);
     const auto& verses = asmaVerseCitations();
@@ -194,12 +203,14 @@ QWidget* asmaQuranSourcesView(QWidget* context) {
     }
     column->addSpacing(24);
     column->addWidget(iconLine(faSolid(0xF678), accent,
-                               asmaText(QStringLiteral("في السنة النبوية"), 17, 800, AppTheme::of(context).onSurface)));
+                               asmaText(QCoreApplication::translate("AsmaHusnaSources", "في السنة النبوية"), 17, 800,
+                                        AppTheme::of(context).onSurface)));
     column->addSpacing(8);
-    column->addWidget(
-        asmaText(QStringLiteral("ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما "
-                                "روي في ذلك:"),
-                 15, 400, AppColors::mutedTextFor(dark)));
+    column->addWidget(asmaText(
+        QCoreApplication::translate("AsmaHusnaSources",
+                                    "ورد في السنة النبوية بيانٌ لعدد الأسماء، وفضل من أحصاها وعمل بها، ومن أبرز ما "
+                                    "روي في ذلك:"),
+        15, 400, AppColors::mutedTextFor(dark)));
     column->addSpacing(16);
     const auto& hadith = asmaHadithCitations();
     for (int i = 0; i < hadith.size(); ++i) {
@@ -215,13 +226,15 @@ QWidget* asmaAboutCard(QWidget* context) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(iconLine(faSolid(0xF518), AppColors::accentMarkFor(theme.dark),
-                               asmaText(QStringLiteral("عن هذه القائمة"), 17, 800, theme.onSurface)));
+    column->addWidget(iconLine(
+        faSolid(0xF518), AppColors::accentMarkFor(theme.dark),
+        asmaText(QCoreApplication::translate("AsmaHusnaSources", "عن هذه القائمة"), 17, 800, theme.onSurface)));
     column->addSpacing(12);
     column->addWidget(asmaAboutContent(theme.onSurface, theme.dark));
     column->addSpacing(16);
-    auto* count = asmaText(formatNumerals(QString::number(AsmaHusnaData::names().size())) + QStringLiteral(" اسمًا"), 12,
-                           600, AppColors::mutedTextFor(theme.dark));
+    auto* count = asmaText(QCoreApplication::translate("AsmaHusnaSources", "%1 اسمًا")
+                               .arg(formatNumerals(QString::number(AsmaHusnaData::names().size()))),
+                           12, 600, AppColors::mutedTextFor(theme.dark));
     count->setObjectName(QStringLiteral("asmaCountLine"));
     column->addWidget(count);
     auto* card = new HomeCard(content, false, 18);

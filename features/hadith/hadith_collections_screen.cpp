@@ -561,8 +561,9 @@ QCoro::Task<void> HadithCollectionsScreen::openItem(QWidget* from, LibraryBook b
         if (self) self->refresh();
         co_return;
     }
-    AppToast::show(origin ? origin.data() : this, book.titleAr + QStringLiteral(" قادم قريباً"), faSolid(0xF05A),
-                   AppToastOptions{.duration = std::chrono::milliseconds(1200)});
+    AppToast::show(origin ? origin.data() : this,
+                   QCoreApplication::translate("HadithCollectionsScreen", "%1 قادم قريباً").arg(book.titleAr),
+                   faSolid(0xF05A), AppToastOptions{.duration = std::chrono::milliseconds(1200)});
 }
 
 void HadithCollectionsScreen::openSearch() {

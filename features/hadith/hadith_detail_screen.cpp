@@ -260,7 +260,7 @@ QString HadithDetailScreen::barTitle() const {
     if (m_hadith.chapterAr && !m_hadith.chapterAr->trimmed().isEmpty()) return *m_hadith.chapterAr;
     if (const auto name = m_controller.collectionNameFor(m_hadith.collectionId)) return *name;
     if (m_hadith.titleAr) return *m_hadith.titleAr;
-    return formatNumerals(QStringLiteral("حديث ") + QString::number(m_hadith.number));
+    return formatNumerals(QCoreApplication::translate("HadithDetailScreen", "حديث %1").arg(m_hadith.number));
 }
 
 std::optional<QString> HadithDetailScreen::headerTitle() const {
@@ -313,9 +313,11 @@ void HadithDetailScreen::rebuild() {
     m_columnLayout->setContentsMargins(side, 16, side, 118 + 8);
     m_columnLayout->setSpacing(0);
 
-    m_columnLayout->addWidget(new KitPill(QStringLiteral("hadithNumber"),
-                                          formatNumerals(QStringLiteral("الحديث ") + QString::number(m_hadith.number))),
-                              0, Qt::AlignHCenter);
+    m_columnLayout->addWidget(
+        new KitPill(
+            QStringLiteral("hadithNumber"),
+            formatNumerals(QCoreApplication::translate("HadithDetailScreen", "الحديث %1").arg(m_hadith.number))),
+        0, Qt::AlignHCenter);
     if (const auto title = headerTitle()) {
         m_columnLayout->addSpacing(16);
         auto* t = centredLabel(*title, bodyFont(18, 700), text);
@@ -382,12 +384,15 @@ void HadithDetailScreen::rebuild() {
             const char* name;
             const std::optional<QString>& value;
         };
-        const Detail details[] = {{faSolid(0xF007), "الراوي", m_hadith.narratorAr},
-                                  {faSolid(0xF039), "الباب", m_hadith.chapterAr},
-                                  {faSolid(0xF559), "الدرجة", m_hadith.gradeAr},
-                                  {faSolid(0xF518), "التخريج", m_hadith.reference}};
+        const Detail details[] = {
+            {faSolid(0xF007), QT_TRANSLATE_NOOP("HadithDetailScreen", "الراوي"), m_hadith.narratorAr},
+            {faSolid(0xF039), QT_TRANSLATE_NOOP("HadithDetailScreen", "الباب"), m_hadith.chapterAr},
+            {faSolid(0xF559), QT_TRANSLATE_NOOP("HadithDetailScreen", "الدرجة"), m_hadith.gradeAr},
+            {faSolid(0xF518), QT_TRANSLATE_NOOP("HadithDetailScreen", "التخريج"), m_hadith.reference}};
         for (const Detail& d : details)
-            if (d.value) m_columnLayout->addWidget(metaRow(d.glyph, QString::fromUtf8(d.name), *d.value, text, muted));
+            if (d.value)
+                m_columnLayout->addWidget(
+                    metaRow(d.glyph, QCoreApplication::translate("HadithDetailScreen", d.name), *d.value, text, muted));
     }
     m_position->setText(positionLabel());
     setTextColour(m_position, AppColors::accentInk(this));

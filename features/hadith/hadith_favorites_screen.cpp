@@ -67,7 +67,8 @@ void HadithFavoritesScreen::showEvent(QShowEvent* e) {
 }
 
 QString HadithFavoritesScreen::summary() const {
-    return formatNumerals(QString::number(m_controller.favoriteHadiths.value().size()) + QStringLiteral(" حديث محفوظ"));
+    return formatNumerals(QCoreApplication::translate("HadithFavoritesScreen", "%1 حديث محفوظ")
+                              .arg(m_controller.favoriteHadiths.value().size()));
 }
 
 int HadithFavoritesScreen::lanesFor(int width) const {
@@ -127,14 +128,16 @@ void HadithFavoritesScreen::rebuild() {
             auto* card = new HadithTapCard([this, h] { startDetached(open(h)); }, 18);
             card->setObjectName(QStringLiteral("hadithFavoriteCard"));
             card->setProperty("hadithId", h.id);
-            card->setAccessibleName(formatNumerals(QStringLiteral("حديث ") + QString::number(h.number)));
+            card->setAccessibleName(
+                formatNumerals(QCoreApplication::translate("HadithFavoritesScreen", "حديث %1").arg(h.number)));
             auto* content = new QVBoxLayout(card);
             content->setContentsMargins(16, 16, 16, 16);
             content->setSpacing(2);
             if (const auto name = m_controller.collectionNameFor(h.collectionId))
                 content->addWidget(hadithLabel(*name, bodyFont(12.5, 600), AppColors::accentInkFor(theme.dark)));
-            content->addWidget(hadithLabel(formatNumerals(QStringLiteral("حديث ") + QString::number(h.number)),
-                                           bodyFont(12.5), muted));
+            content->addWidget(hadithLabel(
+                formatNumerals(QCoreApplication::translate("HadithFavoritesScreen", "حديث %1").arg(h.number)),
+                bodyFont(12.5), muted));
             content->addSpacing(6);
             auto* text = new HighlightedText(AppTextStyles::hadithText(18, 1.85), theme.onSurface, 3);
             text->setText(h.textAr);

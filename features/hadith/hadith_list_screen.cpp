@@ -303,7 +303,8 @@ QVariant HadithRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.rows.size()) return {};
     const Row& row = m_rows.rows.at(index.row());
     if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole) {
-        if (row.hadith) return formatNumerals(QStringLiteral("حديث ") + QString::number(row.hadith->number));
+        if (row.hadith)
+            return formatNumerals(QCoreApplication::translate("HadithListScreen", "حديث %1").arg(row.hadith->number));
         return m_rows.sections.at(row.section).title;
     }
     if (role == Qt::UserRole)
@@ -596,10 +597,12 @@ void HadithListScreen::rebuild() {
     for (const Row& r : rows.rows)
         if (r.hadith) ++shownCount;
     m_title->setText(name.value_or(QCoreApplication::translate("HadithListScreen", "الأحاديث")));
-    m_subtitle->setText(!rows.sections.isEmpty()
-                            ? formatNumerals(QString::number(shownCount) + QStringLiteral(" حديث • ") +
-                                             QString::number(rows.sections.size()) + QStringLiteral(" باب"))
-                            : formatNumerals(QString::number(shownCount) + QStringLiteral(" حديث")));
+    m_subtitle->setText(
+        !rows.sections.isEmpty()
+            ? formatNumerals(QCoreApplication::translate("HadithListScreen", "%1 حديث • %2 باب")
+                                 .arg(shownCount)
+                                 .arg(rows.sections.size()))
+            : formatNumerals(QCoreApplication::translate("HadithListScreen", "%1 حديث").arg(shownCount)));
     setTextColour(m_subtitle, AppColors::mutedTextFor(theme.dark));
     m_index->setEnabled(!rows.sections.isEmpty());
     m_view->viewport()->update();
@@ -690,8 +693,10 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
                 list->setRowHidden(i, !match);
                 shown += match;
             }
-            count->setText(q.isEmpty() ? formatNumerals(QString::number(sections.size()) + QStringLiteral(" باب"))
-                                       : formatNumerals(QString::number(shown) + QStringLiteral(" نتيجة")));
+            count->setText(
+                q.isEmpty()
+                    ? formatNumerals(QCoreApplication::translate("HadithListScreen", "%1 باب").arg(sections.size()))
+                    : formatNumerals(QCoreApplication::translate("HadithListScreen", "%1 نتيجة").arg(shown)));
             empty->setVisible(shown == 0);
             list->setVisible(shown > 0);
         };

@@ -4,6 +4,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -15,7 +16,8 @@ namespace {
 
 bool blank(const std::optional<QString>& s) { return !s || s->trimmed().isEmpty(); }
 
-QString numbered(const QString& prefix, qint64 n) { return formatNumerals(prefix + QString::number(n)); }
+// "حديث ٥": the number in the user's numerals.
+QString hadithNumber(qint64 n) { return formatNumerals(QCoreApplication::translate("HadithTexts", "حديث %1").arg(n)); }
 
 }  // namespace
 
@@ -31,7 +33,7 @@ QString shareText(const HadithModel& h) {
 
 QString shareSubject(const HadithModel& h) {
     if (!blank(h.titleAr)) return *h.titleAr;
-    return numbered(QStringLiteral("حديث "), h.number);
+    return hadithNumber(h.number);
 }
 
 std::optional<QString> distinctLabel(const std::optional<QString>& value, const QList<std::optional<QString>>& others) {
@@ -46,7 +48,7 @@ QString positionLabel(const HadithModel& hadith, const QList<HadithModel>& open)
     qsizetype count = 0;
     for (const HadithModel& h : open)
         if (h.collectionId == hadith.collectionId) ++count;
-    if (count == 0) return numbered(QStringLiteral("حديث "), hadith.number);
+    if (count == 0) return hadithNumber(hadith.number);
     return formatNumerals(QString::number(hadith.number) + QStringLiteral(" / ") + QString::number(count));
 }
 
@@ -76,9 +78,11 @@ QList<QPair<int, int>> highlightRanges(const QString& text, const QString& query
 
 QString Section::rangeLabel() const {
     if (count > 1 && firstNumber != lastNumber)
-        return formatNumerals(QString::number(firstNumber) + QStringLiteral(" - ") + QString::number(lastNumber) +
-                              QStringLiteral(" | ") + QString::number(count) + QStringLiteral(" حديث"));
-    return numbered(QStringLiteral("حديث "), firstNumber);
+        return formatNumerals(QCoreApplication::translate("HadithTexts", "%1 - %2 | %3 حديث")
+                                  .arg(firstNumber)
+                                  .arg(lastNumber)
+                                  .arg(count));
+    return hadithNumber(firstNumber);
 }
 
 Rows rowsWithChapterHeaders(const QList<HadithModel>& shown, const std::optional<QString>& collectionName) {
@@ -126,7 +130,8 @@ Rows rowsWithChapterHeaders(const QList<HadithModel>& shown, const std::optional
     if (out.sections.isEmpty()) {
         for (int i = 0; i < out.rows.size(); ++i) {
             const qint64 n = out.rows[i].hadith->number;
-            out.sections.append(Section{numbered(QStringLiteral("الحديث "), n), i, n, n, 1});
+            out.sections.append(
+                Section{formatNumerals(QCoreApplication::translate("HadithTexts", "الحديث %1").arg(n)), i, n, n, 1});
         }
     }
     return out;
@@ -165,9 +170,9 @@ QString ReadingSettings::fontLabel() const {
 }
 
 QString ReadingSettings::lineHeightLabel() const {
-    if (lineHeightScale < 0.96) return QStringLiteral("مضغوط");
-    if (lineHeightScale > 1.04) return QStringLiteral("مريح");
-    return QStringLiteral("عادي");
+    if (lineHeightScale < 0.96) return QCoreApplication::translate("HadithTexts", "مضغوط");
+    if (lineHeightScale > 1.04) return QCoreApplication::translate("HadithTexts", "مريح");
+    return QCoreApplication::translate("HadithTexts", "عادي");
 }
 
 }  // namespace hadith_texts

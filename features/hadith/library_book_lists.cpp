@@ -61,17 +61,19 @@ QString metaFor(const LibraryBook& book) {
     if (!unit.isEmpty()) return formatNumerals(count + QLatin1Char(' ') + unit);
     switch (book.type) {
     case LibraryBookType::hadithCollection:
-        return formatNumerals(count + QStringLiteral(" حديث"));
+        return formatNumerals(QCoreApplication::translate("LibraryBookLists", "%1 حديث").arg(count));
     case LibraryBookType::tafsirBook:
-        return formatNumerals(count + QStringLiteral(" آية"));
+        return formatNumerals(QCoreApplication::translate("LibraryBookLists", "%1 آية").arg(count));
     default:
-        return formatNumerals(count + QStringLiteral(" مقاطع"));
+        return formatNumerals(QCoreApplication::translate("LibraryBookLists", "%1 مقاطع").arg(count));
     }
 }
 
 QString hadithBookNotInstalledText(const LibraryBook& book) {
-    return QStringLiteral("«%1» غير مثبّت على هذا الجهاز. يُضاف حين تُثبَّت قاعدة بيانات الحديث (hadith.db) في مجلد "
-                          "بيانات التطبيق.")
+    return QCoreApplication::translate(
+               "LibraryBookLists",
+               "«%1» غير مثبّت على هذا الجهاز. يُضاف حين تُثبَّت قاعدة بيانات الحديث (hadith.db) في مجلد "
+               "بيانات التطبيق.")
         .arg(book.titleAr);
 }
 
@@ -321,9 +323,9 @@ LibraryBookListScreen::LibraryBookListScreen(QString title, QString hint, QList<
 
 LibraryBookListScreen* LibraryBookListScreen::forCategory(const LibraryCategory& category, QList<LibraryBook> books,
                                                           Open open) {
-    return new LibraryBookListScreen(category.titleAr,
-                                     QStringLiteral("ابحث في ") + category.titleAr + QStringLiteral("..."),
-                                     std::move(books), false, std::move(open));
+    return new LibraryBookListScreen(
+        category.titleAr, QCoreApplication::translate("LibraryBookLists", "ابحث في %1...").arg(category.titleAr),
+        std::move(books), false, std::move(open));
 }
 
 LibraryBookListScreen* LibraryBookListScreen::forSearch(QList<LibraryBook> books, Open open) {

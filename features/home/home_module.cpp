@@ -14,6 +14,8 @@
 #include "features/prayer_times/prayer_times_module.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The day's other content the hadith of the day prefers: the Ramadan table
@@ -60,8 +62,9 @@ AppModule homeModule() {
                                              auto* quran = Registry::instance().tryFind<QuranRepository>();
                                              if (!quran)
                                                  return new UnavailablePage(
-                                                     QStringLiteral("آية اليوم"),
-                                                     QStringLiteral("نص القرآن غير متاح في هذا التشغيل."));
+                                                     QCoreApplication::translate("HomeModule", "آية اليوم"),
+                                                     QCoreApplication::translate("HomeModule",
+                                                                                 "نص القرآن غير متاح في هذا التشغيل."));
                                              return verseOfDayPage(*quran);
                                          }});
         routes.push_back(prayerRoute("/home/ramadan", "رمضان", [] {

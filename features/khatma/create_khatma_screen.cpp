@@ -359,7 +359,8 @@ void CreateKhatmaScreen::rebuild() {
             m_form.canStepAmount(1) ? change([](KhatmaCreateForm& f) { f.stepAmount(1); }) : std::function<void()>()};
         m_sections->addWidget(new KhatmaAmountStepper(
             khatmaAmountLabel(m_form.unit, m_form.amount), QCoreApplication::translate("CreateKhatmaScreen", "كل يوم"),
-            actions, one + QStringLiteral(" أقل"), one + QStringLiteral(" أكثر")));
+            actions, QCoreApplication::translate("CreateKhatmaScreen", "%1 أقل").arg(one),
+            QCoreApplication::translate("CreateKhatmaScreen", "%1 أكثر").arg(one)));
     } else if (m_form.howMuch == KhatmaHowMuch::days) {
         KhatmaAmountStepper::Actions actions{
             m_form.canStepDays(-1) ? change([](KhatmaCreateForm& f) { f.stepDays(-1); }) : std::function<void()>(),
@@ -369,14 +370,16 @@ void CreateKhatmaScreen::rebuild() {
         m_sections->addWidget(new KhatmaAmountStepper(
             khatmaDaysLabel(m_form.days), QCoreApplication::translate("CreateKhatmaScreen", "أختم في"), actions,
             QCoreApplication::translate("CreateKhatmaScreen", "يوم أقل"),
-            QCoreApplication::translate("CreateKhatmaScreen", "يوم أكثر"), khatmaDaysLabel(10) + QStringLiteral(" أقل"),
-            khatmaDaysLabel(10) + QStringLiteral(" أكثر")));
+            QCoreApplication::translate("CreateKhatmaScreen", "يوم أكثر"),
+            QCoreApplication::translate("CreateKhatmaScreen", "%1 أقل").arg(khatmaDaysLabel(10)),
+            QCoreApplication::translate("CreateKhatmaScreen", "%1 أكثر").arg(khatmaDaysLabel(10))));
         if (loaded && plan) {
             const KhatmaSnap snap = m_form.autoSnap(plan->scopeRange);
             if (snap != KhatmaSnap::none)
                 m_sections->addWidget(
                     radioRow(this, QStringLiteral("khatmaSnapToggle"),
-                             QStringLiteral("اجعل الأوراد تنتهي عند ") + KhatmaCreateForm::snapName(snap),
+                             QCoreApplication::translate("CreateKhatmaScreen", "اجعل الأوراد تنتهي عند %1")
+                                 .arg(KhatmaCreateForm::snapName(snap)),
                              QCoreApplication::translate("CreateKhatmaScreen", "فلا ينقطع ورد في وسط موضع"),
                              m_form.snapToDivisions,
                              change([](KhatmaCreateForm& f) { f.snapToDivisions = !f.snapToDivisions; })));

@@ -258,7 +258,8 @@ void KhatmaDaySchedule::rebuild() {
         });
         more->setObjectName(QStringLiteral("khatmaShowAllWards"));
         const QString text = m_showAll ? QCoreApplication::translate("KhatmaCalendar", "عرض أقل")
-                                       : QStringLiteral("عرض كل الأوراد (") + formatNumber(plan.wardCount()) + u')';
+                                       : QCoreApplication::translate("KhatmaCalendar", "عرض كل الأوراد (%1)")
+                                             .arg(formatNumber(plan.wardCount()));
         more->setAccessibleName(text);
         auto* line = new QHBoxLayout(more);
         line->setContentsMargins(12, 12, 12, 12);

@@ -272,9 +272,11 @@ void KhatmaDetailScreen::rebuild() {
     panelText->setSpacing(0);
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(8);
-    const QString headline =
-        plan.isActive ? formatNumber(plan.wardsDone()) + QStringLiteral(" من ") + khatmaWardsLabel(plan.wardCount())
-                      : QStringLiteral("أُتمّت ") + dateOf(plan.completedDate.value_or(plan.startDate));
+    const QString headline = plan.isActive
+                                 ? QCoreApplication::translate("KhatmaDetailScreen", "%1 من %2")
+                                       .arg(formatNumber(plan.wardsDone()), khatmaWardsLabel(plan.wardCount()))
+                                 : QCoreApplication::translate("KhatmaDetailScreen", "أُتمّت %1")
+                                       .arg(dateOf(plan.completedDate.value_or(plan.startDate)));
     auto* headlineText = khatmaText(headline, 17, 800, khatmaFg(this), 1);
     headlineText->setObjectName(QStringLiteral("khatmaHeadline"));
     headlineRow->addWidget(headlineText);
@@ -352,8 +354,9 @@ void KhatmaDetailScreen::rebuild() {
                        14, 700, done ? green : khatmaSubtle(this), 1);
         captionText->setObjectName(QStringLiteral("khatmaTodayCaption"));
         caption->addWidget(captionText, 1);
-        caption->addWidget(
-            khatmaText(QStringLiteral("الورد ") + formatNumber(plan.wardNumber()), 13, 400, khatmaSubtle(this), 1));
+        caption->addWidget(khatmaText(
+            QCoreApplication::translate("KhatmaDetailScreen", "الورد %1").arg(formatNumber(plan.wardNumber())), 13, 400,
+            khatmaSubtle(this), 1));
         column->addLayout(caption);
         column->addSpacing(10);
         auto* ward =

@@ -73,7 +73,8 @@ QWidget* completedCard(QWidget* context, const KhatmaModel& plan, std::function<
         } catch (const std::exception&) {
             date = formatNumerals(*plan.completedDate);
         }
-        texts->addWidget(khatmaText(QStringLiteral("أُتمّت ") + date, 12.5, 400, khatmaSubtle(context), 1));
+        texts->addWidget(khatmaText(QCoreApplication::translate("KhatmaScreen", "أُتمّت %1").arg(date), 12.5, 400,
+                                    khatmaSubtle(context), 1));
     }
     row->addLayout(texts, 1);
     row->addWidget(new FaIcon(faSolid(0xF053), 12, khatmaSubtle(context)), 0, Qt::AlignVCenter);
@@ -83,8 +84,9 @@ QWidget* completedCard(QWidget* context, const KhatmaModel& plan, std::function<
 }  // namespace
 
 QString khatmaCardWardLine(const KhatmaModel& plan) {
-    QString line = QStringLiteral("الورد ") + formatNumerals(QString::number(plan.wardNumber())) +
-                   QStringLiteral(" من ") + formatNumerals(QString::number(plan.wardCount()));
+    QString line =
+        QCoreApplication::translate("KhatmaScreen", "الورد %1 من %2")
+            .arg(formatNumerals(QString::number(plan.wardNumber())), formatNumerals(QString::number(plan.wardCount())));
     if (const auto pace = khatmaPaceLabel(plan)) line += QStringLiteral(" · ") + *pace;
     return line;
 }
@@ -93,7 +95,7 @@ QString khatmaCardTodayLine(const std::optional<KhatmaFacts>& facts) {
     if (!facts) return QString();
     if (facts->otherMushaf) return QCoreApplication::translate("KhatmaScreen", "تُقرأ في مصحف آخر");
     if (!facts->wardLabel) return QCoreApplication::translate("KhatmaScreen", "أُتمّت الأوراد كلها");
-    QString line = QStringLiteral("ورد اليوم: ") + *facts->wardLabel;
+    QString line = QCoreApplication::translate("KhatmaScreen", "ورد اليوم: %1").arg(*facts->wardLabel);
     if (facts->pagesLabel) line += QStringLiteral(" · ") + *facts->pagesLabel;
     return line;
 }
@@ -199,7 +201,8 @@ void KhatmaScreen::rebuild() {
             rebuild();
         });
         toggle->setObjectName(QStringLiteral("khatmaCompletedToggle"));
-        const QString label = QStringLiteral("مكتملة (") + formatNumerals(QString::number(m_completed->size())) + u')';
+        const QString label = QCoreApplication::translate("KhatmaScreen", "مكتملة (%1)")
+                                  .arg(formatNumerals(QString::number(m_completed->size())));
         toggle->setAccessibleName(label);
         auto* row = new QHBoxLayout(toggle);
         row->setContentsMargins(4, 10, 4, 10);

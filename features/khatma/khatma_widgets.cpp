@@ -200,8 +200,9 @@ QWidget* khatmaCompletedBadge() {
 
 QWidget* khatmaStreakBadge(int streak) {
     return pill(faSolid(0xF06D), khatma_colors::orange,
-                formatNumerals(QString::number(streak)) + QStringLiteral(" يوم"), khatma_colors::streakText,
-                withOpacity(khatma_colors::orange, 0.12), QStringLiteral("khatmaStreakBadge"));
+                QCoreApplication::translate("KhatmaWidgets", "%1 يوم").arg(formatNumerals(QString::number(streak))),
+                khatma_colors::streakText, withOpacity(khatma_colors::orange, 0.12),
+                QStringLiteral("khatmaStreakBadge"));
 }
 
 // ----- button

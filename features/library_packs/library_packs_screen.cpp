@@ -98,50 +98,54 @@ private:
     InkRipple m_ink;
 };
 
-QString deleteTitle(const QString& title) { return QStringLiteral("حذف «") + title + QStringLiteral("»؟"); }
+QString deleteTitle(const QString& title) {
+    return QCoreApplication::translate("LibraryPacksScreen", "حذف «%1»؟").arg(title);
+}
 
 }  // namespace
 
 QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& title) {
-    const QString name = QStringLiteral("«") + title + QStringLiteral("»");
-    QString text;
     switch (failure) {
     case LibraryPackFailure::connection:
-        text = QStringLiteral("انقطع تنزيل ") + name +
-               QStringLiteral(" قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف");
-        break;
+        return QCoreApplication::translate(
+                   "LibraryPacksScreen",
+                   "انقطع تنزيل «%1» قبل اكتماله؛ تحقّق من الاتصال وأعد المحاولة، فيُستأنف من حيث توقّف.")
+            .arg(title);
     case LibraryPackFailure::server:
-        text = QStringLiteral("رفض الخادم تنزيل ") + name + QStringLiteral("؛ أعد المحاولة لاحقًا");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen", "رفض الخادم تنزيل «%1»؛ أعد المحاولة لاحقًا.")
+            .arg(title);
     case LibraryPackFailure::tooLarge:
-        text =
-            QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لم يُثبَّت «%1»: ما أرسله الخادم أكبر من حجمه المعلَن، فأُوقف التنزيل.")
+            .arg(title);
     case LibraryPackFailure::mismatch:
-        text =
-            QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لم يُثبَّت «%1»: ما وصل لا يطابق الحجم أو البصمة المعلنة في القائمة.")
+            .arg(title);
     case LibraryPackFailure::damaged:
-        text = QStringLiteral("لم يُثبَّت ") + name + QStringLiteral(": ملفاته التي وصلت تالفة ولا تُقرأ");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen", "لم يُثبَّت «%1»: ملفاته التي وصلت تالفة ولا تُقرأ.")
+            .arg(title);
     case LibraryPackFailure::insecure:
-        text = QStringLiteral("لم يُنزَّل ") + name + QStringLiteral(": حوّله الخادم إلى عنوان غير آمن (http)");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen", "لم يُنزَّل «%1»: حوّله الخادم إلى عنوان غير آمن (http).")
+            .arg(title);
     case LibraryPackFailure::storage:
-        text =
-            QStringLiteral("تعذّر حفظ ") + name + QStringLiteral(": لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه");
-        break;
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "تعذّر حفظ «%1»: لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه.")
+            .arg(title);
     case LibraryPackFailure::none:
     case LibraryPackFailure::stopped:
     case LibraryPackFailure::noServer:
-        return QStringLiteral("تعذّر تنزيل ") + name + QStringLiteral(". تحقّق من الاتصال وأعد المحاولة.");
+        break;
     }
-    return text + QLatin1Char('.');
+    return QCoreApplication::translate("LibraryPacksScreen", "تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.")
+        .arg(title);
 }
 
 QString libraryPackSize(qint64 bytes) {
-    if (bytes >= 1048576) return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" م.ب");
-    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" ك.ب");
+    if (bytes >= 1048576)
+        return QCoreApplication::translate("LibraryPacksScreen", "%1 م.ب")
+            .arg(QString::number(double(bytes) / 1048576.0, 'f', 1));
+    return QCoreApplication::translate("LibraryPacksScreen", "%1 ك.ب").arg((bytes + 1023) / 1024);
 }
 
 QString libraryPackDetail(const LibraryPackInfo& pack, LibraryPackKind kind) {
@@ -238,18 +242,20 @@ bool LibraryPacksScreen::isActive(const LibraryPackInfo& pack) const {
 }
 
 QString noDownloadedTafsirNote(std::optional<int> builtIn) {
-    const QString none = QCoreApplication::translate("LibraryPacksScreen", "لم تنزّل تفسيرًا بعد.");
-    if (!builtIn) return none;
+    if (!builtIn) return QCoreApplication::translate("LibraryPacksScreen", "لم تنزّل تفسيرًا بعد.");
     switch (*builtIn) {
     case 0:
-        return none + QStringLiteral(" ولا يأتي مع التطبيق تفسير مضمّن.");
+        return QCoreApplication::translate("LibraryPacksScreen", "لم تنزّل تفسيرًا بعد. ولا يأتي مع التطبيق تفسير مضمّن.");
     case 1:
-        return none + QStringLiteral(" التفسير المضمّن في التطبيق موجود دائمًا.");
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لم تنزّل تفسيرًا بعد. التفسير المضمّن في التطبيق موجود دائمًا.");
     case 2:
-        return none + QStringLiteral(" التفسيران المضمّنان في التطبيق موجودان دائمًا.");
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لم تنزّل تفسيرًا بعد. التفسيران المضمّنان في التطبيق موجودان دائمًا.");
     default:
-        return none + QStringLiteral(" التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.")
-                          .arg(formatNumerals(QString::number(*builtIn)));
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لم تنزّل تفسيرًا بعد. التفاسير المضمّنة في التطبيق (%1) موجودة دائمًا.")
+            .arg(formatNumerals(QString::number(*builtIn)));
     }
 }
 
@@ -456,8 +462,10 @@ void LibraryPacksScreen::rebuild() {
         const QString set = libraryPacksServerSetting();
         const QUrl asked = QUrl::fromUserInput(set);
         note(!set.isEmpty() && asked.scheme() == QLatin1String("http")
-                 ? QStringLiteral("عنوان خادم الحزم «") + asked.host() +
-                       QStringLiteral("» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.")
+                 ? QCoreApplication::translate(
+                       "LibraryPacksScreen",
+                       "عنوان خادم الحزم «%1» غير آمن (http)، ولا يُقبل إلا عنوان آمن (https)، فلا قائمة للتنزيل الآن.")
+                       .arg(asked.host())
                  : QCoreApplication::translate("LibraryPacksScreen",
                                                "لم يُضبط خادم للحزم على هذا الجهاز، فلا قائمة للتنزيل الآن."),
              QStringLiteral("libraryPacksNoServer"));
@@ -479,10 +487,14 @@ void LibraryPacksScreen::rebuild() {
     }
 
     const QString host = m_packs.serverAddress().host();
-    auto* credit =
-        label(QStringLiteral("المصدر: الموسوعة القرآنية") + (host.isEmpty() ? QString() : QStringLiteral(" ") + host) +
-                  QStringLiteral(". تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها."),
-              bodyFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
+    auto* credit = label(
+        host.isEmpty()
+            ? QCoreApplication::translate("LibraryPacksScreen",
+                                          "المصدر: الموسوعة القرآنية. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.")
+            : QCoreApplication::translate(
+                  "LibraryPacksScreen", "المصدر: الموسوعة القرآنية %1. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.")
+                  .arg(host),
+        bodyFont(11.5), muted, QStringLiteral("libraryPacksCredit"));
     credit->setAlignment(Qt::AlignCenter);
     m_column->addSpacing(18);
     m_column->addWidget(credit);

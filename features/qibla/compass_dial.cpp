@@ -5,6 +5,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "ui/theme/color_contrast.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -132,18 +133,18 @@ void CompassVisual::paintLabels(QPainter& painter, QPointF c, double r) const {
         double angle;
         bool highlighted;
     };
-    const Label labels[] = {{"شمال", {0, -0.72}, 0, true},
-                            {"شرق", {0.72, 0}, kPi / 2, false},
+    const Label labels[] = {{QT_TRANSLATE_NOOP("CompassDial", "شمال"), {0, -0.72}, 0, true},
+                            {QT_TRANSLATE_NOOP("CompassDial", "شرق"), {0.72, 0}, kPi / 2, false},
                             // Upright like the north: a word turned over cannot be read.
-                            {"جنوب", {0, 0.72}, 0, false},
-                            {"غرب", {-0.72, 0}, -kPi / 2, false}};
+                            {QT_TRANSLATE_NOOP("CompassDial", "جنوب"), {0, 0.72}, 0, false},
+                            {QT_TRANSLATE_NOOP("CompassDial", "غرب"), {-0.72, 0}, -kPi / 2, false}};
     QFont font = this->font();
     font.setPixelSize(17);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     for (const Label& label : labels) {
-        const QString text = QString::fromUtf8(label.text);
+        const QString text = QCoreApplication::translate("CompassDial", label.text);
         const QSizeF box(metrics.horizontalAdvance(text) + 4, metrics.height());
         // The label's own centre lies that fraction of the way to the edge.
         const QPointF at(c.x() + label.alignment.x() * (r - box.width() / 2),

@@ -28,6 +28,7 @@
 #include "features/support/app_support_screen.h"
 #include "features/support/support_controller.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -135,8 +136,9 @@ AppModule settingsModule() {
         routes.push_back(RouteDefinition{SettingsScreen::kSupportRoute, [](const QVariant&) -> QWidget* {
                                              SupportController* controller = AppSupport::controller();
                                              if (!controller)
-                                                 return new UnavailablePage(QStringLiteral("الدعم"),
-                                                                            AppSupport::notConfiguredText());
+                                                 return new UnavailablePage(
+                                                     QCoreApplication::translate("SettingsModule", "الدعم"),
+                                                     AppSupport::notConfiguredText());
                                              return new AppSupportScreen(*controller);
                                          }});
         addNotificationRoutes(routes);

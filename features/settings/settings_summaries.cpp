@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 namespace SettingsSummaries {
 
 QString weekdayName(int dayOfWeek) { return CalendarNames::weekdayArabic(dayOfWeek); }
@@ -17,17 +19,17 @@ QString hijriMonthName(int month) { return CalendarNames::hijriMonthArabic(month
 QString gregorianMonthName(int month) { return CalendarNames::gregorianMonthArabic(month); }
 
 QString cityValue(const std::optional<CityModel>& city, bool locationAuto, const QString& methodId) {
-    if (!city) return QStringLiteral("غير محدد");
+    if (!city) return QCoreApplication::translate("SettingsSummaries", "غير محدد");
     const QString label = CityDisplayFormatter::primaryLabel(*city);
-    if (locationAuto) return formatNumerals(QStringLiteral("تلقائي • ") + label);
+    if (locationAuto) return formatNumerals(QCoreApplication::translate("SettingsSummaries", "تلقائي • %1").arg(label));
     if (city->countryCode == QLatin1String("LY")) return formatNumerals(label);
     return formatNumerals(label + QStringLiteral(" • ") + CalculationMethods::labelFor(methodId, city->countryCode));
 }
 
 QString themeModeLabel(const QString& themeMode, bool darkActive, bool darkOled) {
-    QString label = themeMode == QLatin1String("light")  ? QStringLiteral("فاتح")
-                    : themeMode == QLatin1String("dark") ? QStringLiteral("داكن")
-                                                         : QStringLiteral("تلقائي");
+    QString label = themeMode == QLatin1String("light")  ? QCoreApplication::translate("SettingsSummaries", "فاتح")
+                    : themeMode == QLatin1String("dark") ? QCoreApplication::translate("SettingsSummaries", "داكن")
+                                                         : QCoreApplication::translate("SettingsSummaries", "تلقائي");
     if (darkActive && darkOled) label += QStringLiteral(" • OLED");
     return label;
 }
@@ -36,49 +38,51 @@ QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes)
     const int n =
         static_cast<int>(std::count_if(sixPrayerMinutes.begin(), sixPrayerMinutes.end(), [](int m) { return m > 0; })) +
         (fridayMinutes >= 1 ? 1 : 0);
-    if (n == 0) return QStringLiteral("غير مفعّل");
-    return formatNumerals(QString::number(n) + QStringLiteral(" تنبيهات"));
+    if (n == 0) return QCoreApplication::translate("SettingsSummaries", "غير مفعّل");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 تنبيهات").arg(n));
 }
 
 QString iqamaTimeSummary(int dhuhrMinutes) {
-    if (dhuhrMinutes <= 0) return QStringLiteral("بدون");
-    return formatNumerals(QStringLiteral("الظهر ") + QString::number(dhuhrMinutes) + QStringLiteral(" د"));
+    if (dhuhrMinutes <= 0) return QCoreApplication::translate("SettingsSummaries", "بدون");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "الظهر %1 د").arg(dhuhrMinutes));
 }
 
 QString otherNotificationsSummary(bool morningOn, bool eveningOn) {
     const int n = (morningOn ? 1 : 0) + (eveningOn ? 1 : 0);
-    if (n == 0) return QStringLiteral("الأذكار متوقفة");
-    return formatNumerals(QString::number(n) + QStringLiteral(" تذكيرات"));
+    if (n == 0) return QCoreApplication::translate("SettingsSummaries", "الأذكار متوقفة");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 تذكيرات").arg(n));
 }
 
 QString dhikrRemindersSummary(int enabledCount) {
-    if (enabledCount <= 0) return QStringLiteral("متوقفة");
-    return formatNumerals(QString::number(enabledCount) + QStringLiteral(" أذكار"));
+    if (enabledCount <= 0) return QCoreApplication::translate("SettingsSummaries", "متوقفة");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 أذكار").arg(enabledCount));
 }
 
 QString rawatibSummary(bool enabled, const QList<bool>& five) {
-    if (!enabled) return QStringLiteral("متوقفة");
+    if (!enabled) return QCoreApplication::translate("SettingsSummaries", "متوقفة");
     const int n = static_cast<int>(std::count(five.begin(), five.end(), true));
-    if (n >= 5) return QStringLiteral("مفعّلة");
-    return formatNumerals(QString::number(n) + QStringLiteral(" من 5"));
+    if (n >= 5) return QCoreApplication::translate("SettingsSummaries", "مفعّلة");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 من 5").arg(n));
 }
 
 QString onAthanSummary(int activeSlots) {
-    return formatNumerals(QString::number(activeSlots) + QStringLiteral(" من 7"));
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 من 7").arg(activeSlots));
 }
 
 QString occasionsSummary(bool enabled, int disabledCount, int total) {
-    if (!enabled) return QStringLiteral("متوقفة");
-    if (disabledCount <= 0) return QStringLiteral("مفعّلة");
-    return formatNumerals(QString::number(std::max(0, total - disabledCount)) + QStringLiteral(" من ") +
-                          QString::number(total));
+    if (!enabled) return QCoreApplication::translate("SettingsSummaries", "متوقفة");
+    if (disabledCount <= 0) return QCoreApplication::translate("SettingsSummaries", "مفعّلة");
+    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 من %2")
+                              .arg(std::max(0, total - disabledCount))
+                              .arg(total));
 }
 
 QString hijriCorrectionLabel(int k) {
     const QString sign = k > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
     const int magnitude = std::abs(k);
-    return formatNumerals(sign + QString::number(magnitude) + QLatin1Char(' ') +
-                          (magnitude == 1 ? QStringLiteral("يوم") : QStringLiteral("يومان")));
+    return formatNumerals((magnitude == 1 ? QCoreApplication::translate("SettingsSummaries", "%1 يوم")
+                                          : QCoreApplication::translate("SettingsSummaries", "%1 يومان"))
+                              .arg(sign + QString::number(magnitude)));
 }
 
 QString gregorianDateLabel(const QDate& date) {

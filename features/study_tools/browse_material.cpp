@@ -3,6 +3,7 @@
 #include "features/quran_base/controller/study_text_utils.h"
 #include "features/study_tools/study_tool.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -21,25 +22,25 @@ FaGlyph browseFeatureIcon(BrowseFeature feature) { return studyToolIcon(browseFe
 QString browseFeatureSubtitle(BrowseFeature feature) {
     switch (feature) {
     case BrowseFeature::translation:
-        return QStringLiteral("ترجمة آيات القرآن الكريم");
+        return QCoreApplication::translate("BrowseMaterial", "ترجمة آيات القرآن الكريم");
     case BrowseFeature::irab:
-        return QStringLiteral("إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن");
+        return QCoreApplication::translate("BrowseMaterial", "إعراب الآية كلمةً كلمة · من ثلاثة كتب في إعراب القرآن");
     case BrowseFeature::wordMeanings:
-        return QStringLiteral("شرح كل كلمة من كتب ألفاظ القرآن");
+        return QCoreApplication::translate("BrowseMaterial", "شرح كل كلمة من كتب ألفاظ القرآن");
     case BrowseFeature::sarf:
-        return QStringLiteral("ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب");
+        return QCoreApplication::translate("BrowseMaterial", "ما أشكل من إعراب الآيات، من كتابين في مشكل الإعراب");
     case BrowseFeature::balagha:
-        return QStringLiteral("ملاحظات بلاغية على الآيات");
+        return QCoreApplication::translate("BrowseMaterial", "ملاحظات بلاغية على الآيات");
     case BrowseFeature::topics:
-        return QStringLiteral("تصنيف موضوعي للآيات");
+        return QCoreApplication::translate("BrowseMaterial", "تصنيف موضوعي للآيات");
     case BrowseFeature::waqafat:
-        return QStringLiteral("تأملات وتدبّرات من أهل العلم");
+        return QCoreApplication::translate("BrowseMaterial", "تأملات وتدبّرات من أهل العلم");
     case BrowseFeature::qiraat:
-        return QStringLiteral("اختلافات القراءات العشر");
+        return QCoreApplication::translate("BrowseMaterial", "اختلافات القراءات العشر");
     case BrowseFeature::asbab:
-        return QStringLiteral("سياق نزول الآيات");
+        return QCoreApplication::translate("BrowseMaterial", "سياق نزول الآيات");
     case BrowseFeature::mutashabihat:
-        return QStringLiteral("آيات تشتبه على الحفاظ");
+        return QCoreApplication::translate("BrowseMaterial", "آيات تشتبه على الحفاظ");
     }
     return {};
 }
@@ -48,29 +49,29 @@ QString browseFeatureNotInstalledText(BrowseFeature feature) {
     const auto what = [feature]() -> QString {
         switch (feature) {
         case BrowseFeature::translation:
-            return QStringLiteral("الترجمة");
+            return QCoreApplication::translate("BrowseMaterial", "الترجمة");
         case BrowseFeature::irab:
-            return QStringLiteral("كتب الإعراب");
+            return QCoreApplication::translate("BrowseMaterial", "كتب الإعراب");
         case BrowseFeature::wordMeanings:
-            return QStringLiteral("كتب الغريب");
+            return QCoreApplication::translate("BrowseMaterial", "كتب الغريب");
         case BrowseFeature::sarf:
-            return QStringLiteral("كتب مشكل الإعراب");
+            return QCoreApplication::translate("BrowseMaterial", "كتب مشكل الإعراب");
         case BrowseFeature::balagha:
-            return QStringLiteral("الملاحظات البلاغية");
+            return QCoreApplication::translate("BrowseMaterial", "الملاحظات البلاغية");
         case BrowseFeature::topics:
-            return QStringLiteral("مواضيع الآيات");
+            return QCoreApplication::translate("BrowseMaterial", "مواضيع الآيات");
         case BrowseFeature::waqafat:
-            return QStringLiteral("الوقفات");
+            return QCoreApplication::translate("BrowseMaterial", "الوقفات");
         case BrowseFeature::qiraat:
-            return QStringLiteral("القراءات");
+            return QCoreApplication::translate("BrowseMaterial", "القراءات");
         case BrowseFeature::asbab:
-            return QStringLiteral("أسباب النزول");
+            return QCoreApplication::translate("BrowseMaterial", "أسباب النزول");
         case BrowseFeature::mutashabihat:
-            return QStringLiteral("قائمة المتشابهات");
+            return QCoreApplication::translate("BrowseMaterial", "قائمة المتشابهات");
         }
         return {};
     };
-    return what() + QStringLiteral(" غير مثبّتة على هذا الجهاز.");
+    return QCoreApplication::translate("BrowseMaterial", "%1 غير مثبّتة على هذا الجهاز.").arg(what());
 }
 
 QList<QiraatWordGroup> groupQiraatReadings(const QList<QiraaEntry>& entries) {

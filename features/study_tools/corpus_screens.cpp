@@ -64,7 +64,8 @@ QString chapterText(const NahwChapter& chapter) {
     QStringList parts;
     if (chapter.definition && !chapter.definition->isEmpty()) parts.append(*chapter.definition);
     if (chapter.explanation && !chapter.explanation->isEmpty()) parts.append(*chapter.explanation);
-    parts.append(QStringLiteral("الشواهد في المصحف: ") + corpusPlaceCount(chapter.occurrences));
+    parts.append(QCoreApplication::translate("CorpusScreens", "الشواهد في المصحف: %1")
+                     .arg(corpusPlaceCount(chapter.occurrences)));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -138,7 +139,7 @@ void CorpusRootsScreen::render() {
 }
 
 CorpusRootScreen::CorpusRootScreen(QString root, StudyNavigation navigation, QWidget* parent)
-    : StudyPage(QStringLiteral("جذر «") + root + QStringLiteral("»"), 0, parent), m_root(std::move(root)),
+    : StudyPage(QCoreApplication::translate("CorpusScreens", "جذر «%1»").arg(root), 0, parent), m_root(std::move(root)),
       m_navigation(std::move(navigation)) {
     setObjectName(QStringLiteral("corpusRootScreen"));
     const StudyPlace place = StudyPlaces::root(m_root);
@@ -175,9 +176,9 @@ void CorpusRootScreen::render() {
     clearLayout(column);
     if (m_loaded) addMissingNotice(column, this);
     if (m_record) {
-        column->addWidget(line(QStringLiteral("ورد في ") + corpusPlaceCount(m_record->occurrences) +
-                                   QStringLiteral(" · ") + corpusAyahCount(m_record->ayahs) + QStringLiteral(" · ") +
-                                   corpusSurahCount(m_record->surahs),
+        column->addWidget(line(QCoreApplication::translate("CorpusScreens", "ورد في %1 · %2 · %3")
+                                   .arg(corpusPlaceCount(m_record->occurrences), corpusAyahCount(m_record->ayahs),
+                                        corpusSurahCount(m_record->surahs)),
                                studyFont(14, 700), kCorpusRootsAccent, "corpusSummary"));
         column->addSpacing(12);
     }
@@ -273,7 +274,7 @@ void CorpusNamePlacesScreen::render() {
     if (m_loaded) addMissingNotice(column, this);
     QStringList block;
     if (m_name.description && !m_name.description->isEmpty()) block.append(*m_name.description);
-    block.append(QStringLiteral("ورد في ") + corpusPlaceCount(m_name.occurrences));
+    block.append(QCoreApplication::translate("CorpusScreens", "ورد في %1").arg(corpusPlaceCount(m_name.occurrences)));
     auto* about = line(block.join(QLatin1Char('\n')), studyFont(14, 700), kCorpusNamesAccent, "corpusNameAbout");
     about->setLineHeight(1.6);
     column->addWidget(about);

@@ -91,12 +91,14 @@ void StudyResumeBanner::rebuild() {
     auto* strip =
         new StudyTapCard([this, p = *place] { openStudyPlaceFrom(this, p); }, goldTint(0.12), goldTint(0.3), 12);
     strip->setObjectName(QStringLiteral("studyResumeStrip"));
-    strip->setAccessibleName(QStringLiteral("تابع: ") + formatNumerals(place->title));
+    strip->setAccessibleName(
+        QCoreApplication::translate("StudyMarksViews", "تابع: %1").arg(formatNumerals(place->title)));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     row->addWidget(icon(kHistory, 14, kStudyGold));
-    auto* lead = new StudyText(QStringLiteral("تابع: "), studyFont(13.5, 700), kStudyGold, 1);
+    auto* lead =
+        new StudyText(QCoreApplication::translate("StudyMarksViews", "تابع: "), studyFont(13.5, 700), kStudyGold, 1);
     lead->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(lead);
     row->addWidget(new StudyText(formatNumerals(place->title), studyFont(13.5, 600), palette.strong, 1), 1);
@@ -117,7 +119,8 @@ StudyResumeCard::StudyResumeCard(StudyPlace place, QWidget* parent) : QWidget(pa
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new StudyTapCard([this, place] { openStudyPlaceFrom(this, place); }, palette.card, goldTint(0.55));
     card->setObjectName(QStringLiteral("studyResumeTap"));
-    card->setAccessibleName(QStringLiteral("تابع من حيث توقفت: ") + formatNumerals(place.title));
+    card->setAccessibleName(
+        QCoreApplication::translate("StudyMarksViews", "تابع من حيث توقفت: %1").arg(formatNumerals(place.title)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);

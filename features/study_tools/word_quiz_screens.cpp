@@ -36,8 +36,10 @@ QString questions(qint64 n) {
     if (n == 2) return QStringLiteral("سؤالان");
     return formatNumerals(QString::number(n)) + (n > 10 ? QStringLiteral(" سؤالًا") : QStringLiteral(" أسئلة"));
 }
-QString stage(int n) { return formatNumerals(QStringLiteral("المرحلة ") + QString::number(n)); }
-QString question(const QString& words) { return QStringLiteral("ما معنى «") + words + QStringLiteral("»؟"); }
+QString stage(int n) { return formatNumerals(QCoreApplication::translate("WordQuizScreens", "المرحلة %1").arg(n)); }
+QString question(const QString& words) {
+    return QCoreApplication::translate("WordQuizScreens", "ما معنى «%1»؟").arg(words);
+}
 QString progress(int i, int n) {
     return formatNumerals(QCoreApplication::translate("WordQuizScreens", "السؤال %1 من %2").arg(i).arg(n));
 }
@@ -347,7 +349,9 @@ void WordQuizStagesScreen::render() {
         const auto best = m_bests.constFind(WordQuizBests::stageKey(m_surah, stage.stage));
         if (best != m_bests.constEnd())
             subtitle +=
-                QStringLiteral(" · ") + formatNumerals(QStringLiteral("أفضل نتيجة: %1 من %2").arg(*best).arg(count));
+                QStringLiteral(" · ") +
+                formatNumerals(
+                    QCoreApplication::translate("WordQuizScreens", "أفضل نتيجة: %1 من %2").arg(*best).arg(count));
         column->addWidget(row(
             WordQuizCopy::stage(p), subtitle, [this, p] { openStage(p); }, this));
         column->addSpacing(8);

@@ -6,6 +6,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -57,5 +58,6 @@ QCoro::Task<void> AppSupportActions::rateApp(QWidget* from, QStringList storeAdd
         }
         if (opened) co_return;
     }
-    if (context) AppToast::show(context, QStringLiteral("تعذّر فتح المتجر"), faSolid(0xF005));
+    if (context)
+        AppToast::show(context, QCoreApplication::translate("AppSupportActions", "تعذّر فتح المتجر"), faSolid(0xF005));
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/support/app_support.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -84,7 +85,8 @@ AppSupportScreen::AppSupportScreen(SupportController& controller, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_chat = new SupportScreen(
-        controller, styleFor(parent ? parent : this), chrome(), QStringLiteral("تواصل معنا"),
+        controller, styleFor(parent ? parent : this), chrome(),
+        QCoreApplication::translate("AppSupportScreen", "تواصل معنا"),
         []() -> QCoro::Task<std::optional<OrderedJsonFields>> { co_return co_await AppSupport::metadata(); },
         servicesOverride().value_or(SupportScreenServices::desktop()), this);
     layout->addWidget(m_chat);

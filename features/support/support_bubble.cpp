@@ -13,6 +13,7 @@
 #include "features/support/support_voice_file.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -42,7 +43,8 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
     layout->setContentsMargins(12, 9, 12, 7);
     layout->setSpacing(6);
     if (m_staff) {
-        auto* label = support_ui::plainLabel(QStringLiteral("المطوّر"), style.small(11.5, 700), style.accent, this);
+        auto* label = support_ui::plainLabel(QCoreApplication::translate("SupportBubble", "المطوّر"),
+                                             style.small(11.5, 700), style.accent, this);
         layout->addWidget(label, 0, Qt::AlignLeading);
     }
     if (m_message) {
@@ -106,14 +108,14 @@ SupportBubble::SupportBubble(SupportController& controller, const SupportStyle& 
             status->addWidget(m_status);
         } else {
             auto* clock = new FaIcon(faRegular(0xF017), 11, style.muted, this);
-            clock->setAccessibleName(QStringLiteral("بانتظار الإرسال"));
+            clock->setAccessibleName(QCoreApplication::translate("SupportBubble", "بانتظار الإرسال"));
             status->addWidget(clock);
         }
         m_discard = new SupportTapLabel(
             QString(), [c = &controller, clientId] { startDetached(c->discard(clientId)); }, this);
         m_discard->setFont(FaIcon::fontFor(FaFace::solid, 11));
         m_discard->setText(faSolid(0xF00D).text());
-        m_discard->setAccessibleName(QStringLiteral("احذف الرسالة"));
+        m_discard->setAccessibleName(QCoreApplication::translate("SupportBubble", "احذف الرسالة"));
         setTextColour(m_discard, style.muted);
         status->addWidget(m_discard);
 

@@ -18,7 +18,7 @@ SupportDraftChip::SupportDraftChip(const SupportDraftFile& draft, const SupportS
     }
     setAccessibleName(draft.name);
     m_remove = new SupportTapLabel(QString(), std::move(onRemove), this);
-    m_remove->setAccessibleName(QStringLiteral("إزالة ") + draft.name);
+    m_remove->setAccessibleName(QCoreApplication::translate("SupportDraftChip", "إزالة %1").arg(draft.name));
     m_remove->setFixedSize(20, 20);
     m_remove->setAlignment(Qt::AlignCenter);
     m_remove->setFont(FaIcon::fontFor(FaFace::solid, 12));

@@ -4,6 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/http/http_client.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QRegularExpression>
 
@@ -73,8 +74,9 @@ QString supportFileTitle(SupportFileKind kind, const QString& name) {
         static const QRegularExpression pattern(QStringLiteral("^voice-([0-9]+)s\\."));
         const QRegularExpressionMatch match = pattern.match(name);
         if (match.hasMatch())
-            return QStringLiteral("رسالة صوتية · ") + supportClockText(match.captured(1).toLongLong());
-        return QStringLiteral("رسالة صوتية");
+            return QCoreApplication::translate("SupportMedia", "رسالة صوتية · %1")
+                .arg(supportClockText(match.captured(1).toLongLong()));
+        return QCoreApplication::translate("SupportMedia", "رسالة صوتية");
     }
     return QChar(0x2068) + name + QChar(0x2069);
 }

@@ -10,6 +10,7 @@
 #include "features/support/support_controller.h"
 #include "features/support/support_ui.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,16 +37,18 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
     m_intro = buildIntro();
     m_toolbar = buildToolbar();
 
-    auto* offlineText = support_ui::plainLabel(QStringLiteral("لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال."),
-                                               m_style.small(12.5), m_style.text);
+    auto* offlineText = support_ui::plainLabel(
+        QCoreApplication::translate("SupportScreen", "لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال."),
+        m_style.small(12.5), m_style.text);
     offlineText->setAlignment(Qt::AlignCenter);
     offlineText->setContentsMargins(14, 8, 14, 8);
     m_offline = glass(offlineText, 16);
     m_offline->setParent(this);
     m_offline->setObjectName(QStringLiteral("supportOfflineBanner"));
 
-    auto* blockedText = support_ui::plainLabel(QStringLiteral("لا يمكن إرسال رسائل جديدة من هذا الجهاز."),
-                                               m_style.small(13.5), m_style.text);
+    auto* blockedText =
+        support_ui::plainLabel(QCoreApplication::translate("SupportScreen", "لا يمكن إرسال رسائل جديدة من هذا الجهاز."),
+                               m_style.small(13.5), m_style.text);
     blockedText->setAlignment(Qt::AlignCenter);
     blockedText->setWordWrap(true);
     blockedText->setContentsMargins(16, 14, 16, 14);
@@ -165,8 +168,8 @@ QWidget* SupportScreen::buildToolbar() {
     title->setAccessibleDescription(QStringLiteral("heading"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
-    m_infoButton =
-        button(SupportGlyph::info, QStringLiteral("ما يُرسل مع رسالتك"), [this] { startDetached(showMetadata()); });
+    m_infoButton = button(SupportGlyph::info, QCoreApplication::translate("SupportScreen", "ما يُرسل مع رسالتك"),
+                          [this] { startDetached(showMetadata()); });
     row->addWidget(m_infoButton);
     return bar;
 }
@@ -185,13 +188,15 @@ QWidget* SupportScreen::buildIntro() {
     column->addStretch(1);
     column->addWidget(new FaIcon(faRegular(0xF086), 44, m_style.accent, content), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    auto* heading = support_ui::plainLabel(QStringLiteral("اكتب لنا"), m_style.body(19, 800), m_style.text, content);
+    auto* heading = support_ui::plainLabel(QCoreApplication::translate("SupportScreen", "اكتب لنا"),
+                                           m_style.body(19, 800), m_style.text, content);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     column->addSpacing(6);
     auto* text = support_ui::plainLabel(
-        QStringLiteral("خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
-                       "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية."),
+        QCoreApplication::translate("SupportScreen",
+                                    "خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
+                                    "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية."),
         m_style.small(14), m_style.muted, content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -283,7 +288,8 @@ void SupportScreen::resizeEvent(QResizeEvent*) {
         if (canPop && !has) {
             QWidget* back = m_chrome.backButton ? m_chrome.backButton(this) : nullptr;
             if (!back)
-                back = button(SupportGlyph::close, QStringLiteral("رجوع"), [this] { RouteNavigator::maybePop(this); });
+                back = button(SupportGlyph::close, QCoreApplication::translate("SupportScreen", "رجوع"),
+                              [this] { RouteNavigator::maybePop(this); });
             back->setParent(slot);
             slot->layout()->addWidget(back);
             back->show();
@@ -318,11 +324,12 @@ QCoro::Task<void> SupportScreen::showMetadata() {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(4, 4, 4, 12);
         column->setSpacing(6);
-        column->addWidget(
-            support_ui::plainLabel(QStringLiteral("ما يُرسل مع رسالتك"), style.body(17, 800), style.text, content));
+        column->addWidget(support_ui::plainLabel(QCoreApplication::translate("SupportScreen", "ما يُرسل مع رسالتك"),
+                                                 style.body(17, 800), style.text, content));
         auto* why = support_ui::plainLabel(
-            QStringLiteral("ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا."), style.small(13),
-            style.muted, content);
+            QCoreApplication::translate("SupportScreen",
+                                        "ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا."),
+            style.small(13), style.muted, content);
         why->setWordWrap(true);
         column->addWidget(why);
         column->addSpacing(6);

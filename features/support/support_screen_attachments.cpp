@@ -27,7 +27,8 @@ QCoro::Task<void> SupportScreen::openAttachSheet() {
         const struct {
             FaGlyph glyph;
             const char* label;
-        } choices[] = {{faRegular(0xF302), "صورة أو فيديو من المعرض"}, {faSolid(0xF0C6), "ملف أو مقطع صوتي"}};
+        } choices[] = {{faRegular(0xF302), QT_TRANSLATE_NOOP("SupportScreen", "صورة أو فيديو من المعرض")},
+                       {faSolid(0xF0C6), QT_TRANSLATE_NOOP("SupportScreen", "ملف أو مقطع صوتي")}};
         for (int i = 0; i < 2; ++i) {
             auto* row = new QWidget(list);
             auto* layout = new QHBoxLayout(row);
@@ -35,7 +36,7 @@ QCoro::Task<void> SupportScreen::openAttachSheet() {
             layout->setSpacing(14);
             layout->addWidget(new FaIcon(choices[i].glyph, 20, style.accent, row));
             auto* label = new SupportTapLabel(
-                QString::fromUtf8(choices[i].label),
+                QCoreApplication::translate("SupportScreen", choices[i].label),
                 [chosen, i, close] {
                     *chosen = i;
                     close();

@@ -46,7 +46,7 @@ void SupportScreen::buildComposer() {
     prepLayout->addWidget(ring);
     m_prepText = support_ui::plainLabel(QString(), m_style.body(14), m_style.text, prep);
     prepLayout->addWidget(m_prepText, 1);
-    m_prepCancel = new SupportTapLabel(QStringLiteral("إلغاء"), {}, prep);
+    m_prepCancel = new SupportTapLabel(QCoreApplication::translate("SupportScreen", "إلغاء"), {}, prep);
     m_prepCancel->setFont(m_style.small(14));
     QPalette accentText = m_prepCancel->palette();
     accentText.setColor(QPalette::WindowText, m_style.accent);
@@ -79,13 +79,13 @@ void SupportScreen::buildComposer() {
     auto* composerEdit = new support_ui::ComposerEdit;
     m_editor = composerEdit;
     m_editor->setFont(m_style.body(15.5));
-    m_editor->setAccessibleName(QStringLiteral("اكتب رسالتك…"));
+    m_editor->setAccessibleName(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"));
     {
         QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Text, m_style.text);
         palette.setColor(QPalette::Highlight, fadedBy(m_style.accent, 0.35));
         m_editor->setPalette(palette);
-        composerEdit->setHint(QStringLiteral("اكتب رسالتك…"), m_style.muted);
+        composerEdit->setHint(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"), m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);
         // Right to left whatever the interface language.
         QTextOption option = m_editor->document()->defaultTextOption();
@@ -111,7 +111,8 @@ void SupportScreen::buildComposer() {
     m_recordingClock = support_ui::plainLabel(QString(), m_style.body(14.5), m_style.text, recordingRow);
     recordingLayout->addWidget(m_recordingClock, 1);
     auto* cancel = new SupportTapLabel(
-        QStringLiteral("إلغاء"), [this] { startDetached(cancelRecording()); }, recordingRow);
+        QCoreApplication::translate("SupportScreen", "إلغاء"), [this] { startDetached(cancelRecording()); },
+        recordingRow);
     cancel->setObjectName(QStringLiteral("supportRecordingCancel"));
     cancel->setFont(m_style.small(14));
     cancel->setPalette(accentText);
@@ -157,22 +158,22 @@ void SupportScreen::rebuildComposer() {
                 old->deleteLater();
             }
         m_attachButton = button(
-            SupportGlyph::attach, QStringLiteral("إرفاق"),
+            SupportGlyph::attach, QCoreApplication::translate("SupportScreen", "إرفاق"),
             m_recording ? std::function<void()>() : [this] { startDetached(openAttachSheet()); });
         switch (kind) {
         case Action::stop:
             m_actionButton = button(
-                SupportGlyph::stop, QStringLiteral("إنهاء التسجيل"), [this] { startDetached(toggleRecording()); },
-                true);
+                SupportGlyph::stop, QCoreApplication::translate("SupportScreen", "إنهاء التسجيل"),
+                [this] { startDetached(toggleRecording()); }, true);
             break;
         case Action::send:
             m_actionButton = button(
-                SupportGlyph::send, QStringLiteral("إرسال"),
+                SupportGlyph::send, QCoreApplication::translate("SupportScreen", "إرسال"),
                 enabled ? std::function<void()>([this] { startDetached(sendNow()); }) : std::function<void()>(), true);
             break;
         case Action::mic:
-            m_actionButton =
-                button(SupportGlyph::mic, QStringLiteral("رسالة صوتية"), [this] { startDetached(toggleRecording()); });
+            m_actionButton = button(SupportGlyph::mic, QCoreApplication::translate("SupportScreen", "رسالة صوتية"),
+                                    [this] { startDetached(toggleRecording()); });
             break;
         }
         m_inputRow->insertWidget(0, m_attachButton, 0, Qt::AlignBottom);
@@ -184,7 +185,9 @@ void SupportScreen::rebuildComposer() {
     m_input->setFixedHeight(m_recording ? 36 : m_editor->height());
     m_recordingClock->setText(recordingText());
     m_prepRow->setVisible(m_progress.has_value());
-    if (m_progress) m_prepText->setText(QStringLiteral("جارٍ ضغط الفيديو… ") + supportPercentText(*m_progress));
+    if (m_progress)
+        m_prepText->setText(
+            QCoreApplication::translate("SupportScreen", "جارٍ ضغط الفيديو… %1").arg(supportPercentText(*m_progress)));
     m_prepCancel->setAction(m_preparationCancelled ? std::function<void()>() : [this] { cancelPreparation(); });
 
     while (m_chipRow->count() > 1) {
@@ -209,7 +212,7 @@ void SupportScreen::rebuildComposer() {
 QString SupportScreen::recordingText() const {
     if (!m_recording) return QString();
     const qint64 seconds = m_recordingStart ? std::max<qint64>(0, m_recordingStart->secsTo(Clock::get().now())) : 0;
-    return QStringLiteral("يُسجَّل… ") + supportClockText(seconds);
+    return QCoreApplication::translate("SupportScreen", "يُسجَّل… %1").arg(supportClockText(seconds));
 }
 
 QCoro::Task<void> SupportScreen::sendNow() {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QCoro::Task<void> SupportScreen::toggleRecording() {
     QPointer<SupportScreen> self(this);
     if (m_recording) {
@@ -18,7 +20,7 @@ QCoro::Task<void> SupportScreen::toggleRecording() {
     const SupportVoiceStart result = co_await recorder->start();
     if (!self) co_return;
     if (result == SupportVoiceStart::denied) {
-        notice(QStringLiteral("اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية."));
+        notice(QCoreApplication::translate("SupportScreen", "اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية."));
     } else if (result == SupportVoiceStart::started) {
         m_recording = true;
         m_recordingStart = Clock::get().now();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace {
 
 // From this size on an upload is said to take a while.
@@ -31,13 +33,19 @@ std::optional<SupportOutboxStatus> supportOutboxStatus(const OutboxMessage& mess
     const bool stalled = stalledOutbox(message, sendingNow);
     const std::optional<QString> progressText =
         progress ? std::optional<QString>(supportPercentText(*progress)) : std::nullopt;
-    if (failed) return SupportOutboxStatus{QStringLiteral("لم تُرسل · أعد المحاولة"), Tone::failed, true};
+    if (failed)
+        return SupportOutboxStatus{QCoreApplication::translate("SupportScreenRules", "لم تُرسل · أعد المحاولة"),
+                                   Tone::failed, true};
     if (stalled && !progressText)
-        return SupportOutboxStatus{QStringLiteral("توقف الإرسال · أعد الآن"), Tone::stalled, true};
-    if (stalled)
-        return SupportOutboxStatus{QStringLiteral("توقف الرفع عند ") + *progressText + QStringLiteral(" · أكمل الآن"),
+        return SupportOutboxStatus{QCoreApplication::translate("SupportScreenRules", "توقف الإرسال · أعد الآن"),
                                    Tone::stalled, true};
-    if (progressText) return SupportOutboxStatus{QStringLiteral("يُرفع ") + *progressText, Tone::muted, false};
+    if (stalled)
+        return SupportOutboxStatus{
+            QCoreApplication::translate("SupportScreenRules", "توقف الرفع عند %1 · أكمل الآن").arg(*progressText),
+            Tone::stalled, true};
+    if (progressText)
+        return SupportOutboxStatus{QCoreApplication::translate("SupportScreenRules", "يُرفع %1").arg(*progressText),
+                                   Tone::muted, false};
     return std::nullopt;
 }
 
@@ -53,8 +61,11 @@ std::optional<SupportOutboxNote> supportOutboxNote(const OutboxMessage& message,
     if (failure) return SupportOutboxNote{*failure, true};
     if (large && !failed)
         return SupportOutboxNote{
-            stalled ? QStringLiteral("سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.")
-                    : QStringLiteral("ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف."),
+            stalled
+                ? QCoreApplication::translate("SupportScreenRules",
+                                              "سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.")
+                : QCoreApplication::translate(
+                      "SupportScreenRules", "ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف."),
             false};
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/base/errors.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -22,15 +23,17 @@ SupportScreenServices SupportScreenServices::desktop() {
     SupportScreenServices s;
     s.pickMedia = [](QWidget* context) -> QCoro::Task<QList<SupportPickedMedia>> {
         const QStringList paths = QFileDialog::getOpenFileNames(
-            context, QStringLiteral("صورة أو فيديو من المعرض"), QString(),
-            QStringLiteral(
+            context, QCoreApplication::translate("SupportScreen", "صورة أو فيديو من المعرض"), QString(),
+            QCoreApplication::translate(
+                "SupportScreen",
                 "صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)"));
         QList<SupportPickedMedia> picked;
         for (const QString& path : paths) picked << SupportPickedMedia{path, std::nullopt};
         co_return picked;
     };
     s.pickFiles = [](QWidget* context) -> QCoro::Task<std::optional<QList<SupportPickedFile>>> {
-        const QStringList paths = QFileDialog::getOpenFileNames(context, QStringLiteral("ملف أو مقطع صوتي"));
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(context, QCoreApplication::translate("SupportScreen", "ملف أو مقطع صوتي"));
         if (paths.isEmpty()) co_return std::nullopt;
         QList<SupportPickedFile> picked;
         for (const QString& path : paths) picked << SupportPickedFile{path, QFileInfo(path).fileName()};

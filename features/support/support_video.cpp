@@ -4,6 +4,7 @@
 #include "features/support/support_media.h"
 #include "features/support/support_tap_label.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -21,12 +22,11 @@ SupportVideoBubble::SupportVideoBubble(SupportAttachment attachment, SupportStyl
       m_poster(std::move(poster)), m_player(std::move(player)) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(m_attachment.duration
-                          ? QStringLiteral("فيديو مدته ") + supportVideoClock(*m_attachment.duration) +
-                                QStringLiteral("، اضغط للتشغيل")
-                          : QStringLiteral("فيديو، اضغط للتشغيل"));
+    setAccessibleName(m_attachment.duration ? QCoreApplication::translate("SupportVideo", "فيديو مدته %1، اضغط للتشغيل")
+                                                  .arg(supportVideoClock(*m_attachment.duration))
+                                            : QCoreApplication::translate("SupportVideo", "فيديو، اضغط للتشغيل"));
     m_retry = new SupportTapLabel(
-        QStringLiteral("أعد المحاولة"), [this] { startDetached(play()); }, this);
+        QCoreApplication::translate("SupportVideo", "أعد المحاولة"), [this] { startDetached(play()); }, this);
     m_retry->setFont(m_style.small(12, 700));
     m_retry->setAlignment(Qt::AlignCenter);
     m_retry->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 3px 12px;")
@@ -76,7 +76,7 @@ QCoro::Task<void> SupportVideoBubble::play() {
     SupportVideoPlayOutcome outcome = SupportVideoPlayOutcome::failed;
     try {
         const QUrl url = co_await m_url();
-        const QString title = QStringLiteral("فيديو");
+        const QString title = QCoreApplication::translate("SupportVideo", "فيديو");
         if (player) {
             QCoro::Task<SupportVideoPlayOutcome> playing = player->play(url, title);
             outcome = co_await std::move(playing);
@@ -159,7 +159,8 @@ void SupportVideoBubble::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(c.x(), c.y() - 30), QPointF(c.x(), c.y() - 22));
         p.drawPoint(QPointF(c.x(), c.y() - 18));
         p.setFont(m_style.small(12.5, 600));
-        p.drawText(QRectF(0, c.y() - 8, box.width(), 22), Qt::AlignCenter, QStringLiteral("تعذّر تشغيل الفيديو"));
+        p.drawText(QRectF(0, c.y() - 8, box.width(), 22), Qt::AlignCenter,
+                   QCoreApplication::translate("SupportVideo", "تعذّر تشغيل الفيديو"));
     }
     if (m_phase != Phase::failed) {
         p.setPen(Qt::white);

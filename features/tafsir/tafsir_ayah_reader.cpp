@@ -328,8 +328,9 @@ void TafsirAyahReader::refreshChrome() {
     m_bookmarkButton->setProperty("bookmarked", saved);
     m_bookmarkButton->setProperty("bookmarkSymbol",
                                   saved ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
-    m_bookmarkButton->setToolTip(QStringLiteral("بحث في التفسير، ") + label);
-    m_bookmarkButton->setAccessibleName(QStringLiteral("بحث في التفسير، ") + label);
+    m_bookmarkButton->setToolTip(QCoreApplication::translate("TafsirAyahReader", "بحث في التفسير، %1").arg(label));
+    m_bookmarkButton->setAccessibleName(
+        QCoreApplication::translate("TafsirAyahReader", "بحث في التفسير، %1").arg(label));
     if (changed && isVisible()) {
         // The new place fades in and rises from a little below.
         m_pillAnimation->stop();

@@ -107,8 +107,9 @@ void TafsirEntryPage::rebuild() {
     auto* heroTexts = new QVBoxLayout;
     heroTexts->setSpacing(2);
     heroTexts->addWidget(tafsir_ui::label(entry.surah.titleAr, 18, 800, theme.onSurface, false));
-    heroTexts->addWidget(tafsir_ui::label(QStringLiteral("تفسير ") + entry.hafsLabel(), 13, 500,
-                                          withOpacity(theme.onSurface, 0.6), false));
+    heroTexts->addWidget(
+        tafsir_ui::label(QCoreApplication::translate("TafsirEntryPage", "تفسير %1").arg(entry.hafsLabel()), 13, 500,
+                         withOpacity(theme.onSurface, 0.6), false));
     heroRow->addLayout(heroTexts, 1);
     column->addWidget(hero);
     column->addSpacing(16);
@@ -157,8 +158,10 @@ void TafsirEntryPage::rebuild() {
         .text = entry.ayah.textAr.trimmed(),
         .style = style,
         .accent = kGold,
-        .heading = bookAyahs > 1 ? std::optional(QStringLiteral("تفسير ") + entry.hafsLabel() + QStringLiteral(" معًا"))
-                                 : std::nullopt,
+        .heading =
+            bookAyahs > 1
+                ? std::optional(QCoreApplication::translate("TafsirEntryPage", "تفسير %1 معًا").arg(entry.hafsLabel()))
+                : std::nullopt,
         .focus = m_focus,
         .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight,
         .revealInset = 96});

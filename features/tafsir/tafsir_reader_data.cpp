@@ -7,11 +7,14 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString rangeLabel(int first, int last, bool spans) {
-    return spans ? QStringLiteral("الآيات ") + formatNumber(first) + QStringLiteral("–") + formatNumber(last)
-                 : QStringLiteral("الآية ") + formatNumber(first);
+    return spans ? QCoreApplication::translate("TafsirReaderData", "الآيات %1–%2")
+                       .arg(formatNumber(first), formatNumber(last))
+                 : QCoreApplication::translate("TafsirReaderData", "الآية %1").arg(formatNumber(first));
 }
 
 }  // namespace

@@ -37,8 +37,11 @@ namespace {
 
 using tafsir_ui::kGold;
 
-const QString kFailureText = QStringLiteral("تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.");
-const QString kEmptyText = QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد.");
+// Looked up when shown, so that they follow the interface language.
+QString failureText() {
+    return QCoreApplication::translate("TafsirReaderScreen", "تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.");
+}
+QString emptyText() { return QCoreApplication::translate("TafsirReaderScreen", "لا يحوي هذا التفسير نصوصاً بعد."); }
 
 // A surah of the index: its number in a ring, its name, its ayah count and
 // a chevron towards the reading direction.
@@ -66,8 +69,9 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(tafsir_ui::label(name, 16, 700, theme.onSurface, false));
-        texts->addWidget(tafsir_ui::label(formatNumber(ayahs) + QStringLiteral(" آية"), 12.5, 400,
-                                          withOpacity(theme.onSurface, 0.58), false));
+        texts->addWidget(
+            tafsir_ui::label(QCoreApplication::translate("TafsirReaderScreen", "%1 آية").arg(formatNumber(ayahs)), 12.5,
+                             400, withOpacity(theme.onSurface, 0.58), false));
         row->addLayout(texts, 1);
         row->addWidget(new FaIcon(faSolid(0xF053), 12, withOpacity(theme.onSurface, 0.4)));
         tafsir_ui::passPressesThrough(this);
@@ -187,7 +191,7 @@ void TafsirReaderScreen::showFailure() {
     bar->setFixedHeight(int(GradientSliverAppBar::kToolbarHeight));
     column->addWidget(bar);
     column->addStretch(1);
-    QLabel* message = tafsir_ui::label(kFailureText, 16, 500);
+    QLabel* message = tafsir_ui::label(failureText(), 16, 500);
     message->setObjectName(QStringLiteral("tafsirReaderFailureText"));
     message->setAlignment(Qt::AlignCenter);
     message->setContentsMargins(24, 0, 24, 0);
@@ -278,9 +282,10 @@ void TafsirReaderScreen::buildIndex() {
         tafsir_ui::label(QCoreApplication::translate("TafsirReaderScreen", "اختر سورة لقراءة تفسيرها من أول آية."), 14,
                          400, withOpacity(theme.onSurface, 0.66)));
     column->addSpacing(4);
-    QLabel* count = tafsir_ui::label(formatNumber(int(data.content.surahs.size())) + QStringLiteral(" سورة · ") +
-                                         formatNumber(data.totalMushafAyahs()) + QStringLiteral(" آية"),
-                                     13, 600, kGold);
+    QLabel* count =
+        tafsir_ui::label(QCoreApplication::translate("TafsirReaderScreen", "%1 سورة · %2 آية")
+                             .arg(formatNumber(int(data.content.surahs.size())), formatNumber(data.totalMushafAyahs())),
+                         13, 600, kGold);
     count->setObjectName(QStringLiteral("tafsirIndexCount"));
     column->addWidget(count);
     if (!data.entries.isEmpty()) {
@@ -302,7 +307,7 @@ void TafsirReaderScreen::buildIndex() {
         column->addWidget(resume, 0, desktop ? Qt::AlignLeft : Qt::Alignment());
     } else {
         column->addSpacing(24);
-        QLabel* none = tafsir_ui::label(kEmptyText, 15, 500, withOpacity(theme.onSurface, 0.7));
+        QLabel* none = tafsir_ui::label(emptyText(), 15, 500, withOpacity(theme.onSurface, 0.7));
         none->setObjectName(QStringLiteral("tafsirIndexEmpty"));
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
@@ -333,7 +338,7 @@ void TafsirReaderScreen::buildIndex() {
 void TafsirReaderScreen::openReaderAt(int index) {
     if (!m_data) return;
     if (m_data->entries.isEmpty()) {
-        AppToast::show(this, kEmptyText, faSolid(0xF05A));
+        AppToast::show(this, emptyText(), faSolid(0xF05A));
         return;
     }
     QPointer<TafsirReaderScreen> self(this);

@@ -37,7 +37,9 @@ QList<TafsirSheetRow> tafsirSurahRows(const TafsirReaderData& data) {
                 if (data.entries.at(i).ayah.surah == surah.number) return i;
             return 0;
         }();
-        out.append({surah.titleAr, formatNumerals(QString::number(surah.ayahs.size())) + QStringLiteral(" آية"),
+        out.append({surah.titleAr,
+                    QCoreApplication::translate("TafsirReaderSheets", "%1 آية")
+                        .arg(formatNumerals(QString::number(surah.ayahs.size()))),
                     surah.titleAr + QLatin1Char(' ') + QString::number(surah.number), first});
     }
     return out;
@@ -50,7 +52,8 @@ QList<TafsirSheetRow> tafsirEntryRows(const TafsirReaderData& data) {
         const TafsirReadingEntry& e = data.entries.at(i);
         const QString title = e.surah.titleAr + QStringLiteral(" · ") + e.ayahLabel();
         out.append({title,
-                    QStringLiteral("موضع ") + formatNumerals(QString::number(i + 1)) + QStringLiteral(" من ") + total,
+                    QCoreApplication::translate("TafsirReaderSheets", "موضع %1 من %2")
+                        .arg(formatNumerals(QString::number(i + 1)), total),
                     title + QLatin1Char(' ') + QString::number(e.ayah.ayah), i});
     }
     return out;

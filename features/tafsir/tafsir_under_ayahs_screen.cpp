@@ -44,7 +44,10 @@ namespace {
 
 using tafsir_ui::kGold;
 
-const QString kNoPassage = QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد.");
+// Looked up when shown, so that it follows the interface language.
+QString noPassageText() {
+    return QCoreApplication::translate("TafsirUnderAyahsScreen", "لا يتوفر تفسير لهذه الآية في الكتاب المحدد.");
+}
 
 // The current book: its thumb, its title and a chevron.
 class BookChip : public TapTarget {
@@ -53,7 +56,7 @@ public:
         setObjectName(QStringLiteral("tafsirUnderBookChip"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(QStringLiteral("تغيير التفسير، ") + book.titleAr);
+        setAccessibleName(QCoreApplication::translate("TafsirUnderAyahsScreen", "تغيير التفسير، %1").arg(book.titleAr));
         setMaximumWidth(190);
         setMinimumHeight(40);
         auto* row = new QHBoxLayout(this);
@@ -332,7 +335,9 @@ void TafsirUnderAyahsScreen::refreshHeader() {
     const bool named = !m_starting && !m_surahs.isEmpty();
     const int surah = std::clamp(m_place.surah, 1, std::max(1, int(m_surahs.size())));
     m_surahLabel->setText(named ? m_surahs.at(surah - 1).nameAr : QString());
-    m_ayahLabel->setText(named ? QStringLiteral("الآية ") + formatNumber(m_place.ayah) : QString());
+    m_ayahLabel->setText(
+        named ? QCoreApplication::translate("TafsirUnderAyahsScreen", "الآية %1").arg(formatNumber(m_place.ayah))
+              : QString());
     setTextColour(m_surahLabel, AppTheme::of(this).onSurface);
     const QString chipBook = m_book ? m_book->id : QString();
     if (m_chip && m_chip->property("book").toString() == chipBook) return;
@@ -448,10 +453,11 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
                 .text = passage.text,
                 .style = style,
                 .accent = kGold,
-                .heading = passage.firstAyah < passage.lastAyah
-                               ? std::optional(QStringLiteral("تفسير الآيات ") + formatNumber(passage.firstAyah) +
-                                               QStringLiteral("–") + formatNumber(passage.lastAyah))
-                               : std::nullopt,
+                .heading =
+                    passage.firstAyah < passage.lastAyah
+                        ? std::optional(QCoreApplication::translate("TafsirUnderAyahsScreen", "تفسير الآيات %1–%2")
+                                            .arg(formatNumber(passage.firstAyah), formatNumber(passage.lastAyah)))
+                        : std::nullopt,
                 .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
             column->addWidget(block);
             column->addSpacing(8);
@@ -459,9 +465,10 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         if (passages.isEmpty()) {
             QLabel* note = tafsir_ui::label(
                 cached->shownAfter.contains(place.ayah)
-                    ? QStringLiteral("تفسيرها بعد الآية ") + formatNumber(cached->shownAfter.value(place.ayah))
+                    ? QCoreApplication::translate("TafsirUnderAyahsScreen", "تفسيرها بعد الآية %1")
+                          .arg(formatNumber(cached->shownAfter.value(place.ayah)))
                 : cached->bookUnreadable && m_book ? tafsir_ui::tafsirBookNotInstalledText(m_book->titleAr)
-                                                   : kNoPassage,
+                                                   : noPassageText(),
                 12, 400, withOpacity(theme.onSurface, 0.5));
             note->setObjectName(QStringLiteral("tafsirUnderNote"));
             note->setAlignment(Qt::AlignCenter);

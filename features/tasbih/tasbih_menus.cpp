@@ -204,11 +204,11 @@ QList<TasbihMenuEntry> tasbihMenuEntries(int target, bool vibrate, bool sound, b
     QList<TasbihMenuEntry> entries;
     for (int t : tasbihTargets()) {
         const bool current = t == target;
-        entries.push_back(
-            {false,
-             formatNumerals((current ? QStringLiteral("✓ هدف الدورة: ") : QStringLiteral("هدف الدورة: ")) +
-                            QString::number(t)),
-             current ? faSolid(0xF058) : faRegular(0xF111), QVariant(t), true});
+        entries.push_back({false,
+                           formatNumerals((current ? QCoreApplication::translate("TasbihMenus", "✓ هدف الدورة: %1")
+                                                   : QCoreApplication::translate("TasbihMenus", "هدف الدورة: %1"))
+                                              .arg(t)),
+                           current ? faSolid(0xF058) : faRegular(0xF111), QVariant(t), true});
     }
     entries.push_back(TasbihMenuEntry::line());
     if (!desktop)
@@ -225,8 +225,8 @@ QList<TasbihMenuEntry> tasbihMenuEntries(int target, bool vibrate, bool sound, b
                                  : QCoreApplication::translate("TasbihMenus", "تفعيل العداد التلقائي"),
                        faSolid(0xF2F1), QVariant(QStringLiteral("auto_reset")), true});
     entries.push_back(TasbihMenuEntry::line());
-    entries.push_back({false, formatNumerals(QStringLiteral("المجموع: ") + QString::number(cycles)), faSolid(0xF0CB),
-                       QVariant(QStringLiteral("total")), false});
+    entries.push_back({false, formatNumerals(QCoreApplication::translate("TasbihMenus", "المجموع: %1").arg(cycles)),
+                       faSolid(0xF0CB), QVariant(QStringLiteral("total")), false});
     return entries;
 }
 

@@ -335,13 +335,15 @@ void TasbihScreen::refresh() {
     m_dots->setVisible(listening);
     m_dots->setColor(m_palette.muted());
     m_count->setText(formatNumerals(QString::number(c.tasbihCount.value())));
-    const QString heard = listening && !m_heardText.isEmpty() ? QStringLiteral("سمعت: ") + m_heardText : QString();
+    const QString heard = listening && !m_heardText.isEmpty()
+                              ? QCoreApplication::translate("TasbihScreen", "سمعت: %1").arg(m_heardText)
+                              : QString();
     m_heard->setText(QFontMetrics(m_heard->font()).elidedText(heard, Qt::ElideRight, qMax(100, m_area->width() - 48)));
     setTextColour(m_heard, m_palette.muted());
     m_area->setAccessibleName(phrase);
     m_area->setAccessibleDescription(
-        tasbihCountValue(c.tasbihCount.value(), c.tasbihCycles.value(), c.tasbihTarget.value()) +
-        QStringLiteral(" — سبّح"));
+        QCoreApplication::translate("TasbihScreen", "%1 — سبّح")
+            .arg(tasbihCountValue(c.tasbihCount.value(), c.tasbihCycles.value(), c.tasbihTarget.value())));
     for (TasbihIconButton* b : m_iconButtons) b->setPalette(m_palette);
     const bool autoReset = c.tasbihAutoReset.value();
     m_autoReset->setState(m_palette, faSolid(0xF2F1),

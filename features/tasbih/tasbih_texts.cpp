@@ -3,18 +3,21 @@
 #include "core/l10n/numerals.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 QString tasbihCountValue(int count, int cycles, int target) {
-    QString value = QString::number(count);
-    if (target >= 1) value += QStringLiteral(" من ") + QString::number(target);
-    if (cycles >= 1) value += QStringLiteral("، الدورات المكتملة ") + QString::number(cycles);
+    QString value = target >= 1 ? QCoreApplication::translate("TasbihTexts", "%1 من %2").arg(count).arg(target)
+                                : QString::number(count);
+    if (cycles >= 1)
+        value = QCoreApplication::translate("TasbihTexts", "%1، الدورات المكتملة %2").arg(value).arg(cycles);
     return formatNumerals(value);
 }
 
 QString tasbihAutoResetDetail(bool autoReset, int target) {
-    return formatNumerals((autoReset ? QStringLiteral("يعود إلى الصفر عند ") : QStringLiteral("يتابع العدّ بعد ")) +
-                          QString::number(target));
+    return formatNumerals((autoReset ? QCoreApplication::translate("TasbihTexts", "يعود إلى الصفر عند %1")
+                                     : QCoreApplication::translate("TasbihTexts", "يتابع العدّ بعد %1"))
+                              .arg(target));
 }
 
 QString tasbihPhraseDisplay(const QString& phraseId) {

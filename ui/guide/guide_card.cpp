@@ -4,6 +4,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -46,8 +47,8 @@ GuideProgress::GuideProgress(int index, int count, GuideInk ink, QWidget* parent
 }
 
 QString GuideProgress::text() const {
-    return formatNumerals(QString::number(m_index + 1)) + QStringLiteral(" من ") +
-           formatNumerals(QString::number(m_count));
+    return QCoreApplication::translate("GuideCard", "%1 من %2")
+        .arg(formatNumerals(QString::number(m_index + 1)), formatNumerals(QString::number(m_count)));
 }
 
 void GuideProgress::paintEvent(QPaintEvent*) {

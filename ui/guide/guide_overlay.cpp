@@ -1,5 +1,6 @@
 #include "ui/guide/guide_overlay.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 
 #include "ui/guide/guide_card.h"
@@ -616,7 +617,7 @@ void GuideOverlay::rebuildCard() {
     header->addWidget(new GuideProgress(m_index, count, ink, card));
     header->addStretch(1);
     if (!last) {
-        auto* skip = guideTextAction(QStringLiteral("تخطّي الجولة"), true, ink, card);
+        auto* skip = guideTextAction(QCoreApplication::translate("GuideOverlay", "تخطّي الجولة"), true, ink, card);
         skip->setObjectName(QStringLiteral("guideSkip"));
         connect(skip, &QPushButton::clicked, this, &GuideOverlay::closeTour);
         header->addWidget(skip);
@@ -638,9 +639,9 @@ void GuideOverlay::rebuildCard() {
     column->addSpacing(18);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const QString label = last                            ? QStringLiteral("تم")
-                          : (m_index == 0 && !s.targetId) ? QStringLiteral("ابدأ الجولة")
-                                                          : QStringLiteral("التالي");
+    const QString label = last                            ? QCoreApplication::translate("GuideOverlay", "تم")
+                          : (m_index == 0 && !s.targetId) ? QCoreApplication::translate("GuideOverlay", "ابدأ الجولة")
+                                                          : QCoreApplication::translate("GuideOverlay", "التالي");
     auto* primary = new QPushButton(label, card);
     primary->setObjectName(QStringLiteral("guidePrimary"));
     primary->setCursor(Qt::PointingHandCursor);
@@ -652,7 +653,7 @@ void GuideOverlay::rebuildCard() {
     connect(primary, &QPushButton::clicked, this, &GuideOverlay::goNext);
     buttons->addWidget(primary, 1);
     if (m_index > 0) {
-        auto* back = guideTextAction(QStringLiteral("السابق"), false, ink, card);
+        auto* back = guideTextAction(QCoreApplication::translate("GuideOverlay", "السابق"), false, ink, card);
         back->setObjectName(QStringLiteral("guideBack"));
         connect(back, &QPushButton::clicked, this, &GuideOverlay::goBack);
         buttons->addWidget(back);

@@ -1,5 +1,6 @@
 #include "ui/widgets/adaptive_dialogs.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -61,32 +62,36 @@ namespace {
 // Built outside the coroutines: GCC 12 cannot keep string literals alive
 // across a co_await in the same full expression.
 QString deleteDownloadMessage(const QString& name) {
-    return QStringLiteral("هل تريد حذف تنزيل «") + name + QStringLiteral("»؟ يمكنك تنزيلها مرة أخرى لاحقًا.");
+    return QCoreApplication::translate("AdaptiveDialogs", "هل تريد حذف تنزيل «%1»؟ يمكنك تنزيلها مرة أخرى لاحقًا.")
+        .arg(name);
 }
 
 QString leftoverMessage(const QString& megabytes, const QString& reciterName) {
-    return QStringLiteral("تسجيلات قديمة للقارئ ") + reciterName + QStringLiteral(" تشغل ") + megabytes +
-           QStringLiteral(" ميغابايت ولم تعد تظهر في القائمة. حذفها؟");
+    return QCoreApplication::translate("AdaptiveDialogs",
+                                       "تسجيلات قديمة للقارئ %1 تشغل %2 ميغابايت ولم تعد تظهر في القائمة. حذفها؟")
+        .arg(reciterName, megabytes);
 }
 
 QList<AdaptiveAlertAction> cancelThenDelete(const QString& cancel) {
-    return {{cancel, false}, {QStringLiteral("حذف"), true}};
+    return {{cancel, false}, {QCoreApplication::translate("AdaptiveDialogs", "حذف"), true}};
 }
 
 }  // namespace
 
 QCoro::Task<bool> showConfirmDeleteDownload(QWidget* context, QString name) {
-    const QString title = QStringLiteral("حذف التنزيل");
+    const QString title = QCoreApplication::translate("AdaptiveDialogs", "حذف التنزيل");
     const QString message = deleteDownloadMessage(name);
-    const QList<AdaptiveAlertAction> actions = cancelThenDelete(QStringLiteral("إلغاء"));
+    const QList<AdaptiveAlertAction> actions =
+        cancelThenDelete(QCoreApplication::translate("AdaptiveDialogs", "إلغاء"));
     const std::optional<int> chosen = co_await showAdaptiveAlert(context, title, message, actions);
     co_return chosen.has_value() && *chosen == 1;
 }
 
 QCoro::Task<bool> showConfirmDeleteLeftoverRecordings(QWidget* context, QString megabytes, QString reciterName) {
-    const QString title = QStringLiteral("تسجيلات قديمة");
+    const QString title = QCoreApplication::translate("AdaptiveDialogs", "تسجيلات قديمة");
     const QString message = leftoverMessage(megabytes, reciterName);
-    const QList<AdaptiveAlertAction> actions = cancelThenDelete(QStringLiteral("إبقاء"));
+    const QList<AdaptiveAlertAction> actions =
+        cancelThenDelete(QCoreApplication::translate("AdaptiveDialogs", "إبقاء"));
     const std::optional<int> chosen = co_await showAdaptiveAlert(context, title, message, actions);
     co_return chosen.has_value() && *chosen == 1;
 }

@@ -3,11 +3,14 @@
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_glyph.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace ExternalLink {
 
-QString noProgramText() { return QStringLiteral("لا يوجد على هذا الحاسوب برنامج يفتح هذا الرابط"); }
+QString noProgramText() {
+    return QCoreApplication::translate("ExternalLink", "لا يوجد على هذا الحاسوب برنامج يفتح هذا الرابط");
+}
 
 bool open(QWidget* context, const QUrl& url, const QString& failureText) {
     const bool opened = url.isValid() && QDesktopServices::openUrl(url);

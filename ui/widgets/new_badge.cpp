@@ -5,6 +5,7 @@
 #include "ui/theme/app_theme.h"
 #include "platform/base/observable.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QEvent>
 #include <QPainter>
@@ -13,10 +14,7 @@
 
 namespace {
 
-const QString& label() {
-    static const QString text = QStringLiteral("جديد");
-    return text;
-}
+QString label() { return QCoreApplication::translate("NewBadge", "جديد"); }
 
 }  // namespace
 

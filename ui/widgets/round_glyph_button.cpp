@@ -5,6 +5,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/route_navigator.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,7 +89,7 @@ AdaptiveIconButton::AdaptiveIconButton(FaGlyph glyph, std::function<void()> onPr
 
 GlassBackButton::GlassBackButton(std::function<void()> onPressed, qreal diameter, QWidget* parent)
     : SolidChromeIconButton(faSolid(0xF054), {}, diameter, diameter * 0.4, parent) {
-    setAccessibleName(QStringLiteral("رجوع"));
+    setAccessibleName(QCoreApplication::translate("RoundGlyphButton", "رجوع"));
     if (onPressed) {
         setOnPressed(std::move(onPressed));
     } else {

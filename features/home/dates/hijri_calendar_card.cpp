@@ -2,7 +2,6 @@
 
 #include "core/calendar/hijri_days.h"
 #include "core/l10n/app_language.h"
-#include "core/l10n/arabic_count.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
@@ -205,6 +204,12 @@ void HijriCalendarCard::build() {
     });
 }
 
+QString HijriCalendarCard::daysLeftText(int days) {
+    // Each language counts in its own grammar: the Arabic catalogue holds the
+    // phrase's forms for zero, one, two, few, many and other.
+    return formatNumerals(HomeText::tr("%n يوم", nullptr, days));
+}
+
 void HijriCalendarCard::refresh() {
     const QDateTime now = Clock::get().now();
     const QDate today = now.date();
@@ -212,15 +217,8 @@ void HijriCalendarCard::refresh() {
     const MoonPhase moon = MoonPhase::forDate(now);
 
     const auto event = nextEvent(h);
-    const auto daysLeft = [](int days) {
-        // Each language counts in its own grammar (Arabic has a dual and two plurals).
-        if (!AppLanguage::isArabic()) return formatNumerals(QString::number(days)) + QStringLiteral(" days");
-        return arabicCount(days, ArabicCounted{QStringLiteral("لا أيام"), QStringLiteral("يوم واحد"),
-                                               QStringLiteral("يومان"), QStringLiteral("%1 أيام"),
-                                               QStringLiteral("%1 يومًا"), QStringLiteral("%1 يوم")});
-    };
     m_event->setStyledText(!event ? QString()
-                                  : HomeText::tr("متبقي %1 على %2").arg(daysLeft(event->days), event->name));
+                                  : HomeText::tr("متبقي %1 على %2").arg(daysLeftText(event->days), event->name));
     m_event->setVisible(event.has_value());
 
     m_moon->setDark(AppTheme::of(this).dark);

@@ -53,6 +53,8 @@ public:
     // Hijri date); an event falling on `today` counts for next year. Ties go
     // to the earlier row of the table.
     static std::optional<NextEvent> nextEvent(const HijriDate& today);
+    // "١١ يومًا": the days until the event, in the interface language.
+    static QString daysLeftText(int days);
 
     // Reads the clock and the correction again.
     void refresh();

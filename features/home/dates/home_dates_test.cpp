@@ -6,6 +6,7 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/dates/test_support/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
+#include "core/l10n/app_language.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QAccessible>
@@ -63,6 +64,27 @@ TEST(HomeDates, NextGreatDayOfTheYear) {
 }
 
 // 1 Ramadan 1447 fell on Wednesday 18 February 2026 in Umm al-Qura.
+// The days until the next great day, in each language's grammar: the
+// Arabic catalogue picks zero, one, two, few (3-10), many (11-99) and other
+// (100) for the count, the English one says "days" for every count.
+TEST(HomeDates, HijriCardCountsTheDaysLeftInTheInterfaceLanguage) {
+    struct Case {
+        int days;
+        const char* arabic;
+        const char* english;
+    };
+    const Case cases[] = {{0, "لا أيام", "0 days"},     {1, "يوم واحد", "1 days"},  {2, "يومان", "2 days"},
+                          {3, "3 أيام", "3 days"},      {11, "11 يومًا", "11 days"}, {100, "100 يوم", "100 days"},
+                          {103, "103 أيام", "103 days"}};
+    for (const auto& [language, arabic] : {std::pair{QLocale::Arabic, true}, std::pair{QLocale::English, false}}) {
+        AppLanguage::adopt(QLocale(language));
+        for (const Case& c : cases)
+            EXPECT_EQ(HijriCalendarCard::daysLeftText(c.days), QString::fromUtf8(arabic ? c.arabic : c.english))
+                << c.days << " " << arabic;
+    }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+}
+
 TEST(HomeDates, HijriCardFollowsTheCorrectionButNotTheWeekday) {
     ScopedTimeZone zone("Africa/Tripoli");
     FakeClock clock(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));

@@ -3,6 +3,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/text_colour.h"
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -87,9 +88,10 @@ AdaptiveSheetOptions sheetOptions() {
 }  // namespace
 
 QString forbiddenTimesSummary() {
-    return QStringLiteral("من طلوع الفجر حتى ترتفع الشمس، نحو عشرين دقيقة بعد الشروق، إلا ركعتي الفجر.\n"
-                          "قُبيل الظهر، حين تكون الشمس في وسط السماء: عشر دقائق قبل أذان الظهر.\n"
-                          "من العصر حتى غروب الشمس.");
+    return QCoreApplication::translate("ForbiddenTimesSheet",
+                                       "من طلوع الفجر حتى ترتفع الشمس، نحو عشرين دقيقة بعد الشروق، إلا ركعتي الفجر.\n"
+                                       "قُبيل الظهر، حين تكون الشمس في وسط السماء: عشر دقائق قبل أذان الظهر.\n"
+                                       "من العصر حتى غروب الشمس.");
 }
 
 ForbiddenTimesSheetBody::ForbiddenTimesSheetBody(QWidget* parent) : QWidget(parent) {
@@ -102,9 +104,11 @@ ForbiddenTimesSheetBody::ForbiddenTimesSheetBody(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 32);
     column->setSpacing(0);
-    column->addWidget(textLabel(QStringLiteral("أوقات النهي"), 20, QFont::DemiBold, text));
+    column->addWidget(
+        textLabel(QCoreApplication::translate("ForbiddenTimesSheet", "أوقات النهي"), 20, QFont::DemiBold, text));
     column->addSpacing(16);
-    column->addWidget(textLabel(QStringLiteral("أوقات يُنهى فيها عن صلاة التطوّع:"), 14, QFont::Normal, text, 1.7));
+    column->addWidget(textLabel(QCoreApplication::translate("ForbiddenTimesSheet", "أوقات يُنهى فيها عن صلاة التطوّع:"),
+                                14, QFont::Normal, text, 1.7));
     column->addSpacing(4);
     for (const QString& line : forbiddenTimesSummary().split(QLatin1Char('\n'))) {
         auto* bullet = new QLabel;
@@ -121,11 +125,14 @@ ForbiddenTimesSheetBody::ForbiddenTimesSheetBody(QWidget* parent) : QWidget(pare
         column->addSpacing(4);
     }
     column->addSpacing(4);
-    column->addWidget(textLabel(QStringLiteral("ويقدّر العلماء ارتفاع الشمس بنحو ربع ساعة بعد الشروق، والعشرون أحوط. "
-                                               "ومن نسي صلاة مفروضة صلّاها إذا ذكرها."),
-                                13, QFont::Normal, muted, 1.7));
+    column->addWidget(
+        textLabel(QCoreApplication::translate("ForbiddenTimesSheet",
+                                              "ويقدّر العلماء ارتفاع الشمس بنحو ربع ساعة بعد الشروق، والعشرون أحوط. "
+                                              "ومن نسي صلاة مفروضة صلّاها إذا ذكرها."),
+                  13, QFont::Normal, muted, 1.7));
     column->addSpacing(24);
-    column->addWidget(textLabel(QStringLiteral("من الأدلّة"), 13, QFont::Normal, muted, 0, 0.2));
+    column->addWidget(
+        textLabel(QCoreApplication::translate("ForbiddenTimesSheet", "من الأدلّة"), 13, QFont::Normal, muted, 0, 0.2));
     column->addSpacing(8);
     for (const Evidence& e : kEvidence) {
         auto* box = new EvidenceBox;

@@ -6,14 +6,17 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 GuideTour homeGuideTour(bool desktop) {
-    const QString verb = desktop ? QStringLiteral("انقر") : QStringLiteral("المس");
-    const QString object = desktop ? QStringLiteral("انقرها") : QStringLiteral("المسها");
+    const QString verb =
+        desktop ? QCoreApplication::translate("HomeGuide", "انقر") : QCoreApplication::translate("HomeGuide", "المس");
+    const QString object = desktop ? QCoreApplication::translate("HomeGuide", "انقرها")
+                                   : QCoreApplication::translate("HomeGuide", "المسها");
     const GuideGesture pointing = desktop ? GuideGesture::click : GuideGesture::tap;
     auto pointAt = [pointing](const char* target, GuideShape shape, QString title, QString body) {
         GuideStep step;
@@ -29,44 +32,51 @@ GuideTour homeGuideTour(bool desktop) {
     tour.revision = 1;
 
     GuideStep welcome;
-    welcome.title = QStringLiteral("أهلًا بك في Sabelune");
-    welcome.body =
-        QStringLiteral("جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.");
+    welcome.title = QCoreApplication::translate("HomeGuide", "أهلًا بك في Sabelune");
+    welcome.body = QCoreApplication::translate(
+        "HomeGuide", "جولة قصيرة في الرئيسية: ما يفعله كل جزء منها. تعيدها متى شئت من «المساعدة» في الإعدادات.");
     welcome.icon = faRegular(0xF25A);
     tour.steps << welcome;
 
-    tour.steps << pointAt("home.layout", GuideShape::circle, QStringLiteral("ترتيب الرئيسية"),
-                          QStringLiteral("رتّب بطاقات الرئيسية، وأخفِ منها ما لا تريد."));
-    tour.steps << pointAt("home.city", GuideShape::rect, QStringLiteral("مدينتك"),
-                          verb + QStringLiteral(" اسم المدينة لتغييرها، تلقائيًا بالموقع أو باختيارها من القائمة. "
-                                                "ومنها تُؤخذ أوقات الصلاة."));
-    tour.steps << pointAt("home.settings", GuideShape::circle, QStringLiteral("الإعدادات"),
-                          desktop ? QStringLiteral("الإشعارات والأذان، والمواقيت، والمظهر، وغيرها.")
-                                  : QStringLiteral("الإشعارات والأذان، ومنبّه الصلاة، والمواقيت، وغيرها."));
+    tour.steps << pointAt("home.layout", GuideShape::circle, QCoreApplication::translate("HomeGuide", "ترتيب الرئيسية"),
+                          QCoreApplication::translate("HomeGuide", "رتّب بطاقات الرئيسية، وأخفِ منها ما لا تريد."));
+    tour.steps << pointAt(
+        "home.city", GuideShape::rect, QCoreApplication::translate("HomeGuide", "مدينتك"),
+        QCoreApplication::translate("HomeGuide", "%1 اسم المدينة لتغييرها، تلقائيًا بالموقع أو باختيارها من القائمة. "
+                                                 "ومنها تُؤخذ أوقات الصلاة.")
+            .arg(verb));
+    tour.steps << pointAt(
+        "home.settings", GuideShape::circle, QCoreApplication::translate("HomeGuide", "الإعدادات"),
+        desktop ? QCoreApplication::translate("HomeGuide", "الإشعارات والأذان، والمواقيت، والمظهر، وغيرها.")
+                : QCoreApplication::translate("HomeGuide", "الإشعارات والأذان، ومنبّه الصلاة، والمواقيت، وغيرها."));
 
-    GuideStep today = pointAt("home.today", GuideShape::rect, QStringLiteral("بطاقة اليوم"),
-                              verb + QStringLiteral(" التاريخ لتصحيح التاريخ الهجري أو لتحويل تاريخ ميلادي إلى الهجري، "
-                                                    "واسحب البطاقة جانبًا لتتنقّل بين الأيام."));
+    GuideStep today = pointAt(
+        "home.today", GuideShape::rect, QCoreApplication::translate("HomeGuide", "بطاقة اليوم"),
+        QCoreApplication::translate("HomeGuide", "%1 التاريخ لتصحيح التاريخ الهجري أو لتحويل تاريخ ميلادي إلى الهجري، "
+                                                 "واسحب البطاقة جانبًا لتتنقّل بين الأيام.")
+            .arg(verb));
     today.gesture = GuideGesture::swipeSideways;
     today.afterAction = QStringLiteral("home.today.reset");
     today.stateId = QStringLiteral("home.day");
     tour.steps << today;
 
-    tour.steps << pointAt("home.nextPrayer", GuideShape::rect, QStringLiteral("الصلاة القادمة"),
-                          QStringLiteral("الوقت الباقي للأذان، ثم للإقامة بعده. و") + object +
-                              QStringLiteral(" لترى ما مضى على الصلاة."));
+    tour.steps << pointAt(
+        "home.nextPrayer", GuideShape::rect, QCoreApplication::translate("HomeGuide", "الصلاة القادمة"),
+        QCoreApplication::translate("HomeGuide", "الوقت الباقي للأذان، ثم للإقامة بعده. و%1 لترى ما مضى على الصلاة.")
+            .arg(object));
 
     GuideStep tabs;
     tabs.targetId = QStringLiteral("shell.tabs");
-    tabs.title = QStringLiteral("الأقسام");
-    tabs.body =
-        QStringLiteral("«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، "
-                       "و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.");
+    tabs.title = QCoreApplication::translate("HomeGuide", "الأقسام");
+    tabs.body = QCoreApplication::translate(
+        "HomeGuide", "«القرآن» للمصحف والاستماع، و«الأذكار» للأذكار والمسبّحة، و«التقويم» للمناسبات والتقويمين، "
+                     "و«المكتبة» لكتبٍ تقرؤها وتبحث فيها.");
     tour.steps << tabs;
 
     GuideStep done;
-    done.title = QStringLiteral("هذا كل شيء");
-    done.body = QStringLiteral("وللمصحف جولته حين تفتحه أول مرة. وتجد الجولتين في «المساعدة».");
+    done.title = QCoreApplication::translate("HomeGuide", "هذا كل شيء");
+    done.body =
+        QCoreApplication::translate("HomeGuide", "وللمصحف جولته حين تفتحه أول مرة. وتجد الجولتين في «المساعدة».");
     done.icon = faRegular(0xF058);
     tour.steps << done;
     return tour;

@@ -14,6 +14,7 @@
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,11 +120,11 @@ class ResetLayoutButton : public QAbstractButton {
 public:
     ResetLayoutButton(HomeLayoutController& controller, QWidget* parent)
         : QAbstractButton(parent), m_controller(controller) {
-        const QString label = QStringLiteral("إعادة الترتيب الافتراضي");
+        const QString label = QCoreApplication::translate("HomeFeedLayoutPanel", "إعادة الترتيب الافتراضي");
         setToolTip(label);
         setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
-        setText(QStringLiteral("إعادة"));
+        setText(QCoreApplication::translate("HomeFeedLayoutPanel", "إعادة"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(this, &QAbstractButton::clicked, this, [this] { startDetached(reset(QPointer(this), m_controller)); });
     }
@@ -152,7 +153,8 @@ private:
         co_await controller.resetToDefaults();
         // The panel may have been closed while the layout was stored.
         if (!self) co_return;
-        AppToast::show(self, QStringLiteral("تمت إعادة الترتيب والظهور الافتراضي"), faSolid(kGlyphRotateLeft));
+        AppToast::show(self, QCoreApplication::translate("HomeFeedLayoutPanel", "تمت إعادة الترتيب والظهور الافتراضي"),
+                       faSolid(kGlyphRotateLeft));
     }
 
     HomeLayoutController& m_controller;
@@ -161,9 +163,12 @@ private:
 class LayoutHeader : public QWidget {
 public:
     LayoutHeader(HomeLayoutController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
-        auto* title = new QLabel(QStringLiteral("تخطيط الصفحة الرئيسية"), this);
+        auto* title = new QLabel(QCoreApplication::translate("HomeFeedLayoutPanel", "تخطيط الصفحة الرئيسية"), this);
         title->setFont(textFont(this, 20, QFont::Black));
-        auto* hint = new QLabel(QStringLiteral("رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة."), this);
+        auto* hint =
+            new QLabel(QCoreApplication::translate("HomeFeedLayoutPanel",
+                                                   "رتّب البطاقات بأزرار التحريك، وأظهر أو أخفِ ما تحتاجه من الصفحة."),
+                       this);
         hint->setFont(textFont(this, 13, QFont::Normal));
         hint->setWordWrap(true);
         setTextColour(hint, withOpacity(onSurface(this), 0.55));
@@ -208,8 +213,12 @@ public:
         // are not hidden but have nothing to show today do not count.
         const auto& onHome = m_controller.shownOnHome.value();
         const int visible = onHome ? static_cast<int>(onHome->size()) : total - hidden;
-        m_visible->setContent(formatNumerals(QString::number(visible)) + QStringLiteral(" ظاهرة"), false);
-        m_hidden->setContent(formatNumerals(QString::number(hidden)) + QStringLiteral(" مخفية"), hidden == 0);
+        m_visible->setContent(QCoreApplication::translate("HomeFeedLayoutPanel", "%1 ظاهرة")
+                                  .arg(formatNumerals(QString::number(visible))),
+                              false);
+        m_hidden->setContent(
+            QCoreApplication::translate("HomeFeedLayoutPanel", "%1 مخفية").arg(formatNumerals(QString::number(hidden))),
+            hidden == 0);
     }
 
 private:
@@ -265,7 +274,8 @@ public:
     void setValue(bool value) {
         m_value = value;
         m_box->setChecked(value);
-        setAccessibleName(value ? QStringLiteral("إخفاء البطاقة") : QStringLiteral("إظهار البطاقة"));
+        setAccessibleName(value ? QCoreApplication::translate("HomeFeedLayoutPanel", "إخفاء البطاقة")
+                                : QCoreApplication::translate("HomeFeedLayoutPanel", "إظهار البطاقة"));
     }
     bool value() const { return m_value; }
 
@@ -533,7 +543,7 @@ private:
 
 LayoutPreviewTile::LayoutPreviewTile(HomeFeedSection section, TileColumn* column, QWidget* parent)
     : QWidget(parent), m_section(section), m_column(column) {
-    const HomeFeedSectionMeta& meta = homeFeedSectionMeta(section);
+    const HomeFeedSectionMeta meta = homeFeedSectionMeta(section);
     setObjectName(homeFeedSectionName(section));
     m_icon = new SectionIcon(meta, this);
     m_title = new QLabel(meta.title, this);
@@ -542,8 +552,9 @@ LayoutPreviewTile::LayoutPreviewTile(HomeFeedSection section, TileColumn* column
     m_subtitle->setFont(textFont(this, 13, QFont::Normal));
     m_subtitle->setWordWrap(true);
     m_checkbox = new VisibilityCheckbox(this);
-    m_up = new MoveButton(kGlyphChevronUp, QStringLiteral("تحريك للأعلى"), this);
-    m_down = new MoveButton(kGlyphChevronDown, QStringLiteral("تحريك للأسفل"), this);
+    m_up = new MoveButton(kGlyphChevronUp, QCoreApplication::translate("HomeFeedLayoutPanel", "تحريك للأعلى"), this);
+    m_down =
+        new MoveButton(kGlyphChevronDown, QCoreApplication::translate("HomeFeedLayoutPanel", "تحريك للأسفل"), this);
 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

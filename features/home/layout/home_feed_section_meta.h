@@ -13,4 +13,4 @@ struct HomeFeedSectionMeta {
     bool solid = false;  // the solid style, else the regular one
 };
 
-const HomeFeedSectionMeta& homeFeedSectionMeta(HomeFeedSection section);
+HomeFeedSectionMeta homeFeedSectionMeta(HomeFeedSection section);

@@ -4,6 +4,8 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString dialText(const QDateTime& time, bool withMark) {
@@ -11,7 +13,9 @@ QString dialText(const QDateTime& time, bool withMark) {
     if (homeUses24HourDial()) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     QString text = twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute());
-    if (withMark) text += QLatin1Char(' ') + (t.hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
+    if (withMark)
+        text += QLatin1Char(' ') + (t.hour() < 12 ? QCoreApplication::translate("HomeClockFormat", "ص")
+                                                  : QCoreApplication::translate("HomeClockFormat", "م"));
     return formatNumerals(text);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/round_glyph_button.h"
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -71,7 +72,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     column->addWidget(m_title);
     column->addSpacing(6);
     auto* subtitle = label(14, QFont::Normal, this);
-    subtitle->setText(QStringLiteral("يتغيّر الوقت في التطبيق والتنبيهات."));
+    subtitle->setText(QCoreApplication::translate("PrayerOffsetSheet", "يتغيّر الوقت في التطبيق والتنبيهات."));
     setTextColour(subtitle, AppColors::mutedText(this));
     column->addWidget(subtitle);
     column->addSpacing(24);
@@ -80,10 +81,10 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     row->setSpacing(16);
     m_minus = new SolidChromeIconButton(kMinusGlyph, {}, 56, 20, this);
     m_minus->setObjectName(QStringLiteral("prayer-offset-minus"));
-    m_minus->setAccessibleName(QStringLiteral("تقديم دقيقة"));
+    m_minus->setAccessibleName(QCoreApplication::translate("PrayerOffsetSheet", "تقديم دقيقة"));
     m_plus = new SolidChromeIconButton(kPlusGlyph, {}, 56, 20, this);
     m_plus->setObjectName(QStringLiteral("prayer-offset-plus"));
-    m_plus->setAccessibleName(QStringLiteral("تأخير دقيقة"));
+    m_plus->setAccessibleName(QCoreApplication::translate("PrayerOffsetSheet", "تأخير دقيقة"));
     auto* middle = new QVBoxLayout;
     middle->setSpacing(4);
     m_time = label(34, QFont::Bold, this);
@@ -98,7 +99,7 @@ PrayerOffsetPanel::PrayerOffsetPanel(PrayerName prayer, QWidget* parent)
     column->addLayout(row);
     column->addSpacing(20);
 
-    m_reset = new QPushButton(QStringLiteral("إعادة الضبط"), this);
+    m_reset = new QPushButton(QCoreApplication::translate("PrayerOffsetSheet", "إعادة الضبط"), this);
     m_reset->setObjectName(QStringLiteral("prayer-offset-reset"));
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
@@ -123,14 +124,15 @@ void PrayerOffsetPanel::setOffset(int minutes) {
 }
 
 QString PrayerOffsetPanel::offsetLabel(int minutes) {
-    if (minutes == 0) return QStringLiteral("بدون تعديل");
+    if (minutes == 0) return QCoreApplication::translate("PrayerOffsetSheet", "بدون تعديل");
     return (minutes < 0 ? QString(QChar(0x2212)) : QStringLiteral("+")) + formatArabicMinutes(std::abs(minutes));
 }
 
 void PrayerOffsetPanel::refresh() {
     const int value = offset();
     const QDate viewed = m_controller ? m_controller->selectedDate.value().date() : Clock::get().today();
-    m_title->setText(QStringLiteral("تعديل وقت ") + notificationLabel(m_prayer, viewed));
+    m_title->setText(
+        QCoreApplication::translate("PrayerOffsetSheet", "تعديل وقت %1").arg(notificationLabel(m_prayer, viewed)));
 
     const std::optional<PrayerTimeModel> day =
         m_controller ? m_controller->selectedDayPrayers.value() : std::optional<PrayerTimeModel>();

@@ -14,6 +14,7 @@
 #include "ui/widgets/settings/settings_page.h"
 #include "ui/widgets/settings/settings_row.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,7 +33,7 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
     : QWidget(parent) {
     setObjectName(QStringLiteral("settingsPrayerTimesScreen"));
     SettingsRowOptions manual;
-    manual.title = QStringLiteral("التعديل اليدوي");
+    manual.title = QCoreApplication::translate("PrayerTimesSettingsScreens", "التعديل اليدوي");
     manual.icon = kSlidersGlyph;
     manual.onTap = [this, openManual = std::move(openManual)] {
         if (openManual) openManual(this);
@@ -42,10 +43,11 @@ SettingsPrayerTimesScreen::SettingsPrayerTimesScreen(std::function<void(QWidget*
     SettingsGroupOptions group;
     group.rows = {row};
     m_page = new SettingsPage(
-        QStringLiteral("المواقيت"),
+        QCoreApplication::translate("PrayerTimesSettingsScreens", "المواقيت"),
         {new SettingsGroup(group),
-         new SettingsFooterText(QStringLiteral("لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق "
-                                               "والتقويم المعتمد لديك."))},
+         new SettingsFooterText(QCoreApplication::translate(
+             "PrayerTimesSettingsScreens", "لا تحتاج لتعديل المواقيت يدوياً إلا إذا كان هناك فرق ثابت بين التطبيق "
+                                           "والتقويم المعتمد لديك."))},
         100, this);
     fill(this, m_page);
 }
@@ -62,7 +64,7 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
             stepper.value = m_settings.offsetFor(prayer).value();
             stepper.minimum = -30;
             stepper.maximum = 30;
-            stepper.unit = QStringLiteral("د");
+            stepper.unit = QCoreApplication::translate("PrayerTimesSettingsScreens", "د");
             stepper.onChanged = [this, prayer](int minutes) {
                 startDetached(m_settings.setPrayerOffset(prayer, minutes));
             };
@@ -85,9 +87,10 @@ SettingsManualCorrectionScreen::SettingsManualCorrectionScreen(QWidget* parent)
     m_group->watch(m_controller.todayPrayers)->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
 
     m_page = new SettingsPage(
-        QStringLiteral("التعديل اليدوي"),
+        QCoreApplication::translate("PrayerTimesSettingsScreens", "التعديل اليدوي"),
         {m_group,
-         new SettingsFooterText(QStringLiteral(
+         new SettingsFooterText(QCoreApplication::translate(
+             "PrayerTimesSettingsScreens",
              "هذه القيم تضيف أو تطرح دقائق من الوقت المحسوب، وتؤثر في واجهة المواقيت والتنبيهات. ولتعديل صلاة دون "
              "الدخول إلى هنا، اضغط مطوّلًا على وقتها في بطاقة «أوقات الصلاة» في الرئيسية."))},
         100, this);

@@ -8,6 +8,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/text_colour.h"
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -68,19 +69,19 @@ const QList<int>& PreFajrMinutesState::presets() {
 std::optional<QString> PreFajrMinutesState::presetSubtitle(int minutes) {
     switch (minutes) {
     case 60:
-        return QStringLiteral("ساعة");
+        return QCoreApplication::translate("PreFajrMinutesSheet", "ساعة");
     case 90:
-        return QStringLiteral("ساعة ونصف");
+        return QCoreApplication::translate("PreFajrMinutesSheet", "ساعة ونصف");
     case 120:
-        return QStringLiteral("ساعتان");
+        return QCoreApplication::translate("PreFajrMinutesSheet", "ساعتان");
     default:
         return std::nullopt;
     }
 }
 
 QString PreFajrMinutesState::errorText() {
-    return QStringLiteral("اكتب عددًا من ") + formatNumerals(QStringLiteral("1")) + QStringLiteral(" إلى ") +
-           formatNumerals(QStringLiteral("240")) + QStringLiteral(" دقيقة.");
+    return QCoreApplication::translate("PreFajrMinutesSheet", "اكتب عددًا من %1 إلى %2 دقيقة.")
+        .arg(formatNumerals(QStringLiteral("1")), formatNumerals(QStringLiteral("240")));
 }
 
 PreFajrMinutesState::PreFajrMinutesState(int current)
@@ -110,12 +111,13 @@ PreFajrMinutesChoices::PreFajrMinutesChoices(int currentMinutes, std::function<v
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(0);
-    column->addWidget(
-        textLabel(QStringLiteral("تنبيه قبل الفجر بـ"), 20, QFont::DemiBold, AppTheme::of(this).onSurface));
+    column->addWidget(textLabel(QCoreApplication::translate("PreFajrMinutesSheet", "تنبيه قبل الفجر بـ"), 20,
+                                QFont::DemiBold, AppTheme::of(this).onSurface));
     column->addSpacing(6);
     column->addWidget(
-        textLabel(formatNumerals(QStringLiteral("يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.")), 14,
-                  QFont::Normal, AppColors::mutedText(this)));
+        textLabel(formatNumerals(QCoreApplication::translate(
+                      "PreFajrMinutesSheet", "يصلك التنبيه قبل أذان الفجر بالمدة التي تختارها، حتى 4 ساعات.")),
+                  14, QFont::Normal, AppColors::mutedText(this)));
     column->addSpacing(16);
     m_rowsHost = new QVBoxLayout;
     m_rowsHost->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +134,8 @@ PreFajrMinutesChoices::PreFajrMinutesChoices(int currentMinutes, std::function<v
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]{0,3}")), m_field));
-    m_field->setPlaceholderText(formatNumerals(QStringLiteral("عدد الدقائق (1 إلى 240)")));
+    m_field->setPlaceholderText(
+        formatNumerals(QCoreApplication::translate("PreFajrMinutesSheet", "عدد الدقائق (1 إلى 240)")));
     m_field->setText(m_state.initialText());
     m_field->setMinimumHeight(44);
     QFont fieldFont = m_field->font();
@@ -144,9 +147,10 @@ PreFajrMinutesChoices::PreFajrMinutesChoices(int currentMinutes, std::function<v
         refreshCustom();
     });
     connect(m_field, &QLineEdit::returnPressed, this, &PreFajrMinutesChoices::save);
-    auto* suffix = textLabel(QStringLiteral("دقيقة"), 15, QFont::Medium, AppColors::mutedText(this));
+    auto* suffix = textLabel(QCoreApplication::translate("PreFajrMinutesSheet", "دقيقة"), 15, QFont::Medium,
+                             AppColors::mutedText(this));
     suffix->setWordWrap(false);
-    auto* saveButton = new QPushButton(QStringLiteral("حفظ"), m_customRow);
+    auto* saveButton = new QPushButton(QCoreApplication::translate("PreFajrMinutesSheet", "حفظ"), m_customRow);
     saveButton->setObjectName(QStringLiteral("pre-fajr-custom-save"));
     saveButton->setIcon(FaIcon::icon(kCheckGlyph, 16, 16 * 0.8, AppColors::accentInk(this)));
     saveButton->setMinimumHeight(44);
@@ -208,8 +212,8 @@ void PreFajrMinutesChoices::rebuildRows() {
         rows.append(row);
     }
     SettingsCheckRow<bool>::Options custom;
-    custom.title = QStringLiteral("مخصص");
-    custom.subtitle = QStringLiteral("اكتب عدد الدقائق بنفسك.");
+    custom.title = QCoreApplication::translate("PreFajrMinutesSheet", "مخصص");
+    custom.subtitle = QCoreApplication::translate("PreFajrMinutesSheet", "اكتب عدد الدقائق بنفسك.");
     custom.option = true;
     custom.current = m_state.isCustom();
     custom.onSelect = [this](const bool&) { chooseCustom(); };

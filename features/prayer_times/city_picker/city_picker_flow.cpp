@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/error_text.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 
@@ -182,9 +183,10 @@ QCoro::Task<void> CityPickerFlow::applyAutoDetect() {
 QString CityPickerFlow::noticeText(Notice notice) {
     switch (notice) {
     case Notice::libyanCitiesFailed:
-        return QStringLiteral("تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.");
+        return QCoreApplication::translate("CityPickerFlow", "تعذر تحميل المدن الليبية. أعد المحاولة بعد قليل.");
     case Notice::locationFailed:
-        return QStringLiteral("تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
+        return QCoreApplication::translate("CityPickerFlow",
+                                           "تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
     }
     return {};
 }
@@ -194,11 +196,11 @@ namespace city_picker_text {
 QString modeTitle(CitySelectionMode mode) {
     switch (mode) {
     case CitySelectionMode::automatic:
-        return QStringLiteral("تحديد تلقائي بالموقع");
+        return QCoreApplication::translate("CityPickerFlow", "تحديد تلقائي بالموقع");
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("اختيار يدوي داخل ليبيا");
+        return QCoreApplication::translate("CityPickerFlow", "اختيار يدوي داخل ليبيا");
     case CitySelectionMode::internationalManual:
-        return QStringLiteral("اختيار يدوي خارج ليبيا");
+        return QCoreApplication::translate("CityPickerFlow", "اختيار يدوي خارج ليبيا");
     }
     return {};
 }
@@ -206,21 +208,24 @@ QString modeTitle(CitySelectionMode mode) {
 QString modeDescription(CitySelectionMode mode) {
     switch (mode) {
     case CitySelectionMode::automatic:
-        return QStringLiteral("يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.");
+        return QCoreApplication::translate("CityPickerFlow",
+                                           "يكشف موقعك ويعتمد أقرب مدينة، ويعيد الكشف حين تعود إلى التطبيق.");
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.");
+        return QCoreApplication::translate("CityPickerFlow", "للمدن الليبية، وتُحسب مواقيتها من موقع المدينة المختارة.");
     case CitySelectionMode::internationalManual:
-        return QStringLiteral("اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.");
+        return QCoreApplication::translate("CityPickerFlow", "اختر مدينة خارج ليبيا وحدد معها طريقة الحساب المفضلة.");
     }
     return {};
 }
 
 QString libyanCountChip(bool loading, int count) {
-    return (loading ? QStringLiteral("...") : QString::number(count)) + QStringLiteral(" مدينة ليبية");
+    return QCoreApplication::translate("CityPickerFlow", "%1 مدينة ليبية")
+        .arg(loading ? QStringLiteral("...") : QString::number(count));
 }
 
 QString cityTitle(const std::optional<CityModel>& city) {
-    return city ? CityDisplayFormatter::primaryLabel(*city) : QStringLiteral("جارٍ تحديد المدينة");
+    return city ? CityDisplayFormatter::primaryLabel(*city)
+                : QCoreApplication::translate("CityPickerFlow", "جارٍ تحديد المدينة");
 }
 
 QString methodLabel(const QString& methodId, const CityModel& city) {
@@ -229,18 +234,22 @@ QString methodLabel(const QString& methodId, const CityModel& city) {
 
 QString subtitleForCity(CitySelectionMode mode, const std::optional<CityModel>& city, const QString& methodLabel) {
     if (!city)
-        return QStringLiteral("بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.");
+        return QCoreApplication::translate(
+            "CityPickerFlow", "بعد تأكيد المسار المناسب لك سيعتمد التطبيق هذه المدينة مباشرة في المواقيت والتنبيهات.");
     const QString place =
         CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") + CityDisplayFormatter::countryLabel(*city);
-    const QString method = QStringLiteral(". طريقة الحساب: ") + methodLabel + QStringLiteral(".");
     switch (mode) {
     case CitySelectionMode::internationalManual:
-        return QStringLiteral("المدينة: ") + place + method;
+        return QCoreApplication::translate("CityPickerFlow", "المدينة: %1. طريقة الحساب: %2.").arg(place, methodLabel);
     case CitySelectionMode::libyaManual:
-        return QStringLiteral("تُحسب مواقيت ليبيا من موقع المدينة المختارة.");
+        return QCoreApplication::translate("CityPickerFlow", "تُحسب مواقيت ليبيا من موقع المدينة المختارة.");
     case CitySelectionMode::automatic: {
-        const QString lead = QStringLiteral("الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: ") + place;
-        return isLibyan(*city) ? lead + QStringLiteral(".") : lead + method;
+        if (isLibyan(*city))
+            return QCoreApplication::translate("CityPickerFlow", "الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1.")
+                .arg(place);
+        return QCoreApplication::translate("CityPickerFlow",
+                                           "الموقع يحدد أقرب مدينة تلقائياً. المدينة الحالية: %1. طريقة الحساب: %2.")
+            .arg(place, methodLabel);
     }
     }
     return {};

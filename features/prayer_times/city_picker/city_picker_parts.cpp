@@ -8,6 +8,7 @@
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -248,7 +249,7 @@ SearchStage::SearchStage(const QString& hint, std::function<void()> onClear, QWi
     setFont(f);
     addAction(FaIcon::icon(kSearchGlyph, 18, 14, AppColors::mutedText(this)), QLineEdit::LeadingPosition);
     m_clear = addAction(FaIcon::icon(kClearGlyph, 18, 14, AppColors::mutedText(this)), QLineEdit::TrailingPosition);
-    m_clear->setToolTip(QStringLiteral("مسح"));
+    m_clear->setToolTip(QCoreApplication::translate("CityPickerParts", "مسح"));
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] {
         clear();

@@ -17,6 +17,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/widgets/settings/settings_page.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -190,10 +191,11 @@ CityPickerScreen::~CityPickerScreen() {
 }
 
 void CityPickerScreen::build() {
-    auto* intro =
-        mutedLabel(QStringLiteral("اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع "
-                                  "طريقة الحساب المفضلة."),
-                   14);
+    auto* intro = mutedLabel(
+        QCoreApplication::translate("CityPickerScreen",
+                                    "اختر المسار الأنسب لك: تلقائي بالموقع، يدوي داخل ليبيا، أو يدوي خارج ليبيا مع "
+                                    "طريقة الحساب المفضلة."),
+        14);
     intro->setObjectName(QStringLiteral("cityPickerIntro"));
 
     auto* section = new QWidget;
@@ -211,7 +213,7 @@ void CityPickerScreen::build() {
     m_heroChips->setObjectName(QStringLiteral("heroChips"));
     heroColumn->addWidget(m_heroChips);
     heroColumn->addSpacing(16);
-    heroColumn->addWidget(mutedLabel(QStringLiteral("الإعداد الحالي"), 12, hero));
+    heroColumn->addWidget(mutedLabel(QCoreApplication::translate("CityPickerScreen", "الإعداد الحالي"), 12, hero));
     heroColumn->addSpacing(4);
     m_heroName = makeLabel(QString(), 28, QFont::ExtraBold, hero);
     m_heroName->setObjectName(QStringLiteral("heroName"));
@@ -227,7 +229,8 @@ void CityPickerScreen::build() {
     auto* modesColumn = new QVBoxLayout(modes);
     modesColumn->setContentsMargins(0, 0, 0, 0);
     modesColumn->setSpacing(10);
-    modesColumn->addWidget(makeLabel(QStringLiteral("كيف تريد ضبط المدينة؟"), 16, QFont::Bold, modes));
+    modesColumn->addWidget(
+        makeLabel(QCoreApplication::translate("CityPickerScreen", "كيف تريد ضبط المدينة؟"), 16, QFont::Bold, modes));
     for (CitySelectionMode mode : kModes) {
         QPointer<CityPickerScreen> self(this);
         auto* card = new PressableCard([self, mode] {
@@ -250,7 +253,7 @@ void CityPickerScreen::build() {
         auto* titleLine = new QHBoxLayout;
         titleLine->setSpacing(8);
         titleLine->addWidget(makeLabel(city_picker_text::modeTitle(mode), 15, QFont::Bold, card), 1);
-        auto* badge = new Chip(QStringLiteral("المستخدم الآن"), true, {}, card);
+        auto* badge = new Chip(QCoreApplication::translate("CityPickerScreen", "المستخدم الآن"), true, {}, card);
         badge->setObjectName(QStringLiteral("inUseBadge"));
         titleLine->addWidget(badge, 0, Qt::AlignVCenter);
         text->addLayout(titleLine);
@@ -273,7 +276,8 @@ void CityPickerScreen::build() {
         auto* b = new QVBoxLayout(banner);
         b->setContentsMargins(14, 12, 14, 12);
         b->setSpacing(4);
-        auto* bannerHead = makeLabel(QStringLiteral("المدينة التي سيُعتمد عليها"), 13, QFont::Bold, banner);
+        auto* bannerHead = makeLabel(QCoreApplication::translate("CityPickerScreen", "المدينة التي سيُعتمد عليها"), 13,
+                                     QFont::Bold, banner);
         setTextColour(bannerHead, AppColors::accentInk(banner));
         b->addWidget(bannerHead);
         m_autoBannerText = makeLabel(QString(), 14, QFont::Medium, banner);
@@ -295,11 +299,13 @@ void CityPickerScreen::build() {
             if (self) startDetached(self->m_flow->applyAutoDetect());
         });
         c->addWidget(m_detectButton);
-        m_panes[indexOf(CitySelectionMode::automatic)] = sectionCard(
-            QStringLiteral("التحديد التلقائي"),
-            QStringLiteral("هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل "
-                           "الاختيار اليدوي."),
-            content, QStringLiteral("autoDetectPane"));
+        m_panes[indexOf(CitySelectionMode::automatic)] =
+            sectionCard(QCoreApplication::translate("CityPickerScreen", "التحديد التلقائي"),
+                        QCoreApplication::translate(
+                            "CityPickerScreen",
+                            "هذا المسار مناسب إذا أردت أن يقترح التطبيق أقرب مدينة اعتماداً على موقعك الحالي بدل "
+                            "الاختيار اليدوي."),
+                        content, QStringLiteral("autoDetectPane"));
     }
 
     // ----- Libyan pane
@@ -309,12 +315,13 @@ void CityPickerScreen::build() {
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(0);
         m_libyaField = new SearchStage(
-            QStringLiteral("ابحث عن مدينة ليبية..."), [this] { m_flow->clearLibyaQuery(); }, content);
+            QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة ليبية..."),
+            [this] { m_flow->clearLibyaQuery(); }, content);
         m_libyaField->setObjectName(QStringLiteral("libyaSearch"));
         connect(m_libyaField, &QLineEdit::textEdited, this, [this](const QString& t) { m_flow->setLibyaQuery(t); });
         c->addWidget(m_libyaField);
         m_libyaSuggestions = suggestions(
-            QStringLiteral("اختصارات سريعة"),
+            QCoreApplication::translate("CityPickerScreen", "اختصارات سريعة"),
             {QStringLiteral("طرابلس"), QStringLiteral("بنغازي"), QStringLiteral("مصراتة"), QStringLiteral("سبها")},
             [this](const QString& t) { chooseSuggestion(CitySelectionMode::libyaManual, t); });
         c->addWidget(m_libyaSuggestions);
@@ -322,9 +329,10 @@ void CityPickerScreen::build() {
         c->addWidget(resultsCard(m_libyaResultsTitle, m_libyaResultsSummary, m_libyaResultsHost,
                                  QStringLiteral("libyaResults")));
         m_panes[indexOf(CitySelectionMode::libyaManual)] =
-            sectionCard(QStringLiteral("مدن ليبيا"),
-                        QStringLiteral("المواقيت داخل ليبيا تُحسب من موقع المدينة المختارة، لذلك يكفي "
-                                       "اختيار المدينة المناسبة."),
+            sectionCard(QCoreApplication::translate("CityPickerScreen", "مدن ليبيا"),
+                        QCoreApplication::translate("CityPickerScreen",
+                                                    "المواقيت داخل ليبيا تُحسب من موقع المدينة المختارة، لذلك يكفي "
+                                                    "اختيار المدينة المناسبة."),
                         content, QStringLiteral("libyaCitiesPane"));
     }
 
@@ -337,13 +345,14 @@ void CityPickerScreen::build() {
         c->addWidget(buildMethodPanel());
         c->addSpacing(18);
         m_intlField = new SearchStage(
-            QStringLiteral("ابحث عن مدينة أو رمز بلد..."), [this] { m_flow->clearIntlQuery(); }, content);
+            QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة أو رمز بلد..."),
+            [this] { m_flow->clearIntlQuery(); }, content);
         m_intlField->setObjectName(QStringLiteral("intlSearch"));
         connect(m_intlField, &QLineEdit::textEdited, this,
                 [this](const QString& t) { m_flow->handleIntlQueryChanged(t); });
         c->addWidget(m_intlField);
         m_intlSuggestions =
-            suggestions(QStringLiteral("اقتراحات سريعة"),
+            suggestions(QCoreApplication::translate("CityPickerScreen", "اقتراحات سريعة"),
                         {QStringLiteral("EG"), QStringLiteral("TR"), QStringLiteral("SA"), QStringLiteral("TN"),
                          QStringLiteral("US")},
                         [this](const QString& t) { chooseSuggestion(CitySelectionMode::internationalManual, t); });
@@ -351,18 +360,20 @@ void CityPickerScreen::build() {
         c->addSpacing(14);
         c->addWidget(
             resultsCard(m_intlResultsTitle, m_intlResultsSummary, m_intlResultsHost, QStringLiteral("intlResults")));
-        m_panes[indexOf(CitySelectionMode::internationalManual)] =
-            sectionCard(QStringLiteral("مدن خارج ليبيا"),
-                        QStringLiteral("هنا تختار المدينة يدوياً مع طريقة الحساب المفضلة لديك، حتى يبقى الإعداد الخارجي "
-                                       "واضحاً ومتكاملاً في مكان واحد."),
-                        content, QStringLiteral("internationalCitiesPane"));
+        m_panes[indexOf(CitySelectionMode::internationalManual)] = sectionCard(
+            QCoreApplication::translate("CityPickerScreen", "مدن خارج ليبيا"),
+            QCoreApplication::translate(
+                "CityPickerScreen", "هنا تختار المدينة يدوياً مع طريقة الحساب المفضلة لديك، حتى يبقى الإعداد الخارجي "
+                                    "واضحاً ومتكاملاً في مكان واحد."),
+            content, QStringLiteral("internationalCitiesPane"));
     }
     for (QWidget* pane : m_panes) {
         pane->hide();
         column->addWidget(pane);
     }
 
-    m_page = new SettingsPage(QStringLiteral("اختيار المدينة"), {intro, section}, 32, this);
+    m_page =
+        new SettingsPage(QCoreApplication::translate("CityPickerScreen", "اختيار المدينة"), {intro, section}, 32, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_page);
@@ -374,12 +385,14 @@ QWidget* CityPickerScreen::buildMethodPanel() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeLabel(QStringLiteral("طريقة الحساب المفضلة"), 15, QFont::Bold, panel));
-    column->addSpacing(4);
     column->addWidget(
-        mutedLabel(QStringLiteral("هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة "
-                                  "وواضحة."),
-                   12, panel));
+        makeLabel(QCoreApplication::translate("CityPickerScreen", "طريقة الحساب المفضلة"), 15, QFont::Bold, panel));
+    column->addSpacing(4);
+    column->addWidget(mutedLabel(
+        QCoreApplication::translate("CityPickerScreen",
+                                    "هذا الإعداد يُحفظ مع مسار المدن خارج ليبيا حتى تبقى تفضيلاتك الخارجية منظمة "
+                                    "وواضحة."),
+        12, panel));
     column->addSpacing(12);
     m_methodList = new QWidget(panel);
     auto* list = new QVBoxLayout(m_methodList);
@@ -467,7 +480,8 @@ QWidget* CityPickerScreen::buildCityList(const QList<CityModel>& cities) {
         nameLabel->setObjectName(QStringLiteral("cityName"));
         setOwnDirection(nameLabel, name);
         row->addWidget(nameLabel, 1);
-        if (isSelected) row->addWidget(new Chip(QStringLiteral("المعتمدة الآن"), true, {}, tile));
+        if (isSelected)
+            row->addWidget(new Chip(QCoreApplication::translate("CityPickerScreen", "المعتمدة الآن"), true, {}, tile));
         row->addWidget(new Chip(CityDisplayFormatter::countryLabel(city), false, {}, tile));
         column->addWidget(tile);
     }
@@ -535,12 +549,13 @@ void CityPickerScreen::refreshModes() {
 
 void CityPickerScreen::refreshPanes() {
     const std::optional<CityModel>& city = m_controller.selectedCity.value();
-    m_autoBannerText->setText(city ? CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") +
-                                         CityDisplayFormatter::countryLabel(*city)
-                                   : QStringLiteral("سيتم استخدام أقرب مدينة بعد اكتشاف موقعك."));
+    m_autoBannerText->setText(
+        city ? CityDisplayFormatter::primaryLabel(*city) + QStringLiteral(" • ") +
+                   CityDisplayFormatter::countryLabel(*city)
+             : QCoreApplication::translate("CityPickerScreen", "سيتم استخدام أقرب مدينة بعد اكتشاف موقعك."));
     const bool detecting = m_controller.isDetectingLocation.value();
-    m_detectButton->setText(detecting ? QStringLiteral("جارٍ تحديد الموقع...")
-                                      : QStringLiteral("اكتشف أقرب مدينة الآن"));
+    m_detectButton->setText(detecting ? QCoreApplication::translate("CityPickerScreen", "جارٍ تحديد الموقع...")
+                                      : QCoreApplication::translate("CityPickerScreen", "اكتشف أقرب مدينة الآن"));
     m_detectButton->setEnabled(!detecting);
     m_detectRing->setVisible(detecting);
 
@@ -554,7 +569,8 @@ void CityPickerScreen::refreshLibyaResults() {
     const QString q = m_flow->libyaQuery().trimmed();
     const QList<CityModel> filtered = m_flow->filteredLibyanCities();
     m_libyaSuggestions->setVisible(q.isEmpty());
-    m_libyaResultsTitle->setText(q.isEmpty() ? QStringLiteral("كل المدن المتاحة") : QStringLiteral("نتائج البحث"));
+    m_libyaResultsTitle->setText(q.isEmpty() ? QCoreApplication::translate("CityPickerScreen", "كل المدن المتاحة")
+                                             : QCoreApplication::translate("CityPickerScreen", "نتائج البحث"));
     m_libyaResultsSummary->setText(q.isEmpty() ? libyanCountSummary(int(m_flow->libyanCities().size()))
                                                : matchSummary(int(filtered.size()), q));
 
@@ -569,8 +585,9 @@ void CityPickerScreen::refreshLibyaResults() {
     if (m_flow->isLoadingLibyan())
         next = centeredBusy();
     else if (filtered.isEmpty())
-        next = emptyState(QStringLiteral("لا توجد نتائج"),
-                          QStringLiteral("جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة."));
+        next = emptyState(QCoreApplication::translate("CityPickerScreen", "لا توجد نتائج"),
+                          QCoreApplication::translate(
+                              "CityPickerScreen", "جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة."));
     else
         next = buildCityList(filtered);
     replaceContent(m_libyaResultsHost, m_libyaResults, next);
@@ -580,9 +597,11 @@ void CityPickerScreen::refreshIntlResults() {
     const QString q = m_flow->intlQuery().trimmed();
     const QList<CityModel>& results = m_flow->intlResults();
     m_intlSuggestions->setVisible(q.isEmpty());
-    m_intlResultsTitle->setText(q.isEmpty() ? QStringLiteral("ابدأ البحث") : QStringLiteral("نتائج البحث"));
+    m_intlResultsTitle->setText(q.isEmpty() ? QCoreApplication::translate("CityPickerScreen", "ابدأ البحث")
+                                            : QCoreApplication::translate("CityPickerScreen", "نتائج البحث"));
     m_intlResultsSummary->setText(
-        q.isEmpty() ? QStringLiteral("يمكنك كتابة اسم المدينة بالعربية أو استخدام رمز البلد مثل EG و TR و SA.")
+        q.isEmpty() ? QCoreApplication::translate(
+                          "CityPickerScreen", "يمكنك كتابة اسم المدينة بالعربية أو استخدام رمز البلد مثل EG و TR و SA.")
                     : matchSummary(int(results.size()), q));
 
     const QString methodLabel = CalculationMethods::byId(m_controller.calculationMethod.value()).label;
@@ -602,12 +621,15 @@ void CityPickerScreen::refreshIntlResults() {
     if (m_flow->isSearching())
         next = centeredBusy();
     else if (q.isEmpty())
-        next = emptyState(QStringLiteral("اختر طريقة الحساب ثم ابحث"),
-                          QStringLiteral("الطريقة المحددة الآن هي ") + methodLabel +
-                              QStringLiteral(". بعد ذلك ابحث عن المدينة الخارجية المناسبة لك."));
+        next = emptyState(
+            QCoreApplication::translate("CityPickerScreen", "اختر طريقة الحساب ثم ابحث"),
+            QCoreApplication::translate("CityPickerScreen",
+                                        "الطريقة المحددة الآن هي %1. بعد ذلك ابحث عن المدينة الخارجية المناسبة لك.")
+                .arg(methodLabel));
     else if (results.isEmpty())
-        next = emptyState(QStringLiteral("لا توجد نتائج"),
-                          QStringLiteral("جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA."));
+        next = emptyState(QCoreApplication::translate("CityPickerScreen", "لا توجد نتائج"),
+                          QCoreApplication::translate(
+                              "CityPickerScreen", "جرّب اسم المدينة بالعربية أو رمز البلد مباشرةً مثل EG أو TR أو SA."));
     else
         next = buildCityList(results);
     replaceContent(m_intlResultsHost, m_intlResults, next);

@@ -10,6 +10,7 @@
 #include "ui/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,7 +111,8 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(6);
-        auto* label = new SettingsText(QStringLiteral("المصدر"), textStyle(13, 600, 1.3), supportGold);
+        auto* label = new SettingsText(QCoreApplication::translate("AppAboutScreen", "المصدر"), textStyle(13, 600, 1.3),
+                                       supportGold);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label);
         row->addWidget(new LinkGlyph, 0, Qt::AlignVCenter);
@@ -156,8 +158,9 @@ QWidget* headerCard() {
     auto* name = text(QStringLiteral("Sabelune"), textStyle(22, 800, 1.25), supportTitleColor, Qt::AlignHCenter);
     name->setObjectName(QStringLiteral("aboutName"));
     layout->addWidget(name);
-    layout->addWidget(text(QStringLiteral("رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة"), textStyle(14, 500),
-                           supportMutedColor, Qt::AlignHCenter));
+    layout->addWidget(
+        text(QCoreApplication::translate("AppAboutScreen", "رفيق المسلم اليومي للقرآن والأذكار ومواقيت الصلاة"),
+             textStyle(14, 500), supportMutedColor, Qt::AlignHCenter));
     return card;
 }
 
@@ -165,7 +168,7 @@ QWidget* contactSection(const std::function<void()>& openSupport, SupportCard** 
     const bool enabled = static_cast<bool>(openSupport);
     auto* card = new SupportCard(SupportCard::Fill::plain, openSupport);
     card->setObjectName(QStringLiteral("aboutContact"));
-    card->setAccessibleName(QStringLiteral("تواصل معنا"));
+    card->setAccessibleName(QCoreApplication::translate("AppAboutScreen", "تواصل معنا"));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(new SupportIconTile(kComments, enabled), 0, Qt::AlignVCenter);
@@ -174,15 +177,16 @@ QWidget* contactSection(const std::function<void()>& openSupport, SupportCard** 
     const auto dim = [enabled](SettingsText::ColorFn fn) -> SettingsText::ColorFn {
         return [enabled, fn](const QWidget* c) { return enabled ? fn(c) : fadedBy(fn(c), 0.45); };
     };
-    column->addWidget(text(QStringLiteral("تواصل معنا"), textStyle(16, 600, 1.3), dim(supportTitleColor)));
-    column->addWidget(
-        text(QStringLiteral("رسالة أو استفسار، ويأتيك الرد في التطبيق"), textStyle(13, 400), dim(supportMutedColor)));
+    column->addWidget(text(QCoreApplication::translate("AppAboutScreen", "تواصل معنا"), textStyle(16, 600, 1.3),
+                           dim(supportTitleColor)));
+    column->addWidget(text(QCoreApplication::translate("AppAboutScreen", "رسالة أو استفسار، ويأتيك الرد في التطبيق"),
+                           textStyle(13, 400), dim(supportMutedColor)));
     row->addLayout(column, 1);
     row->addWidget(new ChevronMark(enabled), 0, Qt::AlignVCenter);
     card->contentLayout()->addLayout(row);
     for (QWidget* w : card->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     *out = card;
-    return supportSection(QStringLiteral("تواصل"), card);
+    return supportSection(QCoreApplication::translate("AppAboutScreen", "تواصل"), card);
 }
 
 QWidget* sourcesSection(const QList<ContentSource>& sources) {
@@ -205,13 +209,14 @@ QWidget* sourcesSection(const QList<ContentSource>& sources) {
         column->setSpacing(2);
         column->addWidget(text(source.name, textStyle(14, 700, 1.4), supportTitleColor));
         if (!source.what.isEmpty()) column->addWidget(text(source.what, textStyle(13, 400), supportMutedColor));
-        column->addWidget(text(QStringLiteral("الترخيص: ") + source.licence, textStyle(13, 500), supportMutedColor));
+        column->addWidget(text(QCoreApplication::translate("AppAboutScreen", "الترخيص: %1").arg(source.licence),
+                               textStyle(13, 500), supportMutedColor));
         if (ContentSources::isOpenable(source.link))
             column->addWidget(new SourceLink(source.link), 0, Qt::AlignLeading);
         row->addLayout(column, 1);
         card->contentLayout()->addWidget(entry);
     }
-    return supportSection(QStringLiteral("المصادر"), card);
+    return supportSection(QCoreApplication::translate("AppAboutScreen", "المصادر"), card);
 }
 
 QWidget* rightsSection() {
@@ -229,16 +234,17 @@ QWidget* rightsSection() {
         row->addLayout(column, 1);
         card->contentLayout()->addWidget(entry);
     }
-    return supportSection(QStringLiteral("حقوق المصاحف"), card);
+    return supportSection(QCoreApplication::translate("AppAboutScreen", "حقوق المصاحف"), card);
 }
 
 QWidget* privacySection() {
     auto* card = new SupportCard;
     card->setObjectName(QStringLiteral("aboutPrivacy"));
-    card->contentLayout()->addWidget(
-        text(QStringLiteral("لا نجمع بياناتك ولا نرسلها لأي جهة. الموقع يُستخدم فقط لأوقات الصلاة عند تفعيلك له."),
-             textStyle(14, 400), supportMutedColor));
-    return supportSection(QStringLiteral("الخصوصية"), card);
+    card->contentLayout()->addWidget(text(
+        QCoreApplication::translate(
+            "AppAboutScreen", "لا نجمع بياناتك ولا نرسلها لأي جهة. الموقع يُستخدم فقط لأوقات الصلاة عند تفعيلك له."),
+        textStyle(14, 400), supportMutedColor));
+    return supportSection(QCoreApplication::translate("AppAboutScreen", "الخصوصية"), card);
 }
 
 }  // namespace
@@ -302,10 +308,12 @@ void AboutImage::paintEvent(QPaintEvent*) {
 QList<MushafRights> mushafRights() {
     // What ships, and from whom: the text and its face are the complex's
     // data for developers; the pages are set by the program from them.
-    return {{QStringLiteral("نص المصحف برواية قالون عن نافع"),
-             QStringLiteral("النص وخطه من بيانات مجمع الملك فهد لطباعة المصحف الشريف للمطوّرين، ويُشحن الخط كما هو دون "
-                            "تعديل وفق شروط المجمع. وصفحات المصحف يصفّها البرنامج بنفسه من هذا النص على ترتيب أسطر طبعة "
-                            "المدينة برواية قالون، فليست صورًا لطبعة مطبوعة.")}};
+    return {{QCoreApplication::translate("AppAboutScreen", "نص المصحف برواية قالون عن نافع"),
+             QCoreApplication::translate(
+                 "AppAboutScreen",
+                 "النص وخطه من بيانات مجمع الملك فهد لطباعة المصحف الشريف للمطوّرين، ويُشحن الخط كما هو دون "
+                 "تعديل وفق شروط المجمع. وصفحات المصحف يصفّها البرنامج بنفسه من هذا النص على ترتيب أسطر طبعة "
+                 "المدينة برواية قالون، فليست صورًا لطبعة مطبوعة.")}};
 }
 
 AppAboutScreen::AppAboutScreen(std::function<void()> openSupport, VersionLoader loadVersion, QWidget* parent)
@@ -313,17 +321,20 @@ AppAboutScreen::AppAboutScreen(std::function<void()> openSupport, VersionLoader 
     setObjectName(QStringLiteral("appAboutScreen"));
     QWidget* header = headerCard();
     auto* layout = static_cast<SupportCard*>(header)->contentLayout();
-    m_version = text(QStringLiteral("الإصدار …"), textStyle(13, 500), supportMutedColor, Qt::AlignHCenter);
+    m_version = text(QCoreApplication::translate("AppAboutScreen", "الإصدار …"), textStyle(13, 500), supportMutedColor,
+                     Qt::AlignHCenter);
     m_version->setObjectName(QStringLiteral("aboutVersion"));
     layout->addWidget(m_version);
     layout->addSpacing(4);
-    layout->addWidget(text(QStringLiteral("تطبيق شامل لمواقيت الصلاة والأذكار والقرآن والعبادات، بلا حسابات ولا تتبّع. "
-                                          "معظم المحتوى يعمل دون اتصال بالإنترنت."),
-                           textStyle(14, 400), supportMutedColor, Qt::AlignHCenter));
+    layout->addWidget(
+        text(QCoreApplication::translate("AppAboutScreen",
+                                         "تطبيق شامل لمواقيت الصلاة والأذكار والقرآن والعبادات، بلا حسابات ولا تتبّع. "
+                                         "معظم المحتوى يعمل دون اتصال بالإنترنت."),
+             textStyle(14, 400), supportMutedColor, Qt::AlignHCenter));
 
     QList<QWidget*> children{header, contactSection(openSupport, &m_contact), sourcesSection(m_sources),
                              rightsSection(), privacySection()};
-    auto* page = new SupportPage(QStringLiteral("حول التطبيق"), children, this);
+    auto* page = new SupportPage(QCoreApplication::translate("AppAboutScreen", "حول التطبيق"), children, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -2,6 +2,8 @@
 
 #include "ui/theme/color_contrast.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,13 +11,19 @@ namespace AccentColor {
 
 const QList<Preset>& presets() {
     static const QList<Preset> list = {
-        {QStringLiteral("ذهبي"), 0xFFD4B46A},    {QStringLiteral("كهرماني"), 0xFFE0A030},
-        {QStringLiteral("برتقالي"), 0xFFF97316}, {QStringLiteral("أحمر"), 0xFFE0563F},
-        {QStringLiteral("وردي"), 0xFFEC4899},    {QStringLiteral("بنفسجي"), 0xFF8B5CF6},
-        {QStringLiteral("نيلي"), 0xFF6366F1},    {QStringLiteral("أزرق"), 0xFF2D8CF0},
-        {QStringLiteral("فيروزي"), 0xFF12B5A5},  {QStringLiteral("أخضر"), 0xFF3D9A5B},
-        {QStringLiteral("ليموني"), 0xFF84CC16},  {QStringLiteral("رمادي"), 0xFF8A94A6},
-        {QStringLiteral("أبيض"), 0xFFFFFFFF},
+        {QT_TRANSLATE_NOOP("AccentColor", "ذهبي"), 0xFFD4B46A},
+        {QT_TRANSLATE_NOOP("AccentColor", "كهرماني"), 0xFFE0A030},
+        {QT_TRANSLATE_NOOP("AccentColor", "برتقالي"), 0xFFF97316},
+        {QT_TRANSLATE_NOOP("AccentColor", "أحمر"), 0xFFE0563F},
+        {QT_TRANSLATE_NOOP("AccentColor", "وردي"), 0xFFEC4899},
+        {QT_TRANSLATE_NOOP("AccentColor", "بنفسجي"), 0xFF8B5CF6},
+        {QT_TRANSLATE_NOOP("AccentColor", "نيلي"), 0xFF6366F1},
+        {QT_TRANSLATE_NOOP("AccentColor", "أزرق"), 0xFF2D8CF0},
+        {QT_TRANSLATE_NOOP("AccentColor", "فيروزي"), 0xFF12B5A5},
+        {QT_TRANSLATE_NOOP("AccentColor", "أخضر"), 0xFF3D9A5B},
+        {QT_TRANSLATE_NOOP("AccentColor", "ليموني"), 0xFF84CC16},
+        {QT_TRANSLATE_NOOP("AccentColor", "رمادي"), 0xFF8A94A6},
+        {QT_TRANSLATE_NOOP("AccentColor", "أبيض"), 0xFFFFFFFF},
     };
     return list;
 }

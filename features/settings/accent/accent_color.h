@@ -17,7 +17,8 @@ struct Hsv {
 };
 
 struct Preset {
-    QString name;
+    // Arabic, shown through QCoreApplication::translate("AccentColor", name).
+    const char* name;
     quint32 argb;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/settings/settings_text.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QConicalGradient>
 #include <QHBoxLayout>
@@ -217,7 +218,7 @@ AccentColorPicker::AccentColorPicker(quint32 current, std::function<void(quint32
     for (int i = 0; i < presets.size(); ++i) {
         const quint32 argb = presets[i].argb;
         m_swatches.append(new AccentSwatch(
-            presets[i].name, argb, matched == i,
+            QCoreApplication::translate("AccentColor", presets[i].name), argb, matched == i,
             [this, argb] {
                 if (m_onChanged) m_onChanged(argb);
             },
@@ -225,8 +226,8 @@ AccentColorPicker::AccentColorPicker(quint32 current, std::function<void(quint32
     }
     const bool custom = !matched;
     m_swatches.append(new AccentSwatch(
-        QStringLiteral("مخصّص"), custom ? std::optional<quint32>(current) : std::nullopt, custom,
-        [this] { pickCustomDetached(); }, this));
+        QCoreApplication::translate("AccentColorPicker", "مخصّص"),
+        custom ? std::optional<quint32>(current) : std::nullopt, custom, [this] { pickCustomDetached(); }, this));
 }
 
 void AccentColorPicker::pickCustomDetached() { startDetached(pickCustom()); }
@@ -276,9 +277,9 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(16);
-    auto* heading =
-        new SettingsText(QStringLiteral("لون مخصّص"), lightTheme().text.headlineSmall.withSize(20).withWeight(800),
-                         settingsTextColor, 1, Qt::AlignLeading, this);
+    auto* heading = new SettingsText(QCoreApplication::translate("AccentColorPicker", "لون مخصّص"),
+                                     lightTheme().text.headlineSmall.withSize(20).withWeight(800), settingsTextColor, 1,
+                                     Qt::AlignLeading, this);
     layout->addWidget(heading);
     m_box = new SaturationValueBox(this);
     layout->addWidget(m_box);
@@ -324,8 +325,10 @@ AccentColorPickerSheet::AccentColorPickerSheet(quint32 initialArgb, std::functio
         onHexChanged(kept);
     });
 
-    auto* use = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("استخدام هذا اللون"), .onPressed = [this] { confirm(); }, .prominent = true});
+    auto* use = new AdaptiveButton(
+        AdaptiveButton::Options{.label = QCoreApplication::translate("AccentColorPicker", "استخدام هذا اللون"),
+                                .onPressed = [this] { confirm(); },
+                                .prominent = true});
     use->setParent(this);
     use->setObjectName(QStringLiteral("accentConfirm"));
     use->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

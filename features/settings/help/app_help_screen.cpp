@@ -4,6 +4,7 @@
 #include "features/settings/about/support_page.h"
 #include "ui/widgets/settings/settings_text.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -55,22 +56,25 @@ AppHelpScreen::AppHelpScreen(Actions actions, HelpPlatform platform, QWidget* pa
         if (!action) return {};
         return [this, action] { action(this); };
     };
-    m_cards << helpCard(SupportCard::Fill::gold, kPointingHand, QStringLiteral("جولة في الرئيسية"),
-                        QStringLiteral("ما يفعله كل جزء من الرئيسية، خطوة خطوة، على الرئيسية نفسها."),
-                        QStringLiteral("ابدأ الجولة"), forThis(m_actions.homeTour));
-    m_cards << helpCard(SupportCard::Fill::gold, kQuranBook, QStringLiteral("جولة في المصحف"),
-                        QStringLiteral("ما يفعله كل جزء من القارئ، خطوة خطوة، على صفحات المصحف نفسها."),
-                        QStringLiteral("ابدأ الجولة"), forThis(m_actions.mushafTour));
+    m_cards << helpCard(
+        SupportCard::Fill::gold, kPointingHand, QCoreApplication::translate("AppHelpScreen", "جولة في الرئيسية"),
+        QCoreApplication::translate("AppHelpScreen", "ما يفعله كل جزء من الرئيسية، خطوة خطوة، على الرئيسية نفسها."),
+        QCoreApplication::translate("AppHelpScreen", "ابدأ الجولة"), forThis(m_actions.homeTour));
+    m_cards << helpCard(
+        SupportCard::Fill::gold, kQuranBook, QCoreApplication::translate("AppHelpScreen", "جولة في المصحف"),
+        QCoreApplication::translate("AppHelpScreen", "ما يفعله كل جزء من القارئ، خطوة خطوة، على صفحات المصحف نفسها."),
+        QCoreApplication::translate("AppHelpScreen", "ابدأ الجولة"), forThis(m_actions.mushafTour));
     for (const HelpTopic& topic : helpTopicsFor(platform))
         m_cards << helpCard(SupportCard::Fill::plain, topic.icon, topic.title, topic.body, QString(), {});
     m_cards << helpCard(
-        SupportCard::Fill::gold, kComments, QStringLiteral("لم تجد جوابك؟"),
-        QStringLiteral("اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
-        QStringLiteral("تواصل معنا"), m_actions.openSupport);
+        SupportCard::Fill::gold, kComments, QCoreApplication::translate("AppHelpScreen", "لم تجد جوابك؟"),
+        QCoreApplication::translate("AppHelpScreen",
+                                    "اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
+        QCoreApplication::translate("AppHelpScreen", "تواصل معنا"), m_actions.openSupport);
 
     QList<QWidget*> children;
     for (SupportCard* card : m_cards) children << card;
-    auto* page = new SupportPage(QStringLiteral("المساعدة"), children, this);
+    auto* page = new SupportPage(QCoreApplication::translate("AppHelpScreen", "المساعدة"), children, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

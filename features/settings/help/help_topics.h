@@ -26,6 +26,6 @@ struct HelpPlatform {
 };
 
 // Every help topic, in the order they are shown.
-const QList<HelpTopic>& helpTopics();
+QList<HelpTopic> helpTopics();
 // The topics that apply to a platform, in table order.
 QList<HelpTopic> helpTopicsFor(const HelpPlatform& platform);

@@ -7,6 +7,7 @@
 #include "ui/widgets/settings/settings_row.h"
 #include "features/settings/notifications/notification_panel.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ SettingsAlarmScreen::SettingsAlarmScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("settingsAlarmScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPage(QStringLiteral("منبّه الصلاة"), {}, 100));
+    layout->addWidget(new SettingsPage(QCoreApplication::translate("AlarmScreen", "منبّه الصلاة"), {}, 100));
     startDetached(ask());
 }
 
@@ -41,15 +42,16 @@ void SettingsAlarmScreen::showBody(bool supported) {
     // has no full-screen alarm to set.
     Q_UNUSED(supported);
     auto* group = new SettingsGroup(SettingsGroupOptions{
-        .footer = QStringLiteral("المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك "
-                                 "الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك."),
+        .footer = QCoreApplication::translate(
+            "AlarmScreen", "المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك "
+                           "الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك."),
         .rows = {new SettingsRow(SettingsRowOptions{
-            .title = QStringLiteral("غير مدعوم على هذا الجهاز"),
-            .subtitle = QStringLiteral("يتطلب iOS 26 أو أحدث."),
+            .title = QCoreApplication::translate("AlarmScreen", "غير مدعوم على هذا الجهاز"),
+            .subtitle = QCoreApplication::translate("AlarmScreen", "يتطلب iOS 26 أو أحدث."),
             .icon = faSolid(0xF1F6),
             .tint = QColor(0xFF8E8E93),
         })},
     });
     group->setObjectName(QStringLiteral("alarmUnsupported"));
-    layout()->addWidget(new SettingsPage(QStringLiteral("منبّه الصلاة"), {group}, 100));
+    layout()->addWidget(new SettingsPage(QCoreApplication::translate("AlarmScreen", "منبّه الصلاة"), {group}, 100));
 }

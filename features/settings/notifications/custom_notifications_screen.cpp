@@ -23,6 +23,7 @@
 #include "platform/base/clock.h"
 #include "ui/widgets/pasting_plain_text_edit.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -100,11 +101,11 @@ QWidget* card(QWidget* page, ReminderSettings& s, const CustomNotificationModel&
         },
         34, 13);
     edit->setObjectName(QStringLiteral("customEdit"));
-    edit->setToolTip(QStringLiteral("تعديل الإشعار"));
+    edit->setToolTip(QCoreApplication::translate("CustomNotificationsScreen", "تعديل الإشعار"));
     auto* remove = new SolidChromeIconButton(
         faSolid(0xF2ED), [&s, id = model.id] { startDetached(s.removeCustomNotification(id)); }, 34, 13);
     remove->setObjectName(QStringLiteral("customDelete"));
-    remove->setToolTip(QStringLiteral("حذف"));
+    remove->setToolTip(QCoreApplication::translate("CustomNotificationsScreen", "حذف"));
     row->addWidget(edit);
     row->addWidget(remove);
     auto* head = new SettingsRow(SettingsRowOptions{
@@ -132,7 +133,7 @@ QWidget* emptyPanel(QWidget* page, ReminderSettings& s) {
     iconRow->addStretch(1);
     QPointer<QWidget> context(page);
     auto* add = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("إضافة إشعار"),
+        .label = QCoreApplication::translate("CustomNotificationsScreen", "إضافة إشعار"),
         .glyph = faSolid(0xF067),
         .onPressed =
             [context, &s] {
@@ -148,10 +149,13 @@ QWidget* emptyPanel(QWidget* page, ReminderSettings& s) {
     buttonRow->addWidget(add);
     buttonRow->addStretch(1);
     auto* panel = new NotificationPanel(
-        {column({iconBox, gap(12), text(QStringLiteral("لا توجد إشعارات مخصصة"), 17, 800, false, Qt::AlignHCenter),
-                 gap(6),
-                 text(QStringLiteral("أضف تنبيهاتك الخاصة للأذكار، الصيام، أو أي طاعة أخرى."), 13, 400, true,
+        {column({iconBox, gap(12),
+                 text(QCoreApplication::translate("CustomNotificationsScreen", "لا توجد إشعارات مخصصة"), 17, 800, false,
                       Qt::AlignHCenter),
+                 gap(6),
+                 text(QCoreApplication::translate("CustomNotificationsScreen",
+                                                  "أضف تنبيهاتك الخاصة للأذكار، الصيام، أو أي طاعة أخرى."),
+                      13, 400, true, Qt::AlignHCenter),
                  gap(16), buttonBox})},
         false, QMargins(20, 24, 20, 24));
     panel->setObjectName(QStringLiteral("customEmpty"));
@@ -182,19 +186,20 @@ CustomNotificationEditor::CustomNotificationEditor(ReminderSettings& settings,
     top->addStretch(1);
     top->addWidget(close);
     layout->addLayout(top);
-    layout->addWidget(text(m_model ? QStringLiteral("تعديل الإشعار") : QStringLiteral("إضافة إشعار"), 20, 800, false,
-                           Qt::AlignHCenter));
+    layout->addWidget(text(m_model ? QCoreApplication::translate("CustomNotificationsScreen", "تعديل الإشعار")
+                                   : QCoreApplication::translate("CustomNotificationsScreen", "إضافة إشعار"),
+                           20, 800, false, Qt::AlignHCenter));
     layout->addSpacing(16);
 
     const auto fieldFont = [] {
         QFont f = textStyle(15, 500).font();
         return f;
     };
-    layout->addWidget(text(QStringLiteral("العنوان"), 13, 700, true));
+    layout->addWidget(text(QCoreApplication::translate("CustomNotificationsScreen", "العنوان"), 13, 700, true));
     layout->addSpacing(6);
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("customTitleField"));
-    m_title->setPlaceholderText(QStringLiteral("مثال: تذكير الصيام"));
+    m_title->setPlaceholderText(QCoreApplication::translate("CustomNotificationsScreen", "مثال: تذكير الصيام"));
     m_title->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     m_title->setMinimumHeight(44);
     m_title->setFont(fieldFont());
@@ -202,11 +207,11 @@ CustomNotificationEditor::CustomNotificationEditor(ReminderSettings& settings,
     layout->addWidget(m_title);
     layout->addSpacing(14);
 
-    layout->addWidget(text(QStringLiteral("النص"), 13, 700, true));
+    layout->addWidget(text(QCoreApplication::translate("CustomNotificationsScreen", "النص"), 13, 700, true));
     layout->addSpacing(6);
     m_body = new PastingPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("customBodyField"));
-    m_body->setPlaceholderText(QStringLiteral("اكتب نص الإشعار الذي سيظهر"));
+    m_body->setPlaceholderText(QCoreApplication::translate("CustomNotificationsScreen", "اكتب نص الإشعار الذي سيظهر"));
     m_body->setFont(fieldFont());
     m_body->setTabChangesFocus(true);
     m_body->setFixedHeight(QFontMetrics(fieldFont()).lineSpacing() * 3 + 18);
@@ -222,7 +227,9 @@ CustomNotificationEditor::CustomNotificationEditor(ReminderSettings& settings,
     rebuildTime();
     layout->addSpacing(16);
 
-    layout->addWidget(text(QStringLiteral("الأيام (اتركه فارغاً للتنبيه اليومي)"), 13, 700, true));
+    layout->addWidget(
+        text(QCoreApplication::translate("CustomNotificationsScreen", "الأيام (اتركه فارغاً للتنبيه اليومي)"), 13, 700,
+             true));
     layout->addSpacing(8);
     m_daysHost = new QWidget(this);
     new QVBoxLayout(m_daysHost);
@@ -232,7 +239,7 @@ CustomNotificationEditor::CustomNotificationEditor(ReminderSettings& settings,
     layout->addSpacing(20);
 
     auto* saveButton = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("حفظ الإشعار"),
+        .label = QCoreApplication::translate("CustomNotificationsScreen", "حفظ الإشعار"),
         .onPressed = [this] { save(); },
         .prominent = true,
         .height = 50,
@@ -296,7 +303,7 @@ void CustomNotificationEditor::rebuildTime() {
     }
     QPointer<CustomNotificationEditor> self(this);
     auto* row = new SettingsRow(SettingsRowOptions{
-        .title = QStringLiteral("وقت التنبيه"),
+        .title = QCoreApplication::translate("CustomNotificationsScreen", "وقت التنبيه"),
         .value = formatNumerals(timeOfDayText(m_time.hour(), m_time.minute())),
         .onTap =
             [self] {
@@ -362,7 +369,7 @@ SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* pa
         for (const auto& model : items) children << card(this, s, model) << gap(12);
         QPointer<QWidget> context(this);
         auto* more = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("إضافة إشعار آخر"),
+            .label = QCoreApplication::translate("CustomNotificationsScreen", "إضافة إشعار آخر"),
             .glyph = faSolid(0xF067),
             .onPressed =
                 [context, &s] {
@@ -378,5 +385,5 @@ SettingsCustomNotificationsScreen::SettingsCustomNotificationsScreen(QWidget* pa
     list->watch(s.customNotifications)
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals)
         ->watch(Registry::instance().find<AppearanceSettings>().use24HourFormat);
-    fillScreen(this, QStringLiteral("إشعارات مخصصة"), {list});
+    fillScreen(this, QCoreApplication::translate("CustomNotificationsScreen", "إشعارات مخصصة"), {list});
 }

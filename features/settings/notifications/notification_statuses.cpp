@@ -7,6 +7,7 @@
 #include "core/services/reminder_settings.h"
 #include "features/settings/settings_summaries.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -62,7 +63,10 @@ QString afterAthanSummary(const PrayerAlertSettings& s) {
     return SettingsSummaries::alertCountSummary(six, s.iqamahMinutesJumuah.value());
 }
 
-QString otherStatus(bool anyOn) { return anyOn ? QStringLiteral("مفعّلة") : QStringLiteral("متوقفة"); }
+QString otherStatus(bool anyOn) {
+    return anyOn ? QCoreApplication::translate("NotificationStatus", "مفعّلة")
+                 : QCoreApplication::translate("NotificationStatus", "متوقفة");
+}
 
 QString otherSummary(const ReminderSettings& s) { return otherStatus(anyOtherNotificationOn(s)); }
 
@@ -80,36 +84,42 @@ QString occasionsSummary(const ReminderSettings& s) {
 }
 
 QString masterSummary(const PrayerAlertSettings& s) {
-    if (!s.notificationsEnabled.value()) return QStringLiteral("التنبيهات متوقفة حالياً");
-    return onAthanSummary(s) + QStringLiteral(" عند الأذان");
+    if (!s.notificationsEnabled.value())
+        return QCoreApplication::translate("NotificationStatus", "التنبيهات متوقفة حالياً");
+    return QCoreApplication::translate("NotificationStatus", "%1 عند الأذان").arg(onAthanSummary(s));
 }
 
-QString timingMinuteLabel(int minutes) { return digits(QString::number(minutes) + QStringLiteral(" د")); }
+QString timingMinuteLabel(int minutes) {
+    return digits(QCoreApplication::translate("NotificationStatus", "%1 د").arg(minutes));
+}
 
 QString iqamaTimeValue(int minutes) {
-    if (minutes < 1) return QStringLiteral("بدون");
-    return digits(QStringLiteral("بعد الأذان بـ ") + QString::number(minutes) + QStringLiteral(" د"));
+    if (minutes < 1) return QCoreApplication::translate("NotificationStatus", "بدون");
+    return digits(QCoreApplication::translate("NotificationStatus", "بعد الأذان بـ %1 د").arg(minutes));
 }
 
 QString iqamaWheelHeading(int minutes) {
-    if (minutes == 0) return QStringLiteral("بدون إقامة");
-    return digits(QStringLiteral("الإقامة بعد الأذان بـ ") + QString::number(minutes) + QStringLiteral(" د"));
+    if (minutes == 0) return QCoreApplication::translate("NotificationStatus", "بدون إقامة");
+    return digits(QCoreApplication::translate("NotificationStatus", "الإقامة بعد الأذان بـ %1 د").arg(minutes));
 }
 
 QString wheelHeading(int minutes) {
-    return digits(QStringLiteral("التنبيه مضبوط على ") + QString::number(minutes) + QStringLiteral(" د"));
+    return digits(QCoreApplication::translate("NotificationStatus", "التنبيه مضبوط على %1 د").arg(minutes));
 }
 
 QString silenceMinutesLabel(int minutes) {
-    if (minutes == 0) return QStringLiteral("لا يُسكت");
-    return digits(QString::number(minutes) + (minutes > 10 ? QStringLiteral(" دقيقة") : QStringLiteral(" دقائق")));
+    if (minutes == 0) return QCoreApplication::translate("NotificationStatus", "لا يُسكت");
+    return digits((minutes > 10 ? QCoreApplication::translate("NotificationStatus", "%1 دقيقة")
+                                : QCoreApplication::translate("NotificationStatus", "%1 دقائق"))
+                      .arg(minutes));
 }
 
 QString voicesAvailable(int count) {
-    if (count == 1) return QStringLiteral("صوت واحد متاح.");
-    if (count == 2) return QStringLiteral("صوتان متاحان.");
-    if (count >= 3 && count <= 10) return digits(QString::number(count) + QStringLiteral(" أصوات متاحة."));
-    return digits(QString::number(count) + QStringLiteral(" صوتًا متاحًا."));
+    if (count == 1) return QCoreApplication::translate("NotificationStatus", "صوت واحد متاح.");
+    if (count == 2) return QCoreApplication::translate("NotificationStatus", "صوتان متاحان.");
+    if (count >= 3 && count <= 10)
+        return digits(QCoreApplication::translate("NotificationStatus", "%1 أصوات متاحة.").arg(count));
+    return digits(QCoreApplication::translate("NotificationStatus", "%1 صوتًا متاحًا.").arg(count));
 }
 
 std::optional<QString> voiceDownloadNote(bool installed, std::optional<double> progress, bool failed,
@@ -117,14 +127,12 @@ std::optional<QString> voiceDownloadNote(bool installed, std::optional<double> p
     if (installed) return std::nullopt;
     if (progress) {
         const int percent = static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * 100));
-        return digits(QStringLiteral("جارٍ التنزيل… ") + QString::number(percent) + QStringLiteral("٪"));
+        return digits(QCoreApplication::translate("NotificationStatus", "جارٍ التنزيل… %1٪").arg(percent));
     }
-    if (failed) return QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة.");
-    QString note = QStringLiteral("يُنزَّل مرة واحدة");
-    if (sizeBytes)
-        note += QStringLiteral(" · ") + QString::number(static_cast<double>(*sizeBytes) / 1048576.0, 'f', 1) +
-                QStringLiteral(" م.ب");
-    return digits(note);
+    if (failed) return QCoreApplication::translate("NotificationStatus", "تعذّر التنزيل. اضغط لإعادة المحاولة.");
+    if (!sizeBytes) return QCoreApplication::translate("NotificationStatus", "يُنزَّل مرة واحدة");
+    return digits(QCoreApplication::translate("NotificationStatus", "يُنزَّل مرة واحدة · %1 م.ب")
+                      .arg(QString::number(static_cast<double>(*sizeBytes) / 1048576.0, 'f', 1)));
 }
 
 AdhanSoundOption preAthanSoundForJumuahDisplay(const AdhanSoundOption& option) {
@@ -147,10 +155,10 @@ QString weekdayName(int isoDay) {
 }
 
 QString customDaysText(const QList<int>& days) {
-    if (days.isEmpty()) return QStringLiteral("يومياً");
+    if (days.isEmpty()) return QCoreApplication::translate("NotificationStatus", "يومياً");
     QStringList names;
     for (int day : days) names.append(weekdayName(day));
-    return names.join(QStringLiteral("، "));
+    return names.join(QCoreApplication::translate("NotificationStatus", "، "));
 }
 
 HourMinute parseHourMinute(const QString& text, int fallbackHour, bool clamp) {

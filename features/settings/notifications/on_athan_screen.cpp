@@ -17,6 +17,7 @@
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QLayout>
 #include <QPointer>
@@ -46,12 +47,13 @@ QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, PrayerAlertSett
     const QString name = prayerArabicName(prayer);
     PrayerTimingPanel::Options o;
     o.title = name;
-    o.subtitle = shurouq ? QStringLiteral("تنبيه عند دخول وقت الشروق (بدون أذان).")
-                         : QStringLiteral("التنبيه عند دخول وقت الصلاة.");
+    o.subtitle = shurouq ? QCoreApplication::translate("OnAthanScreen", "تنبيه عند دخول وقت الشروق (بدون أذان).")
+                         : QCoreApplication::translate("OnAthanScreen", "التنبيه عند دخول وقت الصلاة.");
     o.enabled = s.prayerNotifEnabled(prayer);
     o.sound = shurouq ? s.preAthanSoundForPrayer(PrayerName::shurouq) : s.adhanSoundForPrayer(prayer);
     std::optional<QString> hint;
-    if (prayer == PrayerName::dhuhr) hint = QStringLiteral("يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.");
+    if (prayer == PrayerName::dhuhr)
+        hint = QCoreApplication::translate("OnAthanScreen", "يوم الجمعة يُستخدم إعداد «الجمعة» أدناه.");
     if (!shurouq) {
         const QString joined = joinHint(hint, voiceNotHereHint(*o.sound, voices));
         if (!joined.isEmpty()) hint = joined;
@@ -60,10 +62,13 @@ QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, PrayerAlertSett
     o.onToggle = [&s, prayer](bool on) { startDetached(s.setPrayerNotifEnabled(prayer, on)); };
     o.onPickSound = [page, &s, prayer, shurouq, name, current = *o.sound] {
         PrayerSoundPickerRequest request;
-        request.title = shurouq ? QStringLiteral("صوت الشروق") : QStringLiteral("صوت ") + name;
-        request.subtitle = shurouq ? QStringLiteral("اختر صوت تنبيه وقت الشروق.")
-                           : prayer == PrayerName::fajr ? QStringLiteral("اختر أذان الفجر المستخدم عند تفعيل التثويب.")
-                                                        : QStringLiteral("اختر المؤذن المستخدم لهذا التنبيه.");
+        request.title = shurouq ? QCoreApplication::translate("OnAthanScreen", "صوت الشروق")
+                                : QCoreApplication::translate("OnAthanScreen", "صوت %1").arg(name);
+        request.subtitle =
+            shurouq ? QCoreApplication::translate("OnAthanScreen", "اختر صوت تنبيه وقت الشروق.")
+            : prayer == PrayerName::fajr
+                ? QCoreApplication::translate("OnAthanScreen", "اختر أذان الفجر المستخدم عند تفعيل التثويب.")
+                : QCoreApplication::translate("OnAthanScreen", "اختر المؤذن المستخدم لهذا التنبيه.");
         request.current = current;
         if (shurouq) {
             request.options = AdhanSounds::reminderSoundsForPrayer(PrayerName::shurouq);
@@ -86,10 +91,11 @@ QWidget* atAdhanPanelForPrayer(QWidget* page, PrayerName prayer, PrayerAlertSett
 
 QWidget* atAdhanPanelForJumuah(QWidget* page, PrayerAlertSettings& s, AdhanVoiceStore& voices) {
     PrayerTimingPanel::Options o;
-    o.title = QStringLiteral("الجمعة");
-    o.subtitle = QStringLiteral("التنبيه عند دخول وقت صلاة الجمعة.");
+    o.title = QCoreApplication::translate("OnAthanScreen", "الجمعة");
+    o.subtitle = QCoreApplication::translate("OnAthanScreen", "التنبيه عند دخول وقت صلاة الجمعة.");
     const AdhanSoundOption dhuhr = s.adhanSoundForPrayer(PrayerName::dhuhr);
-    o.hint = joinHint(QStringLiteral("يُطبَّق يوم الجمعة عند أذان الظهر فقط."), voiceNotHereHint(dhuhr, voices));
+    o.hint = joinHint(QCoreApplication::translate("OnAthanScreen", "يُطبَّق يوم الجمعة عند أذان الظهر فقط."),
+                      voiceNotHereHint(dhuhr, voices));
     o.enabled = s.notifJumuah.value();
     o.sound = AdhanSounds::jumuahAdhanSound(dhuhr);
     o.onToggle = [&s](bool on) { startDetached(s.setJumuahNotifEnabled(on)); };
@@ -101,8 +107,8 @@ QWidget* atAdhanPanelForJumuah(QWidget* page, PrayerAlertSettings& s, AdhanVoice
             return list;
         };
         PrayerSoundPickerRequest request;
-        request.title = QStringLiteral("صوت الجمعة");
-        request.subtitle = QStringLiteral("يُستخدم يوم الجمعة عند دخول وقت الظهر.");
+        request.title = QCoreApplication::translate("OnAthanScreen", "صوت الجمعة");
+        request.subtitle = QCoreApplication::translate("OnAthanScreen", "يُستخدم يوم الجمعة عند دخول وقت الظهر.");
         request.options = fridayOptions();
         request.current = current;
         request.liveOptions = fridayOptions;
@@ -124,16 +130,18 @@ QWidget* firstFajrGroup(QWidget* page, PrayerAlertSettings& s) {
     const int minutes = s.firstFajrMinutes.value();
     QList<QWidget*> rows;
     rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
-        .title = QStringLiteral("الأذان الأول للفجر"),
-        .subtitle = second ? QStringLiteral("بصوت أذان الفجر، قبل الفجر الثاني الذي تعتمده الأوقاف في الشرق والجنوب.")
-                           : QStringLiteral("بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها."),
+        .title = QCoreApplication::translate("OnAthanScreen", "الأذان الأول للفجر"),
+        .subtitle =
+            second ? QCoreApplication::translate(
+                         "OnAthanScreen", "بصوت أذان الفجر، قبل الفجر الثاني الذي تعتمده الأوقاف في الشرق والجنوب.")
+                   : QCoreApplication::translate("OnAthanScreen", "بصوت أذان الفجر، قبل الفجر بالمدة التي تختارها."),
         .value = on,
         .onChanged = [&s](bool v) { startDetached(s.setFirstFajrEnabled(v)); },
         .badge = NewBadge::tag(QStringLiteral("prayer.firstFajr")),
     });
     if (on && !second) {
         auto* row = new SettingsRow(SettingsRowOptions{
-            .title = QStringLiteral("قبل الفجر بـ"),
+            .title = QCoreApplication::translate("OnAthanScreen", "قبل الفجر بـ"),
             .value = formatArabicMinutes(minutes),
             .onTap =
                 [page, &s, minutes] {
@@ -155,12 +163,13 @@ QWidget* firstFajrGroup(QWidget* page, PrayerAlertSettings& s) {
 
 std::optional<QString> voiceNotHereHint(const AdhanSoundOption& option, const AdhanVoiceStore& store) {
     if (!option.isDownloadableVoice || store.isInstalled(option.id) || store.localFor(option.id)) return std::nullopt;
-    return QStringLiteral("لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.");
+    return QCoreApplication::translate("OnAthanScreen",
+                                       "لم يُنزَّل صوت هذا المؤذن بعد، ويُسمَع «حان الآن موعد الأذان» حتى يكتمل تنزيله.");
 }
 
 QCoro::Task<std::optional<int>> pickFirstFajrMinutes(QWidget* context, int minutes) {
     // Built before the wait: literals inside a coroutine's call break GCC 12.
-    QString title = QStringLiteral("الأذان الأول قبل الفجر بـ");
+    QString title = QCoreApplication::translate("OnAthanScreen", "الأذان الأول قبل الفجر بـ");
     QList<int> values{10, 15, 20, 30, 45, 60};
     std::function<QString(int)> label = [](int m) { return formatArabicMinutes(m); };
     co_return co_await pickMinutesSheet(context, 0.58, std::move(title), std::move(values), minutes, std::move(label));
@@ -198,21 +207,26 @@ SettingsOnAthanScreen::SettingsOnAthanScreen(QWidget* parent) : QWidget(parent) 
         };
         return new SettingsGroup(SettingsGroupOptions{
             .topSpacing = 32,
-            .rows = {row(QStringLiteral("الاهتزاز"), QStringLiteral("اهتزاز عند وصول التنبيه."),
+            .rows = {row(QCoreApplication::translate("OnAthanScreen", "الاهتزاز"),
+                         QCoreApplication::translate("OnAthanScreen", "اهتزاز عند وصول التنبيه."),
                          s.vibrationEnabled.value(), [&s](bool v) { startDetached(s.setVibrationEnabled(v)); }),
-                     row(QStringLiteral("تثويب الفجر"), QStringLiteral("الصلاة خير من النوم."),
+                     row(QCoreApplication::translate("OnAthanScreen", "تثويب الفجر"),
+                         QCoreApplication::translate("OnAthanScreen", "الصلاة خير من النوم."),
                          s.fajrAdhanWithSubh.value(), [&s](bool v) { startDetached(s.setFajrAdhanWithSubh(v)); }),
-                     row(QStringLiteral("الأذان مختصرًا (التكبير فقط)"),
-                         QStringLiteral("يُسمَع التكبير في أول الأذان ثم يتوقف."), s.adhanShort.value(),
-                         [&s](bool v) { startDetached(s.setAdhanShort(v)); })},
+                     row(QCoreApplication::translate("OnAthanScreen", "الأذان مختصرًا (التكبير فقط)"),
+                         QCoreApplication::translate("OnAthanScreen", "يُسمَع التكبير في أول الأذان ثم يتوقف."),
+                         s.adhanShort.value(), [&s](bool v) { startDetached(s.setAdhanShort(v)); })},
         });
     });
     general->watch(s.vibrationEnabled)->watch(s.fajrAdhanWithSubh)->watch(s.adhanShort);
 
     timing_screens::fillTimingPage(
-        this, QStringLiteral("وقت الأذان"),
-        QStringLiteral("المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم "
-                       "الجمعة يُستخدم صف «الجمعة» لأذان الظهر."),
-        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalAtAdhanDefaults()); },
+        this, QCoreApplication::translate("OnAthanScreen", "وقت الأذان"),
+        QCoreApplication::translate(
+            "OnAthanScreen",
+            "المفتاح يفعّل التنبيه عند دخول الوقت أو يوقفه. «الصوت» يظهر فقط عندما يكون التنبيه مفعّلاً. يوم "
+            "الجمعة يُستخدم صف «الجمعة» لأذان الظهر."),
+        QCoreApplication::translate("OnAthanScreen", "إيقاف الكل"),
+        [&s] { startDetached(s.applyCanonicalAtAdhanDefaults()); },
         [&s] { startDetached(s.clearAllAtAdhanNotifications()); }, {list, general});
 }

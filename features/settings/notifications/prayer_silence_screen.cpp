@@ -16,6 +16,7 @@
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPointer>
@@ -62,16 +63,17 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
                 t, textStyle(size, weight), [](const QWidget* w) { return settingsTextColor(w); }, std::nullopt,
                 Qt::AlignHCenter);
         };
-        layout->addWidget(centred(QStringLiteral("إذن «عدم الإزعاج»"), 24, 900));
+        layout->addWidget(centred(QCoreApplication::translate("PrayerSilenceScreen", "إذن «عدم الإزعاج»"), 24, 900));
         layout->addSpacing(16);
-        layout->addWidget(
-            centred(QStringLiteral("لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح "
-                                   "صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا."),
-                    14, 400));
+        layout->addWidget(centred(
+            QCoreApplication::translate("PrayerSilenceScreen",
+                                        "لا يستطيع التطبيق إسكات الهاتف إلا بإذنك بالتحكم في «عدم الإزعاج». ستُفتح "
+                                        "صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا."),
+            14, 400));
         layout->addSpacing(24);
         QPointer<QWidget> self(box);
         auto* open = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("فتح الإعدادات"),
+            .label = QCoreApplication::translate("PrayerSilenceScreen", "فتح الإعدادات"),
             .onPressed =
                 [self] {
                     if (self) SmoothDraggableSheet::close(self, true);
@@ -84,7 +86,7 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
         open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(open);
         auto* later = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QStringLiteral("ليس الآن"),
+            .label = QCoreApplication::translate("PrayerSilenceScreen", "ليس الآن"),
             .onPressed =
                 [self] {
                     if (self) SmoothDraggableSheet::close(self, false);
@@ -108,12 +110,13 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
     PrayerAlertSettings& s = m_settings;
     auto* master = m_master = new SettingsObserver([this, &s]() -> QWidget* {
         return new SettingsGroup(SettingsGroupOptions{
-            .footer = QStringLiteral(
+            .footer = QCoreApplication::translate(
+                "PrayerSilenceScreen",
                 "يُسكت الهاتف عند الأذان للمدة التي تختارها لكل صلاة، ثم يعود إلى ما كان عليه. وإن غيّرت وضع الصوت بنفسك "
                 "أثناءها بقي كما اخترت. وإن كان الهاتف صامتًا أو في وضع «عدم الإزعاج» عند الأذان فلا يغيّر شيئًا. "
                 "ويتجدّد لأسبوع قادم كلما فتحت التطبيق."),
             .rows = {new SettingsSwitchRow(SettingsSwitchRowOptions{
-                .title = QStringLiteral("إسكات الهاتف عند الصلاة"),
+                .title = QCoreApplication::translate("PrayerSilenceScreen", "إسكات الهاتف عند الصلاة"),
                 .value = s.prayerSilenceEnabled.value(),
                 .onChanged = [this](bool v) { startDetached(toggle(v)); },
                 .icon = faSolid(0xF6A9),
@@ -129,8 +132,9 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
             items << gap(24)
                   << new SettingsGroup(SettingsGroupOptions{
                          .rows = {new SettingsRow(SettingsRowOptions{
-                             .title = QStringLiteral("الإذن غير مفعّل"),
-                             .subtitle = QStringLiteral(
+                             .title = QCoreApplication::translate("PrayerSilenceScreen", "الإذن غير مفعّل"),
+                             .subtitle = QCoreApplication::translate(
+                                 "PrayerSilenceScreen",
                                  "لن يُسكت الهاتف حتى تسمح للتطبيق بالتحكم في «عدم الإزعاج». المس لفتح الإعدادات."),
                              .icon = faSolid(0xF071),
                              .tint = QColor::fromRgba(0xFFE0563F),
@@ -141,28 +145,32 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
         const std::function<void(const bool&)> setMode = [&s](const bool& v) {
             startDetached(s.setPrayerSilenceVibrate(v));
         };
-        items
-            << gap(32)
-            << new SettingsGroup(SettingsGroupOptions{
-                   .title = QStringLiteral("الوضع"),
-                   .rows = {
-                       new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
-                           .title = QStringLiteral("صامت"), .option = false, .current = vibrate, .onSelect = setMode}),
-                       new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{.title = QStringLiteral("اهتزاز"),
-                                                                                  .option = true,
-                                                                                  .current = vibrate,
-                                                                                  .onSelect = setMode})}});
+        items << gap(32)
+              << new SettingsGroup(SettingsGroupOptions{
+                     .title = QCoreApplication::translate("PrayerSilenceScreen", "الوضع"),
+                     .rows = {new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
+                                  .title = QCoreApplication::translate("PrayerSilenceScreen", "صامت"),
+                                  .option = false,
+                                  .current = vibrate,
+                                  .onSelect = setMode}),
+                              new SettingsCheckRow<bool>(SettingsCheckRow<bool>::Options{
+                                  .title = QCoreApplication::translate("PrayerSilenceScreen", "اهتزاز"),
+                                  .option = true,
+                                  .current = vibrate,
+                                  .onSelect = setMode})}});
         QList<QWidget*> rows;
         for (PrayerName p : kFivePrayerNames)
             rows << minutesRow(this, prayerArabicName(p), s.prayerSilenceMinutes.value().value(p, 20),
                                [&s, p](int v) { startDetached(s.setPrayerSilenceMinutes(p, v)); });
-        rows << minutesRow(this, QStringLiteral("الجمعة"), s.prayerSilenceJumuahMinutes.value(),
+        rows << minutesRow(this, QCoreApplication::translate("PrayerSilenceScreen", "الجمعة"),
+                           s.prayerSilenceJumuahMinutes.value(),
                            [&s](int v) { startDetached(s.setPrayerSilenceJumuahMinutes(v)); });
         items << gap(32)
-              << new SettingsGroup(
-                     SettingsGroupOptions{.title = QStringLiteral("المدة من الأذان"),
-                                          .footer = QStringLiteral("ويوم الجمعة تُحسب مدة الظهر من «الجمعة»."),
-                                          .rows = rows});
+              << new SettingsGroup(SettingsGroupOptions{
+                     .title = QCoreApplication::translate("PrayerSilenceScreen", "المدة من الأذان"),
+                     .footer =
+                         QCoreApplication::translate("PrayerSilenceScreen", "ويوم الجمعة تُحسب مدة الظهر من «الجمعة»."),
+                     .rows = rows});
         return column(items);
     });
     m_details->watch(s.prayerSilenceEnabled)
@@ -171,7 +179,8 @@ SettingsPrayerSilenceScreen::SettingsPrayerSilenceScreen(QWidget* parent)
         ->watch(s.prayerSilenceJumuahMinutes)
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
-    fillScreen(this, QStringLiteral("إسكات الهاتف عند الصلاة"), {master, m_details});
+    fillScreen(this, QCoreApplication::translate("PrayerSilenceScreen", "إسكات الهاتف عند الصلاة"),
+               {master, m_details});
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) startDetached(refresh());
     });

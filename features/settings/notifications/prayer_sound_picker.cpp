@@ -18,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/session_safe_audio_player.h"
 
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QPainter>
@@ -157,8 +158,8 @@ PrayerSoundPickerSheet::~PrayerSoundPickerSheet() = default;
 
 QString PrayerSoundPickerSheet::countText() const {
     // Under the subtitle, on a line of its own.
-    return NotificationStatus::voicesAvailable(static_cast<int>(m_shown.size())) +
-           QStringLiteral(" اسحب القائمة لرؤية المزيد.");
+    return QCoreApplication::translate("PrayerSoundPicker", "%1 اسحب القائمة لرؤية المزيد.")
+        .arg(NotificationStatus::voicesAvailable(static_cast<int>(m_shown.size())));
 }
 
 bool PrayerSoundPickerSheet::canPreview(const AdhanSoundOption& option) const {
@@ -282,8 +283,8 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option)
             rebuild();
             // Never a silent failure: the user hears nothing, so is told.
             AppToast::show(this,
-                           QStringLiteral("تعذّر تشغيل «") + formatNumerals(option.label) +
-                               QStringLiteral("»: الملف غير موجود."),
+                           QCoreApplication::translate("PrayerSoundPicker", "تعذّر تشغيل «%1»: الملف غير موجود.")
+                               .arg(formatNumerals(option.label)),
                            faSolid(0xF6A9));
         }
         throw;
@@ -295,7 +296,9 @@ QCoro::Task<void> PrayerSoundPickerSheet::select(AdhanSoundOption option) {
     const bool installed = m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
     if (option.isDownloadableVoice && !installed) {
         if (!m_store.hasServer()) {
-            AppToast::show(this, QStringLiteral("لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت."),
+            AppToast::show(this,
+                           QCoreApplication::translate("PrayerSoundPicker",
+                                                       "لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت."),
                            faSolid(0xF0C2));
             co_return;
         }

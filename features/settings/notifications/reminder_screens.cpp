@@ -64,7 +64,7 @@ QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options) {
     auto* toggle = switchRow(options.title, std::nullopt, options.enabled, options.onToggle);
     QPointer<QWidget> anchor(toggle);
     auto* time = new SettingsRow(SettingsRowOptions{
-        .title = QStringLiteral("الوقت"),
+        .title = QCoreApplication::translate("ReminderScreens", "الوقت"),
         .value = fixed ? formatNumerals(*options.fixedLabel) : timeOfDayText(hm.hour, hm.minute),
         .onTap = options.enabled && !fixed ? std::function<void()>([anchor, hm, onTime = options.onTime] {
             if (anchor) pickTimeThen(anchor, QTime(hm.hour, hm.minute), onTime);
@@ -93,13 +93,14 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
             })};
             if (on) {
                 rows << new SettingsRow(SettingsRowOptions{
-                    .title = QStringLiteral("الصوت"),
-                    .subtitle = QStringLiteral("صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)"),
-                    .value = QStringLiteral("صوت النظام"),
+                    .title = QCoreApplication::translate("ReminderScreens", "الصوت"),
+                    .subtitle =
+                        QCoreApplication::translate("ReminderScreens", "صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)"),
+                    .value = QCoreApplication::translate("ReminderScreens", "صوت النظام"),
                     .enabled = false,
                 });
                 rows << new SettingsRow(SettingsRowOptions{
-                    .title = QStringLiteral("التكرار"),
+                    .title = QCoreApplication::translate("ReminderScreens", "التكرار"),
                     .value = dhikrReminderFrequencyLabel(frequency),
                     .onTap =
                         [this, push, id = option.id] {
@@ -117,9 +118,10 @@ SettingsAdhkarNotificationsScreen::SettingsAdhkarNotificationsScreen(Notificatio
     cards->watch(s.dhikrReminderEnabledById)
         ->watch(s.dhikrReminderFrequencyById)
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
-    fillScreen(this, QStringLiteral("تنبيهات الأذكار"),
-               {cards, new SettingsFooterText(QStringLiteral("تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير "
-                                                             "التكرار لكل ذكر على حدة من بطاقة الذكر."))});
+    fillScreen(this, QCoreApplication::translate("ReminderScreens", "تنبيهات الأذكار"),
+               {cards, new SettingsFooterText(QCoreApplication::translate(
+                           "ReminderScreens", "تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير "
+                                              "التكرار لكل ذكر على حدة من بطاقة الذكر."))});
 }
 
 // ----- frequency
@@ -152,7 +154,7 @@ SettingsDhikrReminderFrequencyScreen::SettingsDhikrReminderFrequencyScreen(const
         return group(std::nullopt, rows, label);
     });
     list->watch(s.dhikrReminderFrequencyById);
-    fillScreen(this, QStringLiteral("التكرار"), {list});
+    fillScreen(this, QCoreApplication::translate("ReminderScreens", "التكرار"), {list});
 }
 
 // ----- other notifications
@@ -167,9 +169,9 @@ namespace {
 QCoro::Task<void> pickFridayMinutes(QPointer<QWidget> context, ReminderSettings& s) {
     QList<int> values;
     for (int i = 1; i <= 120; ++i) values << i;
-    QString title = QStringLiteral("قبل المغرب بـ");
+    QString title = QCoreApplication::translate("ReminderScreens", "قبل المغرب بـ");
     std::function<QString(int)> label = [](int m) {
-        return formatNumerals(QString::number(m) + QStringLiteral(" دقيقة"));
+        return formatNumerals(QCoreApplication::translate("ReminderScreens", "%1 دقيقة").arg(m));
     };
     const auto chosen = co_await pickMinutesSheet(context, 0.5, std::move(title), values,
                                                   s.fridayPreMaghribMinutes.value(), std::move(label));
@@ -187,26 +189,31 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
 
     auto* adhkar = new SettingsObserver([&s, task]() -> QWidget* {
         const bool follow = s.adhkarRemindersFollowPrayers.value();
-        QList<QWidget*> rows{switchRow(QStringLiteral("ربطها بأوقات الصلاة"),
-                                       QStringLiteral("الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة."),
-                                       follow, [&s, task](bool v) { task(s.setAdhkarRemindersFollowPrayers(v)); })};
+        QList<QWidget*> rows{switchRow(
+            QCoreApplication::translate("ReminderScreens", "ربطها بأوقات الصلاة"),
+            QCoreApplication::translate("ReminderScreens", "الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة."),
+            follow, [&s, task](bool v) { task(s.setAdhkarRemindersFollowPrayers(v)); })};
         rows << adhkarReminderRows(AdhkarReminderRowOptions{
-            .title = QStringLiteral("أذكار الصباح"),
+            .title = QCoreApplication::translate("ReminderScreens", "أذكار الصباح"),
             .enabled = s.morningAdhkarEnabled.value(),
             .time = s.morningAdhkarTime.value(),
-            .fixedLabel = follow ? std::optional<QString>(QStringLiteral("بعد الفجر بـ30 د")) : std::nullopt,
+            .fixedLabel =
+                follow ? std::optional<QString>(QCoreApplication::translate("ReminderScreens", "بعد الفجر بـ30 د"))
+                       : std::nullopt,
             .onToggle = [&s, task](bool v) { task(s.setMorningAdhkarEnabled(v)); },
             .onTime = [&s, task](const QString& t) { task(s.setMorningAdhkarTime(t)); },
         });
         rows << adhkarReminderRows(AdhkarReminderRowOptions{
-            .title = QStringLiteral("أذكار المساء"),
+            .title = QCoreApplication::translate("ReminderScreens", "أذكار المساء"),
             .enabled = s.eveningAdhkarEnabled.value(),
             .time = s.eveningAdhkarTime.value(),
-            .fixedLabel = follow ? std::optional<QString>(QStringLiteral("بعد العصر بـ30 د")) : std::nullopt,
+            .fixedLabel =
+                follow ? std::optional<QString>(QCoreApplication::translate("ReminderScreens", "بعد العصر بـ30 د"))
+                       : std::nullopt,
             .onToggle = [&s, task](bool v) { task(s.setEveningAdhkarEnabled(v)); },
             .onTime = [&s, task](const QString& t) { task(s.setEveningAdhkarTime(t)); },
         });
-        return group(QStringLiteral("أذكار الصباح والمساء"), rows);
+        return group(QCoreApplication::translate("ReminderScreens", "أذكار الصباح والمساء"), rows);
     });
     adhkar->watch(s.adhkarRemindersFollowPrayers)
         ->watch(s.morningAdhkarEnabled)
@@ -222,37 +229,44 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
                       QCoreApplication::translate("ReminderScreens",
                                                   "تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة."),
                       s.khatmaReminderEnabled.value(), [&s, task](bool v) { task(s.setKhatmaReminderEnabled(v)); }),
-            switchRow(QStringLiteral("الثلث الأخير من الليل"),
-                      QStringLiteral("تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة)."),
-                      s.lastThirdOfNightReminderEnabled.value(),
-                      [&s, task](bool v) { task(s.setLastThirdOfNightReminderEnabled(v)); }),
-            switchRow(QStringLiteral("صلاة الضحى"), QStringLiteral("تنبيه قبل الظهر بنصف ساعة."),
+            switchRow(
+                QCoreApplication::translate("ReminderScreens", "الثلث الأخير من الليل"),
+                QCoreApplication::translate(
+                    "ReminderScreens", "تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة)."),
+                s.lastThirdOfNightReminderEnabled.value(),
+                [&s, task](bool v) { task(s.setLastThirdOfNightReminderEnabled(v)); }),
+            switchRow(QCoreApplication::translate("ReminderScreens", "صلاة الضحى"),
+                      QCoreApplication::translate("ReminderScreens", "تنبيه قبل الظهر بنصف ساعة."),
                       s.duhaReminderEnabled.value(), [&s, task](bool v) { task(s.setDuhaReminderEnabled(v)); }),
-            switchRow(QStringLiteral("أذكار النوم"), QStringLiteral("تنبيه بعد العشاء بساعة."),
+            switchRow(QCoreApplication::translate("ReminderScreens", "أذكار النوم"),
+                      QCoreApplication::translate("ReminderScreens", "تنبيه بعد العشاء بساعة."),
                       s.sleepAdhkarReminderEnabled.value(),
                       [&s, task](bool v) { task(s.setSleepAdhkarReminderEnabled(v)); }),
-            switchRow(QStringLiteral("أذكار السفر"),
-                      QStringLiteral("بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك."),
+            switchRow(QCoreApplication::translate("ReminderScreens", "أذكار السفر"),
+                      QCoreApplication::translate("ReminderScreens",
+                                                  "بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك."),
                       s.travelAdhkarPromptEnabled.value(),
                       [&s, task](bool v) { task(s.setTravelAdhkarPromptEnabled(v)); }),
-            switchRow(QStringLiteral("منتصف الليل"),
-                      QStringLiteral("تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر."),
-                      s.midnightReminderEnabled.value(), [&s, task](bool v) { task(s.setMidnightReminderEnabled(v)); }),
-            switchRow(QStringLiteral("ساعة الاستجابة يوم الجمعة"),
-                      QStringLiteral("تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء."),
+            switchRow(
+                QCoreApplication::translate("ReminderScreens", "منتصف الليل"),
+                QCoreApplication::translate("ReminderScreens", "تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر."),
+                s.midnightReminderEnabled.value(), [&s, task](bool v) { task(s.setMidnightReminderEnabled(v)); }),
+            switchRow(QCoreApplication::translate("ReminderScreens", "ساعة الاستجابة يوم الجمعة"),
+                      QCoreApplication::translate("ReminderScreens",
+                                                  "تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء."),
                       s.fridayPreMaghribReminderEnabled.value(),
                       [&s, task](bool v) { task(s.setFridayPreMaghribReminderEnabled(v)); }),
         };
         if (s.fridayPreMaghribReminderEnabled.value()) {
             auto* row = new SettingsRow(SettingsRowOptions{
-                .title = QStringLiteral("قبل المغرب بـ"),
+                .title = QCoreApplication::translate("ReminderScreens", "قبل المغرب بـ"),
                 .value = NotificationStatus::timingMinuteLabel(s.fridayPreMaghribMinutes.value()),
                 .onTap = [self, &s] { startDetached(pickFridayMinutes(self, s)); },
             });
             row->setObjectName(QStringLiteral("fridayMinutesRow"));
             rows << row;
         }
-        return group(QStringLiteral("تذكيرات مرتبطة بأوقات الصلاة"), rows);
+        return group(QCoreApplication::translate("ReminderScreens", "تذكيرات مرتبطة بأوقات الصلاة"), rows);
     });
     anchored->watch(s.khatmaReminderEnabled)
         ->watch(s.lastThirdOfNightReminderEnabled)
@@ -267,15 +281,16 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
 
     auto* fasting = new SettingsObserver([&s, task, self]() -> QWidget* {
         QList<QWidget*> rows{
-            switchRow(QStringLiteral("صيام الإثنين والخميس"), std::nullopt, s.fastingMondayThursdayEnabled.value(),
+            switchRow(QCoreApplication::translate("ReminderScreens", "صيام الإثنين والخميس"), std::nullopt,
+                      s.fastingMondayThursdayEnabled.value(),
                       [&s, task](bool v) { task(s.setFastingMondayThursdayEnabled(v)); }),
-            switchRow(QStringLiteral("صيام الأيام البيض"), std::nullopt, s.fastingWhiteDaysEnabled.value(),
-                      [&s, task](bool v) { task(s.setFastingWhiteDaysEnabled(v)); }),
+            switchRow(QCoreApplication::translate("ReminderScreens", "صيام الأيام البيض"), std::nullopt,
+                      s.fastingWhiteDaysEnabled.value(), [&s, task](bool v) { task(s.setFastingWhiteDaysEnabled(v)); }),
         };
         if (s.fastingMondayThursdayEnabled.value() || s.fastingWhiteDaysEnabled.value()) {
             const QString stored = s.fastingReminderTime.value();
             auto* row = new SettingsRow(SettingsRowOptions{
-                .title = QStringLiteral("وقت التذكير (في اليوم السابق)"),
+                .title = QCoreApplication::translate("ReminderScreens", "وقت التذكير (في اليوم السابق)"),
                 .value = SettingsOtherNotificationsScreen::formatTime(stored),
                 .onTap =
                     [self, &s, task, stored] {
@@ -288,7 +303,7 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
             row->setObjectName(QStringLiteral("fastingTimeRow"));
             rows << row;
         }
-        return group(QStringLiteral("تذكير الصيام"), rows);
+        return group(QCoreApplication::translate("ReminderScreens", "تذكير الصيام"), rows);
     });
     fasting->watch(s.fastingMondayThursdayEnabled)
         ->watch(s.fastingWhiteDaysEnabled)
@@ -297,25 +312,28 @@ SettingsOtherNotificationsScreen::SettingsOtherNotificationsScreen(NotificationP
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
 
     auto* hijama = new SettingsObserver([&s, task]() -> QWidget* {
-        return group(QStringLiteral("الحجامة"),
-                     {switchRow(QStringLiteral("تذكير الحجامة"),
-                                QStringLiteral("تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها "
-                                               "الحجامة."),
-                                s.hijamaRemindersEnabled.value(),
-                                [&s, task](bool v) { task(s.setHijamaRemindersEnabled(v)); })});
+        return group(
+            QCoreApplication::translate("ReminderScreens", "الحجامة"),
+            {switchRow(QCoreApplication::translate("ReminderScreens", "تذكير الحجامة"),
+                       QCoreApplication::translate(
+                           "ReminderScreens", "تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها "
+                                              "الحجامة."),
+                       s.hijamaRemindersEnabled.value(),
+                       [&s, task](bool v) { task(s.setHijamaRemindersEnabled(v)); })});
     });
     hijama->watch(s.hijamaRemindersEnabled);
 
     auto* custom =
-        group(QStringLiteral("إشعارات مخصصة"),
+        group(QCoreApplication::translate("ReminderScreens", "إشعارات مخصصة"),
               {new SettingsRow(SettingsRowOptions{
-                  .title = QStringLiteral("إدارة الإشعارات المخصصة"),
+                  .title = QCoreApplication::translate("ReminderScreens", "إدارة الإشعارات المخصصة"),
                   .onTap = [this, push] { push(this, QStringLiteral("/settings/notifications/custom"), {}); },
               })});
 
-    fillScreen(this, QStringLiteral("إشعارات أخرى"),
+    fillScreen(this, QCoreApplication::translate("ReminderScreens", "إشعارات أخرى"),
                {adhkar, gap(24), anchored, gap(24), fasting, gap(24), hijama, gap(24), custom,
-                new SettingsFooterText(QStringLiteral("تستخدم هذه التذكيرات إعداد الاهتزاز العام نفسه."))});
+                new SettingsFooterText(QCoreApplication::translate(
+                    "ReminderScreens", "تستخدم هذه التذكيرات إعداد الاهتزاز العام نفسه."))});
 }
 
 // ----- rawatib
@@ -327,28 +345,32 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(
             std::nullopt,
-            {switchRow(QStringLiteral("تنبيهات الرواتب"),
-                       QStringLiteral("تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، "
-                                      "وركعتان بعد المغرب، وركعتان بعد العشاء."),
-                       s.rawatibRemindersEnabled.value(),
-                       [&s, task](bool v) { task(s.setRawatibRemindersEnabled(v)); })});
+            {switchRow(
+                QCoreApplication::translate("ReminderScreens", "تنبيهات الرواتب"),
+                QCoreApplication::translate("ReminderScreens",
+                                            "تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، "
+                                            "وركعتان بعد المغرب، وركعتان بعد العشاء."),
+                s.rawatibRemindersEnabled.value(), [&s, task](bool v) { task(s.setRawatibRemindersEnabled(v)); })});
     });
     master->watch(s.rawatibRemindersEnabled);
     auto* choices = new SettingsObserver([&s, task]() -> QWidget* {
         if (!s.rawatibRemindersEnabled.value()) return new QWidget;
-        return column(
-            {gap(24),
-             group(QStringLiteral("اختر الرواتب"),
-                   {switchRow(QStringLiteral("سنة الفجر (قبل)"), std::nullopt, s.rawatibFajrBeforeEnabled.value(),
-                              [&s, task](bool v) { task(s.setRawatibFajrBeforeEnabled(v)); }),
-                    switchRow(QStringLiteral("سنة الظهر (قبل)"), std::nullopt, s.rawatibDhuhrBeforeEnabled.value(),
-                              [&s, task](bool v) { task(s.setRawatibDhuhrBeforeEnabled(v)); }),
-                    switchRow(QStringLiteral("سنة الظهر (بعد)"), std::nullopt, s.rawatibDhuhrAfterEnabled.value(),
-                              [&s, task](bool v) { task(s.setRawatibDhuhrAfterEnabled(v)); }),
-                    switchRow(QStringLiteral("سنة المغرب (بعد)"), std::nullopt, s.rawatibMaghribAfterEnabled.value(),
-                              [&s, task](bool v) { task(s.setRawatibMaghribAfterEnabled(v)); }),
-                    switchRow(QStringLiteral("سنة العشاء (بعد)"), std::nullopt, s.rawatibIshaAfterEnabled.value(),
-                              [&s, task](bool v) { task(s.setRawatibIshaAfterEnabled(v)); })})});
+        return column({gap(24), group(QCoreApplication::translate("ReminderScreens", "اختر الرواتب"),
+                                      {switchRow(QCoreApplication::translate("ReminderScreens", "سنة الفجر (قبل)"),
+                                                 std::nullopt, s.rawatibFajrBeforeEnabled.value(),
+                                                 [&s, task](bool v) { task(s.setRawatibFajrBeforeEnabled(v)); }),
+                                       switchRow(QCoreApplication::translate("ReminderScreens", "سنة الظهر (قبل)"),
+                                                 std::nullopt, s.rawatibDhuhrBeforeEnabled.value(),
+                                                 [&s, task](bool v) { task(s.setRawatibDhuhrBeforeEnabled(v)); }),
+                                       switchRow(QCoreApplication::translate("ReminderScreens", "سنة الظهر (بعد)"),
+                                                 std::nullopt, s.rawatibDhuhrAfterEnabled.value(),
+                                                 [&s, task](bool v) { task(s.setRawatibDhuhrAfterEnabled(v)); }),
+                                       switchRow(QCoreApplication::translate("ReminderScreens", "سنة المغرب (بعد)"),
+                                                 std::nullopt, s.rawatibMaghribAfterEnabled.value(),
+                                                 [&s, task](bool v) { task(s.setRawatibMaghribAfterEnabled(v)); }),
+                                       switchRow(QCoreApplication::translate("ReminderScreens", "سنة العشاء (بعد)"),
+                                                 std::nullopt, s.rawatibIshaAfterEnabled.value(),
+                                                 [&s, task](bool v) { task(s.setRawatibIshaAfterEnabled(v)); })})});
     });
     choices->watch(s.rawatibRemindersEnabled)
         ->watch(s.rawatibFajrBeforeEnabled)
@@ -356,11 +378,11 @@ SettingsRawatibScreen::SettingsRawatibScreen(QWidget* parent) : QWidget(parent) 
         ->watch(s.rawatibDhuhrAfterEnabled)
         ->watch(s.rawatibMaghribAfterEnabled)
         ->watch(s.rawatibIshaAfterEnabled);
-    fillScreen(
-        this, QStringLiteral("السنن الرواتب"),
-        {master, choices,
-         new SettingsFooterText(QStringLiteral("تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة "
-                                               "بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام."))});
+    fillScreen(this, QCoreApplication::translate("ReminderScreens", "السنن الرواتب"),
+               {master, choices,
+                new SettingsFooterText(QCoreApplication::translate(
+                    "ReminderScreens", "تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة "
+                                       "بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام."))});
 }
 
 // ----- occasions
@@ -372,11 +394,12 @@ SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) 
     auto* master = new SettingsObserver([&s, task]() -> QWidget* {
         return group(
             std::nullopt,
-            {switchRow(QStringLiteral("تنبيهات المناسبات"),
-                       QStringLiteral("تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، "
-                                      "عرفة، عاشوراء…)."),
-                       s.occasionRemindersEnabled.value(),
-                       [&s, task](bool v) { task(s.setOccasionRemindersEnabled(v)); })});
+            {switchRow(
+                QCoreApplication::translate("ReminderScreens", "تنبيهات المناسبات"),
+                QCoreApplication::translate("ReminderScreens",
+                                            "تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، "
+                                            "عرفة، عاشوراء…)."),
+                s.occasionRemindersEnabled.value(), [&s, task](bool v) { task(s.setOccasionRemindersEnabled(v)); })});
     });
     master->watch(s.occasionRemindersEnabled);
     auto* choices = new SettingsObserver([&s, task]() -> QWidget* {
@@ -385,12 +408,12 @@ SettingsIslamicOccasionsScreen::SettingsIslamicOccasionsScreen(QWidget* parent) 
         for (const IslamicOccasion& occasion : IslamicOccasion::all())
             rows << switchRow(occasion.title, std::nullopt, !s.disabledOccasionIds.value().contains(occasion.id),
                               [&s, task, id = occasion.id](bool v) { task(s.setOccasionEnabled(id, v)); });
-        return column({gap(24), group(QStringLiteral("اختر المناسبات"), rows)});
+        return column({gap(24), group(QCoreApplication::translate("ReminderScreens", "اختر المناسبات"), rows)});
     });
     choices->watch(s.occasionRemindersEnabled)->watch(s.disabledOccasionIds);
-    fillScreen(
-        this, QStringLiteral("المناسبات الإسلامية"),
-        {master, choices,
-         new SettingsFooterText(QStringLiteral("تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، "
-                                               "وتستخدم صوت النظام."))});
+    fillScreen(this, QCoreApplication::translate("ReminderScreens", "المناسبات الإسلامية"),
+               {master, choices,
+                new SettingsFooterText(QCoreApplication::translate(
+                    "ReminderScreens", "تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، "
+                                       "وتستخدم صوت النظام."))});
 }

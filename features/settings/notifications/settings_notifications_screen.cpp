@@ -17,6 +17,7 @@
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,8 +66,11 @@ QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, ReminderSett
     }
     if (store) co_await store->refreshOsNotificationStatus();
     if (alive && !granted)
-        AppToast::show(alive, QStringLiteral("الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق."),
-                       faRegular(0xF0F3));
+        AppToast::show(
+            alive,
+            QCoreApplication::translate("SettingsNotificationsScreen",
+                                        "الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق."),
+            faRegular(0xF0F3));
 }
 
 NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidget(parent) {
@@ -74,9 +78,10 @@ NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsRow(SettingsRowOptions{
-        .title = QStringLiteral("الإشعارات محجوبة من النظام"),
-        .subtitle =
-            QStringLiteral("لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
+        .title = QCoreApplication::translate("SettingsNotificationsScreen", "الإشعارات محجوبة من النظام"),
+        .subtitle = QCoreApplication::translate(
+            "SettingsNotificationsScreen",
+            "لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
         .icon = faSolid(0xF071),
         .tint = QColor::fromRgba(kRed),
         // The desktop has no system page for this; the row still leads to
@@ -134,7 +139,7 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
     auto* master = new SettingsObserver([this, &s, &alerts]() -> QWidget* {
         const bool on = alerts.notificationsEnabled.value();
         auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
-            .title = QStringLiteral("تفعيل الإشعارات"),
+            .title = QCoreApplication::translate("SettingsNotificationsScreen", "تفعيل الإشعارات"),
             .subtitle = NotificationStatus::masterSummary(alerts),
             .value = on,
             .onChanged = [this, &s](bool v) { startDetached(handleNotificationsMasterToggle(this, s, v)); },
@@ -162,23 +167,29 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
     auto* cards = new SettingsObserver([this, &s, &alerts]() -> QWidget* {
         const bool on = alerts.notificationsEnabled.value();
         const QList<RouteCard> table{
-            {QStringLiteral("قبل الأذان"), QStringLiteral("تنبيه اختياري قبل دخول وقت الصلاة."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "قبل الأذان"),
+             QCoreApplication::translate("SettingsNotificationsScreen", "تنبيه اختياري قبل دخول وقت الصلاة."),
              NotificationStatus::beforeAthanSummary(alerts), QStringLiteral("/settings/notifications/before-athan"),
              faSolid(0xF056)},
-            {QStringLiteral("وقت الأذان"), QStringLiteral("التحكم في تنبيه كل صلاة عند دخول وقتها."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "وقت الأذان"),
+             QCoreApplication::translate("SettingsNotificationsScreen", "التحكم في تنبيه كل صلاة عند دخول وقتها."),
              NotificationStatus::onAthanSummary(alerts), QStringLiteral("/settings/notifications/on-athan"),
              faRegular(0xF017)},
-            {QStringLiteral("بعد الأذان"), QStringLiteral("تذكير الإقامة بعد الأذان بعدد دقائق تختاره."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "بعد الأذان"),
+             QCoreApplication::translate("SettingsNotificationsScreen", "تذكير الإقامة بعد الأذان بعدد دقائق تختاره."),
              NotificationStatus::afterAthanSummary(alerts), QStringLiteral("/settings/notifications/after-athan"),
              faSolid(0xF055)},
-            {QStringLiteral("إشعارات أخرى"), QStringLiteral("الأذكار، الصيام، وإشعارات مخصصة."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "إشعارات أخرى"),
+             QCoreApplication::translate("SettingsNotificationsScreen", "الأذكار، الصيام، وإشعارات مخصصة."),
              NotificationStatus::otherSummary(s), QStringLiteral("/settings/notifications/other"), faSolid(0xF141),
              true},
-            {QStringLiteral("تنبيهات الأذكار"), QStringLiteral("تنبيهات متكررة لأذكار قصيرة تختارها."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "تنبيهات الأذكار"),
+             QCoreApplication::translate("SettingsNotificationsScreen", "تنبيهات متكررة لأذكار قصيرة تختارها."),
              NotificationStatus::dhikrRemindersSummary(s), QStringLiteral("/settings/notifications/adhkar"),
              faSolid(0xF5BB)},
-            {QStringLiteral("المناسبات الإسلامية"),
-             QStringLiteral("تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء."),
+            {QCoreApplication::translate("SettingsNotificationsScreen", "المناسبات الإسلامية"),
+             QCoreApplication::translate("SettingsNotificationsScreen",
+                                         "تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء."),
              NotificationStatus::occasionsSummary(s), QStringLiteral("/settings/notifications/occasions"),
              faSolid(0xF699)},
         };
@@ -202,11 +213,12 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
             items << gap(8)
                   << new NotificationPanel(
                          {new SettingsRow(SettingsRowOptions{
-                             .title = QStringLiteral("التشغيل في الخلفية"),
-                             .subtitle = QStringLiteral(
+                             .title = QCoreApplication::translate("SettingsNotificationsScreen", "التشغيل في الخلفية"),
+                             .subtitle = QCoreApplication::translate(
+                                 "SettingsNotificationsScreen",
                                  "اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية."),
                              .icon = faSolid(0xF242),
-                             .value = QStringLiteral("غير مسموح"),
+                             .value = QCoreApplication::translate("SettingsNotificationsScreen", "غير مسموح"),
                              .onTap = [&s] { startDetached(s.requestBatteryOptimizationExemption()); },
                          })},
                          false, QMargins(2, 4, 2, 4));
@@ -222,9 +234,10 @@ SettingsNotificationsScreen::SettingsNotificationsScreen(SettingsPushNamed push,
             ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     }
 
-    fillScreen(this, QStringLiteral("الإشعارات"),
+    fillScreen(this, QCoreApplication::translate("SettingsNotificationsScreen", "الإشعارات"),
                {master, banner, gap(24), cards,
-                new SettingsFooterText(QStringLiteral("يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم "
-                                                      "تنبيهات الأذكار صوت النظام.")),
+                new SettingsFooterText(QCoreApplication::translate(
+                    "SettingsNotificationsScreen", "يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم "
+                                                   "تنبيهات الأذكار صوت النظام.")),
                 new NotificationDiagnosticsStrip});
 }

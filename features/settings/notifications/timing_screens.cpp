@@ -21,6 +21,7 @@
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/prayer_sound_picker.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,19 +75,24 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
     PrayerTimingPanel::Options o;
     o.title = name;
     if (shurouq) {
-        o.minutesLabel = before ? QStringLiteral("قبل الشروق بـ") : QStringLiteral("بعد الشروق بـ");
-        o.subtitle = before ? QStringLiteral("تنبيه قبل وقت الشروق.") : QStringLiteral("تنبيه بعد وقت الشروق.");
-        if (!s.notifShurouq.value()) o.hint = QStringLiteral("فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.");
+        o.minutesLabel = before ? QCoreApplication::translate("TimingScreens", "قبل الشروق بـ")
+                                : QCoreApplication::translate("TimingScreens", "بعد الشروق بـ");
+        o.subtitle = before ? QCoreApplication::translate("TimingScreens", "تنبيه قبل وقت الشروق.")
+                            : QCoreApplication::translate("TimingScreens", "تنبيه بعد وقت الشروق.");
+        if (!s.notifShurouq.value())
+            o.hint = QCoreApplication::translate("TimingScreens", "فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.");
     } else {
-        o.minutesLabel = before ? QStringLiteral("قبل الأذان بـ") : QStringLiteral("بعد الأذان بـ");
-        o.subtitle =
-            before ? QStringLiteral("تنبيه اختياري قبل دخول وقت الصلاة.") : QStringLiteral("تذكير الإقامة بعد الأذان.");
+        o.minutesLabel = before ? QCoreApplication::translate("TimingScreens", "قبل الأذان بـ")
+                                : QCoreApplication::translate("TimingScreens", "بعد الأذان بـ");
+        o.subtitle = before ? QCoreApplication::translate("TimingScreens", "تنبيه اختياري قبل دخول وقت الصلاة.")
+                            : QCoreApplication::translate("TimingScreens", "تذكير الإقامة بعد الأذان.");
         if (!s.prayerNotifEnabled(prayer))
-            o.hint = QStringLiteral("فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.");
+            o.hint = QCoreApplication::translate("TimingScreens",
+                                                 "فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.");
     }
     if (prayer == PrayerName::dhuhr) {
-        const QString friday =
-            QStringLiteral("يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».");
+        const QString friday = QCoreApplication::translate(
+            "TimingScreens", "يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».");
         o.hint = o.hint ? *o.hint + QLatin1Char('\n') + friday : friday;
     }
     o.enabled = enabled;
@@ -99,9 +105,11 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
     };
     o.onPickSound = [page, &s, before, prayer, name, current = *o.sound] {
         PrayerSoundPickerRequest request;
-        request.title = (before ? QStringLiteral("صوت قبل ") : QStringLiteral("صوت بعد ")) + name;
-        request.subtitle = before ? QStringLiteral("اختر الصوت الذي يسبق التنبيه.")
-                                  : QStringLiteral("اختر صوت تذكير الإقامة بعد الأذان.");
+        request.title = (before ? QCoreApplication::translate("TimingScreens", "صوت قبل %1")
+                                : QCoreApplication::translate("TimingScreens", "صوت بعد %1"))
+                            .arg(name);
+        request.subtitle = before ? QCoreApplication::translate("TimingScreens", "اختر الصوت الذي يسبق التنبيه.")
+                                  : QCoreApplication::translate("TimingScreens", "اختر صوت تذكير الإقامة بعد الأذان.");
         request.options = before ? AdhanSounds::reminderSoundsForPrayer(prayer) : AdhanSounds::iqamahReminderSounds();
         request.current = current;
         request.onSelected = [&s, before, prayer](const AdhanSoundOption& option) {
@@ -132,13 +140,15 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s
     const int d = before ? 120 : 10;
     const int m = before ? s.preAdhanMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
     PrayerTimingPanel::Options o;
-    o.title = QStringLiteral("الجمعة");
-    o.subtitle =
-        before ? QStringLiteral("تنبيه قبل أذان الظهر يوم الجمعة.") : QStringLiteral("تذكير الإقامة بعد أذان الجمعة.");
-    o.minutesLabel = before ? QStringLiteral("قبل الأذان بـ") : QStringLiteral("بعد الأذان بـ");
+    o.title = QCoreApplication::translate("TimingScreens", "الجمعة");
+    o.subtitle = before ? QCoreApplication::translate("TimingScreens", "تنبيه قبل أذان الظهر يوم الجمعة.")
+                        : QCoreApplication::translate("TimingScreens", "تذكير الإقامة بعد أذان الجمعة.");
+    o.minutesLabel = before ? QCoreApplication::translate("TimingScreens", "قبل الأذان بـ")
+                            : QCoreApplication::translate("TimingScreens", "بعد الأذان بـ");
     o.enabled = m > 0;
     o.minutes = o.enabled ? m : d;
-    if (!s.notifJumuah.value()) o.hint = QStringLiteral("فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.");
+    if (!s.notifJumuah.value())
+        o.hint = QCoreApplication::translate("TimingScreens", "فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.");
     o.sound = before ? NotificationStatus::preAthanSoundForJumuahDisplay(s.preAthanSoundForPrayer(PrayerName::dhuhr))
                      : NotificationStatus::iqamahSoundForJumuahDisplay(s.iqamahSoundForPrayer(PrayerName::dhuhr));
     o.onToggle = [&s, before, m, d](bool on) {
@@ -147,9 +157,10 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s
     };
     o.onPickSound = [page, &s, before, current = *o.sound] {
         PrayerSoundPickerRequest request;
-        request.title = before ? QStringLiteral("صوت قبل الجمعة") : QStringLiteral("صوت بعد الجمعة");
-        request.subtitle = before ? QStringLiteral("يُستخدم يوم الجمعة لصلاة الظهر.")
-                                  : QStringLiteral("يُستخدم يوم الجمعة بعد أذان الظهر.");
+        request.title = before ? QCoreApplication::translate("TimingScreens", "صوت قبل الجمعة")
+                               : QCoreApplication::translate("TimingScreens", "صوت بعد الجمعة");
+        request.subtitle = before ? QCoreApplication::translate("TimingScreens", "يُستخدم يوم الجمعة لصلاة الظهر.")
+                                  : QCoreApplication::translate("TimingScreens", "يُستخدم يوم الجمعة بعد أذان الظهر.");
         request.options =
             before ? AdhanSounds::reminderSoundsForPrayer(PrayerName::dhuhr) : AdhanSounds::iqamahReminderSounds();
         request.current = current;
@@ -163,7 +174,7 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s
     o.onMinutes = [page, push, before, current = *o.minutes] {
         push(page, kTimingWheelRoute,
              timing_screens::wheelArguments(before ? QStringLiteral("pre") : QStringLiteral("iqamah"), kJumuah,
-                                            QStringLiteral("الجمعة"), current));
+                                            QCoreApplication::translate("TimingScreens", "الجمعة"), current));
     };
     auto* panel = new PrayerTimingPanel(o);
     panel->setObjectName(QStringLiteral("timingPanel-jumuah"));
@@ -215,8 +226,8 @@ TimingToolbar::TimingToolbar(const QString& help, const QString& defaultLabel, c
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
-    auto* apply =
-        button(QStringLiteral("تطبيق ") + defaultLabel + QStringLiteral(" على الكل"), std::move(applyDefaults), true);
+    auto* apply = button(QCoreApplication::translate("TimingScreens", "تطبيق %1 على الكل").arg(defaultLabel),
+                         std::move(applyDefaults), true);
     apply->setObjectName(QStringLiteral("timingApplyDefaults"));
     auto* clear = button(clearLabel, std::move(clearAll), false);
     clear->setObjectName(QStringLiteral("timingClearAll"));
@@ -252,7 +263,7 @@ PrayerTimingPanel::PrayerTimingPanel(Options options, QWidget* parent)
     if (m_options.enabled) {
         if (m_options.sound) {
             m_sound = new SettingsRow(SettingsRowOptions{
-                .title = QStringLiteral("الصوت"),
+                .title = QCoreApplication::translate("TimingScreens", "الصوت"),
                 .value = formatNumerals(m_options.sound->label),
                 .onTap = m_options.onPickSound,
             });
@@ -331,7 +342,7 @@ void TimingWheel::paintEvent(QPaintEvent*) {
         p.setFont(font);
         p.setPen(fadedBy(text, selected ? 0.92 : 0.28));
         p.drawText(QRectF(-width() / 2.0, -kItemExtent / 2.0, width(), kItemExtent), Qt::AlignCenter,
-                   formatNumerals(QString::number(m_options[i]) + QStringLiteral(" د")));
+                   formatNumerals(QCoreApplication::translate("TimingScreens", "%1 د").arg(m_options[i])));
         p.restore();
     }
 }
@@ -486,9 +497,9 @@ QList<int> wheelOptions(const QString& target, const QString& slot) {
 
 void fillTimingPage(QWidget* screen, const QString& title, const QString& help, const QString& clearLabel,
                     std::function<void()> applyDefaults, std::function<void()> clearAll, QList<QWidget*> rows) {
-    QList<QWidget*> children{
-        new TimingToolbar(help, QStringLiteral("الافتراضي"), clearLabel, std::move(applyDefaults), std::move(clearAll)),
-        gap(24)};
+    QList<QWidget*> children{new TimingToolbar(help, QCoreApplication::translate("TimingScreens", "الافتراضي"),
+                                               clearLabel, std::move(applyDefaults), std::move(clearAll)),
+                             gap(24)};
     children << rows;
     fillScreen(screen, title, children);
 }
@@ -501,10 +512,12 @@ SettingsBeforeAthanScreen::SettingsBeforeAthanScreen(NotificationPushNamed push,
     setObjectName(QStringLiteral("settingsBeforeAthanScreen"));
     PrayerAlertSettings& s = alertSettings();
     timing_screens::fillTimingPage(
-        this, QStringLiteral("قبل الأذان"),
-        QStringLiteral("المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل "
-                       "الجمعة) فقط عندما يكون مفعّلاً."),
-        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalPreAdhanDefaults()); },
+        this, QCoreApplication::translate("TimingScreens", "قبل الأذان"),
+        QCoreApplication::translate(
+            "TimingScreens", "المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل "
+                             "الجمعة) فقط عندما يكون مفعّلاً."),
+        QCoreApplication::translate("TimingScreens", "إيقاف الكل"),
+        [&s] { startDetached(s.applyCanonicalPreAdhanDefaults()); },
         [&s] { startDetached(s.clearAllPreAdhanTimings()); }, {beforeAfterRows(this, true, s, push)});
 }
 
@@ -512,11 +525,14 @@ SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, Q
     setObjectName(QStringLiteral("settingsAfterAthanScreen"));
     PrayerAlertSettings& s = alertSettings();
     timing_screens::fillTimingPage(
-        this, QStringLiteral("بعد الأذان"),
-        QStringLiteral("المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد "
-                       "أذان الجمعة) فقط عندما يكون مفعّلاً."),
-        QStringLiteral("إيقاف الكل"), [&s] { startDetached(s.applyCanonicalIqamahDefaults()); },
-        [&s] { startDetached(s.clearAllIqamahTimings()); }, {beforeAfterRows(this, false, s, push)});
+        this, QCoreApplication::translate("TimingScreens", "بعد الأذان"),
+        QCoreApplication::translate(
+            "TimingScreens",
+            "المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد "
+            "أذان الجمعة) فقط عندما يكون مفعّلاً."),
+        QCoreApplication::translate("TimingScreens", "إيقاف الكل"),
+        [&s] { startDetached(s.applyCanonicalIqamahDefaults()); }, [&s] { startDetached(s.clearAllIqamahTimings()); },
+        {beforeAfterRows(this, false, s, push)});
 }
 
 SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWidget* parent) : QWidget(parent) {
@@ -531,8 +547,9 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
                 .onTap =
                     [this, push, label, slot, minutes] {
                         push(this, kTimingWheelRoute,
-                             timing_screens::wheelArguments(QStringLiteral("iqama"), slot,
-                                                            QStringLiteral("وقت إقامة ") + label, minutes));
+                             timing_screens::wheelArguments(
+                                 QStringLiteral("iqama"), slot,
+                                 QCoreApplication::translate("TimingScreens", "وقت إقامة %1").arg(label), minutes));
                     },
             });
             row->setObjectName(QStringLiteral("iqamaRow-") + slot);
@@ -541,7 +558,7 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
         };
         for (PrayerName p : {PrayerName::fajr, PrayerName::dhuhr})
             panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));
-        panel(QStringLiteral("الجمعة"), kJumuah, s.iqamaTimeMinutesJumuah.value());
+        panel(QCoreApplication::translate("TimingScreens", "الجمعة"), kJumuah, s.iqamaTimeMinutesJumuah.value());
         for (PrayerName p : {PrayerName::asr, PrayerName::maghrib, PrayerName::isha})
             panel(prayerArabicName(p), prayerNameKey(p), s.iqamaTimeMinutesForPrayer(p));
         return column(items);
@@ -550,9 +567,12 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
         ->watch(s.iqamaTimeMinutesJumuah)
         ->watch(Registry::instance().find<AppearanceSettings>().useEasternNumerals);
     timing_screens::fillTimingPage(
-        this, QStringLiteral("وقت الإقامة"),
-        QStringLiteral("كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت "
-                       "الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات."),
-        QStringLiteral("بدون إقامة"), [&s] { startDetached(s.applyCanonicalIqamaTimeDefaults()); },
-        [&s] { startDetached(s.clearAllIqamaTimes()); }, {rows});
+        this, QCoreApplication::translate("TimingScreens", "وقت الإقامة"),
+        QCoreApplication::translate(
+            "TimingScreens",
+            "كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت "
+            "الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات."),
+        QCoreApplication::translate("TimingScreens", "بدون إقامة"),
+        [&s] { startDetached(s.applyCanonicalIqamaTimeDefaults()); }, [&s] { startDetached(s.clearAllIqamaTimes()); },
+        {rows});
 }

@@ -14,6 +14,7 @@
 #include "features/settings/settings_summaries.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -46,11 +47,14 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
     auto* theme = new SettingsObserver([&s, setTheme] {
         const QString current = s.themeMode.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("نمط التطبيق"),
-            .rows = {check<QString>(QStringLiteral("تلقائي"), QStringLiteral("يتبع إعدادات الجهاز."),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "نمط التطبيق"),
+            .rows = {check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "تلقائي"),
+                                    QCoreApplication::translate("SettingsAppearanceScreen", "يتبع إعدادات الجهاز."),
                                     QStringLiteral("system"), current, setTheme),
-                     check<QString>(QStringLiteral("فاتح"), std::nullopt, QStringLiteral("light"), current, setTheme),
-                     check<QString>(QStringLiteral("داكن"), std::nullopt, QStringLiteral("dark"), current, setTheme)},
+                     check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "فاتح"), std::nullopt,
+                                    QStringLiteral("light"), current, setTheme),
+                     check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "داكن"), std::nullopt,
+                                    QStringLiteral("dark"), current, setTheme)},
         });
     });
     theme->watch(s.themeMode);
@@ -58,14 +62,16 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
     auto* oled = new SettingsObserver([&s] {
         const bool dark = s.isDarkThemeActive();
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("الوضع الداكن"),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "الوضع الداكن"),
             .footer = dark ? std::nullopt
-                           : std::optional<QString>(
-                                 QStringLiteral("يُفعَّل عند اختيار النمط الداكن أو عندما يكون الجهاز في الوضع الداكن.")),
+                           : std::optional<QString>(QCoreApplication::translate(
+                                 "SettingsAppearanceScreen",
+                                 "يُفعَّل عند اختيار النمط الداكن أو عندما يكون الجهاز في الوضع الداكن.")),
             .topSpacing = 28,
             .rows = {new SettingsSwitchRow(SettingsSwitchRowOptions{
-                .title = QStringLiteral("وضع OLED"),
-                .subtitle = QStringLiteral("خلفية سوداء بالكامل لتوفير البطارية على شاشات OLED."),
+                .title = QCoreApplication::translate("SettingsAppearanceScreen", "وضع OLED"),
+                .subtitle = QCoreApplication::translate("SettingsAppearanceScreen",
+                                                        "خلفية سوداء بالكامل لتوفير البطارية على شاشات OLED."),
                 .value = s.darkOled.value(),
                 .onChanged = [&s](bool on) { s.setDarkOled(on); },
                 .enabled = dark,
@@ -77,13 +83,17 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
     auto* hero = new SettingsObserver([&s, setHero] {
         const QString current = s.heroBackgroundMode.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("خلفية بطاقة الصلاة"),
-            .footer = QStringLiteral("المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي."),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "خلفية بطاقة الصلاة"),
+            .footer = QCoreApplication::translate("SettingsAppearanceScreen",
+                                                  "المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي."),
             .topSpacing = 28,
-            .rows = {check<QString>(QStringLiteral("مشاهد مرسومة"),
-                                    QStringLiteral("سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق."),
-                                    QStringLiteral("photos"), current, setHero),
-                     check<QString>(QStringLiteral("لون هادئ"), QStringLiteral("خلفية بلون واحد بلا صور."),
+            .rows = {check<QString>(
+                         QCoreApplication::translate("SettingsAppearanceScreen", "مشاهد مرسومة"),
+                         QCoreApplication::translate("SettingsAppearanceScreen",
+                                                     "سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق."),
+                         QStringLiteral("photos"), current, setHero),
+                     check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "لون هادئ"),
+                                    QCoreApplication::translate("SettingsAppearanceScreen", "خلفية بلون واحد بلا صور."),
                                     QStringLiteral("solid"), current, setHero)},
         });
     });
@@ -92,12 +102,15 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
     auto* rotate = new SettingsObserver([&s] {
         const bool photos = s.heroBackgroundMode.value() == QLatin1String("photos");
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("التبديل"),
-            .footer = photos ? std::nullopt : std::optional<QString>(QStringLiteral("يُفعَّل عند اختيار «مشاهد مرسومة».")),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "التبديل"),
+            .footer = photos ? std::nullopt
+                             : std::optional<QString>(QCoreApplication::translate("SettingsAppearanceScreen",
+                                                                                  "يُفعَّل عند اختيار «مشاهد مرسومة».")),
             .topSpacing = 28,
             .rows = {new SettingsSwitchRow(SettingsSwitchRowOptions{
-                .title = QStringLiteral("صورة جديدة كل يوم"),
-                .subtitle = QStringLiteral("تدور صور كل صلاة تلقائيًّا يومًا بعد يوم."),
+                .title = QCoreApplication::translate("SettingsAppearanceScreen", "صورة جديدة كل يوم"),
+                .subtitle =
+                    QCoreApplication::translate("SettingsAppearanceScreen", "تدور صور كل صلاة تلقائيًّا يومًا بعد يوم."),
                 .value = s.heroRotateDaily.value(),
                 .onChanged = [&s](bool on) { s.setHeroRotateDaily(on); },
                 .enabled = photos,
@@ -106,7 +119,7 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
     });
     rotate->watch(s.heroBackgroundMode)->watch(s.heroRotateDaily);
 
-    fill(this, QStringLiteral("المظهر"), {theme, oled, hero, rotate});
+    fill(this, QCoreApplication::translate("SettingsAppearanceScreen", "المظهر"), {theme, oled, hero, rotate});
 }
 
 SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
@@ -121,10 +134,13 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
         const bool current = s.use24HourFormat.value();
         // The examples are fixed texts: they keep their digits whatever is chosen.
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("تنسيق الوقت"),
-            .rows = {check<bool>(QStringLiteral("نظام 24 ساعة"), QStringLiteral("مثال: 14:30"), true, current, set24),
-                     check<bool>(QStringLiteral("نظام 12 ساعة"), QStringLiteral("مثال: 02:30 م"), false, current,
-                                 set24)},
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "تنسيق الوقت"),
+            .rows = {check<bool>(QCoreApplication::translate("SettingsAppearanceScreen", "نظام 24 ساعة"),
+                                 QCoreApplication::translate("SettingsAppearanceScreen", "مثال: 14:30"), true, current,
+                                 set24),
+                     check<bool>(QCoreApplication::translate("SettingsAppearanceScreen", "نظام 12 ساعة"),
+                                 QCoreApplication::translate("SettingsAppearanceScreen", "مثال: 02:30 م"), false,
+                                 current, set24)},
         });
     });
     time->watch(s.use24HourFormat);
@@ -132,12 +148,16 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
     auto* digits = new SettingsObserver([&s, setEastern] {
         const bool current = s.useEasternNumerals.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("نمط الأرقام"),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "نمط الأرقام"),
             .topSpacing = 28,
-            .rows = {check<bool>(QStringLiteral("1234567890"), QStringLiteral("الأرقام العربية المستخدمة دولياً."),
-                                 false, current, setEastern),
-                     check<bool>(QStringLiteral("١٢٣٤٥٦٧٨٩٠"), QStringLiteral("الأرقام الهندية/العربية الشرقية."), true,
-                                 current, setEastern)},
+            .rows = {check<bool>(
+                         QStringLiteral("1234567890"),
+                         QCoreApplication::translate("SettingsAppearanceScreen", "الأرقام العربية المستخدمة دولياً."),
+                         false, current, setEastern),
+                     check<bool>(
+                         QStringLiteral("١٢٣٤٥٦٧٨٩٠"),
+                         QCoreApplication::translate("SettingsAppearanceScreen", "الأرقام الهندية/العربية الشرقية."),
+                         true, current, setEastern)},
         });
     });
     digits->watch(s.useEasternNumerals);
@@ -145,16 +165,20 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
     auto* widget = new SettingsObserver([&s, setStyle] {
         const QString current = s.widgetPrayerStyle.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("شكل أداة أوقات الصلاة"),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "شكل أداة أوقات الصلاة"),
             .topSpacing = 28,
-            .rows = {check<QString>(QStringLiteral("الصلاة القادمة"),
-                                    QStringLiteral("الصلاة القادمة بخط كبير، وبقية اليوم بجانبها."),
+            .rows = {check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "الصلاة القادمة"),
+                                    QCoreApplication::translate("SettingsAppearanceScreen",
+                                                                "الصلاة القادمة بخط كبير، وبقية اليوم بجانبها."),
                                     QStringLiteral("next"), current, setStyle),
-                     check<QString>(QStringLiteral("الرصيف"),
-                                    QStringLiteral("اليوم كله على خط زمني يمتلئ مع مرور الوقت."),
+                     check<QString>(QCoreApplication::translate("SettingsAppearanceScreen", "الرصيف"),
+                                    QCoreApplication::translate("SettingsAppearanceScreen",
+                                                                "اليوم كله على خط زمني يمتلئ مع مرور الوقت."),
                                     QStringLiteral("rail"), current, setStyle),
-                     check<QString>(QStringLiteral("الجدول"), QStringLiteral("الصلوات الخمس بخط كبير وبلا زخرفة."),
-                                    QStringLiteral("quiet"), current, setStyle)},
+                     check<QString>(
+                         QCoreApplication::translate("SettingsAppearanceScreen", "الجدول"),
+                         QCoreApplication::translate("SettingsAppearanceScreen", "الصلوات الخمس بخط كبير وبلا زخرفة."),
+                         QStringLiteral("quiet"), current, setStyle)},
         });
     });
     widget->watch(s.widgetPrayerStyle);
@@ -166,8 +190,9 @@ SettingsLanguageScreen::SettingsLanguageScreen(QWidget* parent)
 }
 
 QString SettingsLanguageScreen::title(const QString& languageCode) {
-    return languageCode == QLatin1String("en") ? QStringLiteral("Language, numerals and time")
-                                               : QStringLiteral("اللغة، الأرقام والوقت");
+    return languageCode == QLatin1String("en")
+               ? QStringLiteral("Language, numerals and time")
+               : QCoreApplication::translate("SettingsAppearanceScreen", "اللغة، الأرقام والوقت");
 }
 
 SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* parent)
@@ -194,20 +219,22 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(16, 14, 16, 14);
         layout->addWidget(chips);
-        return new SettingsGroup(SettingsGroupOptions{.title = QStringLiteral("تصحيح التاريخ الهجري"), .rows = {box}});
+        return new SettingsGroup(SettingsGroupOptions{
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "تصحيح التاريخ الهجري"), .rows = {box}});
     });
     correction->watch(s.hijriCorrection)->watch(s.useEasternNumerals);
 
     m_converter = new SettingsObserver([this, &s] {
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("التحويل إلى هجري"),
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "التحويل إلى هجري"),
             .topSpacing = 32,
-            .rows = {new SettingsRow(SettingsRowOptions{.title = SettingsSummaries::gregorianDateLabel(m_picked),
-                                                        .value = QStringLiteral("تغيير"),
-                                                        .onTap = [this] { startDetached(pickDate()); }}),
+            .rows = {new SettingsRow(
+                         SettingsRowOptions{.title = SettingsSummaries::gregorianDateLabel(m_picked),
+                                            .value = QCoreApplication::translate("SettingsAppearanceScreen", "تغيير"),
+                                            .onTap = [this] { startDetached(pickDate()); }}),
                      new SettingsRow(SettingsRowOptions{
-                         .title = QStringLiteral("يوافق: ") +
-                                  SettingsSummaries::hijriDateLabel(m_picked, s.hijriCorrection.value())})},
+                         .title = QCoreApplication::translate("SettingsAppearanceScreen", "يوافق: %1")
+                                      .arg(SettingsSummaries::hijriDateLabel(m_picked, s.hijriCorrection.value()))})},
         });
     });
     m_converter->watch(s.hijriCorrection)->watch(s.useEasternNumerals);
@@ -220,11 +247,13 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
         for (int i = 0; i < samples.size(); ++i)
             rows << check<int>(samples[i], std::nullopt, i, s.dateFormat.value(), select);
         return new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("تنسيق التاريخ في الواجهة الرئيسية"), .topSpacing = 32, .rows = rows});
+            .title = QCoreApplication::translate("SettingsAppearanceScreen", "تنسيق التاريخ في الواجهة الرئيسية"),
+            .topSpacing = 32,
+            .rows = rows});
     });
     formats->watch(s.dateFormat)->watch(s.useEasternNumerals);
 
-    fill(this, QStringLiteral("التاريخ"), {correction, m_converter, formats});
+    fill(this, QCoreApplication::translate("SettingsAppearanceScreen", "التاريخ"), {correction, m_converter, formats});
 }
 
 void SettingsDateScreen::pick(const QDate& date) {

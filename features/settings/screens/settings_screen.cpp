@@ -22,6 +22,7 @@
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <QPointer>
@@ -53,7 +54,7 @@ private:
     void refresh() {
         const int unread = AppSupport::unread();
         setText(QString::number(unread));
-        setAccessibleName(QStringLiteral("رسائل غير مقروءة: %1").arg(unread));
+        setAccessibleName(QCoreApplication::translate("SettingsScreen", "رسائل غير مقروءة: %1").arg(unread));
         // Before it has a parent, showing would make it a window of its own:
         // it then shows with the row.
         if (unread <= 0)
@@ -90,11 +91,11 @@ void LaunchAtSignInGroup::rebuild() {
     const bool known = m_state.has_value();
     auto* row = new SettingsSwitchRow(SettingsSwitchRowOptions{
 #ifdef Q_OS_WIN
-        .title = QStringLiteral("التشغيل مع بدء Windows"),
+        .title = QCoreApplication::translate("SettingsScreen", "التشغيل مع بدء Windows"),
 #else
-        .title = QStringLiteral("التشغيل عند تسجيل الدخول"),
+        .title = QCoreApplication::translate("SettingsScreen", "التشغيل عند تسجيل الدخول"),
 #endif
-        .subtitle = QStringLiteral("يعمل في الخلفية ليرفع الأذان دون فتحه"),
+        .subtitle = QCoreApplication::translate("SettingsScreen", "يعمل في الخلفية ليرفع الأذان دون فتحه"),
         .value = m_state.value_or(false),
         .onChanged = [this](bool v) { startDetached(change(v)); },
         .icon = faSolid(0xF011),
@@ -102,8 +103,9 @@ void LaunchAtSignInGroup::rebuild() {
         .enabled = known,
     });
     auto* group = new SettingsGroup(SettingsGroupOptions{
-        .footer = QStringLiteral("بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. "
-                                 "للخروج منه تمامًا انقر أيقونته بالزر الأيمن."),
+        .footer = QCoreApplication::translate(
+            "SettingsScreen", "بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. "
+                              "للخروج منه تمامًا انقر أيقونته بالزر الأيمن."),
         .rows = {row},
     });
     if (m_group) {
@@ -157,7 +159,8 @@ SettingsScreen::SettingsScreen(SettingsPushNamed push, LaunchAtSignInPort launch
     children << notification_kit::gap(32) << buildAboutGroup();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPage(QStringLiteral("الإعدادات"), children, 100, this));
+    layout->addWidget(
+        new SettingsPage(QCoreApplication::translate("SettingsScreen", "الإعدادات"), children, 100, this));
 }
 
 void SettingsScreen::open(const QString& route) {
@@ -181,20 +184,21 @@ QWidget* SettingsScreen::buildGeneralGroup() {
         };
         return new SettingsGroup(SettingsGroupOptions{
             .rows = {
-                row(QStringLiteral("الموقع"), faSolid(0xF3C5), 0xFFE0563F, city, QStringLiteral("/city-picker")),
-                row(QStringLiteral("المواقيت"), faSolid(0xF017), 0xFFC5A059, std::nullopt,
-                    QStringLiteral("/settings/prayer-times")),
+                row(QCoreApplication::translate("SettingsScreen", "الموقع"), faSolid(0xF3C5), 0xFFE0563F, city,
+                    QStringLiteral("/city-picker")),
+                row(QCoreApplication::translate("SettingsScreen", "المواقيت"), faSolid(0xF017), 0xFFC5A059,
+                    std::nullopt, QStringLiteral("/settings/prayer-times")),
                 row(languageTitle, faSolid(0xF1AB), 0xFF2D8CF0,
                     m_appearance.useEasternNumerals.value() ? QStringLiteral("١٢٣٤") : QStringLiteral("1234"),
                     QStringLiteral("/settings/language")),
-                row(QStringLiteral("التاريخ"), faSolid(0xF073), 0xFF12B5A5, std::nullopt,
+                row(QCoreApplication::translate("SettingsScreen", "التاريخ"), faSolid(0xF073), 0xFF12B5A5, std::nullopt,
                     QStringLiteral("/settings/date")),
-                row(QStringLiteral("المظهر"), faSolid(0xF53F), 0xFF8B5CF6,
+                row(QCoreApplication::translate("SettingsScreen", "المظهر"), faSolid(0xF53F), 0xFF8B5CF6,
                     SettingsSummaries::themeModeLabel(m_appearance.themeMode.value(), m_appearance.isDarkThemeActive(),
                                                       m_appearance.darkOled.value()),
                     QStringLiteral("/settings/appearance")),
-                row(QStringLiteral("الصفحة الرئيسية"), faSolid(0xF015), 0xFF3D9A5B, std::nullopt,
-                    QStringLiteral("/settings/home-layout")),
+                row(QCoreApplication::translate("SettingsScreen", "الصفحة الرئيسية"), faSolid(0xF015), 0xFF3D9A5B,
+                    std::nullopt, QStringLiteral("/settings/home-layout")),
             }});
     });
     observer->watch(m_appearance.useEasternNumerals)
@@ -217,14 +221,20 @@ QWidget* SettingsScreen::buildAboutGroup() {
                                                   .badge = badge});
     };
     return new SettingsGroup(SettingsGroupOptions{
-        .title = QStringLiteral("حول التطبيق"),
+        .title = QCoreApplication::translate("SettingsScreen", "حول التطبيق"),
         .rows = {
-            row(QStringLiteral("المساعدة"), faRegular(0xF059), tint(0xFF2D8CF0), QStringLiteral("/settings/help")),
-            row(QStringLiteral("ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F), kWhatsNewRoute),
-            row(QStringLiteral("شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B), kShareRoute),
-            row(QStringLiteral("حول التطبيق"), faSolid(0xF05A), tint(0xFF8B5CF6), QStringLiteral("/settings/about")),
-            row(QStringLiteral("تواصل معنا"), faRegular(0xF086), std::nullopt, kSupportRoute,
-                QStringLiteral("اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق."),
+            row(QCoreApplication::translate("SettingsScreen", "المساعدة"), faRegular(0xF059), tint(0xFF2D8CF0),
+                QStringLiteral("/settings/help")),
+            row(QCoreApplication::translate("SettingsScreen", "ما الجديد"), faSolid(0xF06B), tint(0xFFE0563F),
+                kWhatsNewRoute),
+            row(QCoreApplication::translate("SettingsScreen", "شارك التطبيق"), faSolid(0xF1E0), tint(0xFF3D9A5B),
+                kShareRoute),
+            row(QCoreApplication::translate("SettingsScreen", "حول التطبيق"), faSolid(0xF05A), tint(0xFF8B5CF6),
+                QStringLiteral("/settings/about")),
+            row(QCoreApplication::translate("SettingsScreen", "تواصل معنا"), faRegular(0xF086), std::nullopt,
+                kSupportRoute,
+                QCoreApplication::translate("SettingsScreen",
+                                            "اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق."),
                 new SupportUnreadBadge),
         }});
 }
@@ -254,7 +264,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
 
         QList<QWidget*> rows;
         rows << new SettingsSwitchRow(SettingsSwitchRowOptions{
-            .title = QStringLiteral("تفعيل الإشعارات"),
+            .title = QCoreApplication::translate("SettingsScreen", "تفعيل الإشعارات"),
             .value = on,
             .onChanged = [this](bool v) { startDetached(handleNotificationsMasterToggle(this, m_settings, v)); },
             .icon = faSolid(0xF0F3),
@@ -262,49 +272,50 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
         });
         // The notification hub: every group of alerts on one page, each
         // with its state, besides the shortcuts to them below.
-        rows << row(QStringLiteral("إعدادات الإشعارات"), faSolid(0xF0F3), 0xFF8B8578, QString(), true,
-                    QStringLiteral("/settings/notifications"));
-        rows << row(QStringLiteral("قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
+        rows << row(QCoreApplication::translate("SettingsScreen", "إعدادات الإشعارات"), faSolid(0xF0F3), 0xFF8B8578,
+                    QString(), true, QStringLiteral("/settings/notifications"));
+        rows << row(QCoreApplication::translate("SettingsScreen", "قبل الأذان"), faSolid(0xF252), 0xFFE0A030,
                     SettingsSummaries::alertCountSummary(
                         sixPrayers([this](PrayerName p) { return m_alerts.preAdhanMinutesForPrayer(p); }),
                         m_alerts.preAdhanMinutesForJumuah()),
                     on, QStringLiteral("/settings/notifications/before-athan"),
                     NewBadge::tag(QStringLiteral("prayer.preFajrMinutes")));
-        rows << row(QStringLiteral("وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
+        rows << row(QCoreApplication::translate("SettingsScreen", "وقت الأذان"), faSolid(0xF0A1), 0xFFC5A059,
                     SettingsSummaries::onAthanSummary(m_alerts.activeAtAdhanSlotCount()), on,
                     QStringLiteral("/settings/notifications/on-athan"),
                     NewBadge::tag(QStringLiteral("prayer.firstFajr")));
-        rows << row(QStringLiteral("بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
+        rows << row(QCoreApplication::translate("SettingsScreen", "بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
                     SettingsSummaries::alertCountSummary(
                         sixPrayers([this](PrayerName p) { return m_alerts.iqamahMinutesForPrayer(p); }),
                         m_alerts.iqamahMinutesForJumuah()),
                     on, QStringLiteral("/settings/notifications/after-athan"));
-        rows << row(QStringLiteral("وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
+        rows << row(QCoreApplication::translate("SettingsScreen", "وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
                     SettingsSummaries::iqamaTimeSummary(m_alerts.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
                     QStringLiteral("/settings/notifications/iqama-time"));
-        rows << row(QStringLiteral("إشعارات أخرى"), faSolid(0xF185), 0xFFF97316,
+        rows << row(QCoreApplication::translate("SettingsScreen", "إشعارات أخرى"), faSolid(0xF185), 0xFFF97316,
                     SettingsSummaries::otherNotificationsSummary(s.morningAdhkarEnabled.value(),
                                                                  s.eveningAdhkarEnabled.value()),
                     on, QStringLiteral("/settings/notifications/other"));
-        rows << row(QStringLiteral("تنبيهات الأذكار"), faSolid(0xF684), 0xFF3D9A5B,
+        rows << row(QCoreApplication::translate("SettingsScreen", "تنبيهات الأذكار"), faSolid(0xF684), 0xFF3D9A5B,
                     SettingsSummaries::dhikrRemindersSummary(reminders), on,
                     QStringLiteral("/settings/notifications/adhkar"));
-        rows << row(QStringLiteral("المناسبات الإسلامية"), faSolid(0xF699), 0xFF8B5CF6,
+        rows << row(QCoreApplication::translate("SettingsScreen", "المناسبات الإسلامية"), faSolid(0xF699), 0xFF8B5CF6,
                     SettingsSummaries::occasionsSummary(s.occasionRemindersEnabled.value(), occasionsOff,
                                                         static_cast<int>(occasions.size())),
                     on, QStringLiteral("/settings/notifications/occasions"));
-        rows << row(QStringLiteral("السنن الرواتب"), faSolid(0xF678), 0xFF6366F1,
+        rows << row(QCoreApplication::translate("SettingsScreen", "السنن الرواتب"), faSolid(0xF678), 0xFF6366F1,
                     SettingsSummaries::rawatibSummary(s.rawatibRemindersEnabled.value(), rawatib), on,
                     QStringLiteral("/settings/notifications/rawatib"));
         // The battery-saving row needs a platform that reports the exemption;
         // the status stays absent on the desktop.
         if (s.ignoringBatteryOptimizations.value() == std::optional<bool>(false)) {
             rows << new SettingsRow(SettingsRowOptions{
-                .title = QStringLiteral("التشغيل في الخلفية"),
-                .subtitle = QStringLiteral("اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية."),
+                .title = QCoreApplication::translate("SettingsScreen", "التشغيل في الخلفية"),
+                .subtitle = QCoreApplication::translate(
+                    "SettingsScreen", "اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية."),
                 .icon = faSolid(0xF240),
                 .tint = tint(0xFFE0563F),
-                .value = QStringLiteral("غير مسموح"),
+                .value = QCoreApplication::translate("SettingsScreen", "غير مسموح"),
                 .onTap = [this] { startDetached(m_settings.requestBatteryOptimizationExemption()); },
             });
         }

@@ -21,6 +21,7 @@
 #include "ui/widgets/settings/settings_row.h"
 #include "ui/widgets/settings/settings_text.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QKeyEvent>
@@ -48,15 +49,15 @@ QWidget* padded(QWidget* content) {
 
 }  // namespace
 
-const QList<BgStyleOption>& bgStyleOptions() {
-    static const QList<BgStyleOption> list = {
-        {QStringLiteral("black"), QStringLiteral("أسود")},
-        {QStringLiteral("translucent"), QStringLiteral("داكن شفاف")},
-        {QStringLiteral("accent"), QStringLiteral("بلون التمييز")},
-        {QStringLiteral("white"), QStringLiteral("أبيض")},
-        {QStringLiteral("custom"), QStringLiteral("مخصّص")},
+// Built on each call, so that the labels follow the interface language.
+QList<BgStyleOption> bgStyleOptions() {
+    return {
+        {QStringLiteral("black"), QCoreApplication::translate("SettingsWidgetsScreen", "أسود")},
+        {QStringLiteral("translucent"), QCoreApplication::translate("SettingsWidgetsScreen", "داكن شفاف")},
+        {QStringLiteral("accent"), QCoreApplication::translate("SettingsWidgetsScreen", "بلون التمييز")},
+        {QStringLiteral("white"), QCoreApplication::translate("SettingsWidgetsScreen", "أبيض")},
+        {QStringLiteral("custom"), QCoreApplication::translate("SettingsWidgetsScreen", "مخصّص")},
     };
-    return list;
 }
 
 namespace BgStylePreview {
@@ -221,22 +222,30 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
     auto* live = new SettingsObserver([&s] {
         const bool on = s.prayerLiveActivityEnabled.value();
         return new SettingsGroup(SettingsGroupOptions{
-            .footer = QStringLiteral("النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية "
-                                     "على أجهزة iPhone المدعومة."),
-            .rows = {new SettingsSwitchRow({.title = QStringLiteral("النشاط المباشر للصلاة"),
-                                            .subtitle = QStringLiteral("تشغيل العدّاد الحي للصلاة القادمة."),
-                                            .value = on,
-                                            .onChanged = [&s](bool v) { s.setPrayerLiveActivityEnabled(v); }}),
-                     new SettingsSwitchRow({.title = QStringLiteral("بانر شاشة القفل"),
-                                            .subtitle = QStringLiteral("لوحة العدّاد الكبيرة على شاشة القفل."),
-                                            .value = s.prayerLaShowLockScreen.value(),
-                                            .onChanged = [&s](bool v) { s.setPrayerLaShowLockScreen(v); },
-                                            .enabled = on}),
-                     new SettingsSwitchRow({.title = QStringLiteral("الجزيرة الديناميكية"),
-                                            .subtitle = QStringLiteral("العدّاد والأيقونة في الجزيرة الديناميكية."),
-                                            .value = s.prayerLaShowDynamicIsland.value(),
-                                            .onChanged = [&s](bool v) { s.setPrayerLaShowDynamicIsland(v); },
-                                            .enabled = on})},
+            .footer = QCoreApplication::translate(
+                "SettingsWidgetsScreen",
+                "النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية "
+                "على أجهزة iPhone المدعومة."),
+            .rows = {new SettingsSwitchRow(
+                         {.title = QCoreApplication::translate("SettingsWidgetsScreen", "النشاط المباشر للصلاة"),
+                          .subtitle =
+                              QCoreApplication::translate("SettingsWidgetsScreen", "تشغيل العدّاد الحي للصلاة القادمة."),
+                          .value = on,
+                          .onChanged = [&s](bool v) { s.setPrayerLiveActivityEnabled(v); }}),
+                     new SettingsSwitchRow(
+                         {.title = QCoreApplication::translate("SettingsWidgetsScreen", "بانر شاشة القفل"),
+                          .subtitle = QCoreApplication::translate("SettingsWidgetsScreen",
+                                                                  "لوحة العدّاد الكبيرة على شاشة القفل."),
+                          .value = s.prayerLaShowLockScreen.value(),
+                          .onChanged = [&s](bool v) { s.setPrayerLaShowLockScreen(v); },
+                          .enabled = on}),
+                     new SettingsSwitchRow(
+                         {.title = QCoreApplication::translate("SettingsWidgetsScreen", "الجزيرة الديناميكية"),
+                          .subtitle = QCoreApplication::translate("SettingsWidgetsScreen",
+                                                                  "العدّاد والأيقونة في الجزيرة الديناميكية."),
+                          .value = s.prayerLaShowDynamicIsland.value(),
+                          .onChanged = [&s](bool v) { s.setPrayerLaShowDynamicIsland(v); },
+                          .enabled = on})},
         });
     });
     live->watch(s.prayerLiveActivityEnabled)->watch(s.prayerLaShowLockScreen)->watch(s.prayerLaShowDynamicIsland);
@@ -253,8 +262,9 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
 
     auto* accent = new SettingsObserver([&s, dimmedUnlessLive] {
         return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("لون التمييز"),
-            .footer = QStringLiteral("يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم."),
+            .title = QCoreApplication::translate("SettingsWidgetsScreen", "لون التمييز"),
+            .footer =
+                QCoreApplication::translate("SettingsWidgetsScreen", "يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم."),
             .rows = {padded(new AccentColorPicker(static_cast<quint32>(s.prayerLaAccentColor.value()),
                                                   [&s](quint32 argb) { s.setPrayerLaAccentColor(argb); }))},
         }));
@@ -263,8 +273,8 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
 
     auto* background = new SettingsObserver([&s, dimmedUnlessLive] {
         return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
-            .title = QStringLiteral("خلفية النشاط المباشر"),
-            .footer = QStringLiteral("شكل خلفية البانر على شاشة القفل."),
+            .title = QCoreApplication::translate("SettingsWidgetsScreen", "خلفية النشاط المباشر"),
+            .footer = QCoreApplication::translate("SettingsWidgetsScreen", "شكل خلفية البانر على شاشة القفل."),
             .rows = {padded(new BackgroundStylePicker({
                 .style = s.prayerLaBackgroundStyle.value(),
                 .accent = static_cast<quint32>(s.prayerLaAccentColor.value()),
@@ -281,7 +291,7 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPage(QStringLiteral("الودجات والنشاط المباشر"),
+    layout->addWidget(new SettingsPage(QCoreApplication::translate("SettingsWidgetsScreen", "الودجات والنشاط المباشر"),
                                        {live, notification_kit::gap(32), accent, notification_kit::gap(32), background},
                                        100, this));
 }
@@ -294,28 +304,32 @@ SettingsHomeLayoutScreen::SettingsHomeLayoutScreen(Confirm confirm, QWidget* par
             // Asked inside the window: a window of its own cut the title short.
             // The arguments are made before the suspension: this compiler
             // mishandles braced lists and literals inside a co_await.
-            const QString title = QString::fromUtf8("إعادة التخطيط الافتراضي؟");
-            const QString text =
-                QString::fromUtf8("سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.");
-            const QString yes = QString::fromUtf8("إعادة");
-            const QString no = QString::fromUtf8("إلغاء");
+            const QString title = QCoreApplication::translate("SettingsWidgetsScreen", "إعادة التخطيط الافتراضي؟");
+            const QString text = QCoreApplication::translate(
+                "SettingsWidgetsScreen", "سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.");
+            const QString yes = QCoreApplication::translate("SettingsWidgetsScreen", "إعادة");
+            const QString no = QCoreApplication::translate("SettingsWidgetsScreen", "إلغاء");
             co_return co_await InWindowConfirm::ask(context, title, text, yes, no, true);
         };
     }
     auto* group = new SettingsGroup(SettingsGroupOptions{
-        .title = QStringLiteral("البطاقات"),
-        .footer = QStringLiteral("إعادة التخطيط تُرجع الترتيب الافتراضي وتُظهر كل البطاقات."),
-        .rows = {new SettingsRow({.title = QStringLiteral("تخصيص تخطيط الرئيسية"),
-                                  .subtitle = QStringLiteral("ترتيب البطاقات وإظهارها أو إخفاؤها"),
+        .title = QCoreApplication::translate("SettingsWidgetsScreen", "البطاقات"),
+        .footer = QCoreApplication::translate("SettingsWidgetsScreen",
+                                              "إعادة التخطيط تُرجع الترتيب الافتراضي وتُظهر كل البطاقات."),
+        .rows = {new SettingsRow({.title = QCoreApplication::translate("SettingsWidgetsScreen", "تخصيص تخطيط الرئيسية"),
+                                  .subtitle = QCoreApplication::translate("SettingsWidgetsScreen",
+                                                                          "ترتيب البطاقات وإظهارها أو إخفاؤها"),
                                   .icon = faSolid(0xF0DB),
                                   .onTap = [this] { openLayoutSheet(); }}),
-                 new SettingsRow({.title = QStringLiteral("إعادة التخطيط الافتراضي"),
-                                  .icon = faSolid(0xF2EA),
-                                  .onTap = [this] { startDetached(confirmReset()); }})},
+                 new SettingsRow(
+                     {.title = QCoreApplication::translate("SettingsWidgetsScreen", "إعادة التخطيط الافتراضي"),
+                      .icon = faSolid(0xF2EA),
+                      .onTap = [this] { startDetached(confirmReset()); }})},
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsPage(QStringLiteral("الصفحة الرئيسية"), {group}, 100, this));
+    layout->addWidget(
+        new SettingsPage(QCoreApplication::translate("SettingsWidgetsScreen", "الصفحة الرئيسية"), {group}, 100, this));
 }
 
 void SettingsHomeLayoutScreen::openLayoutSheet() {
@@ -335,5 +349,6 @@ QCoro::Task<void> SettingsHomeLayoutScreen::confirmReset() {
     if (!yes || !self || !self->isVisible()) co_return;
     co_await HomeLayoutController::ensureRegistered().resetToDefaults();
     if (!self) co_return;
-    AppToast::show(this, QString::fromUtf8("تمت إعادة تخطيط الصفحة الرئيسية"), faSolid(0xF00C));
+    AppToast::show(this, QCoreApplication::translate("SettingsWidgetsScreen", "تمت إعادة تخطيط الصفحة الرئيسية"),
+                   faSolid(0xF00C));
 }

@@ -14,7 +14,7 @@ struct BgStyleOption {
     QString id;
     QString name;
 };
-const QList<BgStyleOption>& bgStyleOptions();
+QList<BgStyleOption> bgStyleOptions();
 
 // The colours a background chip is drawn with.
 namespace BgStylePreview {

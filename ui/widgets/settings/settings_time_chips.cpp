@@ -7,6 +7,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/settings/settings_text.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,7 +103,7 @@ QString SettingsTimeChips::chipLabel(int option, const QString& zeroLabel, const
     if (builder) {
         if (const auto text = builder(option)) return formatNumerals(*text);
     }
-    return formatNumerals(QString::number(option) + QStringLiteral(" د"));
+    return formatNumerals(QCoreApplication::translate("SettingsTimeChips", "%1 د").arg(option));
 }
 
 SettingsTimeChips::SettingsTimeChips(Options options, QWidget* parent) : QWidget(parent) {
