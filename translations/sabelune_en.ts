@@ -1749,6 +1749,45 @@
     </message>
 </context>
 <context>
+    <name>MushafThemes</name>
+    <message>
+        <source>كلاسيكي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتّاني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ناصع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سُمرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أزرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أخضر مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنّابي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خزامى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيروزي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NotificationCopy</name>
     <message>
         <source>ص</source>
@@ -2628,6 +2667,21 @@
     </message>
     <message>
         <source>أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SuraNameFont</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -74,7 +74,7 @@ QList<MushafPalettePicker::Option> MushafPalettePicker::options(bool dark) {
                    MushafPalettes::byId(dark ? QStringLiteral("default_dark") : QStringLiteral("default_light"))});
     if (!out.first().palette) out.first().palette = &MushafPalettes::defaultLight();
     for (const MushafThemeFamily& family : MushafThemes::all())
-        out.push_back({family.id, family.label, dark ? family.dark : family.light});
+        out.push_back({family.id, family.shownLabel(), dark ? family.dark : family.light});
     return out;
 }
 
