@@ -2471,6 +2471,41 @@
     </message>
 </context>
 <context>
+    <name>SayingsDownloadPanel</name>
+    <message>
+        <source>ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في تفسير الآية، مع تخريج كل رواية والحكم عليها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة ويُقرأ دون اتصال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف التفسير بالمأثور؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف من الجهاز، ويمكن تنزيله مرة أخرى من هذه البطاقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ShareGlassMenu</name>
     <message>
         <source>إغلاق</source>
@@ -2546,6 +2581,49 @@
     </message>
 </context>
 <context>
+    <name>StudyCardText</name>
+    <message>
+        <source>تعليق: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُجهَّز…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع واحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضعين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 موضعًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مواضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تأتي إلا في هذا الموضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأتي في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعدّها المشايخ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StudyMarksViews</name>
     <message>
         <source>حُفظ في «محفوظاتي في الدراسة»</source>
@@ -2573,6 +2651,25 @@
     </message>
     <message>
         <source>محفوظاتي في الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyNoteCard</name>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاهدة المقطع على يوتيوب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر على الشبكة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الصورة عند الاتصال بالإنترنت</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
