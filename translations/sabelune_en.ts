@@ -193,6 +193,33 @@
     </message>
 </context>
 <context>
+    <name>AyahContentCard</name>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جُمَل قد تتشابه على الحافظ · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مثبّت</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BookReaderScreen</name>
     <message>
         <source>إنهاء البحث</source>
@@ -609,6 +636,49 @@
     </message>
     <message>
         <source>على خلفية تختارها</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeatureBrowseScreen</name>
+    <message>
+        <source>%1 نتيجة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالآية أو رقمها...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر محتوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالسورة أو رقمها أو اسمها...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2471,6 +2541,65 @@
     </message>
 </context>
 <context>
+    <name>SavedContentScreens</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث برقم الصفحة أو السورة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صفحة محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الملاحظات...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ملاحظات بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطولاً على آية لإضافة ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SayingsDownloadPanel</name>
     <message>
         <source>ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في تفسير الآية، مع تخريج كل رواية والحكم عليها.</source>
@@ -2563,6 +2692,17 @@
     <message>
         <source>كان ملف الإعدادات تالفًا ولا توجد نسخة سليمة منه، فعادت الإعدادات إلى قيمها الافتراضية.</source>
         <translation>The settings file was damaged and no good copy was found; settings are back to their defaults.</translation>
+    </message>
+</context>
+<context>
+    <name>StudyBrowseModule</name>
+    <message>
+        <source>تصفح الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ميزة دراسة بهذا الاسم.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
