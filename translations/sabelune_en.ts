@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ar">
 <context>
+    <name>AddToPlaylistSheet</name>
+    <message>
+        <source>أضف إلى قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا قوائم بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيلت من %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُضيفت إلى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُضيفت إلى القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhanBanner</name>
     <message>
         <source>الأذان</source>
@@ -220,6 +247,65 @@
     </message>
 </context>
 <context>
+    <name>AyahRepeatLabels</name>
+    <message>
+        <source>تكرار مستمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار %1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا توقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا تكرار: تكمل التلاوة بعد الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية %1 بلا توقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية %1 %2 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دورك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BookReaderScreen</name>
     <message>
         <source>إنهاء البحث</source>
@@ -358,6 +444,57 @@
     </message>
     <message>
         <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BottomBarQuranPlayer</name>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري فتح التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع الاتصال · يعيد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تجهيز الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل قبل التكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التنزيل %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دون متابعة الآيات</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -562,6 +699,81 @@
     </message>
     <message>
         <source>ابدأ الختمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CurrentSurahAudioPanel</name>
+    <message>
+        <source>جاري التنزيل %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخة محفوظة أقدم · دون تتبع الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل بالبث المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظة على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محفوظة · يمكن البث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيل يحتاج إصلاحاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · تسجيل أحدث لهذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحتاج توقيتات الآيات للتكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل سورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2397,6 +2609,21 @@
     </message>
 </context>
 <context>
+    <name>PlaylistNameDialog</name>
+    <message>
+        <source>اسم القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QaScreens</name>
     <message>
         <source>قاعدة بيانات الدراسة غير مثبّتة على هذا الجهاز</source>
@@ -2511,6 +2738,1250 @@
     </message>
 </context>
 <context>
+    <name>QuranAudioCatalogClient</name>
+    <message>
+        <source>تعذر الاتصال بواجهة MP3Quran: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حوّل خادم التلاوات الطلب إلى عنوان غير آمن (http)، فلم يُتبع وبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioCatalogRefresh</name>
+    <message>
+        <source>قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم التلاوات غير صالح: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديث فهرس القراء: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديث فهرس القراء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioDownloads</name>
+    <message>
+        <source>انقطع الاتصال. يُستأنف التنزيل وحده حين يعود، أو اضغط «متابعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا مساحة كافية على الجهاز. أفرغ مساحة ثم اضغط «متابعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيلات لم تكتمل حين أُغلق التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف تالف يحتاج إصلاحاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر توقيتات هذه السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تنزيل السورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تنزيل السورة من الخادم (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقف التنزيل: الملف الذي يرسله الخادم أكبر من أي تسجيل لسورة، فلم يُحفظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل الملف: عنوانه غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioModule</name>
+    <message>
+        <source>خدمة التلاوة لم تبدأ في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioNowPlaying</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 - من الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار سورة %1 - الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 - الآيات %2-%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioService</name>
+    <message>
+        <source>انقطع تحميل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع تشغيل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لم يعد في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة المحلي غير موجود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة المحلي غير مكتمل (%1 بايت). احذف السورة وأعد تنزيلها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتهى بث السورة قبل آخرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة غير موجود في مصدر الصوت الحالي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تشغيل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عند الآية %1 من سورة %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع الاتصال بمصدر التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع دون اتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر متابعة التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 لم يسجّل سورة %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نهاية المقطع يجب أن تكون بعد بدايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد مقطع للتشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranPlaylistsScreen</name>
+    <message>
+        <source>فارغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2 قراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا قوائم بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شغّل ما تحب، ثم احفظ قائمة التشغيل من زر القائمة في المشغّل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائم التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُذفت هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا سور في هذه القائمة بعد.
+أضِف سورة من صفحة القارئ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يمكن التراجع. لن تُحذف أي تلاوة محمّلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranQueueSheet</name>
+    <message>
+        <source>تكرار القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا تكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة غير مهيأ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا شيء في قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>لا شيء بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في الانتظار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعود القائمة إلى أولها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنتهي التلاوة عند نهاية هذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب عشوائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف إلى قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>و%1 بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائمي المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُفظت القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائم التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranRecitersScreen</name>
+    <message>
+        <source>جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عمودان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أعمدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة بالأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تحميل القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل قائمة القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ المحدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب القارئ إلى حيث تريده</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عاد الترتيب الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderPlayerBar</name>
+    <message>
+        <source>أغلق المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اطوِ المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>افتح المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع 10 ثوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم 10 ثوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع 30 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم 30 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إنهاء الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationCommandCentre</name>
+    <message>
+        <source>التلاوة والتنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع الآن، واحفظ السور للاستماع دون اتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تحميل الفهرس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حدد المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة تنزيلات هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خيارات التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ التلاوة بهذه الإعدادات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يدعم التحديد آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل (%1 من %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر %1 قبل تشغيل التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل سورة %1 يحتاج إصلاحاً قبل التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى السورة كاملة وتُعاد كلما انتهت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ بلا توقيتات للآيات، فتُتلى السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل هذه السورة تالف أو غير مكتمل. استخدم إصلاح التنزيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationFailure</name>
+    <message>
+        <source>هذه التلاوة لا تتوفر لهذه السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل توقيتات الآيات: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationOptions</name>
+    <message>
+        <source>تظليل الآية وتتبعها في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقي المصحف متزامناً مع الآية المسموعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة إلى السورة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو كرّر السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُعاد السورة من أولها كلما انتهت، حتى توقفها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعيد المقطع من بدايته إلى نهايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع التلقين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدد المرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفاصل بين المرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل أقصر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل أطول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدة دورك، بالنسبة إلى طول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationPassage</name>
+    <message>
+        <source>آيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر %1 لتحديد بداية المقطع ونهايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 %2 إلى سورة %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة تحتوي على %1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>زد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كرر الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الآية %1 إلى %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من %1 %2 إلى %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 %2 آية، فاكتب رقمًا من %3 إلى %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب رقم الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث باسم السورة أو رقمها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالرقم أو بداية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الحزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationPickerBody</name>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationSheetHelpers</name>
+    <message>
+        <source>اضغط مطوّلًا على ⏮ أو ⏭ للرجوع أو التقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُذفت التسجيلات القديمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون انتظار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثانية واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثانيتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailRows</name>
+    <message>
+        <source>قيد التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف إلى قائمة تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailRules</name>
+    <message>
+        <source>الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور لهذا القارئ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تُحمَّل أي سورة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد تحميل جارٍ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل السور محملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ملفات تحتاج إصلاحاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل %1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل %1 سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل غير مكتمل · أعد التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف تالف · إصلاح التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · جاري التحميل %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · في قائمة التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · تسجيل أحدث لهذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محملة · يمكن التشغيل بالبث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في قائمة التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التحميل %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف · اضغط للمتابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف عند %1٪ · اضغط للمتابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فشل التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · التوقيتات جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · التوقيتات غير جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التحميل · اضغط للإيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف تنزيل السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في قائمة التحميل · اضغط للإزالة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>تحديث متاح · اضغط للتحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · اضغط للحذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيل متوقف · %1 في القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يجري التنزيل · %1 في القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يدعم آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailScreen</name>
+    <message>
+        <source>تحديث حالة التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لم يعد في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ المحدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من %1 سورة على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل كل السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عشوائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد كل غير المحملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر هذا القارئ لعرض تنزيلاته وإدارتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>أصلح تنزيل السورة قبل تشغيلها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterTransportBar</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري فتح التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تجهيز الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التكرار: متوقّف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitersScreenRules</name>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 قارئاً · القائمة المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 قارئاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة %1 من %2 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة %1 من %2 · قيد التنزيل %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReminderScreens</name>
     <message>
         <source> م</source>
@@ -2527,6 +3998,17 @@
     <message>
         <source>تذكير يومي بقراءة اليوم من ختماتك، في الوقت الذي تختاره لكل ختمة.</source>
         <translation>A daily reminder of today&apos;s reading from your khatmas, at the time set for each.</translation>
+    </message>
+</context>
+<context>
+    <name>ReorderableReciterGrid</name>
+    <message>
+        <source>نقل إلى الأمام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقل إلى الخلف</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
