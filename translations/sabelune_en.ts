@@ -1849,7 +1849,7 @@
     </message>
     <message>
         <source>الختمة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Khatma</translation>
     </message>
 </context>
 <context>
@@ -2027,6 +2027,79 @@
     </message>
     <message>
         <source>مشاركة كملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafDotPageSlider</name>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafPalettePicker</name>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ألوان الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع مظهر الجهاز، أو اختر لوناً ثابتاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafReaderScreen</name>
+    <message>
+        <source>نهاية المصحف</source>
+        <translation>End of the mushaf</translation>
+    </message>
+    <message>
+        <source>الصفحة التالية</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>الصفحة السابقة</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>الختمة</source>
+        <translation>Khatma</translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع إلى السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>تم حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة حفظ الصفحة</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2609,6 +2682,76 @@
     </message>
 </context>
 <context>
+    <name>PageBookmarksSheet</name>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث برقم الصفحة أو السورة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات محفوظة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageDivisionCue</name>
+    <message>
+        <source>الجزء %1، الحزب %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نصف الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أرباع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlaylistNameDialog</name>
     <message>
         <source>اسم القائمة</source>
@@ -3111,6 +3254,281 @@
     </message>
 </context>
 <context>
+    <name>QuranReaderSettings</name>
+    <message>
+        <source>لا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى كل آية مرة واحدة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتكرر الآية التي تبدأ منها بلا توقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى كل آية %1، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة الطبيعية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلاوة أسرع.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلاوة أبطأ، مناسبة للتعلّم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خيارات القراءة والعرض الخاصة بالمصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التمرير المستمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات تتدفق للأسفل بعرض مريح للقراءة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحتان متقابلتان، والعجلة تقلب الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع OLED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية سوداء بالكامل على شاشات OLED.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل مع النمط الداكن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بيانات الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه الأجزاء والأحزاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الجزء أو الحزب عند بدايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه السجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشارة قصيرة حين تبلغ صفحة فيها سجدة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء الأزرار تلقائياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقى المصحف هادئاً بعد ثوانٍ من السكون.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كاملة بإطارها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كما طُبعت بإطارها وحاشيتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طيّة الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خط خفيف على طرف الصفحة وعند كعبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة العودة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء الشاشة مضاءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تنطفئ الشاشة ما دام المصحف أمامك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنطفئ الشاشة حسب إعدادات الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام العربية الشرقية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الأرقام بصيغة ١٢٣.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الأرقام بصيغة 123.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمييز الآية أثناء التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم نص الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح تفسير آيات القرآن الكريم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة آيات القرآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن وغريبه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية من ١٠ آلاف نصّ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي من ٦١٠٠ موضوع قرآني.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر مصنّفة بحسب الكلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪ · للتفسير والإعراب وسائر أدوات الدراسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QuranRecitersScreen</name>
     <message>
         <source>جديد</source>
@@ -3182,6 +3600,330 @@
     </message>
     <message>
         <source>عاد الترتيب الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranSearchScreen</name>
+    <message>
+        <source>ابحث بكلمة أو جزء من آية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على موضع هذه الآية في خريطة المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · آية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضمن كلمة أطول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ألفاظ قريبة في الرسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم ترد الكلمة بهذا الرسم. هذه ألفاظ قريبة منها في الرسم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، %2 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع الكتابة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب حرفين على الأقل للبحث. يمكنك أيضاً كتابة الألف بأي شكل (أ، إ، آ، ٱ).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كلمة أخرى. اكتبها كما تُكتب اليوم، والتشكيل لا يلزم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderAutoScrollRow</name>
+    <message>
+        <source>جاري التمرير</source>
+        <translation>Scrolling</translation>
+    </message>
+    <message>
+        <source>تمرير تلقائي</source>
+        <translation>Auto-scroll</translation>
+    </message>
+    <message>
+        <source>إبطاء التمرير</source>
+        <translation>Scroll slower</translation>
+    </message>
+    <message>
+        <source>تسريع التمرير</source>
+        <translation>Scroll faster</translation>
+    </message>
+    <message>
+        <source>إيقاف التمرير التلقائي</source>
+        <translation>Stop auto-scroll</translation>
+    </message>
+    <message>
+        <source>تشغيل التمرير التلقائي</source>
+        <translation>Start auto-scroll</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMenu</name>
+    <message>
+        <source>أدوات</source>
+        <translation type="unfinished">Tools</translation>
+    </message>
+    <message>
+        <source>عرض الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات متقابلةً كالمصحف المفتوح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير تحت الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل آية وتحتها تفسيرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظاتك على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع قراءتك للقرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحاتك المقروءة أسبوعيًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث في القرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح تفسير آيات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة آيات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب الآيات كلمةً كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب المشكلة في الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي للآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختبار معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معنى الكلمة في آيتها، سورةً سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محتوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير وإعراب ومعانٍ وغيرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراء والتلاوات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دليل استخدام التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شارك التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ادعُ أحبّاءك للاستفادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار والمصادر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة أو استفسار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إغلاق القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderPageChrome</name>
+    <message>
+        <source>إزالة علامة الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3265,6 +4007,494 @@
     </message>
     <message>
         <source>إنهاء الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderRecitation</name>
+    <message>
+        <source>تنزيل هذه السورة يحتاج إصلاحاً. افتح لوحة القراء لإعادة التحميل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقفت التلاوة عند سورة %1، الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقفت التلاوة في سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderReturnCard</name>
+    <message>
+        <source>العودة إلى الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العودة إلى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderSearchBar</name>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>النتيجة السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النتيجة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إغلاق نتائج البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النتيجة %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderShare</name>
+    <message>
+        <source>تعذّرت مشاركة الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة صورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بخط المصحف نفسه، مع النص ورابطه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص ومرجعه ورابط يفتحه في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الخلفية والشكل قبل المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصدير سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من أول صفحة في السورة إلى آخر آية فيها: %1 %2
+سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة لكل صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة أطول من %1 صفحات، اختر PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور الصفحات في ملف واحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الصورة…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الآية…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز صورة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز صورة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز السورة…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الصفحة %1 من %2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تصدير السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderTour</name>
+    <message>
+        <source>انقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة قصيرة تعرّفك بما يفعله كل جزء من القارئ. تخطَّها إن شئت، وتجدها في «المساعدة» متى أردتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرّر الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات متصلة: اسحب للأعلى لتتابع القراءة، وللأسفل لتعود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اقلب الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب الصفحة نحو اليمين لتنتقل إلى التالية، ونحو اليسار لتعود، كما تقلب المصحف بيدك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة تُظهر الأشرطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة تُظهر الأشرطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في الأسفل، ومرة أخرى ليختفيا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبّر الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>باعد بين إصبعين على الصفحة لتكبيرها، ثم حرّكها بإصبع. وقرّب الإصبعين، أو انقر نقرتين، لتعود إلى حجمها. ولترى الصفحة كاملة كما طُبعت بإطارها وحاشيتها شغّل إعداد «الصفحة كاملة بإطارها».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرتان للتمرير التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة نقرتين ليبدأ التمرير التلقائي، ونقرتين ليقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة نقرتين لتصير الصفحات متصلة ويبدأ التمرير التلقائي، ونقرتين ليقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على أي آية بالفأرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على أي آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. وفي بطاقات النصوص زرّ لحجم الخط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأزرار السريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل التلاوة من هذه الآية، ومشاركتها نصًّا أو صورة، ونسخها، وفتح أدواتها، وتفسيرها، وحفظ علامتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رأس السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على اسم السورة لبطاقتها: تشغيلها كاملة، وتفسيرها، وتصديرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1ه لتفتح الفهرس على السور، وتنتقل إلى أي سورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1ه لتفتح الفهرس على الأجزاء، ومنه الأحزاب والأثمان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>علّم الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة تحفظ الصفحة لتعود إليها، والضغط عليها مطوّلًا يفتح الصفحات المحفوظة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة تحفظ الصفحة لتعود إليها، وضغطة مطوّلة تفتح الصفحات المحفوظة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>موعد الصلاة القادمة في أعلى الصفحة وأنت تقرأ، فلا تحتاج أن تغادرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رقم الصفحة والحزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 رقم الصفحة لتفتح الفهرس على الأثمان، أو الحزب لتفتحه على الأحزاب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب كلمة من الآية لتظهر الآيات التي فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> أو اسحب من أعلى الصفحة إلى الأسفل لتفتح البحث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات والملاحظات، وختمتك وإحصاءات قراءتك، وكتب التفسير والإعراب والمعاني، والقرّاء والتلاوات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished">Contents</translation>
+    </message>
+    <message>
+        <source>السور والأجزاء والأحزاب والأثمان، والانتقال إلى أيّها ب%1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتقل بسرعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب على شريط النقاط لتتنقّل بين الصفحات، أو %1 نقطة لتذهب إليها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع إلى التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس السمّاعة ليظهر مشغّل التلاوة، ثم زر التشغيل. ومن زر السمّاعة في طرف المشغّل تختار القارئ وسرعة التلاوة. ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أثناء التلاوة اسحب المشغّل للأعلى لأزرار التنقّل وتكرار الآية. مع قارئ يدعم التحديد آية بآية ينقلك ⏮ و⏭ آيةً آية، والضغط المطوّل عليهما يرجع أو يتقدّم ١٠ ثوانٍ. ومن زر السمّاعة في طرفه تختار القارئ وسرعة التلاوة، ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التمرير المستمر، وإبقاء الشاشة مضاءة، وتكرار الآية وسرعة التلاوة، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا كل شيء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تجد هذه الجولة في «المساعدة» متى أردت إعادتها. قراءة مباركة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadingStatsScreen</name>
+    <message>
+        <source>سبت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اثنين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أربعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خميس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جمعة</source>
+        <translation type="unfinished">Jumuah</translation>
+    </message>
+    <message>
+        <source>صفحة / يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معدل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أيام نشطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أفضل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسبوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السلسلة الحالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات قراءة بعد
+ابدأ القراءة لتظهر إحصائياتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع صفحاتك المقروءة أسبوعيًا</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4046,7 +5276,7 @@
     </message>
     <message>
         <source>صفحة %1</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Page %1</translation>
     </message>
     <message>
         <source>الجزء %1</source>
@@ -4363,6 +5593,41 @@
     </message>
     <message>
         <source>مسح القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyTextSizeScreen</name>
+    <message>
+        <source>هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم نص الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحجم الأصلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُكتب بهذا الحجم التفسير والإعراب ومعاني الكلمات وسائر أدوات الدراسة، في درج الآية وفي صفحات أدوات الدراسة وفي قارئ التفسير. أزرار التكبير والتصغير هناك تغيّر هذا الحجم نفسه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
