@@ -247,6 +247,29 @@
     </message>
 </context>
 <context>
+    <name>AyahRangeBar</name>
+    <message>
+        <source>آية واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آيات · %2–%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء التحديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AyahRepeatLabels</name>
     <message>
         <source>تكرار مستمر</source>
@@ -302,6 +325,532 @@
     </message>
     <message>
         <source>تعذر تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahTrayCards</name>
+    <message>
+        <source>لا يوجد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يذكر الكتاب من غريب هذه الآية شيئًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المستوى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُرْوَ في هذه الآية شيء في هذا الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية، التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف الكتاب من الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسئلة والأجوبة غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومات السور غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر معلومات عن هذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بيانات %1 غير متوفرة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قد يتوفر في تحديث قادم للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاطع مرئية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر إعراب لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر إعراب لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تشرح كتب الغريب كلمات هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجذر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأصل: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع ما بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قالون: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قراءة قالون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: مركز تفسير للدراسات القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة غير مهيأ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الآية المحددة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح العرض الكامل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة علامة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أدوات دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أدوات دراسة الآية، %1 أداة أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار الأدوات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يظهر في هذا الدرج من أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد عدة آيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى آية أخرى، لنسخها ومشاركتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ملاحظة على هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعديل الملاحظة المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير خط النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير خط النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التحميل…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>هذه البطاقة غير متاحة بعد</source>
+        <translation>This card is not available yet</translation>
+    </message>
+    <message>
+        <source>أدوات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد آيات متشابهة مسجّلة لهذه الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: التنزيلات المتوارثة عن مشايخ ليبيا في تحفيظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جُمَل قد تتشابه على الحافظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: قائمة المتشابهات المنشورة للحفّاظ، وليست حصرًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضبط المواضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية، متشابهات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد سبب نزول محدد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر وقفات لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا آيات أخرى في هذا الموضوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات الموضوع: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>اختيار الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ سبب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ترجمة لهذه الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ملاحظاتك حول هذه الآية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحفظ الملاحظة تلقائيًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتاب التفسير: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من مقاصد السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من فوائد الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الموضوعي: الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الموضوعي: الآيات %1‥%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر تفسير لهذه الآية في الكتاب المحدد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير الكامل غير متاح الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض التفسير تحت كل آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahTrayHost</name>
+    <message>
+        <source>المقطع لا يمتد بين سورتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد عدة آيات في الخط الكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة العلامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ العلامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ العلامة، وحُفظت صفحتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر آخر آية في المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ المقطع</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6037,6 +6586,563 @@
     </message>
     <message>
         <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayCardTexts</name>
+    <message>
+        <source>إعراب القرآن الكريم، لأحمد عبيد الدعاس وأحمد محمد حميدان وإسماعيل محمود القاسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات من %1 إلى %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع ما بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(قراءة قالون)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قال %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(ت %1 هـ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ج %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاطع مرئية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الإيضاح لناسخ القرآن ومنسوخه، مكي بن أبي طالب (ت ٤٣٧ هـ)، تحقيق أحمد حسن فرحات، عن الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayRecitation</name>
+    <message>
+        <source>جارٍ التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى الآن الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط للبدء من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayRows</name>
+    <message>
+        <source>خلاف في كلمة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلاف في كلمتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلاف في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآية الكريمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع بصوت القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة إلى الإنجليزية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صحيح أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قيل في نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قول %1 في «الإيضاح»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات متشابهة قد تُشكِل على الحافظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماؤها ومقاصدها وفضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء سورة %1 ومقاصدها وفضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كلمات الآية كلمةً كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في كتب الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب من المجتبى ل%1 والتبيان ل%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأساليب البلاغية في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواضيع والأبواب التي تتناولها الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُستنبط من الآية من أحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتاوى أهل العلم المتصلة بالآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر كل كلمة وصرفها وإعرابها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: الجذر والصرف والإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة على الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية · يُنزَّل مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من غريب القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في مصحف حفص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء من الآية %1 في مصحف حفص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayTafsir</name>
+    <message>
+        <source>تفسير الآيات %1–%2 معًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في عدّ حفص: الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في عدّ حفص: الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolChooser</name>
+    <message>
+        <source>أدوات الدرج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترتيب الأصلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر ما يظهر في درج الآية من أدوات الدراسة، واسحب المقبض لترتيبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب لترتيب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayTools</name>
+    <message>
+        <source>تفسير الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من كتب التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع بصوت القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة معاني الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات المتشابهة لفظًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب الكلمات ومعانيها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما أشكل من إعراب الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأساليب البلاغية في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات التي تتناولها الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير الموضوعي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوعات الموسوعة التي تذكر الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومات السورة وفضائلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قيل في نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُستنبط من الآية من أحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتاوى أهل العلم المتصلة بالآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر كل كلمة وصرفها وإعرابها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة على الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المعنى والتفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحكام والفوائد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوع والسورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayWidgets</name>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>المزيد من الأدوات</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
