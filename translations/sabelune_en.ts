@@ -220,6 +220,29 @@
     </message>
 </context>
 <context>
+    <name>AyahCardReaderScreen</name>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AyahContentCard</name>
     <message>
         <source>المصدر: %1</source>
@@ -1127,6 +1150,117 @@
     </message>
     <message>
         <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CardSheets</name>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بداية الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نصف الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أرباع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1 من الحزب %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 في الحزب · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصف الأول من الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصف الثاني من الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصدير السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وفيه سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، %2 من %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبدأ عند</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السجدة عند</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع من أول الثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن التالي</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6215,6 +6349,95 @@
     </message>
     <message>
         <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoScreen</name>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoText</name>
+    <message>
+        <source>المصدر: الموسوعة القرآنية %1، معلومات السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نبذة عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نبذة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاصدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوعاتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من هدي النبي ﷺ فيها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هدي النبي ﷺ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات %1-%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoView</name>
+    <message>
+        <source>نزولها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آياتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في النزول</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
