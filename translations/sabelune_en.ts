@@ -1535,6 +1535,108 @@
     </message>
 </context>
 <context>
+    <name>Fahras</name>
+    <message>
+        <source>بحث في أسماء السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في النقزات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأجزاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأحزاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأثمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نقزات للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أجزاء للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أحزاب للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أثمان للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذه النقزة في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذا الجزء في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذا الحزب في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح موضع هذا الثمن في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقسيم النقزات غير متوفر في هذه الطبعة من المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة غير متاحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FahrasTiles</name>
+    <message>
+        <source>آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2، %3 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FeatureBrowseScreen</name>
     <message>
         <source>%1 نتيجة</source>
@@ -6438,6 +6540,77 @@
     </message>
     <message>
         <source>في النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahListScreen</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأجزاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النقزة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 · الجزء %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 · الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبدأ من %1 %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
