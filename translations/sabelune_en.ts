@@ -3872,6 +3872,137 @@
     </message>
 </context>
 <context>
+    <name>QuranHub</name>
+    <message>
+        <source>ابدأ القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط للبدء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر موضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>جزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation type="unfinished">Search</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation type="unfinished">Quran</translation>
+    </message>
+    <message>
+        <source>ورد اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محتواك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط والعرض والتفضيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ ختمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع وردك اليومي بسهولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُنجز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفاصيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اليوم</source>
+        <translation type="unfinished">today</translation>
+    </message>
+    <message>
+        <source>الأسبوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مراجعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QuranPlaylistsScreen</name>
     <message>
         <source>فارغة</source>
@@ -6982,6 +7113,25 @@
     </message>
     <message>
         <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TodaySheet</name>
+    <message>
+        <source>لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>، الصلاة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالية %1 غداً · بعد %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
