@@ -2754,6 +2754,29 @@
     </message>
 </context>
 <context>
+    <name>MushafAyahActions</name>
+    <message>
+        <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التحكم في المشغل حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 غير متاح حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MushafCardModel</name>
     <message>
         <source>مربّع</source>
@@ -2823,6 +2846,52 @@
     </message>
 </context>
 <context>
+    <name>MushafPageSelection</name>
+    <message>
+        <source>سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafPageSemantics</name>
+    <message>
+        <source>بطاقة السجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة ال%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدوات الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MushafPalettePicker</name>
     <message>
         <source>تلقائي</source>
@@ -2885,6 +2954,13 @@
     </message>
     <message>
         <source>تم إزالة حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafSelectionTexts</name>
+    <message>
+        <source>سورة %1 · آية %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
