@@ -6204,6 +6204,29 @@
     </message>
 </context>
 <context>
+    <name>ReflowSizeCard</name>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كما طُبعت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReminderScreens</name>
     <message>
         <source> م</source>
