@@ -103,6 +103,33 @@
     </message>
 </context>
 <context>
+    <name>AddToPlaylistSheet</name>
+    <message>
+        <source>أضف إلى قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا قوائم بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُزيلت من %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُضيفت إلى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُضيفت إلى القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AdhanBanner</name>
     <message>
         <source>الأذان</source>
@@ -1466,6 +1493,664 @@
     </message>
 </context>
 <context>
+    <name>AyahCardReaderScreen</name>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahContentCard</name>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جُمَل قد تتشابه على الحافظ · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مثبّت</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahRangeBar</name>
+    <message>
+        <source>آية واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آيات · %2–%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء التحديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahRepeatLabels</name>
+    <message>
+        <source>تكرار مستمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار %1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا توقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا تكرار: تكمل التلاوة بعد الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية %1 بلا توقف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية %1 %2 مرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دورك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahTrayCards</name>
+    <message>
+        <source>لا يوجد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يذكر الكتاب من غريب هذه الآية شيئًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المستوى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُرْوَ في هذه الآية شيء في هذا الكتاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية، التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف الكتاب من الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأسئلة والأجوبة غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القرآن سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومات السور غير مثبّتة على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر معلومات عن هذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بيانات %1 غير متوفرة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قد يتوفر في تحديث قادم للتطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاطع مرئية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر إعراب لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر إعراب لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تشرح كتب الغريب كلمات هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات غير مثبّت على هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجذر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأصل: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع ما بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قالون: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قراءة قالون</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: مركز تفسير للدراسات القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تغيير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة غير مهيأ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الآية المحددة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتح العرض الكامل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة علامة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أدوات دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل أدوات دراسة الآية، %1 أداة أخرى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار الأدوات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يظهر في هذا الدرج من أدوات الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد عدة آيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى آية أخرى، لنسخها ومشاركتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ملاحظة على هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعديل الملاحظة المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير خط النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير خط النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التحميل…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>هذه البطاقة غير متاحة بعد</source>
+        <translation>This card is not available yet</translation>
+    </message>
+    <message>
+        <source>أدوات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد آيات متشابهة مسجّلة لهذه الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: التنزيلات المتوارثة عن مشايخ ليبيا في تحفيظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جُمَل قد تتشابه على الحافظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: قائمة المتشابهات المنشورة للحفّاظ، وليست حصرًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضبط المواضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية، متشابهات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد سبب نزول محدد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر وقفات لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا آيات أخرى في هذا الموضوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات الموضوع: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>اختيار الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ سبب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ترجمة لهذه الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف ملاحظاتك حول هذه الآية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُحفظ الملاحظة تلقائيًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتاب التفسير: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من مقاصد السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من فوائد الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الموضوعي: الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الموضوعي: الآيات %1‥%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر تفسير لهذه الآية في الكتاب المحدد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير الكامل غير متاح الآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عرض التفسير تحت كل آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AyahTrayHost</name>
+    <message>
+        <source>المقطع لا يمتد بين سورتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد عدة آيات في الخط الكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة العلامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ العلامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم حفظ العلامة، وحُفظت صفحتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر آخر آية في المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم نسخ المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BookReaderScreen</name>
     <message>
         <source>إنهاء البحث</source>
@@ -1604,6 +2289,57 @@
     </message>
     <message>
         <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BottomBarQuranPlayer</name>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري فتح التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع الاتصال · يعيد المحاولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تجهيز الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل قبل التكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التنزيل %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دون متابعة الآيات</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1774,6 +2510,117 @@
     </message>
     <message>
         <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CardSheets</name>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بداية الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نصف الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أرباع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1 من الحزب %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 في الحزب · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصف الأول من الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النصف الثاني من الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصدير السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وفيه سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، %2 من %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبدأ عند</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السجدة عند</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع من أول الثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن التالي</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2143,6 +2990,81 @@
     </message>
 </context>
 <context>
+    <name>CurrentSurahAudioPanel</name>
+    <message>
+        <source>جاري التنزيل %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخة محفوظة أقدم · دون تتبع الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل بالبث المباشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محفوظة على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محفوظة · يمكن البث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيل يحتاج إصلاحاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · تسجيل أحدث لهذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحتاج توقيتات الآيات للتكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل سورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CustomNotificationsScreen</name>
     <message>
         <source>تعديل الإشعار</source>
@@ -2279,6 +3201,151 @@
     <name>ExternalLink</name>
     <message>
         <source>لا يوجد على هذا الحاسوب برنامج يفتح هذا الرابط</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Fahras</name>
+    <message>
+        <source>بحث في أسماء السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في النقزات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأجزاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأحزاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث في الأثمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نقزات للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أجزاء للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أحزاب للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد أثمان للعرض</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذه النقزة في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذا الجزء في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح بداية هذا الحزب في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر فتح موضع هذا الثمن في المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقسيم النقزات غير متوفر في هذه الطبعة من المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة غير متاحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FahrasTiles</name>
+    <message>
+        <source>آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2، %3 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeatureBrowseScreen</name>
+    <message>
+        <source>%1 نتيجة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالآية أو رقمها...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر محتوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالسورة أو رقمها أو اسمها...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3768,7 +4835,7 @@
     </message>
     <message>
         <source>الختمة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Khatma</translation>
     </message>
     <message>
         <source>أُتمّت %1</source>
@@ -4000,6 +5067,29 @@
     </message>
 </context>
 <context>
+    <name>MushafAyahActions</name>
+    <message>
+        <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التحكم في المشغل حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 غير متاح حالياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MushafCardModel</name>
     <message>
         <source>مربّع</source>
@@ -4058,6 +5148,171 @@
     </message>
     <message>
         <source>مشاركة كملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafDotPageSlider</name>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafPageSelection</name>
+    <message>
+        <source>سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafPageSemantics</name>
+    <message>
+        <source>بطاقة السجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة ال%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أدوات الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafPalettePicker</name>
+    <message>
+        <source>تلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ألوان الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع مظهر الجهاز، أو اختر لوناً ثابتاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafReaderScreen</name>
+    <message>
+        <source>نهاية المصحف</source>
+        <translation>End of the mushaf</translation>
+    </message>
+    <message>
+        <source>الصفحة التالية</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>الصفحة السابقة</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>الختمة</source>
+        <translation>Khatma</translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع إلى السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>تم حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم إزالة حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafSelectionTexts</name>
+    <message>
+        <source>سورة %1 · آية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MushafThemes</name>
+    <message>
+        <source>كلاسيكي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كتّاني</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ناصع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سُمرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أزرق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أخضر مريح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنّابي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خزامى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فيروزي</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4818,6 +6073,91 @@
     </message>
 </context>
 <context>
+    <name>PageBookmarksSheet</name>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث برقم الصفحة أو السورة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات محفوظة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PageDivisionCue</name>
+    <message>
+        <source>الجزء %1، الحزب %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نصف الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أرباع الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistNameDialog</name>
+    <message>
+        <source>اسم القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حفظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PrayerOffsetSheet</name>
     <message>
         <source>يتغيّر الوقت في التطبيق والتنبيهات.</source>
@@ -5103,6 +6443,2491 @@
     </message>
 </context>
 <context>
+    <name>QuranAudioCatalogClient</name>
+    <message>
+        <source>تعذر الاتصال بواجهة MP3Quran: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حوّل خادم التلاوات الطلب إلى عنوان غير آمن (http)، فلم يُتبع وبقيت القائمة السابقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioCatalogRefresh</name>
+    <message>
+        <source>قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عنوان خادم التلاوات غير صالح: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديث فهرس القراء: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحديث فهرس القراء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioDownloads</name>
+    <message>
+        <source>انقطع الاتصال. يُستأنف التنزيل وحده حين يعود، أو اضغط «متابعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا مساحة كافية على الجهاز. أفرغ مساحة ثم اضغط «متابعة».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيلات لم تكتمل حين أُغلق التطبيق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف تالف يحتاج إصلاحاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تتوفر توقيتات هذه السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تنزيل السورة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تنزيل السورة من الخادم (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أوقف التنزيل: الملف الذي يرسله الخادم أكبر من أي تسجيل لسورة، فلم يُحفظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يُنزَّل الملف: عنوانه غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioModule</name>
+    <message>
+        <source>خدمة التلاوة لم تبدأ في هذا التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioNowPlaying</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 - من الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار سورة %1 - الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 - الآيات %2-%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranAudioService</name>
+    <message>
+        <source>انقطع تحميل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع تشغيل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لم يعد في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة المحلي غير موجود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة المحلي غير مكتمل (%1 بايت). احذف السورة وأعد تنزيلها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتهى بث السورة قبل آخرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف التلاوة غير موجود في مصدر الصوت الحالي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تشغيل ملف التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عند الآية %1 من سورة %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقطع الاتصال بمصدر التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع دون اتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر متابعة التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 لم يسجّل سورة %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نهاية المقطع يجب أن تكون بعد بدايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد مقطع للتشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranHub</name>
+    <message>
+        <source>ابدأ القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط للبدء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آخر موضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>جزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بحث</source>
+        <translation type="unfinished">Search</translation>
+    </message>
+    <message>
+        <source>القرآن</source>
+        <translation type="unfinished">Quran</translation>
+    </message>
+    <message>
+        <source>ورد اليوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محتواك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط والعرض والتفضيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished">Contents</translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ ختمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع وردك اليومي بسهولة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الورد %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أُنجز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفاصيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اليوم</source>
+        <translation type="unfinished">today</translation>
+    </message>
+    <message>
+        <source>الأسبوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مراجعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ الورد</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranPlaylistsScreen</name>
+    <message>
+        <source>فارغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2 قراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا قوائم بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شغّل ما تحب، ثم احفظ قائمة التشغيل من زر القائمة في المشغّل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة جديدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائم التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُذفت هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة تسمية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا سور في هذه القائمة بعد.
+أضِف سورة من صفحة القارئ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إزالة من القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف «%1»؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يمكن التراجع. لن تُحذف أي تلاوة محمّلة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranQueueSheet</name>
+    <message>
+        <source>تكرار القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بلا تكرار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشغل التلاوة غير مهيأ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا شيء في قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالي</source>
+        <translation type="unfinished">Next</translation>
+    </message>
+    <message>
+        <source>لا شيء بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في الانتظار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعود القائمة إلى أولها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنتهي التلاوة عند نهاية هذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب عشوائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف إلى قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>و%1 بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ هذه القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائمي المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>احفظ القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُفظت القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قوائم التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranReaderSettings</name>
+    <message>
+        <source>لا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى كل آية مرة واحدة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتكرر الآية التي تبدأ منها بلا توقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى كل آية %1، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة الطبيعية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلاوة أسرع.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلاوة أبطأ، مناسبة للتعلّم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خيارات القراءة والعرض الخاصة بالمصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التمرير المستمر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات تتدفق للأسفل بعرض مريح للقراءة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحتان متقابلتان، والعجلة تقلب الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع OLED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلفية سوداء بالكامل على شاشات OLED.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُفعَّل مع النمط الداكن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بيانات الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه الأجزاء والأحزاب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم الجزء أو الحزب عند بدايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنبيه السجدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إشارة قصيرة حين تبلغ صفحة فيها سجدة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إخفاء الأزرار تلقائياً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقى المصحف هادئاً بعد ثوانٍ من السكون.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كاملة بإطارها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كما طُبعت بإطارها وحاشيتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>طيّة الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خط خفيف على طرف الصفحة وعند كعبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقة العودة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إبقاء الشاشة مضاءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تنطفئ الشاشة ما دام المصحف أمامك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنطفئ الشاشة حسب إعدادات الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المظهر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأرقام العربية الشرقية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الأرقام بصيغة ١٢٣.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الأرقام بصيغة 123.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تمييز الآية أثناء التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دراسة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم نص الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح تفسير آيات القرآن الكريم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة آيات القرآن.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن وغريبه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية من ١٠ آلاف نصّ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي من ٦١٠٠ موضوع قرآني.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر مصنّفة بحسب الكلمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪ · للتفسير والإعراب وسائر أدوات الدراسة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranRecitersScreen</name>
+    <message>
+        <source>جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عمودان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثة أعمدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة بالأسماء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تحميل القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل قائمة القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ المحدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترتيب القراء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب القارئ إلى حيث تريده</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تراجع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عاد الترتيب الافتراضي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuranSearchScreen</name>
+    <message>
+        <source>ابحث بكلمة أو جزء من آية...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر العثور على موضع هذه الآية في خريطة المصحف الليبي.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · آية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ضمن كلمة أطول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ألفاظ قريبة في الرسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم ترد الكلمة بهذا الرسم. هذه ألفاظ قريبة منها في الرسم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1، %2 مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع الكتابة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب حرفين على الأقل للبحث. يمكنك أيضاً كتابة الألف بأي شكل (أ، إ، آ، ٱ).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جرّب كلمة أخرى. اكتبها كما تُكتب اليوم، والتشكيل لا يلزم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderAutoScrollRow</name>
+    <message>
+        <source>جاري التمرير</source>
+        <translation>Scrolling</translation>
+    </message>
+    <message>
+        <source>تمرير تلقائي</source>
+        <translation>Auto-scroll</translation>
+    </message>
+    <message>
+        <source>إبطاء التمرير</source>
+        <translation>Scroll slower</translation>
+    </message>
+    <message>
+        <source>تسريع التمرير</source>
+        <translation>Scroll faster</translation>
+    </message>
+    <message>
+        <source>إيقاف التمرير التلقائي</source>
+        <translation>Stop auto-scroll</translation>
+    </message>
+    <message>
+        <source>تشغيل التمرير التلقائي</source>
+        <translation>Start auto-scroll</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMenu</name>
+    <message>
+        <source>أدوات</source>
+        <translation type="unfinished">Tools</translation>
+    </message>
+    <message>
+        <source>عرض الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات متقابلةً كالمصحف المفتوح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير تحت الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل آية وتحتها تفسيرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظاتك على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ختمتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع قراءتك للقرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحاتك المقروءة أسبوعيًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث في القرآن الكريم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح تفسير آيات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة آيات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب الآيات كلمةً كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كل كلمة من كتب ألفاظ القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب المشكلة في الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملاحظات بلاغية على الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصنيف موضوعي للآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات تشتبه على الحفاظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختبار معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معنى الكلمة في آيتها، سورةً سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محتوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير وإعراب ومعانٍ وغيرها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراء والتلاوات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المساعدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>دليل استخدام التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شارك التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ادعُ أحبّاءك للاستفادة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حول التطبيق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإصدار والمصادر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تواصل معنا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رسالة أو استفسار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إغلاق القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderPageChrome</name>
+    <message>
+        <source>إزالة علامة الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حفظ الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderPlayerBar</name>
+    <message>
+        <source>أغلق المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اطوِ المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>افتح المشغل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع 10 ثوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم 10 ثوان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع السابق</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع التالي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع 30 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تقديم 30 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إنهاء الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderRecitation</name>
+    <message>
+        <source>تنزيل هذه السورة يحتاج إصلاحاً. افتح لوحة القراء لإعادة التحميل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقفت التلاوة عند سورة %1، الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>توقفت التلاوة في سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تابع الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderReturnCard</name>
+    <message>
+        <source>العودة إلى الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>العودة إلى %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderSearchBar</name>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>النتيجة السابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النتيجة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إغلاق نتائج البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النتيجة %1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderShare</name>
+    <message>
+        <source>تعذّرت مشاركة الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة صورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بخط المصحف نفسه، مع النص ورابطه</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة النص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النص ومرجعه ورابط يفتحه في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تخصيص الصورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الخلفية والشكل قبل المشاركة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاركة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصدير سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من أول صفحة في السورة إلى آخر آية فيها: %1 %2
+سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة لكل صفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة أطول من %1 صفحات، اختر PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور الصفحات في ملف واحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صور الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صورة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الصورة…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الآية…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز صورة المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز صورة الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز السورة…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جارٍ تجهيز الصفحة %1 من %2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تصدير السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReaderTour</name>
+    <message>
+        <source>انقر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جولة قصيرة تعرّفك بما يفعله كل جزء من القارئ. تخطَّها إن شئت، وتجدها في «المساعدة» متى أردتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مرّر الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات متصلة: اسحب للأعلى لتتابع القراءة، وللأسفل لتعود.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اقلب الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب الصفحة نحو اليمين لتنتقل إلى التالية، ونحو اليسار لتعود، كما تقلب المصحف بيدك.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة تُظهر الأشرطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة تُظهر الأشرطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في الأسفل، ومرة أخرى ليختفيا.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كبّر الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>باعد بين إصبعين على الصفحة لتكبيرها، ثم حرّكها بإصبع. وقرّب الإصبعين، أو انقر نقرتين، لتعود إلى حجمها. ولترى الصفحة كاملة كما طُبعت بإطارها وحاشيتها شغّل إعداد «الصفحة كاملة بإطارها».</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرتان للتمرير التلقائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة نقرتين ليبدأ التمرير التلقائي، ونقرتين ليقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انقر على الصفحة نقرتين لتصير الصفحات متصلة ويبدأ التمرير التلقائي، ونقرتين ليقف.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على أي آية بالفأرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على أي آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر الصفحة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بطاقات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. وفي بطاقات النصوص زرّ لحجم الخط.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأزرار السريعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل التلاوة من هذه الآية، ومشاركتها نصًّا أو صورة، ونسخها، وفتح أدواتها، وتفسيرها، وحفظ علامتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رأس السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطوّلًا على اسم السورة لبطاقتها: تشغيلها كاملة، وتفسيرها، وتصديرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسم السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1ه لتفتح الفهرس على السور، وتنتقل إلى أي سورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1ه لتفتح الفهرس على الأجزاء، ومنه الأحزاب والأثمان.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>علّم الصفحة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة تحفظ الصفحة لتعود إليها، والضغط عليها مطوّلًا يفتح الصفحات المحفوظة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة تحفظ الصفحة لتعود إليها، وضغطة مطوّلة تفتح الصفحات المحفوظة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصلاة القادمة</source>
+        <translation type="unfinished">Next prayer</translation>
+    </message>
+    <message>
+        <source>موعد الصلاة القادمة في أعلى الصفحة وأنت تقرأ، فلا تحتاج أن تغادرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رقم الصفحة والحزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 رقم الصفحة لتفتح الفهرس على الأثمان، أو الحزب لتفتحه على الأحزاب.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب كلمة من الآية لتظهر الآيات التي فيها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> أو اسحب من أعلى الصفحة إلى الأسفل لتفتح البحث.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المحفوظات والملاحظات، وختمتك وإحصاءات قراءتك، وكتب التفسير والإعراب والمعاني، والقرّاء والتلاوات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفهرس</source>
+        <translation type="unfinished">Contents</translation>
+    </message>
+    <message>
+        <source>السور والأجزاء والأحزاب والأثمان، والانتقال إلى أيّها ب%1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لمسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>انتقل بسرعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب على شريط النقاط لتتنقّل بين الصفحات، أو %1 نقطة لتذهب إليها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع إلى التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المس السمّاعة ليظهر مشغّل التلاوة، ثم زر التشغيل. ومن زر السمّاعة في طرف المشغّل تختار القارئ وسرعة التلاوة. ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أثناء التلاوة اسحب المشغّل للأعلى لأزرار التنقّل وتكرار الآية. مع قارئ يدعم التحديد آية بآية ينقلك ⏮ و⏭ آيةً آية، والضغط المطوّل عليهما يرجع أو يتقدّم ١٠ ثوانٍ. ومن زر السمّاعة في طرفه تختار القارئ وسرعة التلاوة، ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التمرير المستمر، وإبقاء الشاشة مضاءة، وتكرار الآية وسرعة التلاوة، وغيرها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا كل شيء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تجد هذه الجولة في «المساعدة» متى أردت إعادتها. قراءة مباركة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadingStatsScreen</name>
+    <message>
+        <source>سبت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اثنين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثلاثاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أربعاء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خميس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جمعة</source>
+        <translation type="unfinished">Jumuah</translation>
+    </message>
+    <message>
+        <source>صفحة / يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معدل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أيام نشطة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أفضل يوم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتابع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إجمالي الصفحات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسبوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السلسلة الحالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد بيانات قراءة بعد
+ابدأ القراءة لتظهر إحصائياتك</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إحصائيات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تتبع صفحاتك المقروءة أسبوعيًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationCommandCentre</name>
+    <message>
+        <source>التلاوة والتنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>استمع الآن، واحفظ السور للاستماع دون اتصال.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تحميل الفهرس</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حدد المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إدارة تنزيلات هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خيارات التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سرعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابدأ التلاوة بهذه الإعدادات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يدعم التحديد آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جديد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير مكتمل (%1 من %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر %1 قبل تشغيل التلاوة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل سورة %1 يحتاج إصلاحاً قبل التشغيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى السورة كاملة وتُعاد كلما انتهت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ بلا توقيتات للآيات، فتُتلى السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل هذه السورة تالف أو غير مكتمل. استخدم إصلاح التنزيل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationFailure</name>
+    <message>
+        <source>هذه التلاوة لا تتوفر لهذه السورة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر تحميل توقيتات الآيات: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationOptions</name>
+    <message>
+        <source>تظليل الآية وتتبعها في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبقي المصحف متزامناً مع الآية المسموعة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة إلى السورة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو كرّر السورة كاملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُعاد السورة من أولها كلما انتهت، حتى توقفها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعيد المقطع من بدايته إلى نهايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وضع التلقين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عدد المرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفاصل بين المرات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل أقصر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فاصل أطول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدة دورك، بالنسبة إلى طول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationPassage</name>
+    <message>
+        <source>آيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر %1 لتحديد بداية المقطع ونهايته.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 %2 إلى سورة %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلى آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السورة تحتوي على %1 آية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>زد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كرر الصفحة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من الآية %1 إلى %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من %1 %2 إلى %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1 %2 آية، فاكتب رقمًا من %3 إلى %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اكتب رقم الآية.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 آية · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث باسم السورة أو رقمها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث بالرقم أو بداية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الحزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر الجزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الثمن %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationPickerBody</name>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitationSheetHelpers</name>
+    <message>
+        <source>اضغط مطوّلًا على ⏮ أو ⏭ للرجوع أو التقديم ١٠ ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حُذفت التسجيلات القديمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مثل %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بدون انتظار</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثانية واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثانيتان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ثوانٍ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ثانية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailRows</name>
+    <message>
+        <source>قيد التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1، %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أضف إلى قائمة تشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailRules</name>
+    <message>
+        <source>الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد سور لهذا القارئ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم تُحمَّل أي سورة بعد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد تحميل جارٍ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>كل السور محملة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ملفات تحتاج إصلاحاً.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل %1 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل %1 سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل غير مكتمل · أعد التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ملف تالف · إصلاح التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · جاري التحميل %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · في قائمة التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديث متاح · تسجيل أحدث لهذه السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غير محملة · يمكن التشغيل بالبث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في قائمة التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التحميل %1٪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف · اضغط للمتابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف عند %1٪ · اضغط للمتابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فشل التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · التوقيتات جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · التوقيتات غير جاهزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري التحميل · اضغط للإيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف تنزيل السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في قائمة التحميل · اضغط للإزالة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إصلاح التنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعادة المحاولة</source>
+        <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>تحديث متاح · اضغط للتحديث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة · اضغط للحذف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التنزيل متوقف · %1 في القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يجري التنزيل · %1 في القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يدعم آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل السورة فقط</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterDetailScreen</name>
+    <message>
+        <source>تحديث حالة التنزيلات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا القارئ لم يعد في القائمة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>رجوع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القارئ المحدد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من %1 سورة على الجهاز</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحميل كل السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد سور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل الكل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عشوائي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحديد كل غير المحملة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر هذا القارئ لعرض تنزيلاته وإدارتها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار هذا القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>أصلح تنزيل السورة قبل تشغيلها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReciterTransportBar</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري فتح التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جاري تجهيز الصوت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكرار المقطع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التكرار: متوقّف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecitersScreenRules</name>
+    <message>
+        <source>آية بآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من %2 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 قارئاً · القائمة المحفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 قارئاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة %1 من %2 سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>محملة %1 من %2 · قيد التنزيل %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReflowSizeCard</name>
+    <message>
+        <source>حجم الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحة كما طُبعت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReminderScreens</name>
     <message>
         <source> م</source>
@@ -5342,6 +9167,17 @@
     </message>
 </context>
 <context>
+    <name>ReorderableReciterGrid</name>
+    <message>
+        <source>نقل إلى الأمام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقل إلى الخلف</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RoundGlyphButton</name>
     <message>
         <source>رجوع</source>
@@ -5364,6 +9200,100 @@
     <message>
         <source>لم تعد مدينتك «%1» في قائمة المدن، فالمواقيت المعروضة لمدينة بديلة. اختر مدينتك من جديد.</source>
         <translation>Your city “%1” is no longer in the city list; the times shown are for a stand-in. Choose your city again.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedContentScreens</name>
+    <message>
+        <source>المحفوظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث برقم الصفحة أو السورة...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 صفحة محفوظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد صفحات محفوظة بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج مطابقة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صفحة %1</source>
+        <translation type="unfinished">Page %1</translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ابحث في الملاحظات...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملاحظات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ملاحظات بعد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط مطولاً على آية لإضافة ملاحظة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SayingsDownloadPanel</name>
+    <message>
+        <source>ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في تفسير الآية، مع تخريج كل رواية والحكم عليها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُنزَّل مرة ويُقرأ دون اتصال</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تنزيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حذف التفسير بالمأثور؟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُحذف من الجهاز، ويمكن تنزيله مرة أخرى من هذه البطاقة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>حذف</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6016,6 +9946,17 @@
     </message>
 </context>
 <context>
+    <name>StudyBrowseModule</name>
+    <message>
+        <source>تصفح الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد ميزة دراسة بهذا الاسم.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StudyBrowseWidgets</name>
     <message>
         <source>مسح البحث</source>
@@ -6027,6 +9968,49 @@
     </message>
     <message>
         <source>قراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyCardText</name>
+    <message>
+        <source>تعليق: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 م.ب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُجهَّز…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضع واحد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضعين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 موضعًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 مواضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا تأتي إلا في هذا الموضع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأتي في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يعدّها المشايخ %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6070,6 +10054,25 @@
     </message>
     <message>
         <source>تابع من حيث توقفت: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyNoteCard</name>
+    <message>
+        <source>المصدر: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشاهدة المقطع على يوتيوب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر على الشبكة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تظهر الصورة عند الاتصال بالإنترنت</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6141,6 +10144,41 @@
     </message>
     <message>
         <source>مسح القائمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StudyTextSizeScreen</name>
+    <message>
+        <source>هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حجم نص الدراسة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحجم الأصلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يُكتب بهذا الحجم التفسير والإعراب ومعاني الكلمات وسائر أدوات الدراسة، في درج الآية وفي صفحات أدوات الدراسة وفي قارئ التفسير. أزرار التكبير والتصغير هناك تغيّر هذا الحجم نفسه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1٪</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6326,6 +10364,181 @@
     </message>
     <message>
         <source>تعذّر تشغيل الفيديو</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SuraNameFont</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الجزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الحزب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoScreen</name>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصغير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تكبير الخط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نسخ</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <source>مشاركة</source>
+        <translation type="unfinished">Share</translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoText</name>
+    <message>
+        <source>المصدر: الموسوعة القرآنية %1، معلومات السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نبذة عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نبذة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماؤها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاصدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوعاتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من هدي النبي ﷺ فيها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هدي النبي ﷺ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات %1-%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahInfoView</name>
+    <message>
+        <source>نزولها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آياتها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahListScreen</name>
+    <message>
+        <source>سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نقزة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>حزب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ثمن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فهرس القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصحف</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مسح البحث</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تحميل الأجزاء.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>النقزة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ربع %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 · الجزء %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من سورة %1 · الآية %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>يبدأ من %1 %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6950,6 +11163,582 @@
     </message>
     <message>
         <source>بدون إقامة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TodaySheet</name>
+    <message>
+        <source>لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>بعد %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>، الصلاة التالية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التالية %1 غداً · بعد %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayCardTexts</name>
+    <message>
+        <source>إعراب القرآن الكريم، لأحمد عبيد الدعاس وأحمد محمد حميدان وإسماعيل محمود القاسم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات من %1 إلى %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مصدر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مع ما بعدها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(قراءة قالون)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قال %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(ت %1 هـ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ج %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ص %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مقاطع مرئية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المصدر: الإيضاح لناسخ القرآن ومنسوخه، مكي بن أبي طالب (ت ٤٣٧ هـ)، تحقيق أحمد حسن فرحات، عن الموسوعة القرآنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayRecitation</name>
+    <message>
+        <source>جارٍ التحميل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إيقاف مؤقت</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متابعة التلاوة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تشغيل من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قيد التشغيل</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تُتلى الآن الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>متوقف مؤقتاً</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اضغط للبدء من هذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayRows</name>
+    <message>
+        <source>خلاف في كلمة واحدة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلاف في كلمتين</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>خلاف في %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يوجد لهذه الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تفسير الآية الكريمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع بصوت القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة إلى الإنجليزية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>صحيح أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قيل في نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قول %1 في «الإيضاح»</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>آيات متشابهة قد تُشكِل على الحافظ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في الضبط</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماؤها ومقاصدها وفضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء سورة %1 ومقاصدها وفضلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>شرح كلمات الآية كلمةً كلمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في كتب الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وجوه الإعراب من المجتبى ل%1 والتبيان ل%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأساليب البلاغية في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المواضيع والأبواب التي تتناولها الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُستنبط من الآية من أحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتاوى أهل العلم المتصلة بالآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر كل كلمة وصرفها وإعرابها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: الجذر والصرف والإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة على الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية · يُنزَّل مرة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 من غريب القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الغريب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 في مصحف حفص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جزء من الآية %1 في مصحف حفص</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآية %1 · %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayTafsir</name>
+    <message>
+        <source>تفسير الآيات %1–%2 معًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في عدّ حفص: الآيات %1–%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>في عدّ حفص: الآية %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolChooser</name>
+    <message>
+        <source>أدوات الدرج</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترتيب الأصلي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختر ما يظهر في درج الآية من أدوات الدراسة، واسحب المقبض لترتيبها.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب لترتيب %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayTools</name>
+    <message>
+        <source>تفسير الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>من كتب التفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الاستماع بصوت القارئ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الترجمة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ترجمة معاني الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسباب النزول</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سياق نزول الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعراب كلمات الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المتشابهات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الآيات المتشابهة لفظًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معاني الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب الكلمات ومعانيها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مشكل الإعراب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما أشكل من إعراب الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البلاغة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأساليب البلاغية في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوع الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوعات التي تتناولها الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير الموضوعي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>موضوعات الموسوعة التي تذكر الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>وقفات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأملات وتدبّرات من أهل العلم</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>القراءات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختلافات القراءات العشر</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>عن السورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>معلومات السورة وفضائلها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الناسخ والمنسوخ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما قيل في نسخ الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أحكام القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما يُستنبط من الآية من أحكام</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفتاوى</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>فتاوى أهل العلم المتصلة بالآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تحليل الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>جذر كل كلمة وصرفها وإعرابها</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>سؤال وجواب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسئلة وأجوبة على الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التفسير بالمأثور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما رُوي عن السلف في الآية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>نزهة الغلمان</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المعنى والتفسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الكلمات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الأحكام والفوائد</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الموضوع والسورة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayWidgets</name>
+    <message>
+        <source>المزيد</source>
+        <translation type="unfinished">More</translation>
+    </message>
+    <message>
+        <source>المزيد من الأدوات</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

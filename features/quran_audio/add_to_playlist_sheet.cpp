@@ -13,6 +13,7 @@
 #include "features/quran_audio/queue_item_labels.h"
 #include "features/quran_audio/recitation_views.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,8 @@ AddToPlaylistBody::AddToPlaylistBody(QuranQueueItem item, QuranPlaylistStore& st
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new AppSheetHeader(QStringLiteral("أضف إلى قائمة"), [this] { SmoothDraggableSheet::close(this); });
+    auto* header = new AppSheetHeader(QCoreApplication::translate("AddToPlaylistSheet", "أضف إلى قائمة"),
+                                      [this] { SmoothDraggableSheet::close(this); });
     column->addWidget(header);
     auto* list = new QWidget;
     m_rows = new QVBoxLayout(list);
@@ -75,18 +77,21 @@ void AddToPlaylistBody::rebuild() {
     auto* create = new RecitationTile([this] { startDetached(createWith()); }, recitationGold(0.12), {}, 12);
     create->setObjectName(QStringLiteral("newPlaylistRow"));
     create->setFocusPolicy(Qt::StrongFocus);
-    create->setAccessibleName(QStringLiteral("قائمة جديدة"));
+    create->setAccessibleName(QCoreApplication::translate("AddToPlaylistSheet", "قائمة جديدة"));
     auto* createRow = new QHBoxLayout(create);
     createRow->setContentsMargins(14, 13, 14, 13);
     createRow->setSpacing(11);
     createRow->addWidget(new FaIcon(faSolid(0x2B), 14, recitationGold()));
-    createRow->addWidget(recitationLabel(QStringLiteral("قائمة جديدة"), 14, 900, recitationGold()), 1);
+    createRow->addWidget(
+        recitationLabel(QCoreApplication::translate("AddToPlaylistSheet", "قائمة جديدة"), 14, 900, recitationGold()),
+        1);
     m_rows->addWidget(create);
 
     const QList<QuranPlaylist> list = m_store.playlists.value();
     if (list.isEmpty()) {
         m_rows->addSpacing(24);
-        QLabel* none = recitationLabel(QStringLiteral("لا قوائم بعد"), 14, 600, palette.muted, true);
+        QLabel* none = recitationLabel(QCoreApplication::translate("AddToPlaylistSheet", "لا قوائم بعد"), 14, 600,
+                                       palette.muted, true);
         none->setObjectName(QStringLiteral("addToPlaylistNone"));
         none->setAlignment(Qt::AlignHCenter);
         m_rows->addWidget(none);
@@ -124,23 +129,26 @@ void AddToPlaylistBody::toggle(const QString& playlistId) {
     if (playlist->contains(m_item)) {
         const QuranQueueItem item = m_item;
         if (saved([&] { m_store.removeItem(playlistId, item); }) && self)
-            AppToast::show(self, QStringLiteral("أُزيلت من ") + name, faSolid(0xF068));
+            AppToast::show(self, QCoreApplication::translate("AddToPlaylistSheet", "أُزيلت من %1").arg(name),
+                           faSolid(0xF068));
         return;
     }
     const QuranQueueItem item = m_item;
     if (saved([&] { m_store.addItem(playlistId, item); }) && self)
-        AppToast::show(self, QStringLiteral("أُضيفت إلى ") + name, faSolid(0xF00C));
+        AppToast::show(self, QCoreApplication::translate("AddToPlaylistSheet", "أُضيفت إلى %1").arg(name),
+                       faSolid(0xF00C));
 }
 
 QCoro::Task<void> AddToPlaylistBody::createWith() {
     QPointer<AddToPlaylistBody> self(this);
     QuranPlaylistStore& store = m_store;
     const QuranQueueItem item = m_item;
-    QCoro::Task<std::optional<QString>> ask = promptPlaylistName(this, QStringLiteral("قائمة جديدة"));
+    QCoro::Task<std::optional<QString>> ask =
+        promptPlaylistName(this, QCoreApplication::translate("AddToPlaylistSheet", "قائمة جديدة"));
     const std::optional<QString> name = co_await std::move(ask);
     if (!name || !self) co_return;
     if (saved([&] { store.create(*name, {item}); }) && self)
-        AppToast::show(self, QStringLiteral("أُضيفت إلى القائمة"), faSolid(0xF00C));
+        AppToast::show(self, QCoreApplication::translate("AddToPlaylistSheet", "أُضيفت إلى القائمة"), faSolid(0xF00C));
 }
 
 void AddToPlaylistBody::changeEvent(QEvent* e) {

@@ -5,20 +5,22 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 QString ayahRepeatLabel(int count) {
-    if (count == -1) return QStringLiteral("تكرار مستمر");
-    if (count <= 0) return QStringLiteral("تكرار الآية");
-    return QStringLiteral("تكرار ") + formatNumber(count) + QStringLiteral(" مرات");
+    if (count == -1) return QCoreApplication::translate("AyahRepeatLabels", "تكرار مستمر");
+    if (count <= 0) return QCoreApplication::translate("AyahRepeatLabels", "تكرار الآية");
+    return QCoreApplication::translate("AyahRepeatLabels", "تكرار %1 مرات").arg(formatNumber(count));
 }
 
 QString repeatTimesLabel(int count) {
-    if (count == 1) return QStringLiteral("مرة واحدة");
-    if (count == 2) return QStringLiteral("مرتان");
-    if (count == -1) return QStringLiteral("بلا توقف");
-    if (count >= 3 && count <= 10) return formatNumber(count) + QStringLiteral(" مرات");
-    return formatNumber(count) + QStringLiteral(" مرة");
+    if (count == 1) return QCoreApplication::translate("AyahRepeatLabels", "مرة واحدة");
+    if (count == 2) return QCoreApplication::translate("AyahRepeatLabels", "مرتان");
+    if (count == -1) return QCoreApplication::translate("AyahRepeatLabels", "بلا توقف");
+    if (count >= 3 && count <= 10)
+        return QCoreApplication::translate("AyahRepeatLabels", "%1 مرات").arg(formatNumber(count));
+    return QCoreApplication::translate("AyahRepeatLabels", "%1 مرة").arg(formatNumber(count));
 }
 
 int nextAyahRepeatCount(int count) {
@@ -37,16 +39,19 @@ int nextAyahRepeatCount(int count) {
 }
 
 QString ayahRepeatToast(int ayah, int count) {
-    if (count == 0) return QStringLiteral("بلا تكرار: تكمل التلاوة بعد الآية ") + formatNumber(ayah);
-    if (count == -1) return QStringLiteral("تكرار الآية ") + formatNumber(ayah) + QStringLiteral(" بلا توقف");
-    return QStringLiteral("تكرار الآية ") + formatNumber(ayah) + QLatin1Char(' ') + formatNumber(count) +
-           QStringLiteral(" مرات");
+    if (count == 0)
+        return QCoreApplication::translate("AyahRepeatLabels", "بلا تكرار: تكمل التلاوة بعد الآية %1")
+            .arg(formatNumber(ayah));
+    if (count == -1)
+        return QCoreApplication::translate("AyahRepeatLabels", "تكرار الآية %1 بلا توقف").arg(formatNumber(ayah));
+    return QCoreApplication::translate("AyahRepeatLabels", "تكرار الآية %1 %2 مرات")
+        .arg(formatNumber(ayah), formatNumber(count));
 }
 
 QString talqeenTurnCaption(std::optional<int> secondsLeft, std::optional<QString> ayahPart) {
-    QStringList parts{QStringLiteral("دورك")};
+    QStringList parts{QCoreApplication::translate("AyahRepeatLabels", "دورك")};
     if (ayahPart) parts << *ayahPart;
-    if (secondsLeft) parts << formatNumber(*secondsLeft) + QStringLiteral(" ث");
+    if (secondsLeft) parts << QCoreApplication::translate("AyahRepeatLabels", "%1 ث").arg(formatNumber(*secondsLeft));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -66,7 +71,7 @@ QCoro::Task<void> repeatAyahFromButton(QPointer<QWidget> context, QuranAudioServ
     }
     if (!context) co_return;
     if (failed)
-        AppToast::show(context, QStringLiteral("تعذر تكرار الآية"), faSolid(0xF05A));
+        AppToast::show(context, QCoreApplication::translate("AyahRepeatLabels", "تعذر تكرار الآية"), faSolid(0xF05A));
     else
         AppToast::show(context, ayahRepeatToast(ayah, count), faSolid(0xF363));
 }

@@ -11,6 +11,7 @@
 #include "features/quran_audio/quran_queue_sheet.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QResizeEvent>
 
@@ -54,41 +55,47 @@ BottomBarView bottomBarView(const BottomBarFacts& f) {
     v.thisSurah = s.surahNumber && *s.surahNumber == v.surah;
     v.downloading = f.download && (f.download->status == SurahDownloadStatus::downloading ||
                                    f.download->timingStatus == TimingDownloadStatus::downloading);
-    const QString reciter = f.reciterName.isEmpty() ? QStringLiteral("القارئ") : f.reciterName;
+    const QString reciter =
+        f.reciterName.isEmpty() ? QCoreApplication::translate("BottomBarQuranPlayer", "القارئ") : f.reciterName;
     std::optional<QString> ayahPart;
     if (v.thisSurah && s.ayahNumber)
-        ayahPart = QStringLiteral("الآية ") + formatNumerals(QString::number(*s.ayahNumber));
+        ayahPart = QCoreApplication::translate("BottomBarQuranPlayer", "الآية %1")
+                       .arg(formatNumerals(QString::number(*s.ayahNumber)));
     v.seekable = v.thisSurah && s.duration && s.status != Status::loading && s.status != Status::buffering &&
                  s.status != Status::error;
     v.present = !((s.status == Status::idle || !s.surahNumber) && !v.downloading && !f.listening);
 
     if (v.active)
-        v.title = QStringLiteral("سورة ") + f.engineSurahName;
+        v.title = QCoreApplication::translate("BottomBarQuranPlayer", "سورة %1").arg(f.engineSurahName);
     else
-        v.title =
-            f.viewSurahName.isEmpty() ? QStringLiteral("مشغل التلاوة") : QStringLiteral("سورة ") + f.viewSurahName;
+        v.title = f.viewSurahName.isEmpty()
+                      ? QCoreApplication::translate("BottomBarQuranPlayer", "مشغل التلاوة")
+                      : QCoreApplication::translate("BottomBarQuranPlayer", "سورة %1").arg(f.viewSurahName);
 
     const double fraction = f.download ? f.download->progress : 0.0;
     if (v.thisSurah && s.status == Status::loading)
-        v.status = QStringLiteral("جاري فتح التلاوة");
+        v.status = QCoreApplication::translate("BottomBarQuranPlayer", "جاري فتح التلاوة");
     else if (s.status == Status::buffering && s.reconnecting)
-        v.status = QStringLiteral("انقطع الاتصال · يعيد المحاولة");
+        v.status = QCoreApplication::translate("BottomBarQuranPlayer", "انقطع الاتصال · يعيد المحاولة");
     else if (v.thisSurah && s.status == Status::buffering)
-        v.status = QStringLiteral("جاري تجهيز الصوت");
+        v.status = QCoreApplication::translate("BottomBarQuranPlayer", "جاري تجهيز الصوت");
     else if (s.status == Status::error)
-        v.status = s.errorMessage && !s.errorMessage->isEmpty() ? *s.errorMessage : QStringLiteral("تعذر التشغيل");
+        v.status = s.errorMessage && !s.errorMessage->isEmpty()
+                       ? *s.errorMessage
+                       : QCoreApplication::translate("BottomBarQuranPlayer", "تعذر التشغيل");
     else if (v.thisSurah && s.status == Status::paused)
-        v.status = joined({QStringLiteral("متوقف مؤقتاً"), reciter});
+        v.status = joined({QCoreApplication::translate("BottomBarQuranPlayer", "متوقف مؤقتاً"), reciter});
     else if (v.thisSurah && s.status == Status::playing && s.repeatWaiting && s.talqeenActive)
         v.status = talqeenTurnCaption(f.talqeenSecondsLeft, ayahPart);
     else if (v.thisSurah && s.status == Status::playing && s.repeatWaiting)
-        v.status =
-            ayahPart ? joined({QStringLiteral("فاصل قبل التكرار"), *ayahPart}) : QStringLiteral("فاصل قبل التكرار");
+        v.status = ayahPart
+                       ? joined({QCoreApplication::translate("BottomBarQuranPlayer", "فاصل قبل التكرار"), *ayahPart})
+                       : QCoreApplication::translate("BottomBarQuranPlayer", "فاصل قبل التكرار");
     else if (v.downloading)
-        v.status = QStringLiteral("جاري التنزيل ") + formatNumerals(QString::number(qRound64(fraction * 100))) +
-                   QStringLiteral("%");
+        v.status = QCoreApplication::translate("BottomBarQuranPlayer", "جاري التنزيل %1%")
+                       .arg(formatNumerals(QString::number(qRound64(fraction * 100))));
     else if (v.thisSurah && s.status == Status::playing && s.withoutFollowing)
-        v.status = joined({reciter, QStringLiteral("دون متابعة الآيات")});
+        v.status = joined({reciter, QCoreApplication::translate("BottomBarQuranPlayer", "دون متابعة الآيات")});
     else
         v.status = ayahPart ? joined({reciter, *ayahPart}) : reciter;
 

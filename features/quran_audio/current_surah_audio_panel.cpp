@@ -15,6 +15,7 @@
 #include "features/quran_audio/recitation_views.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +31,8 @@ const QColor kErrorDark(0xFFFF8A8A);
 const QString kRecitationCardFailed = QStringLiteral("[QuranAudio] recitation card: ");
 
 QString percentText(double progress) {
-    return QStringLiteral("جاري التنزيل ") + formatNumerals(QString::number(qRound(progress * 100))) + QLatin1Char('%');
+    return QCoreApplication::translate("CurrentSurahAudioPanel", "جاري التنزيل %1%")
+        .arg(formatNumerals(QString::number(qRound(progress * 100))));
 }
 
 }  // namespace
@@ -143,27 +145,31 @@ CurrentSurahFacts CurrentSurahFacts::of(int surah, const SurahDownloadState& d, 
     f.paused = thisSurah && playback->status == QuranPlaybackStatus::paused;
     if (thisSurah) {
         if (playback->sourceKind == QuranAudioSourceKind::localFile)
-            f.sourceLine = playback->playingOutdatedCopy ? QStringLiteral("نسخة محفوظة أقدم · دون تتبع الآيات")
-                                                         : QStringLiteral("تشغيل من الجهاز");
+            f.sourceLine =
+                playback->playingOutdatedCopy
+                    ? QCoreApplication::translate("CurrentSurahAudioPanel", "نسخة محفوظة أقدم · دون تتبع الآيات")
+                    : QCoreApplication::translate("CurrentSurahAudioPanel", "تشغيل من الجهاز");
         else if (playback->sourceKind == QuranAudioSourceKind::streamUrl)
-            f.sourceLine = QStringLiteral("تشغيل بالبث المباشر");
+            f.sourceLine = QCoreApplication::translate("CurrentSurahAudioPanel", "تشغيل بالبث المباشر");
         else
-            f.sourceLine = f.saved ? QStringLiteral("محفوظة على الجهاز") : QStringLiteral("غير محفوظة");
+            f.sourceLine = f.saved ? QCoreApplication::translate("CurrentSurahAudioPanel", "محفوظة على الجهاز")
+                                   : QCoreApplication::translate("CurrentSurahAudioPanel", "غير محفوظة");
     } else {
-        f.sourceLine = f.saved ? QStringLiteral("محفوظة على الجهاز") : QStringLiteral("غير محفوظة · يمكن البث");
+        f.sourceLine = f.saved ? QCoreApplication::translate("CurrentSurahAudioPanel", "محفوظة على الجهاز")
+                               : QCoreApplication::translate("CurrentSurahAudioPanel", "غير محفوظة · يمكن البث");
     }
     if (f.broken)
-        f.statusText = QStringLiteral("التنزيل يحتاج إصلاحاً");
+        f.statusText = QCoreApplication::translate("CurrentSurahAudioPanel", "التنزيل يحتاج إصلاحاً");
     else if (d.outdatedCopy)
-        f.statusText = QStringLiteral("تحديث متاح · تسجيل أحدث لهذه السورة");
+        f.statusText = QCoreApplication::translate("CurrentSurahAudioPanel", "تحديث متاح · تسجيل أحدث لهذه السورة");
     else if (f.inProgress)
         f.statusText = percentText(d.progress);
     else if (d.canPlayAyah())
-        f.statusText = QStringLiteral("آية بآية جاهزة");
+        f.statusText = QCoreApplication::translate("CurrentSurahAudioPanel", "آية بآية جاهزة");
     else if (recitation.hasAyahTimings())
-        f.statusText = QStringLiteral("تحتاج توقيتات الآيات للتكرار");
+        f.statusText = QCoreApplication::translate("CurrentSurahAudioPanel", "تحتاج توقيتات الآيات للتكرار");
     else
-        f.statusText = QStringLiteral("تشغيل سورة فقط");
+        f.statusText = QCoreApplication::translate("CurrentSurahAudioPanel", "تشغيل سورة فقط");
     if (thisSurah && playback->duration)
         f.bar = playback->progress();
     else if (f.inProgress)
@@ -283,7 +289,8 @@ CurrentSurahAudioPanel::CurrentSurahAudioPanel(QuranController& quran, QuranAudi
     column->addSpacing(10);
     m_actionRow = new QWidget;
     column->addWidget(m_actionRow);
-    m_action = new DownloadSheetActionButton(faSolid(0xF019), QStringLiteral("تحميل"), {});
+    m_action = new DownloadSheetActionButton(faSolid(0xF019),
+                                             QCoreApplication::translate("CurrentSurahAudioPanel", "تحميل"), {});
     m_action->setObjectName(QStringLiteral("panelAction"));
     m_statusIcon = new FaIcon(faSolid(0xF519), 14, recitationGold());
     m_statusText = recitationLabel(QString(), 12, 700, palette.muted, true);
@@ -357,7 +364,8 @@ void CurrentSurahAudioPanel::refresh() {
         if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>())
             if (auto playing = provider->recitationOrNull(playback->reciterId)) header = *playing;
     const QString reciter =
-        header.arabicName.value_or(QStringLiteral("القارئ")) + QStringLiteral(" · ") + header.riwayah;
+        header.arabicName.value_or(QCoreApplication::translate("CurrentSurahAudioPanel", "القارئ")) +
+        QStringLiteral(" · ") + header.riwayah;
     setRecitationLabelText(m_reciterLine, reciter);
     m_bar->setValue(m_facts.bar);
     const QColor error = palette.dark ? kErrorDark : kErrorLight;
@@ -370,17 +378,17 @@ void CurrentSurahAudioPanel::refresh() {
     QuranAudioDownloadController& downloads = m_downloads;
     std::function<void()> action;
     if (m_facts.saved) {
-        m_action->setLook(faSolid(0xF1F8), QStringLiteral("حذف"), {});
+        m_action->setLook(faSolid(0xF1F8), QCoreApplication::translate("CurrentSurahAudioPanel", "حذف"), {});
         action = [this, &downloads, surah] {
             runRecitationCommand(this, downloads.deleteSurah(surah), kRecitationCardFailed);
         };
     } else if (m_facts.broken) {
-        m_action->setLook(faSolid(0xF2F9), QStringLiteral("إصلاح"), error);
+        m_action->setLook(faSolid(0xF2F9), QCoreApplication::translate("CurrentSurahAudioPanel", "إصلاح"), error);
         action = [this, &downloads, surah] {
             runRecitationCommand(this, downloads.repairSurah(surah), kRecitationCardFailed);
         };
     } else {
-        m_action->setLook(faSolid(0xF019), QStringLiteral("تحميل"), {});
+        m_action->setLook(faSolid(0xF019), QCoreApplication::translate("CurrentSurahAudioPanel", "تحميل"), {});
         action = [this, &downloads, surah] {
             runRecitationCommand(this, downloads.downloadSurah(surah), kRecitationCardFailed);
         };
@@ -396,7 +404,9 @@ void CurrentSurahAudioPanel::refresh() {
     else
         m_primary->setFace(faSolid(0xF04B));
     m_primary->setEnabled(!m_facts.inProgress && !m_facts.busy);
-    m_primary->setAccessibleName(m_facts.playing ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل السورة"));
+    m_primary->setAccessibleName(m_facts.playing
+                                     ? QCoreApplication::translate("CurrentSurahAudioPanel", "إيقاف مؤقت")
+                                     : QCoreApplication::translate("CurrentSurahAudioPanel", "تشغيل السورة"));
 }
 
 QCoro::Task<void> CurrentSurahAudioPanel::primaryAction() {

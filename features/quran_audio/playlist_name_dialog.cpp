@@ -4,6 +4,7 @@
 #include "ui/widgets/adaptive_button.h"
 #include "features/quran_audio/recitation_views.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -31,17 +32,21 @@ QDialog* buildNameDialog(QWidget* context, const QString& title, const QString& 
     column->addWidget(heading);
     auto* field = new QLineEdit(initial, dialog);
     field->setObjectName(QStringLiteral("playlistNameField"));
-    field->setPlaceholderText(QStringLiteral("اسم القائمة"));
+    field->setPlaceholderText(QCoreApplication::translate("PlaylistNameDialog", "اسم القائمة"));
     field->setFont(bodyFont(15));
     field->setMinimumHeight(38);
     column->addWidget(field);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* cancel = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("إلغاء"), .onPressed = [dialog] { dialog->reject(); }, .subtle = true});
+    auto* cancel =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QCoreApplication::translate("PlaylistNameDialog", "إلغاء"),
+                                                   .onPressed = [dialog] { dialog->reject(); },
+                                                   .subtle = true});
     cancel->setObjectName(QStringLiteral("playlistNameCancel"));
-    auto* save = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("حفظ"), .onPressed = [dialog] { dialog->accept(); }, .prominent = true});
+    auto* save =
+        new AdaptiveButton(AdaptiveButton::Options{.label = QCoreApplication::translate("PlaylistNameDialog", "حفظ"),
+                                                   .onPressed = [dialog] { dialog->accept(); },
+                                                   .prominent = true});
     save->setObjectName(QStringLiteral("playlistNameSave"));
     row->addWidget(cancel);
     row->addWidget(save);

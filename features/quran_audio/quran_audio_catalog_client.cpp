@@ -6,6 +6,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/secure_address.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrlQuery>
@@ -46,9 +47,13 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
         if (e.kind() == HttpError::Kind::insecure)
             throw QuranAudioException(isSecureAddress(uri) ? quranAudioInsecureRedirectMessage()
                                                            : quranAudioInsecureHostMessage(uri.host()));
-        throw QuranAudioException(QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ") + e.message());
+        throw QuranAudioException(
+            QCoreApplication::translate("QuranAudioCatalogClient", "تعذر الاتصال بواجهة MP3Quran: %1")
+                .arg(e.message()));
     } catch (const std::exception& e) {
-        throw QuranAudioException(QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ") + QString::fromUtf8(e.what()));
+        throw QuranAudioException(
+            QCoreApplication::translate("QuranAudioCatalogClient", "تعذر الاتصال بواجهة MP3Quran: %1")
+                .arg(QString::fromUtf8(e.what())));
     }
     // Named first: temporaries inside a co_await expression are destroyed
     // twice by this compiler.
@@ -60,21 +65,27 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
 }  // namespace
 
 QString quranAudioCatalogTooLargeMessage() {
-    return QStringLiteral("قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.")
+    return QCoreApplication::translate(
+               "QuranAudioCatalogClient",
+               "قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.")
         .arg(formatNumerals(QString::number(kQuranAudioCatalogMaxBytes / (1024 * 1024))));
 }
 
 QString quranAudioCatalogDamagedMessage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "QuranAudioCatalogClient",
         "تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
 }
 
 QString quranAudioInsecureRedirectMessage() {
-    return QStringLiteral("حوّل خادم التلاوات الطلب إلى عنوان غير آمن (http)، فلم يُتبع وبقيت القائمة السابقة.");
+    return QCoreApplication::translate(
+        "QuranAudioCatalogClient", "حوّل خادم التلاوات الطلب إلى عنوان غير آمن (http)، فلم يُتبع وبقيت القائمة السابقة.");
 }
 
 QString quranAudioInsecureHostMessage(const QString& host) {
-    return QStringLiteral("عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): ") + host;
+    return QCoreApplication::translate("QuranAudioCatalogClient",
+                                       "عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): %1")
+        .arg(host);
 }
 
 Mp3QuranCatalogClient::Mp3QuranCatalogClient(QUrl recitersUrl, std::optional<QUrl> readsUrl,

@@ -10,6 +10,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <exception>
@@ -29,7 +30,8 @@ QString recitationHostPreference(const char* key) {
 }
 
 QString quranAudioCatalogOffMessage() {
-    return QStringLiteral("قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.");
+    return QCoreApplication::translate("QuranAudioCatalogRefresh",
+                                       "قائمة القراء من الشبكة غير مفعّلة: لم يُحدَّد عنوان خادم التلاوات.");
 }
 
 std::optional<QUrl> recitationServerBase(const QString& host) {
@@ -71,7 +73,8 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
                 message.set(insecure);
                 throw QuranAudioException(insecure);
             }
-            const QString bad = QStringLiteral("عنوان خادم التلاوات غير صالح: ") + host;
+            const QString bad =
+                QCoreApplication::translate("QuranAudioCatalogRefresh", "عنوان خادم التلاوات غير صالح: %1").arg(host);
             message.set(bad);
             throw QuranAudioException(bad);
         }
@@ -136,9 +139,10 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
         } catch (const QuranAudioException& e) {
             this->publicFailure = e.message();
         } catch (const std::exception& e) {
-            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء: ") + recitationFailureText(e);
+            this->publicFailure = QCoreApplication::translate("QuranAudioCatalogRefresh", "تعذر تحديث فهرس القراء: %1")
+                                      .arg(recitationFailureText(e));
         } catch (...) {
-            this->publicFailure = QStringLiteral("تعذر تحديث فهرس القراء.");
+            this->publicFailure = QCoreApplication::translate("QuranAudioCatalogRefresh", "تعذر تحديث فهرس القراء.");
         }
     }
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);

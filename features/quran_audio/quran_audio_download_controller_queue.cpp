@@ -9,11 +9,22 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace {
 
-const QString kNetworkHold = QStringLiteral("انقطع الاتصال. يُستأنف التنزيل وحده حين يعود، أو اضغط «متابعة».");
-const QString kStorageHold = QStringLiteral("لا مساحة كافية على الجهاز. أفرغ مساحة ثم اضغط «متابعة».");
-const QString kRestoredHold = QStringLiteral("تنزيلات لم تكتمل حين أُغلق التطبيق.");
+// Read when the queue is held, so they follow the interface's language.
+QString networkHoldText() {
+    return QCoreApplication::translate("QuranAudioDownloads",
+                                       "انقطع الاتصال. يُستأنف التنزيل وحده حين يعود، أو اضغط «متابعة».");
+}
+QString storageHoldText() {
+    return QCoreApplication::translate("QuranAudioDownloads",
+                                       "لا مساحة كافية على الجهاز. أفرغ مساحة ثم اضغط «متابعة».");
+}
+QString restoredHoldText() {
+    return QCoreApplication::translate("QuranAudioDownloads", "تنزيلات لم تكتمل حين أُغلق التطبيق.");
+}
 
 }  // namespace
 
@@ -103,7 +114,7 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
             case Outcome::network:
                 if (!job->background) {
                     m_queue.prepend(job);
-                    hold(kNetworkHold, true);
+                    hold(networkHoldText(), true);
                 }
                 break;
             case Outcome::storage:
@@ -112,7 +123,7 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
                     if (!*alive) co_return;
                 } else {
                     m_queue.prepend(job);
-                    hold(kStorageHold, false);
+                    hold(storageHoldText(), false);
                 }
                 break;
             }
@@ -190,7 +201,7 @@ QCoro::Task<void> QuranAudioDownloadController::restoreQueue() {
     }
     if (!m_queue.isEmpty()) {
         isPaused.set(true);
-        pauseMessage.set(kRestoredHold);
+        pauseMessage.set(restoredHoldText());
     }
     queueChanged();
 }

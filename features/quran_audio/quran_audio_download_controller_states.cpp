@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QCoro::Task<void> QuranAudioDownloadController::refreshSurah(int surah) { co_await refreshOne(surah); }
 
 SurahDownloadState QuranAudioDownloadController::stateFor(int surah) const {
@@ -56,9 +58,9 @@ SurahDownloadState QuranAudioDownloadController::stateFromInspection(const Quran
     s.timingPath = timingPath;
     if (!inspection.resumable) {
         if (inspection.health == QuranAudioCacheHealth::partial)
-            s.message = QStringLiteral("تنزيل غير مكتمل");
+            s.message = QCoreApplication::translate("QuranAudioDownloads", "تنزيل غير مكتمل");
         else if (inspection.health == QuranAudioCacheHealth::corrupt)
-            s.message = QStringLiteral("ملف تالف يحتاج إصلاحاً");
+            s.message = QCoreApplication::translate("QuranAudioDownloads", "ملف تالف يحتاج إصلاحاً");
     }
     s.outdatedCopy = outdated && valid;
     return s;

@@ -11,6 +11,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -32,8 +33,8 @@ QCoro::Task<void> QuranAudioDownloadController::deleteSurah(int surah) {
         waited.start();
         while (m_current && m_current->key() == key) {
             if (waited.elapsed() >= m_options.cancelWaitLimit.count())
-                throw QuranAudioException(
-                    QStringLiteral("تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل."));
+                throw QuranAudioException(QCoreApplication::translate(
+                    "QuranAudioDownloads", "تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل."));
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
             if (!*alive) co_return;
         }

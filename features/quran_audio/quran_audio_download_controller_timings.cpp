@@ -11,6 +11,7 @@
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -128,7 +129,8 @@ QCoro::Task<void> QuranAudioDownloadController::downloadTiming(QString reciterId
     std::optional<SurahAyahTimings> timings = co_await loadBundledTiming(reciterId, surah);
     if (!timings)
         timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit);
-    if (!timings || timings->ayahs.isEmpty()) throw QuranAudioException(QStringLiteral("لا تتوفر توقيتات هذه السورة."));
+    if (!timings || timings->ayahs.isEmpty())
+        throw QuranAudioException(QCoreApplication::translate("QuranAudioDownloads", "لا تتوفر توقيتات هذه السورة."));
     writeTimingFile(m_store->timingFile(reciterId, surah), *timings);
 }
 

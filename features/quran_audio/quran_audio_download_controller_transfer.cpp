@@ -10,6 +10,7 @@
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/surah_audio_record.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,7 +57,9 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
             }
             if (timingError) {
                 const SurahDownloadState s = co_await failedState(
-                    id, surah, QStringLiteral("تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: ") + *timingError,
+                    id, surah,
+                    QCoreApplication::translate("QuranAudioDownloads", "تم تنزيل الصوت وتعذر تنزيل توقيتات الآيات: %1")
+                        .arg(*timingError),
                     TimingDownloadStatus::failed, true);
                 publish(id, s);
                 co_return Outcome::done;
@@ -67,8 +70,9 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
-    const SurahDownloadState s =
-        co_await failedState(id, surah, QStringLiteral("تعذر تنزيل السورة: ") + *failure, failedTiming, false);
+    const SurahDownloadState s = co_await failedState(
+        id, surah, QCoreApplication::translate("QuranAudioDownloads", "تعذر تنزيل السورة: %1").arg(*failure),
+        failedTiming, false);
     publish(id, s);
     co_return Outcome::failed;
 }
@@ -151,16 +155,19 @@ QCoro::Task<QuranAudioDownloadController::Outcome> QuranAudioDownloadController:
     QString message;
     switch (failure->kind()) {
     case DownloadFailureKind::server:
-        message = QStringLiteral("تعذر تنزيل السورة من الخادم (") + failure->message() + QStringLiteral(").");
+        message = QCoreApplication::translate("QuranAudioDownloads", "تعذر تنزيل السورة من الخادم (%1).")
+                      .arg(failure->message());
         break;
     case DownloadFailureKind::tooLarge:
-        message = QStringLiteral("أوقف التنزيل: الملف الذي يرسله الخادم أكبر من أي تسجيل لسورة، فلم يُحفظ.");
+        message = QCoreApplication::translate(
+            "QuranAudioDownloads", "أوقف التنزيل: الملف الذي يرسله الخادم أكبر من أي تسجيل لسورة، فلم يُحفظ.");
         break;
     case DownloadFailureKind::insecure:
-        message = QStringLiteral("لم يُنزَّل الملف: عنوانه غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https).");
+        message = QCoreApplication::translate(
+            "QuranAudioDownloads", "لم يُنزَّل الملف: عنوانه غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https).");
         break;
     default:
-        message = QStringLiteral("الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.");
+        message = QCoreApplication::translate("QuranAudioDownloads", "الملف المحمل ليس ملف MP3 صالحاً. أعد المحاولة.");
         break;
     }
     const TimingDownloadStatus failedTiming =

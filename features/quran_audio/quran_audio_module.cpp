@@ -20,17 +20,23 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "platform/base/errors.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Why the recitation pages cannot open: a start-up that did not build the
 // recitation stack.
-QString recitationNotStartedText() { return QStringLiteral("خدمة التلاوة لم تبدأ في هذا التشغيل."); }
+QString recitationNotStartedText() {
+    return QCoreApplication::translate("QuranAudioModule", "خدمة التلاوة لم تبدأ في هذا التشغيل.");
+}
 
 // One recitation's page: {"id"} names it.
 QWidget* buildReciterDetail(const QVariant& arguments) {
     Registry& registry = Registry::instance();
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new UnavailablePage(QStringLiteral("القارئ"), recitationNotStartedText());
+    if (!downloads)
+        return new UnavailablePage(QCoreApplication::translate("QuranAudioModule", "القارئ"),
+                                   recitationNotStartedText());
     auto* reading = registry.tryFind<QuranController>();
     ReciterDetailScreen::Hooks hooks;
     hooks.transportBar = [](QuranAudioService& service) -> QWidget* { return new ReciterTransportBar(service); };
@@ -44,7 +50,9 @@ QWidget* buildReciterDetail(const QVariant& arguments) {
 QWidget* buildReciters() {
     Registry& registry = Registry::instance();
     auto* downloads = registry.tryFind<QuranAudioDownloadController>();
-    if (!downloads) return new UnavailablePage(QStringLiteral("القراء"), recitationNotStartedText());
+    if (!downloads)
+        return new UnavailablePage(QCoreApplication::translate("QuranAudioModule", "القراء"),
+                                   recitationNotStartedText());
     auto* reading = registry.tryFind<QuranController>();
     QuranRecitersScreen::Hooks hooks;
     hooks.open = [](QWidget* from, const Recitation& recitation) {

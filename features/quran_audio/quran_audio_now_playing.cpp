@@ -6,6 +6,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/paths/app_paths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <exception>
@@ -19,16 +20,20 @@ constexpr qint64 kMinArtBytes = 1024;
 }  // namespace
 
 namespace now_playing_titles {
-QString wholeSurah(const QString& name) { return QStringLiteral("سورة ") + name; }
+QString wholeSurah(const QString& name) {
+    return QCoreApplication::translate("QuranAudioNowPlaying", "سورة %1").arg(name);
+}
 QString fromAyah(const QString& name, int ayah) {
-    return QStringLiteral("سورة ") + name + QStringLiteral(" - من الآية ") + QString::number(ayah);
+    return QCoreApplication::translate("QuranAudioNowPlaying", "سورة %1 - من الآية %2")
+        .arg(name, QString::number(ayah));
 }
 QString ayahRepeat(const QString& name, int ayah) {
-    return QStringLiteral("تكرار سورة ") + name + QStringLiteral(" - الآية ") + QString::number(ayah);
+    return QCoreApplication::translate("QuranAudioNowPlaying", "تكرار سورة %1 - الآية %2")
+        .arg(name, QString::number(ayah));
 }
 QString range(const QString& name, int first, int last) {
-    return QStringLiteral("سورة ") + name + QStringLiteral(" - الآيات ") + QString::number(first) + QLatin1Char('-') +
-           QString::number(last);
+    return QCoreApplication::translate("QuranAudioNowPlaying", "سورة %1 - الآيات %2-%3")
+        .arg(name, QString::number(first), QString::number(last));
 }
 }  // namespace now_playing_titles
 

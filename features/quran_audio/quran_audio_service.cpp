@@ -6,6 +6,7 @@
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "platform/base/error_text.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,9 +37,12 @@ using playback_start::StartOutcome;
 
 namespace {
 
-const QString kLoadInterrupted = QStringLiteral("انقطع تحميل ملف التلاوة.");
-const QString kPlayInterrupted = QStringLiteral("انقطع تشغيل ملف التلاوة.");
-const QString kReciterGone = QStringLiteral("هذا القارئ لم يعد في القائمة.");
+// Read when a failure is reported, so they follow the interface's language.
+QString loadInterruptedText() { return QCoreApplication::translate("QuranAudioService", "انقطع تحميل ملف التلاوة."); }
+QString playInterruptedText() { return QCoreApplication::translate("QuranAudioService", "انقطع تشغيل ملف التلاوة."); }
+QString reciterGoneText() { return QCoreApplication::translate("QuranAudioService", "هذا القارئ لم يعد في القائمة."); }
+// The recitation sheet reads these two to tell missing ayah timings from
+// another failure, so they stay as written.
 const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
 const QString kOutdatedCopyUntimed = QStringLiteral(
     "لا تتوفر توقيتات الآيات لنسختك المحفوظة من هذه السورة: للقارئ تسجيل أحدث يُنزَّل حين يعود الاتصال، وإلى ذلك "
@@ -433,6 +437,7 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
         throw QuranAudioException(message);
     }
     if (!timing || timing->isEmpty()) {
+        // Read by the recitation sheet as a missing timing, like the two above.
         const QString message = QStringLiteral("لا تتوفر توقيتات هذه الآية بعد: %1:%2").arg(surah).arg(ayah);
         fail(message);
         throw QuranAudioException(message);
@@ -505,11 +510,13 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
         } else {
             const QFileInfo file(location);
             if (location.isEmpty() || !file.exists())
-                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير موجود."));
+                throw QuranAudioException(
+                    QCoreApplication::translate("QuranAudioService", "ملف التلاوة المحلي غير موجود."));
             if (file.size() < kSmallestLocalFile)
-                throw QuranAudioException(QStringLiteral("ملف التلاوة المحلي غير مكتمل (") +
-                                          QString::number(file.size()) +
-                                          QStringLiteral(" بايت). احذف السورة وأعد تنزيلها."));
+                throw QuranAudioException(
+                    QCoreApplication::translate("QuranAudioService",
+                                                "ملف التلاوة المحلي غير مكتمل (%1 بايت). احذف السورة وأعد تنزيلها.")
+                        .arg(file.size()));
             co_await m_player->load(AudioSource::file(location), kFileLoadLimit);
         }
         if (alive.expired()) co_return false;
@@ -523,7 +530,7 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
         if (auto d = m_player->duration().value()) change.duration = *d;
         emitState(change);
     } catch (const AudioInterruptedException&) {
-        if (!alive.expired() && isCurrent(intent)) message = kLoadInterrupted;
+        if (!alive.expired() && isCurrent(intent)) message = loadInterruptedText();
     } catch (const QuranAudioException& e) {
         message = e.message();
         m_streamLoading = false;
@@ -572,7 +579,7 @@ QCoro::Task<std::optional<QString>> QuranAudioService::loadOutdatedCopy(int sura
         if (auto d = m_player->duration().value()) change.duration = *d;
         emitState(change);
     } catch (const AudioInterruptedException&) {
-        if (!alive.expired() && isCurrent(intent)) failure = kLoadInterrupted;
+        if (!alive.expired() && isCurrent(intent)) failure = loadInterruptedText();
     } catch (...) {
         failure = playerErrorMessage(std::current_exception());
     }
@@ -638,7 +645,7 @@ QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
             std::rethrow_exception(outcome->error);
         } catch (const AudioInterruptedException&) {
             if (!isCurrent(intent)) co_return;
-            fail(kPlayInterrupted);
+            fail(playInterruptedText());
         } catch (...) {
             fail(playerErrorMessage(outcome->error));
         }
@@ -786,7 +793,8 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
                           (status == QuranPlaybackStatus::playing || status == QuranPlaybackStatus::buffering ||
                            status == QuranPlaybackStatus::loading);
     if (mapped == QuranPlaybackStatus::completed && endedShort()) {
-        onPlaybackError(std::make_exception_ptr(QuranAudioException(QStringLiteral("انتهى بث السورة قبل آخرها."))));
+        onPlaybackError(std::make_exception_ptr(
+            QuranAudioException(QCoreApplication::translate("QuranAudioService", "انتهى بث السورة قبل آخرها."))));
         return;
     }
     emitState({.status = mapped});
@@ -807,8 +815,9 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
     } catch (const AudioPlayerException& e) {
         if (networkish(QString::number(e.code()), e.message())) return kConnectionText;
         const QString text = e.message().trimmed();
-        if (!text.isEmpty()) return QStringLiteral("تعذر فتح مصدر التلاوة: ") + text;
-        return QStringLiteral("تعذر فتح مصدر التلاوة (") + QString::number(e.code()) + QStringLiteral(").");
+        if (!text.isEmpty())
+            return QCoreApplication::translate("QuranAudioService", "تعذر فتح مصدر التلاوة: %1").arg(text);
+        return QCoreApplication::translate("QuranAudioService", "تعذر فتح مصدر التلاوة (%1).").arg(e.code());
     } catch (const AudioPlatformException& e) {
         if (networkish(e.code(), e.message())) return kConnectionText;
     } catch (const QuranAudioException& e) {
@@ -817,8 +826,9 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
     const QString text = errorText(error);
     if (text.contains(QLatin1String("SocketException")) || text.contains(QLatin1String("Failed host lookup")))
         return kConnectionText;
-    if (text.contains(QLatin1String("404"))) return QStringLiteral("ملف التلاوة غير موجود في مصدر الصوت الحالي.");
-    return QStringLiteral("تعذر تشغيل ملف التلاوة.");
+    if (text.contains(QLatin1String("404")))
+        return QCoreApplication::translate("QuranAudioService", "ملف التلاوة غير موجود في مصدر الصوت الحالي.");
+    return QCoreApplication::translate("QuranAudioService", "تعذر تشغيل ملف التلاوة.");
 }
 
 void QuranAudioService::fail(const QString& message) {
@@ -876,7 +886,7 @@ QCoro::Task<void> QuranAudioService::playCurrentBody() {
         try {
             m_provider->getRecitation(entry->reciterId);
         } catch (const QuranAudioException&) {
-            fail(kReciterGone);
+            fail(reciterGoneText());
             throw;
         }
         m_reciterId = entry->reciterId;

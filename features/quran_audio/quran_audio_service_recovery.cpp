@@ -7,6 +7,8 @@
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
 
+#include <QCoreApplication>
+
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
@@ -203,15 +205,19 @@ void QuranAudioService::giveUpRecovery() {
     m_sourceBroken = true;
     if (!m_loadedSurah) m_loadedSurah = snapshot->surah;
     const QString name = surahNameOf(snapshot->surah);
-    const QString place = snapshot->ayah ? QStringLiteral("عند الآية ") + QString::number(*snapshot->ayah) +
-                                               QStringLiteral(" من سورة ") + name
-                                         : QStringLiteral("في سورة ") + name;
+    const QString place = snapshot->ayah ? QCoreApplication::translate("QuranAudioService", "عند الآية %1 من سورة %2")
+                                               .arg(QString::number(*snapshot->ayah), name)
+                                         : QCoreApplication::translate("QuranAudioService", "في سورة %1").arg(name);
     const QString message =
         m_recoveryReason.contains(QStringLiteral("اتصال"))
-            ? QStringLiteral("انقطع الاتصال بمصدر التلاوة، فتوقفت ") + place +
-                  QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع دون اتصال.")
-            : QStringLiteral("تعذر متابعة التلاوة، فتوقفت ") + place +
-                  QStringLiteral(". اضغط ▶ للمتابعة من حيث توقفت.");
+            ? QCoreApplication::translate(
+                  "QuranAudioService",
+                  "انقطع الاتصال بمصدر التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع "
+                  "دون اتصال.")
+                  .arg(place)
+            : QCoreApplication::translate("QuranAudioService",
+                                          "تعذر متابعة التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت.")
+                  .arg(place);
     fail(message);
     emitState({.reconnecting = false});
     if (m_player->isPlaying()) startDetachedLogging(m_player->pause(), QStringLiteral("[QuranAudio] give up: "));
@@ -345,11 +351,12 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
     for (const QuranAudioRange& r : m_rangeQueue) inPlay.append(r.surah);
     for (int s : inPlay) {
         if (next.hasSurah(s)) continue;
-        const QString name = next.arabicName && !next.arabicName->isEmpty()     ? *next.arabicName
-                             : next.englishName && !next.englishName->isEmpty() ? *next.englishName
-                                                                                : QStringLiteral("هذا القارئ");
-        co_return QuranReciterSwitch{O::kept,
-                                     name + QStringLiteral(" لم يسجّل سورة ") + surahNameOf(s) + QStringLiteral(".")};
+        const QString name = next.arabicName && !next.arabicName->isEmpty() ? *next.arabicName
+                             : next.englishName && !next.englishName->isEmpty()
+                                 ? *next.englishName
+                                 : QCoreApplication::translate("QuranAudioService", "هذا القارئ");
+        co_return QuranReciterSwitch{
+            O::kept, QCoreApplication::translate("QuranAudioService", "%1 لم يسجّل سورة %2.").arg(name, surahNameOf(s))};
     }
     const bool unitInPlay = m_activeTiming || m_passageStart;
     const bool newTimed = next.hasAyahTimings();

@@ -7,6 +7,8 @@
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
+
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
@@ -373,9 +375,7 @@ QCoro::Task<void> QuranAudioService::repeatAyahBody(int surah, int ayah, int rep
     co_await loadSurah(surah, intent, false);
     if (!isCurrent(intent)) co_return;
     co_await loadSurahTimingsIfAvailable(surah);
-    co_await publishMedia(
-        surah, QStringLiteral("تكرار سورة ") + surahNameOf(surah) + QStringLiteral(" - الآية ") + QString::number(ayah),
-        ayah);
+    co_await publishMedia(surah, now_playing_titles::ayahRepeat(surahNameOf(surah), ayah), ayah);
     if (!isCurrent(intent)) co_return;
     m_activeTiming = timing;
     co_await seekToEntry(timing);
@@ -406,7 +406,9 @@ QCoro::Task<void> QuranAudioService::playAyahRangeBody(int surah, int fromAyah, 
                                                        QuranRepeatGap ayahGap, QuranRepeatGap passageGap,
                                                        int repeatCount, QuranTalqeen talqeen) {
     if (eachAyah == 1 || eachAyah < -1) throw QuranAudioException(kEachAyahTooSmall);
-    if (toAyah < fromAyah) throw QuranAudioException(QStringLiteral("نهاية المقطع يجب أن تكون بعد بدايته."));
+    if (toAyah < fromAyah)
+        throw QuranAudioException(
+            QCoreApplication::translate("QuranAudioService", "نهاية المقطع يجب أن تكون بعد بدايته."));
     if (repeatCount < -1) throw QuranAudioException(kRepeatCountTooSmall);
     ensureTimedRecitation();
     emitState({.status = QuranPlaybackStatus::loading, .surahNumber = surah, .clearError = true});
@@ -438,10 +440,7 @@ QCoro::Task<void> QuranAudioService::playAyahRangeBody(int surah, int fromAyah, 
     co_await loadSurah(surah, intent, false);
     if (isCurrent(intent)) {
         co_await loadSurahTimingsIfAvailable(surah);
-        co_await publishMedia(surah,
-                              QStringLiteral("سورة ") + surahNameOf(surah) + QStringLiteral(" - الآيات ") +
-                                  QString::number(fromAyah) + QLatin1Char('-') + QString::number(toAyah),
-                              fromAyah);
+        co_await publishMedia(surah, now_playing_titles::range(surahNameOf(surah), fromAyah, toAyah), fromAyah);
     }
     if (isCurrent(intent)) co_await seekToEntry(first);
     if (!isCurrent(intent)) {
@@ -459,7 +458,8 @@ QCoro::Task<void> QuranAudioService::playAyahRangeBody(int surah, int fromAyah, 
 
 QCoro::Task<void> QuranAudioService::playAyahRanges(QList<QuranAudioRange> ranges, int eachAyah, QuranRepeatGap ayahGap,
                                                     QuranRepeatGap passageGap, int repeatCount, QuranTalqeen talqeen) {
-    if (ranges.isEmpty()) throw QuranAudioException(QStringLiteral("لا يوجد مقطع للتشغيل."));
+    if (ranges.isEmpty())
+        throw QuranAudioException(QCoreApplication::translate("QuranAudioService", "لا يوجد مقطع للتشغيل."));
     if (eachAyah == 1 || eachAyah < -1) throw QuranAudioException(kEachAyahTooSmall);
     if (ranges.size() == 1) {
         const QuranAudioRange& r = ranges.first();
@@ -520,10 +520,8 @@ QCoro::Task<void> QuranAudioService::playQueuedRange(int index) {
     }
     if (alive.expired() || !isCurrent(intent)) co_return;
     co_await loadSurahTimingsIfAvailable(range.surah);
-    co_await publishMedia(range.surah,
-                          QStringLiteral("سورة ") + surahNameOf(range.surah) + QStringLiteral(" - الآيات ") +
-                              QString::number(range.fromAyah) + QLatin1Char('-') + QString::number(range.toAyah),
-                          range.fromAyah);
+    co_await publishMedia(
+        range.surah, now_playing_titles::range(surahNameOf(range.surah), range.fromAyah, range.toAyah), range.fromAyah);
     if (!isCurrent(intent)) co_return;
     co_await seekToEntry(first);
     if (!isCurrent(intent)) co_return;

@@ -22,6 +22,7 @@
 #include "features/quran_audio/recitation_views.h"
 #include "ui/widgets/kit_divider.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,11 +61,11 @@ void guarded(const std::function<void()>& change) {
 }
 
 QString playlistSummary(const QuranPlaylist& playlist) {
-    if (playlist.isEmpty()) return QStringLiteral("فارغة");
+    if (playlist.isEmpty()) return QCoreApplication::translate("QuranPlaylistsScreen", "فارغة");
     const QString count = playlistCountLabel(playlist.length());
     if (playlist.reciterCount() > 1)
-        return count + QStringLiteral(" · ") + formatNumerals(QString::number(playlist.reciterCount())) +
-               QStringLiteral(" قراء");
+        return QCoreApplication::translate("QuranPlaylistsScreen", "%1 · %2 قراء")
+            .arg(count, formatNumerals(QString::number(playlist.reciterCount())));
     return count + QStringLiteral(" · ") + queueItemLabels(playlist.items.front()).reciter;
 }
 
@@ -78,12 +79,15 @@ QWidget* emptyShelf(const ReciterPalette& palette) {
     auto* icon = new FaIcon(faSolid(0xF0CA), 32, palette.muted);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    QLabel* title = recitationLabel(QStringLiteral("لا قوائم بعد"), 17, 700, palette.ink, true);
+    QLabel* title = recitationLabel(QCoreApplication::translate("QuranPlaylistsScreen", "لا قوائم بعد"), 17, 700,
+                                    palette.ink, true);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(6);
-    QLabel* body = recitationLabel(QStringLiteral("شغّل ما تحب، ثم احفظ قائمة التشغيل من زر القائمة في المشغّل."), 14,
-                                   400, palette.muted, true);
+    QLabel* body =
+        recitationLabel(QCoreApplication::translate("QuranPlaylistsScreen",
+                                                    "شغّل ما تحب، ثم احفظ قائمة التشغيل من زر القائمة في المشغّل."),
+                        14, 400, palette.muted, true);
     body->setAlignment(Qt::AlignHCenter);
     column->addWidget(body);
     column->addStretch(2);
@@ -108,11 +112,12 @@ QCoro::Task<void> playQueueReporting(QPointer<QWidget> screen, QList<QuranQueueI
 }  // namespace
 
 QString playlistCountLabel(int count) {
-    if (count <= 0) return QStringLiteral("فارغة");
-    if (count == 1) return QStringLiteral("سورة واحدة");
-    if (count == 2) return QStringLiteral("سورتان");
+    if (count <= 0) return QCoreApplication::translate("QuranPlaylistsScreen", "فارغة");
+    if (count == 1) return QCoreApplication::translate("QuranPlaylistsScreen", "سورة واحدة");
+    if (count == 2) return QCoreApplication::translate("QuranPlaylistsScreen", "سورتان");
     const QString n = formatNumerals(QString::number(count));
-    return count <= 10 ? n + QStringLiteral(" سور") : n + QStringLiteral(" سورة");
+    return count <= 10 ? QCoreApplication::translate("QuranPlaylistsScreen", "%1 سور").arg(n)
+                       : QCoreApplication::translate("QuranPlaylistsScreen", "%1 سورة").arg(n);
 }
 
 // ---- The playlists screen -------------------------------------------------
@@ -139,14 +144,16 @@ QuranPlaylistsScreen::~QuranPlaylistsScreen() = default;
 // The bar takes the theme's inks when it is made: a new one for each theme.
 void QuranPlaylistsScreen::installHeader() {
     auto* add = new AdaptiveIconButton(
-        faSolid(0x2B), [this] { startDetached(create()); }, QStringLiteral("قائمة جديدة"), 16);
+        faSolid(0x2B), [this] { startDetached(create()); },
+        QCoreApplication::translate("QuranPlaylistsScreen", "قائمة جديدة"), 16);
     add->setObjectName(QStringLiteral("playlistsNew"));
     // The old bar goes at once, not when its deletion comes round.
     if (m_scroll->header()) m_scroll->header()->hide();
     m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("قوائم التلاوة"), this),
-                                      .leading = new GlassBackButton({}, 42),
-                                      .actions = {add}},
+        GradientSliverAppBar::Options{
+            .titleView = recitationBarTitle(QCoreApplication::translate("QuranPlaylistsScreen", "قوائم التلاوة"), this),
+            .leading = new GlassBackButton({}, 42),
+            .actions = {add}},
         this));
 }
 
@@ -183,8 +190,9 @@ void QuranPlaylistsScreen::rebuild() {
         row->addLayout(text, 1);
         std::function<void()> playAction;
         if (!playlist.isEmpty()) playAction = [this, playlist] { startDetached(play(playlist)); };
-        auto* playButton = new AdaptiveIconButton(faSolid(0xF04B), playAction, QStringLiteral("تشغيل القائمة"), 14, 36,
-                                                  playlist.isEmpty() ? palette.muted : recitationGold());
+        auto* playButton = new AdaptiveIconButton(faSolid(0xF04B), playAction,
+                                                  QCoreApplication::translate("QuranPlaylistsScreen", "تشغيل القائمة"),
+                                                  14, 36, playlist.isEmpty() ? palette.muted : recitationGold());
         playButton->setObjectName(QStringLiteral("playlistPlay"));
         row->addWidget(playButton);
         row->addWidget(new FaIcon(faSolid(0xF053), 11, palette.muted));
@@ -196,7 +204,8 @@ void QuranPlaylistsScreen::rebuild() {
 QCoro::Task<void> QuranPlaylistsScreen::create() {
     QPointer<QuranPlaylistsScreen> self(this);
     QuranPlaylistStore& store = m_store;
-    QCoro::Task<std::optional<QString>> ask = promptPlaylistName(this, QStringLiteral("قائمة جديدة"));
+    QCoro::Task<std::optional<QString>> ask =
+        promptPlaylistName(this, QCoreApplication::translate("QuranPlaylistsScreen", "قائمة جديدة"));
     const std::optional<QString> name = co_await std::move(ask);
     if (!name) co_return;
     guarded([&] { store.create(*name); });
@@ -255,7 +264,8 @@ void QuranPlaylistScreen::rebuild() {
     }
     const std::optional<QuranPlaylist> found = m_store.byId(m_id);
     if (!found) {
-        auto* gone = recitationLabel(QStringLiteral("حُذفت هذه القائمة"), 16, 600, palette.muted, true);
+        auto* gone = recitationLabel(QCoreApplication::translate("QuranPlaylistsScreen", "حُذفت هذه القائمة"), 16, 600,
+                                     palette.muted, true);
         gone->setObjectName(QStringLiteral("playlistGone"));
         gone->setAlignment(Qt::AlignCenter);
         m_body = gone;
@@ -267,7 +277,8 @@ void QuranPlaylistScreen::rebuild() {
     m_body = scroll;
     m_outer->addWidget(scroll);
     auto* renameButton = new AdaptiveIconButton(
-        faSolid(0xF304), [this] { startDetached(rename()); }, QStringLiteral("إعادة تسمية"), 15);
+        faSolid(0xF304), [this] { startDetached(rename()); },
+        QCoreApplication::translate("QuranPlaylistsScreen", "إعادة تسمية"), 15);
     renameButton->setObjectName(QStringLiteral("playlistRename"));
     scroll->setHeader(
         new GradientSliverAppBar(GradientSliverAppBar::Options{.titleView = recitationBarTitle(playlist.name, this),
@@ -284,13 +295,16 @@ void QuranPlaylistScreen::rebuild() {
     buttons->setSpacing(10);
     std::function<void()> playAll;
     if (!playlist.isEmpty()) playAll = [this] { startDetached(playFrom(0)); };
-    auto* playButton = new AdaptiveButton(AdaptiveButton::Options{
-        .label = QStringLiteral("تشغيل القائمة"), .glyph = faSolid(0xF04B), .onPressed = playAll, .prominent = true});
+    auto* playButton = new AdaptiveButton(
+        AdaptiveButton::Options{.label = QCoreApplication::translate("QuranPlaylistsScreen", "تشغيل القائمة"),
+                                .glyph = faSolid(0xF04B),
+                                .onPressed = playAll,
+                                .prominent = true});
     playButton->setObjectName(QStringLiteral("playlistPlayAll"));
-    auto* deleteButton =
-        new AdaptiveButton(AdaptiveButton::Options{.label = QStringLiteral("حذف القائمة"),
-                                                   .onPressed = [this] { startDetached(confirmDelete()); },
-                                                   .subtle = true});
+    auto* deleteButton = new AdaptiveButton(
+        AdaptiveButton::Options{.label = QCoreApplication::translate("QuranPlaylistsScreen", "حذف القائمة"),
+                                .onPressed = [this] { startDetached(confirmDelete()); },
+                                .subtle = true});
     deleteButton->setObjectName(QStringLiteral("playlistDelete"));
     playButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     deleteButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -300,8 +314,9 @@ void QuranPlaylistScreen::rebuild() {
 
     if (playlist.isEmpty()) {
         column->addSpacing(32);
-        QLabel* none = recitationLabel(QStringLiteral("لا سور في هذه القائمة بعد.\nأضِف سورة من صفحة القارئ."), 14.5,
-                                       500, palette.muted, true);
+        QLabel* none = recitationLabel(
+            QCoreApplication::translate("QuranPlaylistsScreen", "لا سور في هذه القائمة بعد.\nأضِف سورة من صفحة القارئ."),
+            14.5, 500, palette.muted, true);
         none->setObjectName(QStringLiteral("playlistEmpty"));
         none->setAlignment(Qt::AlignHCenter);
         column->addWidget(none);
@@ -340,7 +355,7 @@ void QuranPlaylistScreen::rebuild() {
         line->addLayout(names, 1);
         auto* remove = new AdaptiveIconButton(
             faSolid(0xF00D), [this, item] { guarded([this, item] { m_store.removeItem(m_id, item); }); },
-            QStringLiteral("إزالة من القائمة"), 13, 32);
+            QCoreApplication::translate("QuranPlaylistsScreen", "إزالة من القائمة"), 13, 32);
         remove->setObjectName(QStringLiteral("playlistItemRemove"));
         line->addWidget(remove);
         rows->addWidget(row);
@@ -363,7 +378,8 @@ QCoro::Task<void> QuranPlaylistScreen::rename() {
     if (!playlist) co_return;
     QuranPlaylistStore& store = m_store;
     const QString id = m_id;
-    QCoro::Task<std::optional<QString>> ask = promptPlaylistName(this, QStringLiteral("إعادة تسمية"), playlist->name);
+    QCoro::Task<std::optional<QString>> ask =
+        promptPlaylistName(this, QCoreApplication::translate("QuranPlaylistsScreen", "إعادة تسمية"), playlist->name);
     const std::optional<QString> name = co_await std::move(ask);
     if (name) guarded([&] { store.rename(id, *name); });
 }
@@ -374,9 +390,11 @@ QCoro::Task<void> QuranPlaylistScreen::confirmDelete() {
     QPointer<QuranPlaylistScreen> self(this);
     QuranPlaylistStore& store = m_store;
     const QString id = m_id;
-    const QString title = QStringLiteral("حذف «") + playlist->name + QStringLiteral("»؟");
-    const QString message = QStringLiteral("لا يمكن التراجع. لن تُحذف أي تلاوة محمّلة.");
-    QList<AdaptiveAlertAction> actions{{QStringLiteral("إلغاء"), false}, {QStringLiteral("حذف"), true}};
+    const QString title = QCoreApplication::translate("QuranPlaylistsScreen", "حذف «%1»؟").arg(playlist->name);
+    const QString message =
+        QCoreApplication::translate("QuranPlaylistsScreen", "لا يمكن التراجع. لن تُحذف أي تلاوة محمّلة.");
+    QList<AdaptiveAlertAction> actions{{QCoreApplication::translate("QuranPlaylistsScreen", "إلغاء"), false},
+                                       {QCoreApplication::translate("QuranPlaylistsScreen", "حذف"), true}};
     QCoro::Task<std::optional<int>> ask = showAdaptiveAlert(this, title, message, std::move(actions));
     const std::optional<int> answer = co_await std::move(ask);
     if (answer != 1) co_return;

@@ -23,6 +23,7 @@
 #include "features/quran_audio/recitation_views.h"
 #include "ui/widgets/kit_divider.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,13 +117,13 @@ QuranRepeatMode nextRepeatMode(QuranRepeatMode mode) {
 QString repeatLabel(QuranRepeatMode mode) {
     switch (mode) {
     case QuranRepeatMode::all:
-        return QStringLiteral("تكرار القائمة");
+        return QCoreApplication::translate("QuranQueueSheet", "تكرار القائمة");
     case QuranRepeatMode::one:
-        return QStringLiteral("تكرار السورة");
+        return QCoreApplication::translate("QuranQueueSheet", "تكرار السورة");
     case QuranRepeatMode::off:
         break;
     }
-    return QStringLiteral("بلا تكرار");
+    return QCoreApplication::translate("QuranQueueSheet", "بلا تكرار");
 }
 
 RecitationTile* modeButton(FaGlyph glyph, const QString& label, bool active, const ReciterPalette& palette,
@@ -161,13 +162,14 @@ QuranQueueBody::QuranQueueBody(QPointer<QWidget> origin, SheetScrollController* 
     m_list->setContentsMargins(16, 4, 16, 28);
     m_list->setSpacing(0);
     if (!m_service) {
-        m_list->addWidget(emptyFace(ReciterPalette::of(this), QStringLiteral("مشغل التلاوة غير مهيأ")));
+        m_list->addWidget(emptyFace(ReciterPalette::of(this),
+                                    QCoreApplication::translate("QuranQueueSheet", "مشغل التلاوة غير مهيأ")));
         column->addWidget(list);
         column->addStretch(1);
         return;
     }
-    column->addWidget(
-        new AppSheetHeader(QStringLiteral("قائمة التشغيل"), [this] { SmoothDraggableSheet::close(this); }));
+    column->addWidget(new AppSheetHeader(QCoreApplication::translate("QuranQueueSheet", "قائمة التشغيل"),
+                                         [this] { SmoothDraggableSheet::close(this); }));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("queueScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -201,7 +203,8 @@ void QuranQueueBody::rebuild(const QuranQueueSnapshot& q) {
     clearLayout(m_list);
     m_shownKey = key;
     if (!hasCurrent) {
-        m_list->addWidget(emptyFace(palette, QStringLiteral("لا شيء في قائمة التشغيل")));
+        m_list->addWidget(
+            emptyFace(palette, QCoreApplication::translate("QuranQueueSheet", "لا شيء في قائمة التشغيل")));
     } else {
         m_list->addWidget(nowPlaying(q));
         m_list->addSpacing(12);
@@ -209,12 +212,13 @@ void QuranQueueBody::rebuild(const QuranQueueSnapshot& q) {
         m_list->addSpacing(18);
         const QList<std::pair<int, QuranQueueItem>> upcoming = q.upcoming();
         auto* heading = new QHBoxLayout;
-        QLabel* next = recitationLabel(QStringLiteral("التالي"), 15, 800, palette.ink);
+        QLabel* next = recitationLabel(QCoreApplication::translate("QuranQueueSheet", "التالي"), 15, 800, palette.ink);
         heading->addWidget(next, 1);
-        QLabel* waiting = recitationLabel(upcoming.isEmpty() ? QStringLiteral("لا شيء بعدها")
-                                                             : formatNumerals(QString::number(upcoming.size())) +
-                                                                   QStringLiteral(" في الانتظار"),
-                                          12.5, 600, palette.muted);
+        QLabel* waiting =
+            recitationLabel(upcoming.isEmpty() ? QCoreApplication::translate("QuranQueueSheet", "لا شيء بعدها")
+                                               : QCoreApplication::translate("QuranQueueSheet", "%1 في الانتظار")
+                                                     .arg(formatNumerals(QString::number(upcoming.size()))),
+                            12.5, 600, palette.muted);
         waiting->setObjectName(QStringLiteral("queueWaiting"));
         heading->addWidget(waiting);
         m_list->addLayout(heading);
@@ -222,10 +226,11 @@ void QuranQueueBody::rebuild(const QuranQueueSnapshot& q) {
         if (!upcoming.isEmpty()) {
             m_list->addWidget(queueList(q));
         } else {
-            QLabel* note = recitationLabel(q.repeatMode == QuranRepeatMode::all
-                                               ? QStringLiteral("تعود القائمة إلى أولها")
-                                               : QStringLiteral("تنتهي التلاوة عند نهاية هذه السورة"),
-                                           13, 500, palette.muted, true);
+            QLabel* note = recitationLabel(
+                q.repeatMode == QuranRepeatMode::all
+                    ? QCoreApplication::translate("QuranQueueSheet", "تعود القائمة إلى أولها")
+                    : QCoreApplication::translate("QuranQueueSheet", "تنتهي التلاوة عند نهاية هذه السورة"),
+                13, 500, palette.muted, true);
             note->setObjectName(QStringLiteral("queueEndNote"));
             note->setAlignment(Qt::AlignHCenter);
             m_list->addSpacing(6);
@@ -279,8 +284,9 @@ QWidget* QuranQueueBody::modeRow(const QuranQueueSnapshot& q) {
     row->setSpacing(10);
     QuranAudioService* service = m_service;
     const bool shuffle = q.shuffle;
-    RecitationTile* shuffleButton = modeButton(faSolid(0xF074), QStringLiteral("ترتيب عشوائي"), shuffle, palette,
-                                               [service, shuffle] { service->setShuffle(!shuffle); });
+    RecitationTile* shuffleButton =
+        modeButton(faSolid(0xF074), QCoreApplication::translate("QuranQueueSheet", "ترتيب عشوائي"), shuffle, palette,
+                   [service, shuffle] { service->setShuffle(!shuffle); });
     shuffleButton->setObjectName(QStringLiteral("queueShuffle"));
     const QuranRepeatMode mode = q.repeatMode;
     RecitationTile* repeatButton = modeButton(faSolid(mode == QuranRepeatMode::one ? 0xF01E : 0xF363),
@@ -335,17 +341,16 @@ QWidget* QuranQueueBody::queueList(const QuranQueueSnapshot& q) {
             [self, item] {
                 if (self) startDetached(showAddToPlaylistSheet(self, item));
             },
-            QStringLiteral("أضف إلى قائمة"), 13, 32, palette.muted);
+            QCoreApplication::translate("QuranQueueSheet", "أضف إلى قائمة"), 13, 32, palette.muted);
         add->setObjectName(QStringLiteral("queueRowAdd"));
         line->addWidget(add);
         rows->addWidget(row);
     }
     if (upcoming.size() > kShownUpcoming) {
         rows->addWidget(new KitDivider(QStringLiteral("recitationList")));
-        QLabel* more =
-            recitationLabel(QStringLiteral("و") + formatNumerals(QString::number(upcoming.size() - kShownUpcoming)) +
-                                QStringLiteral(" بعدها"),
-                            13, 600, palette.muted);
+        QLabel* more = recitationLabel(QCoreApplication::translate("QuranQueueSheet", "و%1 بعدها")
+                                           .arg(formatNumerals(QString::number(upcoming.size() - kShownUpcoming))),
+                                       13, 600, palette.muted);
         more->setObjectName(QStringLiteral("queueMore"));
         more->setContentsMargins(46, 10, 12, 10);
         rows->addWidget(more);
@@ -362,14 +367,16 @@ QWidget* QuranQueueBody::saveTile(const QuranQueueSnapshot& q) {
     tile->setObjectName(QStringLiteral("queueSave"));
     tile->setFocusPolicy(Qt::StrongFocus);
     tile->setEnabled(!items.isEmpty());
-    tile->setAccessibleName(QStringLiteral("احفظ هذه القائمة"));
+    tile->setAccessibleName(QCoreApplication::translate("QuranQueueSheet", "احفظ هذه القائمة"));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 13, 14, 13);
     row->setSpacing(11);
     row->addWidget(new FaIcon(faRegular(0xF02E), 15, recitationGold()));
-    row->addWidget(recitationLabel(QStringLiteral("احفظ هذه القائمة"), 14, 700, palette.ink), 1);
-    row->addWidget(recitationLabel(formatNumerals(QString::number(items.size())) + QStringLiteral(" سورة"), 12.5, 500,
-                                   palette.muted));
+    row->addWidget(
+        recitationLabel(QCoreApplication::translate("QuranQueueSheet", "احفظ هذه القائمة"), 14, 700, palette.ink), 1);
+    row->addWidget(recitationLabel(
+        QCoreApplication::translate("QuranQueueSheet", "%1 سورة").arg(formatNumerals(QString::number(items.size()))),
+        12.5, 500, palette.muted));
     return tile;
 }
 
@@ -384,19 +391,21 @@ QWidget* QuranQueueBody::playlistsLink() {
         Qt::transparent, {}, 12);
     tile->setObjectName(QStringLiteral("queuePlaylistsLink"));
     tile->setFocusPolicy(Qt::StrongFocus);
-    tile->setAccessibleName(QStringLiteral("قوائمي المحفوظة"));
+    tile->setAccessibleName(QCoreApplication::translate("QuranQueueSheet", "قوائمي المحفوظة"));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(11);
     row->addWidget(new FaIcon(faSolid(0xF0CA), 15, palette.muted));
-    row->addWidget(recitationLabel(QStringLiteral("قوائمي المحفوظة"), 14, 600, palette.ink), 1);
+    row->addWidget(
+        recitationLabel(QCoreApplication::translate("QuranQueueSheet", "قوائمي المحفوظة"), 14, 600, palette.ink), 1);
     row->addWidget(new FaIcon(faSolid(0xF053), 11, palette.muted));
     return tile;
 }
 
 QCoro::Task<void> QuranQueueBody::saveAsPlaylist(QList<QuranQueueItem> items) {
     QPointer<QuranQueueBody> self(this);
-    QCoro::Task<std::optional<QString>> ask = promptPlaylistName(this, QStringLiteral("احفظ القائمة"));
+    QCoro::Task<std::optional<QString>> ask =
+        promptPlaylistName(this, QCoreApplication::translate("QuranQueueSheet", "احفظ القائمة"));
     const std::optional<QString> name = co_await std::move(ask);
     if (!name || !self) co_return;
     try {
@@ -407,7 +416,7 @@ QCoro::Task<void> QuranQueueBody::saveAsPlaylist(QList<QuranQueueItem> items) {
         qDebug().noquote() << "[QuranAudio] playlists not saved:" << e.what();
         co_return;
     }
-    if (self) AppToast::show(self, QStringLiteral("حُفظت القائمة"), faSolid(0xF00C));
+    if (self) AppToast::show(self, QCoreApplication::translate("QuranQueueSheet", "حُفظت القائمة"), faSolid(0xF00C));
 }
 
 void QuranQueueBody::changeEvent(QEvent* e) {
@@ -446,12 +455,13 @@ QWidget* buildPlaylistsRow(QWidget* context) {
     auto* tile = new PlaylistsRowTile(palette);
     tile->setObjectName(QStringLiteral("playlistsRow"));
     tile->setFocusPolicy(Qt::StrongFocus);
-    tile->setAccessibleName(QStringLiteral("قوائم التلاوة"));
+    tile->setAccessibleName(QCoreApplication::translate("QuranQueueSheet", "قوائم التلاوة"));
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(11);
     row->addWidget(new FaIcon(faSolid(0xF0CA), 15, recitationGold()));
-    row->addWidget(recitationLabel(QStringLiteral("قوائم التلاوة"), 14.5, 700, palette.ink), 1);
+    row->addWidget(
+        recitationLabel(QCoreApplication::translate("QuranQueueSheet", "قوائم التلاوة"), 14.5, 700, palette.ink), 1);
     row->addWidget(new FaIcon(faSolid(0xF053), 11, palette.muted));
     return tile;
 }

@@ -26,6 +26,7 @@
 #include "core/services/registry.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -165,8 +166,12 @@ public:
             const int y = top ? inset : int(side) - inset - w->height();
             w->move(x, y);
         };
-        if (marks.isNew) place(new ReciterTag(QStringLiteral("جديد"), true, compact), true, false);
-        if (r.isIncomplete()) place(new ReciterTag(QStringLiteral("غير مكتمل"), false, compact), false, true);
+        if (marks.isNew)
+            place(new ReciterTag(QCoreApplication::translate("QuranRecitersScreen", "جديد"), true, compact), true,
+                  false);
+        if (r.isIncomplete())
+            place(new ReciterTag(QCoreApplication::translate("QuranRecitersScreen", "غير مكتمل"), false, compact),
+                  false, true);
         if (marks.selected) place(new SelectedTick(compact ? 20 : 24), true, true);
     }
 };
@@ -204,9 +209,11 @@ public:
         QLabel* name = recitationLabel(reciterDisplayName(r), 14.5, 800, palette.ink);
         name->setObjectName(QStringLiteral("reciterRowName"));
         first->addWidget(name, 1);
-        if (marks.isNew) first->addWidget(new ReciterTag(QStringLiteral("جديد"), true, true));
+        if (marks.isNew)
+            first->addWidget(new ReciterTag(QCoreApplication::translate("QuranRecitersScreen", "جديد"), true, true));
         if (!showPortrait && r.isIncomplete())
-            first->addWidget(new ReciterTag(QStringLiteral("غير مكتمل"), false, true));
+            first->addWidget(
+                new ReciterTag(QCoreApplication::translate("QuranRecitersScreen", "غير مكتمل"), false, true));
         texts->addLayout(first);
         QLabel* sub =
             recitationLabel(reciterCatalogueSubtitle(r), 12, 500, r.isIncomplete() ? recitationGold() : palette.muted);
@@ -286,10 +293,10 @@ struct LayoutSegment {
     const char* label;
 };
 const std::array<LayoutSegment, 4> kSegments{{
-    {ReciterLayout::twoColumns, 0xF009, "عمودان"},
-    {ReciterLayout::threeColumns, 0xF00A, "ثلاثة أعمدة"},
-    {ReciterLayout::list, 0xF03A, "قائمة"},
-    {ReciterLayout::names, 0xF039, "قائمة بالأسماء"},
+    {ReciterLayout::twoColumns, 0xF009, QT_TRANSLATE_NOOP("QuranRecitersScreen", "عمودان")},
+    {ReciterLayout::threeColumns, 0xF00A, QT_TRANSLATE_NOOP("QuranRecitersScreen", "ثلاثة أعمدة")},
+    {ReciterLayout::list, 0xF03A, QT_TRANSLATE_NOOP("QuranRecitersScreen", "قائمة")},
+    {ReciterLayout::names, 0xF039, QT_TRANSLATE_NOOP("QuranRecitersScreen", "قائمة بالأسماء")},
 }};
 
 // One segment of the layout switch: the track draws it.
@@ -322,7 +329,7 @@ public:
             auto* segment = new LayoutSegmentButton(this);
             segment->setObjectName(QStringLiteral("layoutSegment"));
             segment->setProperty("layout", reciterLayoutWire(kSegments[i].layout));
-            segment->setAccessibleName(QString::fromUtf8(kSegments[i].label));
+            segment->setAccessibleName(QCoreApplication::translate("QuranRecitersScreen", kSegments[i].label));
             segment->setToolTip(segment->accessibleName());
             segment->setCheckable(true);
             segment->setChecked(int(i) == m_index);
@@ -391,13 +398,15 @@ QWidget* catalogueState(const std::optional<QString>& error, std::function<void(
     column->setAlignment(Qt::AlignCenter);
     if (!error) {
         column->addWidget(new GoldSpinner(32), 0, Qt::AlignHCenter);
-        QLabel* text = recitationLabel(QStringLiteral("جاري تحميل القراء"), 14, 600, palette.muted);
+        QLabel* text = recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "جاري تحميل القراء"), 14, 600,
+                                       palette.muted);
         text->setAlignment(Qt::AlignHCenter);
         column->addWidget(text, 0, Qt::AlignHCenter);
         return box;
     }
     column->addWidget(new FaIcon(faSolid(0xF0ED), 30, palette.muted), 0, Qt::AlignHCenter);
-    QLabel* title = recitationLabel(QStringLiteral("تعذر تحميل قائمة القراء"), 16, 800, palette.ink);
+    QLabel* title = recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "تعذر تحميل قائمة القراء"), 16,
+                                    800, palette.ink);
     column->addWidget(title, 0, Qt::AlignHCenter);
     QLabel* message = recitationLabel(*error, 13, 400, palette.muted, true);
     message->setObjectName(QStringLiteral("reciterCatalogueMessage"));
@@ -405,8 +414,9 @@ QWidget* catalogueState(const std::optional<QString>& error, std::function<void(
     message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3 + 2);
     message->setMaximumWidth(420);
     column->addWidget(message, 0, Qt::AlignHCenter);
-    auto* retry = new AdaptiveButton(
-        {.label = QStringLiteral("إعادة المحاولة"), .onPressed = std::move(onRetry), .prominent = true});
+    auto* retry = new AdaptiveButton({.label = QCoreApplication::translate("QuranRecitersScreen", "إعادة المحاولة"),
+                                      .onPressed = std::move(onRetry),
+                                      .prominent = true});
     retry->setObjectName(QStringLiteral("reciterCatalogueRetry"));
     column->addWidget(retry, 0, Qt::AlignHCenter);
     return box;
@@ -433,8 +443,9 @@ QuranRecitersScreen::QuranRecitersScreen(QuranAudioDownloadController& downloads
     m_scroll->viewport()->installEventFilter(this);
     outer->addWidget(m_scroll);
     m_scroll->setHeader(new GradientSliverAppBar(
-        GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this),
-                                      .implyLeading = true},
+        GradientSliverAppBar::Options{
+            .titleView = recitationBarTitle(QCoreApplication::translate("QuranRecitersScreen", "القراء"), this),
+            .implyLeading = true},
         this));
 
     m_refreshBand = new QWidget;
@@ -595,7 +606,8 @@ void QuranRecitersScreen::rebuildTop() {
         row->addWidget(portrait);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(recitationLabel(QStringLiteral("القارئ المحدد"), 11.5, 800, recitationGold()));
+        texts->addWidget(recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "القارئ المحدد"), 11.5, 800,
+                                         recitationGold()));
         QLabel* name = recitationLabel(reciterDisplayName(r), 16, 800, palette.ink);
         name->setObjectName(QStringLiteral("selectedReciterName"));
         texts->addWidget(name);
@@ -655,7 +667,8 @@ void QuranRecitersScreen::rebuildHeader() {
     QPointer<QuranRecitersScreen> self(this);
     const bool saved = ReciterArrangement::instance().order.value().has_value();
     if (!m_arranging) {
-        texts->addWidget(recitationLabel(QStringLiteral("كل القراء"), 17, 800, palette.ink));
+        texts->addWidget(
+            recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "كل القراء"), 17, 800, palette.ink));
         QLabel* count = recitationLabel(
             reciterCountLine(int(m_downloads.recitations.value().size()), m_downloads.catalogUnavailable.value()), 12,
             500, palette.muted);
@@ -676,13 +689,15 @@ void QuranRecitersScreen::rebuildHeader() {
             [self] {
                 if (self) self->setArranging(true);
             },
-            std::nullopt, faSolid(0xF047), QStringLiteral("ترتيب القراء"), false);
+            std::nullopt, faSolid(0xF047), QCoreApplication::translate("QuranRecitersScreen", "ترتيب القراء"), false);
         arrange->setObjectName(QStringLiteral("reciterArrangePill"));
         row->addWidget(arrange);
         return;
     }
-    texts->addWidget(recitationLabel(QStringLiteral("ترتيب القراء"), 17, 800, palette.ink));
-    QLabel* hint = recitationLabel(QStringLiteral("اسحب القارئ إلى حيث تريده"), 12, 500, palette.muted);
+    texts->addWidget(
+        recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "ترتيب القراء"), 17, 800, palette.ink));
+    QLabel* hint = recitationLabel(QCoreApplication::translate("QuranRecitersScreen", "اسحب القارئ إلى حيث تريده"), 12,
+                                   500, palette.muted);
     hint->setObjectName(QStringLiteral("reciterArrangeHint"));
     texts->addWidget(hint);
     row->addLayout(texts, 1);
@@ -691,7 +706,7 @@ void QuranRecitersScreen::rebuildHeader() {
             [self] {
                 if (self) self->resetOrder();
             },
-            QStringLiteral("الافتراضي"), std::nullopt, {}, false);
+            QCoreApplication::translate("QuranRecitersScreen", "الافتراضي"), std::nullopt, {}, false);
         reset->setObjectName(QStringLiteral("reciterResetPill"));
         row->addWidget(reset);
     }
@@ -699,7 +714,7 @@ void QuranRecitersScreen::rebuildHeader() {
         [self] {
             if (self) self->setArranging(false);
         },
-        QStringLiteral("تم"), std::nullopt, {}, true);
+        QCoreApplication::translate("QuranRecitersScreen", "تم"), std::nullopt, {}, true);
     done->setObjectName(QStringLiteral("reciterDonePill"));
     row->addWidget(done);
 }
@@ -737,11 +752,12 @@ void QuranRecitersScreen::resetOrder() {
     if (!kept) return;
     arrangement.resetOrder();
     AppToastOptions options;
-    options.actionLabel = QStringLiteral("تراجع");
+    options.actionLabel = QCoreApplication::translate("QuranRecitersScreen", "تراجع");
     options.onAction = [kept] { ReciterArrangement::instance().setOrder(*kept); };
     options.duration = std::chrono::seconds(5);
     options.additionalBottomInset = m_bottomBar && m_bottomBar->isVisible() ? m_bottomBar->height() : 0;
-    AppToast::show(this, QStringLiteral("عاد الترتيب الافتراضي"), faSolid(0xF0E2), options);
+    AppToast::show(this, QCoreApplication::translate("QuranRecitersScreen", "عاد الترتيب الافتراضي"), faSolid(0xF0E2),
+                   options);
 }
 
 void QuranRecitersScreen::setLayout(ReciterLayout layout) { ReciterArrangement::instance().setLayout(layout); }
@@ -840,8 +856,9 @@ void QuranRecitersScreen::changeEvent(QEvent* e) {
         // The old bar goes at once, not when its deletion comes round.
         if (m_scroll->header()) m_scroll->header()->hide();
         m_scroll->setHeader(new GradientSliverAppBar(
-            GradientSliverAppBar::Options{.titleView = recitationBarTitle(QStringLiteral("القراء"), this),
-                                          .implyLeading = true},
+            GradientSliverAppBar::Options{
+                .titleView = recitationBarTitle(QCoreApplication::translate("QuranRecitersScreen", "القراء"), this),
+                .implyLeading = true},
             this));
         rebuild();
     }

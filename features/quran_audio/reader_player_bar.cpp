@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -405,7 +406,7 @@ void ReaderPlayerBar::build() {
     column->addWidget(m_titleLine);
     // The close action of the title line, for keyboard and screen-reader
     // users: offered only while nothing sounds or loads.
-    m_closeAction = new QAction(QStringLiteral("أغلق المشغل"), m_titleLine);
+    m_closeAction = new QAction(QCoreApplication::translate("ReaderPlayerBar", "أغلق المشغل"), m_titleLine);
     m_closeAction->setObjectName(QStringLiteral("readerPlayerCloseAction"));
     connect(m_closeAction, &QAction::triggered, this, [this] {
         if (offersCloseAction() && m_config.onClose) {
@@ -610,8 +611,10 @@ void ReaderPlayerBar::dragCancel() {
 }
 
 QString ReaderPlayerBar::titleHint() const {
-    if (m_config.expandable) return expandedNow() ? QStringLiteral("اطوِ المشغل") : QStringLiteral("افتح المشغل");
-    return m_config.onDownloads ? QStringLiteral("التنزيلات") : QString();
+    if (m_config.expandable)
+        return expandedNow() ? QCoreApplication::translate("ReaderPlayerBar", "اطوِ المشغل")
+                             : QCoreApplication::translate("ReaderPlayerBar", "افتح المشغل");
+    return m_config.onDownloads ? QCoreApplication::translate("ReaderPlayerBar", "التنزيلات") : QString();
 }
 
 bool ReaderPlayerBar::offersCloseAction() const { return !m_config.isPlaying && !m_config.isBusy; }
@@ -668,14 +671,14 @@ void ReaderPlayerBar::apply() {
                        c.leadingAction->active ? m_colours.accent : fadedBy(m_colours.accent, 0.72),
                        c.leadingAction->onTap);
     else
-        m_leading->set(faSolid(0xF013), QStringLiteral("إعدادات القرآن"),
+        m_leading->set(faSolid(0xF013), QCoreApplication::translate("ReaderPlayerBar", "إعدادات القرآن"),
                        c.onSettings ? fadedBy(m_colours.accent, 0.92) : m_colours.secondary, c.onSettings);
     if (c.trailingAction)
         m_trailing->set(c.trailingAction->icon, c.trailingAction->label,
                         c.trailingAction->active ? m_colours.accent : fadedBy(m_colours.accent, 0.72),
                         c.trailingAction->onTap);
     else
-        m_trailing->set(faRegular(0xF025), QStringLiteral("قائمة التلاوة"),
+        m_trailing->set(faRegular(0xF025), QCoreApplication::translate("ReaderPlayerBar", "قائمة التلاوة"),
                         c.onRecitationMenu ? fadedBy(m_colours.accent, 0.92) : m_colours.secondary, c.onRecitationMenu);
     m_leading->setAccent(m_colours.accent);
     m_trailing->setAccent(m_colours.accent);
@@ -684,29 +687,30 @@ void ReaderPlayerBar::apply() {
     using Face = MiniPlayerControlButton::Face;
     if (c.ayahStepping) {
         m_back->setFace(Face{.icon = faSolid(0xF048),
-                             .label = QStringLiteral("الآية السابقة"),
+                             .label = QCoreApplication::translate("ReaderPlayerBar", "الآية السابقة"),
                              .enabled = gated(c.onPreviousAyah),
                              .onTap = c.onPreviousAyah,
                              .onLongPress = c.onSeekBack,
-                             .longPressHint = QStringLiteral("رجوع ١٠ ثوانٍ")});
+                             .longPressHint = QCoreApplication::translate("ReaderPlayerBar", "رجوع ١٠ ثوانٍ")});
         m_forward->setFace(Face{.icon = faSolid(0xF051),
-                                .label = QStringLiteral("الآية التالية"),
+                                .label = QCoreApplication::translate("ReaderPlayerBar", "الآية التالية"),
                                 .enabled = gated(c.onNextAyah),
                                 .onTap = c.onNextAyah,
                                 .onLongPress = c.onSeekForward,
-                                .longPressHint = QStringLiteral("تقديم ١٠ ثوانٍ")});
+                                .longPressHint = QCoreApplication::translate("ReaderPlayerBar", "تقديم ١٠ ثوانٍ")});
     } else {
         m_back->setFace(Face{.icon = faSolid(0xF2EA),
-                             .label = QStringLiteral("رجوع 10 ثوان"),
+                             .label = QCoreApplication::translate("ReaderPlayerBar", "رجوع 10 ثوان"),
                              .enabled = gated(c.onSeekBack),
                              .onTap = c.onSeekBack});
         m_forward->setFace(Face{.icon = faSolid(0xF2F9),
-                                .label = QStringLiteral("تقديم 10 ثوان"),
+                                .label = QCoreApplication::translate("ReaderPlayerBar", "تقديم 10 ثوان"),
                                 .enabled = gated(c.onSeekForward),
                                 .onTap = c.onSeekForward});
     }
     m_central->setFace(Face{.icon = c.playIcon,
-                            .label = c.isPlaying ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل"),
+                            .label = c.isPlaying ? QCoreApplication::translate("ReaderPlayerBar", "إيقاف مؤقت")
+                                                 : QCoreApplication::translate("ReaderPlayerBar", "تشغيل"),
                             .enabled = gated(c.onPlayPause),
                             .onTap = c.onPlayPause,
                             .emphasised = true,
@@ -716,29 +720,34 @@ void ReaderPlayerBar::apply() {
     // Extras: queue, previous segment, end, next segment, repeat.
     const std::function<void()> queue = c.onQueue ? c.onQueue : c.onRecitationMenu;
     m_extras[0]->setFace(Face{.icon = faSolid(0xF0CA),
-                              .label = c.onQueue ? QStringLiteral("قائمة التشغيل") : QStringLiteral("قائمة التلاوة"),
+                              .label = c.onQueue ? QCoreApplication::translate("ReaderPlayerBar", "قائمة التشغيل")
+                                                 : QCoreApplication::translate("ReaderPlayerBar", "قائمة التلاوة"),
                               .enabled = gated(queue),
                               .onTap = queue,
                               .compact = true});
     m_extras[0]->setVisible(c.showQueueButton);
     if (c.onPreviousSegment || c.onNextSegment) {
         m_extras[1]->setFace(Face{.icon = faSolid(0xF049),
-                                  .label = QStringLiteral("المقطع السابق"),
+                                  .label = QCoreApplication::translate("ReaderPlayerBar", "المقطع السابق"),
                                   .enabled = gated(c.onPreviousSegment),
                                   .onTap = c.onPreviousSegment,
                                   .compact = true});
         m_extras[3]->setFace(Face{.icon = faSolid(0xF050),
-                                  .label = QStringLiteral("المقطع التالي"),
+                                  .label = QCoreApplication::translate("ReaderPlayerBar", "المقطع التالي"),
                                   .enabled = gated(c.onNextSegment),
                                   .onTap = c.onNextSegment,
                                   .compact = true});
     } else {
         // Without segments the places hold two buttons that never act.
-        m_extras[1]->setFace(Face{.icon = faSolid(0xF04A), .label = QStringLiteral("رجوع 30 ثانية"), .compact = true});
-        m_extras[3]->setFace(Face{.icon = faSolid(0xF04E), .label = QStringLiteral("تقديم 30 ثانية"), .compact = true});
+        m_extras[1]->setFace(Face{.icon = faSolid(0xF04A),
+                                  .label = QCoreApplication::translate("ReaderPlayerBar", "رجوع 30 ثانية"),
+                                  .compact = true});
+        m_extras[3]->setFace(Face{.icon = faSolid(0xF04E),
+                                  .label = QCoreApplication::translate("ReaderPlayerBar", "تقديم 30 ثانية"),
+                                  .compact = true});
     }
     m_extras[2]->setFace(Face{.icon = faSolid(0xF04D),
-                              .label = QStringLiteral("إنهاء الاستماع"),
+                              .label = QCoreApplication::translate("ReaderPlayerBar", "إنهاء الاستماع"),
                               .enabled = bool(c.onEndListening),
                               .onTap = c.onEndListening,
                               .compact = true});

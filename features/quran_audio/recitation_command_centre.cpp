@@ -18,6 +18,7 @@
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -42,12 +43,14 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     m_handle->setAutoFillBackground(true);
     column->addWidget(m_handle, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_title = recitationLabel(QStringLiteral("التلاوة والتنزيلات"), 24, 900, QColor());
+    m_title = recitationLabel(QCoreApplication::translate("RecitationCommandCentre", "التلاوة والتنزيلات"), 24, 900,
+                              QColor());
     m_title->setObjectName(QStringLiteral("commandCentreTitle"));
     m_title->setContentsMargins(20, 0, 20, 0);
     column->addWidget(m_title);
-    m_subtitle =
-        recitationLabel(QStringLiteral("استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400, QColor(), true);
+    m_subtitle = recitationLabel(
+        QCoreApplication::translate("RecitationCommandCentre", "استمع الآن، واحفظ السور للاستماع دون اتصال."), 13, 400,
+        QColor(), true);
     m_subtitle->setContentsMargins(20, 4, 20, 0);
     column->addWidget(m_subtitle);
     column->addWidget(new CurrentSurahAudioPanel(m_quran, m_downloads, m_onPlaySurah));
@@ -134,7 +137,8 @@ void QuranAudioDownloadsSheet::rebuildBody() {
     }
     const auto inks = recitation_centre::SheetInks::of(this);
     if (m_quran.surahs.value().isEmpty()) {
-        QLabel* wait = recitationLabel(QStringLiteral("جاري تحميل الفهرس"), 15, 600, inks.muted, true);
+        QLabel* wait = recitationLabel(QCoreApplication::translate("RecitationCommandCentre", "جاري تحميل الفهرس"), 15,
+                                       600, inks.muted, true);
         wait->setAlignment(Qt::AlignCenter);
         m_body = wait;
     } else {
@@ -156,9 +160,11 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
     column->setSpacing(0);
     const Recitation recitation = m_downloads.selectedRecitation();
     const int count = ayahCountFor(m_passage.surahNum);
-    column->addWidget(recitation_centre::heading(QStringLiteral("حدد المقطع"), inks));
+    column->addWidget(
+        recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "حدد المقطع"), inks));
     column->addWidget(rangeCard(recitation, count));
-    column->addWidget(recitation_centre::heading(QStringLiteral("القارئ"), inks));
+    column->addWidget(
+        recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "القارئ"), inks));
     column->addWidget(reciterRow(recitation));
     if (Registry::instance().isRegistered<ReciterDownloadsPage>()) {
         QPointer<QuranAudioDownloadsSheet> self(this);
@@ -177,17 +183,22 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
         row->addWidget(new FaIcon(faSolid(0xF019), 14, recitationGold()));
-        row->addWidget(recitationLabel(QStringLiteral("إدارة تنزيلات هذا القارئ"), 13.5, 700, recitationGold()), 1);
+        row->addWidget(
+            recitationLabel(QCoreApplication::translate("RecitationCommandCentre", "إدارة تنزيلات هذا القارئ"), 13.5,
+                            700, recitationGold()),
+            1);
         column->addWidget(manage);
     }
-    column->addWidget(recitation_centre::heading(QStringLiteral("خيارات التلاوة"), inks));
+    column->addWidget(
+        recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "خيارات التلاوة"), inks));
     column->addWidget(optionsCard(recitation));
-    column->addWidget(recitation_centre::heading(QStringLiteral("سرعة التلاوة"), inks));
+    column->addWidget(
+        recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "سرعة التلاوة"), inks));
     column->addWidget(speedSelector());
     column->addSpacing(20);
     QPointer<QuranAudioDownloadsSheet> self(this);
     auto* start = new DownloadSheetActionButton(
-        faSolid(0xF04B), QStringLiteral("ابدأ التلاوة بهذه الإعدادات"),
+        faSolid(0xF04B), QCoreApplication::translate("RecitationCommandCentre", "ابدأ التلاوة بهذه الإعدادات"),
         [self] {
             if (self) startDetached(self->startConfiguredPlayback());
         },

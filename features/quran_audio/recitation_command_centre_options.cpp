@@ -20,6 +20,7 @@
 #include "features/quran_audio/recitation_views.h"
 #include "ui/widgets/kit_divider.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -89,12 +90,14 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
     RecitationAudioSettings* store = recitation_centre::settingsStore();
     if (reader && store) {
         rows->addWidget(optionTile(
-            QStringLiteral("تظليل الآية وتتبعها في المصحف"), QStringLiteral("يبقي المصحف متزامناً مع الآية المسموعة."),
+            QCoreApplication::translate("RecitationOptions", "تظليل الآية وتتبعها في المصحف"),
+            QCoreApplication::translate("RecitationOptions", "يبقي المصحف متزامناً مع الآية المسموعة."),
             reader->readerAudioAyahHighlight.value(), [reader](bool on) { reader->setReaderAudioAyahHighlight(on); },
             inks, {}, QStringLiteral("optionHighlight")));
         rows->addWidget(optionTile(
-            QStringLiteral("متابعة التلاوة إلى السورة التالية"),
-            QStringLiteral(
+            QCoreApplication::translate("RecitationOptions", "متابعة التلاوة إلى السورة التالية"),
+            QCoreApplication::translate(
+                "RecitationOptions",
                 "عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً."),
             store->audioContinueToNextSurah.value(), [store](bool on) { store->setAudioContinueToNextSurah(on); }, inks,
             {}, QStringLiteral("optionNextSurah")));
@@ -107,15 +110,17 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         noteRow->setSpacing(10);
         noteRow->addWidget(new FaIcon(faSolid(0xF05A), 14, recitationGold()), 0, Qt::AlignTop);
         noteRow->addWidget(
-            recitationLabel(QStringLiteral("تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، "
-                                           "ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو "
-                                           "كرّر السورة كاملة."),
+            recitationLabel(QCoreApplication::translate(
+                                "RecitationOptions", "تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، "
+                                                     "ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو "
+                                                     "كرّر السورة كاملة."),
                             12.5, 500, inks.muted, true),
             1);
         rows->addWidget(note);
         rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
         rows->addWidget(optionTile(
-            QStringLiteral("تكرار السورة"), QStringLiteral("تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
+            QCoreApplication::translate("RecitationOptions", "تكرار السورة"),
+            QCoreApplication::translate("RecitationOptions", "تُعاد السورة من أولها كلما انتهت، حتى توقفها."),
             m_options.repeatSurah,
             [self](bool on) {
                 if (self) self->changeState([&] { self->m_options.repeatSurah = on; });
@@ -124,7 +129,8 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         return card;
     }
     rows->addWidget(optionTile(
-        QStringLiteral("تكرار الآية"), QStringLiteral("كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها."),
+        QCoreApplication::translate("RecitationOptions", "تكرار الآية"),
+        QCoreApplication::translate("RecitationOptions", "كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها."),
         m_options.repeatEachAyah,
         [self](bool on) {
             if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatEachAyah = on; });
@@ -139,11 +145,12 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         [self](QuranRepeatGap gap) {
             if (self) self->changeOptions([gap](RecitationOptions& o) { o.ayahRepeatGap = gap; });
         },
-        QStringLiteral("الآية"), !m_options.talqeen));
+        QCoreApplication::translate("RecitationOptions", "الآية"), !m_options.talqeen));
     rows->addWidget(optionTile(
-        QStringLiteral("تكرار المقطع"),
-        m_options.repeatEachAyah ? QStringLiteral("بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.")
-                                 : QStringLiteral("يعيد المقطع من بدايته إلى نهايته."),
+        QCoreApplication::translate("RecitationOptions", "تكرار المقطع"),
+        m_options.repeatEachAyah
+            ? QCoreApplication::translate("RecitationOptions", "بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.")
+            : QCoreApplication::translate("RecitationOptions", "يعيد المقطع من بدايته إلى نهايته."),
         m_options.repeatPassage,
         [self](bool on) {
             if (self) self->changeOptions([on](RecitationOptions& o) { o.repeatPassage = on; });
@@ -158,11 +165,13 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
         [self](QuranRepeatGap gap) {
             if (self) self->changeOptions([gap](RecitationOptions& o) { o.passageRepeatGap = gap; });
         },
-        QStringLiteral("المقطع"), true));
+        QCoreApplication::translate("RecitationOptions", "المقطع"), true));
     rows->addWidget(optionTile(
-        QStringLiteral("وضع التلقين"),
-        m_options.repeatEachAyah ? QStringLiteral("بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.")
-                                 : QStringLiteral("تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها."),
+        QCoreApplication::translate("RecitationOptions", "وضع التلقين"),
+        m_options.repeatEachAyah
+            ? QCoreApplication::translate("RecitationOptions", "بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.")
+            : QCoreApplication::translate("RecitationOptions",
+                                          "تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها."),
         m_options.talqeen,
         [self](bool on) {
             if (!self) return;
@@ -182,8 +191,9 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
                                                  const QString& unit, bool showGap) {
     const auto inks = recitation_centre::SheetInks::of(this);
     auto* panel = new QWidget;
-    panel->setObjectName(unit == QStringLiteral("الآية") ? QStringLiteral("ayahRepeatDetails")
-                                                         : QStringLiteral("passageRepeatDetails"));
+    panel->setObjectName(unit == QCoreApplication::translate("RecitationOptions", "الآية")
+                             ? QStringLiteral("ayahRepeatDetails")
+                             : QStringLiteral("passageRepeatDetails"));
     panel->setVisible(visible);
     if (!visible) {
         panel->setFixedHeight(0);
@@ -192,7 +202,8 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 8, 14, 12);
     column->setSpacing(8);
-    column->addWidget(recitationLabel(QStringLiteral("عدد المرات"), 12.5, 700, inks.muted));
+    column->addWidget(
+        recitationLabel(QCoreApplication::translate("RecitationOptions", "عدد المرات"), 12.5, 700, inks.muted));
     int selected = 4;
     if (times != -1) {
         selected = 3;
@@ -219,10 +230,12 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
         };
         auto* gapRow = new QHBoxLayout;
         gapRow->setSpacing(4);
-        gapRow->addWidget(recitationLabel(QStringLiteral("الفاصل بين المرات"), 12.5, 700, inks.muted), 1);
-        auto* shorter = new recitation_centre::IconAction(QStringLiteral("فاصل أقصر"), faSolid(0xF068), inks.ink,
-                                                          i > 0 ? std::function<void()>([stepGap] { stepGap(-1); })
-                                                                : std::function<void()>());
+        gapRow->addWidget(recitationLabel(QCoreApplication::translate("RecitationOptions", "الفاصل بين المرات"), 12.5,
+                                          700, inks.muted),
+                          1);
+        auto* shorter = new recitation_centre::IconAction(
+            QCoreApplication::translate("RecitationOptions", "فاصل أقصر"), faSolid(0xF068), inks.ink,
+            i > 0 ? std::function<void()>([stepGap] { stepGap(-1); }) : std::function<void()>());
         shorter->setObjectName(QStringLiteral("gapShorter"));
         gapRow->addWidget(shorter);
         QLabel* label = recitationLabel(repeatGapLabel(gap, unit), 13, 800, inks.ink, true);
@@ -230,9 +243,9 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(96);
         gapRow->addWidget(label);
-        auto* longer = new recitation_centre::IconAction(QStringLiteral("فاصل أطول"), faSolid(0x2B), inks.ink,
-                                                         i < 10 ? std::function<void()>([stepGap] { stepGap(+1); })
-                                                                : std::function<void()>());
+        auto* longer = new recitation_centre::IconAction(
+            QCoreApplication::translate("RecitationOptions", "فاصل أطول"), faSolid(0x2B), inks.ink,
+            i < 10 ? std::function<void()>([stepGap] { stepGap(+1); }) : std::function<void()>());
         longer->setObjectName(QStringLiteral("gapLonger"));
         gapRow->addWidget(longer);
         column->addLayout(gapRow);
@@ -253,7 +266,8 @@ QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 8, 14, 12);
     column->setSpacing(8);
-    column->addWidget(recitationLabel(QStringLiteral("مدة دورك، بالنسبة إلى طول الآية"), 12.5, 700, inks.muted));
+    column->addWidget(recitationLabel(
+        QCoreApplication::translate("RecitationOptions", "مدة دورك، بالنسبة إلى طول الآية"), 12.5, 700, inks.muted));
     QStringList labels;
     for (double f : kOfferedTalqeenTurns) labels << formatNumerals(factorText(f)) + QStringLiteral("×");
     const int selected = std::max(0, int(kOfferedTalqeenTurns.indexOf(m_options.talqeenTurn)));

@@ -24,6 +24,7 @@
 #include "features/quran_audio/recitation_views.h"
 #include "ui/widgets/kit_divider.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,7 +37,10 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* modes = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
-        .labels = {QStringLiteral("آيات"), QStringLiteral("ثمن"), QStringLiteral("حزب"), QStringLiteral("جزء")},
+        .labels = {QCoreApplication::translate("RecitationPassage", "آيات"),
+                   QCoreApplication::translate("RecitationPassage", "ثمن"),
+                   QCoreApplication::translate("RecitationPassage", "حزب"),
+                   QCoreApplication::translate("RecitationPassage", "جزء")},
         .selectedIndex = int(m_passage.segmentMode),
         .onChanged = [this](int index) { setSegmentMode(QuranAudioSegmentMode(index)); }});
     modes->setObjectName(QStringLiteral("segmentModes"));
@@ -66,8 +70,9 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(14, 12, 14, 12);
     headRow->setSpacing(8);
-    headRow->addWidget(
-        recitationLabel(structured ? QStringLiteral("المقطع") : QStringLiteral("السورة"), 13, 800, inks.muted));
+    headRow->addWidget(recitationLabel(structured ? QCoreApplication::translate("RecitationPassage", "المقطع")
+                                                  : QCoreApplication::translate("RecitationPassage", "السورة"),
+                                       13, 800, inks.muted));
     headRow->addStretch(1);
     if (structured) {
         auto* names = new QVBoxLayout;
@@ -100,24 +105,27 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
         const QList<QuranAudioRange> ranges = m_passage.effectiveRanges();
         QString summary;
         if (ranges.isEmpty())
-            summary = QStringLiteral("اختر ") + segmentUnitWord(mode) + QStringLiteral(" لتحديد بداية المقطع ونهايته.");
+            summary = QCoreApplication::translate("RecitationPassage", "اختر %1 لتحديد بداية المقطع ونهايته.")
+                          .arg(segmentUnitWord(mode));
         else
-            summary = QStringLiteral("من سورة ") + surahName(ranges.first().surah) + QLatin1Char(' ') +
-                      formatNumerals(QString::number(ranges.first().fromAyah)) + QStringLiteral(" إلى سورة ") +
-                      surahName(ranges.last().surah) + QLatin1Char(' ') +
-                      formatNumerals(QString::number(ranges.last().toAyah));
+            summary =
+                QCoreApplication::translate("RecitationPassage", "من سورة %1 %2 إلى سورة %3 %4")
+                    .arg(surahName(ranges.first().surah), formatNumerals(QString::number(ranges.first().fromAyah)),
+                         surahName(ranges.last().surah), formatNumerals(QString::number(ranges.last().toAyah)));
         QLabel* line = recitationLabel(summary, 12.5, 600, inks.muted, true);
         line->setObjectName(QStringLiteral("segmentSummary"));
         line->setContentsMargins(14, 10, 14, 10);
         rows->addWidget(line);
     }
     rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
-    rows->addWidget(ayahStepper(QStringLiteral("من آية"), m_passage.fromAyah, true, structured, ayahCount));
+    rows->addWidget(ayahStepper(QCoreApplication::translate("RecitationPassage", "من آية"), m_passage.fromAyah, true,
+                                structured, ayahCount));
     rows->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
-    rows->addWidget(ayahStepper(QStringLiteral("إلى آية"), m_passage.toAyah, false, structured, ayahCount));
+    rows->addWidget(ayahStepper(QCoreApplication::translate("RecitationPassage", "إلى آية"), m_passage.toAyah, false,
+                                structured, ayahCount));
     if (ayahCount > 1) {
-        QLabel* count = recitationLabel(QStringLiteral("السورة تحتوي على ") +
-                                            formatNumerals(QString::number(ayahCount)) + QStringLiteral(" آية"),
+        QLabel* count = recitationLabel(QCoreApplication::translate("RecitationPassage", "السورة تحتوي على %1 آية")
+                                            .arg(formatNumerals(QString::number(ayahCount))),
                                         12, 500, inks.muted, true);
         count->setObjectName(QStringLiteral("surahAyahCount"));
         count->setContentsMargins(14, 2, 14, 10);
@@ -152,7 +160,8 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
             if (self) self->nudgeAyah(+1, isFirst);
         };
     }
-    auto* less = new recitation_centre::IconAction(QStringLiteral("نقص"), faSolid(0xF068), ink, minus);
+    auto* less = new recitation_centre::IconAction(QCoreApplication::translate("RecitationPassage", "نقص"),
+                                                   faSolid(0xF068), ink, minus);
     less->setObjectName(isFirst ? QStringLiteral("fromAyahMinus") : QStringLiteral("toAyahMinus"));
     line->addWidget(less);
     line->addSpacing(8);
@@ -175,7 +184,8 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
                  recitationGold().name(QColor::HexArgb)));
     line->addWidget(field);
     line->addSpacing(8);
-    auto* more = new recitation_centre::IconAction(QStringLiteral("زد"), faSolid(0x2B), ink, plus);
+    auto* more = new recitation_centre::IconAction(QCoreApplication::translate("RecitationPassage", "زد"),
+                                                   faSolid(0x2B), ink, plus);
     more->setObjectName(isFirst ? QStringLiteral("fromAyahPlus") : QStringLiteral("toAyahPlus"));
     line->addWidget(more);
     return row;
@@ -199,19 +209,20 @@ QWidget* QuranAudioDownloadsSheet::pageRepeatRow() {
     text->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(recitationLabel(QStringLiteral("كرر الصفحة ") + formatNumerals(QString::number(m_readerPage)),
+    titleRow->addWidget(recitationLabel(QCoreApplication::translate("RecitationPassage", "كرر الصفحة %1")
+                                            .arg(formatNumerals(QString::number(m_readerPage))),
                                         14, 800, inks.ink));
     titleRow->addWidget(NewBadge::tag(QStringLiteral("reader.pageRepeat")));
     titleRow->addStretch(1);
     text->addLayout(titleRow);
     const QuranAudioRange first = m_pageOffer.first(), last = m_pageOffer.last();
-    const QString span = first.surah == last.surah
-                             ? QStringLiteral("من الآية ") + formatNumerals(QString::number(first.fromAyah)) +
-                                   QStringLiteral(" إلى ") + formatNumerals(QString::number(last.toAyah))
-                             : QStringLiteral("من ") + surahName(first.surah) + QLatin1Char(' ') +
-                                   formatNumerals(QString::number(first.fromAyah)) + QStringLiteral(" إلى ") +
-                                   surahName(last.surah) + QLatin1Char(' ') +
-                                   formatNumerals(QString::number(last.toAyah));
+    const QString span =
+        first.surah == last.surah
+            ? QCoreApplication::translate("RecitationPassage", "من الآية %1 إلى %2")
+                  .arg(formatNumerals(QString::number(first.fromAyah)), formatNumerals(QString::number(last.toAyah)))
+            : QCoreApplication::translate("RecitationPassage", "من %1 %2 إلى %3 %4")
+                  .arg(surahName(first.surah), formatNumerals(QString::number(first.fromAyah)), surahName(last.surah),
+                       formatNumerals(QString::number(last.toAyah)));
     QLabel* spanLabel = recitationLabel(span, 12, 500, inks.muted, true);
     spanLabel->setObjectName(QStringLiteral("pageRepeatSpan"));
     text->addWidget(spanLabel);
@@ -250,12 +261,12 @@ void QuranAudioDownloadsSheet::repeatPage() {
 
 void QuranAudioDownloadsSheet::rejectTypedAyah(TypedAyahProblem problem) {
     const int count = ayahCountFor(m_passage.surahNum);
-    const QString message = problem == TypedAyahProblem::outOfRange
-                                ? QStringLiteral("سورة ") + surahName(m_passage.surahNum) + QLatin1Char(' ') +
-                                      formatNumerals(QString::number(count)) + QStringLiteral(" آية، فاكتب رقمًا من ") +
-                                      formatNumerals(QStringLiteral("1")) + QStringLiteral(" إلى ") +
-                                      formatNumerals(QString::number(count)) + QLatin1Char('.')
-                                : QStringLiteral("اكتب رقم الآية.");
+    const QString message =
+        problem == TypedAyahProblem::outOfRange
+            ? QCoreApplication::translate("RecitationPassage", "سورة %1 %2 آية، فاكتب رقمًا من %3 إلى %2.")
+                  .arg(surahName(m_passage.surahNum), formatNumerals(QString::number(count)),
+                       formatNumerals(QStringLiteral("1")))
+            : QCoreApplication::translate("RecitationPassage", "اكتب رقم الآية.");
     AppToast::show(this, message, faSolid(0xF071));
 }
 
@@ -272,8 +283,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
     QList<recitation_centre::PickerRow> rows;
     for (const SurahModel& s : offered) {
         const QString number = formatNumerals(QString::number(s.num));
-        const QString subtitle =
-            formatNumerals(QString::number(s.ayahCount)) + QStringLiteral(" آية · ") + s.revelationLabel();
+        const QString subtitle = QCoreApplication::translate("RecitationPassage", "%1 آية · %2")
+                                     .arg(formatNumerals(QString::number(s.ayahCount)), s.revelationLabel());
         rows << recitation_centre::PickerRow{
             s.num, {QString::number(s.num), number, s.nameAr, s.nameEn}, [s, number, subtitle, inks] {
                 auto* glyph = new SurahNameGlyph(s.num, s.nameAr, 15, inks.ink, 1.5);
@@ -282,8 +293,9 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
     }
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
         [rows](QWidget*) -> QWidget* {
-            return new recitation_centre::PickerBody(QStringLiteral("اختر السورة"),
-                                                     QStringLiteral("ابحث باسم السورة أو رقمها"), rows);
+            return new recitation_centre::PickerBody(
+                QCoreApplication::translate("RecitationPassage", "اختر السورة"),
+                QCoreApplication::translate("RecitationPassage", "ابحث باسم السورة أو رقمها"), rows);
         },
         this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
     const QVariant chosen = co_await std::move(picker);
@@ -331,7 +343,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
             }};
     }
     const QString title = segmentPickerTitle(mode);
-    const QString hint = QStringLiteral("ابحث بالرقم أو بداية ") + segmentUnitWord(mode);
+    const QString hint =
+        QCoreApplication::translate("RecitationPassage", "ابحث بالرقم أو بداية %1").arg(segmentUnitWord(mode));
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
         [rows, title, hint](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(title, hint, rows); },
         this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.84, 0.78, 0.74); });

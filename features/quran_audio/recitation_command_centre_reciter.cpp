@@ -15,6 +15,7 @@
 #include "features/quran_audio/recitation_picker_body.h"
 #include "features/quran_audio/recitation_views.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -75,8 +76,10 @@ QWidget* QuranAudioDownloadsSheet::reciterRow(const Recitation& recitation) {
     nameLabel->setObjectName(QStringLiteral("reciterName"));
     text->addWidget(nameLabel);
     QLabel* riwayah =
-        recitationLabel(recitation.riwayah + (recitation.hasAyahTimings() ? QStringLiteral(" · يدعم التحديد آية بآية")
-                                                                          : QStringLiteral(" · تشغيل السورة فقط")),
+        recitationLabel(recitation.riwayah + QStringLiteral(" · ") +
+                            (recitation.hasAyahTimings()
+                                 ? QCoreApplication::translate("RecitationCommandCentre", "يدعم التحديد آية بآية")
+                                 : QCoreApplication::translate("RecitationCommandCentre", "تشغيل السورة فقط")),
                         12, 500, inks.muted, true);
     riwayah->setObjectName(QStringLiteral("reciterRiwayah"));
     text->addWidget(riwayah);
@@ -96,11 +99,15 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
     QList<recitation_centre::PickerRow> rows;
     for (const Recitation& r : list) {
         QStringList parts;
-        if (provider && provider->isNewRecitation(r.id)) parts << QStringLiteral("جديد");
+        if (provider && provider->isNewRecitation(r.id))
+            parts << QCoreApplication::translate("RecitationCommandCentre", "جديد");
         if (r.isIncomplete())
-            parts << QStringLiteral("غير مكتمل (") + formatNumerals(QString::number(r.availableSurahs.size())) +
-                         QStringLiteral(" من ") + formatNumerals(QStringLiteral("114")) + QLatin1Char(')');
-        parts << r.riwayah + (r.hasAyahTimings() ? QStringLiteral(" · آية بآية") : QStringLiteral(" · سورة فقط"));
+            parts << QCoreApplication::translate("RecitationCommandCentre", "غير مكتمل (%1 من %2)")
+                         .arg(formatNumerals(QString::number(r.availableSurahs.size())),
+                              formatNumerals(QStringLiteral("114")));
+        parts << r.riwayah + QStringLiteral(" · ") +
+                     (r.hasAyahTimings() ? QCoreApplication::translate("RecitationCommandCentre", "آية بآية")
+                                         : QCoreApplication::translate("RecitationCommandCentre", "سورة فقط"));
         const QString name = r.arabicName.value_or(r.id);
         const QString subtitle = parts.join(QStringLiteral(" · "));
         const bool isSelected = r.id == selected;
@@ -121,7 +128,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
     }
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
         [rows](QWidget*) -> QWidget* {
-            return new recitation_centre::PickerBody(QStringLiteral("اختر القارئ"), QString(), rows);
+            return new recitation_centre::PickerBody(
+                QCoreApplication::translate("RecitationCommandCentre", "اختر القارئ"), QString(), rows);
         },
         this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
     const QVariant chosen = co_await std::move(picker);

@@ -14,6 +14,7 @@
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <exception>
@@ -25,8 +26,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
     const QList<QuranAudioRange> passage = m_passage.effectiveRanges();
     if (passage.isEmpty()) {
         AppToast::show(this,
-                       QStringLiteral("اختر ") + segmentUnitWord(m_passage.segmentMode) +
-                           QStringLiteral(" قبل تشغيل التلاوة."),
+                       QCoreApplication::translate("RecitationCommandCentre", "اختر %1 قبل تشغيل التلاوة.")
+                           .arg(segmentUnitWord(m_passage.segmentMode)),
                        faSolid(0xF05A));
         co_return;
     }
@@ -48,8 +49,9 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
             co_await std::move(refresh);
             if (downloads.stateFor(range.surah).hasBrokenLocalAudio()) {
                 if (self)
-                    toast(QStringLiteral("تنزيل سورة ") + self->surahName(range.surah) +
-                              QStringLiteral(" يحتاج إصلاحاً قبل التشغيل."),
+                    toast(QCoreApplication::translate("RecitationCommandCentre",
+                                                      "تنزيل سورة %1 يحتاج إصلاحاً قبل التشغيل.")
+                              .arg(self->surahName(range.surah)),
                           0xF2F9);
                 co_return;
             }
@@ -64,9 +66,12 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
             co_await std::move(whole);
             service->setRepeatMode(options.repeatSurah ? QuranRepeatMode::one : QuranRepeatMode::off);
             if (self) {
-                toast(options.repeatSurah ? QStringLiteral("تُتلى السورة كاملة وتُعاد كلما انتهت.")
-                                          : QStringLiteral("هذا القارئ بلا توقيتات للآيات، فتُتلى السورة كاملة."),
-                      options.repeatSurah ? 0xF363 : 0xF028);
+                toast(
+                    options.repeatSurah
+                        ? QCoreApplication::translate("RecitationCommandCentre", "تُتلى السورة كاملة وتُعاد كلما انتهت.")
+                        : QCoreApplication::translate("RecitationCommandCentre",
+                                                      "هذا القارئ بلا توقيتات للآيات، فتُتلى السورة كاملة."),
+                    options.repeatSurah ? 0xF363 : 0xF028);
                 close();
             }
             co_return;
@@ -95,10 +100,14 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
             played = false;
         }
         if (played) {
-            toast(QStringLiteral("هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة."), 0xF028);
+            toast(QCoreApplication::translate("RecitationCommandCentre",
+                                              "هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة."),
+                  0xF028);
             close();
         } else {
-            toast(QStringLiteral("تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة."), 0xF05A);
+            toast(QCoreApplication::translate("RecitationCommandCentre",
+                                              "تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة."),
+                  0xF05A);
         }
         co_return;
     }
@@ -121,7 +130,8 @@ QCoro::Task<void> playSurahFromDownloads(QPointer<QWidget> context, int surah) {
         co_await std::move(refresh);
         SurahDownloadState state = downloads->stateFor(surah);
         if (state.hasBrokenLocalAudio()) {
-            toast(QStringLiteral("تنزيل هذه السورة تالف أو غير مكتمل. استخدم إصلاح التنزيل."));
+            toast(QCoreApplication::translate("RecitationCommandCentre",
+                                              "تنزيل هذه السورة تالف أو غير مكتمل. استخدم إصلاح التنزيل."));
             co_return;
         }
         if (state.isPending() && !state.canPlaySurah()) {

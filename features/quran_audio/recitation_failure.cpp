@@ -6,18 +6,23 @@
 #include "platform/base/errors.h"
 #include "platform/http/http_client.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 
+// Stays as written: the recovery tells a lost connection by its words.
 QString recitationNoConnectionMessage() { return QStringLiteral("لا اتصال بالإنترنت."); }
 
-QString recitationSurahMissingMessage() { return QStringLiteral("هذه التلاوة لا تتوفر لهذه السورة."); }
+QString recitationSurahMissingMessage() {
+    return QCoreApplication::translate("RecitationFailure", "هذه التلاوة لا تتوفر لهذه السورة.");
+}
 
 QString recitationNoAddressMessage() {
-    return QStringLiteral("لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.");
+    return QCoreApplication::translate("RecitationFailure",
+                                       "لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.");
 }
 
 QString recitationFailureText(const std::exception& e) {
@@ -38,11 +43,13 @@ QString recitationFailureText(const std::exception& e) {
 }
 
 QString ayahTimingsOfflineText() {
-    return QStringLiteral("تعذر تحميل توقيتات الآيات: ") + recitationNoConnectionMessage();
+    return QCoreApplication::translate("RecitationFailure", "تعذر تحميل توقيتات الآيات: %1")
+        .arg(recitationNoConnectionMessage());
 }
 
 QString ayahTimingsFailureText(const std::exception& e) {
-    return QStringLiteral("تعذر تحميل توقيتات الآيات: ") + recitationFailureText(e);
+    return QCoreApplication::translate("RecitationFailure", "تعذر تحميل توقيتات الآيات: %1")
+        .arg(recitationFailureText(e));
 }
 
 void runRecitationCommand(QWidget* where, QCoro::Task<void> task, QString context) {

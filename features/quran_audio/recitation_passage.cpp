@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QString quranAudioSegmentModeText(QuranAudioSegmentMode mode) {
     switch (mode) {
     case QuranAudioSegmentMode::ayahs:
@@ -23,11 +25,11 @@ QString quranAudioSegmentModeText(QuranAudioSegmentMode mode) {
 QString segmentUnitWord(QuranAudioSegmentMode mode) {
     switch (mode) {
     case QuranAudioSegmentMode::thumun:
-        return QStringLiteral("ثمن");
+        return QCoreApplication::translate("RecitationPassage", "ثمن");
     case QuranAudioSegmentMode::hizb:
-        return QStringLiteral("حزب");
+        return QCoreApplication::translate("RecitationPassage", "حزب");
     case QuranAudioSegmentMode::juz:
-        return QStringLiteral("جزء");
+        return QCoreApplication::translate("RecitationPassage", "جزء");
     case QuranAudioSegmentMode::ayahs:
         break;
     }
@@ -37,11 +39,11 @@ QString segmentUnitWord(QuranAudioSegmentMode mode) {
 QString segmentPickerTitle(QuranAudioSegmentMode mode) {
     switch (mode) {
     case QuranAudioSegmentMode::thumun:
-        return QStringLiteral("اختر الثمن");
+        return QCoreApplication::translate("RecitationPassage", "اختر الثمن");
     case QuranAudioSegmentMode::hizb:
-        return QStringLiteral("اختر الحزب");
+        return QCoreApplication::translate("RecitationPassage", "اختر الحزب");
     case QuranAudioSegmentMode::juz:
-        return QStringLiteral("اختر الجزء");
+        return QCoreApplication::translate("RecitationPassage", "اختر الجزء");
     case QuranAudioSegmentMode::ayahs:
         break;
     }
@@ -52,14 +54,14 @@ QString partitionLabel(QuranAudioSegmentMode mode, int number) {
     const QString n = formatNumerals(QString::number(number));
     switch (mode) {
     case QuranAudioSegmentMode::juz:
-        return QStringLiteral("الجزء ") + n;
+        return QCoreApplication::translate("RecitationPassage", "الجزء %1").arg(n);
     case QuranAudioSegmentMode::hizb:
-        return QStringLiteral("الحزب ") + n;
+        return QCoreApplication::translate("RecitationPassage", "الحزب %1").arg(n);
     case QuranAudioSegmentMode::thumun:
     case QuranAudioSegmentMode::ayahs:
         break;
     }
-    return QStringLiteral("الثمن ") + n;
+    return QCoreApplication::translate("RecitationPassage", "الثمن %1").arg(n);
 }
 
 std::pair<int, int> previousAyah(int surah, int ayah, const AyahCountOf& countOf) {

@@ -12,6 +12,7 @@
 #include "ui/widgets/kit_divider.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +88,8 @@ void PickerBody::fill() {
         m_list->addWidget(tile);
     }
     if (shown == 0) {
-        QLabel* none = recitationLabel(QStringLiteral("لا توجد نتائج"), 14, 600, inks.muted, true);
+        QLabel* none = recitationLabel(QCoreApplication::translate("RecitationPickerBody", "لا توجد نتائج"), 14, 600,
+                                       inks.muted, true);
         none->setObjectName(QStringLiteral("pickerNone"));
         none->setAlignment(Qt::AlignHCenter);
         none->setContentsMargins(0, 32, 0, 0);

@@ -12,6 +12,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFocusEvent>
 #include <QRegularExpression>
@@ -120,8 +121,10 @@ QCoro::Task<void> maybeShowLongAyahSeekHint(QWidget* context, QuranAudioService&
         co_return;
     }
     if (origin)
-        AppToast::show(origin, QStringLiteral("اضغط مطوّلًا على ⏮ أو ⏭ للرجوع أو التقديم ١٠ ثوانٍ"), faSolid(0xF05A),
-                       AppToastOptions{.dismissOnTouch = true, .duration = std::chrono::milliseconds(4800)});
+        AppToast::show(
+            origin,
+            QCoreApplication::translate("RecitationSheetHelpers", "اضغط مطوّلًا على ⏮ أو ⏭ للرجوع أو التقديم ١٠ ثوانٍ"),
+            faSolid(0xF05A), AppToastOptions{.dismissOnTouch = true, .duration = std::chrono::milliseconds(4800)});
 }
 
 QCoro::Task<void> maybeOfferLeftoverRecordingsCleanup(QWidget* context) {
@@ -137,7 +140,9 @@ QCoro::Task<void> maybeOfferLeftoverRecordingsCleanup(QWidget* context) {
     if (remove) {
         QCoro::Task<void> drop = downloads->deleteLeftoverRecordings();
         co_await std::move(drop);
-        if (origin) AppToast::show(origin, QStringLiteral("حُذفت التسجيلات القديمة"), faSolid(0xF1F8));
+        if (origin)
+            AppToast::show(origin, QCoreApplication::translate("RecitationSheetHelpers", "حُذفت التسجيلات القديمة"),
+                           faSolid(0xF1F8));
     } else {
         QCoro::Task<void> keep = downloads->keepLeftoverRecordings();
         co_await std::move(keep);
@@ -171,13 +176,14 @@ bool matchesPickerQuery(const QString& query, const QStringList& candidates) {
 }
 
 QString repeatGapLabel(const QuranRepeatGap& gap, const QString& unit) {
-    if (gap.fromRecitation) return QStringLiteral("مثل ") + unit;
+    if (gap.fromRecitation) return QCoreApplication::translate("RecitationSheetHelpers", "مثل %1").arg(unit);
     const int s = gap.seconds;
-    if (s < 1) return QStringLiteral("بدون انتظار");
-    if (s == 1) return QStringLiteral("ثانية واحدة");
-    if (s == 2) return QStringLiteral("ثانيتان");
+    if (s < 1) return QCoreApplication::translate("RecitationSheetHelpers", "بدون انتظار");
+    if (s == 1) return QCoreApplication::translate("RecitationSheetHelpers", "ثانية واحدة");
+    if (s == 2) return QCoreApplication::translate("RecitationSheetHelpers", "ثانيتان");
     const QString n = formatNumerals(QString::number(s));
-    return s <= 10 ? n + QStringLiteral(" ثوانٍ") : n + QStringLiteral(" ثانية");
+    return s <= 10 ? QCoreApplication::translate("RecitationSheetHelpers", "%1 ثوانٍ").arg(n)
+                   : QCoreApplication::translate("RecitationSheetHelpers", "%1 ثانية").arg(n);
 }
 
 QList<QuranRepeatGap> offeredRepeatGaps() {

@@ -11,6 +11,7 @@
 #include "ui/widgets/text_colour.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,9 +76,10 @@ private:
         p.setOpacity(1);
     }
     void announce() {
-        setAccessibleName(m_playback == SurahPlayback::playing  ? QStringLiteral("قيد التشغيل")
-                          : m_playback == SurahPlayback::paused ? QStringLiteral("متوقف مؤقتاً")
-                                                                : QString());
+        setAccessibleName(
+            m_playback == SurahPlayback::playing ? QCoreApplication::translate("ReciterDetailRows", "قيد التشغيل")
+            : m_playback == SurahPlayback::paused ? QCoreApplication::translate("ReciterDetailRows", "متوقف مؤقتاً")
+                                                  : QString());
     }
     int m_number;
     SurahPlayback m_playback;
@@ -278,17 +280,19 @@ void ReciterStatsRow::setStats(const ReciterDownloadStats& stats) {
     const QColor gold = recitationGold();
     QList<QWidget*> pills;
     auto add = [&](const char* label, int count, QColor colour) {
-        auto* pill = new KitPill(QStringLiteral("reciterStat"),
-                                 QString::fromUtf8(label) + QLatin1Char(' ') + formatNumerals(QString::number(count)));
+        auto* pill =
+            new KitPill(QStringLiteral("reciterStat"), QCoreApplication::translate("ReciterDetailRows", label) +
+                                                           QLatin1Char(' ') + formatNumerals(QString::number(count)));
         pill->setObjectName(QStringLiteral("reciterStatPill"));
         pill->setTone(colour);
         pills.append(pill);
     };
-    add("محملة", stats.onDevice, palette.success);
-    add("آية بآية", stats.ayahByAyah, palette.muted);
-    add("قيد التنزيل", stats.inProgress, gold);
-    if (stats.needsRepair >= 1) add("إصلاح", stats.needsRepair, palette.danger);
-    if (stats.updatesAvailable > 0) add("تحديث متاح", stats.updatesAvailable, gold);
+    add(QT_TRANSLATE_NOOP("ReciterDetailRows", "محملة"), stats.onDevice, palette.success);
+    add(QT_TRANSLATE_NOOP("ReciterDetailRows", "آية بآية"), stats.ayahByAyah, palette.muted);
+    add(QT_TRANSLATE_NOOP("ReciterDetailRows", "قيد التنزيل"), stats.inProgress, gold);
+    if (stats.needsRepair >= 1) add(QT_TRANSLATE_NOOP("ReciterDetailRows", "إصلاح"), stats.needsRepair, palette.danger);
+    if (stats.updatesAvailable > 0)
+        add(QT_TRANSLATE_NOOP("ReciterDetailRows", "تحديث متاح"), stats.updatesAvailable, gold);
     setChips(pills);
 }
 
@@ -388,9 +392,10 @@ void SurahDownloadRow::rebuild() {
         m_trailing = new StateControlButton(m_state, [this] { pressControl(); });
     }
     static_cast<QHBoxLayout*>(layout())->addWidget(m_trailing, 0, Qt::AlignVCenter);
-    setAccessibleName(QStringLiteral("سورة ") + m_surah.nameAr + QStringLiteral("، ") + status);
-    setAccessibleDescription(!m_picking && m_actions.onAddToPlaylist ? QStringLiteral("أضف إلى قائمة تشغيل")
-                                                                     : QString());
+    setAccessibleName(QCoreApplication::translate("ReciterDetailRows", "سورة %1، %2").arg(m_surah.nameAr, status));
+    setAccessibleDescription(!m_picking && m_actions.onAddToPlaylist
+                                 ? QCoreApplication::translate("ReciterDetailRows", "أضف إلى قائمة تشغيل")
+                                 : QString());
     setCursor(m_picking ? (m_actions.onPick ? Qt::PointingHandCursor : Qt::ArrowCursor)
                         : (playable() ? Qt::PointingHandCursor : Qt::ArrowCursor));
     update();

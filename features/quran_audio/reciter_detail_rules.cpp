@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace {
 
 bool downloadingNow(const SurahDownloadState& s) {
@@ -20,15 +22,15 @@ QString percent(double progress) {
 QString surahFilterLabel(SurahFilter filter) {
     switch (filter) {
     case SurahFilter::all:
-        return QStringLiteral("الكل");
+        return QCoreApplication::translate("ReciterDetailRules", "الكل");
     case SurahFilter::downloaded:
-        return QStringLiteral("محملة");
+        return QCoreApplication::translate("ReciterDetailRules", "محملة");
     case SurahFilter::downloading:
-        return QStringLiteral("قيد التنزيل");
+        return QCoreApplication::translate("ReciterDetailRules", "قيد التنزيل");
     case SurahFilter::missing:
-        return QStringLiteral("غير محملة");
+        return QCoreApplication::translate("ReciterDetailRules", "غير محملة");
     case SurahFilter::repair:
-        return QStringLiteral("إصلاح");
+        return QCoreApplication::translate("ReciterDetailRules", "إصلاح");
     }
     return {};
 }
@@ -36,15 +38,15 @@ QString surahFilterLabel(SurahFilter filter) {
 QString surahFilterEmptyText(SurahFilter filter) {
     switch (filter) {
     case SurahFilter::all:
-        return QStringLiteral("لا توجد سور لهذا القارئ.");
+        return QCoreApplication::translate("ReciterDetailRules", "لا توجد سور لهذا القارئ.");
     case SurahFilter::downloaded:
-        return QStringLiteral("لم تُحمَّل أي سورة بعد.");
+        return QCoreApplication::translate("ReciterDetailRules", "لم تُحمَّل أي سورة بعد.");
     case SurahFilter::downloading:
-        return QStringLiteral("لا يوجد تحميل جارٍ.");
+        return QCoreApplication::translate("ReciterDetailRules", "لا يوجد تحميل جارٍ.");
     case SurahFilter::missing:
-        return QStringLiteral("كل السور محملة.");
+        return QCoreApplication::translate("ReciterDetailRules", "كل السور محملة.");
     case SurahFilter::repair:
-        return QStringLiteral("لا توجد ملفات تحتاج إصلاحاً.");
+        return QCoreApplication::translate("ReciterDetailRules", "لا توجد ملفات تحتاج إصلاحاً.");
     }
     return {};
 }
@@ -117,9 +119,10 @@ QList<int> toggleSelectAll(const QList<int>& picked, const QList<SurahDownloadSt
 }
 
 QString pickBarLabel(int count) {
-    if (count <= 0) return QStringLiteral("اختر السور");
-    return QStringLiteral("تحميل ") + formatNumerals(QString::number(count)) +
-           (count == 1 ? QStringLiteral(" سورة") : QStringLiteral(" سور"));
+    if (count <= 0) return QCoreApplication::translate("ReciterDetailRules", "اختر السور");
+    const QString number = formatNumerals(QString::number(count));
+    return count == 1 ? QCoreApplication::translate("ReciterDetailRules", "تحميل %1 سورة").arg(number)
+                      : QCoreApplication::translate("ReciterDetailRules", "تحميل %1 سور").arg(number);
 }
 
 SurahPlayback NowPlaying::forRow(const QString& id, int number) const {
@@ -139,39 +142,39 @@ std::optional<NowPlaying> NowPlaying::of(const QuranAudioPlaybackState* state) {
 }
 
 QString surahDownloadStatusText(const SurahDownloadState& s) {
-    const QString dot = QStringLiteral(" · ");
     if (s.hasBrokenLocalAudio()) {
         if (s.health == SurahCacheHealth::partial)
-            return QStringLiteral("تنزيل غير مكتمل") + dot + QStringLiteral("أعد التحميل");
-        return QStringLiteral("ملف تالف") + dot + QStringLiteral("إصلاح التنزيل");
+            return QCoreApplication::translate("ReciterDetailRules", "تنزيل غير مكتمل · أعد التحميل");
+        return QCoreApplication::translate("ReciterDetailRules", "ملف تالف · إصلاح التنزيل");
     }
     if (s.outdatedCopy) {
         if (s.transferring())
-            return QStringLiteral("تحديث متاح") + dot + QStringLiteral("جاري التحميل ") + percent(s.progress) +
-                   QStringLiteral("٪");
+            return QCoreApplication::translate("ReciterDetailRules", "تحديث متاح · جاري التحميل %1٪")
+                .arg(percent(s.progress));
         if (s.status == SurahDownloadStatus::queued)
-            return QStringLiteral("تحديث متاح") + dot + QStringLiteral("في قائمة التحميل");
-        return QStringLiteral("تحديث متاح") + dot + QStringLiteral("تسجيل أحدث لهذه السورة");
+            return QCoreApplication::translate("ReciterDetailRules", "تحديث متاح · في قائمة التحميل");
+        return QCoreApplication::translate("ReciterDetailRules", "تحديث متاح · تسجيل أحدث لهذه السورة");
     }
     switch (s.status) {
     case SurahDownloadStatus::notDownloaded:
-        return QStringLiteral("غير محملة") + dot + QStringLiteral("يمكن التشغيل بالبث");
+        return QCoreApplication::translate("ReciterDetailRules", "غير محملة · يمكن التشغيل بالبث");
     case SurahDownloadStatus::queued:
-        return QStringLiteral("في قائمة التحميل");
+        return QCoreApplication::translate("ReciterDetailRules", "في قائمة التحميل");
     case SurahDownloadStatus::downloading:
     case SurahDownloadStatus::verifying:
-        return QStringLiteral("جاري التحميل ") + percent(s.progress) + QStringLiteral("٪");
+        return QCoreApplication::translate("ReciterDetailRules", "جاري التحميل %1٪").arg(percent(s.progress));
     case SurahDownloadStatus::paused:
-        if (!s.totalBytes) return QStringLiteral("متوقف") + dot + QStringLiteral("اضغط للمتابعة");
-        return QStringLiteral("متوقف عند ") + percent(s.progress) + QStringLiteral("٪") + dot +
-               QStringLiteral("اضغط للمتابعة");
+        if (!s.totalBytes) return QCoreApplication::translate("ReciterDetailRules", "متوقف · اضغط للمتابعة");
+        return QCoreApplication::translate("ReciterDetailRules", "متوقف عند %1٪ · اضغط للمتابعة")
+            .arg(percent(s.progress));
     case SurahDownloadStatus::failed:
-        return s.message && !s.message->isEmpty() ? *s.message : QStringLiteral("فشل التحميل");
+        return s.message && !s.message->isEmpty() ? *s.message
+                                                  : QCoreApplication::translate("ReciterDetailRules", "فشل التحميل");
     case SurahDownloadStatus::downloaded:
-        if (s.canPlayAyah()) return QStringLiteral("محملة") + dot + QStringLiteral("التوقيتات جاهزة");
+        if (s.canPlayAyah()) return QCoreApplication::translate("ReciterDetailRules", "محملة · التوقيتات جاهزة");
         if (s.timingStatus == TimingDownloadStatus::notNeeded)
-            return QStringLiteral("محملة") + dot + QStringLiteral("تشغيل السورة فقط");
-        return QStringLiteral("محملة") + dot + QStringLiteral("التوقيتات غير جاهزة");
+            return QCoreApplication::translate("ReciterDetailRules", "محملة · تشغيل السورة فقط");
+        return QCoreApplication::translate("ReciterDetailRules", "محملة · التوقيتات غير جاهزة");
     }
     return {};
 }
@@ -185,31 +188,59 @@ SurahControl surahStateControl(const SurahDownloadState& s) {
     using A = SurahControl::Action;
     using T = SurahControl::Tone;
     if (downloadingNow(s))
-        return {A::cancel, QStringLiteral("جاري التحميل · اضغط للإيقاف"), QStringLiteral("إيقاف تنزيل السورة"), T::gold,
-                std::nullopt};
+        return {A::cancel, QCoreApplication::translate("ReciterDetailRules", "جاري التحميل · اضغط للإيقاف"),
+                QCoreApplication::translate("ReciterDetailRules", "إيقاف تنزيل السورة"), T::gold, std::nullopt};
     if (s.status == SurahDownloadStatus::queued)
-        return {A::cancel, QStringLiteral("في قائمة التحميل · اضغط للإزالة"), {}, T::muted, faRegular(0xF017)};
+        return {A::cancel,
+                QCoreApplication::translate("ReciterDetailRules", "في قائمة التحميل · اضغط للإزالة"),
+                {},
+                T::muted,
+                faRegular(0xF017)};
     if (s.status == SurahDownloadStatus::paused)
-        return {A::download, QStringLiteral("متابعة التنزيل"), {}, T::gold, faSolid(0xF04B)};
-    if (s.hasBrokenLocalAudio()) return {A::repair, QStringLiteral("إصلاح التنزيل"), {}, T::danger, faSolid(0xF2F9)};
+        return {A::download,
+                QCoreApplication::translate("ReciterDetailRules", "متابعة التنزيل"),
+                {},
+                T::gold,
+                faSolid(0xF04B)};
+    if (s.hasBrokenLocalAudio())
+        return {A::repair,
+                QCoreApplication::translate("ReciterDetailRules", "إصلاح التنزيل"),
+                {},
+                T::danger,
+                faSolid(0xF2F9)};
     if (s.status == SurahDownloadStatus::failed)
-        return {A::download, QStringLiteral("إعادة المحاولة"), {}, T::danger, faSolid(0xF2F9)};
+        return {A::download,
+                QCoreApplication::translate("ReciterDetailRules", "إعادة المحاولة"),
+                {},
+                T::danger,
+                faSolid(0xF2F9)};
     if (s.status == SurahDownloadStatus::downloaded && s.outdatedCopy)
-        return {A::download, QStringLiteral("تحديث متاح · اضغط للتحديث"), {}, T::gold, faSolid(0xF021)};
+        return {A::download,
+                QCoreApplication::translate("ReciterDetailRules", "تحديث متاح · اضغط للتحديث"),
+                {},
+                T::gold,
+                faSolid(0xF021)};
     if (s.status != SurahDownloadStatus::downloaded)
-        return {A::download, QStringLiteral("تحميل"), {}, T::gold, faSolid(0xF0ED)};
-    return {A::remove, QStringLiteral("محملة · اضغط للحذف"), {}, T::success, faSolid(0xF058)};
+        return {A::download, QCoreApplication::translate("ReciterDetailRules", "تحميل"), {}, T::gold, faSolid(0xF0ED)};
+    return {A::remove,
+            QCoreApplication::translate("ReciterDetailRules", "محملة · اضغط للحذف"),
+            {},
+            T::success,
+            faSolid(0xF058)};
 }
 
 QueueLine downloadQueueLine(int queued, bool paused, const std::optional<QString>& holdMessage) {
     if (holdMessage && !holdMessage->isEmpty()) return {*holdMessage, true};
-    const QString lead = paused ? QStringLiteral("التنزيل متوقف · ") : QStringLiteral("يجري التنزيل · ");
-    return {lead + formatNumerals(QString::number(queued)) + QStringLiteral(" في القائمة"), false};
+    const QString number = formatNumerals(QString::number(queued));
+    return {paused ? QCoreApplication::translate("ReciterDetailRules", "التنزيل متوقف · %1 في القائمة").arg(number)
+                   : QCoreApplication::translate("ReciterDetailRules", "يجري التنزيل · %1 في القائمة").arg(number),
+            false};
 }
 
 QString reciterSubtitle(const Recitation& recitation) {
-    return recitation.riwayah +
-           (recitation.hasAyahTimings() ? QStringLiteral(" · يدعم آية بآية") : QStringLiteral(" · تشغيل السورة فقط"));
+    return recitation.riwayah + QStringLiteral(" · ") +
+           (recitation.hasAyahTimings() ? QCoreApplication::translate("ReciterDetailRules", "يدعم آية بآية")
+                                        : QCoreApplication::translate("ReciterDetailRules", "تشغيل السورة فقط"));
 }
 
 QString reciterDisplayName(const Recitation& recitation) {

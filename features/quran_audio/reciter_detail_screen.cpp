@@ -25,6 +25,7 @@
 #include "platform/base/errors.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -236,8 +237,8 @@ void ReciterDetailScreen::rebuild() {
     auto* refresh = new SolidChromeIconButton(
         faSolid(0xF021), [this] { this->refresh(); }, 40, 16);
     refresh->setObjectName(QStringLiteral("reciterRefresh"));
-    refresh->setToolTip(QStringLiteral("تحديث حالة التنزيلات"));
-    refresh->setAccessibleName(QStringLiteral("تحديث حالة التنزيلات"));
+    refresh->setToolTip(QCoreApplication::translate("ReciterDetailScreen", "تحديث حالة التنزيلات"));
+    refresh->setAccessibleName(QCoreApplication::translate("ReciterDetailScreen", "تحديث حالة التنزيلات"));
     m_scroll->setHeader(new GradientSliverAppBar(
         GradientSliverAppBar::Options{.title = reciterDisplayName(*r), .actions = {refresh}, .implyLeading = true}));
     auto* column = new QWidget;
@@ -290,13 +291,13 @@ void ReciterDetailScreen::buildGone() {
     m_body->setObjectName(QStringLiteral("reciterGone"));
     auto* layout = new QVBoxLayout(m_body);
     layout->addStretch(1);
-    auto* text = label(QStringLiteral("هذا القارئ لم يعد في القائمة."), bodyFont(16, 700), palette.ink,
-                       QStringLiteral("reciterGoneText"));
+    auto* text = label(QCoreApplication::translate("ReciterDetailScreen", "هذا القارئ لم يعد في القائمة."),
+                       bodyFont(16, 700), palette.ink, QStringLiteral("reciterGoneText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* back = pillButton(
-        QStringLiteral("رجوع"), std::nullopt, true, [this] { RouteNavigator::maybePop(this); },
-        QStringLiteral("reciterGoneBack"));
+        QCoreApplication::translate("ReciterDetailScreen", "رجوع"), std::nullopt, true,
+        [this] { RouteNavigator::maybePop(this); }, QStringLiteral("reciterGoneBack"));
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back->setFixedWidth(160);
     layout->addWidget(back, 0, Qt::AlignHCenter);
@@ -326,7 +327,8 @@ QWidget* ReciterDetailScreen::header(const Recitation& r, bool selected) {
         pl->setContentsMargins(10, 4, 10, 4);
         pl->setSpacing(6);
         pl->addWidget(new FaIcon(faSolid(0xF00C), 11, recitationGold()));
-        pl->addWidget(label(QStringLiteral("القارئ المحدد"), bodyFont(12, 800), recitationGold(), {}, false));
+        pl->addWidget(label(QCoreApplication::translate("ReciterDetailScreen", "القارئ المحدد"), bodyFont(12, 800),
+                            recitationGold(), {}, false));
         pill->setStyleSheet(
             QStringLiteral("#reciterSelectedPill { background: rgba(197,160,89,%1); border-radius: 12px; }")
                 .arg(palette.dark ? 36 : 26));
@@ -347,9 +349,9 @@ QWidget* ReciterDetailScreen::downloadsCard(const Recitation&, int total) {
     countLine->setSpacing(8);
     auto* count = label(QString(), bodyFont(28, 900), palette.ink, QStringLiteral("reciterDownloadedCount"), false);
     countLine->addWidget(count, 0, Qt::AlignBottom);
-    auto* of =
-        label(QStringLiteral("من ") + formatNumerals(QString::number(total)) + QStringLiteral(" سورة على الجهاز"),
-              bodyFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
+    auto* of = label(QCoreApplication::translate("ReciterDetailScreen", "من %1 سورة على الجهاز")
+                         .arg(formatNumerals(QString::number(total))),
+                     bodyFont(14, 600), palette.muted, QStringLiteral("reciterDownloadedOf"), false);
     countLine->addWidget(of, 1, Qt::AlignBottom);
     layout->addLayout(countLine);
     auto* bar = new ReciterProgressBar(0, 6, false);
@@ -407,21 +409,21 @@ void ReciterDetailScreen::fillQueuePart() {
                                 line.held ? palette.danger : palette.muted, QStringLiteral("reciterQueueLine")));
         if (m_downloads.isPaused.value())
             buttons->addWidget(pillButton(
-                QStringLiteral("متابعة"), faSolid(0xF04B), true, [this] { m_downloads.resumeDownloads(); },
-                QStringLiteral("reciterResume")));
+                QCoreApplication::translate("ReciterDetailScreen", "متابعة"), faSolid(0xF04B), true,
+                [this] { m_downloads.resumeDownloads(); }, QStringLiteral("reciterResume")));
         else
             buttons->addWidget(pillButton(
-                QStringLiteral("إيقاف مؤقت"), faSolid(0xF04C), false, [this] { m_downloads.pauseDownloads(); },
-                QStringLiteral("reciterPause")));
+                QCoreApplication::translate("ReciterDetailScreen", "إيقاف مؤقت"), faSolid(0xF04C), false,
+                [this] { m_downloads.pauseDownloads(); }, QStringLiteral("reciterPause")));
         buttons->addWidget(pillButton(
-            QStringLiteral("إيقاف"), faSolid(0xF00D), false, [this] { m_downloads.stopDownloads(); },
-            QStringLiteral("reciterStop")));
+            QCoreApplication::translate("ReciterDetailScreen", "إيقاف"), faSolid(0xF00D), false,
+            [this] { m_downloads.stopDownloads(); }, QStringLiteral("reciterStop")));
     } else {
         buttons->addWidget(pillButton(
-            QStringLiteral("تحميل كل السور"), faSolid(0xF0ED), true,
+            QCoreApplication::translate("ReciterDetailScreen", "تحميل كل السور"), faSolid(0xF0ED), true,
             [this] { runCommand(m_downloads.downloadAllSurahs()); }, QStringLiteral("reciterDownloadAll")));
         buttons->addWidget(pillButton(
-            QStringLiteral("تحديد سور"), faSolid(0xF0AE), false,
+            QCoreApplication::translate("ReciterDetailScreen", "تحديد سور"), faSolid(0xF0AE), false,
             [this] {
                 if (!m_picking) startPicking();
             },
@@ -471,12 +473,12 @@ QWidget* ReciterDetailScreen::playButtons() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(pillButton(
-                       QStringLiteral("تشغيل الكل"), faSolid(0xF04B), true, [this] { playAll(false); },
-                       QStringLiteral("reciterPlayAll")),
+                       QCoreApplication::translate("ReciterDetailScreen", "تشغيل الكل"), faSolid(0xF04B), true,
+                       [this] { playAll(false); }, QStringLiteral("reciterPlayAll")),
                    1);
     row->addWidget(pillButton(
-                       QStringLiteral("عشوائي"), faSolid(0xF074), false, [this] { playAll(true); },
-                       QStringLiteral("reciterShuffle")),
+                       QCoreApplication::translate("ReciterDetailScreen", "عشوائي"), faSolid(0xF074), false,
+                       [this] { playAll(true); }, QStringLiteral("reciterShuffle")),
                    1);
     return box;
 }
@@ -487,13 +489,15 @@ QWidget* ReciterDetailScreen::surahsHeading(int visible, int total) {
     box->setObjectName(QStringLiteral("reciterSurahsHeading"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(4, 6, 4, 0);
-    row->addWidget(label(QStringLiteral("السور"), bodyFont(16, 800), palette.ink, {}, false));
+    row->addWidget(
+        label(QCoreApplication::translate("ReciterDetailScreen", "السور"), bodyFont(16, 800), palette.ink, {}, false));
     row->addStretch(1);
     if (m_picking) {
-        row->addWidget(new GoldLink(QStringLiteral("تحديد كل غير المحملة"), [this] { selectAllUnloaded(); }));
+        row->addWidget(new GoldLink(QCoreApplication::translate("ReciterDetailScreen", "تحديد كل غير المحملة"),
+                                    [this] { selectAllUnloaded(); }));
     } else {
-        row->addWidget(label(formatNumerals(QString::number(visible)) + QStringLiteral(" من ") +
-                                 formatNumerals(QString::number(total)),
+        row->addWidget(label(QCoreApplication::translate("ReciterDetailScreen", "%1 من %2")
+                                 .arg(formatNumerals(QString::number(visible)), formatNumerals(QString::number(total))),
                              bodyFont(13, 600), palette.muted, QStringLiteral("reciterSurahCount"), false));
     }
     return box;
@@ -505,11 +509,12 @@ QWidget* ReciterDetailScreen::notSelectedCard() {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    auto* text = label(QStringLiteral("اختر هذا القارئ لعرض تنزيلاته وإدارتها."), bodyFont(14.5, 600), palette.ink);
+    auto* text = label(QCoreApplication::translate("ReciterDetailScreen", "اختر هذا القارئ لعرض تنزيلاته وإدارتها."),
+                       bodyFont(14.5, 600), palette.ink);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* choose = pillButton(
-        QStringLiteral("اختيار هذا القارئ"), std::nullopt, true,
+        QCoreApplication::translate("ReciterDetailScreen", "اختيار هذا القارئ"), std::nullopt, true,
         [this] { runCommand(m_downloads.selectReciter(m_id)); }, QStringLiteral("reciterSelect"));
     layout->addWidget(choose);
     return card;
@@ -588,8 +593,8 @@ void ReciterDetailScreen::rebuildBottomBar() {
                        QStringLiteral("reciterDownloadPicked"));
         row->addWidget(download, 2);
         row->addWidget(pillButton(
-                           QStringLiteral("إلغاء"), std::nullopt, false, [this] { stopPicking(); },
-                           QStringLiteral("reciterCancelPicking")),
+                           QCoreApplication::translate("ReciterDetailScreen", "إلغاء"), std::nullopt, false,
+                           [this] { stopPicking(); }, QStringLiteral("reciterCancelPicking")),
                        1);
         auto* hairline = new QWidget;
         hairline->setFixedHeight(1);
@@ -703,7 +708,8 @@ QCoro::Task<void> ReciterDetailScreen::togglePlayBody(int surah) {
         co_await downloads.refreshAll();
         if (!self) co_return;
         if (downloads.stateFor(surah).hasBrokenLocalAudio()) {
-            AppToast::show(this, QStringLiteral("أصلح تنزيل السورة قبل تشغيلها."), faSolid(0xF2F9));
+            AppToast::show(this, QCoreApplication::translate("ReciterDetailScreen", "أصلح تنزيل السورة قبل تشغيلها."),
+                           faSolid(0xF2F9));
             co_return;
         }
         co_await service->setReciter(id);
@@ -737,7 +743,7 @@ QCoro::Task<void> ReciterDetailScreen::playAllBody(bool shuffle) {
 void ReciterDetailScreen::deleteSurah(int surah) {
     QString name = formatNumerals(QString::number(surah));
     for (const SurahModel& s : surahList())
-        if (s.num == surah) name = QStringLiteral("سورة ") + s.nameAr;
+        if (s.num == surah) name = QCoreApplication::translate("ReciterDetailScreen", "سورة %1").arg(s.nameAr);
     startDetached(deleteBody(surah, name));
 }
 

@@ -7,6 +7,7 @@
 #include "features/quran_audio/quran_queue_sheet.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -34,18 +35,20 @@ ReciterTransportView reciterTransportView(const QuranQueueSnapshot& q, const Qur
     ReciterTransportView v;
     const bool current = q.currentIndex >= 0 && q.currentIndex < q.items.size();
     v.present = q.status != Status::idle && q.surahNumber && current;
-    v.title = QStringLiteral("سورة ") + surahName;
+    v.title = QCoreApplication::translate("ReciterTransportBar", "سورة %1").arg(surahName);
     if (q.status == Status::loading)
-        v.status = QStringLiteral("جاري فتح التلاوة");
+        v.status = QCoreApplication::translate("ReciterTransportBar", "جاري فتح التلاوة");
     else if (q.status == Status::buffering)
-        v.status = QStringLiteral("جاري تجهيز الصوت");
+        v.status = QCoreApplication::translate("ReciterTransportBar", "جاري تجهيز الصوت");
     else if (q.status == Status::error)
-        v.status = q.errorMessage && !q.errorMessage->isEmpty() ? *q.errorMessage : QStringLiteral("تعذر التشغيل");
+        v.status = q.errorMessage && !q.errorMessage->isEmpty()
+                       ? *q.errorMessage
+                       : QCoreApplication::translate("ReciterTransportBar", "تعذر التشغيل");
     else if (q.status == Status::paused)
-        v.status = QStringLiteral("متوقف مؤقتاً · ") + reciter;
+        v.status = QCoreApplication::translate("ReciterTransportBar", "متوقف مؤقتاً · %1").arg(reciter);
     else if (s.ayahNumber)
-        v.status =
-            reciter + QStringLiteral(" · ") + QStringLiteral("الآية ") + formatNumerals(QString::number(*s.ayahNumber));
+        v.status = QCoreApplication::translate("ReciterTransportBar", "%1 · الآية %2")
+                       .arg(reciter, formatNumerals(QString::number(*s.ayahNumber)));
     else
         v.status = reciter;
     v.glyph =
@@ -62,9 +65,10 @@ ReciterTransportView reciterTransportView(const QuranQueueSnapshot& q, const Qur
     v.repeatCorner.symbol =
         q.repeatMode == QuranRepeatMode::one ? QStringLiteral("repeat.1") : QStringLiteral("repeat");
     // The tooltip names the mode in force, not the next one.
-    v.repeatCorner.label = q.repeatMode == QuranRepeatMode::all   ? QStringLiteral("تكرار القائمة")
-                           : q.repeatMode == QuranRepeatMode::one ? QStringLiteral("تكرار المقطع")
-                                                                  : QStringLiteral("التكرار: متوقّف");
+    v.repeatCorner.label =
+        q.repeatMode == QuranRepeatMode::all ? QCoreApplication::translate("ReciterTransportBar", "تكرار القائمة")
+        : q.repeatMode == QuranRepeatMode::one ? QCoreApplication::translate("ReciterTransportBar", "تكرار المقطع")
+                                               : QCoreApplication::translate("ReciterTransportBar", "التكرار: متوقّف");
     v.repeatCorner.active = q.repeatMode != QuranRepeatMode::off;
     return v;
 }
@@ -137,12 +141,12 @@ void ReciterTransportBar::rebuild() {
     if (v.nextSegment) c.onNextSegment = [engine] { startDetached(engine->next()); };
     c.onClose = [engine] { startDetached(engine->stop()); };
     c.onEndListening = c.onClose;
-    c.leadingAction =
-        PlayerCornerAction{faSolid(0xF0CA), QStringLiteral("list.bullet"), QStringLiteral("قائمة التشغيل"),
-                           [self] {
-                               if (self) startDetached(showQuranQueueSheet(self));
-                           },
-                           false};
+    c.leadingAction = PlayerCornerAction{faSolid(0xF0CA), QStringLiteral("list.bullet"),
+                                         QCoreApplication::translate("ReciterTransportBar", "قائمة التشغيل"),
+                                         [self] {
+                                             if (self) startDetached(showQuranQueueSheet(self));
+                                         },
+                                         false};
     PlayerCornerAction repeat = v.repeatCorner;
     const QuranRepeatMode mode = q.repeatMode;
     repeat.onTap = [engine, mode] { engine->setRepeatMode(nextTransportRepeatMode(mode)); };

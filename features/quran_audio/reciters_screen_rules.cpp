@@ -2,21 +2,23 @@
 
 #include "core/l10n/numerals.h"
 
+#include <QCoreApplication>
+
 namespace {
-const QString kAyahByAyah = QStringLiteral("آية بآية");
+QString ayahByAyahText() { return QCoreApplication::translate("RecitersScreenRules", "آية بآية"); }
 }  // namespace
 
 QString reciterCatalogueSubtitle(const Recitation& r, bool compact, bool shortForm) {
     if (r.isIncomplete())
-        return formatNumber(int(r.availableSurahs.size())) + QStringLiteral(" من ") + formatNumber(114) +
-               QStringLiteral(" سورة");
+        return QCoreApplication::translate("RecitersScreenRules", "%1 من %2 سورة")
+            .arg(formatNumber(int(r.availableSurahs.size())), formatNumber(114));
     if (!r.hasAyahTimings()) return r.riwayah;
-    if (compact) return kAyahByAyah;
+    if (compact) return ayahByAyahText();
     if (shortForm) {
         const QString s = shortRiwayah(r.riwayah);
-        return s.isEmpty() ? kAyahByAyah : s + QStringLiteral(" · ") + kAyahByAyah;
+        return s.isEmpty() ? ayahByAyahText() : s + QStringLiteral(" · ") + ayahByAyahText();
     }
-    return r.riwayah + QStringLiteral(" · ") + kAyahByAyah;
+    return r.riwayah + QStringLiteral(" · ") + ayahByAyahText();
 }
 
 QString shortRiwayah(const QString& riwayah) {
@@ -27,12 +29,16 @@ QString shortRiwayah(const QString& riwayah) {
 }
 
 QString reciterCountLine(int count, bool savedCopy) {
-    return formatNumber(count) + (savedCopy ? QStringLiteral(" قارئاً · القائمة المحفوظة") : QStringLiteral(" قارئاً"));
+    return (savedCopy ? QCoreApplication::translate("RecitersScreenRules", "%1 قارئاً · القائمة المحفوظة")
+                      : QCoreApplication::translate("RecitersScreenRules", "%1 قارئاً"))
+        .arg(formatNumber(count));
 }
 
 QString selectedReciterDownloadLine(const ReciterDownloadStats& stats, int total) {
-    const QString head =
-        QStringLiteral("محملة ") + formatNumber(stats.onDevice) + QStringLiteral(" من ") + formatNumber(total);
-    if (stats.inProgress == 0) return head + QStringLiteral(" سورة");
-    return head + QStringLiteral(" · قيد التنزيل ") + formatNumber(stats.inProgress);
+    const QString onDevice = formatNumber(stats.onDevice);
+    if (stats.inProgress == 0)
+        return QCoreApplication::translate("RecitersScreenRules", "محملة %1 من %2 سورة")
+            .arg(onDevice, formatNumber(total));
+    return QCoreApplication::translate("RecitersScreenRules", "محملة %1 من %2 · قيد التنزيل %3")
+        .arg(onDevice, formatNumber(total), formatNumber(stats.inProgress));
 }

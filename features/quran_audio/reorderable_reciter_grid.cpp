@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineF>
@@ -183,8 +184,12 @@ ReorderableReciterCell::~ReorderableReciterCell() {
     if (carried()) m_grid->lost();
 }
 
-QString ReorderableReciterCell::forwardActionName() { return QStringLiteral("نقل إلى الأمام"); }
-QString ReorderableReciterCell::backwardActionName() { return QStringLiteral("نقل إلى الخلف"); }
+QString ReorderableReciterCell::forwardActionName() {
+    return QCoreApplication::translate("ReorderableReciterGrid", "نقل إلى الأمام");
+}
+QString ReorderableReciterCell::backwardActionName() {
+    return QCoreApplication::translate("ReorderableReciterGrid", "نقل إلى الخلف");
+}
 
 void ReorderableReciterCell::setContent(Recitation recitation, QWidget* content) {
     m_recitation = std::move(recitation);

@@ -24,6 +24,7 @@
 #include "features/study_tools/study_tool.h"
 #include "features/study_tools/study_widgets.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,8 +56,9 @@ QWidget* bodyText(const QString& text, const Colours& c, qreal scale, bool rtl =
 }
 
 QWidget* sourceLine(const QString& source, const Colours& c, qreal scale) {
-    return browseRichLabel(browseSpan(QStringLiteral("المصدر: ") + source, browseSubtleStyle(c.muted), scale), true,
-                           true);
+    return browseRichLabel(browseSpan(QCoreApplication::translate("AyahContentCard", "المصدر: %1").arg(source),
+                                      browseSubtleStyle(c.muted), scale),
+                           true, true);
 }
 
 QWidget* column(int spacing) {
@@ -147,9 +149,10 @@ Material qiraatMaterial(QList<QiraatWordGroup> words, Colours c) {
         AppTextStyle chipStyle = browseBodyStyle(c.feature);
         chipStyle.size = 10.5;
         chipStyle.weight = 700;
-        auto* count = browseChip(
-            browseSpan(formatNumerals(QString::number(words.size())) + QStringLiteral(" كلمة"), chipStyle, scale),
-            chipFill, 20, {10, 3, 10, 3});
+        auto* count = browseChip(browseSpan(QCoreApplication::translate("AyahContentCard", "%1 كلمة")
+                                                .arg(formatNumerals(QString::number(words.size()))),
+                                            chipStyle, scale),
+                                 chipFill, 20, {10, 3, 10, 3});
         auto* countRow = new QHBoxLayout;
         countRow->addWidget(count);
         countRow->addStretch(1);
@@ -212,10 +215,11 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
         caption.size = 10;
         caption.weight = 700;
         caption.letterSpacing = 0.3;
-        add(out, browseRichLabel(browseSpan(QStringLiteral("جُمَل قد تتشابه على الحافظ · ") +
-                                                formatNumerals(QString::number(entries.size())),
-                                            caption, scale),
-                                 true, false));
+        add(out,
+            browseRichLabel(browseSpan(QCoreApplication::translate("AyahContentCard", "جُمَل قد تتشابه على الحافظ · %1")
+                                           .arg(formatNumerals(QString::number(entries.size()))),
+                                       caption, scale),
+                            true, false));
         QColor fill = c.feature, border = c.feature, innerBorder = c.feature, ink = c.ink;
         fill.setAlphaF(c.dark ? 0.10 : 0.07);
         border.setAlphaF(0.22);
@@ -266,9 +270,10 @@ Material similarMaterial(QList<SimilarAyahEntry> entries, QString verseText, Col
         AppTextStyle credit = browseBodyStyle(faint);
         credit.size = 9;
         auto* source = browseRichLabel(
-            browseSpan(
-                QStringLiteral("قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه"),
-                credit, scale),
+            browseSpan(QCoreApplication::translate(
+                           "AyahContentCard",
+                           "قائمة جمعها حافظٌ على عمل القارئ إدريس العاصم رحمه الله، وليست حصرًا لكل ما يتشابه"),
+                       credit, scale),
             true, false);
         static_cast<QLabel*>(source)->setAlignment(Qt::AlignHCenter);
         add(out, source, 10);
@@ -401,7 +406,8 @@ AyahContentCard::AyahContentCard(BrowseFeature feature, SurahModel surah, VerseM
       m_expanded(readingMode || initiallyExpanded) {
     setObjectName(QStringLiteral("ayahContentCard"));
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("آية ") + formatNumerals(QString::number(m_verse.ayahNum)));
+    setAccessibleName(
+        QCoreApplication::translate("AyahContentCard", "آية %1").arg(formatNumerals(QString::number(m_verse.ayahNum))));
     m_column = new QVBoxLayout(this);
     m_column->setSpacing(0);
     rebuild();
@@ -485,10 +491,11 @@ void AyahContentCard::rebuild() {
     AppTextStyle chip = browseBodyStyle(c.feature);
     chip.size = 10.5;
     chip.weight = 700;
-    header->addWidget(
-        browseChip(browseSpan(QStringLiteral("آية ") + formatNumerals(QString::number(m_verse.ayahNum)), chip, m_scale),
-                   chipFill, 20, {9, 2, 9, 2}),
-        0, Qt::AlignVCenter);
+    header->addWidget(browseChip(browseSpan(QCoreApplication::translate("AyahContentCard", "آية %1")
+                                                .arg(formatNumerals(QString::number(m_verse.ayahNum))),
+                                            chip, m_scale),
+                                 chipFill, 20, {9, 2, 9, 2}),
+                      0, Qt::AlignVCenter);
     header->addStretch(1);
     if (m_hasContent) {
         auto* save = new StudySaveButton(m_place, 13 * m_scale, c.feature, true);
@@ -508,7 +515,8 @@ void AyahContentCard::rebuild() {
         AppTextStyle small = browseBodyStyle(muted);
         small.size = 10.5;
         small.weight = 600;
-        status = browseRichLabel(browseSpan(QStringLiteral("غير مثبّت"), small, m_scale), true, false);
+        status = browseRichLabel(browseSpan(QCoreApplication::translate("AyahContentCard", "غير مثبّت"), small, m_scale),
+                                 true, false);
         status->setObjectName(QStringLiteral("ayahNotInstalled"));
     } else if (!m_hasContent) {
         QColor dot = c.muted;

@@ -25,6 +25,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,7 +92,8 @@ QLabel* countLine(bool dark) {
 
 void setCount(QLabel* label, const QString& query, int matches) {
     label->setVisible(!query.isEmpty());
-    label->setText(formatNumerals(QString::number(matches)) + QStringLiteral(" نتيجة"));
+    label->setText(
+        QCoreApplication::translate("FeatureBrowseScreen", "%1 نتيجة").arg(formatNumerals(QString::number(matches))));
 }
 
 // A glyph over a line of text, centred: the empty faces of both lists.
@@ -114,9 +116,9 @@ StudyTapCard* surahCell(const SurahModel& surah, BrowseFeature feature, bool dar
     auto* cell = new StudyTapCard(std::move(open), fill, palette.divider, 12);
     cell->setObjectName(QStringLiteral("browseSurahCell"));
     cell->setProperty("surah", surah.num);
-    const QString line =
-        formatNumerals(QString::number(surah.ayahCount)) + QStringLiteral(" آية · ") + surah.revelationLabel();
-    cell->setAccessibleName(QStringLiteral("سورة ") + surah.nameAr + QStringLiteral("، ") + line);
+    const QString line = QCoreApplication::translate("FeatureBrowseScreen", "%1 آية · %2")
+                             .arg(formatNumerals(QString::number(surah.ayahCount)), surah.revelationLabel());
+    cell->setAccessibleName(QCoreApplication::translate("FeatureBrowseScreen", "سورة %1، %2").arg(surah.nameAr, line));
     cell->setFixedHeight(kCellHeight);
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(12, 10, 12, 10);
@@ -187,7 +189,8 @@ AyahListView::AyahListView(BrowseFeature feature, SurahModel surah, bool dark, s
             if (m_onBack) m_onBack();
         },
         m_surah.nameAr, featureTitle);
-    auto* size = new BrowseTileButton(faSolid(0xF034), QStringLiteral("حجم الخط"), color, [this] { showTextSize(); });
+    auto* size = new BrowseTileButton(faSolid(0xF034), QCoreApplication::translate("FeatureBrowseScreen", "حجم الخط"),
+                                      color, [this] { showTextSize(); });
     size->setObjectName(QStringLiteral("browseTextSize"));
     header->addWidget(size, 0, Qt::AlignVCenter);
     m_toggle = new BrowseModeToggle(m_reading, color, [this](bool reading) { setReading(reading); });
@@ -195,8 +198,8 @@ AyahListView::AyahListView(BrowseFeature feature, SurahModel surah, bool dark, s
     header->setContentsMargins(14, 0, 14, 0);
     column->addLayout(header);
 
-    m_search = new BrowseSearchField(QStringLiteral("ابحث بالآية أو رقمها..."), m_dark,
-                                     [this](const QString& text) { applyQuery(text); });
+    m_search = new BrowseSearchField(QCoreApplication::translate("FeatureBrowseScreen", "ابحث بالآية أو رقمها..."),
+                                     m_dark, [this](const QString& text) { applyQuery(text); });
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(14, 0, 14, 0);
     searchRow->setSpacing(6);
@@ -317,8 +320,10 @@ void AyahListView::applyQuery(const QString& query) {
     m_scroll->setVisible(matches > 0);
     if (matches == 0) {
         m_empty = m_query.isEmpty()
-                      ? emptyFace(browseFeatureIcon(m_feature), 26, QStringLiteral("لا يتوفر محتوى"), m_dark)
-                      : emptyFace(faSolid(0xF002), 26, QStringLiteral("لا توجد نتائج"), m_dark);
+                      ? emptyFace(browseFeatureIcon(m_feature), 26,
+                                  QCoreApplication::translate("FeatureBrowseScreen", "لا يتوفر محتوى"), m_dark)
+                      : emptyFace(faSolid(0xF002), 26,
+                                  QCoreApplication::translate("FeatureBrowseScreen", "لا توجد نتائج"), m_dark);
         static_cast<QVBoxLayout*>(m_body->layout())->addWidget(m_empty, 1);
     }
     QTimer::singleShot(0, this, [this] { loadNearView(); });
@@ -383,13 +388,13 @@ void AyahListView::showTextSize() {
         column->setSpacing(14);
         const bool dark = self ? self->m_dark : false;
         const StudyPalette palette = StudyPalette::of(dark);
-        column->addWidget(
-            new StudyText(QStringLiteral("حجم الخط"), studyFont(16, 800), palette.strong, 1, Qt::AlignHCenter));
+        column->addWidget(new StudyText(QCoreApplication::translate("FeatureBrowseScreen", "حجم الخط"),
+                                        studyFont(16, 800), palette.strong, 1, Qt::AlignHCenter));
         auto* row = new QHBoxLayout;
         row->setSpacing(18);
         auto* minus = new SolidChromeIconButton(faSolid(0xF068), {}, 40, 14);
         minus->setObjectName(QStringLiteral("browseSizeMinus"));
-        minus->setAccessibleName(QStringLiteral("تصغير الخط"));
+        minus->setAccessibleName(QCoreApplication::translate("FeatureBrowseScreen", "تصغير الخط"));
         auto* value = new QLabel;
         value->setObjectName(QStringLiteral("browseSizeValue"));
         value->setFont(studyFont(16, 800));
@@ -397,7 +402,7 @@ void AyahListView::showTextSize() {
         value->setMinimumWidth(80);
         auto* plus = new SolidChromeIconButton(faSolid(0x002B), {}, 40, 14);
         plus->setObjectName(QStringLiteral("browseSizePlus"));
-        plus->setAccessibleName(QStringLiteral("تكبير الخط"));
+        plus->setAccessibleName(QCoreApplication::translate("FeatureBrowseScreen", "تكبير الخط"));
         row->addStretch(1);
         row->addWidget(minus);
         row->addWidget(value);
@@ -535,8 +540,9 @@ void FeatureBrowseScreen::showSurahList() {
     auto* subtitle = new StudyText(browseFeatureSubtitle(m_feature), studyFont(11, 600), palette.muted, 2);
     column->addLayout(headerRow(m_feature, {}, browseFeatureTitle(m_feature), subtitle));
     column->addWidget(new StudyResumeBanner(browseFeatureName(m_feature)));
-    auto* search = new BrowseSearchField(QStringLiteral("ابحث بالسورة أو رقمها أو اسمها..."), dark,
-                                         [this](const QString& text) { applyQuery(text); });
+    auto* search =
+        new BrowseSearchField(QCoreApplication::translate("FeatureBrowseScreen", "ابحث بالسورة أو رقمها أو اسمها..."),
+                              dark, [this](const QString& text) { applyQuery(text); });
     column->addWidget(search);
     m_count = countLine(dark);
     column->addWidget(m_count);
@@ -563,7 +569,8 @@ void FeatureBrowseScreen::showSurahList() {
         // part of it.
         area->viewport()->installEventFilter(this);
         bodyLayout->addWidget(area, 1);
-        m_noMatch = emptyFace(faSolid(0xF002), 24, QStringLiteral("لا توجد نتائج"), dark);
+        m_noMatch =
+            emptyFace(faSolid(0xF002), 24, QCoreApplication::translate("FeatureBrowseScreen", "لا توجد نتائج"), dark);
         m_noMatch->hide();
         bodyLayout->addWidget(m_noMatch, 1);
     }

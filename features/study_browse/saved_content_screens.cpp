@@ -21,6 +21,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -296,12 +297,14 @@ void BookmarksScreen::rebuild() {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        column->addWidget(savedHeader(QStringLiteral("المحفوظات"), QString(), dark, &m_subtitle));
+        column->addWidget(
+            savedHeader(QCoreApplication::translate("SavedContentScreens", "المحفوظات"), QString(), dark, &m_subtitle));
         m_search =
-            new BrowseSearchField(QStringLiteral("ابحث برقم الصفحة أو السورة..."), dark, [this](const QString& t) {
-                m_query = t;
-                rebuild();
-            });
+            new BrowseSearchField(QCoreApplication::translate("SavedContentScreens", "ابحث برقم الصفحة أو السورة..."),
+                                  dark, [this](const QString& t) {
+                                      m_query = t;
+                                      rebuild();
+                                  });
         m_search->setFocusBorder(false);
         auto* searchRow = new QHBoxLayout;
         searchRow->setContentsMargins(16, 0, 16, 0);
@@ -313,7 +316,8 @@ void BookmarksScreen::rebuild() {
         column->addWidget(new TopEdgeFade(new BrowseLane(m_content, 820), background(dark), 18), 1);
     }
     static_cast<StudyText*>(m_subtitle)
-        ->setText(formatNumerals(QString::number(m_pages.size())) + QStringLiteral(" صفحة محفوظة"));
+        ->setText(QCoreApplication::translate("SavedContentScreens", "%1 صفحة محفوظة")
+                      .arg(formatNumerals(QString::number(m_pages.size()))));
     m_search->setVisible(m_pages.size() >= kPagesSearchFrom);
     auto* body = static_cast<QVBoxLayout*>(m_content->layout());
     clearLayout(body);
@@ -322,12 +326,14 @@ void BookmarksScreen::rebuild() {
         return;
     }
     if (m_pages.isEmpty()) {
-        body->addWidget(emptyState(faRegular(0xF02E), {QStringLiteral("لا توجد صفحات محفوظة بعد")}, dark));
+        body->addWidget(emptyState(
+            faRegular(0xF02E), {QCoreApplication::translate("SavedContentScreens", "لا توجد صفحات محفوظة بعد")}, dark));
         return;
     }
     const QList<int> shown = shownPages();
     if (shown.isEmpty()) {
-        body->addWidget(emptyState(faSolid(0xF002), {QStringLiteral("لا توجد نتائج مطابقة")}, dark));
+        body->addWidget(emptyState(faSolid(0xF002),
+                                   {QCoreApplication::translate("SavedContentScreens", "لا توجد نتائج مطابقة")}, dark));
         return;
     }
     QVBoxLayout* list = nullptr;
@@ -354,12 +360,14 @@ void BookmarksScreen::rebuild() {
             glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(glyph, 0, Qt::AlignRight);
         } else {
-            texts->addWidget(new StudyText(QStringLiteral("صفحة ") + number, studyFont(15, 700), palette.strong, 1));
+            texts->addWidget(new StudyText(QCoreApplication::translate("SavedContentScreens", "صفحة %1").arg(number),
+                                           studyFont(15, 700), palette.strong, 1));
         }
-        QString subtitle = QStringLiteral("صفحة ") + number;
+        QString subtitle = QCoreApplication::translate("SavedContentScreens", "صفحة %1").arg(number);
         QString spoken = subtitle;
         if (chrome && chrome->juz > 0) {
-            subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
+            subtitle += QStringLiteral(" · ") + QCoreApplication::translate("SavedContentScreens", "الجزء %1")
+                                                    .arg(formatNumerals(QString::number(chrome->juz)));
             spoken = subtitle;
         }
         if (chrome) texts->addWidget(new StudyText(subtitle, studyFont(13), palette.muted, 1));
@@ -446,16 +454,18 @@ void NotesScreen::rebuild() {
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(8);
-        m_search = new BrowseSearchField(QStringLiteral("ابحث في الملاحظات..."), dark, [this](const QString& t) {
-            m_query = t;
-            rebuild();
-        });
+        m_search = new BrowseSearchField(QCoreApplication::translate("SavedContentScreens", "ابحث في الملاحظات..."),
+                                         dark, [this](const QString& t) {
+                                             m_query = t;
+                                             rebuild();
+                                         });
         m_search->setFocusBorder(false);
     }
     if (m_header) m_header->deleteLater();
-    const QString subtitle =
-        m_loading ? QStringLiteral("…") : formatNumerals(QString::number(m_notes->size())) + QStringLiteral(" ملاحظة");
-    m_header = savedHeader(QStringLiteral("الملاحظات"), subtitle, dark);
+    const QString subtitle = m_loading ? QStringLiteral("…")
+                                       : QCoreApplication::translate("SavedContentScreens", "%1 ملاحظة")
+                                             .arg(formatNumerals(QString::number(m_notes->size())));
+    m_header = savedHeader(QCoreApplication::translate("SavedContentScreens", "الملاحظات"), subtitle, dark);
     m_column->insertWidget(0, m_header);
     if (m_column->count() == 1) {
         auto* searchRow = new QHBoxLayout;
@@ -476,14 +486,17 @@ void NotesScreen::rebuild() {
         return;
     }
     if (m_notes->isEmpty()) {
-        m_list->addWidget(emptyState(
-            faRegular(0xF044),
-            {QStringLiteral("لا توجد ملاحظات بعد"), QStringLiteral("اضغط مطولاً على آية لإضافة ملاحظة")}, dark));
+        m_list->addWidget(
+            emptyState(faRegular(0xF044),
+                       {QCoreApplication::translate("SavedContentScreens", "لا توجد ملاحظات بعد"),
+                        QCoreApplication::translate("SavedContentScreens", "اضغط مطولاً على آية لإضافة ملاحظة")},
+                       dark));
         return;
     }
     const QList<AyahNote> shown = shownNotes();
     if (shown.isEmpty()) {
-        m_list->addWidget(emptyState(faSolid(0xF002), {QStringLiteral("لا توجد نتائج")}, dark));
+        m_list->addWidget(
+            emptyState(faSolid(0xF002), {QCoreApplication::translate("SavedContentScreens", "لا توجد نتائج")}, dark));
         return;
     }
     QVBoxLayout* list = nullptr;
@@ -498,7 +511,8 @@ void NotesScreen::rebuild() {
         auto* chip = new QHBoxLayout;
         chip->setSpacing(0);
         const QString name = surahNameOf(quran, note.surah);
-        const QString where = QStringLiteral(" · آية ") + formatNumerals(QString::number(note.ayah));
+        const QString where = QStringLiteral(" · ") + QCoreApplication::translate("SavedContentScreens", "آية %1")
+                                                          .arg(formatNumerals(QString::number(note.ayah)));
         auto* glyph = new SurahNameGlyph(note.surah, name, 12.5, kNoteAccent, 1.3);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         chip->addWidget(glyph);

@@ -7,6 +7,8 @@
 #include "features/study_browse/feature_browse_screen.h"
 #include "features/study_tools/open_study_place.h"
 
+#include <QCoreApplication>
+
 AppModule studyBrowseModule() {
     AppModule module;
     module.name = "study_browse";
@@ -19,8 +21,9 @@ AppModule studyBrowseModule() {
             const QVariantMap map = arguments.toMap();
             const auto feature = browseFeatureNamed(map.value(QStringLiteral("feature")).toString());
             if (!feature)
-                return new UnavailablePage(QStringLiteral("تصفح الآيات"),
-                                           QStringLiteral("لا توجد ميزة دراسة بهذا الاسم."));
+                return new UnavailablePage(
+                    QCoreApplication::translate("StudyBrowseModule", "تصفح الآيات"),
+                    QCoreApplication::translate("StudyBrowseModule", "لا توجد ميزة دراسة بهذا الاسم."));
             return new FeatureBrowseScreen(*feature, route_rows::wholeNumber(map.value(QStringLiteral("surah"))),
                                            route_rows::wholeNumber(map.value(QStringLiteral("ayah"))));
         };

@@ -7,6 +7,7 @@
 #include "features/study_cards/study_card_text.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -49,14 +50,16 @@ SayingsDownloadPanel::SayingsDownloadPanel(SayingsPack& pack, QColor accentColou
     auto* icon = new FaIcon(faSolid(0xF70E), 34, iconColour, this);
     icon->setObjectName(QStringLiteral("sayingsIcon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QStringLiteral("ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في تفسير "
-                                                  "الآية، مع تخريج كل رواية والحكم عليها."),
-                                   m_text, 13, this));
-    m_offline = centredLabel(QStringLiteral("يُنزَّل مرة ويُقرأ دون اتصال"), m_muted, 11.5, this);
+    column->addWidget(centredLabel(
+        QCoreApplication::translate("SayingsDownloadPanel", "ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في "
+                                                            "تفسير الآية، مع تخريج كل رواية والحكم عليها."),
+        m_text, 13, this));
+    m_offline = centredLabel(QCoreApplication::translate("SayingsDownloadPanel", "يُنزَّل مرة ويُقرأ دون اتصال"), m_muted,
+                             11.5, this);
     m_offline->setObjectName(QStringLiteral("sayingsOffline"));
     column->addWidget(m_offline);
 
-    m_button = new QPushButton(QStringLiteral("تنزيل"), this);
+    m_button = new QPushButton(QCoreApplication::translate("SayingsDownloadPanel", "تنزيل"), this);
     m_button->setObjectName(QStringLiteral("sayingsDownload"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setIcon(FaIcon::icon(faSolid(0xF019), 14, 14, Qt::white, devicePixelRatioF()));
@@ -78,7 +81,9 @@ SayingsDownloadPanel::SayingsDownloadPanel(SayingsPack& pack, QColor accentColou
     m_progressLabel->setObjectName(QStringLiteral("sayingsProgressLabel"));
     column->addWidget(m_progressLabel);
 
-    m_failure = centredLabel(QStringLiteral("تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى."), m_muted, 11.5, this);
+    m_failure = centredLabel(
+        QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى."), m_muted,
+        11.5, this);
     m_failure->setObjectName(QStringLiteral("sayingsFailure"));
     column->addWidget(m_failure);
     column->addStretch(1);
@@ -99,7 +104,8 @@ QCoro::Task<void> SayingsDownloadPanel::askInfo() {
 
 void SayingsDownloadPanel::sync() {
     const SayingsPackState& state = m_pack.state().value();
-    m_offline->setText(QStringLiteral("يُنزَّل مرة ويُقرأ دون اتصال") + sayingsSizeSuffix(m_info ? m_info->bytes : 0));
+    m_offline->setText(QCoreApplication::translate("SayingsDownloadPanel", "يُنزَّل مرة ويُقرأ دون اتصال") +
+                       sayingsSizeSuffix(m_info ? m_info->bytes : 0));
     const bool running = state.progress.has_value();
     m_button->setVisible(!running);
     m_bar->setVisible(running);
@@ -118,10 +124,12 @@ void SayingsDownloadPanel::sync() {
 
 QCoro::Task<void> SayingsDownloadPanel::confirmRemove(QWidget* context, SayingsPack& pack) {
     SayingsPack* target = &pack;
-    const QString title = QStringLiteral("حذف التفسير بالمأثور؟");
-    const QString message = QStringLiteral("يُحذف من الجهاز، ويمكن تنزيله مرة أخرى من هذه البطاقة.");
-    QList<AdaptiveAlertAction> actions{AdaptiveAlertAction{QStringLiteral("إلغاء"), false},
-                                       AdaptiveAlertAction{QStringLiteral("حذف"), true}};
+    const QString title = QCoreApplication::translate("SayingsDownloadPanel", "حذف التفسير بالمأثور؟");
+    const QString message =
+        QCoreApplication::translate("SayingsDownloadPanel", "يُحذف من الجهاز، ويمكن تنزيله مرة أخرى من هذه البطاقة.");
+    QList<AdaptiveAlertAction> actions{
+        AdaptiveAlertAction{QCoreApplication::translate("SayingsDownloadPanel", "إلغاء"), false},
+        AdaptiveAlertAction{QCoreApplication::translate("SayingsDownloadPanel", "حذف"), true}};
     const std::optional<int> choice = co_await showAdaptiveAlert(context, title, message, std::move(actions));
     if (choice && *choice == 1) co_await target->remove();
 }

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_text_style.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -44,32 +45,33 @@ QList<SayingPiece> sayingPieces(const QString& text) {
 
 QString sayingNoteLine(const SayingNote& note) {
     return formatNumerals(QStringLiteral("(%1) ").arg(note.n)) +
-           (note.isCommentary ? QStringLiteral("تعليق: ") : QString()) + note.text;
+           (note.isCommentary ? QCoreApplication::translate("StudyCardText", "تعليق: %1").arg(note.text) : note.text);
 }
 
 QString sayingsSizeSuffix(qint64 bytes) {
     const double megabytes = double(bytes) / 1048576.0;
     if (megabytes <= 0) return {};
     return QStringLiteral(" · ") +
-           formatNumerals(QString::number(qint64(std::llround(megabytes))) + QStringLiteral(" م.ب"));
+           formatNumerals(QCoreApplication::translate("StudyCardText", "%1 م.ب").arg(qint64(std::llround(megabytes))));
 }
 
 QString sayingsProgressLabel(double progress) {
-    if (progress >= 0.9) return QStringLiteral("يُجهَّز…");
+    if (progress >= 0.9) return QCoreApplication::translate("StudyCardText", "يُجهَّز…");
     return formatNumerals(QString::number(qint64(std::llround(progress / 0.9 * 100))) + QStringLiteral("٪"));
 }
 
 QString tanzilPlacesText(qint64 n) {
-    if (n == 1) return QStringLiteral("موضع واحد");
-    if (n == 2) return QStringLiteral("موضعين");
-    if (n > 10) return formatNumber(n) + QStringLiteral(" موضعًا");
-    return formatNumber(n) + QStringLiteral(" مواضع");
+    if (n == 1) return QCoreApplication::translate("StudyCardText", "موضع واحد");
+    if (n == 2) return QCoreApplication::translate("StudyCardText", "موضعين");
+    if (n > 10) return QCoreApplication::translate("StudyCardText", "%1 موضعًا").arg(formatNumber(n));
+    return QCoreApplication::translate("StudyCardText", "%1 مواضع").arg(formatNumber(n));
 }
 
 QString tanzilCountText(const TanzilGroup& group) {
-    if (group.count <= 1) return QStringLiteral("لا تأتي إلا في هذا الموضع");
-    if (group.count == group.places.size()) return QStringLiteral("تأتي في ") + tanzilPlacesText(group.count);
-    return QStringLiteral("يعدّها المشايخ ") + tanzilPlacesText(group.count);
+    if (group.count <= 1) return QCoreApplication::translate("StudyCardText", "لا تأتي إلا في هذا الموضع");
+    if (group.count == group.places.size())
+        return QCoreApplication::translate("StudyCardText", "تأتي في %1").arg(tanzilPlacesText(group.count));
+    return QCoreApplication::translate("StudyCardText", "يعدّها المشايخ %1").arg(tanzilPlacesText(group.count));
 }
 
 QList<SnippetPiece> tanzilSnippet(const TanzilPlace& place, const QHash<QPair<int, int>, QStringList>& words) {

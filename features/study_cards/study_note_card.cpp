@@ -13,6 +13,7 @@
 #include "features/study_cards/note_images.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QLabel>
@@ -186,7 +187,8 @@ StudyNoteCard::StudyNoteCard(StudyNoteItem item, StudyNoteContext context, QWidg
         AppTextStyle style = browseSubtleStyle(withOpacity(m_context.muted, 0.6));
         style.size = 11;
         style.weight = 400;
-        QLabel* source = plain(QStringLiteral("المصدر: ") + *m_item.source, style, this);
+        QLabel* source =
+            plain(QCoreApplication::translate("StudyNoteCard", "المصدر: %1").arg(*m_item.source), style, this);
         source->setObjectName(QStringLiteral("study-note-source"));
         column->addWidget(source);
     }
@@ -225,9 +227,10 @@ NoteMedia::NoteMedia(const QList<StudyNoteMedia>& media, QColor accent, QColor m
         const std::optional<QString> url = m.openUrl();
         if (!url) continue;
         const bool video = m.isVideo();
-        auto* row = new LinkRow(
-            video ? faRegular(0xF144) : faSolid(0xF08E),
-            video ? QStringLiteral("مشاهدة المقطع على يوتيوب") : QStringLiteral("المصدر على الشبكة"), accent, *url);
+        auto* row = new LinkRow(video ? faRegular(0xF144) : faSolid(0xF08E),
+                                video ? QCoreApplication::translate("StudyNoteCard", "مشاهدة المقطع على يوتيوب")
+                                      : QCoreApplication::translate("StudyNoteCard", "المصدر على الشبكة"),
+                                accent, *url);
         row->setObjectName(QStringLiteral("note-media-link"));
         row->setProperty("url", *url);
         column->addWidget(row, 0, Qt::AlignRight);
@@ -290,7 +293,8 @@ void NoteImage::paintEvent(QPaintEvent*) {
         setLogicalPixelSize(f, 11);
         p.setFont(f);
         p.setPen(m_muted);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("تظهر الصورة عند الاتصال بالإنترنت"));
+        p.drawText(rect(), Qt::AlignCenter,
+                   QCoreApplication::translate("StudyNoteCard", "تظهر الصورة عند الاتصال بالإنترنت"));
         return;
     }
     const QRectF ring(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);

@@ -13,6 +13,7 @@
 #include "ui/widgets/text_colour.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -133,16 +134,20 @@ AyahCardReaderScreen::AyahCardReaderScreen(QString title, FaGlyph icon, QString 
         const double next = StudyTextScale::stepped(direction, now);
         if (next != now) StudyTextScale::set(next);
     };
-    m_smaller = new SquareGlyphButton(faSolid(0xF068), QStringLiteral("تصغير الخط"), kAccent, this);
+    m_smaller = new SquareGlyphButton(faSolid(0xF068),
+                                      QCoreApplication::translate("AyahCardReaderScreen", "تصغير الخط"), kAccent, this);
     m_smaller->setObjectName(QStringLiteral("ayahCardReaderSmaller"));
     connect(m_smaller, &QAbstractButton::clicked, this, [step] { step(-1); });
-    m_larger = new SquareGlyphButton(faSolid(0x002B), QStringLiteral("تكبير الخط"), kAccent, this);
+    m_larger = new SquareGlyphButton(faSolid(0x002B), QCoreApplication::translate("AyahCardReaderScreen", "تكبير الخط"),
+                                     kAccent, this);
     m_larger->setObjectName(QStringLiteral("ayahCardReaderLarger"));
     connect(m_larger, &QAbstractButton::clicked, this, [step] { step(1); });
-    auto* copy = new SquareGlyphButton(faRegular(0xF0C5), QStringLiteral("نسخ"), kAccent, this);
+    auto* copy = new SquareGlyphButton(faRegular(0xF0C5), QCoreApplication::translate("AyahCardReaderScreen", "نسخ"),
+                                       kAccent, this);
     copy->setObjectName(QStringLiteral("ayahCardReaderCopy"));
     connect(copy, &QAbstractButton::clicked, this, [this] { copyAll(); });
-    auto* shareButton = new SquareGlyphButton(faSolid(0xF1E0), QStringLiteral("مشاركة"), kAccent, this);
+    auto* shareButton = new SquareGlyphButton(
+        faSolid(0xF1E0), QCoreApplication::translate("AyahCardReaderScreen", "مشاركة"), kAccent, this);
     shareButton->setObjectName(QStringLiteral("ayahCardReaderShare"));
     connect(shareButton, &QAbstractButton::clicked, this, [this] { share(); });
     for (QWidget* w : {static_cast<QWidget*>(m_smaller), static_cast<QWidget*>(m_larger), static_cast<QWidget*>(copy),
@@ -228,8 +233,10 @@ void AyahCardReaderScreen::buildSections() {
         m_sectionColumn->addWidget(body);
         if (s.source && !s.source->isEmpty()) {
             m_sectionColumn->addSpacing(10);
-            QLabel* source = textLabel(paragraph(QStringLiteral("المصدر: ") + *s.source, 12, 1.4, s.direction, {}),
-                                       cardFont(12, 400), withOpacity(c.muted, 0.75), content);
+            QLabel* source =
+                textLabel(paragraph(QCoreApplication::translate("AyahCardReaderScreen", "المصدر: %1").arg(*s.source),
+                                    12, 1.4, s.direction, {}),
+                          cardFont(12, 400), withOpacity(c.muted, 0.75), content);
             source->setObjectName(QStringLiteral("ayahCardReaderSource"));
             m_sectionColumn->addWidget(source);
         }

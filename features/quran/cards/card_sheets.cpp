@@ -14,6 +14,7 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -144,12 +145,16 @@ private:
 QWidget* surahChips(const SurahCardData& data, const CardChrome& chrome, QWidget* parent) {
     const bool makki = data.surah.isMakki();
     QList<CardChip> chips{
-        {makki ? faSolid(0xF66B) : faSolid(0xF678), makki ? QStringLiteral("مكية") : QStringLiteral("مدنية")},
-        {faSolid(0xF518), formatNumber(data.surah.ayahCount) + QStringLiteral(" آية")},
+        {makki ? faSolid(0xF66B) : faSolid(0xF678), makki ? QCoreApplication::translate("CardSheets", "مكية")
+                                                          : QCoreApplication::translate("CardSheets", "مدنية")},
+        {faSolid(0xF518), QCoreApplication::translate("CardSheets", "%1 آية").arg(formatNumber(data.surah.ayahCount))},
     };
     // A juz the page could not find is left out rather than named wrongly.
-    if (data.juz > 0) chips.push_back({faSolid(0xF5FD), QStringLiteral("الجزء ") + formatNumber(data.juz)});
-    chips.push_back({faRegular(0xF15C), QStringLiteral("ص ") + formatNumber(data.page)});
+    if (data.juz > 0)
+        chips.push_back(
+            {faSolid(0xF5FD), QCoreApplication::translate("CardSheets", "الجزء %1").arg(formatNumber(data.juz))});
+    chips.push_back(
+        {faRegular(0xF15C), QCoreApplication::translate("CardSheets", "ص %1").arg(formatNumber(data.page))});
     auto* row = new CardChipRow(chips, chrome, parent);
     row->setObjectName(QStringLiteral("surahCardChips"));
     return row;
@@ -170,34 +175,35 @@ void closeThen(QWidget* body, const std::function<void()>& action) {
 namespace ThumnCard {
 
 QString headline(const MushafDivisionMark& mark) {
-    if (!mark.thumn) return QStringLiteral("موضع سجدة");
+    if (!mark.thumn) return QCoreApplication::translate("CardSheets", "موضع سجدة");
     const QString h = formatNumber(mark.hizb.value_or(0));
-    if (!mark.eighth) return QStringLiteral("الحزب ") + h;
+    if (!mark.eighth) return QCoreApplication::translate("CardSheets", "الحزب %1").arg(h);
     static const QStringList ordinals{QStringLiteral("الأول"),  QStringLiteral("الثاني"), QStringLiteral("الثالث"),
                                       QStringLiteral("الرابع"), QStringLiteral("الخامس"), QStringLiteral("السادس"),
                                       QStringLiteral("السابع"), QStringLiteral("الثامن")};
     switch (*mark.eighth) {
     case 1:
-        return QStringLiteral("بداية الحزب ") + h;
+        return QCoreApplication::translate("CardSheets", "بداية الحزب %1").arg(h);
     case 3:
-        return QStringLiteral("ربع الحزب ") + h;
+        return QCoreApplication::translate("CardSheets", "ربع الحزب %1").arg(h);
     case 5:
-        return QStringLiteral("نصف الحزب ") + h;
+        return QCoreApplication::translate("CardSheets", "نصف الحزب %1").arg(h);
     case 7:
-        return QStringLiteral("ثلاثة أرباع الحزب ") + h;
+        return QCoreApplication::translate("CardSheets", "ثلاثة أرباع الحزب %1").arg(h);
     default:
         break;
     }
     const int e = *mark.eighth;
-    if (e < 1 || e > 8) return QStringLiteral("الحزب ") + h;
-    return QStringLiteral("الثمن ") + ordinals.at(e - 1) + QStringLiteral(" من الحزب ") + h;
+    if (e < 1 || e > 8) return QCoreApplication::translate("CardSheets", "الحزب %1").arg(h);
+    return QCoreApplication::translate("CardSheets", "الثمن %1 من الحزب %2").arg(ordinals.at(e - 1), h);
 }
 
 QString trackCaption(const MushafDivisionMark& mark) {
     const int hizb = mark.hizb.value_or(0);
-    return formatNumber(mark.eighth.value_or(0)) + QStringLiteral(" من ") + formatNumber(8) +
-           QStringLiteral(" في الحزب · ") +
-           (hizb % 2 == 1 ? QStringLiteral("النصف الأول من الجزء") : QStringLiteral("النصف الثاني من الجزء"));
+    return QCoreApplication::translate("CardSheets", "%1 من %2 في الحزب · %3")
+        .arg(formatNumber(mark.eighth.value_or(0)), formatNumber(8),
+             hizb % 2 == 1 ? QCoreApplication::translate("CardSheets", "النصف الأول من الجزء")
+                           : QCoreApplication::translate("CardSheets", "النصف الثاني من الجزء"));
 }
 
 QString defaultEighthLabel(int eighth) {
@@ -297,9 +303,11 @@ SurahCardBody::SurahCardBody(SurahCardData data, SurahCardActions actions, QWidg
         bool primary;
         std::function<void()> run;
     };
-    const Entry entries[] = {{"surahCardPlay", faSolid(0xF04B), "تشغيل السورة", true, m_actions.play},
-                             {"surahCardTafsir", faSolid(0xF518), "التفسير", false, m_actions.tafsir},
-                             {"surahCardExport", faSolid(0xF56E), "تصدير السورة", false, m_actions.exportSurah}};
+    const Entry entries[] = {
+        {"surahCardPlay", faSolid(0xF04B), QT_TRANSLATE_NOOP("CardSheets", "تشغيل السورة"), true, m_actions.play},
+        {"surahCardTafsir", faSolid(0xF518), QT_TRANSLATE_NOOP("CardSheets", "التفسير"), false, m_actions.tafsir},
+        {"surahCardExport", faSolid(0xF56E), QT_TRANSLATE_NOOP("CardSheets", "تصدير السورة"), false,
+         m_actions.exportSurah}};
     auto* actionsBox = new QWidget(this);
     actionsBox->setObjectName(QStringLiteral("surahCardActions"));
     auto* actionsRow = new QBoxLayout(QBoxLayout::TopToBottom, actionsBox);
@@ -307,8 +315,8 @@ SurahCardBody::SurahCardBody(SurahCardData data, SurahCardActions actions, QWidg
     actionsRow->setSpacing(8);
     for (const Entry& e : entries) {
         if (!e.run) continue;
-        auto* button =
-            new CardActionButton(e.icon, QString::fromUtf8(e.label), e.primary, false, chrome, gold, actionsBox);
+        auto* button = new CardActionButton(e.icon, QCoreApplication::translate("CardSheets", e.label), e.primary,
+                                            false, chrome, gold, actionsBox);
         button->setObjectName(QString::fromLatin1(e.name));
         connect(button, &QAbstractButton::clicked, this, [this, run = e.run] { closeThen(this, run); });
         actionsRow->addWidget(button);
@@ -370,17 +378,18 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
     headline->setObjectName(QStringLiteral("thumnCardTitle"));
     heads->addWidget(headline);
     QStringList meta;
-    if (m_data.juz) meta << QStringLiteral("الجزء ") + formatNumber(*m_data.juz);
+    if (m_data.juz) meta << QCoreApplication::translate("CardSheets", "الجزء %1").arg(formatNumber(*m_data.juz));
     if (mark.thumn)
-        meta << QStringLiteral("الثمن ") + formatNumber(*mark.thumn) + QStringLiteral(" من ") +
-                    formatNumber(ThumnCard::kThumnCount);
-    meta << QStringLiteral("ص ") + formatNumber(mark.page);
+        meta << QCoreApplication::translate("CardSheets", "الثمن %1 من %2")
+                    .arg(formatNumber(*mark.thumn), formatNumber(ThumnCard::kThumnCount));
+    meta << QCoreApplication::translate("CardSheets", "ص %1").arg(formatNumber(mark.page));
     auto* metaLine = cardLabel(meta.join(QStringLiteral(" · ")), cardFont(12, 600), chrome.muted, info, true);
     metaLine->setObjectName(QStringLiteral("thumnCardMeta"));
     heads->addWidget(metaLine);
     if (mark.sajda && mark.thumn) {
         heads->addSpacing(3);
-        auto* pill = new KitPill(QStringLiteral("cardFlag"), QStringLiteral("وفيه سجدة"), info);
+        auto* pill =
+            new KitPill(QStringLiteral("cardFlag"), QCoreApplication::translate("CardSheets", "وفيه سجدة"), info);
         pill->setGlyph(faSolid(0xF683));
         pill->setTone(chrome.accent, chrome.accentInk);
         // The glyph stands on the right whatever the interface's direction.
@@ -407,8 +416,8 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
             const CellState state = k == e ? CellState::current : (k < e ? CellState::passed : CellState::upcoming);
             auto* cell = new TrackCell(word, state, 260 + 45 * (k - 1), chrome, track);
             cell->setObjectName(QStringLiteral("thumnDivision%1").arg(k));
-            cell->setAccessibleName(word + QStringLiteral("، ") + formatNumber(k) + QStringLiteral(" من ") +
-                                    formatNumber(8));
+            cell->setAccessibleName(
+                QCoreApplication::translate("CardSheets", "%1، %2 من %3").arg(word, formatNumber(k), formatNumber(8)));
             const bool target = canGo && cellMark && cellMark->thumn && state != CellState::current;
             cell->setEnabled(target || state == CellState::current);
             cell->setCheckable(state == CellState::current);
@@ -442,7 +451,8 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
         auto* lines = new QVBoxLayout(box);
         lines->setContentsMargins(14, 10, 14, 10);
         lines->setSpacing(4);
-        lines->addWidget(cardLabel(mark.thumn ? QStringLiteral("يبدأ عند") : QStringLiteral("السجدة عند"),
+        lines->addWidget(cardLabel(mark.thumn ? QCoreApplication::translate("CardSheets", "يبدأ عند")
+                                              : QCoreApplication::translate("CardSheets", "السجدة عند"),
                                    cardFont(12, 700), chrome.accentInk, box));
         if (m_data.title && !m_data.title->isEmpty()) {
             auto* words =
@@ -476,11 +486,13 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
     };
     if (m_actions.listen)
         addButton("thumnCardListen", faSolid(0xF04B),
-                  mark.thumn ? QStringLiteral("استمع من أول الثمن") : QStringLiteral("استمع من هذه الآية"), true, false,
-                  m_actions.listen);
+                  mark.thumn ? QCoreApplication::translate("CardSheets", "استمع من أول الثمن")
+                             : QCoreApplication::translate("CardSheets", "استمع من هذه الآية"),
+                  true, false, m_actions.listen);
     if (m_actions.tafsir) {
         if (m_actions.listen) actionsColumn->addSpacing(8);
-        addButton("thumnCardTafsir", faSolid(0xF518), QStringLiteral("التفسير"), false, true, m_actions.tafsir);
+        addButton("thumnCardTafsir", faSolid(0xF518), QCoreApplication::translate("CardSheets", "التفسير"), false, true,
+                  m_actions.tafsir);
     }
     const std::optional<int> previous = ThumnCard::previousThumn(mark, m_actions);
     const std::optional<int> next = ThumnCard::nextThumn(mark, m_actions);
@@ -502,8 +514,10 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
             }
             steps->addWidget(button, 1);
         };
-        addStep("thumnCardPrevious", QStringLiteral("الثمن السابق"), faSolid(0xF054), true, previous);
-        addStep("thumnCardNext", QStringLiteral("الثمن التالي"), faSolid(0xF053), false, next);
+        addStep("thumnCardPrevious", QCoreApplication::translate("CardSheets", "الثمن السابق"), faSolid(0xF054), true,
+                previous);
+        addStep("thumnCardNext", QCoreApplication::translate("CardSheets", "الثمن التالي"), faSolid(0xF053), false,
+                next);
         actionsColumn->addLayout(steps);
     }
     actionsColumn->addStretch(1);

@@ -11,6 +11,7 @@
 #include "features/quran/cards/card_widgets.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QGuiApplication>
@@ -51,7 +52,8 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
     bar->addWidget(back);
     bar->addSpacing(4);
     bar->addWidget(new FaIcon(faSolid(0xF05A), 16, AppColors::gold(), this));
-    QLabel* title = cardLabel(QStringLiteral("عن السورة"), cardFont(17, 700), ink(this), this);
+    QLabel* title =
+        cardLabel(QCoreApplication::translate("SurahInfoScreen", "عن السورة"), cardFont(17, 700), ink(this), this);
     m_title = title;
     title->setObjectName(QStringLiteral("surahInfoTitle"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -61,16 +63,20 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
         const double next = StudyTextScale::stepped(direction, now);
         if (next != now) StudyTextScale::set(next);
     };
-    m_smaller = new SquareGlyphButton(faSolid(0xF068), QStringLiteral("تصغير الخط"), AppColors::gold(), this);
+    m_smaller = new SquareGlyphButton(faSolid(0xF068), QCoreApplication::translate("SurahInfoScreen", "تصغير الخط"),
+                                      AppColors::gold(), this);
     m_smaller->setObjectName(QStringLiteral("surahInfoSmaller"));
     connect(m_smaller, &QAbstractButton::clicked, this, [step] { step(-1); });
-    m_larger = new SquareGlyphButton(faSolid(0x002B), QStringLiteral("تكبير الخط"), AppColors::gold(), this);
+    m_larger = new SquareGlyphButton(faSolid(0x002B), QCoreApplication::translate("SurahInfoScreen", "تكبير الخط"),
+                                     AppColors::gold(), this);
     m_larger->setObjectName(QStringLiteral("surahInfoLarger"));
     connect(m_larger, &QAbstractButton::clicked, this, [step] { step(1); });
-    auto* copyButton = new SquareGlyphButton(faRegular(0xF0C5), QStringLiteral("نسخ"), AppColors::gold(), this);
+    auto* copyButton = new SquareGlyphButton(faRegular(0xF0C5), QCoreApplication::translate("SurahInfoScreen", "نسخ"),
+                                             AppColors::gold(), this);
     copyButton->setObjectName(QStringLiteral("surahInfoCopy"));
     connect(copyButton, &QAbstractButton::clicked, this, [this] { copy(); });
-    auto* shareButton = new SquareGlyphButton(faSolid(0xF1E0), QStringLiteral("مشاركة"), AppColors::gold(), this);
+    auto* shareButton = new SquareGlyphButton(faSolid(0xF1E0), QCoreApplication::translate("SurahInfoScreen", "مشاركة"),
+                                              AppColors::gold(), this);
     shareButton->setObjectName(QStringLiteral("surahInfoShare"));
     connect(shareButton, &QAbstractButton::clicked, this, [this] { share(); });
     bar->addWidget(m_smaller);

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -73,7 +74,8 @@ void addProse(QList<SurahInfoSpan>& out, const QString& stretch) {
 }  // namespace
 
 QString surahInfoSourceLine() {
-    return QStringLiteral("المصدر: الموسوعة القرآنية ") + kSurahInfoSourceAddress + QStringLiteral("، معلومات السور");
+    return QCoreApplication::translate("SurahInfoText", "المصدر: الموسوعة القرآنية %1، معلومات السور")
+        .arg(kSurahInfoSourceAddress);
 }
 
 QList<SurahInfoSection> SurahInfoSection::of(const SurahInfo& info) {
@@ -83,17 +85,24 @@ QList<SurahInfoSection> SurahInfoSection::of(const SurahInfo& info) {
         FaGlyph icon;
         const std::optional<QString>& text;
     } candidates[] = {
-        {"نبذة عن السورة", "نبذة", faSolid(0xF5DA), info.introduction},
-        {"أسماؤها", "أسماؤها", faSolid(0xF02C), info.names},
-        {"مقاصدها", "مقاصدها", faSolid(0xF140), info.purposes},
-        {"موضوعاتها", "موضوعاتها", faSolid(0xF0CA), info.topics},
-        {"فضلها", "فضلها", faRegular(0xF005), info.virtues},
-        {"من هدي النبي ﷺ فيها", "هدي النبي ﷺ", faRegular(0xF0EB), info.prophetGuidance},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "نبذة عن السورة"), QT_TRANSLATE_NOOP("SurahInfoText", "نبذة"),
+         faSolid(0xF5DA), info.introduction},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "أسماؤها"), QT_TRANSLATE_NOOP("SurahInfoText", "أسماؤها"), faSolid(0xF02C),
+         info.names},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "مقاصدها"), QT_TRANSLATE_NOOP("SurahInfoText", "مقاصدها"), faSolid(0xF140),
+         info.purposes},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "موضوعاتها"), QT_TRANSLATE_NOOP("SurahInfoText", "موضوعاتها"),
+         faSolid(0xF0CA), info.topics},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "فضلها"), QT_TRANSLATE_NOOP("SurahInfoText", "فضلها"), faRegular(0xF005),
+         info.virtues},
+        {QT_TRANSLATE_NOOP("SurahInfoText", "من هدي النبي ﷺ فيها"), QT_TRANSLATE_NOOP("SurahInfoText", "هدي النبي ﷺ"),
+         faRegular(0xF0EB), info.prophetGuidance},
     };
     QList<SurahInfoSection> out;
     for (const auto& c : candidates)
         if (present(c.text))
-            out.push_back({QString::fromUtf8(c.title), QString::fromUtf8(c.chip), c.icon, c.text->trimmed()});
+            out.push_back({QCoreApplication::translate("SurahInfoText", c.title),
+                           QCoreApplication::translate("SurahInfoText", c.chip), c.icon, c.text->trimmed()});
     return out;
 }
 
@@ -196,9 +205,9 @@ SurahInfoRange surahInfoRange(int surah, int first, int last) {
     const QList<int> from = qalunAyahNumbersForTafsir(surah, first);
     const QList<int> to = qalunAyahNumbersForTafsir(surah, last);
     SurahInfoRange range{from.isEmpty() ? first : from.first(), to.isEmpty() ? last : to.last(), QString()};
-    range.label = range.first == range.last ? QStringLiteral("الآية ") + QString::number(range.first)
-                                            : QStringLiteral("الآيات ") + QString::number(range.first) +
-                                                  QLatin1Char('-') + QString::number(range.last);
+    range.label = range.first == range.last
+                      ? QCoreApplication::translate("SurahInfoText", "الآية %1").arg(range.first)
+                      : QCoreApplication::translate("SurahInfoText", "الآيات %1-%2").arg(range.first).arg(range.last);
     range.label = formatNumerals(range.label);
     return range;
 }

@@ -10,6 +10,7 @@
 #include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,11 +232,15 @@ QWidget* SurahInfoView::hero(QWidget* parent) {
     };
     QList<Fact> facts;
     if (m_facts.info && m_facts.info->revelationType && !m_facts.info->revelationType->isEmpty())
-        facts << Fact{*m_facts.info->revelationType, QStringLiteral("نزولها")};
-    if (m_facts.ayahCount) facts << Fact{formatNumerals(QString::number(*m_facts.ayahCount)), QStringLiteral("آياتها")};
-    facts << Fact{formatNumerals(QString::number(m_facts.surah)), QStringLiteral("في المصحف")};
+        facts << Fact{*m_facts.info->revelationType, QCoreApplication::translate("SurahInfoView", "نزولها")};
+    if (m_facts.ayahCount)
+        facts << Fact{formatNumerals(QString::number(*m_facts.ayahCount)),
+                      QCoreApplication::translate("SurahInfoView", "آياتها")};
+    facts << Fact{formatNumerals(QString::number(m_facts.surah)),
+                  QCoreApplication::translate("SurahInfoView", "في المصحف")};
     if (m_facts.info && m_facts.info->revelationOrder)
-        facts << Fact{formatNumerals(QString::number(*m_facts.info->revelationOrder)), QStringLiteral("في النزول")};
+        facts << Fact{formatNumerals(QString::number(*m_facts.info->revelationOrder)),
+                      QCoreApplication::translate("SurahInfoView", "في النزول")};
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (int i = 0; i < facts.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "features/quran_base/controller/quran_controller.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 
 #include <algorithm>
@@ -23,11 +24,16 @@ int hubBannerPage(std::optional<qint64> stored) {
 
 HubBannerText hubBannerText(bool hasLastPage, int page, const std::optional<QString>& surahName,
                             std::optional<int> juz) {
-    if (!hasLastPage) return {QStringLiteral("ابدأ القراءة"), QStringLiteral("اضغط للبدء")};
+    if (!hasLastPage)
+        return {QCoreApplication::translate("QuranHub", "ابدأ القراءة"),
+                QCoreApplication::translate("QuranHub", "اضغط للبدء")};
     HubBannerText text;
-    text.title = surahName && !surahName->isEmpty() ? QStringLiteral("سورة ") + *surahName : QStringLiteral("آخر موضع");
-    text.subtitle = QStringLiteral("صفحة ") + formatNumerals(QString::number(page));
-    if (juz) text.subtitle += QStringLiteral("  ·  جزء ") + formatNumerals(QString::number(*juz));
+    text.title = surahName && !surahName->isEmpty() ? QCoreApplication::translate("QuranHub", "سورة %1").arg(*surahName)
+                                                    : QCoreApplication::translate("QuranHub", "آخر موضع");
+    text.subtitle = QCoreApplication::translate("QuranHub", "صفحة %1").arg(formatNumerals(QString::number(page)));
+    if (juz)
+        text.subtitle += QStringLiteral("  ·  ") +
+                         QCoreApplication::translate("QuranHub", "جزء %1").arg(formatNumerals(QString::number(*juz)));
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -204,9 +205,10 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
         },
         42, 22);
     search->setObjectName(QStringLiteral("quranHubSearch"));
-    search->setToolTip(QStringLiteral("بحث"));
-    search->setAccessibleName(QStringLiteral("بحث"));
-    m_scroll->setHeader(new ShellTabSliverHeader(QStringLiteral("القرآن"), {search}, m_showBack, 20));
+    search->setToolTip(QCoreApplication::translate("QuranHub", "بحث"));
+    search->setAccessibleName(QCoreApplication::translate("QuranHub", "بحث"));
+    m_scroll->setHeader(
+        new ShellTabSliverHeader(QCoreApplication::translate("QuranHub", "القرآن"), {search}, m_showBack, 20));
     m_columnWidget = new QWidget;
     m_columnWidget->setObjectName(QStringLiteral("quranHubColumn"));
     m_column = new QVBoxLayout(m_columnWidget);
@@ -242,7 +244,7 @@ void QuranHubScreen::build() {
     m_column->addSpacing(8);
     add(0, banner(), 24);
     add(1, quickActions(), 32);
-    add(2, sectionTitle(QStringLiteral("ورد اليوم"), m_palette), 8);
+    add(2, sectionTitle(QCoreApplication::translate("QuranHub", "ورد اليوم"), m_palette), 8);
     auto openPlans = [this](QWidget* from) -> QCoro::Task<void> {
         if (m_hooks.showScreen) co_await m_hooks.showScreen(from, QuranHubScreenKind::khatma);
     };
@@ -253,21 +255,23 @@ void QuranHubScreen::build() {
     };
     m_stats = new QuranHubReadingStatsSection(m_palette, openStats);
     add(4, m_stats, 32);
-    add(5, sectionTitle(QStringLiteral("محتواك"), m_palette), 8);
+    add(5, sectionTitle(QCoreApplication::translate("QuranHub", "محتواك"), m_palette), 8);
     auto show = [this](QuranHubScreenKind kind) {
         return [this, kind] {
             if (m_hooks.showScreen) startDetached(m_hooks.showScreen(this, kind));
         };
     };
     add(6,
-        featureList({{faRegular(0xF02E), QStringLiteral("المحفوظات"), QStringLiteral("الصفحات المحفوظة"),
-                      QColor(0xC9A24E), show(QuranHubScreenKind::bookmarks), QStringLiteral("hubBookmarksEntry")},
-                     {faRegular(0xF044), QStringLiteral("الملاحظات"), QStringLiteral("ملاحظات الآيات"),
-                      QColor(0xE07B5A), show(QuranHubScreenKind::notes), QStringLiteral("hubNotesEntry")}}),
+        featureList({{faRegular(0xF02E), QCoreApplication::translate("QuranHub", "المحفوظات"),
+                      QCoreApplication::translate("QuranHub", "الصفحات المحفوظة"), QColor(0xC9A24E),
+                      show(QuranHubScreenKind::bookmarks), QStringLiteral("hubBookmarksEntry")},
+                     {faRegular(0xF044), QCoreApplication::translate("QuranHub", "الملاحظات"),
+                      QCoreApplication::translate("QuranHub", "ملاحظات الآيات"), QColor(0xE07B5A),
+                      show(QuranHubScreenKind::notes), QStringLiteral("hubNotesEntry")}}),
         16);
     add(7,
-        featureList({{faSolid(0xF1DE), QStringLiteral("إعدادات القارئ"), QStringLiteral("الخط والعرض والتفضيلات"),
-                      QColor(0x5B9BD5),
+        featureList({{faSolid(0xF1DE), QCoreApplication::translate("QuranHub", "إعدادات القارئ"),
+                      QCoreApplication::translate("QuranHub", "الخط والعرض والتفضيلات"), QColor(0x5B9BD5),
                       [this] {
                           if (m_hooks.openRoute) m_hooks.openRoute(QStringLiteral("/quran/reader-settings"));
                       },
@@ -291,7 +295,8 @@ QWidget* QuranHubScreen::banner() {
     label->setSpacing(6);
     const QColor gold = m_palette.heroGold();
     label->addWidget(new FaIcon(faSolid(0xF5DA), 13, gold));
-    label->addWidget(new StudyText(QStringLiteral("متابعة القراءة"), studyFont(12.5, 700), gold, 1), 1);
+    label->addWidget(
+        new StudyText(QCoreApplication::translate("QuranHub", "متابعة القراءة"), studyFont(12.5, 700), gold, 1), 1);
     column->addLayout(label);
     m_bannerTitle = new StudyText(QString(), studyFont(24, 800), m_palette.foreground, 1);
     m_bannerTitle->setObjectName(QStringLiteral("bannerTitle"));
@@ -333,13 +338,16 @@ QWidget* QuranHubScreen::quickActions() {
         const char* name;
     };
     const Action actions[] = {
-        {faSolid(0xF518), "المصحف", gold, route("/quran/mushaf"), "mushafEntry"},
-        {faSolid(0xF03A), "الفهرس", QColor(0x3B7DD8), route("/quran/index"), "quranIndexEntry"},
-        {faSolid(0xF025), "القراء", QColor(0x8A5CC7), route("/quran/reciters"), "recitersEntry"},
-        {faSolid(0xF19D), "الدراسة", QColor(0x2A9D8F), route("/study-tools"), "studyToolsEntry"},
+        {faSolid(0xF518), QT_TRANSLATE_NOOP("QuranHub", "المصحف"), gold, route("/quran/mushaf"), "mushafEntry"},
+        {faSolid(0xF03A), QT_TRANSLATE_NOOP("QuranHub", "الفهرس"), QColor(0x3B7DD8), route("/quran/index"),
+         "quranIndexEntry"},
+        {faSolid(0xF025), QT_TRANSLATE_NOOP("QuranHub", "القراء"), QColor(0x8A5CC7), route("/quran/reciters"),
+         "recitersEntry"},
+        {faSolid(0xF19D), QT_TRANSLATE_NOOP("QuranHub", "الدراسة"), QColor(0x2A9D8F), route("/study-tools"),
+         "studyToolsEntry"},
     };
     for (int i = 0; i < 4; ++i) {
-        auto* item = new HubQuickAction(actions[i].icon, QString::fromUtf8(actions[i].label),
+        auto* item = new HubQuickAction(actions[i].icon, QCoreApplication::translate("QuranHub", actions[i].label),
                                         colour(i, actions[i].light), m_palette, actions[i].run);
         item->setObjectName(QString::fromLatin1(actions[i].name));
         layout->addWidget(item, 1);

@@ -17,6 +17,7 @@
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -191,17 +192,17 @@ void QuranHubKhatmaSection::rebuild() {
     if (!m_khatma) {
         auto* card = new StudyTapCard([this] { openKhatma(); }, m_palette.panelFill(), m_palette.cardBorder(), 18);
         card->setObjectName(QStringLiteral("khatmaEntry"));
-        card->setAccessibleName(QStringLiteral("ابدأ ختمة جديدة"));
+        card->setAccessibleName(QCoreApplication::translate("QuranHub", "ابدأ ختمة جديدة"));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(16, 14, 16, 14);
         row->setSpacing(12);
         row->addWidget(studyIconTile(faSolid(0x2B), m_palette.khatmaAccent(), 44, 18), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(
-            new StudyText(QStringLiteral("ابدأ ختمة جديدة"), studyFont(15.5, 700), m_palette.foreground, 1));
-        texts->addWidget(
-            new StudyText(QStringLiteral("تتبع وردك اليومي بسهولة"), studyFont(12.5), m_palette.secondaryText(), 1));
+        texts->addWidget(new StudyText(QCoreApplication::translate("QuranHub", "ابدأ ختمة جديدة"), studyFont(15.5, 700),
+                                       m_palette.foreground, 1));
+        texts->addWidget(new StudyText(QCoreApplication::translate("QuranHub", "تتبع وردك اليومي بسهولة"),
+                                       studyFont(12.5), m_palette.secondaryText(), 1));
         row->addLayout(texts, 1);
         m_column->addWidget(card);
         return;
@@ -232,8 +233,10 @@ void QuranHubKhatmaWardCard::showEvent(QShowEvent* e) {
 }
 
 QString QuranHubKhatmaWardCard::topLine() const {
-    return QStringLiteral("الورد ") + formatNumerals(QString::number(m_khatma.wardNumber())) + QStringLiteral(" من ") +
-           formatNumerals(QString::number(m_khatma.wardCount())) + QStringLiteral("  ·  ") + khatmaPlanLabel(m_khatma);
+    return QCoreApplication::translate("QuranHub", "الورد %1 من %2")
+               .arg(formatNumerals(QString::number(m_khatma.wardNumber())),
+                    formatNumerals(QString::number(m_khatma.wardCount()))) +
+           QStringLiteral("  ·  ") + khatmaPlanLabel(m_khatma);
 }
 
 QString QuranHubKhatmaWardCard::bottomLine() const {
@@ -315,7 +318,8 @@ void QuranHubKhatmaWardCard::build() {
         chipRow->setContentsMargins(10, 4, 10, 4);
         chipRow->setSpacing(5);
         chipRow->addWidget(new FaIcon(faSolid(0xF058), 12, accent));
-        chipRow->addWidget(new StudyText(QStringLiteral("أُنجز"), studyFont(12, 700), accent, 1));
+        chipRow->addWidget(
+            new StudyText(QCoreApplication::translate("QuranHub", "أُنجز"), studyFont(12, 700), accent, 1));
         chip->setAutoFillBackground(true);
         QPalette pal = chip->palette();
         pal.setColor(QPalette::Window, m_palette.accentTint(accent));
@@ -419,17 +423,19 @@ void QuranHubReadingStatsSection::build() {
     const QColor accent = m_palette.statsAccent();
     auto* card = new StudyTapCard([this] { openFullStats(); }, m_palette.panelFill(), m_palette.cardBorder(), 18);
     card->setObjectName(QStringLiteral("readingStatsEntry"));
-    card->setAccessibleName(QStringLiteral("إحصائيات القراءة"));
+    card->setAccessibleName(QCoreApplication::translate("QuranHub", "إحصائيات القراءة"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(studyIconTile(faSolid(0xF201), accent, 36, 15), 0, Qt::AlignVCenter);
-    header->addWidget(new StudyText(QStringLiteral("إحصائيات القراءة"), studyFont(15, 700), m_palette.foreground, 1),
+    header->addWidget(new StudyText(QCoreApplication::translate("QuranHub", "إحصائيات القراءة"), studyFont(15, 700),
+                                    m_palette.foreground, 1),
                       1);
-    header->addWidget(new StudyText(QStringLiteral("التفاصيل"), studyFont(12.5, 600), m_palette.secondaryText(), 1), 0,
-                      Qt::AlignVCenter);
+    header->addWidget(new StudyText(QCoreApplication::translate("QuranHub", "التفاصيل"), studyFont(12.5, 600),
+                                    m_palette.secondaryText(), 1),
+                      0, Qt::AlignVCenter);
     header->addWidget(new FaIcon(faSolid(0xF053), 10, m_palette.secondaryText()), 0, Qt::AlignVCenter);
     column->addLayout(header);
     if (m_loading) {
@@ -444,8 +450,9 @@ void QuranHubReadingStatsSection::build() {
         FaGlyph icon;
         QColor color;
     };
-    const Figure figures[] = {
-        {"اليوم", faSolid(0xF185), accent}, {"الأسبوع", faSolid(0xF784), week}, {"تتابع", faSolid(0xF06D), fire}};
+    const Figure figures[] = {{QT_TRANSLATE_NOOP("QuranHub", "اليوم"), faSolid(0xF185), accent},
+                              {QT_TRANSLATE_NOOP("QuranHub", "الأسبوع"), faSolid(0xF784), week},
+                              {QT_TRANSLATE_NOOP("QuranHub", "تتابع"), faSolid(0xF06D), fire}};
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
@@ -464,7 +471,7 @@ void QuranHubReadingStatsSection::build() {
         valueRow->addWidget(value);
         valueRow->addStretch(1);
         statColumn->addLayout(valueRow);
-        statColumn->addWidget(new StudyText(QString::fromUtf8(figures[i].label), studyFont(12),
+        statColumn->addWidget(new StudyText(QCoreApplication::translate("QuranHub", figures[i].label), studyFont(12),
                                             m_palette.secondaryText(), 1, Qt::AlignHCenter));
         row->addWidget(stat, 1);
     }

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QWidget>
 
@@ -81,7 +82,10 @@ public:
     std::optional<int> resumePage() const { return m_resumePage; }
     QString topLine() const;
     QString bottomLine() const;
-    QString buttonText() const { return doneToday() ? QStringLiteral("مراجعة") : QStringLiteral("ابدأ الورد"); }
+    QString buttonText() const {
+        return doneToday() ? QCoreApplication::translate("QuranHub", "مراجعة")
+                           : QCoreApplication::translate("QuranHub", "ابدأ الورد");
+    }
     void pressButton();
     // Reads today's ward again, as the hub comes back into view.
     QCoro::Task<void> refresh() { return load(); }

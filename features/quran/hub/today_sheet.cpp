@@ -14,6 +14,7 @@
 #include "features/study_tools/study_widgets.h"
 #include "platform/base/clock.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -53,7 +54,7 @@ TodaySheetContent todaySheetContent(const TodaySheetInputs& in) {
                                       .arg(date.year()));
     if (!in.cityName.isEmpty()) out.subtitle += QStringLiteral(" · ") + in.cityName;
     if (!in.today) {
-        out.message = QStringLiteral("لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.");
+        out.message = QCoreApplication::translate("TodaySheet", "لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.");
         return out;
     }
     const bool hasCountdown = !in.countdown.isEmpty() && !in.countdown.startsWith(QLatin1Char('-'));
@@ -62,14 +63,15 @@ TodaySheetContent todaySheetContent(const TodaySheetInputs& in) {
         TodaySheetRow row{prayer, notificationLabel(prayer, date),
                           formatNumerals(in.today->displayTime(prayer, in.use24HourFormat))};
         row.marked = nextIsToday && in.next == prayer;
-        if (row.marked && hasCountdown) row.countdown = QStringLiteral("بعد ") + in.countdown;
+        if (row.marked && hasCountdown)
+            row.countdown = QCoreApplication::translate("TodaySheet", "بعد %1").arg(in.countdown);
         row.accessibleLabel = row.name + QLatin1Char(' ') + row.time;
-        if (row.marked) row.accessibleLabel += QStringLiteral("، الصلاة التالية");
+        if (row.marked) row.accessibleLabel += QCoreApplication::translate("TodaySheet", "، الصلاة التالية");
         out.rows.append(row);
     }
     if (in.nextAt && !nextIsToday && in.next && hasCountdown)
-        out.tomorrowLine = QStringLiteral("التالية ") + notificationLabel(*in.next, in.now.addDays(1).date()) +
-                           QStringLiteral(" غداً · بعد ") + in.countdown;
+        out.tomorrowLine = QCoreApplication::translate("TodaySheet", "التالية %1 غداً · بعد %2")
+                               .arg(notificationLabel(*in.next, in.now.addDays(1).date()), in.countdown);
     return out;
 }
 

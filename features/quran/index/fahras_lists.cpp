@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "core/text/arabic_search_normalizer.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,15 +39,15 @@ FahrasTab clampTab(std::optional<int> index) {
 QString searchHint(FahrasTab tab) {
     switch (tab) {
     case FahrasTab::surah:
-        return QStringLiteral("بحث في أسماء السور");
+        return QCoreApplication::translate("Fahras", "بحث في أسماء السور");
     case FahrasTab::naqza:
-        return QStringLiteral("بحث في النقزات");
+        return QCoreApplication::translate("Fahras", "بحث في النقزات");
     case FahrasTab::juz:
-        return QStringLiteral("بحث في الأجزاء");
+        return QCoreApplication::translate("Fahras", "بحث في الأجزاء");
     case FahrasTab::hizb:
-        return QStringLiteral("بحث في الأحزاب");
+        return QCoreApplication::translate("Fahras", "بحث في الأحزاب");
     case FahrasTab::thumn:
-        return QStringLiteral("بحث في الأثمان");
+        return QCoreApplication::translate("Fahras", "بحث في الأثمان");
     }
     return {};
 }
@@ -54,15 +55,15 @@ QString searchHint(FahrasTab tab) {
 QString emptyText(FahrasTab tab) {
     switch (tab) {
     case FahrasTab::surah:
-        return QStringLiteral("لا توجد سور للعرض");
+        return QCoreApplication::translate("Fahras", "لا توجد سور للعرض");
     case FahrasTab::naqza:
-        return QStringLiteral("لا توجد نقزات للعرض");
+        return QCoreApplication::translate("Fahras", "لا توجد نقزات للعرض");
     case FahrasTab::juz:
-        return QStringLiteral("لا توجد أجزاء للعرض");
+        return QCoreApplication::translate("Fahras", "لا توجد أجزاء للعرض");
     case FahrasTab::hizb:
-        return QStringLiteral("لا توجد أحزاب للعرض");
+        return QCoreApplication::translate("Fahras", "لا توجد أحزاب للعرض");
     case FahrasTab::thumn:
-        return QStringLiteral("لا توجد أثمان للعرض");
+        return QCoreApplication::translate("Fahras", "لا توجد أثمان للعرض");
     }
     return {};
 }
@@ -70,23 +71,25 @@ QString emptyText(FahrasTab tab) {
 QString failureText(FahrasTab tab) {
     switch (tab) {
     case FahrasTab::surah:
-        return QStringLiteral("تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.");
+        return QCoreApplication::translate("Fahras", "تعذّر العثور على بداية هذه السورة في خريطة المصحف الليبي.");
     case FahrasTab::naqza:
-        return QStringLiteral("تعذّر فتح بداية هذه النقزة في المصحف الليبي.");
+        return QCoreApplication::translate("Fahras", "تعذّر فتح بداية هذه النقزة في المصحف الليبي.");
     case FahrasTab::juz:
-        return QStringLiteral("تعذّر فتح بداية هذا الجزء في المصحف الليبي.");
+        return QCoreApplication::translate("Fahras", "تعذّر فتح بداية هذا الجزء في المصحف الليبي.");
     case FahrasTab::hizb:
-        return QStringLiteral("تعذّر فتح بداية هذا الحزب في المصحف الليبي.");
+        return QCoreApplication::translate("Fahras", "تعذّر فتح بداية هذا الحزب في المصحف الليبي.");
     case FahrasTab::thumn:
-        return QStringLiteral("تعذّر فتح موضع هذا الثمن في المصحف الليبي.");
+        return QCoreApplication::translate("Fahras", "تعذّر فتح موضع هذا الثمن في المصحف الليبي.");
     }
     return {};
 }
 
-QString naqzaUnavailableText() { return QStringLiteral("تقسيم النقزات غير متوفر في هذه الطبعة من المصحف"); }
+QString naqzaUnavailableText() {
+    return QCoreApplication::translate("Fahras", "تقسيم النقزات غير متوفر في هذه الطبعة من المصحف");
+}
 
 QString emptyMessage(FahrasTab tab, const QString& query) {
-    return query.trimmed().isEmpty() ? emptyText(tab) : QStringLiteral("لا توجد نتائج مطابقة");
+    return query.trimmed().isEmpty() ? emptyText(tab) : QCoreApplication::translate("Fahras", "لا توجد نتائج مطابقة");
 }
 
 QList<JuzRow> juzRows(const QList<JuzStartRow>& starts, const QList<SurahModel>& surahs,
@@ -184,8 +187,12 @@ int gridRowStart(int anchor, int count, int columns) {
 }
 
 QString withPage(const QString& text, std::optional<int> page, bool resolved) {
-    if (page) return text + QStringLiteral(" · الصفحة ") + formatNumerals(QString::number(*page));
-    return text + (resolved ? QStringLiteral(" · الصفحة غير متاحة") : QStringLiteral(" · الصفحة ..."));
+    if (page)
+        return text + QStringLiteral(" · ") +
+               QCoreApplication::translate("Fahras", "الصفحة %1").arg(formatNumerals(QString::number(*page)));
+    return text + QStringLiteral(" · ") +
+           (resolved ? QCoreApplication::translate("Fahras", "الصفحة غير متاحة")
+                     : QCoreApplication::translate("Fahras", "الصفحة ..."));
 }
 
 }  // namespace Fahras

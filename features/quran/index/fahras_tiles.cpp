@@ -7,6 +7,7 @@
 #include "data/quran/fahras_tab_labels.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +35,7 @@ QColor tileFill(bool dark, bool current) {
     return dark ? QColor(0xFF, 0xFF, 0xFF, 14) : QColor(0xFF, 0xFF, 0xFF, 235);
 }
 
-QString ayahWord() { return QStringLiteral("آية"); }
+QString ayahWord() { return QCoreApplication::translate("FahrasTiles", "آية"); }
 
 }  // namespace
 
@@ -124,9 +125,10 @@ void FahrasTile::keyPressEvent(QKeyEvent* event) {
 SurahTile::SurahTile(int number, const QString& name, int ayahCount, bool makki, QWidget* parent)
     : FahrasTile(number, parent), m_name(name), m_ayahCount(ayahCount), m_makki(makki),
       m_glyph(new SurahNameGlyph(number, name, 23, inkColour(false), 1.6, this)) {
-    const QString kind = makki ? QStringLiteral("مكية") : QStringLiteral("مدنية");
-    setAccessibleName(QStringLiteral("سورة ") + name + QStringLiteral("، ") + kind + QStringLiteral("، ") +
-                      formatNumerals(QString::number(ayahCount)) + QStringLiteral(" آية"));
+    const QString kind = makki ? QCoreApplication::translate("FahrasTiles", "مكية")
+                               : QCoreApplication::translate("FahrasTiles", "مدنية");
+    setAccessibleName(QCoreApplication::translate("FahrasTiles", "سورة %1، %2، %3 آية")
+                          .arg(name, kind, formatNumerals(QString::number(ayahCount))));
 }
 
 QSize SurahTile::sizeHint() const { return QSize(320, 77); }
@@ -163,7 +165,8 @@ void SurahTile::paintContent(QPainter& p, bool dark) {
     p.setPen(AppColors::mutedTextFor(dark));
     const QRectF kindBox(70, 8 + m_nameLine, right - 70, 20);
     p.drawText(kindBox, Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute,
-               m_makki ? QStringLiteral("مكية") : QStringLiteral("مدنية"));
+               m_makki ? QCoreApplication::translate("FahrasTiles", "مكية")
+                       : QCoreApplication::translate("FahrasTiles", "مدنية"));
     const QRectF countBox(12, height() / 2.0 - 22, 52, 24);
     p.setFont(tileFont(16, 800));
     p.setPen(current() ? AppColors::gold() : inkColour(dark));

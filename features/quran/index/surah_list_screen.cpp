@@ -23,6 +23,7 @@
 #include "ui/widgets/text_colour.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,7 +98,8 @@ namespace {
 // The surah and juz of a thumn-based row as its subtitle writes them: the
 // names fall back to text while the print's name glyphs are not at hand.
 QString surahJuzText(const QString& surahName, int juz) {
-    const QString surah = surahName.isEmpty() ? QString() : QStringLiteral("سورة ") + surahName;
+    const QString surah =
+        surahName.isEmpty() ? QString() : QCoreApplication::translate("SurahListScreen", "سورة %1").arg(surahName);
     return surah + QStringLiteral(" · ") + SuraNameFont::juzLabel(juz);
 }
 
@@ -115,8 +117,11 @@ QCoro::Task<void> resolveThumnTile(QuranController* controller, QPointer<IndexTi
 
 SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     : QWidget(parent),
-      m_options(std::move(options)), m_tabLabels{QStringLiteral("سورة"), QStringLiteral("نقزة"), QStringLiteral("جزء"),
-                                                 QStringLiteral("حزب"), QStringLiteral("ثمن")} {
+      m_options(std::move(options)), m_tabLabels{QCoreApplication::translate("SurahListScreen", "سورة"),
+                                                 QCoreApplication::translate("SurahListScreen", "نقزة"),
+                                                 QCoreApplication::translate("SurahListScreen", "جزء"),
+                                                 QCoreApplication::translate("SurahListScreen", "حزب"),
+                                                 QCoreApplication::translate("SurahListScreen", "ثمن")} {
     setObjectName(QStringLiteral("quranIndex"));
     setLayoutDirection(Qt::RightToLeft);
     m_controller = Registry::instance().tryFind<QuranController>();
@@ -126,7 +131,7 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     column->setContentsMargins(16, m_options.inSheet ? 8 : 12, 16, 0);
     column->setSpacing(10);
 
-    auto* title = new QLabel(QStringLiteral("فهرس القرآن"));
+    auto* title = new QLabel(QCoreApplication::translate("SurahListScreen", "فهرس القرآن"));
     title->setObjectName(QStringLiteral("quranIndexTitle"));
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont(AppFonts::interface);
@@ -144,9 +149,10 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
         AdaptiveIconButton* reader = nullptr;
         if (m_options.showReaderButton) {
             reader = new AdaptiveIconButton(
-                faSolid(0xF518), [this] { navigated(); }, QStringLiteral("المصحف"), 15.2, 38);
+                faSolid(0xF518), [this] { navigated(); }, QCoreApplication::translate("SurahListScreen", "المصحف"),
+                15.2, 38);
             reader->setObjectName(QStringLiteral("quranIndexReader"));
-            reader->setAccessibleName(QStringLiteral("المصحف"));
+            reader->setAccessibleName(QCoreApplication::translate("SurahListScreen", "المصحف"));
             m_readerButton = reader;
         }
         column->addWidget(new CenteredScreenHeader(title, m_back, reader, 48));
@@ -184,8 +190,8 @@ SurahListScreen::SurahListScreen(Options options, QWidget* parent)
     m_search->setFont(searchFont);
     m_clear = new QToolButton;
     m_clear->setObjectName(QStringLiteral("quranIndexClear"));
-    m_clear->setToolTip(QStringLiteral("مسح البحث"));
-    m_clear->setAccessibleName(QStringLiteral("مسح البحث"));
+    m_clear->setToolTip(QCoreApplication::translate("SurahListScreen", "مسح البحث"));
+    m_clear->setAccessibleName(QCoreApplication::translate("SurahListScreen", "مسح البحث"));
     m_clear->setText(QStringLiteral("✕"));
     m_clear->setAutoRaise(true);
     m_clear->setVisible(false);
@@ -295,7 +301,7 @@ QCoro::Task<void> SurahListScreen::loadJuzRows() {
     m_juzRowsLoading = false;
     if (failed) {
         // The tab stays as it was and can try again when chosen next.
-        AppToast::show(this, QStringLiteral("تعذّر تحميل الأجزاء."), faSolid(0xF05A));
+        AppToast::show(this, QCoreApplication::translate("SurahListScreen", "تعذّر تحميل الأجزاء."), faSolid(0xF05A));
         if (m_tab == FahrasTab::juz) rebuildList();
         co_return;
     }
@@ -437,16 +443,20 @@ void SurahListScreen::rebuildList() {
             const QString vocal = c->vocalizedSurahName(t.surah, t.surahNumber);
             FahrasTile* tile = nullptr;
             if (tab == FahrasTab::naqza) {
-                tile = thumnTile(t, t.naqza, t.name,
-                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · النقزة ") + formatNumber(t.naqza));
+                tile = thumnTile(
+                    t, t.naqza, t.name,
+                    surahJuzText(vocal, t.juz) + QStringLiteral(" · ") +
+                        QCoreApplication::translate("SurahListScreen", "النقزة %1").arg(formatNumber(t.naqza)));
             } else if (tab == FahrasTab::hizb) {
                 tile = thumnTile(t, t.hizb, t.name,
                                  surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb));
             } else {
-                tile = thumnTile(t, t.id, t.name,
-                                 vocal + QStringLiteral(" · جزء ") + formatNumber(t.juz) + QStringLiteral(" · ") +
-                                     SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ربع ") +
-                                     formatNumber(t.quarter));
+                tile = thumnTile(
+                    t, t.id, t.name,
+                    vocal + QStringLiteral(" · ") +
+                        QCoreApplication::translate("SurahListScreen", "جزء %1").arg(formatNumber(t.juz)) +
+                        QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ") +
+                        QCoreApplication::translate("SurahListScreen", "ربع %1").arg(formatNumber(t.quarter)));
             }
             add(
                 tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
@@ -467,18 +477,20 @@ void SurahListScreen::rebuildList() {
             FahrasTile* tile = nullptr;
             if (r.firstThumn) {
                 const QString subtitle = r.surahName.isEmpty()
-                                             ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) +
-                                                   QStringLiteral(" · الجزء ") + formatNumber(juz)
+                                             ? QCoreApplication::translate("SurahListScreen", "من سورة %1 · الجزء %2")
+                                                   .arg(formatNumber(r.start.surahNum), formatNumber(juz))
                                              : surahJuzText(r.surahName, juz);
                 tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle);
             } else {
-                const QString title =
-                    r.surahName.isEmpty() ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) : r.surahName;
+                const QString title = r.surahName.isEmpty()
+                                          ? QCoreApplication::translate("SurahListScreen", "من سورة %1")
+                                                .arg(formatNumber(r.start.surahNum))
+                                          : r.surahName;
                 const QString subtitle = r.surahName.isEmpty()
-                                             ? QStringLiteral("من سورة ") + formatNumber(r.start.surahNum) +
-                                                   QStringLiteral(" · الآية ") + formatNumber(r.start.ayahNum)
-                                             : QStringLiteral("يبدأ من ") + r.surahName + QStringLiteral(" ") +
-                                                   formatNumber(r.start.ayahNum);
+                                             ? QCoreApplication::translate("SurahListScreen", "من سورة %1 · الآية %2")
+                                                   .arg(formatNumber(r.start.surahNum), formatNumber(r.start.ayahNum))
+                                             : QCoreApplication::translate("SurahListScreen", "يبدأ من %1 %2")
+                                                   .arg(r.surahName, formatNumber(r.start.ayahNum));
                 tile = new IndexTile(juz, title, subtitle, false);
             }
             add(

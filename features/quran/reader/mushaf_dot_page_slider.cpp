@@ -7,6 +7,7 @@
 #include "ui/theme/reduced_motion.h"
 #include "features/quran_base/view/geometry/reader_chrome_metrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
@@ -42,7 +43,8 @@ MushafDotPageSlider::MushafDotPageSlider(int page, int pageCount, std::function<
     : QWidget(parent), m_page(page), m_count(std::max(1, pageCount)), m_onJump(std::move(onJump)), m_obs(observables),
       m_chrome(MushafChrome::derive(MushafPalettes::defaultLight())), m_pos(page), m_target(page) {
     setObjectName(QStringLiteral("mushafDotPageSlider"));
-    setAccessibleName(QStringLiteral("ص ") + formatNumerals(QString::number(page)));
+    setAccessibleName(
+        QCoreApplication::translate("MushafDotPageSlider", "ص %1").arg(formatNumerals(QString::number(page))));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::OpenHandCursor);
@@ -175,7 +177,8 @@ void MushafDotPageSlider::onPager(std::optional<double> p) {
 void MushafDotPageSlider::setPage(int page) {
     if (page == m_page) return;
     m_page = page;
-    setAccessibleName(QStringLiteral("ص ") + formatNumerals(QString::number(page)));
+    setAccessibleName(
+        QCoreApplication::translate("MushafDotPageSlider", "ص %1").arg(formatNumerals(QString::number(page))));
     endCue();
     if (m_pending && *m_pending == page) {
         cutTo(page);

@@ -9,6 +9,7 @@
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -71,11 +72,11 @@ private:
 
 QList<MushafPalettePicker::Option> MushafPalettePicker::options(bool dark) {
     QList<Option> out;
-    out.push_back({QStringLiteral("system"), QStringLiteral("تلقائي"),
+    out.push_back({QStringLiteral("system"), QCoreApplication::translate("MushafPalettePicker", "تلقائي"),
                    MushafPalettes::byId(dark ? QStringLiteral("default_dark") : QStringLiteral("default_light"))});
     if (!out.first().palette) out.first().palette = &MushafPalettes::defaultLight();
     for (const MushafThemeFamily& family : MushafThemes::all())
-        out.push_back({family.id, family.label, dark ? family.dark : family.light});
+        out.push_back({family.id, family.shownLabel(), dark ? family.dark : family.light});
     return out;
 }
 
@@ -98,10 +99,11 @@ MushafPalettePicker::MushafPalettePicker(AppearanceSettings& settings, QWidget* 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("ألوان الصفحة"), this);
+    auto* title = new QLabel(QCoreApplication::translate("MushafPalettePicker", "ألوان الصفحة"), this);
     title->setFont(readerUiFont(15, 700));
     col->addWidget(title);
-    auto* line = new QLabel(QStringLiteral("تتبع مظهر الجهاز، أو اختر لوناً ثابتاً."), this);
+    auto* line =
+        new QLabel(QCoreApplication::translate("MushafPalettePicker", "تتبع مظهر الجهاز، أو اختر لوناً ثابتاً."), this);
     line->setFont(readerUiFont(12.5, 500));
     setTextColour(line, AppColors::mutedText(this));
     line->setWordWrap(true);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 // ----- auto-scroll
 
 bool MushafReaderScreen::autoScrollControlsAvailable() const {
@@ -44,9 +46,7 @@ void MushafReaderScreen::autoScrollStopped(bool endReached) {
     if (!*m_alive) return;
     placeAutoScrollChrome();
     if (endReached)
-        AppToast::show(this,
-                       mushaf_reader::english() ? QStringLiteral("End of the mushaf") : QStringLiteral("نهاية المصحف"),
-                       faSolid(0xF518));
+        AppToast::show(this, QCoreApplication::translate("MushafReaderScreen", "نهاية المصحف"), faSolid(0xF518));
 }
 
 void MushafReaderScreen::changeAutoScrollLevel(int step) {
@@ -89,7 +89,7 @@ void MushafReaderScreen::placeAutoScrollChrome() {
         const MushafPalette& palette = m_theme ? m_theme->palette() : MushafPalettes::defaultLight();
         const MushafChrome& chrome = MushafChrome::from(palette);
         m_autoScrollRow->show(palette.isDark, m_autoScroll.running(), m_autoScroll.level(), chrome.accentOnPage,
-                              QColor(), mushaf_reader::english(), compact);
+                              QColor(), compact);
     }
     // The row rides in the bottom bar, which grows or shrinks with it.
     if (shown != !m_autoScrollRow->isHidden()) {

@@ -22,6 +22,7 @@
 #include "features/quran_audio/bottom_bar_quran_player.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -30,14 +31,13 @@
 // ----- the controls and the bars
 
 void MushafReaderScreen::buildControls() {
-    const bool english = mushaf_reader::english();
     m_next = new AdaptiveIconButton(
-        faSolid(0xF053), [this] { turn(1); }, english ? QStringLiteral("Next page") : QStringLiteral("الصفحة التالية"),
-        18, 42, {}, this);
+        faSolid(0xF053), [this] { turn(1); }, QCoreApplication::translate("MushafReaderScreen", "الصفحة التالية"), 18,
+        42, {}, this);
     m_next->setObjectName(QStringLiteral("mushafNextPage"));
     m_previous = new AdaptiveIconButton(
-        faSolid(0xF054), [this] { turn(-1); },
-        english ? QStringLiteral("Previous page") : QStringLiteral("الصفحة السابقة"), 18, 42, {}, this);
+        faSolid(0xF054), [this] { turn(-1); }, QCoreApplication::translate("MushafReaderScreen", "الصفحة السابقة"), 18,
+        42, {}, this);
     m_previous->setObjectName(QStringLiteral("mushafPreviousPage"));
     // Back closes the overview first, then the reader.
     m_back = new GlassBackButton(
@@ -51,7 +51,7 @@ void MushafReaderScreen::buildControls() {
     m_back->setObjectName(QStringLiteral("mushafBack"));
     auto* index = new RehalIndexButton(this);
     index->setObjectName(QStringLiteral("mushafIndex"));
-    index->setToolTip(english ? QStringLiteral("Index") : QStringLiteral("الفهرس"));
+    index->setToolTip(QCoreApplication::translate("MushafReaderScreen", "الفهرس"));
     index->setAccessibleName(index->toolTip());
     connect(index, &QAbstractButton::clicked, this, [this] { openQuranIndexSheet(this, 0); });
     m_index = index;
@@ -61,7 +61,7 @@ void MushafReaderScreen::buildControls() {
         [this] {
             if (m_pushNamed) m_pushNamed(QStringLiteral("/khatma"), {});
         },
-        english ? QStringLiteral("Khatma") : QStringLiteral("الختمة"), 16, 42, {}, this);
+        QCoreApplication::translate("MushafReaderScreen", "الختمة"), 16, 42, {}, this);
     m_khatmaPlans->setObjectName(QStringLiteral("mushafKhatma"));
     m_cue = new QLabel(this);
     m_cue->setObjectName(QStringLiteral("mushafPageCue"));
@@ -94,7 +94,7 @@ void MushafReaderScreen::buildBars() {
     m_menuButton = new SolidChromeIconButton(
         faSolid(0xF141), [this] { openMenu(); }, 42, 21, m_topBar);
     m_menuButton->setObjectName(QStringLiteral("readerMenuButton"));
-    m_menuButton->setToolTip(QStringLiteral("القائمة"));
+    m_menuButton->setToolTip(QCoreApplication::translate("MushafReaderScreen", "القائمة"));
     m_menuButton->setAccessibleName(m_menuButton->toolTip());
     m_menuButton->setFocusPolicy(Qt::TabFocus);
     m_searchBar = new ReaderSearchBar(
@@ -145,13 +145,13 @@ void MushafReaderScreen::buildBars() {
         m_landscapeSettings = new SolidChromeIconButton(
             faSolid(0xF013), [this] { openSettings(); }, 44, 19, m_landscapeControls);
         m_landscapeSettings->setObjectName(QStringLiteral("readerLandscapeSettings"));
-        m_landscapeSettings->setToolTip(QStringLiteral("إعدادات القرآن"));
+        m_landscapeSettings->setToolTip(QCoreApplication::translate("MushafReaderScreen", "إعدادات القرآن"));
         m_landscapeSettings->setAccessibleName(m_landscapeSettings->toolTip());
         m_landscapeRecitation = new SolidChromeIconButton(
             faRegular(0xF025), [this] { startDetached(m_recitation->openAudioDownloadsSheet()); }, 44, 19,
             m_landscapeControls);
         m_landscapeRecitation->setObjectName(QStringLiteral("readerLandscapeRecitation"));
-        m_landscapeRecitation->setToolTip(QStringLiteral("قائمة التلاوة"));
+        m_landscapeRecitation->setToolTip(QCoreApplication::translate("MushafReaderScreen", "قائمة التلاوة"));
         m_landscapeRecitation->setAccessibleName(m_landscapeRecitation->toolTip());
         row->addWidget(m_landscapeSettings);
         row->addStretch(1);
@@ -205,7 +205,7 @@ void MushafReaderScreen::buildRecitation() {
             .controller = &m_ctrl,
             .icon = faRegular(0xF025),
             .symbol = QStringLiteral("headphones"),
-            .label = QStringLiteral("استمع إلى السورة"),
+            .label = QCoreApplication::translate("MushafReaderScreen", "استمع إلى السورة"),
             .onTap =
                 [this] {
                     m_recitation->listening.set(true);
@@ -221,7 +221,7 @@ void MushafReaderScreen::buildRecitation() {
             .controller = &m_ctrl,
             .icon = faSolid(0xF013),
             .symbol = QStringLiteral("gearshape"),
-            .label = QStringLiteral("إعدادات القرآن"),
+            .label = QCoreApplication::translate("MushafReaderScreen", "إعدادات القرآن"),
             .onTap = [this] { openSettings(); },
             .leading = false,
             .listening = &m_recitation->listening,

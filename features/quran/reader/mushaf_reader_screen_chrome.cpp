@@ -22,6 +22,7 @@
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -111,8 +112,7 @@ void MushafReaderScreen::placeChrome() {
                                : m_view->shownPage() < m_total);
         m_previous->setEnabled(m_view->shownPage() > 1);
         const int shown = m_view->shownPage();
-        m_pageReadout->setText(formatNumerals(
-            (mushaf_reader::english() ? QStringLiteral("Page %1") : QStringLiteral("صفحة %1")).arg(shown)));
+        m_pageReadout->setText(formatNumerals(QCoreApplication::translate("MushafReaderScreen", "صفحة %1").arg(shown)));
     }
     // Under the top bar, clear of the page's first line.
     m_cue->move((width() - m_cue->width()) / 2, top + 8);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 
 #include <QDebug>
@@ -9,8 +8,6 @@
 
 // What the parts of the mushaf reader screen share.
 namespace mushaf_reader {
-
-inline bool english() { return AppLanguage::notifier().value() == AppLanguage::english; }
 
 // A service that is registered lazily but cannot be built (the recitation
 // engine without its sources, say) leaves the reader without it, as if it

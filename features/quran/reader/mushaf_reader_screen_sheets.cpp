@@ -13,6 +13,7 @@
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_chrome.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -106,7 +107,9 @@ void MushafReaderScreen::togglePageBookmark(int page) {
     const bool add = !m_bookmarkedPages.contains(page);
     MushafPageBookmarks::toggle(page, add);
     loadPageBookmarks();
-    AppToast::show(this, add ? QStringLiteral("تم حفظ الصفحة") : QStringLiteral("تم إزالة حفظ الصفحة"),
+    AppToast::show(this,
+                   add ? QCoreApplication::translate("MushafReaderScreen", "تم حفظ الصفحة")
+                       : QCoreApplication::translate("MushafReaderScreen", "تم إزالة حفظ الصفحة"),
                    add ? faSolid(0xF02E) : faRegular(0xF02E));
 }
 

@@ -16,6 +16,7 @@
 #include "features/quran_base/view/labels/mushaf_print_labels.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,7 +115,8 @@ PageBookmarksSheet::PageBookmarksSheet(QList<int> pages, QuranController& quran,
     header->setContentsMargins(24, 4, 24, 0);
     header->setSpacing(8);
     header->addWidget(new FaIcon(faRegular(0xF02E), 18, kAccent, this));
-    header->addWidget(textLabel(QStringLiteral("الصفحات المحفوظة"), sheetFont(17, 800), strongInk(dark), this));
+    header->addWidget(textLabel(QCoreApplication::translate("PageBookmarksSheet", "الصفحات المحفوظة"),
+                                sheetFont(17, 800), strongInk(dark), this));
     header->addStretch(1);
     m_count = textLabel({}, sheetFont(13, 600), mutedInk(dark), this);
     m_count->setObjectName(QStringLiteral("pageBookmarksCount"));
@@ -128,7 +130,7 @@ PageBookmarksSheet::PageBookmarksSheet(QList<int> pages, QuranController& quran,
     searchLine->addWidget(new FaIcon(faSolid(0xF002), 14, mutedInk(dark), m_searchRow));
     m_search = new QLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("pageBookmarksSearch"));
-    m_search->setPlaceholderText(QStringLiteral("ابحث برقم الصفحة أو السورة..."));
+    m_search->setPlaceholderText(QCoreApplication::translate("PageBookmarksSheet", "ابحث برقم الصفحة أو السورة..."));
     m_search->setLayoutDirection(Qt::RightToLeft);
     m_search->setFont(sheetFont(14, 500));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
@@ -139,7 +141,7 @@ PageBookmarksSheet::PageBookmarksSheet(QList<int> pages, QuranController& quran,
     searchLine->addWidget(m_search, 1);
     m_clear = new QToolButton(m_searchRow);
     m_clear->setObjectName(QStringLiteral("pageBookmarksClear"));
-    m_clear->setToolTip(QStringLiteral("مسح"));
+    m_clear->setToolTip(QCoreApplication::translate("PageBookmarksSheet", "مسح"));
     m_clear->setAccessibleName(m_clear->toolTip());
     m_clear->setAutoRaise(true);
     m_clear->setText(QStringLiteral("✕"));
@@ -222,14 +224,16 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(glyph, 0, Qt::AlignRight);
     } else if (chrome && !chrome->surahName.isEmpty()) {
-        texts->addWidget(
-            textLabel(QStringLiteral("سورة ") + chrome->surahName, sheetFont(15, 700), strongInk(dark), card));
+        texts->addWidget(textLabel(QCoreApplication::translate("PageBookmarksSheet", "سورة %1").arg(chrome->surahName),
+                                   sheetFont(15, 700), strongInk(dark), card));
     } else {
-        texts->addWidget(textLabel(QStringLiteral("صفحة ") + number, sheetFont(15, 700), strongInk(dark), card));
+        texts->addWidget(textLabel(QCoreApplication::translate("PageBookmarksSheet", "صفحة %1").arg(number),
+                                   sheetFont(15, 700), strongInk(dark), card));
     }
-    QString subtitle = QStringLiteral("صفحة ") + number;
+    QString subtitle = QCoreApplication::translate("PageBookmarksSheet", "صفحة %1").arg(number);
     if (chrome && chrome->juz >= 1)
-        subtitle += QStringLiteral(" · الجزء ") + formatNumerals(QString::number(chrome->juz));
+        subtitle += QStringLiteral(" · ") + QCoreApplication::translate("PageBookmarksSheet", "الجزء %1")
+                                                .arg(formatNumerals(QString::number(chrome->juz)));
     texts->addWidget(textLabel(subtitle, sheetFont(13, 500), mutedInk(dark), card));
     line->addLayout(texts, 1);
     card->setAccessibleName(subtitle);
@@ -239,9 +243,9 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
         [self, page] {
             if (self) self->remove(page);
         },
-        QStringLiteral("حذف"), 15, 36, mutedInk(dark), card);
+        QCoreApplication::translate("PageBookmarksSheet", "حذف"), 15, 36, mutedInk(dark), card);
     remove->setObjectName(QStringLiteral("pageBookmarkRemove"));
-    remove->setAccessibleName(QStringLiteral("حذف"));
+    remove->setAccessibleName(QCoreApplication::translate("PageBookmarksSheet", "حذف"));
     line->addWidget(remove, 0, Qt::AlignVCenter);
     QObject::connect(card, &QAbstractButton::clicked, this, [this, page] {
         // The sheet goes first, then the reader turns to the page.
@@ -255,7 +259,8 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
 void PageBookmarksSheet::rebuild() {
     const bool dark = AppTheme::of(this).dark;
     m_count->setText(m_pages.isEmpty() ? QString()
-                                       : formatNumerals(QString::number(m_pages.size())) + QStringLiteral(" صفحة"));
+                                       : QCoreApplication::translate("PageBookmarksSheet", "%1 صفحة")
+                                             .arg(formatNumerals(QString::number(m_pages.size()))));
     m_count->setVisible(!m_pages.isEmpty());
     m_searchRow->setVisible(m_pages.size() > kSearchAbove);
     m_clear->setVisible(!m_searchText.isEmpty());
@@ -272,9 +277,9 @@ void PageBookmarksSheet::rebuild() {
     const QList<int> shown = shownPages();
     QString empty;
     if (m_pages.isEmpty())
-        empty = QStringLiteral("لا توجد صفحات محفوظة بعد.");
+        empty = QCoreApplication::translate("PageBookmarksSheet", "لا توجد صفحات محفوظة بعد.");
     else if (shown.isEmpty())
-        empty = QStringLiteral("لا توجد نتائج مطابقة.");
+        empty = QCoreApplication::translate("PageBookmarksSheet", "لا توجد نتائج مطابقة.");
     m_empty->setText(empty);
     m_empty->setVisible(!empty.isEmpty());
     m_listHost->parentWidget()->parentWidget()->setVisible(empty.isEmpty());

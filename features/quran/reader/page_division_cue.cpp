@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QSet<int> pagesInView(int page, bool spread) {
     if (!spread) return {page};
     const int odd = page % 2 == 1 ? page : page - 1;
@@ -20,14 +22,16 @@ std::optional<QString> divisionCueLabel(const ThumunModel& thumn, bool juzStarts
     const QString hizb = formatNumerals(QString::number(thumn.hizb));
     switch (thumn.id % 8) {
     case 1:
-        if (juzStarts) return formatNumerals(QStringLiteral("الجزء %1، الحزب %2").arg(thumn.juz).arg(thumn.hizb));
-        return QStringLiteral("الحزب ") + hizb;
+        if (juzStarts)
+            return formatNumerals(
+                QCoreApplication::translate("PageDivisionCue", "الجزء %1، الحزب %2").arg(thumn.juz).arg(thumn.hizb));
+        return QCoreApplication::translate("PageDivisionCue", "الحزب %1").arg(hizb);
     case 3:
-        return QStringLiteral("ربع الحزب ") + hizb;
+        return QCoreApplication::translate("PageDivisionCue", "ربع الحزب %1").arg(hizb);
     case 5:
-        return QStringLiteral("نصف الحزب ") + hizb;
+        return QCoreApplication::translate("PageDivisionCue", "نصف الحزب %1").arg(hizb);
     case 7:
-        return QStringLiteral("ثلاثة أرباع الحزب ") + hizb;
+        return QCoreApplication::translate("PageDivisionCue", "ثلاثة أرباع الحزب %1").arg(hizb);
     default:
         return std::nullopt;
     }
@@ -50,7 +54,8 @@ QList<PageCueEvent> pageCueEvents(bool divisionCue, bool sajdaCue, const QSet<Ay
     if (sajdaCue)
         for (const AyahKey& a : sajdaAyahs)
             if (startingAyahs.contains(a))
-                events.append({PageCueKind::sajda, QStringLiteral("سجدة"), a.first, a.second});
+                events.append(
+                    {PageCueKind::sajda, QCoreApplication::translate("PageDivisionCue", "سجدة"), a.first, a.second});
     std::stable_sort(events.begin(), events.end(), [](const PageCueEvent& a, const PageCueEvent& b) {
         return std::tuple(int(a.kind), a.surah, a.ayah) < std::tuple(int(b.kind), b.surah, b.ayah);
     });

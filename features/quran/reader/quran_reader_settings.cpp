@@ -30,6 +30,7 @@
 #include "features/quran/reader/study_text_size_screen.h"
 #include "ui/layout/adaptive_lane.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -156,7 +157,7 @@ const QList<int>& QuranReaderSettingsPanel::repeatValues() {
 }
 
 QStringList QuranReaderSettingsPanel::repeatLabels() {
-    QStringList labels{QStringLiteral("لا")};
+    QStringList labels{QCoreApplication::translate("QuranReaderSettings", "لا")};
     for (int v : {2, 3, 5, 10}) labels << formatNumerals(QString::number(v)) + QStringLiteral("×");
     labels << QStringLiteral("∞");
     return labels;
@@ -174,9 +175,10 @@ int QuranReaderSettingsPanel::repeatIndexFor(int count) {
 QString QuranReaderSettingsPanel::repeatTimesLabel(int count) { return ::repeatTimesLabel(count); }
 
 QString QuranReaderSettingsPanel::repeatSubtitle(int count) {
-    if (count == 0) return QStringLiteral("تُتلى كل آية مرة واحدة.");
-    if (count == -1) return QStringLiteral("تتكرر الآية التي تبدأ منها بلا توقف.");
-    return QStringLiteral("تُتلى كل آية ") + repeatTimesLabel(count) + QStringLiteral("، ثم التي بعدها.");
+    if (count == 0) return QCoreApplication::translate("QuranReaderSettings", "تُتلى كل آية مرة واحدة.");
+    if (count == -1) return QCoreApplication::translate("QuranReaderSettings", "تتكرر الآية التي تبدأ منها بلا توقف.");
+    return QCoreApplication::translate("QuranReaderSettings", "تُتلى كل آية %1، ثم التي بعدها.")
+        .arg(repeatTimesLabel(count));
 }
 
 const QList<double>& QuranReaderSettingsPanel::speedSteps() {
@@ -200,9 +202,9 @@ int QuranReaderSettingsPanel::speedIndexFor(double speed) {
 }
 
 QString QuranReaderSettingsPanel::speedSubtitle(double speed) {
-    if (speed == 1.0) return QStringLiteral("سرعة التلاوة الطبيعية.");
-    if (speed > 1.0) return QStringLiteral("تلاوة أسرع.");
-    return QStringLiteral("تلاوة أبطأ، مناسبة للتعلّم.");
+    if (speed == 1.0) return QCoreApplication::translate("QuranReaderSettings", "سرعة التلاوة الطبيعية.");
+    if (speed > 1.0) return QCoreApplication::translate("QuranReaderSettings", "تلاوة أسرع.");
+    return QCoreApplication::translate("QuranReaderSettings", "تلاوة أبطأ، مناسبة للتعلّم.");
 }
 
 QuranReaderSettingsPanel::QuranReaderSettingsPanel(AppearanceSettings& settings, bool inSheet,
@@ -236,11 +238,11 @@ QuranReaderSettingsPanel::QuranReaderSettingsPanel(AppearanceSettings& settings,
     }
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = text(QStringLiteral("إعدادات القرآن"), 22, 800, {}, header);
+    auto* title = text(QCoreApplication::translate("QuranReaderSettings", "إعدادات القرآن"), 22, 800, {}, header);
     title->setObjectName(QStringLiteral("quranReaderSettingsTitle"));
     titles->addWidget(title);
-    titles->addWidget(
-        text(QStringLiteral("خيارات القراءة والعرض الخاصة بالمصحف."), 13, 500, AppColors::mutedText(this), header));
+    titles->addWidget(text(QCoreApplication::translate("QuranReaderSettings", "خيارات القراءة والعرض الخاصة بالمصحف."),
+                           13, 500, AppColors::mutedText(this), header));
     titleRow->addLayout(titles, 1);
     headCol->addLayout(titleRow);
     col->addWidget(header);
@@ -321,10 +323,11 @@ QWidget* QuranReaderSettingsPanel::buildList() {
     // Continuous scroll leads, on a card of its own.
     {
         const bool on = r.readerSinglePage.value();
-        auto* card = new SettingsCard({switchRow("readerSinglePage", QStringLiteral("التمرير المستمر"),
-                                                 on ? QStringLiteral("الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
-                                                    : QStringLiteral("صفحتان متقابلتان، والعجلة تقلب الصفحة."),
-                                                 faSolid(0xF70E), on, [&r](bool v) { r.setReaderSinglePage(v); })});
+        auto* card = new SettingsCard({switchRow(
+            "readerSinglePage", QCoreApplication::translate("QuranReaderSettings", "التمرير المستمر"),
+            on ? QCoreApplication::translate("QuranReaderSettings", "الصفحات تتدفق للأسفل بعرض مريح للقراءة.")
+               : QCoreApplication::translate("QuranReaderSettings", "صفحتان متقابلتان، والعجلة تقلب الصفحة."),
+            faSolid(0xF70E), on, [&r](bool v) { r.setReaderSinglePage(v); })});
         card->setObjectName(QStringLiteral("continuousScrollCard"));
         card->setStyleSheet(QStringLiteral("#continuousScrollCard { border: 1px solid rgba(197,160,89,0.55); }"));
         col->addWidget(card);
@@ -336,64 +339,79 @@ QWidget* QuranReaderSettingsPanel::buildList() {
     auto* picker = new MushafPalettePicker(s);
     QList<QWidget*> appearance{picker};
     appearance << switchRow(
-        "darkOled", QStringLiteral("وضع OLED"),
-        dark ? QStringLiteral("خلفية سوداء بالكامل على شاشات OLED.") : QStringLiteral("يُفعَّل مع النمط الداكن."),
+        "darkOled", QCoreApplication::translate("QuranReaderSettings", "وضع OLED"),
+        dark ? QCoreApplication::translate("QuranReaderSettings", "خلفية سوداء بالكامل على شاشات OLED.")
+             : QCoreApplication::translate("QuranReaderSettings", "يُفعَّل مع النمط الداكن."),
         faRegular(0xF186), s.darkOled.value(), [&s](bool v) { s.setDarkOled(v); }, dark);
-    appearance << switchRow("readerPageChrome", QStringLiteral("بيانات الصفحة"),
-                            QStringLiteral("إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار."), faSolid(0xF0CA),
-                            r.readerPageChrome.value(), [&r](bool v) { r.setReaderPageChrome(v); });
-    appearance << switchRow("readerDivisionCue", QStringLiteral("تنبيه الأجزاء والأحزاب"),
-                            QStringLiteral("اسم الجزء أو الحزب عند بدايته."), faSolid(0xF5FD),
-                            r.readerDivisionCue.value(), [&r](bool v) { r.setReaderDivisionCue(v); });
-    appearance << switchRow("readerSajdaCue", QStringLiteral("تنبيه السجدة"),
-                            QStringLiteral("إشارة قصيرة حين تبلغ صفحة فيها سجدة."), faSolid(0xF683),
-                            r.readerSajdaCue.value(), [&r](bool v) { r.setReaderSajdaCue(v); });
-    appearance << switchRow("readerAutoHideControls", QStringLiteral("إخفاء الأزرار تلقائياً"),
-                            QStringLiteral("يبقى المصحف هادئاً بعد ثوانٍ من السكون."), faRegular(0xF070),
-                            r.readerAutoHideControls.value(), [&r](bool v) { r.setReaderAutoHideControls(v); });
     appearance << switchRow(
-        "readerFullPageFrame", QStringLiteral("الصفحة كاملة بإطارها"),
-        QStringLiteral("الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C), r.readerFullPageFrame.value(),
-        [&r](bool v) { r.setReaderFullPageFrame(v); }, true, NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
-    appearance << switchRow("readerPageFold", QStringLiteral("طيّة الصفحة"),
-                            QStringLiteral("خط خفيف على طرف الصفحة وعند كعبها."), faSolid(0xF518),
-                            r.readerPageFold.value(), [&r](bool v) { r.setReaderPageFold(v); });
+        "readerPageChrome", QCoreApplication::translate("QuranReaderSettings", "بيانات الصفحة"),
+        QCoreApplication::translate("QuranReaderSettings", "إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار."),
+        faSolid(0xF0CA), r.readerPageChrome.value(), [&r](bool v) { r.setReaderPageChrome(v); });
+    appearance << switchRow("readerDivisionCue",
+                            QCoreApplication::translate("QuranReaderSettings", "تنبيه الأجزاء والأحزاب"),
+                            QCoreApplication::translate("QuranReaderSettings", "اسم الجزء أو الحزب عند بدايته."),
+                            faSolid(0xF5FD), r.readerDivisionCue.value(), [&r](bool v) { r.setReaderDivisionCue(v); });
+    appearance << switchRow("readerSajdaCue", QCoreApplication::translate("QuranReaderSettings", "تنبيه السجدة"),
+                            QCoreApplication::translate("QuranReaderSettings", "إشارة قصيرة حين تبلغ صفحة فيها سجدة."),
+                            faSolid(0xF683), r.readerSajdaCue.value(), [&r](bool v) { r.setReaderSajdaCue(v); });
     appearance << switchRow(
-        "readerReturnCard", QStringLiteral("بطاقة العودة"),
-        QStringLiteral("صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."), faSolid(0xF2EA),
-        r.readerReturnCard.value(), [&r](bool v) { r.setReaderReturnCard(v); }, true,
+        "readerAutoHideControls", QCoreApplication::translate("QuranReaderSettings", "إخفاء الأزرار تلقائياً"),
+        QCoreApplication::translate("QuranReaderSettings", "يبقى المصحف هادئاً بعد ثوانٍ من السكون."), faRegular(0xF070),
+        r.readerAutoHideControls.value(), [&r](bool v) { r.setReaderAutoHideControls(v); });
+    appearance << switchRow(
+        "readerFullPageFrame", QCoreApplication::translate("QuranReaderSettings", "الصفحة كاملة بإطارها"),
+        QCoreApplication::translate("QuranReaderSettings", "الصفحة كما طُبعت بإطارها وحاشيتها."), faSolid(0xF84C),
+        r.readerFullPageFrame.value(), [&r](bool v) { r.setReaderFullPageFrame(v); }, true,
+        NewBadge::tag(QStringLiteral("reader.fullPageFrame")));
+    appearance << switchRow("readerPageFold", QCoreApplication::translate("QuranReaderSettings", "طيّة الصفحة"),
+                            QCoreApplication::translate("QuranReaderSettings", "خط خفيف على طرف الصفحة وعند كعبها."),
+                            faSolid(0xF518), r.readerPageFold.value(), [&r](bool v) { r.setReaderPageFold(v); });
+    appearance << switchRow(
+        "readerReturnCard", QCoreApplication::translate("QuranReaderSettings", "بطاقة العودة"),
+        QCoreApplication::translate("QuranReaderSettings",
+                                    "صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة."),
+        faSolid(0xF2EA), r.readerReturnCard.value(), [&r](bool v) { r.setReaderReturnCard(v); }, true,
         NewBadge::tag(QStringLiteral("reader.returnCard")));
     const bool awake = r.readerKeepAwake.value();
-    appearance << switchRow("readerKeepAwake", QStringLiteral("إبقاء الشاشة مضاءة"),
-                            awake ? QStringLiteral("لا تنطفئ الشاشة ما دام المصحف أمامك.")
-                                  : QStringLiteral("تنطفئ الشاشة حسب إعدادات الجهاز."),
-                            faRegular(0xF185), awake, [&r](bool v) { r.setReaderKeepAwake(v); });
-    col->addWidget(section(QStringLiteral("المظهر"), appearance, QStringLiteral("appearanceSection")));
+    appearance << switchRow(
+        "readerKeepAwake", QCoreApplication::translate("QuranReaderSettings", "إبقاء الشاشة مضاءة"),
+        awake ? QCoreApplication::translate("QuranReaderSettings", "لا تنطفئ الشاشة ما دام المصحف أمامك.")
+              : QCoreApplication::translate("QuranReaderSettings", "تنطفئ الشاشة حسب إعدادات الجهاز."),
+        faRegular(0xF185), awake, [&r](bool v) { r.setReaderKeepAwake(v); });
+    col->addWidget(section(QCoreApplication::translate("QuranReaderSettings", "المظهر"), appearance,
+                           QStringLiteral("appearanceSection")));
 
     const bool eastern = s.useEasternNumerals.value();
     const bool shade = r.readerAudioAyahHighlight.value();
     col->addWidget(section(
-        QStringLiteral("القراءة"),
-        {switchRow("useEasternNumerals", QStringLiteral("الأرقام العربية الشرقية"),
-                   eastern ? QStringLiteral("تظهر الأرقام بصيغة ١٢٣.") : QStringLiteral("تظهر الأرقام بصيغة 123."),
+        QCoreApplication::translate("QuranReaderSettings", "القراءة"),
+        {switchRow("useEasternNumerals", QCoreApplication::translate("QuranReaderSettings", "الأرقام العربية الشرقية"),
+                   eastern ? QCoreApplication::translate("QuranReaderSettings", "تظهر الأرقام بصيغة ١٢٣.")
+                           : QCoreApplication::translate("QuranReaderSettings", "تظهر الأرقام بصيغة 123."),
                    faSolid(0xF08D), eastern, [&s](bool v) { s.setUseEasternNumerals(v); }),
-         switchRow("readerAudioAyahHighlight", QStringLiteral("تمييز الآية أثناء التلاوة"),
-                   shade ? QStringLiteral("يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.")
-                         : QStringLiteral("لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة."),
-                   faSolid(0xF591), shade, [&r](bool v) { r.setReaderAudioAyahHighlight(v); })},
+         switchRow(
+             "readerAudioAyahHighlight",
+             QCoreApplication::translate("QuranReaderSettings", "تمييز الآية أثناء التلاوة"),
+             shade ? QCoreApplication::translate("QuranReaderSettings",
+                                                 "يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.")
+                   : QCoreApplication::translate("QuranReaderSettings", "لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة."),
+             faSolid(0xF591), shade, [&r](bool v) { r.setReaderAudioAyahHighlight(v); })},
         QStringLiteral("readingSection")));
 
     const int repeat = a.audioRepeatCount.value();
     const double speed = a.audioPlaybackSpeed.value();
-    col->addWidget(section(QStringLiteral("الصوت"),
-                           {segmentedTile("audioRepeatCount", faSolid(0xF363), QStringLiteral("تكرار الآية"),
+    col->addWidget(section(QCoreApplication::translate("QuranReaderSettings", "الصوت"),
+                           {segmentedTile("audioRepeatCount", faSolid(0xF363),
+                                          QCoreApplication::translate("QuranReaderSettings", "تكرار الآية"),
                                           repeatSubtitle(repeat), repeatLabels(), repeatIndexFor(repeat),
                                           [&a](int i) { a.setAudioRepeatCount(repeatValues().value(i)); }),
-                            segmentedTile("audioPlaybackSpeed", faSolid(0xF625), QStringLiteral("سرعة التلاوة"),
+                            segmentedTile("audioPlaybackSpeed", faSolid(0xF625),
+                                          QCoreApplication::translate("QuranReaderSettings", "سرعة التلاوة"),
                                           speedSubtitle(speed), speedLabels(), speedIndexFor(speed),
                                           [&a](int i) { a.setAudioPlaybackSpeed(speedSteps().value(i, 1.0)); })},
                            QStringLiteral("audioSection")));
-    col->addWidget(section(QStringLiteral("دراسة الآية"), studyTiles(), QStringLiteral("studySection")));
+    col->addWidget(section(QCoreApplication::translate("QuranReaderSettings", "دراسة الآية"), studyTiles(),
+                           QStringLiteral("studySection")));
     col->addStretch(1);
     return list;
 }
@@ -413,7 +431,7 @@ QList<QWidget*> QuranReaderSettingsPanel::studyTiles() {
     };
     QPointer<QuranReaderSettingsPanel> self(this);
     // The size opens over the panel, which stays where it was.
-    tile("studyTextScale", faSolid(0xF034), QStringLiteral("حجم نص الدراسة"),
+    tile("studyTextScale", faSolid(0xF034), QCoreApplication::translate("QuranReaderSettings", "حجم نص الدراسة"),
          studyScaleSubtitle(StudyTextScale::current().value()), [self] {
              if (self) showOverEverything(self, new StudyTextSizeScreen);
          });
@@ -425,7 +443,8 @@ QList<QWidget*> QuranReaderSettingsPanel::studyTiles() {
         push(route, arguments);
     };
     if (!m_pushNamed) return tiles;
-    tile("studyTafsir", faSolid(0xF518), QStringLiteral("التفسير"), QStringLiteral("تصفح تفسير آيات القرآن الكريم."),
+    tile("studyTafsir", faSolid(0xF518), QCoreApplication::translate("QuranReaderSettings", "التفسير"),
+         QCoreApplication::translate("QuranReaderSettings", "تصفح تفسير آيات القرآن الكريم."),
          [leaveFor] { leaveFor(QStringLiteral("/quran/tafsir-books"), {}); });
     struct Browse {
         const char* key;
@@ -435,31 +454,42 @@ QList<QWidget*> QuranReaderSettingsPanel::studyTiles() {
         const char* subtitle;
     };
     static const Browse kBrowse[] = {
-        {"studyTranslation", BrowseFeature::translation, faSolid(0xF57D), "الترجمة", "ترجمة آيات القرآن."},
+        {"studyTranslation", BrowseFeature::translation, faSolid(0xF57D),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "الترجمة"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "ترجمة آيات القرآن.")},
         // The i'rab books are not installed with the program, so their
         // authors are not named here.
-        {"studyIrab", BrowseFeature::irab, faSolid(0xF687), "الإعراب", "إعراب كلمات الآية."},
-        {"studyWordMeanings", BrowseFeature::wordMeanings, faSolid(0xE522), "معاني الكلمات",
-         "شرح كل كلمة من كتب ألفاظ القرآن وغريبه."},
-        {"studySarf", BrowseFeature::sarf, faSolid(0xF5FD), "مشكل الإعراب",
-         "وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري."},
-        {"studyBalagha", BrowseFeature::balagha, faSolid(0xF56B), "البلاغة", "ملاحظات بلاغية من ١٠ آلاف نصّ."},
-        {"studyTopics", BrowseFeature::topics, faSolid(0xF02C), "موضوع الآية", "تصنيف موضوعي من ٦١٠٠ موضوع قرآني."},
-        {"studyAsbab", BrowseFeature::asbab, faSolid(0xF70E), "أسباب النزول", "سياق نزول الآيات."},
-        {"studyMutashabihat", BrowseFeature::mutashabihat, faSolid(0xF363), "المتشابهات", "آيات تشتبه على الحفاظ."},
-        {"studyWaqafat", BrowseFeature::waqafat, faRegular(0xF0EB), "وقفات",
-         "تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة."},
-        {"studyQiraat", BrowseFeature::qiraat, faSolid(0xF687), "القراءات",
-         "اختلافات القراءات العشر مصنّفة بحسب الكلمة."},
+        {"studyIrab", BrowseFeature::irab, faSolid(0xF687), QT_TRANSLATE_NOOP("QuranReaderSettings", "الإعراب"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "إعراب كلمات الآية.")},
+        {"studyWordMeanings", BrowseFeature::wordMeanings, faSolid(0xE522),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "معاني الكلمات"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "شرح كل كلمة من كتب ألفاظ القرآن وغريبه.")},
+        {"studySarf", BrowseFeature::sarf, faSolid(0xF5FD), QT_TRANSLATE_NOOP("QuranReaderSettings", "مشكل الإعراب"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings",
+                           "وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري.")},
+        {"studyBalagha", BrowseFeature::balagha, faSolid(0xF56B), QT_TRANSLATE_NOOP("QuranReaderSettings", "البلاغة"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "ملاحظات بلاغية من ١٠ آلاف نصّ.")},
+        {"studyTopics", BrowseFeature::topics, faSolid(0xF02C), QT_TRANSLATE_NOOP("QuranReaderSettings", "موضوع الآية"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "تصنيف موضوعي من ٦١٠٠ موضوع قرآني.")},
+        {"studyAsbab", BrowseFeature::asbab, faSolid(0xF70E), QT_TRANSLATE_NOOP("QuranReaderSettings", "أسباب النزول"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "سياق نزول الآيات.")},
+        {"studyMutashabihat", BrowseFeature::mutashabihat, faSolid(0xF363),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "المتشابهات"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "آيات تشتبه على الحفاظ.")},
+        {"studyWaqafat", BrowseFeature::waqafat, faRegular(0xF0EB), QT_TRANSLATE_NOOP("QuranReaderSettings", "وقفات"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة.")},
+        {"studyQiraat", BrowseFeature::qiraat, faSolid(0xF687), QT_TRANSLATE_NOOP("QuranReaderSettings", "القراءات"),
+         QT_TRANSLATE_NOOP("QuranReaderSettings", "اختلافات القراءات العشر مصنّفة بحسب الكلمة.")},
     };
     for (const Browse& b : kBrowse) {
         const BrowseFeature feature = b.feature;
-        tile(b.key, b.icon, QString::fromUtf8(b.title), QString::fromUtf8(b.subtitle), [leaveFor, feature] {
-            QVariantMap arguments{{QStringLiteral("feature"), browseFeatureName(feature)}};
-            if (const std::optional<int> surah = currentReaderSurah())
-                arguments.insert(QStringLiteral("surah"), *surah);
-            leaveFor(QStringLiteral("/quran/browse"), arguments);
-        });
+        tile(b.key, b.icon, QCoreApplication::translate("QuranReaderSettings", b.title),
+             QCoreApplication::translate("QuranReaderSettings", b.subtitle), [leaveFor, feature] {
+                 QVariantMap arguments{{QStringLiteral("feature"), browseFeatureName(feature)}};
+                 if (const std::optional<int> surah = currentReaderSurah())
+                     arguments.insert(QStringLiteral("surah"), *surah);
+                 leaveFor(QStringLiteral("/quran/browse"), arguments);
+             });
     }
     return tiles;
 }
@@ -470,8 +500,8 @@ void QuranReaderSettingsPanel::setPushNamed(PushNamed push) {
 }
 
 QString QuranReaderSettingsPanel::studyScaleSubtitle(double scale) {
-    return formatNumerals(QString::number(qRound(scale * 100))) +
-           QStringLiteral("٪ · للتفسير والإعراب وسائر أدوات الدراسة.");
+    return QCoreApplication::translate("QuranReaderSettings", "%1٪ · للتفسير والإعراب وسائر أدوات الدراسة.")
+        .arg(formatNumerals(QString::number(qRound(scale * 100))));
 }
 
 void QuranReaderSettingsPanel::paintEvent(QPaintEvent*) {}

@@ -20,6 +20,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/centred_column.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -205,7 +206,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     fieldRow->addWidget(magnifier);
     m_field = new QLineEdit(fieldBox);
     m_field->setObjectName(QStringLiteral("quranSearchField"));
-    m_field->setPlaceholderText(QStringLiteral("ابحث بكلمة أو جزء من آية..."));
+    m_field->setPlaceholderText(QCoreApplication::translate("QuranSearchScreen", "ابحث بكلمة أو جزء من آية..."));
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_field->setFont(interfaceStyle(16, 500).font());
@@ -220,7 +221,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
         },
         28, 12, fieldBox);
     m_clear->setObjectName(QStringLiteral("clear-search"));
-    m_clear->setToolTip(QStringLiteral("مسح"));
+    m_clear->setToolTip(QCoreApplication::translate("QuranSearchScreen", "مسح"));
     m_clear->hide();
     {
         auto* fade = new QGraphicsOpacityEffect(m_clear);
@@ -362,7 +363,9 @@ void QuranSearchScreen::openVerse(bool nearGroup, int index) {
         }
         if (!self) co_return;
         if (!shown) {
-            AppToast::show(self, QStringLiteral("تعذّر العثور على موضع هذه الآية في خريطة المصحف الليبي."),
+            AppToast::show(self,
+                           QCoreApplication::translate("QuranSearchScreen",
+                                                       "تعذّر العثور على موضع هذه الآية في خريطة المصحف الليبي."),
                            faSolid(0xF05A));
             co_return;
         }
@@ -442,8 +445,9 @@ QWidget* QuranSearchScreen::buildTile(const VerseModel& verse, const QString& qu
     const QList<SurahModel>& surahs = m_ctrl.surahs.value();
     const QString name =
         verse.surahNum >= 1 && verse.surahNum <= surahs.size() ? surahs[verse.surahNum - 1].nameAr : QString();
-    auto* where = label(name + QStringLiteral(" · آية ") + formatNumber(verse.ayahNum),
-                        interfaceStyle(13, 700, AppColors::accentInk(this)), card);
+    auto* where =
+        label(QCoreApplication::translate("QuranSearchScreen", "%1 · آية %2").arg(name, formatNumber(verse.ayahNum)),
+              interfaceStyle(13, 700, AppColors::accentInk(this)), card);
     where->setObjectName(QStringLiteral("searchResultPlace"));
     head->addWidget(where, 1);
     head->addWidget(new FaIcon(faSolid(0xF053), 11, AppColors::mutedText(this), card));
@@ -504,11 +508,12 @@ QWidget* QuranSearchScreen::buildResults(const QString& trimmed) {
     m_listQuery = trimmed;
     m_lazy.clear();
     if (!results.isEmpty())
-        m_listLayout->addWidget(heading(QStringLiteral("الآيات"), int(results.size()), false, this));
+        m_listLayout->addWidget(
+            heading(QCoreApplication::translate("QuranSearchScreen", "الآيات"), int(results.size()), false, this));
     for (int j = 0; j < results.size(); ++j) {
         LazyTile tile{results[j], std::nullopt, false, j, std::nullopt, 0};
         if (j == whole) {
-            tile.heading = QStringLiteral("ضمن كلمة أطول");
+            tile.heading = QCoreApplication::translate("QuranSearchScreen", "ضمن كلمة أطول");
             tile.headingCount = int(results.size()) - whole;
         }
         m_lazy.push_back(std::move(tile));
@@ -538,9 +543,11 @@ void QuranSearchScreen::addMoreTiles() {
         if (tile.index == -1) {
             const QList<NearVerses>& near = m_ctrl.nearVerses.value();
             const std::optional<QString> chosen = selectedNearForm();
-            m_listLayout->addWidget(heading(QStringLiteral("ألفاظ قريبة في الرسم"), std::nullopt, false, this));
+            m_listLayout->addWidget(heading(QCoreApplication::translate("QuranSearchScreen", "ألفاظ قريبة في الرسم"),
+                                            std::nullopt, false, this));
             if (m_ctrl.searchResults.value().isEmpty()) {
-                auto* note = label(QStringLiteral("لم ترد الكلمة بهذا الرسم. هذه ألفاظ قريبة منها في الرسم."),
+                auto* note = label(QCoreApplication::translate(
+                                       "QuranSearchScreen", "لم ترد الكلمة بهذا الرسم. هذه ألفاظ قريبة منها في الرسم."),
                                    interfaceStyle(13, 500, AppColors::mutedText(this)), nullptr);
                 note->setObjectName(QStringLiteral("searchNearNote"));
                 note->setWordWrap(true);
@@ -556,8 +563,8 @@ void QuranSearchScreen::addMoreTiles() {
                 chip->pill = true;
                 chip->fill = selected ? QColor(197, 160, 89, 40) : QColor(0, 0, 0, 0);
                 chip->border = selected ? AppColors::gold() : QColor(197, 160, 89, 90);
-                chip->setAccessibleName(group.form + QStringLiteral("، ") + formatNumber(group.count) +
-                                        QStringLiteral(" مرة"));
+                chip->setAccessibleName(QCoreApplication::translate("QuranSearchScreen", "%1، %2 مرة")
+                                            .arg(group.form, formatNumber(group.count)));
                 chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
                 chip->setProperty("selected", selected);
                 auto* row = new QHBoxLayout(chip);
@@ -671,20 +678,24 @@ void QuranSearchScreen::rebuild() {
         col->addStretch(1);
     } else if (trimmed.isEmpty()) {
         key = QStringLiteral("search-empty");
-        body = buildState(
-            faSolid(0xF02D), QStringLiteral("ابحث في القرآن"),
-            QStringLiteral("اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف."));
+        body = buildState(faSolid(0xF02D), QCoreApplication::translate("QuranSearchScreen", "ابحث في القرآن"),
+                          QCoreApplication::translate(
+                              "QuranSearchScreen",
+                              "اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف."));
     } else if (!isSearchableQuranQuery(trimmed)) {
         key = QStringLiteral("search-short-") + trimmed;
-        body = buildState(faSolid(0xF303), QStringLiteral("تابع الكتابة"),
-                          QStringLiteral("اكتب حرفين على الأقل للبحث. يمكنك أيضاً كتابة الألف بأي شكل (أ، إ، آ، ٱ)."));
+        body = buildState(
+            faSolid(0xF303), QCoreApplication::translate("QuranSearchScreen", "تابع الكتابة"),
+            QCoreApplication::translate("QuranSearchScreen",
+                                        "اكتب حرفين على الأقل للبحث. يمكنك أيضاً كتابة الألف بأي شكل (أ، إ، آ، ٱ)."));
     } else if (!m_ctrl.searchResults.value().isEmpty() || !m_ctrl.nearVerses.value().isEmpty()) {
         key = QStringLiteral("search-results-") + trimmed;
         body = buildResults(trimmed);
     } else {
         key = QStringLiteral("search-no-results-") + trimmed;
-        body = buildState(faSolid(0xF010), QStringLiteral("لا نتائج"),
-                          QStringLiteral("جرّب كلمة أخرى. اكتبها كما تُكتب اليوم، والتشكيل لا يلزم."));
+        body = buildState(faSolid(0xF010), QCoreApplication::translate("QuranSearchScreen", "لا نتائج"),
+                          QCoreApplication::translate("QuranSearchScreen",
+                                                      "جرّب كلمة أخرى. اكتبها كما تُكتب اليوم، والتشكيل لا يلزم."));
     }
     m_bodyKey = key;
     body->setObjectName(key);

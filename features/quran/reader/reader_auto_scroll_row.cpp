@@ -8,6 +8,7 @@
 #include "features/quran/reader/reader_auto_scroll.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -130,7 +131,7 @@ ReaderAutoScrollRow::ReaderAutoScrollRow(Actions actions, QWidget* parent)
 }
 
 void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop,
-                               bool english, bool compact) {
+                               bool compact) {
     m_dark = dark;
     m_backdrop = backdrop;
     m_compact = compact;
@@ -144,13 +145,11 @@ void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor&
     m_icon->setIconSize(compact ? 12 : 13);
     m_level->setFixedWidth(compact ? 16 : 20);
     m_icon->setColor(tone);
-    if (english)
-        m_label->setText(running ? QStringLiteral("Scrolling") : QStringLiteral("Auto-scroll"));
-    else
-        m_label->setText(running ? QStringLiteral("جاري التمرير") : QStringLiteral("تمرير تلقائي"));
-    m_slower->setToolTip(english ? QStringLiteral("Scroll slower") : QStringLiteral("إبطاء التمرير"));
+    m_label->setText(running ? QCoreApplication::translate("ReaderAutoScrollRow", "جاري التمرير")
+                             : QCoreApplication::translate("ReaderAutoScrollRow", "تمرير تلقائي"));
+    m_slower->setToolTip(QCoreApplication::translate("ReaderAutoScrollRow", "إبطاء التمرير"));
     m_slower->setAccessibleName(m_slower->toolTip());
-    m_faster->setToolTip(english ? QStringLiteral("Scroll faster") : QStringLiteral("تسريع التمرير"));
+    m_faster->setToolTip(QCoreApplication::translate("ReaderAutoScrollRow", "تسريع التمرير"));
     m_faster->setAccessibleName(m_faster->toolTip());
     QFont f = m_label->font();
     f.setPixelSize(qRound(compact ? 11.5 : 12.5));
@@ -168,9 +167,8 @@ void ReaderAutoScrollRow::show(bool dark, bool running, int level, const QColor&
     m_level->setText(formatNumerals(QString::number(ReaderAutoScroll::clampLevel(level) + 1)));
     m_slower->setEnabled(level > ReaderAutoScroll::kMinLevel);
     m_faster->setEnabled(level < ReaderAutoScroll::kMaxLevel);
-    const QString spoken =
-        english ? (running ? QStringLiteral("Stop auto-scroll") : QStringLiteral("Start auto-scroll"))
-                : (running ? QStringLiteral("إيقاف التمرير التلقائي") : QStringLiteral("تشغيل التمرير التلقائي"));
+    const QString spoken = running ? QCoreApplication::translate("ReaderAutoScrollRow", "إيقاف التمرير التلقائي")
+                                   : QCoreApplication::translate("ReaderAutoScrollRow", "تشغيل التمرير التلقائي");
     setAccessibleName(spoken);
     m_toggle->setAccessibleName(spoken);
     m_toggle->setToolTip(spoken);

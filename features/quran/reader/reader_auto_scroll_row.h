@@ -25,8 +25,7 @@ public:
     // Redraws for the state; the speed buttons stop at the ends of the range.
     // `backdrop` is laid under the row's own tint where no bar carries it.
     // `compact` is the phone-landscape size.
-    void show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop, bool english,
-              bool compact = false);
+    void show(bool dark, bool running, int level, const QColor& accent, const QColor& backdrop, bool compact = false);
     QString label() const;
     bool slowerEnabled() const;
     bool fasterEnabled() const;

@@ -13,6 +13,7 @@
 #include "features/support/app_support_actions.h"
 #include "features/tafsir/tafsir_under_ayahs_screen.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
@@ -185,67 +186,85 @@ QVariantMap ReaderMenuSection::toMap() const {
 }
 
 QList<ReaderMenuSection> readerMenuSections(bool overviewAvailable) {
-    ReaderMenuSection tools{QStringLiteral("أدوات"), {}};
+    ReaderMenuSection tools{QCoreApplication::translate("ReaderMenu", "أدوات"), {}};
     if (overviewAvailable)
-        tools.items << item("overview", QStringLiteral("عرض الصفحات"),
-                            QStringLiteral("الصفحات متقابلةً كالمصحف المفتوح"), faSolid(0xF422),
-                            "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
-    tools.items << item("tafsir_under_ayahs", QStringLiteral("التفسير تحت الآيات"),
-                        QStringLiteral("كل آية وتحتها تفسيرها"), faSolid(0xF5DA), "text.below.photo", 0xFF8B6BAE)
-                << item("bookmarks", QStringLiteral("المحفوظات"), QStringLiteral("الصفحات المحفوظة"), faRegular(0xF02E),
-                        "bookmark", 0xFFB89A45)
-                << item("notes", QStringLiteral("الملاحظات"), QStringLiteral("ملاحظاتك على الآيات"), faRegular(0xF044),
+        tools.items << item("overview", QCoreApplication::translate("ReaderMenu", "عرض الصفحات"),
+                            QCoreApplication::translate("ReaderMenu", "الصفحات متقابلةً كالمصحف المفتوح"),
+                            faSolid(0xF422), "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
+    tools.items << item("tafsir_under_ayahs", QCoreApplication::translate("ReaderMenu", "التفسير تحت الآيات"),
+                        QCoreApplication::translate("ReaderMenu", "كل آية وتحتها تفسيرها"), faSolid(0xF5DA),
+                        "text.below.photo", 0xFF8B6BAE)
+                << item("bookmarks", QCoreApplication::translate("ReaderMenu", "المحفوظات"),
+                        QCoreApplication::translate("ReaderMenu", "الصفحات المحفوظة"), faRegular(0xF02E), "bookmark",
+                        0xFFB89A45)
+                << item("notes", QCoreApplication::translate("ReaderMenu", "الملاحظات"),
+                        QCoreApplication::translate("ReaderMenu", "ملاحظاتك على الآيات"), faRegular(0xF044),
                         "square.and.pencil", 0xFFE07B5A)
-                << item("khatma", QStringLiteral("ختمتي"), QStringLiteral("تتبع قراءتك للقرآن الكريم"),
-                        faRegular(0xF058), "checkmark.circle", 0xFF4CAF82)
-                << item("stats", QStringLiteral("إحصائيات"), QStringLiteral("صفحاتك المقروءة أسبوعيًا"), faSolid(0xE0E3),
+                << item("khatma", QCoreApplication::translate("ReaderMenu", "ختمتي"),
+                        QCoreApplication::translate("ReaderMenu", "تتبع قراءتك للقرآن الكريم"), faRegular(0xF058),
+                        "checkmark.circle", 0xFF4CAF82)
+                << item("stats", QCoreApplication::translate("ReaderMenu", "إحصائيات"),
+                        QCoreApplication::translate("ReaderMenu", "صفحاتك المقروءة أسبوعيًا"), faSolid(0xE0E3),
                         "chart.bar", 0xFF2E8B6E)
-                << item("search", QStringLiteral("البحث"), QStringLiteral("البحث في القرآن الكريم"), faSolid(0xF002),
+                << item("search", QCoreApplication::translate("ReaderMenu", "البحث"),
+                        QCoreApplication::translate("ReaderMenu", "البحث في القرآن الكريم"), faSolid(0xF002),
                         "magnifyingglass", 0xFF5B9BD5);
     QList<ReaderMenuItem> content{
-        item("tafsir", QStringLiteral("التفسير"), QStringLiteral("تصفح تفسير آيات القرآن"), faSolid(0xF518), "book",
-             0xFF8B6BAE),
-        item("translation", QStringLiteral("الترجمة"), QStringLiteral("ترجمة آيات القرآن"), faSolid(0xF57D), "globe",
-             0xFF4EAEB1),
-        item("irab", QStringLiteral("الإعراب"), QStringLiteral("إعراب الآيات كلمةً كلمة"), faSolid(0xF687),
-             "text.book.closed", 0xFF70AD47),
-        item("word_meanings", QStringLiteral("معاني الكلمات"), QStringLiteral("شرح كل كلمة من كتب ألفاظ القرآن"),
-             faSolid(0xE522), "character.book.closed", 0xFF5B9BD5),
-        item("sarf", QStringLiteral("مشكل الإعراب"), QStringLiteral("وجوه الإعراب المشكلة في الآيات"), faSolid(0xF5FD),
+        item("tafsir", QCoreApplication::translate("ReaderMenu", "التفسير"),
+             QCoreApplication::translate("ReaderMenu", "تصفح تفسير آيات القرآن"), faSolid(0xF518), "book", 0xFF8B6BAE),
+        item("translation", QCoreApplication::translate("ReaderMenu", "الترجمة"),
+             QCoreApplication::translate("ReaderMenu", "ترجمة آيات القرآن"), faSolid(0xF57D), "globe", 0xFF4EAEB1),
+        item("irab", QCoreApplication::translate("ReaderMenu", "الإعراب"),
+             QCoreApplication::translate("ReaderMenu", "إعراب الآيات كلمةً كلمة"), faSolid(0xF687), "text.book.closed",
+             0xFF70AD47),
+        item("word_meanings", QCoreApplication::translate("ReaderMenu", "معاني الكلمات"),
+             QCoreApplication::translate("ReaderMenu", "شرح كل كلمة من كتب ألفاظ القرآن"), faSolid(0xE522),
+             "character.book.closed", 0xFF5B9BD5),
+        item("sarf", QCoreApplication::translate("ReaderMenu", "مشكل الإعراب"),
+             QCoreApplication::translate("ReaderMenu", "وجوه الإعراب المشكلة في الآيات"), faSolid(0xF5FD),
              "square.stack.3d.up", 0xFF8B6BAE),
-        item("balagha", QStringLiteral("البلاغة"), QStringLiteral("ملاحظات بلاغية على الآيات"), faSolid(0xF56B),
-             "text.quote", 0xFFD4915E),
-        item("topics", QStringLiteral("الموضوعات"), QStringLiteral("تصنيف موضوعي للآيات"), faSolid(0xF02C), "tag",
-             0xFF1E8A7A),
-        item("asbab", QStringLiteral("أسباب النزول"), QStringLiteral("سياق نزول الآيات"), faSolid(0xF70E), "scroll",
+        item("balagha", QCoreApplication::translate("ReaderMenu", "البلاغة"),
+             QCoreApplication::translate("ReaderMenu", "ملاحظات بلاغية على الآيات"), faSolid(0xF56B), "text.quote",
              0xFFD4915E),
-        item("mutashabihat", QStringLiteral("المتشابهات"), QStringLiteral("آيات تشتبه على الحفاظ"), faSolid(0xF363),
-             "repeat", 0xFFE06B8A),
-        item("waqafat", QStringLiteral("وقفات"), QStringLiteral("تأملات وتدبّرات من أهل العلم"), faRegular(0xF0EB),
-             "lightbulb", 0xFFB89A45),
-        item("qiraat", QStringLiteral("القراءات"), QStringLiteral("اختلافات القراءات العشر"), faSolid(0xF687),
+        item("topics", QCoreApplication::translate("ReaderMenu", "الموضوعات"),
+             QCoreApplication::translate("ReaderMenu", "تصنيف موضوعي للآيات"), faSolid(0xF02C), "tag", 0xFF1E8A7A),
+        item("asbab", QCoreApplication::translate("ReaderMenu", "أسباب النزول"),
+             QCoreApplication::translate("ReaderMenu", "سياق نزول الآيات"), faSolid(0xF70E), "scroll", 0xFFD4915E),
+        item("mutashabihat", QCoreApplication::translate("ReaderMenu", "المتشابهات"),
+             QCoreApplication::translate("ReaderMenu", "آيات تشتبه على الحفاظ"), faSolid(0xF363), "repeat", 0xFFE06B8A),
+        item("waqafat", QCoreApplication::translate("ReaderMenu", "وقفات"),
+             QCoreApplication::translate("ReaderMenu", "تأملات وتدبّرات من أهل العلم"), faRegular(0xF0EB), "lightbulb",
+             0xFFB89A45),
+        item("qiraat", QCoreApplication::translate("ReaderMenu", "القراءات"),
+             QCoreApplication::translate("ReaderMenu", "اختلافات القراءات العشر"), faSolid(0xF687),
              "text.book.closed.fill", 0xFF6A5ACD),
-        item("word_quiz", QStringLiteral("اختبار معاني الكلمات"), QStringLiteral("معنى الكلمة في آيتها، سورةً سورة"),
-             faRegular(0xF059), "questionmark.circle", 0xFF2E8B7A),
+        item("word_quiz", QCoreApplication::translate("ReaderMenu", "اختبار معاني الكلمات"),
+             QCoreApplication::translate("ReaderMenu", "معنى الكلمة في آيتها، سورةً سورة"), faRegular(0xF059),
+             "questionmark.circle", 0xFF2E8B7A),
     };
     ReaderMenuSection study{std::nullopt,
-                            {item("content", QStringLiteral("محتوى"), QStringLiteral("تفسير وإعراب ومعانٍ وغيرها"),
+                            {item("content", QCoreApplication::translate("ReaderMenu", "محتوى"),
+                                  QCoreApplication::translate("ReaderMenu", "تفسير وإعراب ومعانٍ وغيرها"),
                                   faSolid(0xF518), "books.vertical", 0xFF8B6BAE, content),
-                             item("audio", QStringLiteral("الاستماع"), QStringLiteral("القراء والتلاوات"),
-                                  faRegular(0xF025), "headphones", 0xFF8B6BAE)}};
+                             item("audio", QCoreApplication::translate("ReaderMenu", "الاستماع"),
+                                  QCoreApplication::translate("ReaderMenu", "القراء والتلاوات"), faRegular(0xF025),
+                                  "headphones", 0xFF8B6BAE)}};
     QList<ReaderMenuItem> about{
-        item("help", QStringLiteral("المساعدة"), QStringLiteral("دليل استخدام التطبيق"), faRegular(0xF059),
+        item("help", QCoreApplication::translate("ReaderMenu", "المساعدة"),
+             QCoreApplication::translate("ReaderMenu", "دليل استخدام التطبيق"), faRegular(0xF059),
              "questionmark.circle", 0xFF5B9BD5),
-        item("share", QStringLiteral("شارك التطبيق"), QStringLiteral("ادعُ أحبّاءك للاستفادة"), faRegular(0xF14D),
+        item("share", QCoreApplication::translate("ReaderMenu", "شارك التطبيق"),
+             QCoreApplication::translate("ReaderMenu", "ادعُ أحبّاءك للاستفادة"), faRegular(0xF14D),
              "square.and.arrow.up", 0xFF4CAF82),
-        item("about_app", QStringLiteral("حول التطبيق"), QStringLiteral("الإصدار والمصادر"), faSolid(0xF05A),
-             "info.circle", 0xFF5B9BD5),
-        item("support", QStringLiteral("تواصل معنا"), QStringLiteral("رسالة أو استفسار"), faSolid(0xF086),
+        item("about_app", QCoreApplication::translate("ReaderMenu", "حول التطبيق"),
+             QCoreApplication::translate("ReaderMenu", "الإصدار والمصادر"), faSolid(0xF05A), "info.circle", 0xFF5B9BD5),
+        item("support", QCoreApplication::translate("ReaderMenu", "تواصل معنا"),
+             QCoreApplication::translate("ReaderMenu", "رسالة أو استفسار"), faSolid(0xF086),
              "bubble.left.and.bubble.right", 0xFF2E8B6E),
     };
     ReaderMenuSection help{std::nullopt,
-                           {item("about", QStringLiteral("حول التطبيق"), std::nullopt, faSolid(0xF05A), "info.circle",
-                                 0xFF5B9BD5, about)}};
+                           {item("about", QCoreApplication::translate("ReaderMenu", "حول التطبيق"), std::nullopt,
+                                 faSolid(0xF05A), "info.circle", 0xFF5B9BD5, about)}};
     return {tools, study, help};
 }
 
@@ -302,7 +321,7 @@ ReaderMenuPanel* ReaderMenuPanel::open(QWidget* context, const QRectF& anchor, Q
 ReaderMenuPanel::ReaderMenuPanel(QRectF anchor, QList<ReaderMenuSection> sections, Done done)
     : m_anchor(anchor), m_sections(std::move(sections)), m_done(std::move(done)) {
     setObjectName(QStringLiteral("readerMenuPanel"));
-    setAccessibleName(QStringLiteral("إغلاق القائمة"));
+    setAccessibleName(QCoreApplication::translate("ReaderMenu", "إغلاق القائمة"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
 }

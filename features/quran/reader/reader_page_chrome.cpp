@@ -19,6 +19,7 @@
 #include "features/quran_base/view/labels/mushaf_print_labels.h"
 #include "features/quran_base/view/labels/print_label_view.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -68,7 +69,8 @@ public:
         m_saved = saved;
         m_ink = ink;
         setFixedSize(qRound(24 * scale), qRound(24 * scale));
-        setAccessibleName(saved ? QStringLiteral("إزالة علامة الصفحة") : QStringLiteral("حفظ الصفحة"));
+        setAccessibleName(saved ? QCoreApplication::translate("ReaderPageChrome", "إزالة علامة الصفحة")
+                                : QCoreApplication::translate("ReaderPageChrome", "حفظ الصفحة"));
         setToolTip(accessibleName());
         update();
     }
@@ -97,7 +99,7 @@ ReaderChromeInk ReaderChromeInk::of(bool dark, const QColor& text, const QColor&
 
 QString readerSurahChipText(const QString& name) {
     if (name.isEmpty()) return {};
-    return formatNumerals(QStringLiteral("سورة ") + name);
+    return formatNumerals(QCoreApplication::translate("ReaderPageChrome", "سورة %1").arg(name));
 }
 
 QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant) {
@@ -241,8 +243,9 @@ void ReaderPrintedPageFoot::rebuild() {
     m_hizb->setScale(m_labelScale);
     m_hizb->setColour(m_ink);
     m_hizb->setVisible(bool(hizbGlyph));
-    setAccessibleName(QStringLiteral("صفحة ") + number);
-    m_hizb->setAccessibleName(hizb ? QStringLiteral("الحزب ") + QString::number(*hizb) : QString());
+    setAccessibleName(QCoreApplication::translate("ReaderPageChrome", "صفحة %1").arg(number));
+    m_hizb->setAccessibleName(hizb ? QCoreApplication::translate("ReaderPageChrome", "الحزب %1").arg(*hizb)
+                                   : QString());
     place();
     update();
 }

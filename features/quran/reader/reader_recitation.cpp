@@ -18,6 +18,7 @@
 #include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -178,9 +179,11 @@ QCoro::Task<void> ReaderRecitation::playCurrentSurah() {
             if (!self) co_return;
             if (downloads->stateFor(target).hasBrokenLocalAudio()) {
                 if (screen)
-                    AppToast::show(screen,
-                                   QStringLiteral("تنزيل هذه السورة يحتاج إصلاحاً. افتح لوحة القراء لإعادة التحميل."),
-                                   kRepair);
+                    AppToast::show(
+                        screen,
+                        QCoreApplication::translate("ReaderRecitation",
+                                                    "تنزيل هذه السورة يحتاج إصلاحاً. افتح لوحة القراء لإعادة التحميل."),
+                        kRepair);
                 startDetached(openAudioDownloadsSheet());
                 co_return;
             }
@@ -258,17 +261,15 @@ void ReaderRecitation::maybeOfferResume() {
     if (!offer) return;
     g_resumeOffered = true;
     const QString name = QuranAudioService::surahNameOf(offer->surah);
-    QString text = QStringLiteral("توقفت التلاوة ");
-    if (offer->ayah)
-        text += QStringLiteral("عند سورة ") + name + QStringLiteral("، الآية ") +
-                formatNumerals(QString::number(*offer->ayah));
-    else
-        text += QStringLiteral("في سورة ") + name;
+    const QString text = offer->ayah
+                             ? QCoreApplication::translate("ReaderRecitation", "توقفت التلاوة عند سورة %1، الآية %2")
+                                   .arg(name, formatNumerals(QString::number(*offer->ayah)))
+                             : QCoreApplication::translate("ReaderRecitation", "توقفت التلاوة في سورة %1").arg(name);
     QPointer<ReaderRecitation> self(this);
     const int surah = offer->surah;
     const std::optional<int> ayah = offer->ayah;
     AppToastOptions options;
-    options.actionLabel = QStringLiteral("تابع الاستماع");
+    options.actionLabel = QCoreApplication::translate("ReaderRecitation", "تابع الاستماع");
     options.onAction = [self, surah, ayah] {
         if (self) startDetached(self->continueListening(surah, ayah));
     };

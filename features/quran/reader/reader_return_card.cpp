@@ -5,6 +5,7 @@
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +41,8 @@ ReaderReturnCard::ReaderReturnCard(int page, double size, std::function<void()> 
     setObjectName(QStringLiteral("readerReturnCard"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_NoSystemBackground);
-    setAccessibleName(QStringLiteral("العودة إلى الصفحة ") + formatNumerals(QString::number(page)));
+    setAccessibleName(QCoreApplication::translate("ReaderReturnCard", "العودة إلى الصفحة %1")
+                          .arg(formatNumerals(QString::number(page))));
     setToolTip(accessibleName());
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 46));
@@ -119,7 +121,8 @@ void ReaderReturnCard::paintEvent(QPaintEvent*) {
     QFont f = font();
     f.setPixelSize(11);
     f.setBold(true);
-    const QString label = QStringLiteral("العودة إلى ") + formatNumerals(QString::number(m_page));
+    const QString label =
+        QCoreApplication::translate("ReaderReturnCard", "العودة إلى %1").arg(formatNumerals(QString::number(m_page)));
     // One line, scaled down to the thumbnail's width.
     const double natural = QFontMetricsF(f).horizontalAdvance(label);
     if (natural > m_size) f.setPixelSize(std::max(6, int(11 * m_size / natural)));

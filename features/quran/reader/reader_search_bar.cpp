@@ -14,6 +14,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/sura_name_font.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
@@ -64,7 +65,7 @@ ReaderSearchBar::ReaderSearchBar(QuranController& controller, std::function<void
     setObjectName(QStringLiteral("readerSearchBar"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(QStringLiteral("ابحث في القرآن"));
+    setAccessibleName(QCoreApplication::translate("ReaderSearchBar", "ابحث في القرآن"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Its texts are Arabic in every interface language.
     setLayoutDirection(Qt::RightToLeft);
@@ -98,8 +99,8 @@ void ReaderSearchBar::setChrome(const MushafChrome& chrome) {
 
 QStringList ReaderSearchBar::positionParts(const QString& surahName, int page, int juz, int hizb) {
     QStringList parts;
-    if (!surahName.isEmpty()) parts << QStringLiteral("سورة ") + surahName;
-    parts << QStringLiteral("صفحة ") + formatNumerals(QString::number(page));
+    if (!surahName.isEmpty()) parts << QCoreApplication::translate("ReaderSearchBar", "سورة %1").arg(surahName);
+    parts << QCoreApplication::translate("ReaderSearchBar", "صفحة %1").arg(formatNumerals(QString::number(page)));
     if (juz > 0) parts << SuraNameFont::juzLabel(juz);
     if (hizb > 0) parts << SuraNameFont::hizbLabel(hizb);
     return parts;
@@ -161,8 +162,8 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
     const qreal top = text.center().y() - (titleH + 2 + lineH) / 2;
     p.setFont(title);
     p.setPen(m_text);
-    const QString titleText =
-        QFontMetricsF(title).elidedText(QStringLiteral("ابحث في القرآن"), Qt::ElideRight, text.width());
+    const QString titleText = QFontMetricsF(title).elidedText(
+        QCoreApplication::translate("ReaderSearchBar", "ابحث في القرآن"), Qt::ElideRight, text.width());
     p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                titleText);
     p.setFont(line);
@@ -179,8 +180,8 @@ ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* p
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(0);
     m_previous = new StepperControl(
-        faSolid(0xF054), QStringLiteral("النتيجة السابقة"), [this] { startDetached(m_ctrl.stepSearchCursor(-1)); },
-        this);
+        faSolid(0xF054), QCoreApplication::translate("ReaderSearchBar", "النتيجة السابقة"),
+        [this] { startDetached(m_ctrl.stepSearchCursor(-1)); }, this);
     m_previous->setObjectName(QStringLiteral("searchStepPrevious"));
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("searchStepCounter"));
@@ -188,12 +189,13 @@ ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* p
     m_counter->setLayoutDirection(Qt::LeftToRight);
     m_counter->setFont(readerUiFont(11.5, 800));
     m_next = new StepperControl(
-        faSolid(0xF053), QStringLiteral("النتيجة التالية"), [this] { startDetached(m_ctrl.stepSearchCursor(1)); },
-        this);
+        faSolid(0xF053), QCoreApplication::translate("ReaderSearchBar", "النتيجة التالية"),
+        [this] { startDetached(m_ctrl.stepSearchCursor(1)); }, this);
     m_next->setObjectName(QStringLiteral("searchStepNext"));
     m_divider = new QWidget(this);
     m_close = new StepperControl(
-        faSolid(0xF00D), QStringLiteral("إغلاق نتائج البحث"), [this] { m_ctrl.dismissSearchCursor(); }, this);
+        faSolid(0xF00D), QCoreApplication::translate("ReaderSearchBar", "إغلاق نتائج البحث"),
+        [this] { m_ctrl.dismissSearchCursor(); }, this);
     m_close->setObjectName(QStringLiteral("searchStepClose"));
     row->addWidget(m_previous);
     row->addWidget(m_counter);
@@ -261,8 +263,8 @@ void ReaderSearchStepper::refresh() {
     m_previous->setEnabled(i > 0);
     m_next->setEnabled(i < count - 1);
     m_counter->setText(QString::number(i + 1) + QStringLiteral(" / ") + QString::number(count));
-    m_counter->setAccessibleName(QStringLiteral("النتيجة ") + QString::number(i + 1) + QStringLiteral(" من ") +
-                                 QString::number(count));
+    m_counter->setAccessibleName(
+        QCoreApplication::translate("ReaderSearchBar", "النتيجة %1 من %2").arg(i + 1).arg(count));
     m_counter->setFixedSize(counterWidth(m_counter->font(), count), height);
     m_counter->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(m_ink.ink.name(QColor::HexArgb)));
     m_divider->setFixedSize(1, qRound(height * 0.55));

@@ -20,6 +20,7 @@
 #include "platform/prefs/preferences.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,7 +32,7 @@ namespace {
 
 constexpr FaGlyph kWarningGlyph = faSolid(0xF071);
 constexpr FaGlyph kErrorGlyph = faSolid(0xF06A);
-const QString kImageShareFailed = QStringLiteral("تعذّرت مشاركة الصورة");
+QString imageShareFailedText() { return QCoreApplication::translate("ReaderShare", "تعذّرت مشاركة الصورة"); }
 
 const MushafChrome& activeChrome() {
     if (const MushafTheme* theme = Registry::instance().tryFind<MushafTheme>()) return theme->chromeColours();
@@ -114,9 +115,9 @@ private:
 };
 
 QString pageUnit(int count) {
-    if (count == 1) return QStringLiteral("صفحة");
-    if (count == 2) return QStringLiteral("صفحتان");
-    return QStringLiteral("صفحات");
+    if (count == 1) return QCoreApplication::translate("ReaderShare", "صفحة");
+    if (count == 2) return QCoreApplication::translate("ReaderShare", "صفحتان");
+    return QCoreApplication::translate("ReaderShare", "صفحات");
 }
 
 QString passageCaption(const QString& surahName, int first, std::optional<int> last) {
@@ -163,17 +164,18 @@ ShareStudioTheme readerShareTheme() {
 
 QList<share_menu::GlassMenuAction<ShareChoice>> ayahShareActions() {
     return {
-        {ShareChoice::image, faRegular(0xF03E), QStringLiteral("مشاركة صورة"),
-         QStringLiteral("بخط المصحف نفسه، مع النص ورابطه")},
-        {ShareChoice::text, faSolid(0xF10E), QStringLiteral("مشاركة النص"),
-         QStringLiteral("النص ومرجعه ورابط يفتحه في المصحف")},
-        {ShareChoice::studio, faSolid(0xF1DE), QStringLiteral("تخصيص الصورة"),
-         QStringLiteral("اختر الخلفية والشكل قبل المشاركة")},
+        {ShareChoice::image, faRegular(0xF03E), QCoreApplication::translate("ReaderShare", "مشاركة صورة"),
+         QCoreApplication::translate("ReaderShare", "بخط المصحف نفسه، مع النص ورابطه")},
+        {ShareChoice::text, faSolid(0xF10E), QCoreApplication::translate("ReaderShare", "مشاركة النص"),
+         QCoreApplication::translate("ReaderShare", "النص ومرجعه ورابط يفتحه في المصحف")},
+        {ShareChoice::studio, faSolid(0xF1DE), QCoreApplication::translate("ReaderShare", "تخصيص الصورة"),
+         QCoreApplication::translate("ReaderShare", "اختر الخلفية والشكل قبل المشاركة")},
     };
 }
 
 QString ayahShareTitle(bool passage) {
-    return passage ? QStringLiteral("مشاركة المقطع") : QStringLiteral("مشاركة الآية");
+    return passage ? QCoreApplication::translate("ReaderShare", "مشاركة المقطع")
+                   : QCoreApplication::translate("ReaderShare", "مشاركة الآية");
 }
 
 QCoro::Task<std::optional<ShareChoice>> showAyahShareSheet(QWidget* context, std::optional<QRect> anchor,
@@ -186,22 +188,28 @@ QCoro::Task<std::optional<ShareChoice>> showAyahShareSheet(QWidget* context, std
     co_return chosen;
 }
 
-QString surahExportTitle(const QString& surahName) { return QStringLiteral("تصدير سورة ") + surahName; }
+QString surahExportTitle(const QString& surahName) {
+    return QCoreApplication::translate("ReaderShare", "تصدير سورة %1").arg(surahName);
+}
 
 QString surahExportNote(int pageCount) {
-    return QStringLiteral("من أول صفحة في السورة إلى آخر آية فيها: ") + toArabicDigits(pageCount) + u' ' +
-           pageUnit(pageCount) + QStringLiteral("\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة");
+    return QCoreApplication::translate(
+               "ReaderShare",
+               "من أول صفحة في السورة إلى آخر آية فيها: %1 %2\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة")
+        .arg(toArabicDigits(pageCount), pageUnit(pageCount));
 }
 
 QList<share_menu::GlassMenuAction<SurahExportChoice>> surahExportActions(int pageCount) {
     const bool imagesAllowed = pageCount <= kSurahImagesMost;
-    const QString imagesDetail = imagesAllowed ? QStringLiteral("صورة لكل صفحة")
-                                               : QStringLiteral("السورة أطول من ") + toArabicDigits(kSurahImagesMost) +
-                                                     QStringLiteral(" صفحات، اختر PDF");
+    const QString imagesDetail = imagesAllowed
+                                     ? QCoreApplication::translate("ReaderShare", "صورة لكل صفحة")
+                                     : QCoreApplication::translate("ReaderShare", "السورة أطول من %1 صفحات، اختر PDF")
+                                           .arg(toArabicDigits(kSurahImagesMost));
     return {
-        {SurahExportChoice::pdf, faRegular(0xF1C1), QStringLiteral("ملف PDF"),
-         QStringLiteral("صور الصفحات في ملف واحد"), true},
-        {SurahExportChoice::images, faRegular(0xF302), QStringLiteral("صور الصفحات"), imagesDetail, imagesAllowed},
+        {SurahExportChoice::pdf, faRegular(0xF1C1), QCoreApplication::translate("ReaderShare", "ملف PDF"),
+         QCoreApplication::translate("ReaderShare", "صور الصفحات في ملف واحد"), true},
+        {SurahExportChoice::images, faRegular(0xF302), QCoreApplication::translate("ReaderShare", "صور الصفحات"),
+         imagesDetail, imagesAllowed},
     };
 }
 
@@ -270,7 +278,7 @@ QCoro::Task<void> showAyahImageStudio(QWidget* context, std::optional<MushafCard
         setup.subject = subject;
         setup.inks = inks;
         setup.theme = readerShareTheme();
-        setup.title = QStringLiteral("صورة الآية");
+        setup.title = QCoreApplication::translate("ReaderShare", "صورة الآية");
         setup.scrollController = scroll;
         setup.options = options;
         setup.onExport = [inks, subject, fileStem, shareText](QPointer<QWidget> studio, MushafCardOptions o, bool asPdf,
@@ -278,7 +286,7 @@ QCoro::Task<void> showAyahImageStudio(QWidget* context, std::optional<MushafCard
             return exportFromStudio(studio, std::move(o), asPdf, origin, inks, subject, fileStem, shareText);
         };
         setup.onError = [](QWidget* studio, const QString&) {
-            AppToast::show(studio, kImageShareFailed, kWarningGlyph);
+            AppToast::show(studio, imageShareFailedText(), kWarningGlyph);
         };
         return new MushafCardStudio(std::move(setup));
     };
@@ -301,7 +309,7 @@ QCoro::Task<void> shareAyahCard(QWidget* context, std::optional<QRect> anchor, b
     std::optional<CardFile> card;
     {
         std::unique_ptr<ExportProgressOverlay> progress = readerExportProgress(guard);
-        progress->show(QStringLiteral("جارٍ تجهيز الصورة…"));
+        progress->show(QCoreApplication::translate("ReaderShare", "جارٍ تجهيز الصورة…"));
         try {
             MushafCardOptions options = *stored;
             options.shape = suggestedMushafCardShape(subject);
@@ -324,7 +332,7 @@ QCoro::Task<void> shareAyahCard(QWidget* context, std::optional<QRect> anchor, b
             qDebug() << "the ayah card could not be shared:" << e.what();
         }
     }
-    if (!shared && guard) AppToast::show(guard, kImageShareFailed, kWarningGlyph);
+    if (!shared && guard) AppToast::show(guard, imageShareFailedText(), kWarningGlyph);
 }
 
 // ----- the reader's entries
@@ -363,7 +371,7 @@ QCoro::Task<bool> shareReaderAyahs(QPointer<QWidget> context, ReaderShareRequest
         std::unique_ptr<ExportProgressOverlay> progress;
         if (!passage) {
             progress = readerExportProgress(context);
-            progress->show(QStringLiteral("جارٍ تجهيز الآية…"));
+            progress->show(QCoreApplication::translate("ReaderShare", "جارٍ تجهيز الآية…"));
         }
         try {
             if (auto* service = Registry::instance().tryFind<MushafExportService>()) {
@@ -382,9 +390,10 @@ QCoro::Task<bool> shareReaderAyahs(QPointer<QWidget> context, ReaderShareRequest
     if (!context) co_return false;
     if (!subject) {
         if (passage)
-            AppToast::show(context, QStringLiteral("تعذّر تجهيز صورة المقطع"), kWarningGlyph);
+            AppToast::show(context, QCoreApplication::translate("ReaderShare", "تعذّر تجهيز صورة المقطع"),
+                           kWarningGlyph);
         else
-            AppToast::show(context, QStringLiteral("تعذّر تجهيز صورة الآية"), kErrorGlyph);
+            AppToast::show(context, QCoreApplication::translate("ReaderShare", "تعذّر تجهيز صورة الآية"), kErrorGlyph);
         co_return false;
     }
     QCoro::Task<void> sharing = shareAyahCard(context, origin, *choice == ShareChoice::studio, message, activePalette(),
@@ -417,7 +426,7 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
     if (!choice || !context) co_return;
     const MushafInks inks = reflowInks(activePalette());
     std::unique_ptr<ExportProgressOverlay> progress = readerExportProgress(context);
-    progress->show(QStringLiteral("جارٍ تجهيز السورة…"));
+    progress->show(QCoreApplication::translate("ReaderShare", "جارٍ تجهيز السورة…"));
     const QString stem = QStringLiteral("سورة-") + surahName;
     const QString text = QStringLiteral("سورة ") + surahName;
     bool failed = false;
@@ -432,8 +441,8 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
         } else {
             ExportProgressOverlay* shown = progress.get();
             std::function onProgress = [shown](int done, int total) {
-                shown->update(QStringLiteral("جارٍ تجهيز الصفحة ") + formatNumerals(QString::number(done)) +
-                              QStringLiteral(" من ") + formatNumerals(QString::number(total)) + QStringLiteral("…"));
+                shown->update(QCoreApplication::translate("ReaderShare", "جارٍ تجهيز الصفحة %1 من %2…")
+                                  .arg(formatNumerals(QString::number(done)), formatNumerals(QString::number(total))));
             };
             QCoro::Task<std::vector<QByteArray>> making = service->surahImages(onProgress, inks, surah, surahName);
             std::vector<QByteArray> pages = co_await making;
@@ -451,5 +460,6 @@ QCoro::Task<void> exportReaderSurah(QPointer<QWidget> context, int surah, QStrin
         failed = true;
     }
     progress->dismiss();
-    if (failed && context) AppToast::show(context, QStringLiteral("تعذّر تصدير السورة"), kErrorGlyph);
+    if (failed && context)
+        AppToast::show(context, QCoreApplication::translate("ReaderShare", "تعذّر تصدير السورة"), kErrorGlyph);
 }

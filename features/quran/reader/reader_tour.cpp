@@ -18,6 +18,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QVariantMap>
 
 namespace {
@@ -46,7 +47,8 @@ const QString kSampleTray = QStringLiteral("reader.openSampleTray");
 
 GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayout, bool desktop,
                           bool searchPullEnabled) {
-    const QString verb = desktop ? QStringLiteral("انقر") : QStringLiteral("المس");
+    const QString verb =
+        desktop ? QCoreApplication::translate("ReaderTour", "انقر") : QCoreApplication::translate("ReaderTour", "المس");
     const GuideGesture point = desktop ? GuideGesture::click : GuideGesture::tap;
     const GuideGesture sideways = desktop ? GuideGesture::click : GuideGesture::swipeSideways;
     GuideTour tour;
@@ -54,42 +56,51 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
     tour.revision = 1;
     QList<GuideStep>& steps = tour.steps;
 
-    steps << step(std::nullopt, QStringLiteral("جولة في المصحف"),
-                  QStringLiteral("جولة قصيرة تعرّفك بما يفعله كل جزء من القارئ. تخطَّها إن شئت، وتجدها في «المساعدة» "
-                                 "متى أردتها."),
+    steps << step(std::nullopt, QCoreApplication::translate("ReaderTour", "جولة في المصحف"),
+                  QCoreApplication::translate(
+                      "ReaderTour", "جولة قصيرة تعرّفك بما يفعله كل جزء من القارئ. تخطَّها إن شئت، وتجدها في «المساعدة» "
+                                    "متى أردتها."),
                   GuideGesture::none, GuideShape::rect, 8, faSolid(0xF687));
 
     if (!desktop) {
-        GuideStep turning = continuousLayout
-                                ? step(kPage, QStringLiteral("مرّر الصفحات"),
-                                       QStringLiteral("الصفحات متصلة: اسحب للأعلى لتتابع القراءة، وللأسفل لتعود."),
-                                       GuideGesture::dragUp, GuideShape::rect, -24, faSolid(0xF518))
-                                : step(kPage, QStringLiteral("اقلب الصفحات"),
-                                       QStringLiteral("اسحب الصفحة نحو اليمين لتنتقل إلى التالية، ونحو اليسار لتعود، "
-                                                      "كما تقلب المصحف بيدك."),
-                                       GuideGesture::swipeForward, GuideShape::rect, -24, faSolid(0xF518));
+        GuideStep turning =
+            continuousLayout
+                ? step(kPage, QCoreApplication::translate("ReaderTour", "مرّر الصفحات"),
+                       QCoreApplication::translate("ReaderTour",
+                                                   "الصفحات متصلة: اسحب للأعلى لتتابع القراءة، وللأسفل لتعود."),
+                       GuideGesture::dragUp, GuideShape::rect, -24, faSolid(0xF518))
+                : step(kPage, QCoreApplication::translate("ReaderTour", "اقلب الصفحات"),
+                       QCoreApplication::translate("ReaderTour",
+                                                   "اسحب الصفحة نحو اليمين لتنتقل إلى التالية، ونحو اليسار لتعود، "
+                                                   "كما تقلب المصحف بيدك."),
+                       GuideGesture::swipeForward, GuideShape::rect, -24, faSolid(0xF518));
         if (!continuousLayout) turning.stateId = kState;
         turning.beforeAction = kBarsHide;
         steps << turning;
     }
 
     GuideStep bars =
-        desktop ? step(kPage, QStringLiteral("نقرة تُظهر الأشرطة"),
-                       QStringLiteral("انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا."), point,
-                       GuideShape::rect, -24, faRegular(0xF25A))
-                : step(kPage, QStringLiteral("لمسة تُظهر الأشرطة"),
-                       QStringLiteral("المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في "
-                                      "الأسفل، ومرة أخرى ليختفيا."),
-                       point, GuideShape::rect, -24, faRegular(0xF25A));
+        desktop
+            ? step(kPage, QCoreApplication::translate("ReaderTour", "نقرة تُظهر الأشرطة"),
+                   QCoreApplication::translate(
+                       "ReaderTour", "انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا."),
+                   point, GuideShape::rect, -24, faRegular(0xF25A))
+            : step(kPage, QCoreApplication::translate("ReaderTour", "لمسة تُظهر الأشرطة"),
+                   QCoreApplication::translate("ReaderTour",
+                                               "المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في "
+                                               "الأسفل، ومرة أخرى ليختفيا."),
+                   point, GuideShape::rect, -24, faRegular(0xF25A));
     bars.hintAlignment = {0, -0.2};
     steps << bars;
 
     if (!desktop) {
-        GuideStep zoom = step(kPage, QStringLiteral("كبّر الصفحة"),
-                              QStringLiteral("باعد بين إصبعين على الصفحة لتكبيرها، ثم حرّكها بإصبع. وقرّب الإصبعين، أو "
+        GuideStep zoom =
+            step(kPage, QCoreApplication::translate("ReaderTour", "كبّر الصفحة"),
+                 QCoreApplication::translate("ReaderTour",
+                                             "باعد بين إصبعين على الصفحة لتكبيرها، ثم حرّكها بإصبع. وقرّب الإصبعين، أو "
                                              "انقر نقرتين، لتعود إلى حجمها. ولترى الصفحة كاملة كما طُبعت بإطارها "
                                              "وحاشيتها شغّل إعداد «الصفحة كاملة بإطارها»."),
-                              GuideGesture::pinch, GuideShape::rect, -24, faSolid(0xF00E));
+                 GuideGesture::pinch, GuideShape::rect, -24, faSolid(0xF00E));
         zoom.afterAction = QStringLiteral("reader.zoom.reset");
         zoom.hintAlignment = {0, -0.15};
         zoom.stateId = kState;
@@ -98,10 +109,12 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
 
     if (autoScrollControlsAvailable) {
         GuideStep scroll = step(
-            kPage, QStringLiteral("نقرتان للتمرير التلقائي"),
+            kPage, QCoreApplication::translate("ReaderTour", "نقرتان للتمرير التلقائي"),
             continuousLayout
-                ? QStringLiteral("انقر على الصفحة نقرتين ليبدأ التمرير التلقائي، ونقرتين ليقف.")
-                : QStringLiteral("انقر على الصفحة نقرتين لتصير الصفحات متصلة ويبدأ التمرير التلقائي، ونقرتين ليقف."),
+                ? QCoreApplication::translate("ReaderTour",
+                                              "انقر على الصفحة نقرتين ليبدأ التمرير التلقائي، ونقرتين ليقف.")
+                : QCoreApplication::translate(
+                      "ReaderTour", "انقر على الصفحة نقرتين لتصير الصفحات متصلة ويبدأ التمرير التلقائي، ونقرتين ليقف."),
             GuideGesture::doubleTap, GuideShape::rect, -24, faSolid(0xF04B));
         scroll.afterAction = QStringLiteral("reader.autoScroll.stop");
         scroll.hintAlignment = {0, -0.2};
@@ -111,9 +124,11 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
 
     GuideStep ayah =
         step(QStringLiteral("reader.ayah"),
-             desktop ? QStringLiteral("اضغط مطوّلًا على أي آية بالفأرة") : QStringLiteral("اضغط مطوّلًا على أي آية"),
-             QStringLiteral("يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر "
-                            "الصفحة."),
+             desktop ? QCoreApplication::translate("ReaderTour", "اضغط مطوّلًا على أي آية بالفأرة")
+                     : QCoreApplication::translate("ReaderTour", "اضغط مطوّلًا على أي آية"),
+             QCoreApplication::translate("ReaderTour",
+                                         "يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر "
+                                         "الصفحة."),
              GuideGesture::longPress, GuideShape::rect, 0, faRegular(0xF25A));
     ayah.beforeAction = kCloseTray;
     ayah.hintAlignment = {0.55, 0};
@@ -121,107 +136,131 @@ GuideTour readerGuideTour(bool autoScrollControlsAvailable, bool continuousLayou
     steps << ayah;
 
     GuideStep cards =
-        step(QStringLiteral("tray.cards"), QStringLiteral("بطاقات الآية"),
-             desktop ? QStringLiteral("في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات "
-                                      "دراسة الآية» يفتح بقيتها في مكانها.")
-                     : QStringLiteral("في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا "
-                                      "ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. "
-                                      "وفي بطاقات النصوص زرّ لحجم الخط."),
+        step(QStringLiteral("tray.cards"), QCoreApplication::translate("ReaderTour", "بطاقات الآية"),
+             desktop ? QCoreApplication::translate("ReaderTour",
+                                                   "في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات "
+                                                   "دراسة الآية» يفتح بقيتها في مكانها.")
+                     : QCoreApplication::translate(
+                           "ReaderTour", "في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا "
+                                         "ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. "
+                                         "وفي بطاقات النصوص زرّ لحجم الخط."),
              sideways, GuideShape::rect, 8, faSolid(0xF5FD));
     cards.beforeAction = kSampleTray;
     cards.stateId = QStringLiteral("tray.card");
     steps << cards;
 
-    GuideStep rail = step(QStringLiteral("tray.rail"), QStringLiteral("الأزرار السريعة"),
-                          QStringLiteral("تشغيل التلاوة من هذه الآية، ومشاركتها نصًّا أو صورة، ونسخها، وفتح أدواتها، "
-                                         "وتفسيرها، وحفظ علامتها."),
+    GuideStep rail = step(QStringLiteral("tray.rail"), QCoreApplication::translate("ReaderTour", "الأزرار السريعة"),
+                          QCoreApplication::translate(
+                              "ReaderTour", "تشغيل التلاوة من هذه الآية، ومشاركتها نصًّا أو صورة، ونسخها، وفتح أدواتها، "
+                                            "وتفسيرها، وحفظ علامتها."),
                           GuideGesture::none, GuideShape::rect, 8, faSolid(0xF0E7));
     rail.beforeAction = kSampleTray;
     rail.afterAction = kCloseTray;
     steps << rail;
 
-    GuideStep header = step(QStringLiteral("reader.surahHeader"), QStringLiteral("رأس السورة"),
-                            QStringLiteral("اضغط مطوّلًا على اسم السورة لبطاقتها: تشغيلها كاملة، وتفسيرها، وتصديرها."),
-                            GuideGesture::longPress, GuideShape::rect, 2, faSolid(0xF5DA));
+    GuideStep header =
+        step(QStringLiteral("reader.surahHeader"), QCoreApplication::translate("ReaderTour", "رأس السورة"),
+             QCoreApplication::translate("ReaderTour",
+                                         "اضغط مطوّلًا على اسم السورة لبطاقتها: تشغيلها كاملة، وتفسيرها، وتصديرها."),
+             GuideGesture::longPress, GuideShape::rect, 2, faSolid(0xF5DA));
     header.beforeAction = kBarsHide;
     header.live = false;
     steps << header;
 
-    GuideStep surah = step(QStringLiteral("reader.surahChip"), QStringLiteral("اسم السورة"),
-                           verb + QStringLiteral("ه لتفتح الفهرس على السور، وتنتقل إلى أي سورة."), point,
-                           GuideShape::rect, 8, faSolid(0xF03A));
+    GuideStep surah =
+        step(QStringLiteral("reader.surahChip"), QCoreApplication::translate("ReaderTour", "اسم السورة"),
+             QCoreApplication::translate("ReaderTour", "%1ه لتفتح الفهرس على السور، وتنتقل إلى أي سورة.").arg(verb),
+             point, GuideShape::rect, 8, faSolid(0xF03A));
     surah.beforeAction = kBarsHide;
     steps << surah;
 
-    steps << step(QStringLiteral("reader.juzChip"), QStringLiteral("الجزء"),
-                  verb + QStringLiteral("ه لتفتح الفهرس على الأجزاء، ومنه الأحزاب والأثمان."), point, GuideShape::rect,
-                  8, faSolid(0xF5FD));
+    steps << step(
+        QStringLiteral("reader.juzChip"), QCoreApplication::translate("ReaderTour", "الجزء"),
+        QCoreApplication::translate("ReaderTour", "%1ه لتفتح الفهرس على الأجزاء، ومنه الأحزاب والأثمان.").arg(verb),
+        point, GuideShape::rect, 8, faSolid(0xF5FD));
 
-    steps << step(QStringLiteral("reader.bookmark"), QStringLiteral("علّم الصفحة"),
-                  desktop ? QStringLiteral("نقرة تحفظ الصفحة لتعود إليها، والضغط عليها مطوّلًا يفتح الصفحات المحفوظة.")
-                          : QStringLiteral("لمسة تحفظ الصفحة لتعود إليها، وضغطة مطوّلة تفتح الصفحات المحفوظة."),
+    steps << step(QStringLiteral("reader.bookmark"), QCoreApplication::translate("ReaderTour", "علّم الصفحة"),
+                  desktop ? QCoreApplication::translate(
+                                "ReaderTour", "نقرة تحفظ الصفحة لتعود إليها، والضغط عليها مطوّلًا يفتح الصفحات المحفوظة.")
+                          : QCoreApplication::translate(
+                                "ReaderTour", "لمسة تحفظ الصفحة لتعود إليها، وضغطة مطوّلة تفتح الصفحات المحفوظة."),
                   point, GuideShape::circle, 8, faRegular(0xF02E));
 
-    steps << step(QStringLiteral("reader.prayerPill"), QStringLiteral("الصلاة القادمة"),
-                  QStringLiteral("موعد الصلاة القادمة في أعلى الصفحة وأنت تقرأ، فلا تحتاج أن تغادرها."),
+    steps << step(QStringLiteral("reader.prayerPill"), QCoreApplication::translate("ReaderTour", "الصلاة القادمة"),
+                  QCoreApplication::translate("ReaderTour",
+                                              "موعد الصلاة القادمة في أعلى الصفحة وأنت تقرأ، فلا تحتاج أن تغادرها."),
                   GuideGesture::none, GuideShape::rect, 8, faRegular(0xF017));
 
-    GuideStep plate = step(QStringLiteral("reader.pagePlate"), QStringLiteral("رقم الصفحة والحزب"),
-                           verb + QStringLiteral(" رقم الصفحة لتفتح الفهرس على الأثمان، أو الحزب لتفتحه على الأحزاب."),
-                           point, GuideShape::rect, 8, faSolid(0x0023));
+    GuideStep plate =
+        step(QStringLiteral("reader.pagePlate"), QCoreApplication::translate("ReaderTour", "رقم الصفحة والحزب"),
+             QCoreApplication::translate("ReaderTour",
+                                         "%1 رقم الصفحة لتفتح الفهرس على الأثمان، أو الحزب لتفتحه على الأحزاب.")
+                 .arg(verb),
+             point, GuideShape::rect, 8, faSolid(0x0023));
     plate.beforeAction = kBarsHide;
     steps << plate;
 
-    QString searchBody = QStringLiteral("اكتب كلمة من الآية لتظهر الآيات التي فيها.");
-    if (!desktop && searchPullEnabled) searchBody += QStringLiteral(" أو اسحب من أعلى الصفحة إلى الأسفل لتفتح البحث.");
-    GuideStep search = step(QStringLiteral("reader.search"), QStringLiteral("ابحث في القرآن"), searchBody, point,
-                            GuideShape::rect, 8, faSolid(0xF002));
+    QString searchBody = QCoreApplication::translate("ReaderTour", "اكتب كلمة من الآية لتظهر الآيات التي فيها.");
+    if (!desktop && searchPullEnabled)
+        searchBody += QCoreApplication::translate("ReaderTour", " أو اسحب من أعلى الصفحة إلى الأسفل لتفتح البحث.");
+    GuideStep search =
+        step(QStringLiteral("reader.search"), QCoreApplication::translate("ReaderTour", "ابحث في القرآن"), searchBody,
+             point, GuideShape::rect, 8, faSolid(0xF002));
     search.beforeAction = kBarsShow;
     search.hintAlignment = {0.82, 0};
     steps << search;
 
-    steps << step(QStringLiteral("reader.menu"), QStringLiteral("القائمة"),
-                  QStringLiteral("المحفوظات والملاحظات، وختمتك وإحصاءات قراءتك، وكتب التفسير والإعراب والمعاني، "
-                                 "والقرّاء والتلاوات."),
+    steps << step(QStringLiteral("reader.menu"), QCoreApplication::translate("ReaderTour", "القائمة"),
+                  QCoreApplication::translate(
+                      "ReaderTour", "المحفوظات والملاحظات، وختمتك وإحصاءات قراءتك، وكتب التفسير والإعراب والمعاني، "
+                                    "والقرّاء والتلاوات."),
                   point, GuideShape::circle, 8, faSolid(0xF141));
 
-    steps << step(QStringLiteral("reader.index"), QStringLiteral("الفهرس"),
-                  QStringLiteral("السور والأجزاء والأحزاب والأثمان، والانتقال إلى أيّها ب") +
-                      (desktop ? QStringLiteral("نقرة") : QStringLiteral("لمسة")) + QStringLiteral("."),
+    steps << step(QStringLiteral("reader.index"), QCoreApplication::translate("ReaderTour", "الفهرس"),
+                  QCoreApplication::translate("ReaderTour", "السور والأجزاء والأحزاب والأثمان، والانتقال إلى أيّها ب%1.")
+                      .arg(desktop ? QCoreApplication::translate("ReaderTour", "نقرة")
+                                   : QCoreApplication::translate("ReaderTour", "لمسة")),
                   point, GuideShape::circle, 8, faSolid(0xF518));
 
-    GuideStep slider = step(QStringLiteral("reader.slider"), QStringLiteral("انتقل بسرعة"),
-                            QStringLiteral("اسحب على شريط النقاط لتتنقّل بين الصفحات، أو ") + verb +
-                                QStringLiteral(" نقطة لتذهب إليها."),
-                            sideways, GuideShape::rect, 8, faSolid(0xF07E));
+    GuideStep slider = step(
+        QStringLiteral("reader.slider"), QCoreApplication::translate("ReaderTour", "انتقل بسرعة"),
+        QCoreApplication::translate("ReaderTour", "اسحب على شريط النقاط لتتنقّل بين الصفحات، أو %1 نقطة لتذهب إليها.")
+            .arg(verb),
+        sideways, GuideShape::rect, 8, faSolid(0xF07E));
     slider.stateId = kState;
     steps << slider;
 
     if (!desktop) {
-        steps << step(QStringLiteral("reader.listen"), QStringLiteral("استمع إلى التلاوة"),
-                      QStringLiteral("المس السمّاعة ليظهر مشغّل التلاوة، ثم زر التشغيل. ومن زر السمّاعة في طرف المشغّل "
-                                     "تختار القارئ وسرعة التلاوة. ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» "
-                                     "لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم "
-                                     "ينتقل إلى التي بعدها."),
+        steps << step(QStringLiteral("reader.listen"), QCoreApplication::translate("ReaderTour", "استمع إلى التلاوة"),
+                      QCoreApplication::translate(
+                          "ReaderTour",
+                          "المس السمّاعة ليظهر مشغّل التلاوة، ثم زر التشغيل. ومن زر السمّاعة في طرف المشغّل "
+                          "تختار القارئ وسرعة التلاوة. ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» "
+                          "لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم "
+                          "ينتقل إلى التي بعدها."),
                       GuideGesture::tap, GuideShape::circle, 8, faRegular(0xF025));
-        GuideStep player = step(
-            QStringLiteral("reader.player"), QStringLiteral("التلاوة"),
-            QStringLiteral("أثناء التلاوة اسحب المشغّل للأعلى لأزرار التنقّل وتكرار الآية. مع قارئ يدعم التحديد آية بآية "
-                           "ينقلك ⏮ و⏭ آيةً آية، والضغط المطوّل عليهما يرجع أو يتقدّم ١٠ ثوانٍ. ومن زر السمّاعة في "
-                           "طرفه تختار القارئ وسرعة التلاوة، ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» "
-                           "لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى "
-                           "التي بعدها."),
-            GuideGesture::dragUp, GuideShape::rect, 8, faRegular(0xF025));
+        GuideStep player =
+            step(QStringLiteral("reader.player"), QCoreApplication::translate("ReaderTour", "التلاوة"),
+                 QCoreApplication::translate(
+                     "ReaderTour",
+                     "أثناء التلاوة اسحب المشغّل للأعلى لأزرار التنقّل وتكرار الآية. مع قارئ يدعم التحديد آية بآية "
+                     "ينقلك ⏮ و⏭ آيةً آية، والضغط المطوّل عليهما يرجع أو يتقدّم ١٠ ثوانٍ. ومن زر السمّاعة في "
+                     "طرفه تختار القارئ وسرعة التلاوة، ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» "
+                     "لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى "
+                     "التي بعدها."),
+                 GuideGesture::dragUp, GuideShape::rect, 8, faRegular(0xF025));
         player.stateId = kState;
         steps << player;
-        steps << step(QStringLiteral("reader.settings"), QStringLiteral("إعدادات القراءة"),
-                      QStringLiteral("التمرير المستمر، وإبقاء الشاشة مضاءة، وتكرار الآية وسرعة التلاوة، وغيرها."),
+        steps << step(QStringLiteral("reader.settings"), QCoreApplication::translate("ReaderTour", "إعدادات القراءة"),
+                      QCoreApplication::translate(
+                          "ReaderTour", "التمرير المستمر، وإبقاء الشاشة مضاءة، وتكرار الآية وسرعة التلاوة، وغيرها."),
                       GuideGesture::tap, GuideShape::circle, 8, faSolid(0xF013));
     }
 
-    steps << step(std::nullopt, QStringLiteral("هذا كل شيء"),
-                  QStringLiteral("تجد هذه الجولة في «المساعدة» متى أردت إعادتها. قراءة مباركة."), GuideGesture::none,
-                  GuideShape::rect, 8, faRegular(0xF058));
+    steps << step(
+        std::nullopt, QCoreApplication::translate("ReaderTour", "هذا كل شيء"),
+        QCoreApplication::translate("ReaderTour", "تجد هذه الجولة في «المساعدة» متى أردت إعادتها. قراءة مباركة."),
+        GuideGesture::none, GuideShape::rect, 8, faRegular(0xF058));
     return tour;
 }
 

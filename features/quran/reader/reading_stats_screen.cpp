@@ -15,6 +15,7 @@
 #include "features/study_tools/browse_widgets.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -116,10 +117,15 @@ std::pair<qreal, qreal> lane(qreal width) {
     return {(width - w) / 2, w};
 }
 
-const std::array<QString, 7>& dayLabels() {
-    static const std::array<QString, 7> labels{
-        QStringLiteral("سبت"),    QStringLiteral("أحد"),  QStringLiteral("اثنين"), QStringLiteral("ثلاثاء"),
-        QStringLiteral("أربعاء"), QStringLiteral("خميس"), QStringLiteral("جمعة")};
+// Built on each call, so the names follow the interface's language.
+std::array<QString, 7> dayLabels() {
+    const std::array<QString, 7> labels{QCoreApplication::translate("ReadingStatsScreen", "سبت"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "أحد"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "اثنين"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "ثلاثاء"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "أربعاء"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "خميس"),
+                                        QCoreApplication::translate("ReadingStatsScreen", "جمعة")};
     return labels;
 }
 
@@ -200,7 +206,8 @@ protected:
         drawText(p, QRectF(avgRow.right() - avgWidth, avgRow.top(), avgWidth, avgRow.height()), avg, big, kGreenColour,
                  Qt::AlignRight | Qt::AlignVCenter);
         drawText(p, QRectF(avgRow.left(), avgRow.top() + 6, avgRow.width() - avgWidth - 8, avgRow.height()),
-                 QStringLiteral("صفحة / يوم"), uiFont(12, 700), c.muted, Qt::AlignRight | Qt::AlignVCenter);
+                 QCoreApplication::translate("ReadingStatsScreen", "صفحة / يوم"), uiFont(12, 700), c.muted,
+                 Qt::AlignRight | Qt::AlignVCenter);
         paintChart(p, c, QRectF(card.left() + 10, avgRow.bottom() + 4, card.width() - 26, 190));
         paintSummary(p, c, QRectF(x0, card.bottom() + 12, cw, kSummary));
     }
@@ -298,7 +305,7 @@ private:
             p.setFont(uiFont(9, 700));
             p.setPen(kGreenColour);
             p.drawText(QRectF(plot.left() + 2, y - 15, 60, 14), Qt::AlignLeft | Qt::AlignBottom,
-                       QStringLiteral("معدل"));
+                       QCoreApplication::translate("ReadingStatsScreen", "معدل"));
         }
     }
 
@@ -309,10 +316,11 @@ private:
             QString value;
             QString label;
         };
-        const std::array<Cell, 4> cells{Cell{QString::number(f.total), QStringLiteral("صفحات")},
-                                        Cell{QString::number(f.activeDays), QStringLiteral("أيام نشطة")},
-                                        Cell{QString::number(f.bestDay), QStringLiteral("أفضل يوم")},
-                                        Cell{QString::number(f.streak), QStringLiteral("تتابع")}};
+        const std::array<Cell, 4> cells{
+            Cell{QString::number(f.total), QCoreApplication::translate("ReadingStatsScreen", "صفحات")},
+            Cell{QString::number(f.activeDays), QCoreApplication::translate("ReadingStatsScreen", "أيام نشطة")},
+            Cell{QString::number(f.bestDay), QCoreApplication::translate("ReadingStatsScreen", "أفضل يوم")},
+            Cell{QString::number(f.streak), QCoreApplication::translate("ReadingStatsScreen", "تتابع")}};
         const qreal cellW = box.width() / 4;
         for (int i = 0; i < 4; ++i) {
             // Reading order runs from the right.
@@ -395,18 +403,20 @@ protected:
         p.setPen(QPen(withOpacity(base, 0.06), 1));
         p.setBrush(withOpacity(base, 0.04));
         p.drawRoundedRect(box, 12, 12);
-        drawText(p, QRectF(box.left(), box.top() + 8, box.width(), 14), QStringLiteral("إجمالي القراءة"),
-                 uiFont(9, 700, 0.4), c.muted, Qt::AlignCenter);
+        drawText(p, QRectF(box.left(), box.top() + 8, box.width(), 14),
+                 QCoreApplication::translate("ReadingStatsScreen", "إجمالي القراءة"), uiFont(9, 700, 0.4), c.muted,
+                 Qt::AlignCenter);
         struct Cell {
             FaGlyph icon;
             int value;
             bool streak;
             QString label;
         };
-        const std::array<Cell, 4> cells{Cell{kBookGlyph, m_pages, false, QStringLiteral("إجمالي الصفحات")},
-                                        Cell{kCalendarGlyph, m_weeks, false, QStringLiteral("أسبوع")},
-                                        Cell{kFireGlyph, m_streak, true, QStringLiteral("السلسلة الحالية")},
-                                        Cell{kTrophyGlyph, m_best, false, QStringLiteral("أفضل يوم")}};
+        const std::array<Cell, 4> cells{
+            Cell{kBookGlyph, m_pages, false, QCoreApplication::translate("ReadingStatsScreen", "إجمالي الصفحات")},
+            Cell{kCalendarGlyph, m_weeks, false, QCoreApplication::translate("ReadingStatsScreen", "أسبوع")},
+            Cell{kFireGlyph, m_streak, true, QCoreApplication::translate("ReadingStatsScreen", "السلسلة الحالية")},
+            Cell{kTrophyGlyph, m_best, false, QCoreApplication::translate("ReadingStatsScreen", "أفضل يوم")}};
         const qreal cellW = box.width() / 4;
         const qreal top = box.top() + 26;
         for (int i = 0; i < 4; ++i) {
@@ -458,7 +468,10 @@ protected:
 class EmptyStats : public QWidget {
 public:
     explicit EmptyStats(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("readingStatsEmpty")); }
-    static QString text() { return QStringLiteral("لا توجد بيانات قراءة بعد\nابدأ القراءة لتظهر إحصائياتك"); }
+    static QString text() {
+        return QCoreApplication::translate("ReadingStatsScreen",
+                                           "لا توجد بيانات قراءة بعد\nابدأ القراءة لتظهر إحصائياتك");
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -535,10 +548,11 @@ ReadingStatsScreen::ReadingStatsScreen(ReadingStatsRepository* repository, QWidg
     header->addWidget(new StatsTile(this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto* title = new QLabel(QStringLiteral("إحصائيات القراءة"), this);
+    auto* title = new QLabel(QCoreApplication::translate("ReadingStatsScreen", "إحصائيات القراءة"), this);
     title->setObjectName(QStringLiteral("readingStatsTitle"));
     title->setFont(uiFont(18, 800));
-    auto* subtitle = new QLabel(QStringLiteral("تتبع صفحاتك المقروءة أسبوعيًا"), this);
+    auto* subtitle =
+        new QLabel(QCoreApplication::translate("ReadingStatsScreen", "تتبع صفحاتك المقروءة أسبوعيًا"), this);
     subtitle->setFont(uiFont(11, 600));
     setTextColour(title, c.title);
     setTextColour(subtitle, c.muted);

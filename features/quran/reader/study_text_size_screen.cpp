@@ -12,6 +12,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -30,7 +31,10 @@ namespace {
 
 constexpr int kLastStep = int(StudyTextScale::kLadder.size()) - 1;
 
-const QString kSampleText = QStringLiteral("هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.");
+QString sampleText() {
+    return QCoreApplication::translate("StudyTextSizeScreen",
+                                       "هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.");
+}
 
 }  // namespace
 
@@ -74,7 +78,7 @@ void StudyTextStepButton::paintEvent(QPaintEvent*) {
 StudyTextSampleCard::StudyTextSampleCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("studyTextSample"));
     setLayoutDirection(Qt::RightToLeft);
-    m_caption = new QLabel(QStringLiteral("التفسير"), this);
+    m_caption = new QLabel(QCoreApplication::translate("StudyTextSizeScreen", "التفسير"), this);
     m_caption->setFont(readerUiFont(13, 800));
     setTextColour(m_caption, AppColors::gold());
     m_height = new QVariantAnimation(this);
@@ -92,7 +96,7 @@ void StudyTextSampleCard::setScale(double scale) {
     // The text keeps its place; only its size changes, so the card is built
     // anew inside and eases to the height the new size takes.
     delete m_sample;
-    m_sample = new SettingsText(kSampleText, AppTextStyles::bookText(16.5 * scale, 1.85), settingsTextColor,
+    m_sample = new SettingsText(sampleText(), AppTextStyles::bookText(16.5 * scale, 1.85), settingsTextColor,
                                 std::nullopt, Qt::AlignLeading, this);
     m_sample->setObjectName(QStringLiteral("studyTextSampleText"));
     m_sample->show();
@@ -153,9 +157,11 @@ StudyTextSizeScreen::StudyTextSizeScreen(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(10);
-    m_smaller = new StudyTextStepButton(faSolid(0xF068), QStringLiteral("تصغير"), content);
+    m_smaller =
+        new StudyTextStepButton(faSolid(0xF068), QCoreApplication::translate("StudyTextSizeScreen", "تصغير"), content);
     m_smaller->setObjectName(QStringLiteral("studyTextSmaller"));
-    m_larger = new StudyTextStepButton(faSolid(0x002B), QStringLiteral("تكبير"), content);
+    m_larger =
+        new StudyTextStepButton(faSolid(0x002B), QCoreApplication::translate("StudyTextSizeScreen", "تكبير"), content);
     m_larger->setObjectName(QStringLiteral("studyTextLarger"));
     m_slider = new QSlider(Qt::Horizontal, content);
     m_slider->setObjectName(QStringLiteral("studyTextSlider"));
@@ -164,7 +170,7 @@ StudyTextSizeScreen::StudyTextSizeScreen(QWidget* parent) : QWidget(parent) {
     m_slider->setPageStep(1);
     m_slider->setTickPosition(QSlider::TicksBelow);
     m_slider->setTickInterval(1);
-    m_slider->setAccessibleName(QStringLiteral("حجم نص الدراسة"));
+    m_slider->setAccessibleName(QCoreApplication::translate("StudyTextSizeScreen", "حجم نص الدراسة"));
     QPalette sliderPalette = m_slider->palette();
     sliderPalette.setColor(QPalette::Highlight, AppColors::gold());
     sliderPalette.setColor(QPalette::Button, AppColors::gold());
@@ -191,7 +197,7 @@ StudyTextSizeScreen::StudyTextSizeScreen(QWidget* parent) : QWidget(parent) {
     auto* resetSlot = new QWidget(content);
     auto* resetRow = new QHBoxLayout(resetSlot);
     resetRow->setContentsMargins(0, 0, 0, 0);
-    auto* reset = new QPushButton(QStringLiteral("الحجم الأصلي"), resetSlot);
+    auto* reset = new QPushButton(QCoreApplication::translate("StudyTextSizeScreen", "الحجم الأصلي"), resetSlot);
     reset->setObjectName(QStringLiteral("studyTextReset"));
     reset->setFlat(true);
     reset->setCursor(Qt::PointingHandCursor);
@@ -217,10 +223,12 @@ StudyTextSizeScreen::StudyTextSizeScreen(QWidget* parent) : QWidget(parent) {
 
     SettingsGroupOptions group;
     group.rows = {content};
-    group.footer = QStringLiteral(
+    group.footer = QCoreApplication::translate(
+        "StudyTextSizeScreen",
         "يُكتب بهذا الحجم التفسير والإعراب ومعاني الكلمات وسائر أدوات الدراسة، في درج الآية وفي صفحات أدوات الدراسة وفي "
         "قارئ التفسير. أزرار التكبير والتصغير هناك تغيّر هذا الحجم نفسه.");
-    auto* page = new SettingsPage(QStringLiteral("حجم نص الدراسة"), {new SettingsGroup(group)}, 100, this);
+    auto* page = new SettingsPage(QCoreApplication::translate("StudyTextSizeScreen", "حجم نص الدراسة"),
+                                  {new SettingsGroup(group)}, 100, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
@@ -244,7 +252,8 @@ void StudyTextSizeScreen::refresh() {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(std::clamp(m_drag.value_or(index), 0, kLastStep));
     }
-    m_percent->setText(formatNumerals(QString::number(qRound(scale * 100))) + QStringLiteral("٪"));
+    m_percent->setText(QCoreApplication::translate("StudyTextSizeScreen", "%1٪")
+                           .arg(formatNumerals(QString::number(qRound(scale * 100)))));
     const bool wanted = scale != 1.0;
     const double target = wanted ? 1.0 : 0.0;
     if (m_resetFade->opacity() != target && (m_resetAnimation->state() != QAbstractAnimation::Running ||

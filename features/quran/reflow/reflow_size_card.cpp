@@ -5,6 +5,7 @@
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "ui/widgets/text_colour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,12 +17,17 @@
 #include <cmath>
 
 namespace {
-const QString kTitle = QStringLiteral("حجم الخط");
-const QString kOff = QStringLiteral("الصفحة كما طُبعت.");
-const QString kOn = QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل.");
-const QString kOnTablet =
-    QStringLiteral("الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.");
-const QString kFollow = QStringLiteral("متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.");
+// Read where they are shown, so they follow the interface's language.
+QString titleText() { return QCoreApplication::translate("ReflowSizeCard", "حجم الخط"); }
+QString offText() { return QCoreApplication::translate("ReflowSizeCard", "الصفحة كما طُبعت."); }
+QString onText() { return QCoreApplication::translate("ReflowSizeCard", "الخط نفسه في أسطر أكبر، يتدفق للأسفل."); }
+QString onTabletText() {
+    return QCoreApplication::translate("ReflowSizeCard",
+                                       "الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.");
+}
+QString followText() {
+    return QCoreApplication::translate("ReflowSizeCard", "متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.");
+}
 constexpr char32_t kTextHeightIcon = 0xF034;
 }  // namespace
 
@@ -38,7 +44,7 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     badge->setFixedSize(36, 36);
     top->addWidget(badge);
     auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(kTitle, this);
+    auto* title = new QLabel(titleText(), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -57,7 +63,7 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("reflowSizeSlider"));
     m_slider->setRange(10, 30);  // tenths: ×1.0 to ×3.0 in 20 steps
-    m_slider->setAccessibleName(kTitle);
+    m_slider->setAccessibleName(titleText());
     QPalette sliderPalette = m_slider->palette();
     sliderPalette.setColor(QPalette::Highlight, m_accent);
     m_slider->setPalette(sliderPalette);
@@ -82,9 +88,9 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     m_followRow = new QWidget(this);
     auto* follow = new QHBoxLayout(m_followRow);
     follow->setContentsMargins(0, 4, 0, 0);
-    auto* followText = new QLabel(kFollow, m_followRow);
-    followText->setWordWrap(true);
-    follow->addWidget(followText, 1);
+    auto* followLabel = new QLabel(followText(), m_followRow);
+    followLabel->setWordWrap(true);
+    follow->addWidget(followLabel, 1);
     m_follow =
         new AdaptiveSwitch(AdaptiveSwitch::Options{.value = prefs.follow.value(),
                                                    .onChanged = [](bool on) { ReflowPrefs::instance().setFollow(on); }},
@@ -107,7 +113,7 @@ bool ReflowSizeCard::followShown() const { return !m_followRow->isHidden(); }
 void ReflowSizeCard::rebuild() {
     const double value = shown();
     const bool on = value >= ReflowPrefs::kOnAt - 1e-9;
-    m_description->setText(!on ? kOff : m_tablet ? kOnTablet : kOn);
+    m_description->setText(!on ? offText() : m_tablet ? onTabletText() : onText());
     m_value->setText(ReflowStrings::size(value));
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker quiet(m_slider);

@@ -6,15 +6,18 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 QString ayahRangeCountLine(const AyahRange& r) {
-    if (r.first == r.last) return QStringLiteral("آية واحدة");
+    if (r.first == r.last) return QCoreApplication::translate("AyahRangeBar", "آية واحدة");
     // Plain Western digits, as the span is written in the bar.
-    return QString::number(r.last - r.first + 1) + QStringLiteral(" آيات · ") + QString::number(r.first) +
-           QStringLiteral("–") + QString::number(r.last);
+    return QCoreApplication::translate("AyahRangeBar", "%1 آيات · %2–%3")
+        .arg(r.last - r.first + 1)
+        .arg(r.first)
+        .arg(r.last);
 }
 
 namespace {
@@ -68,12 +71,14 @@ AyahRangeBar::AyahRangeBar(AyahRange range, QString surahName, std::function<voi
             if (!m_busy && action) action();
         };
     };
-    auto* copy = roundAction(faRegular(0xF0C5), QStringLiteral("نسخ المقطع"), c.raised, c.text, guarded(onCopy), this);
+    auto* copy = roundAction(faRegular(0xF0C5), QCoreApplication::translate("AyahRangeBar", "نسخ المقطع"), c.raised,
+                             c.text, guarded(onCopy), this);
     copy->setObjectName(QStringLiteral("ayahRangeCopy"));
-    m_share =
-        roundAction(faSolid(0xF1E0), QStringLiteral("مشاركة المقطع"), c.accent, c.onAccent, guarded(onShare), this);
+    m_share = roundAction(faSolid(0xF1E0), QCoreApplication::translate("AyahRangeBar", "مشاركة المقطع"), c.accent,
+                          c.onAccent, guarded(onShare), this);
     m_share->setObjectName(QStringLiteral("ayahRangeShare"));
-    auto* cancel = roundAction(faSolid(0xF00D), QStringLiteral("إلغاء التحديد"), c.raised, c.text, onCancel, this);
+    auto* cancel = roundAction(faSolid(0xF00D), QCoreApplication::translate("AyahRangeBar", "إلغاء التحديد"), c.raised,
+                               c.text, onCancel, this);
     cancel->setObjectName(QStringLiteral("ayahRangeCancel"));
     row->addWidget(copy);
     row->addWidget(m_share);

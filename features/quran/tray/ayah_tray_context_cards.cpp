@@ -32,6 +32,7 @@
 #include "features/tafsir/tafsir_navigation.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMouseEvent>
@@ -170,8 +171,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
     // The study database holds these cards' material: without it they say
     // what is not installed instead of that the ayah has none.
     const bool studyMissing = x.value(QStringLiteral("studyMissing")).toBool();
-    const auto emptyOr = [studyMissing](const char* notInstalled, const char* none = "لا يوجد لهذه الآية") {
-        return QString::fromUtf8(studyMissing ? notInstalled : none);
+    const auto emptyOr = [studyMissing](const char* notInstalled,
+                                        const char* none = QT_TRANSLATE_NOOP("AyahTrayCards", "لا يوجد لهذه الآية")) {
+        return QCoreApplication::translate("AyahTrayCards", studyMissing ? notInstalled : none);
     };
     switch (tool) {
     case T::nuzha: {
@@ -179,14 +181,17 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         const TrayLoadState& state = load(L::nuzha);
         const auto entries = state.answer.data.value<QList<NuzhaEntry>>();
         col->addWidget(cardHeader(
-            icon, QStringLiteral("نزهة الغلمان"), QString(), false, card,
+            icon, QCoreApplication::translate("AyahTrayCards", "نزهة الغلمان"), QString(), false, card,
             !state.loading && !entries.isEmpty() ? countLabel(StudyNouns::word.count(entries.size()), card) : nullptr));
         if (state.loading) {
             col->addWidget(cardLoading(card), 1);
             return true;
         }
         if (entries.isEmpty()) {
-            col->addWidget(cardEmpty(icon, QStringLiteral("لا يذكر الكتاب من غريب هذه الآية شيئًا"), card), 1);
+            col->addWidget(
+                cardEmpty(icon, QCoreApplication::translate("AyahTrayCards", "لا يذكر الكتاب من غريب هذه الآية شيئًا"),
+                          card),
+                1);
             return true;
         }
         QVBoxLayout* l = nullptr;
@@ -227,8 +232,9 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             r->setContentsMargins(0, 0, 0, 0);
             r->setSpacing(6);
             r->addWidget(new FaIcon(faSolid(0xF518), 11 * damped, red, row));
-            QLabel* levelText = trayLabel(QStringLiteral("المستوى ") + trayNuzhaLevel(level), red, 11.5 * damped,
-                                          QFont::Bold, row, false);
+            QLabel* levelText =
+                trayLabel(QCoreApplication::translate("AyahTrayCards", "المستوى %1").arg(trayNuzhaLevel(level)), red,
+                          11.5 * damped, QFont::Bold, row, false);
             levelText->setObjectName(QStringLiteral("tray-nuzha-level-text"));
             r->addWidget(levelText);
             r->addStretch(1);
@@ -236,7 +242,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             l->addWidget(panel);
         }
         l->addWidget(footerLine(
-            QStringLiteral("المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية"),
+            QCoreApplication::translate(
+                "AyahTrayCards", "المصدر: نزهة الغلمان في بيان غريب القرآن، الهيئة العامة للأوقاف والشؤون الإسلامية"),
             m_palette.muted, inner));
         l->addStretch();
         col->addWidget(trayCardBody(inner, card), 1);
@@ -247,14 +254,18 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         const TrayLoadState& state = load(L::sayings);
         const auto sections = state.answer.data.toMap().value(QStringLiteral("sections")).value<QList<SayingSection>>();
         const int sayings = traySayingCount(sections);
-        col->addWidget(cardHeader(icon, QStringLiteral("التفسير بالمأثور"), QString(), m_sayingsInstalled, card,
+        col->addWidget(cardHeader(icon, QCoreApplication::translate("AyahTrayCards", "التفسير بالمأثور"), QString(),
+                                  m_sayingsInstalled, card,
                                   sayings > 0 ? countLabel(StudyNouns::narration.count(sayings), card) : nullptr));
         SayingsPack* pack = Registry::instance().tryFind<SayingsPack>();
         const QColor accent = QColor::fromRgba(kSayingsAccent);
         if (state.loading) {
             col->addWidget(cardLoading(card), 1);
         } else if (m_sayingsInstalled && sections.isEmpty()) {
-            col->addWidget(cardEmpty(icon, QStringLiteral("لم يُرْوَ في هذه الآية شيء في هذا الكتاب"), card), 1);
+            col->addWidget(
+                cardEmpty(icon, QCoreApplication::translate("AyahTrayCards", "لم يُرْوَ في هذه الآية شيء في هذا الكتاب"),
+                          card),
+                1);
         } else if (m_sayingsInstalled) {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(&l, 12);
@@ -264,11 +275,13 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
                 l->addWidget(view);
             }
             const QString host = trayEncyclopediaAddress();
-            l->addWidget(footerLine(QStringLiteral("المصدر: الموسوعة القرآنية، التفسير بالمأثور") +
-                                        (host.isEmpty() ? QString() : QStringLiteral(" (") + host + QLatin1Char(')')),
-                                    m_palette.muted, inner));
+            l->addWidget(
+                footerLine(QCoreApplication::translate("AyahTrayCards", "المصدر: الموسوعة القرآنية، التفسير بالمأثور") +
+                               (host.isEmpty() ? QString() : QStringLiteral(" (") + host + QLatin1Char(')')),
+                           m_palette.muted, inner));
             if (pack) {
-                auto* remove = new QPushButton(QStringLiteral("حذف الكتاب من الجهاز"), inner);
+                auto* remove =
+                    new QPushButton(QCoreApplication::translate("AyahTrayCards", "حذف الكتاب من الجهاز"), inner);
                 remove->setObjectName(QStringLiteral("tray-sayings-remove"));
                 remove->setCursor(Qt::PointingHandCursor);
                 remove->setFlat(true);
@@ -287,7 +300,8 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             panel->setObjectName(QStringLiteral("tray-sayings-download"));
             col->addWidget(panel, 1);
         } else {
-            col->addWidget(cardUnavailable(icon, QStringLiteral("التفسير بالمأثور"), card), 1);
+            col->addWidget(
+                cardUnavailable(icon, QCoreApplication::translate("AyahTrayCards", "التفسير بالمأثور"), card), 1);
         }
         return true;
     }
@@ -295,14 +309,18 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         const FaGlyph icon = faRegular(0xF059);
         const auto items = x.value(QStringLiteral("qa")).value<QList<QaItem>>();
         col->addWidget(cardHeader(
-            icon, QStringLiteral("سؤال وجواب"), QString(), false, card,
+            icon, QCoreApplication::translate("AyahTrayCards", "سؤال وجواب"), QString(), false, card,
             !extrasLoading && !items.isEmpty() ? countLabel(StudyNouns::question.count(items.size()), card) : nullptr));
         if (extrasLoading) {
             col->addWidget(cardLoading(card), 1);
             return true;
         }
         if (items.isEmpty()) {
-            col->addWidget(cardEmpty(icon, emptyOr("الأسئلة والأجوبة غير مثبّتة على هذا الجهاز."), card), 1);
+            col->addWidget(
+                cardEmpty(icon,
+                          emptyOr(QT_TRANSLATE_NOOP("AyahTrayCards", "الأسئلة والأجوبة غير مثبّتة على هذا الجهاز.")),
+                          card),
+                1);
             return true;
         }
         QVBoxLayout* l = nullptr;
@@ -312,16 +330,18 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             q->setObjectName(QStringLiteral("tray-qa-card"));
             l->addWidget(q);
         }
-        l->addWidget(
-            footerLine(trayEncyclopediaFooter() + QStringLiteral("، القرآن سؤال وجواب"), m_palette.muted, inner));
+        l->addWidget(footerLine(trayEncyclopediaFooter() + QStringLiteral("، ") +
+                                    QCoreApplication::translate("AyahTrayCards", "القرآن سؤال وجواب"),
+                                m_palette.muted, inner));
         l->addStretch();
         col->addWidget(trayCardBody(inner, card), 1);
         return true;
     }
     case T::fatwas: {
         const auto notes = x.value(QStringLiteral("fatwas")).value<QList<StudyNote>>();
-        addExtrasCard(col, card, faRegular(0xF059), QStringLiteral("الفتاوى"), trayFatwaItems(notes),
-                      QColor::fromRgba(kFatwaAccent), emptyOr("الفتاوى غير مثبّتة على هذا الجهاز."),
+        addExtrasCard(col, card, faRegular(0xF059), QCoreApplication::translate("AyahTrayCards", "الفتاوى"),
+                      trayFatwaItems(notes), QColor::fromRgba(kFatwaAccent),
+                      emptyOr(QT_TRANSLATE_NOOP("AyahTrayCards", "الفتاوى غير مثبّتة على هذا الجهاز.")),
                       trayEncyclopediaFooter(), StudyNouns::fatwa.count(notes.size()));
         return true;
     }
@@ -329,15 +349,17 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
         const auto notes = x.value(QStringLiteral("ahkam")).value<QList<StudyNote>>();
         QList<bool> talks;
         for (const StudyNote& n : notes) talks << StudyNote::isTalkNote(n.text, n.media);
-        addExtrasCard(col, card, faSolid(0xF24E), QStringLiteral("أحكام القرآن"), trayRulingItems(notes),
-                      QColor::fromRgba(kRulingAccent), emptyOr("أحكام القرآن غير مثبّتة على هذا الجهاز."),
+        addExtrasCard(col, card, faSolid(0xF24E), QCoreApplication::translate("AyahTrayCards", "أحكام القرآن"),
+                      trayRulingItems(notes), QColor::fromRgba(kRulingAccent),
+                      emptyOr(QT_TRANSLATE_NOOP("AyahTrayCards", "أحكام القرآن غير مثبّتة على هذا الجهاز.")),
                       trayEncyclopediaFooter(), StudyNouns::countWithTalks(StudyNouns::benefit, talks));
         return true;
     }
     case T::nasekh: {
         const auto entries = x.value(QStringLiteral("nasekh")).value<QList<NasekhEntry>>();
-        addExtrasCard(col, card, faSolid(0xF0EC), QStringLiteral("الناسخ والمنسوخ"), trayNasekhItems(entries),
-                      QColor::fromRgba(kNasekhAccent), emptyOr("الناسخ والمنسوخ غير مثبّت على هذا الجهاز."),
+        addExtrasCard(col, card, faSolid(0xF0EC), QCoreApplication::translate("AyahTrayCards", "الناسخ والمنسوخ"),
+                      trayNasekhItems(entries), QColor::fromRgba(kNasekhAccent),
+                      emptyOr(QT_TRANSLATE_NOOP("AyahTrayCards", "الناسخ والمنسوخ غير مثبّت على هذا الجهاز.")),
                       trayNasekhFooter(), QString());
         return true;
     }
@@ -352,12 +374,15 @@ bool AyahActionCarouselOverlay::buildContextCard(TrayTool tool, QVBoxLayout* col
             expand = [self, openAyah] {
                 if (self) SurahInfoScreen::open(self.data(), self->surahInfoFacts(), openAyah);
             };
-        col->addWidget(cardHeader(icon, QStringLiteral("عن السورة"), QString(), false, card, nullptr, expand));
+        col->addWidget(cardHeader(icon, QCoreApplication::translate("AyahTrayCards", "عن السورة"), QString(), false,
+                                  card, nullptr, expand));
         if (extrasLoading) {
             col->addWidget(cardLoading(card), 1);
         } else if (!facts.info) {
             col->addWidget(
-                cardEmpty(icon, emptyOr("معلومات السور غير مثبّتة على هذا الجهاز.", "لا تتوفر معلومات عن هذه السورة"),
+                cardEmpty(icon,
+                          emptyOr(QT_TRANSLATE_NOOP("AyahTrayCards", "معلومات السور غير مثبّتة على هذا الجهاز."),
+                                  QT_TRANSLATE_NOOP("AyahTrayCards", "لا تتوفر معلومات عن هذه السورة")),
                           card),
                 1);
         } else {

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -99,7 +100,8 @@ void AyahTrayHost::select(const MushafAyahTap& tap, bool fresh, bool reflowed) {
         if (!tap.region) return;
         const AyahRef end{tap.region->surah, tap.region->ayah};
         if (!controller->rangeSelection.complete(end))
-            AppToast::show(m_area, QStringLiteral("المقطع لا يمتد بين سورتين"), faSolid(0xF05A));
+            AppToast::show(m_area, QCoreApplication::translate("AyahTrayHost", "المقطع لا يمتد بين سورتين"),
+                           faSolid(0xF05A));
         return;
     }
     if (!tap.region) {
@@ -197,7 +199,8 @@ AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF aya
         c.onBeginRange = [self, area] {
             if (!self) return;
             self->dismiss();
-            mushaf_ayah_actions::showUnavailableFeature(area, QStringLiteral("تحديد عدة آيات في الخط الكبير"));
+            mushaf_ayah_actions::showUnavailableFeature(
+                area, QCoreApplication::translate("AyahTrayHost", "تحديد عدة آيات في الخط الكبير"));
         };
     } else {
         c.onBeginRange = [self, surah, ayah] {
@@ -267,7 +270,7 @@ void AyahTrayHost::copyAyah(int surah, int ayah) {
     QString name = QString::number(surah);
     if (m_tray) name = m_tray->surahName(surah);
     QApplication::clipboard()->setText(mushaf_ayah_actions::readerShareMessage(ayah, surah, name, {text}, true));
-    AppToast::show(m_area, QStringLiteral("تم نسخ الآية"), faSolid(0xF0C5));
+    AppToast::show(m_area, QCoreApplication::translate("AyahTrayHost", "تم نسخ الآية"), faSolid(0xF0C5));
 }
 
 void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
@@ -275,9 +278,9 @@ void AyahTrayHost::bookmarkAyah(int surah, int ayah, int page) {
     const bool saved = AyahBookmarkStore::instance().toggle(surah, ayah, page);
     // A marked ayah saves its page as well: the word says so when the page
     // was not saved before, so that the saved pages hold no surprise.
-    const QString word = !saved         ? QStringLiteral("تم إزالة العلامة")
-                         : pageWasSaved ? QStringLiteral("تم حفظ العلامة")
-                                        : QStringLiteral("تم حفظ العلامة، وحُفظت صفحتها");
+    const QString word = !saved         ? QCoreApplication::translate("AyahTrayHost", "تم إزالة العلامة")
+                         : pageWasSaved ? QCoreApplication::translate("AyahTrayHost", "تم حفظ العلامة")
+                                        : QCoreApplication::translate("AyahTrayHost", "تم حفظ العلامة، وحُفظت صفحتها");
     AppToast::show(m_area, word, saved ? faSolid(0xF02E) : faRegular(0xF02E));
     if (!m_tray) return;
     AyahTrayConfig c = m_tray->config();
@@ -540,7 +543,7 @@ void AyahTrayHost::beginRange(int surah, int ayah) {
         m_lift.setLift(0);
         leave(tray);
     }
-    AppToast::show(m_area, QStringLiteral("اختر آخر آية في المقطع"), faSolid(0xF362));
+    AppToast::show(m_area, QCoreApplication::translate("AyahTrayHost", "اختر آخر آية في المقطع"), faSolid(0xF362));
 }
 
 void AyahTrayHost::followRange() {
@@ -603,7 +606,7 @@ QCoro::Task<void> AyahTrayHost::copyRange(AyahRange range) {
     QApplication::clipboard()->setText(
         mushaf_ayah_actions::readerShareMessage(range.first, range.surah, name, texts, true, range.last));
     if (auto* c = Registry::instance().tryFind<QuranController>()) c->rangeSelection.clear();
-    AppToast::show(m_area, QStringLiteral("تم نسخ المقطع"), faRegular(0xF0C5));
+    AppToast::show(m_area, QCoreApplication::translate("AyahTrayHost", "تم نسخ المقطع"), faRegular(0xF0C5));
 }
 
 QCoro::Task<void> AyahTrayHost::shareRange(AyahRange range) {

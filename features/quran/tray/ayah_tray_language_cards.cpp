@@ -25,6 +25,7 @@
 #include "features/study_tools/open_study_place.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -103,20 +104,21 @@ QWidget* AyahActionCarouselOverlay::cardUnavailable(FaGlyph icon, const QString&
     l->setAlignment(Qt::AlignCenter);
     l->setSpacing(8);
     l->addWidget(new FaIcon(icon, 22, withOpacity(m_palette.muted, 0.4), box), 0, Qt::AlignHCenter);
-    QLabel* title = trayLabel(QStringLiteral("بيانات ") + name + QStringLiteral(" غير متوفرة بعد"), m_palette.text, 13,
-                              QFont::Bold, box);
+    QLabel* title = trayLabel(QCoreApplication::translate("AyahTrayCards", "بيانات %1 غير متوفرة بعد").arg(name),
+                              m_palette.text, 13, QFont::Bold, box);
     title->setObjectName(QStringLiteral("tray-card-unavailable-title"));
     title->setAlignment(Qt::AlignCenter);
     l->addWidget(title);
-    QLabel* hint =
-        trayLabel(QStringLiteral("قد يتوفر في تحديث قادم للتطبيق."), m_palette.muted, 11.5, QFont::Normal, box);
+    QLabel* hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "قد يتوفر في تحديث قادم للتطبيق."),
+                             m_palette.muted, 11.5, QFont::Normal, box);
     hint->setAlignment(Qt::AlignCenter);
     l->addWidget(hint);
     return box;
 }
 
 QWidget* AyahActionCarouselOverlay::talksLabel(QWidget* parent) {
-    QLabel* talks = trayLabel(QStringLiteral("مقاطع مرئية"), m_palette.muted, 11.5, QFont::ExtraBold, parent);
+    QLabel* talks = trayLabel(QCoreApplication::translate("AyahTrayCards", "مقاطع مرئية"), m_palette.muted, 11.5,
+                              QFont::ExtraBold, parent);
     talks->setObjectName(QStringLiteral("tray-talks-label"));
     return talks;
 }
@@ -142,22 +144,23 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         const TrayLoadState& state = load(L::irab);
         const QString text = state.answer.data.toString();
         const bool has = !state.loading && !text.trimmed().isEmpty();
-        const auto open = reader(icon, QStringLiteral("إعراب"), [text] {
+        const auto open = reader(icon, QCoreApplication::translate("AyahTrayCards", "إعراب"), [text] {
             AyahReaderSection s;
             s.body = trayIrabBody(text);
             s.source = trayIrabCredit();
             return QList<AyahReaderSection>{s};
         });
-        QWidget* head = cardHeader(icon, QStringLiteral("إعراب"), QString(), true, card,
-                                   has ? copyButton(text, QStringLiteral("تم نسخ الإعراب"), card) : nullptr,
-                                   has ? open : std::function<void()>());
+        QWidget* head = cardHeader(
+            icon, QCoreApplication::translate("AyahTrayCards", "إعراب"), QString(), true, card,
+            has ? copyButton(text, QCoreApplication::translate("AyahTrayCards", "تم نسخ الإعراب"), card) : nullptr,
+            has ? open : std::function<void()>());
         QWidget* body = nullptr;
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
             body = cardEmpty(icon,
                              state.missing ? browseFeatureNotInstalledText(BrowseFeature::irab)
-                                           : QStringLiteral("لا يتوفر إعراب لهذه الآية"),
+                                           : QCoreApplication::translate("AyahTrayCards", "لا يتوفر إعراب لهذه الآية"),
                              card);
         } else {
             QVBoxLayout* l = nullptr;
@@ -169,8 +172,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
             label->installEventFilter(new TrayTapFilter(open, label));
             l->addWidget(label);
             l->addSpacing(12);
-            QLabel* source =
-                trayLabel(QStringLiteral("المصدر: ") + trayIrabCredit(), m_palette.muted, 10.5, QFont::Normal, inner);
+            QLabel* source = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(trayIrabCredit()),
+                                       m_palette.muted, 10.5, QFont::Normal, inner);
             source->setObjectName(QStringLiteral("tray-irab-source"));
             l->addWidget(source);
             l->addStretch();
@@ -184,18 +187,20 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         const TrayLoadState& state = load(L::sarf);
         const auto entries = state.answer.data.value<QList<SarfEntry>>();
         const bool has = !state.loading && !entries.isEmpty();
-        QWidget* head = cardHeader(
-            icon, QStringLiteral("مشكل الإعراب"), QString(), true, card,
-            has ? countLabel(StudyNouns::book.count(traySarfBooks(entries).size()), card) : nullptr,
-            has ? reader(icon, QStringLiteral("مشكل الإعراب"), [entries] { return traySarfSections(entries); })
-                : std::function<void()>());
+        QWidget* head =
+            cardHeader(icon, QCoreApplication::translate("AyahTrayCards", "مشكل الإعراب"), QString(), true, card,
+                       has ? countLabel(StudyNouns::book.count(traySarfBooks(entries).size()), card) : nullptr,
+                       has ? reader(icon, QCoreApplication::translate("AyahTrayCards", "مشكل الإعراب"),
+                                    [entries] { return traySarfSections(entries); })
+                           : std::function<void()>());
         QWidget* body = nullptr;
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
             body = cardEmpty(icon,
                              state.missing ? browseFeatureNotInstalledText(BrowseFeature::sarf)
-                                           : QStringLiteral("لا يتوفر إعراب لهذه الآية في قاعدة البيانات"),
+                                           : QCoreApplication::translate("AyahTrayCards",
+                                                                         "لا يتوفر إعراب لهذه الآية في قاعدة البيانات"),
                              card);
         } else {
             QVBoxLayout* l = nullptr;
@@ -234,17 +239,20 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         QList<bool> talks;
         for (const BalaghaNote& n : notes) talks << n.isTalk();
         QWidget* head = cardHeader(
-            icon, QStringLiteral("البلاغة"), QString(), true, card,
+            icon, QCoreApplication::translate("AyahTrayCards", "البلاغة"), QString(), true, card,
             has ? countLabel(StudyNouns::countWithTalks(StudyNouns::rhetoricalBenefit, talks), card) : nullptr,
-            has ? reader(icon, QStringLiteral("البلاغة"), [notes] { return trayBalaghaSections(notes); })
+            has ? reader(icon, QCoreApplication::translate("AyahTrayCards", "البلاغة"),
+                         [notes] { return trayBalaghaSections(notes); })
                 : std::function<void()>());
         QWidget* body = nullptr;
         if (state.loading) {
             body = cardLoading(card);
         } else if (!has) {
             body = cardEmpty(icon,
-                             state.missing ? browseFeatureNotInstalledText(BrowseFeature::balagha)
-                                           : QStringLiteral("لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات"),
+                             state.missing
+                                 ? browseFeatureNotInstalledText(BrowseFeature::balagha)
+                                 : QCoreApplication::translate("AyahTrayCards",
+                                                               "لم تُرصد ملاحظات بلاغية لهذه الآية في قاعدة البيانات"),
                              card);
         } else {
             QVBoxLayout* l = nullptr;
@@ -262,8 +270,8 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
                                            AppTextStyles::bookText(15.5, 1.8).withColor(m_palette.text), scale));
                 if (NoteMedia::shows(n.media)) b->addWidget(new NoteMedia(n.media, purple, m_palette.muted, box));
                 if (const std::optional<QString> source = trayBalaghaSource(n)) {
-                    QLabel* s =
-                        trayLabel(QStringLiteral("المصدر: ") + *source, m_palette.muted, 11, QFont::Normal, box);
+                    QLabel* s = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(*source),
+                                          m_palette.muted, 11, QFont::Normal, box);
                     s->setObjectName(QStringLiteral("tray-balagha-source"));
                     b->addWidget(s);
                 }
@@ -281,18 +289,19 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         const QList<TrayMeaningGroup> groups = trayMeaningGroups(state.answer.data.value<QList<WordMeaning>>());
         const bool missing = !state.loading && (state.missing || state.failed);
         const bool has = !state.loading && !missing && !groups.isEmpty();
-        QWidget* head = cardHeader(
-            icon, QStringLiteral("معاني الكلمات"), QString(), true, card,
-            has ? countLabel(StudyNouns::word.count(groups.size()), card) : nullptr,
-            has ? reader(icon, QStringLiteral("معاني الكلمات"), [groups] { return trayMeaningSections(groups); })
-                : std::function<void()>());
+        QWidget* head = cardHeader(icon, QCoreApplication::translate("AyahTrayCards", "معاني الكلمات"), QString(), true,
+                                   card, has ? countLabel(StudyNouns::word.count(groups.size()), card) : nullptr,
+                                   has ? reader(icon, QCoreApplication::translate("AyahTrayCards", "معاني الكلمات"),
+                                                [groups] { return trayMeaningSections(groups); })
+                                       : std::function<void()>());
         QWidget* body = nullptr;
         if (state.loading) {
             body = cardLoading(card);
         } else if (missing) {
-            body = cardUnavailable(icon, QStringLiteral("الكلمات"), card);
+            body = cardUnavailable(icon, QCoreApplication::translate("AyahTrayCards", "الكلمات"), card);
         } else if (!has) {
-            body = cardEmpty(icon, QStringLiteral("لا تشرح كتب الغريب كلمات هذه الآية"), card);
+            body = cardEmpty(icon, QCoreApplication::translate("AyahTrayCards", "لا تشرح كتب الغريب كلمات هذه الآية"),
+                             card);
         } else {
             QVBoxLayout* l = nullptr;
             QWidget* inner = stack(nullptr, &l, 8);
@@ -331,17 +340,18 @@ bool AyahActionCarouselOverlay::buildLanguageCard(TrayTool tool, QVBoxLayout* co
         const auto words =
             load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusWords")).value<QList<CorpusWord>>();
         const bool has = !loading && !words.isEmpty();
-        QWidget* head = cardHeader(icon, QStringLiteral("تحليل الكلمات"), QString(), false, card,
-                                   has ? countLabel(StudyNouns::word.count(words.size()), card) : nullptr);
+        QWidget* head = cardHeader(icon, QCoreApplication::translate("AyahTrayCards", "تحليل الكلمات"), QString(),
+                                   false, card, has ? countLabel(StudyNouns::word.count(words.size()), card) : nullptr);
         QWidget* body = nullptr;
         if (loading)
             body = cardLoading(card);
         else if (!has)
-            body = cardEmpty(icon,
-                             load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusMissing")).toBool()
-                                 ? QStringLiteral("تحليل الكلمات غير مثبّت على هذا الجهاز.")
-                                 : QStringLiteral("لا يوجد لهذه الآية"),
-                             card);
+            body =
+                cardEmpty(icon,
+                          load(L::studyExtras).answer.data.toMap().value(QStringLiteral("corpusMissing")).toBool()
+                              ? QCoreApplication::translate("AyahTrayCards", "تحليل الكلمات غير مثبّت على هذا الجهاز.")
+                              : QCoreApplication::translate("AyahTrayCards", "لا يوجد لهذه الآية"),
+                          card);
         else
             body = corpusWordsList(words, scale, card);
         add(head, body);
@@ -394,7 +404,7 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
             if (w.root) {
                 const QString root = *w.root;
                 QPushButton* c = chip(
-                    QStringLiteral("الجذر: ") + root, blue, chipSize,
+                    QCoreApplication::translate("AyahTrayCards", "الجذر: %1").arg(root), blue, chipSize,
                     [root] {
                         if (const auto& open = StudyPlaceOpeners::instance().root) open(root);
                     },
@@ -403,7 +413,8 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
                 chips->addChild(c);
             }
             if (w.lemma)
-                chips->addChild(chip(QStringLiteral("الأصل: ") + *w.lemma, m_palette.muted, chipSize, {}, chips));
+                chips->addChild(chip(QCoreApplication::translate("AyahTrayCards", "الأصل: %1").arg(*w.lemma),
+                                     m_palette.muted, chipSize, {}, chips));
             for (const CorpusRelation& r : w.relations) {
                 std::function<void()> open;
                 if (r.chapterId) {
@@ -425,8 +436,9 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
     auto* f = new QVBoxLayout(footer);
     f->setContentsMargins(0, 6, 0, 0);
     f->setSpacing(4);
-    QLabel* note = trayLabel(QStringLiteral("الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا."),
-                             m_palette.muted, 10, QFont::Normal, footer);
+    QLabel* note = trayLabel(
+        QCoreApplication::translate("AyahTrayCards", "الكلمات برسم رواية حفص كما في المدونة، والأرقام بترقيم مصحفنا."),
+        m_palette.muted, 10, QFont::Normal, footer);
     note->setAlignment(Qt::AlignCenter);
     f->addWidget(note);
     f->addWidget(new CorpusCredit(9.5, footer), 0, Qt::AlignHCenter);
@@ -440,7 +452,7 @@ QWidget* AyahActionCarouselOverlay::corpusWordsList(const QList<CorpusWord>& wor
 void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card) {
     using L = TrayLoader;
     const FaGlyph icon = faSolid(0xF687);
-    const QString title = QStringLiteral("القراءات");
+    const QString title = QCoreApplication::translate("AyahTrayCards", "القراءات");
     QPointer<AyahActionCarouselOverlay> self(this);
     const auto ashr =
         load(L::studyExtras).answer.data.toMap().value(QStringLiteral("qiraatAshr")).value<QList<QiraaAshrWord>>();
@@ -461,7 +473,9 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
     // This count stays in plain digits with the noun unchanged.
     col->addWidget(cardHeader(
         icon, title, QString(), false, card,
-        has ? countLabel(QString::number(trayQiraatWordCount({}, entries)) + QStringLiteral(" كلمة"), card) : nullptr,
+        has ? countLabel(QCoreApplication::translate("AyahTrayCards", "%1 كلمة").arg(trayQiraatWordCount({}, entries)),
+                         card)
+            : nullptr,
         has ? std::function<void()>([self, icon, title, entries] {
             if (self) self->openCardReader(icon, trayQiraatGroupedSections(entries), title);
         })
@@ -472,8 +486,10 @@ void AyahActionCarouselOverlay::buildQiraatCard(QVBoxLayout* col, QWidget* card)
     }
     if (!has) {
         col->addWidget(cardEmpty(icon,
-                                 state.missing ? browseFeatureNotInstalledText(BrowseFeature::qiraat)
-                                               : QStringLiteral("لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف"),
+                                 state.missing
+                                     ? browseFeatureNotInstalledText(BrowseFeature::qiraat)
+                                     : QCoreApplication::translate("AyahTrayCards",
+                                                                   "لا يذكر المصدر في هذه الآية خلافًا في فرش الحروف"),
                                  card),
                        1);
         return;
@@ -552,7 +568,7 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
         QString title = browseSpan(QStringLiteral("﴿ ") + w.text + QStringLiteral(" ﴾"),
                                    AppTextStyles::quranText(16, 400, 1.4).withColor(m_palette.text), scale);
         if (two)
-            title += browseSpan(QStringLiteral("  مع ما بعدها"),
+            title += browseSpan(QStringLiteral("  ") + QCoreApplication::translate("AyahTrayCards", "مع ما بعدها"),
                                 AppTextStyles::bookText(11, 1.4).withColor(m_palette.muted), 1.0);
         QLabel* head = browseRichLabel(browseBlock(title, 16 * 1.4 * scale), true, false);
         head->setAlignment(Qt::AlignCenter);
@@ -563,7 +579,7 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
             if (QWidget* tier = readingTierChip(w.reading, accent, entry)) e->addWidget(tier, 0, Qt::AlignHCenter);
             for (const QalunReading& q : w.reading.qalun) {
                 if (q.joined != two) continue;
-                QLabel* says = trayStudyText(QStringLiteral("قالون: ") + q.says(),
+                QLabel* says = trayStudyText(QCoreApplication::translate("AyahTrayCards", "قالون: %1").arg(q.says()),
                                              AppTextStyles::bookText(13, 1.6).withColor(m_palette.text), scale);
                 says->setAlignment(Qt::AlignCenter);
                 says->setObjectName(QStringLiteral("tray-qiraat-qalun"));
@@ -584,7 +600,7 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
             auto* top = new QHBoxLayout;
             top->setSpacing(6);
             if (qalun) {
-                auto* badge = new QLabel(QStringLiteral("قراءة قالون"), box);
+                auto* badge = new QLabel(QCoreApplication::translate("AyahTrayCards", "قراءة قالون"), box);
                 badge->setObjectName(QStringLiteral("tray-qiraat-qalun-badge"));
                 badge->setStyleSheet(
                     QStringLiteral("QLabel{border-radius:6px;padding:1px 6px;font-size:10px;font-weight:700;"
@@ -607,7 +623,7 @@ QWidget* AyahActionCarouselOverlay::qiraatAshrList(const QList<QiraaAshrWord>& w
         }
         l->addWidget(entry);
     }
-    QLabel* footer = trayLabel(QStringLiteral("المصدر: مركز تفسير للدراسات القرآنية"),
+    QLabel* footer = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: مركز تفسير للدراسات القرآنية"),
                                withOpacity(m_palette.muted, 0.6), 9.5, QFont::Normal, inner);
     footer->setAlignment(Qt::AlignCenter);
     footer->setObjectName(QStringLiteral("tray-card-footer"));

@@ -16,6 +16,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -31,7 +32,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 10, 16, 8);
     column->setSpacing(8);
-    column->addWidget(cardHeader(faRegular(0xF025), QStringLiteral("الاستماع"),
+    column->addWidget(cardHeader(faRegular(0xF025), QCoreApplication::translate("AyahTrayCards", "الاستماع"),
                                  recitationCardSubtitle(m_config.ayahText), false, card));
     auto* audio = trayRecitationService();
 
@@ -76,7 +77,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     names->setSpacing(0);
     const QString arabic = recitation && recitation->arabicName && !recitation->arabicName->isEmpty()
                                ? *recitation->arabicName
-                               : QStringLiteral("القارئ");
+                               : QCoreApplication::translate("AyahTrayCards", "القارئ");
     QLabel* name = trayLabel(arabic, m_palette.text, 14, QFont::Bold, reciter, false);
     name->setObjectName(QStringLiteral("tray-reciter-name"));
     names->addWidget(name);
@@ -84,7 +85,7 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         names->addWidget(trayLabel(recitation->riwayah, m_palette.muted, 11, QFont::Normal, reciter, false));
     rrow->addLayout(names, 1);
     if (m_config.onAudioDownloads) {
-        auto* change = new QPushButton(QStringLiteral("تغيير"), reciter);
+        auto* change = new QPushButton(QCoreApplication::translate("AyahTrayCards", "تغيير"), reciter);
         QColor tint = m_palette.gold;
         tint.setAlphaF(0.1);
         QColor edge = m_palette.gold;
@@ -98,7 +99,8 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     column->addWidget(reciter);
 
     if (!audio) {
-        QLabel* none = trayLabel(QStringLiteral("مشغل التلاوة غير مهيأ"), m_palette.muted, 12, QFont::Normal, card);
+        QLabel* none = trayLabel(QCoreApplication::translate("AyahTrayCards", "مشغل التلاوة غير مهيأ"), m_palette.muted,
+                                 12, QFont::Normal, card);
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none, 1);
         return card;
@@ -121,8 +123,9 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     player->setContentsMargins(0, 0, 0, 0);
     player->setSpacing(6);
     player->addStretch();
-    QLabel* chip = trayLabel(QStringLiteral("آية ") + formatNumerals(QString::number(m_config.ayah)), m_palette.gold,
-                             11, QFont::Bold, card, false);
+    QLabel* chip = trayLabel(
+        QCoreApplication::translate("AyahTrayCards", "آية %1").arg(formatNumerals(QString::number(m_config.ayah))),
+        m_palette.gold, 11, QFont::Bold, card, false);
     chip->setObjectName(QStringLiteral("tray-audio-ayah"));
     QColor chipFill = m_palette.gold;
     chipFill.setAlphaF(0.14);
@@ -167,13 +170,14 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         };
     };
     if (m_config.onStep) {
-        auto* back = new TrayFaButton(faSolid(0xF048), QStringLiteral("الآية السابقة"), stepLook(), step(-1), card);
+        auto* back = new TrayFaButton(faSolid(0xF048), QCoreApplication::translate("AyahTrayCards", "الآية السابقة"),
+                                      stepLook(), step(-1), card);
         back->setObjectName(QStringLiteral("tray-audio-back"));
         controls->addWidget(back);
         m_playback.back = back;
     }
     auto* play = new TrayFaButton(
-        faSolid(0xF04B), QStringLiteral("تشغيل الآية"), playLook,
+        faSolid(0xF04B), QCoreApplication::translate("AyahTrayCards", "تشغيل الآية"), playLook,
         [self] {
             if (!self) return;
             auto* service = trayRecitationService();
@@ -188,14 +192,16 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     controls->addWidget(play);
     m_playback.play = play;
     if (m_config.onStep) {
-        auto* forward = new TrayFaButton(faSolid(0xF051), QStringLiteral("الآية التالية"), stepLook(), step(1), card);
+        auto* forward = new TrayFaButton(faSolid(0xF051), QCoreApplication::translate("AyahTrayCards", "الآية التالية"),
+                                         stepLook(), step(1), card);
         forward->setObjectName(QStringLiteral("tray-audio-forward"));
         controls->addWidget(forward);
         m_playback.forward = forward;
     }
     controls->addStretch();
     player->addWidget(controlRow);
-    QLabel* hint = trayLabel(QStringLiteral("تشغيل الآية المحددة"), m_palette.muted, 10, QFont::Normal, card, false);
+    QLabel* hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "تشغيل الآية المحددة"), m_palette.muted, 10,
+                             QFont::Normal, card, false);
     hint->setAlignment(Qt::AlignCenter);
     auto* hintFade = new QGraphicsOpacityEffect(hint);
     hintFade->setOpacity(0.7);
@@ -247,7 +253,8 @@ void AyahActionCarouselOverlay::refreshPlayback() {
     if (m_playback.status) m_playback.status->setText(face.status);
     m_playback.play->setGlyph(face.playing ? faSolid(0xF04C) : faSolid(0xF04B));
     m_playback.play->setBusy(face.busy);
-    const QString playLabel = face.playing ? QStringLiteral("إيقاف مؤقت") : QStringLiteral("تشغيل الآية");
+    const QString playLabel = face.playing ? QCoreApplication::translate("AyahTrayCards", "إيقاف مؤقت")
+                                           : QCoreApplication::translate("AyahTrayCards", "تشغيل الآية");
     m_playback.play->setAccessibleName(playLabel);
     m_playback.play->setToolTip(playLabel);
     const auto stepFace = [&](TrayFaButton* b, bool enabled, std::chrono::seconds by, const QString& hint) {
@@ -274,6 +281,8 @@ void AyahActionCarouselOverlay::refreshPlayback() {
             b->setAccessibleDescription(QString());
         }
     };
-    stepFace(m_playback.back, face.canStepBack, std::chrono::seconds(-10), QStringLiteral("رجوع ١٠ ثوانٍ"));
-    stepFace(m_playback.forward, face.canStepForward, std::chrono::seconds(10), QStringLiteral("تقديم ١٠ ثوانٍ"));
+    stepFace(m_playback.back, face.canStepBack, std::chrono::seconds(-10),
+             QCoreApplication::translate("AyahTrayCards", "رجوع ١٠ ثوانٍ"));
+    stepFace(m_playback.forward, face.canStepForward, std::chrono::seconds(10),
+             QCoreApplication::translate("AyahTrayCards", "تقديم ١٠ ثوانٍ"));
 }

@@ -19,6 +19,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -57,8 +58,8 @@ public:
     SizeMarkButton(QColor accent, std::function<void(QWidget*)> onTap, QWidget* parent)
         : QAbstractButton(parent), m_accent(accent) {
         setFixedSize(44, 44);
-        setAccessibleName(QStringLiteral("حجم الخط"));
-        setToolTip(QStringLiteral("حجم الخط"));
+        setAccessibleName(QCoreApplication::translate("AyahTrayCards", "حجم الخط"));
+        setToolTip(QCoreApplication::translate("AyahTrayCards", "حجم الخط"));
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [this, onTap] {
             if (onTap) onTap(this);
@@ -185,8 +186,9 @@ QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& titl
         row->addWidget(aa);
     }
     if (onExpand) {
-        auto* expand = new TrayGlyphButton(TrayGlyph::maximize, QStringLiteral("فتح العرض الكامل"), m_palette.gold,
-                                           std::move(onExpand), head, 36, 18);
+        auto* expand =
+            new TrayGlyphButton(TrayGlyph::maximize, QCoreApplication::translate("AyahTrayCards", "فتح العرض الكامل"),
+                                m_palette.gold, std::move(onExpand), head, 36, 18);
         expand->setObjectName(QStringLiteral("tray-card-expand"));
         row->addWidget(expand);
     }
@@ -219,17 +221,18 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             if (action)
                 headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
         };
-        add(TrayGlyph::play, QStringLiteral("تشغيل من هذه الآية"),
+        add(TrayGlyph::play, QCoreApplication::translate("AyahTrayCards", "تشغيل من هذه الآية"),
             m_config.onPlay ? std::function<void()>([self] {
                 if (!self) return;
                 self->openTool(TrayTool::audio);
                 if (const auto play = self->m_config.onPlay) play();
             })
                             : std::function<void()>());
-        add(TrayGlyph::share, QStringLiteral("المشاركة"), m_config.onShare);
-        add(TrayGlyph::copy, QStringLiteral("نسخ الآية"), m_config.onCopy);
+        add(TrayGlyph::share, QCoreApplication::translate("AyahTrayCards", "المشاركة"), m_config.onShare);
+        add(TrayGlyph::copy, QCoreApplication::translate("AyahTrayCards", "نسخ الآية"), m_config.onCopy);
         add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
-            m_config.bookmarked ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
+            m_config.bookmarked ? QCoreApplication::translate("AyahTrayCards", "إزالة علامة الآية")
+                                : QCoreApplication::translate("AyahTrayCards", "حفظ الآية"),
             m_config.onBookmark);
     }
     column->addLayout(headRow);
@@ -297,7 +300,8 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
         for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
         return panel;
     };
-    list->addWidget(trayLabel(QStringLiteral("دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
+    list->addWidget(
+        trayLabel(QCoreApplication::translate("AyahTrayCards", "دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
     QWidget* eightGrid = grid(eight, columns);
     eightGrid->setObjectName(QStringLiteral("tray-eight-grid"));
     eightGrid->setProperty("columns", columns);
@@ -305,7 +309,7 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
 
     const QString count = formatNumerals(QString::number(others));
     auto* toggle = new TrayToolCell(TrayGlyph::layoutGrid,
-                                    QStringLiteral("كل أدوات دراسة الآية") +
+                                    QCoreApplication::translate("AyahTrayCards", "كل أدوات دراسة الآية") +
                                         (others > 0 ? QStringLiteral("  ") + count : QString()),
                                     m_palette.text, [self] {
                                         if (!self) return;
@@ -315,7 +319,8 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
                                         self->scheduleFit();
                                     });
     toggle->setObjectName(QStringLiteral("tray-all-tools-toggle"));
-    toggle->setAccessibleName(QStringLiteral("كل أدوات دراسة الآية، ") + count + QStringLiteral(" أداة أخرى"));
+    toggle->setAccessibleName(
+        QCoreApplication::translate("AyahTrayCards", "كل أدوات دراسة الآية، %1 أداة أخرى").arg(count));
     list->addWidget(toggle);
     if (AyahTrayCards::allToolsExpanded()) {
         for (const auto& [title, cells] : groups) {
@@ -328,8 +333,8 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
         CardActionRow choose;
         choose.key = QStringLiteral("choose");
         choose.glyph = TrayGlyph::sliders;
-        choose.title = QStringLiteral("اختيار الأدوات");
-        choose.subtitle = QStringLiteral("ما يظهر في هذا الدرج من أدوات الدراسة");
+        choose.title = QCoreApplication::translate("AyahTrayCards", "اختيار الأدوات");
+        choose.subtitle = QCoreApplication::translate("AyahTrayCards", "ما يظهر في هذا الدرج من أدوات الدراسة");
         choose.onTap = [self] {
             if (self) startDetached(TrayToolChooser::choose(self));
         };
@@ -338,17 +343,17 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             CardActionRow range;
             range.key = QStringLiteral("range");
             range.glyph = TrayGlyph::textSelect;
-            range.title = QStringLiteral("تحديد عدة آيات");
-            range.subtitle = QStringLiteral("إلى آية أخرى، لنسخها ومشاركتها");
+            range.title = QCoreApplication::translate("AyahTrayCards", "تحديد عدة آيات");
+            range.subtitle = QCoreApplication::translate("AyahTrayCards", "إلى آية أخرى، لنسخها ومشاركتها");
             range.onTap = m_config.onBeginRange;
             actions << range;
         }
         CardActionRow note;
         note.key = QStringLiteral("note");
         note.glyph = TrayGlyph::notebookPen;
-        note.title = QStringLiteral("ملاحظة");
-        note.subtitle = m_noteText.isEmpty() ? QStringLiteral("أضف ملاحظة على هذه الآية")
-                                             : QStringLiteral("تعديل الملاحظة المحفوظة");
+        note.title = QCoreApplication::translate("AyahTrayCards", "ملاحظة");
+        note.subtitle = m_noteText.isEmpty() ? QCoreApplication::translate("AyahTrayCards", "أضف ملاحظة على هذه الآية")
+                                             : QCoreApplication::translate("AyahTrayCards", "تعديل الملاحظة المحفوظة");
         note.onTap = [self] {
             if (self) self->openNotesSheet();
         };

@@ -10,6 +10,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -89,7 +90,8 @@ void AyahActionCarouselOverlay::buildMenu() {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(14, 12, 14, 10);
         column->setSpacing(4);
-        column->addWidget(trayLabel(QStringLiteral("حجم الخط"), m_palette.muted, 12, QFont::Bold, content, false));
+        column->addWidget(trayLabel(QCoreApplication::translate("AyahTrayCards", "حجم الخط"), m_palette.muted, 12,
+                                    QFont::Bold, content, false));
         auto* row = new QHBoxLayout;
         const double scale = StudyTextScale::current().value();
         TrayFaButton::Look look;
@@ -101,7 +103,7 @@ void AyahActionCarouselOverlay::buildMenu() {
         look.ink = m_palette.gold;
         look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
         auto* plus = new TrayFaButton(
-            faSolid(0x2B), QStringLiteral("تكبير خط النص"), look,
+            faSolid(0x2B), QCoreApplication::translate("AyahTrayCards", "تكبير خط النص"), look,
             [self] {
                 if (self) self->changeTrayFontLevel(1);
             },
@@ -110,14 +112,15 @@ void AyahActionCarouselOverlay::buildMenu() {
         plus->setEnabled(canGrow);
         look.ink.setAlphaF(canShrink ? 1.0 : 0.35);
         auto* minus = new TrayFaButton(
-            faSolid(0xF068), QStringLiteral("تصغير خط النص"), look,
+            faSolid(0xF068), QCoreApplication::translate("AyahTrayCards", "تصغير خط النص"), look,
             [self] {
                 if (self) self->changeTrayFontLevel(-1);
             },
             content);
         minus->setObjectName(QStringLiteral("tray-text-smaller"));
         minus->setEnabled(canShrink);
-        QLabel* percent = trayLabel(formatNumerals(QString::number(std::lround(scale * 100))) + QStringLiteral("٪"),
+        QLabel* percent = trayLabel(QCoreApplication::translate("AyahTrayCards", "%1٪")
+                                        .arg(formatNumerals(QString::number(std::lround(scale * 100)))),
                                     m_palette.text, 15, QFont::ExtraBold, content, false);
         percent->setObjectName(QStringLiteral("tray-text-percent"));
         percent->setAlignment(Qt::AlignCenter);

@@ -4,7 +4,6 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 
-#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_colors.h"
@@ -14,6 +13,7 @@
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -22,8 +22,6 @@
 #include <cmath>
 
 namespace {
-
-bool english() { return AppLanguage::notifier().value() == AppLanguage::english; }
 
 // Whether a tool's card shows what a load answers.
 bool cardReads(TrayTool tool, TrayLoader which) {
@@ -209,9 +207,8 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
         const std::optional<TrayTool> tool = trayToolNamed(face->property("trayTool").toString());
         const std::optional<TrayLoader> loader = tool ? trayLoaderOf(*tool) : std::nullopt;
         const bool loading = loader && load(*loader).loading;
-        face->setText(loading ? (english() ? QStringLiteral("Loading…") : QStringLiteral("جارٍ التحميل…"))
-                              : (english() ? QStringLiteral("This card is not available yet")
-                                           : QStringLiteral("هذه البطاقة غير متاحة بعد")));
+        face->setText(loading ? QCoreApplication::translate("AyahTrayCards", "جارٍ التحميل…")
+                              : QCoreApplication::translate("AyahTrayCards", "هذه البطاقة غير متاحة بعد"));
     }
     if (!m_carousel) return;
     // The cells and summaries follow each load as it answers.
@@ -224,8 +221,9 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
             if (!cell) continue;
             if (cell->objectName() == QLatin1String("tray-cell-note")) {
                 // The note's cell says whether the ayah has one.
-                const QString line = m_noteText.isEmpty() ? QStringLiteral("أضف ملاحظة على هذه الآية")
-                                                          : QStringLiteral("تعديل الملاحظة المحفوظة");
+                const QString line = m_noteText.isEmpty()
+                                         ? QCoreApplication::translate("AyahTrayCards", "أضف ملاحظة على هذه الآية")
+                                         : QCoreApplication::translate("AyahTrayCards", "تعديل الملاحظة المحفوظة");
                 cell->setToolTip(line);
                 cell->setAccessibleDescription(line);
                 continue;

@@ -11,6 +11,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -52,23 +53,24 @@ QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
         row->addWidget(button, 1, Qt::AlignCenter);
     };
     // The play slot follows the recitation; refreshPlayback() sets its face.
-    auto* play = new TrayFaButton(
-        faSolid(0xF04B), QStringLiteral("تشغيل من هذه الآية"), railLook(size, accent, Qt::white), [self] {
-            if (!self) return;
-            auto* audio = trayRecitationService();
-            const TrayPlaySlotFace face =
-                audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah, self->m_config.ayah)
-                      : TrayPlaySlotFace{};
-            if (face.action == TrayPlaySlotFace::Action::none) return;
-            if (face.action == TrayPlaySlotFace::Action::pauseResume) {
-                if (const auto toggle = self->m_config.onPauseResume) toggle();
-                return;
-            }
-            // Without a recitation engine the tafsir is what the reader can
-            // follow while the page tries to start one.
-            self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
-            if (const auto start = self->m_config.onPlay) start();
-        });
+    auto* play = new TrayFaButton(faSolid(0xF04B), QCoreApplication::translate("AyahTrayCards", "تشغيل من هذه الآية"),
+                                  railLook(size, accent, Qt::white), [self] {
+                                      if (!self) return;
+                                      auto* audio = trayRecitationService();
+                                      const TrayPlaySlotFace face =
+                                          audio ? trayPlaySlotFace(audio->currentState(), self->m_config.surah,
+                                                                   self->m_config.ayah)
+                                                : TrayPlaySlotFace{};
+                                      if (face.action == TrayPlaySlotFace::Action::none) return;
+                                      if (face.action == TrayPlaySlotFace::Action::pauseResume) {
+                                          if (const auto toggle = self->m_config.onPauseResume) toggle();
+                                          return;
+                                      }
+                                      // Without a recitation engine the tafsir is what the reader can
+                                      // follow while the page tries to start one.
+                                      self->openTool(audio ? TrayTool::audio : TrayTool::tafsir);
+                                      if (const auto start = self->m_config.onPlay) start();
+                                  });
     slot(play, QStringLiteral("tray-rail-play"));
     m_playback.railPlay = play;
     const auto act = [](const std::function<void()>& action) {
@@ -76,25 +78,28 @@ QWidget* AyahActionCarouselOverlay::buildRail(bool bare) {
             if (action) action();
         };
     };
-    slot(new TrayFaButton(faRegular(0xF14D), QStringLiteral("المشاركة"), railLook(size, Qt::transparent, accent),
-                          act(m_config.onShare)),
+    slot(new TrayFaButton(faRegular(0xF14D), QCoreApplication::translate("AyahTrayCards", "المشاركة"),
+                          railLook(size, Qt::transparent, accent), act(m_config.onShare)),
          QStringLiteral("tray-rail-share"));
-    slot(new TrayFaButton(faRegular(0xF0C5), QStringLiteral("نسخ الآية"), railLook(size, Qt::transparent, plain),
-                          act(m_config.onCopy)),
+    slot(new TrayFaButton(faRegular(0xF0C5), QCoreApplication::translate("AyahTrayCards", "نسخ الآية"),
+                          railLook(size, Qt::transparent, plain), act(m_config.onCopy)),
          QStringLiteral("tray-rail-copy"));
-    slot(new TrayFaButton(faRegular(0xF044), QStringLiteral("أدوات الآية"), railLook(size, Qt::transparent, plain),
+    slot(new TrayFaButton(faRegular(0xF044), QCoreApplication::translate("AyahTrayCards", "أدوات الآية"),
+                          railLook(size, Qt::transparent, plain),
                           [self] {
                               if (self) self->jumpToCard(0);
                           }),
          QStringLiteral("tray-rail-tools"));
-    slot(new TrayFaButton(faSolid(0xF518), QStringLiteral("التفسير"), railLook(size, Qt::transparent, plain),
+    slot(new TrayFaButton(faSolid(0xF518), QCoreApplication::translate("AyahTrayCards", "التفسير"),
+                          railLook(size, Qt::transparent, plain),
                           [self] {
                               if (self) self->openTool(TrayTool::tafsir);
                           }),
          QStringLiteral("tray-rail-tafsir"));
     const bool saved = m_config.bookmarked;
     slot(new TrayFaButton(saved ? faSolid(0xE0BB) : faRegular(0xF02E),
-                          saved ? QStringLiteral("إزالة علامة الآية") : QStringLiteral("حفظ الآية"),
+                          saved ? QCoreApplication::translate("AyahTrayCards", "إزالة علامة الآية")
+                                : QCoreApplication::translate("AyahTrayCards", "حفظ الآية"),
                           railLook(size, Qt::transparent, saved ? accent : plain), act(m_config.onBookmark)),
          QStringLiteral("tray-rail-bookmark"));
     refreshPlayback();

@@ -25,6 +25,7 @@
 #include "features/study_cards/tanzil_group_view.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -62,8 +63,8 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
     const bool extrasLoading = load(TrayLoader::studyExtras).loading;
     if (state.loading || (entries.isEmpty() && extrasLoading)) return cardLoading(parent);
     if (entries.isEmpty() && groups.isEmpty() && notes.isEmpty()) {
-        QLabel* none = trayLabel(QStringLiteral("لا توجد آيات متشابهة مسجّلة لهذه الآية."), m_palette.muted, 13,
-                                 QFont::Normal, parent);
+        QLabel* none = trayLabel(QCoreApplication::translate("AyahTrayCards", "لا توجد آيات متشابهة مسجّلة لهذه الآية."),
+                                 m_palette.muted, 13, QFont::Normal, parent);
         none->setObjectName(QStringLiteral("tray-card-empty-text"));
         none->setContentsMargins(16, 16, 16, 16);
         none->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -87,7 +88,7 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
         l->addWidget(s);
     };
     if (!groups.isEmpty()) {
-        small(QStringLiteral("التنزيلات"));
+        small(QCoreApplication::translate("AyahTrayCards", "التنزيلات"));
         const QColor accentBase = m_palette.dark ? QColor(0x7F, 0xC8, 0xB8) : QColor(0x1F, 0x6F, 0x62);
         for (const auto& g : groups) {
             auto* view = new TanzilGroupView(g, {m_config.surah, m_config.ayah}, m_palette.text, m_palette.muted,
@@ -95,11 +96,12 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
             view->setObjectName(QStringLiteral("tray-tanzil-group"));
             l->addWidget(view);
         }
-        sourceLine(QStringLiteral("المصدر: التنزيلات المتوارثة عن مشايخ ليبيا في تحفيظ القرآن"));
+        sourceLine(
+            QCoreApplication::translate("AyahTrayCards", "المصدر: التنزيلات المتوارثة عن مشايخ ليبيا في تحفيظ القرآن"));
         l->addSpacing(14);
     }
     if (!entries.isEmpty()) {
-        small(QStringLiteral("جُمَل قد تتشابه على الحافظ"));
+        small(QCoreApplication::translate("AyahTrayCards", "جُمَل قد تتشابه على الحافظ"));
         const QColor gold(tray_study::kGold);
         for (const SimilarAyahGroup& g : groupSimilarAyahs(entries, m_config.ayahText)) {
             auto* box =
@@ -147,14 +149,15 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
             }
             l->addWidget(box);
         }
-        sourceLine(QStringLiteral("المصدر: قائمة المتشابهات المنشورة للحفّاظ، وليست حصرًا"));
+        sourceLine(
+            QCoreApplication::translate("AyahTrayCards", "المصدر: قائمة المتشابهات المنشورة للحفّاظ، وليست حصرًا"));
     }
     if (!notes.isEmpty()) {
         if (!entries.isEmpty()) l->addSpacing(14);
-        small(QStringLiteral("ضبط المواضع"));
+        small(QCoreApplication::translate("AyahTrayCards", "ضبط المواضع"));
         for (const StudyNote& n : notes)
             l->addWidget(new StudyNoteCard(StudyNoteItem::of(n), noteContext(QColor(tray_study::kGold)), body));
-        sourceLine(QStringLiteral("المصدر: الموسوعة القرآنية، متشابهات القرآن"));
+        sourceLine(QCoreApplication::translate("AyahTrayCards", "المصدر: الموسوعة القرآنية، متشابهات القرآن"));
     }
     l->addStretch();
     return tray_study::scrollOf(body, parent, QStringLiteral("tray-card-body"));
@@ -176,8 +179,9 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
     if (text.isEmpty() && books.isEmpty()) {
         // Without the collection nothing can be said about the ayah itself.
         l->addWidget(cardEmpty(faSolid(0xF5DA),
-                               state.missing ? browseFeatureNotInstalledText(BrowseFeature::asbab)
-                                             : QStringLiteral("لا يوجد سبب نزول محدد لهذه الآية"),
+                               state.missing
+                                   ? browseFeatureNotInstalledText(BrowseFeature::asbab)
+                                   : QCoreApplication::translate("AyahTrayCards", "لا يوجد سبب نزول محدد لهذه الآية"),
                                inner),
                      1);
         return bodyBox(inner, parent);
@@ -197,8 +201,8 @@ QWidget* AyahActionCarouselOverlay::asbabBody(QWidget* parent) {
         AsbabAlNuzoolRepository* repo = Registry::instance().tryFind<AsbabAlNuzoolRepository>();
         if (repo && repo->source()) {
             t->addSpacing(12);
-            QLabel* source =
-                trayLabel(QStringLiteral("المصدر: ") + *repo->source(), m_palette.muted, 11.5, QFont::Normal, body);
+            QLabel* source = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(*repo->source()),
+                                       m_palette.muted, 11.5, QFont::Normal, body);
             source->setObjectName(QStringLiteral("tray-asbab-source"));
             t->addWidget(source);
         }
@@ -224,10 +228,11 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
     if (state.loading) return cardLoading(parent);
     const auto notes = state.answer.data.value<QList<WaqfaNote>>();
     if (notes.isEmpty())
-        return cardEmpty(faRegular(0xF0EB),
-                         state.missing ? browseFeatureNotInstalledText(BrowseFeature::waqafat)
-                                       : QStringLiteral("لا تتوفر وقفات لهذه الآية في قاعدة البيانات"),
-                         parent);
+        return cardEmpty(
+            faRegular(0xF0EB),
+            state.missing ? browseFeatureNotInstalledText(BrowseFeature::waqafat)
+                          : QCoreApplication::translate("AyahTrayCards", "لا تتوفر وقفات لهذه الآية في قاعدة البيانات"),
+            parent);
     const double scale = StudyTextScale::current().value();
     QVBoxLayout* l = nullptr;
     QWidget* body = tray_study::column(nullptr, &l, 10);
@@ -237,7 +242,8 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
         const WaqfaNote& n = notes[i];
         const bool talk = n.isTalk();
         if (i > 0 && talk && !lastTalk) {
-            QLabel* talks = trayLabel(QStringLiteral("مقاطع مرئية"), m_palette.muted, 11.5, QFont::ExtraBold, body);
+            QLabel* talks = trayLabel(QCoreApplication::translate("AyahTrayCards", "مقاطع مرئية"), m_palette.muted,
+                                      11.5, QFont::ExtraBold, body);
             talks->setObjectName(QStringLiteral("tray-talks-label"));
             l->addWidget(talks);
         }
@@ -256,8 +262,8 @@ QWidget* AyahActionCarouselOverlay::waqafatBody(QWidget* parent) {
             p->addWidget(new NoteMedia(n.media, QColor(0xD4, 0xA8, 0x43), m_palette.muted, panel));
         const QString source = n.source && !n.source->isEmpty() ? *n.source : (n.bookName ? *n.bookName : QString());
         if (!source.isEmpty())
-            p->addWidget(trayLabel(QStringLiteral("المصدر: ") + source, withOpacity(m_palette.muted, 0.6), 11,
-                                   QFont::Normal, panel));
+            p->addWidget(trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(source),
+                                   withOpacity(m_palette.muted, 0.6), 11, QFont::Normal, panel));
         l->addWidget(panel);
     }
     l->addStretch();
@@ -273,7 +279,8 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
     if (topics.isEmpty())
         return cardEmpty(faSolid(0xF02C),
                          state.missing ? browseFeatureNotInstalledText(BrowseFeature::topics)
-                                       : QStringLiteral("لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"),
+                                       : QCoreApplication::translate(
+                                             "AyahTrayCards", "لا تتوفر مواضيع مُصنَّفة لهذه الآية في قاعدة البيانات"),
                          parent);
     QVBoxLayout* l = nullptr;
     QWidget* body = tray_study::column(nullptr, &l, 12);
@@ -309,10 +316,11 @@ QWidget* AyahActionCarouselOverlay::topicsBody(QWidget* parent) {
             l->addWidget(cardLoading(body));
         } else {
             const QList<QPair<int, int>>& ayahs = *m_topicAyahs;
-            QLabel* head = trayLabel(ayahs.isEmpty() ? QStringLiteral("لا آيات أخرى في هذا الموضوع")
-                                                     : QStringLiteral("آيات الموضوع: ") +
-                                                           formatNumerals(QString::number(ayahs.size())),
-                                     m_palette.text, 11.5, QFont::Bold, body);
+            QLabel* head =
+                trayLabel(ayahs.isEmpty() ? QCoreApplication::translate("AyahTrayCards", "لا آيات أخرى في هذا الموضوع")
+                                          : QCoreApplication::translate("AyahTrayCards", "آيات الموضوع: %1")
+                                                .arg(formatNumerals(QString::number(ayahs.size()))),
+                          m_palette.text, 11.5, QFont::Bold, body);
             head->setObjectName(QStringLiteral("tray-topic-ayahs-head"));
             l->addWidget(head);
             auto* flow = new BrowseFlow(6, 6, body);

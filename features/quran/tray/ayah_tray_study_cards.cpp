@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
@@ -55,7 +56,8 @@ QWidget* AyahActionCarouselOverlay::cardLoading(QWidget* parent) {
     look.ink = QColor(tray_study::kGold);
     look.diameter = 22;
     look.glyphSize = 14;
-    auto* ring = new TrayFaButton(faSolid(0xF110), QStringLiteral("جارٍ التحميل"), look, {}, box);
+    auto* ring =
+        new TrayFaButton(faSolid(0xF110), QCoreApplication::translate("AyahTrayCards", "جارٍ التحميل"), look, {}, box);
     ring->setBusy(true);
     ring->setFocusPolicy(Qt::NoFocus);
     l->addWidget(ring, 0, Qt::AlignCenter);
@@ -86,7 +88,7 @@ QWidget* AyahActionCarouselOverlay::copyButton(const QString& text, const QStrin
     look.radius = 8;
     QPointer<AyahActionCarouselOverlay> self(this);
     auto* button = new TrayFaButton(
-        faRegular(0xF0C5), QStringLiteral("نسخ"), look,
+        faRegular(0xF0C5), QCoreApplication::translate("AyahTrayCards", "نسخ"), look,
         [self, text, toast] {
             QApplication::clipboard()->setText(text);
             if (self) AppToast::show(self, toast, faRegular(0xF0C5));
@@ -167,7 +169,7 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
             look.radius = 8;
             const auto push = m_config.onPushRoute;
             auto* choose = new TrayFaButton(
-                faSolid(0xF1AB), QStringLiteral("اختيار الترجمة"), look,
+                faSolid(0xF1AB), QCoreApplication::translate("AyahTrayCards", "اختيار الترجمة"), look,
                 [push] {
                     push(QStringLiteral("/library/packs"), {{QStringLiteral("kind"), QStringLiteral("translation")}});
                 },
@@ -176,10 +178,12 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
             row->addWidget(choose);
         }
         if (QWidget* copy = copyButton(load(TrayLoader::translation).answer.data.toString(),
-                                       QStringLiteral("تم نسخ الترجمة"), trailing))
+                                       QCoreApplication::translate("AyahTrayCards", "تم نسخ الترجمة"), trailing))
             row->addWidget(copy);
-        add(cardHeader(faSolid(0xF57D), QStringLiteral("الترجمة"), QString(), true, card, trailing,
-                       expandWith(faSolid(0xF57D), translationSections(), QStringLiteral("الترجمة"),
+        add(cardHeader(faSolid(0xF57D), QCoreApplication::translate("AyahTrayCards", "الترجمة"), QString(), true, card,
+                       trailing,
+                       expandWith(faSolid(0xF57D), translationSections(),
+                                  QCoreApplication::translate("AyahTrayCards", "الترجمة"),
                                   QuranTranslationRepository::instance().meta()
                                       ? QuranTranslationRepository::instance().meta()->name
                                       : QStringLiteral("English"))),
@@ -191,21 +195,24 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         const auto entries = m.value(QStringLiteral("entries")).value<QList<SimilarAyahEntry>>();
         const int groups = sizeOfGroups(m);
         const int total = groups + static_cast<int>(entries.size());
-        const QString title =
-            total == 0 ? QStringLiteral("المتشابهات")
-                       : QStringLiteral("المتشابهات (") + formatNumerals(QString::number(total)) + QLatin1Char(')');
+        const QString title = total == 0 ? QCoreApplication::translate("AyahTrayCards", "المتشابهات")
+                                         : QCoreApplication::translate("AyahTrayCards", "المتشابهات (%1)")
+                                               .arg(formatNumerals(QString::number(total)));
         QWidget* copy = copyButton(trayMutashabihatCopyText(entries, m_config.ayahText).value_or(QString()),
-                                   QStringLiteral("تم نسخ المتشابهات"), card);
+                                   QCoreApplication::translate("AyahTrayCards", "تم نسخ المتشابهات"), card);
         add(cardHeader(faSolid(0xF07E), title, QString(), false, card, copy,
-                       expandWith(faSolid(0xF07E), similarPhraseSections(), QStringLiteral("المتشابهات"))),
+                       expandWith(faSolid(0xF07E), similarPhraseSections(),
+                                  QCoreApplication::translate("AyahTrayCards", "المتشابهات"))),
             tanzilBody(card));
         return true;
     }
     case T::asbab: {
-        QWidget* copy =
-            copyButton(load(TrayLoader::asbab).answer.data.toString(), QStringLiteral("تم نسخ سبب النزول"), card);
-        add(cardHeader(faSolid(0xF5DA), QStringLiteral("أسباب النزول"), QString(), true, card, copy,
-                       expandWith(faSolid(0xF5DA), asbabSections(), QStringLiteral("أسباب النزول"))),
+        QWidget* copy = copyButton(load(TrayLoader::asbab).answer.data.toString(),
+                                   QCoreApplication::translate("AyahTrayCards", "تم نسخ سبب النزول"), card);
+        add(cardHeader(faSolid(0xF5DA), QCoreApplication::translate("AyahTrayCards", "أسباب النزول"), QString(), true,
+                       card, copy,
+                       expandWith(faSolid(0xF5DA), asbabSections(),
+                                  QCoreApplication::translate("AyahTrayCards", "أسباب النزول"))),
             asbabBody(card));
         return true;
     }
@@ -213,16 +220,18 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
         const auto notes = load(TrayLoader::waqafat).answer.data.value<QList<WaqfaNote>>();
         QList<bool> talks;
         for (const WaqfaNote& n : notes) talks << n.isTalk();
-        add(cardHeader(faRegular(0xF0EB), QStringLiteral("وقفات"), QString(), false, card,
+        add(cardHeader(faRegular(0xF0EB), QCoreApplication::translate("AyahTrayCards", "وقفات"), QString(), false, card,
                        countLabel(StudyNouns::countWithTalks(StudyNouns::reflection, talks), card),
-                       expandWith(faRegular(0xF0EB), waqafatSections(), QStringLiteral("وقفات"))),
+                       expandWith(faRegular(0xF0EB), waqafatSections(),
+                                  QCoreApplication::translate("AyahTrayCards", "وقفات"))),
             waqafatBody(card));
         return true;
     }
     case T::topics: {
         const int n = load(TrayLoader::ayahTopics).answer.count;
-        add(cardHeader(faSolid(0xF02C), QStringLiteral("موضوع الآية"), recitationCardSubtitle(m_config.ayahText), false,
-                       card, n > 0 ? countLabel(StudyNouns::topic.count(n), card) : nullptr),
+        add(cardHeader(faSolid(0xF02C), QCoreApplication::translate("AyahTrayCards", "موضوع الآية"),
+                       recitationCardSubtitle(m_config.ayahText), false, card,
+                       n > 0 ? countLabel(StudyNouns::topic.count(n), card) : nullptr),
             topicsBody(card));
         return true;
     }
@@ -248,8 +257,8 @@ QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
     const bool has = !body.trimmed().isEmpty();
     const bool rtl = repo.isRtl();
     QLabel* label =
-        trayLabel(has ? body : QStringLiteral("لا توجد ترجمة لهذه الآية."), has ? m_palette.text : m_palette.muted,
-                  15 * StudyTextScale::current().value(), QFont::Normal, text);
+        trayLabel(has ? body : QCoreApplication::translate("AyahTrayCards", "لا توجد ترجمة لهذه الآية."),
+                  has ? m_palette.text : m_palette.muted, 15 * StudyTextScale::current().value(), QFont::Normal, text);
     label->setObjectName(QStringLiteral("tray-translation-text"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setLayoutDirection(has && !rtl ? Qt::LeftToRight : Qt::RightToLeft);
@@ -257,8 +266,8 @@ QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
     t->addWidget(label);
     if (has)
         if (const std::optional<TranslationMeta> meta = repo.meta()) {
-            QLabel* source =
-                trayLabel(QStringLiteral("المصدر: ") + meta->name, m_palette.muted, 11, QFont::Normal, text);
+            QLabel* source = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(meta->name),
+                                       m_palette.muted, 11, QFont::Normal, text);
             source->setObjectName(QStringLiteral("tray-translation-source"));
             source->setLayoutDirection(Qt::LeftToRight);
             source->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
@@ -305,8 +314,8 @@ QList<AyahReaderSection> AyahActionCarouselOverlay::similarPhraseSections() cons
     for (const StudyNote& n : notes) {
         AyahReaderSection section;
         section.body = n.text;
-        section.heading = QStringLiteral("ضبط المواضع");
-        section.source = QStringLiteral("الموسوعة القرآنية");
+        section.heading = QCoreApplication::translate("AyahTrayCards", "ضبط المواضع");
+        section.source = QCoreApplication::translate("AyahTrayCards", "الموسوعة القرآنية");
         sections.append(section);
     }
     return sections;

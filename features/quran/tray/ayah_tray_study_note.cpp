@@ -12,6 +12,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -145,8 +146,8 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(new FaIcon(faRegular(0xF044), 14, QColor(tray_study::kGold), panel));
-    QLabel* title =
-        trayLabel(QStringLiteral("ملاحظة: ") + m_config.ayahLabel, m_palette.text, 14, QFont::DemiBold, panel, false);
+    QLabel* title = trayLabel(QCoreApplication::translate("AyahTrayCards", "ملاحظة: %1").arg(m_config.ayahLabel),
+                              m_palette.text, 14, QFont::DemiBold, panel, false);
     title->setObjectName(QStringLiteral("tray-notes-title"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
@@ -154,7 +155,7 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     editor->setObjectName(QStringLiteral("tray-notes-editor"));
     editor->setLayoutDirection(Qt::RightToLeft);
     editor->setPlainText(m_noteText);
-    editor->setPlaceholderText(QStringLiteral("أضف ملاحظاتك حول هذه الآية..."));
+    editor->setPlaceholderText(QCoreApplication::translate("AyahTrayCards", "أضف ملاحظاتك حول هذه الآية..."));
     QFont ef = editor->font();
     setLogicalPixelSize(ef, 14);
     editor->setFont(ef);
@@ -172,7 +173,8 @@ void AyahActionCarouselOverlay::openNotesSheet() {
         if (self) self->noteChanged(editor->toPlainText());
     });
     col->addWidget(editor);
-    QLabel* hint = trayLabel(QStringLiteral("تُحفظ الملاحظة تلقائيًا"), m_palette.muted, 11, QFont::Normal, panel);
+    QLabel* hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "تُحفظ الملاحظة تلقائيًا"), m_palette.muted, 11,
+                             QFont::Normal, panel);
     col->addWidget(hint);
     sheet->panel = panel;
     sheet->place();

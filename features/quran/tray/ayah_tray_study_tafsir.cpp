@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -187,13 +188,14 @@ QWidget* AyahActionCarouselOverlay::tafsirHead(QWidget* parent) {
         scroll->setWidget(strip);
         row->addWidget(scroll, 1);
     } else if (!m_tafsirBooks.isEmpty()) {
-        const QString title = m_tafsirBook ? m_tafsirBook->titleAr : QStringLiteral("التفسير");
+        const QString title =
+            m_tafsirBook ? m_tafsirBook->titleAr : QCoreApplication::translate("AyahTrayCards", "التفسير");
         const QColor ink = readableAccent();
         auto* picker = new QPushButton(head);
         picker->setObjectName(QStringLiteral("tray-tafsir-picker"));
         picker->setCursor(Qt::PointingHandCursor);
-        picker->setAccessibleName(QStringLiteral("كتاب التفسير: ") +
-                                  (m_tafsirBook ? m_tafsirBook->titleAr : QString()));
+        picker->setAccessibleName(QCoreApplication::translate("AyahTrayCards", "كتاب التفسير: %1")
+                                      .arg(m_tafsirBook ? m_tafsirBook->titleAr : QString()));
         QFont f = font();
         setLogicalPixelSize(f, 14);
         f.setWeight(QFont::ExtraBold);
@@ -275,11 +277,11 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
                 };
                 const AppTextStyle body = AppTextStyles::bookText(15 * scale, 1.8).withColor(m_palette.text);
                 if (aims) {
-                    heading(QStringLiteral("من مقاصد السورة"));
+                    heading(QCoreApplication::translate("AyahTrayCards", "من مقاصد السورة"));
                     t->addWidget(browseRichLabel(browseSpan(*aims, body, 1.0), true, true));
                 }
                 if (!texts.isEmpty()) {
-                    heading(QStringLiteral("من فوائد الآيات"));
+                    heading(QCoreApplication::translate("AyahTrayCards", "من فوائد الآيات"));
                     for (const QString& b : texts) {
                         t->addWidget(browseRichLabel(browseSpan(QStringLiteral("• ") + b, body, 1.0), true, true));
                         t->addSpacing(4);
@@ -289,14 +291,17 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
                     t->addSpacing(10);
                     const QString range =
                         passage->fromAyah == passage->toAyah
-                            ? QStringLiteral("المقطع الموضوعي: الآية ") + QString::number(passage->fromAyah)
-                            : QStringLiteral("المقطع الموضوعي: الآيات ") + QString::number(passage->fromAyah) +
-                                  QChar(0x2025) + QString::number(passage->toAyah);
+                            ? QCoreApplication::translate("AyahTrayCards", "المقطع الموضوعي: الآية %1")
+                                  .arg(passage->fromAyah)
+                            : QCoreApplication::translate("AyahTrayCards", "المقطع الموضوعي: الآيات %1‥%2")
+                                  .arg(passage->fromAyah)
+                                  .arg(passage->toAyah);
                     t->addWidget(trayLabel(formatNumerals(range), m_palette.muted, 11 * scale, QFont::Normal, text));
                 }
                 t->addSpacing(6);
-                t->addWidget(trayLabel(QStringLiteral("المصدر: مركز تفسير للدراسات القرآنية"),
-                                       withOpacity(m_palette.muted, 0.7), 10, QFont::Normal, text));
+                t->addWidget(
+                    trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: مركز تفسير للدراسات القرآنية"),
+                              withOpacity(m_palette.muted, 0.7), 10, QFont::Normal, text));
             }
         }
     } else {
@@ -304,10 +309,11 @@ QWidget* AyahActionCarouselOverlay::tafsirBody(QWidget* parent) {
         none->setObjectName(QStringLiteral("tray-tafsir-none"));
         // Without any book nothing was looked up: say what is missing, not
         // something about the ayah.
-        none->setText(m_tafsirBooks.isEmpty() ? tafsir_ui::noTafsirBooksText()
-                      : m_tafsirUnreadable && m_tafsirBook
-                          ? tafsir_ui::tafsirBookNotInstalledText(m_tafsirBook->titleAr)
-                          : QStringLiteral("لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
+        none->setText(
+            m_tafsirBooks.isEmpty() ? tafsir_ui::noTafsirBooksText()
+            : m_tafsirUnreadable && m_tafsirBook
+                ? tafsir_ui::tafsirBookNotInstalledText(m_tafsirBook->titleAr)
+                : QCoreApplication::translate("AyahTrayCards", "لا يتوفر تفسير لهذه الآية في الكتاب المحدد."));
         none->setWordWrap(true);
         none->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont f = none->font();
@@ -366,7 +372,8 @@ void AyahActionCarouselOverlay::openFullTafsirBook() {
         return;
     }
     if (!tafsir_navigation::library() || !tafsir_navigation::quranText()) {
-        AppToast::show(this, QStringLiteral("التفسير الكامل غير متاح الآن"), faSolid(0xF05A));
+        AppToast::show(this, QCoreApplication::translate("AyahTrayCards", "التفسير الكامل غير متاح الآن"),
+                       faSolid(0xF05A));
         return;
     }
     // The tray goes away before the reader opens, so the reader opens over
@@ -422,7 +429,7 @@ QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
     lineLayout->addWidget(rule);
     l->addWidget(line);
     row(
-        TrayGlyph::listStart, QStringLiteral("عرض التفسير تحت كل آية"), false,
+        TrayGlyph::listStart, QCoreApplication::translate("AyahTrayCards", "عرض التفسير تحت كل آية"), false,
         [self] {
             if (self) self->openTafsirUnderAyahs();
         },
@@ -430,10 +437,12 @@ QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
     if (m_tafsirText && !m_tafsirText->text.trimmed().isEmpty()) {
         const QString text = m_tafsirText->text;
         row(
-            TrayGlyph::copy, QStringLiteral("نسخ التفسير"), false,
+            TrayGlyph::copy, QCoreApplication::translate("AyahTrayCards", "نسخ التفسير"), false,
             [self, text] {
                 QApplication::clipboard()->setText(text);
-                if (self) AppToast::show(self, QStringLiteral("تم نسخ التفسير"), faRegular(0xF0C5));
+                if (self)
+                    AppToast::show(self, QCoreApplication::translate("AyahTrayCards", "تم نسخ التفسير"),
+                                   faRegular(0xF0C5));
             },
             QStringLiteral("tray-menu-copy-tafsir"));
     }

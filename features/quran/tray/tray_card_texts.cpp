@@ -5,6 +5,7 @@
 #include "features/quran_base/controller/study_text_utils.h"
 #include "features/study_tools/browse_material.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ QString trayIrabBody(const QString& text) {
 }
 
 QString trayIrabCredit() {
-    return QStringLiteral("إعراب القرآن الكريم، لأحمد عبيد الدعاس وأحمد محمد حميدان وإسماعيل محمود القاسم");
+    return QCoreApplication::translate(
+        "TrayCardTexts", "إعراب القرآن الكريم، لأحمد عبيد الدعاس وأحمد محمد حميدان وإسماعيل محمود القاسم");
 }
 
 QStringList traySarfBooks(const QList<SarfEntry>& entries) {
@@ -35,8 +37,9 @@ QStringList traySarfBooks(const QList<SarfEntry>& entries) {
 
 std::optional<QString> traySarfPassage(const SarfEntry& entry) {
     if (!entry.fromAyah) return std::nullopt;
-    return formatNumerals(
-        QStringLiteral("الآيات من %1 إلى %2").arg(*entry.fromAyah).arg(entry.toAyah.value_or(*entry.fromAyah)));
+    return formatNumerals(QCoreApplication::translate("TrayCardTexts", "الآيات من %1 إلى %2")
+                              .arg(*entry.fromAyah)
+                              .arg(entry.toAyah.value_or(*entry.fromAyah)));
 }
 
 QList<AyahReaderSection> traySarfSections(const QList<SarfEntry>& entries) {
@@ -93,7 +96,7 @@ QList<TrayMeaningGroup> trayMeaningGroups(const QList<WordMeaning>& meanings) {
 }
 
 QString trayMeaningBookChip(const std::optional<QString>& bookName) {
-    if (!filled(bookName)) return QStringLiteral("مصدر");
+    if (!filled(bookName)) return QCoreApplication::translate("TrayCardTexts", "مصدر");
     const qsizetype cut = bookName->indexOf(QStringLiteral(" في "));
     if (cut > 0) return bookName->left(cut);
     return *bookName;
@@ -125,7 +128,8 @@ QString trayCorpusDescription(const std::optional<QString>& partOfSpeech, const 
 
 QString trayQiraatWordLabel(const QiraaAshrWord& word) {
     QString label = QStringLiteral("﴿ ") + word.text + QStringLiteral(" ﴾");
-    if (word.kind == QLatin1String("two")) label += QStringLiteral(" مع ما بعدها");
+    if (word.kind == QLatin1String("two"))
+        label += QStringLiteral(" ") + QCoreApplication::translate("TrayCardTexts", "مع ما بعدها");
     return label;
 }
 
@@ -159,8 +163,10 @@ QList<AyahReaderSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& word
     for (const QiraaAshrWord& w : words) {
         QStringList rows;
         for (const QiraaAshrRow& r : w.rows)
-            rows << (trayQiraatIsQalun(r) ? QStringLiteral("(قراءة قالون) ") : QString()) + r.readers +
-                        QStringLiteral(": ") + r.text;
+            rows << (trayQiraatIsQalun(r)
+                         ? QCoreApplication::translate("TrayCardTexts", "(قراءة قالون)") + QLatin1Char(' ')
+                         : QString()) +
+                        r.readers + QStringLiteral(": ") + r.text;
         AyahReaderSection s;
         s.heading = trayQiraatWordLabel(w);
         s.body = rows.join(QStringLiteral("\n\n"));
@@ -206,13 +212,14 @@ QList<StudyNoteItem> trayNasekhItems(const QList<NasekhEntry>& entries) {
     QList<StudyNoteItem> items;
     for (const NasekhEntry& e : entries) {
         StudyNoteItem item;
-        QString caption = QStringLiteral("قال ") + e.author;
-        if (e.deathYear) caption += QStringLiteral(" (ت %1 هـ)").arg(*e.deathYear);
+        QString caption = QCoreApplication::translate("TrayCardTexts", "قال %1").arg(e.author);
+        if (e.deathYear)
+            caption += QLatin1Char(' ') + QCoreApplication::translate("TrayCardTexts", "(ت %1 هـ)").arg(*e.deathYear);
         item.caption = formatNumerals(caption);
         item.text = e.passage;
         QStringList source{e.bookName};
-        if (filled(e.part)) source << QStringLiteral("ج ") + *e.part;
-        if (e.page) source << QStringLiteral("ص ") + QString::number(*e.page);
+        if (filled(e.part)) source << QCoreApplication::translate("TrayCardTexts", "ج %1").arg(*e.part);
+        if (e.page) source << QCoreApplication::translate("TrayCardTexts", "ص %1").arg(*e.page);
         source.removeAll(QString());
         if (!source.isEmpty()) item.source = formatNumerals(source.join(QStringLiteral("، ")));
         items << item;
@@ -227,7 +234,7 @@ QList<StudyNoteItem> trayRulingItems(const QList<StudyNote>& notes) {
         StudyNoteItem item = StudyNoteItem::of(n);
         const bool talk = StudyNote::isTalkNote(n.text, n.media);
         // The talks follow the written notes under one caption.
-        if (talk && !lastTalk) item.caption = QStringLiteral("مقاطع مرئية");
+        if (talk && !lastTalk) item.caption = QCoreApplication::translate("TrayCardTexts", "مقاطع مرئية");
         lastTalk = talk;
         items << item;
     }
@@ -244,10 +251,12 @@ QString trayEncyclopediaAddress() { return libraryPacksServerAddress().host(); }
 
 QString trayEncyclopediaFooter() {
     const QString host = trayEncyclopediaAddress();
-    return QStringLiteral("المصدر: الموسوعة القرآنية") + (host.isEmpty() ? QString() : QStringLiteral(" ") + host);
+    return QCoreApplication::translate("TrayCardTexts", "المصدر: الموسوعة القرآنية") +
+           (host.isEmpty() ? QString() : QStringLiteral(" ") + host);
 }
 
 QString trayNasekhFooter() {
-    return QStringLiteral("المصدر: الإيضاح لناسخ القرآن ومنسوخه، مكي بن أبي طالب (ت ٤٣٧ هـ)، تحقيق أحمد حسن فرحات، "
-                          "عن الموسوعة القرآنية");
+    return QCoreApplication::translate("TrayCardTexts",
+                                       "المصدر: الإيضاح لناسخ القرآن ومنسوخه، مكي بن أبي طالب (ت ٤٣٧ هـ)، تحقيق أحمد "
+                                       "حسن فرحات، عن الموسوعة القرآنية");
 }

@@ -4,6 +4,7 @@
 #include "core/services/registry.h"
 #include "features/quran_audio/quran_audio_service.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 TrayPlaySlotFace trayPlaySlotFace(const QuranAudioPlaybackState& s, int surah, int ayah) {
@@ -11,18 +12,18 @@ TrayPlaySlotFace trayPlaySlotFace(const QuranAudioPlaybackState& s, int surah, i
     const bool here = s.surahNumber == surah && s.ayahNumber == ayah;
     TrayPlaySlotFace face;
     if (here && (s.status == S::loading || s.status == S::buffering)) {
-        face.label = QStringLiteral("جارٍ التحميل");
+        face.label = QCoreApplication::translate("TrayRecitation", "جارٍ التحميل");
         face.busy = true;
         face.action = TrayPlaySlotFace::Action::none;
     } else if (here && s.status == S::playing) {
         face.pauseGlyph = true;
-        face.label = QStringLiteral("إيقاف مؤقت");
+        face.label = QCoreApplication::translate("TrayRecitation", "إيقاف مؤقت");
         face.action = TrayPlaySlotFace::Action::pauseResume;
     } else if (here && s.status == S::paused) {
-        face.label = QStringLiteral("متابعة التلاوة");
+        face.label = QCoreApplication::translate("TrayRecitation", "متابعة التلاوة");
         face.action = TrayPlaySlotFace::Action::pauseResume;
     } else {
-        face.label = QStringLiteral("تشغيل من هذه الآية");
+        face.label = QCoreApplication::translate("TrayRecitation", "تشغيل من هذه الآية");
     }
     return face;
 }
@@ -41,13 +42,14 @@ RecitationCardFace recitationCardFace(const QuranAudioPlaybackState& s, int sura
     face.playing = playing;
     face.busy = busy;
     if (playing && (!s.ayahNumber || *s.ayahNumber == ayah))
-        face.status = QStringLiteral("قيد التشغيل");
+        face.status = QCoreApplication::translate("TrayRecitation", "قيد التشغيل");
     else if (playing)
-        face.status = QStringLiteral("تُتلى الآن الآية ") + formatNumerals(QString::number(*s.ayahNumber));
+        face.status = QCoreApplication::translate("TrayRecitation", "تُتلى الآن الآية %1")
+                          .arg(formatNumerals(QString::number(*s.ayahNumber)));
     else if (paused && !pausedElsewhere)
-        face.status = QStringLiteral("متوقف مؤقتاً");
+        face.status = QCoreApplication::translate("TrayRecitation", "متوقف مؤقتاً");
     else
-        face.status = QStringLiteral("اضغط للبدء من هذه الآية");
+        face.status = QCoreApplication::translate("TrayRecitation", "اضغط للبدء من هذه الآية");
     face.playsHere = pausedElsewhere || !active;
     if (stepping) {
         const bool loading = s.status == S::loading;

@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -33,9 +34,9 @@ const ArabicNoun similarAyah{"آية متشابهة واحدة", "آيتان م�
 const ArabicNoun notice{"تنبيه واحد", "تنبيهان", "تنبيهات", "تنبيهًا", "تنبيه"};
 
 QString qiraatWords(int n) {
-    if (n == 1) return QStringLiteral("خلاف في كلمة واحدة");
-    if (n == 2) return QStringLiteral("خلاف في كلمتين");
-    return QStringLiteral("خلاف في ") + word.count(n);
+    if (n == 1) return QCoreApplication::translate("TrayRows", "خلاف في كلمة واحدة");
+    if (n == 2) return QCoreApplication::translate("TrayRows", "خلاف في كلمتين");
+    return QCoreApplication::translate("TrayRows", "خلاف في %1").arg(word.count(n));
 }
 
 QString countWithTalks(const ArabicNoun& noun, const QList<bool>& talks) {
@@ -64,7 +65,7 @@ std::optional<int> leadingCount(const QString& text) {
 QString studyLine(bool loading, int count, const QString& loadingText, const std::function<QString(int)>& phrase) {
     if (loading) return loadingText;
     if (count != 0) return phrase(count);
-    return QStringLiteral("لا يوجد لهذه الآية");
+    return QCoreApplication::translate("TrayRows", "لا يوجد لهذه الآية");
 }
 
 std::optional<int> CardActionRow::badge() const {
@@ -93,45 +94,51 @@ ToolLook lookOf(TrayTool tool) {
     using G = TrayGlyph;
     switch (tool) {
     case T::tafsir:
-        return {"تفسير الآية", faSolid(0xF518), G::bookOpen, QColor(0x8B6BAE)};
+        return {QCoreApplication::translate("TrayRows", "تفسير الآية"), faSolid(0xF518), G::bookOpen, QColor(0x8B6BAE)};
     case T::audio:
-        return {"الاستماع", faRegular(0xF025), G::headphones, QColor(0x4EAEB1)};
+        return {QCoreApplication::translate("TrayRows", "الاستماع"), faRegular(0xF025), G::headphones,
+                QColor(0x4EAEB1)};
     case T::translation:
-        return {"الترجمة", faSolid(0xF1AB), G::languages, QColor(0x5B9BD5)};
+        return {QCoreApplication::translate("TrayRows", "الترجمة"), faSolid(0xF1AB), G::languages, QColor(0x5B9BD5)};
     case T::asbab:
-        return {"أسباب النزول", faSolid(0xF70E), G::scroll, QColor(0xD4915E)};
+        return {QCoreApplication::translate("TrayRows", "أسباب النزول"), faSolid(0xF70E), G::scroll, QColor(0xD4915E)};
     case T::nasekh:
-        return {"الناسخ والمنسوخ", faSolid(0xF0EC), G::arrowRightLeft, QColor(0x8B6B4A)};
+        return {QCoreApplication::translate("TrayRows", "الناسخ والمنسوخ"), faSolid(0xF0EC), G::arrowRightLeft,
+                QColor(0x8B6B4A)};
     case T::irab:
-        return {"إعراب", faSolid(0xF687), G::listTree, QColor(0x70AD47)};
+        return {QCoreApplication::translate("TrayRows", "إعراب"), faSolid(0xF687), G::listTree, QColor(0x70AD47)};
     case T::mutashabihat:
-        return {"المتشابهات", faSolid(0xF363), G::repeat, QColor(0xE06B8A)};
+        return {QCoreApplication::translate("TrayRows", "المتشابهات"), faSolid(0xF363), G::repeat, QColor(0xE06B8A)};
     case T::surahInfo:
-        return {"عن السورة", faSolid(0xF05A), G::info, QColor(0x3F8FB0)};
+        return {QCoreApplication::translate("TrayRows", "عن السورة"), faSolid(0xF05A), G::info, QColor(0x3F8FB0)};
     case T::wordMeanings:
-        return {"معاني الكلمات", faSolid(0xE522), G::textSearch, QColor(0x5A6EA8)};
+        return {QCoreApplication::translate("TrayRows", "معاني الكلمات"), faSolid(0xE522), G::textSearch,
+                QColor(0x5A6EA8)};
     case T::sarf:
-        return {"مشكل الإعراب", faSolid(0xF5FD), G::layers, QColor(0x2E8B57)};
+        return {QCoreApplication::translate("TrayRows", "مشكل الإعراب"), faSolid(0xF5FD), G::layers, QColor(0x2E8B57)};
     case T::balagha:
-        return {"البلاغة", faSolid(0xF56B), G::feather, QColor(0x9B59B6)};
+        return {QCoreApplication::translate("TrayRows", "البلاغة"), faSolid(0xF56B), G::feather, QColor(0x9B59B6)};
     case T::topics:
-        return {"موضوع الآية", faSolid(0xF02C), G::tag, QColor(0xD4915E)};
+        return {QCoreApplication::translate("TrayRows", "موضوع الآية"), faSolid(0xF02C), G::tag, QColor(0xD4915E)};
     case T::waqafat:
-        return {"وقفات", faRegular(0xF0EB), G::lightbulb, QColor(0xD4A843)};
+        return {QCoreApplication::translate("TrayRows", "وقفات"), faRegular(0xF0EB), G::lightbulb, QColor(0xD4A843)};
     case T::qiraat:
-        return {"القراءات", faSolid(0xF687), G::bookText, QColor(0x6A5ACD)};
+        return {QCoreApplication::translate("TrayRows", "القراءات"), faSolid(0xF687), G::bookText, QColor(0x6A5ACD)};
     case T::ahkam:
-        return {"أحكام القرآن", faSolid(0xF24E), G::scale, QColor(0x2F7D6B)};
+        return {QCoreApplication::translate("TrayRows", "أحكام القرآن"), faSolid(0xF24E), G::scale, QColor(0x2F7D6B)};
     case T::fatwas:
-        return {"الفتاوى", faRegular(0xF059), G::landmark, QColor(0xB0614A)};
+        return {QCoreApplication::translate("TrayRows", "الفتاوى"), faRegular(0xF059), G::landmark, QColor(0xB0614A)};
     case T::corpus:
-        return {"تحليل الكلمات", faSolid(0xF4D8), G::sprout, QColor(0x3F7FB0)};
+        return {QCoreApplication::translate("TrayRows", "تحليل الكلمات"), faSolid(0xF4D8), G::sprout, QColor(0x3F7FB0)};
     case T::qa:
-        return {"سؤال وجواب", faRegular(0xF059), G::messageQuestion, QColor(0x7A5BA6)};
+        return {QCoreApplication::translate("TrayRows", "سؤال وجواب"), faRegular(0xF059), G::messageQuestion,
+                QColor(0x7A5BA6)};
     case T::sayings:
-        return {"التفسير بالمأثور", faSolid(0xF70E), G::quote, QColor(0x9C6B30)};
+        return {QCoreApplication::translate("TrayRows", "التفسير بالمأثور"), faSolid(0xF70E), G::quote,
+                QColor(0x9C6B30)};
     case T::nuzha:
-        return {"نزهة الغلمان", faSolid(0xF19D), G::graduationCap, QColor(0xC0392B)};
+        return {QCoreApplication::translate("TrayRows", "نزهة الغلمان"), faSolid(0xF19D), G::graduationCap,
+                QColor(0xC0392B)};
     case T::mawsuah:
         break;
     }
@@ -174,65 +181,80 @@ TrayRows trayToolRows(const TrayRowFacts& f, const std::function<void(TrayTool)>
         put(tool, studyLine(loading, count, loadingText, phrase), !loading && count == 0);
     };
 
-    put(T::tafsir, f.tafsirBooks == 0 ? QStringLiteral("تفسير الآية الكريمة") : N::tafsir.count(f.tafsirBooks), false);
-    put(T::audio, QStringLiteral("الاستماع بصوت القارئ"), false);
-    study(T::translation, f.translationLoading, f.hasTranslation ? 1 : 0, QStringLiteral("الترجمة إلى الإنجليزية"),
-          [](int) { return QStringLiteral("الترجمة إلى الإنجليزية"); });
+    put(T::tafsir,
+        f.tafsirBooks == 0 ? QCoreApplication::translate("TrayRows", "تفسير الآية الكريمة")
+                           : N::tafsir.count(f.tafsirBooks),
+        false);
+    put(T::audio, QCoreApplication::translate("TrayRows", "الاستماع بصوت القارئ"), false);
+    study(T::translation, f.translationLoading, f.hasTranslation ? 1 : 0,
+          QCoreApplication::translate("TrayRows", "الترجمة إلى الإنجليزية"),
+          [](int) { return QCoreApplication::translate("TrayRows", "الترجمة إلى الإنجليزية"); });
     study(T::asbab, f.asbabLoading || f.extrasLoading,
-          static_cast<int>(f.asbabAuthors.size()) + (f.hasAsbabText ? 1 : 0), QStringLiteral("سياق نزول الآية"),
-          [&f](int) {
+          static_cast<int>(f.asbabAuthors.size()) + (f.hasAsbabText ? 1 : 0),
+          QCoreApplication::translate("TrayRows", "سياق نزول الآية"), [&f](int) {
               QStringList parts;
-              if (f.hasAsbabText) parts << QStringLiteral("صحيح أسباب النزول");
+              if (f.hasAsbabText) parts << QCoreApplication::translate("TrayRows", "صحيح أسباب النزول");
               parts << distinct(f.asbabAuthors);
               return parts.join(QStringLiteral(" · "));
           });
-    study(T::nasekh, f.extrasLoading, f.nasekhEntries, QStringLiteral("ما قيل في نسخ الآية"),
-          [](int) { return QStringLiteral("قول ") + kAbrogationAuthor + QStringLiteral(" في «الإيضاح»"); });
-    study(T::irab, f.irabLoading, f.hasIrab ? 1 : 0, QStringLiteral("إعراب كلمات الآية"),
-          [](int) { return QStringLiteral("إعراب كلمات الآية"); });
+    study(T::nasekh, f.extrasLoading, f.nasekhEntries, QCoreApplication::translate("TrayRows", "ما قيل في نسخ الآية"),
+          [](int) { return QCoreApplication::translate("TrayRows", "قول %1 في «الإيضاح»").arg(kAbrogationAuthor); });
+    study(T::irab, f.irabLoading, f.hasIrab ? 1 : 0, QCoreApplication::translate("TrayRows", "إعراب كلمات الآية"),
+          [](int) { return QCoreApplication::translate("TrayRows", "إعراب كلمات الآية"); });
     study(T::mutashabihat, f.mutashabihatLoading || f.extrasLoading, f.similarAyahs + f.mutashabihatNotes,
-          QStringLiteral("آيات متشابهة قد تُشكِل على الحافظ"), [&f](int) {
+          QCoreApplication::translate("TrayRows", "آيات متشابهة قد تُشكِل على الحافظ"), [&f](int) {
               QStringList parts;
               if (f.similarAyahs > 0) parts << N::similarAyah.count(f.similarAyahs);
-              if (f.mutashabihatNotes > 0) parts << N::notice.count(f.mutashabihatNotes) + QStringLiteral(" في الضبط");
+              if (f.mutashabihatNotes > 0)
+                  parts << QCoreApplication::translate("TrayRows", "%1 في الضبط")
+                               .arg(N::notice.count(f.mutashabihatNotes));
               return parts.join(QStringLiteral(" · "));
           });
-    study(T::surahInfo, f.extrasLoading, f.hasSurahInfo ? 1 : 0, QStringLiteral("أسماؤها ومقاصدها وفضلها"),
-          [&f](int) { return QStringLiteral("أسماء سورة ") + f.surahName + QStringLiteral(" ومقاصدها وفضلها"); });
-    study(T::wordMeanings, f.wordMeaningsLoading, f.meaningWords, QStringLiteral("شرح كلمات الآية كلمةً كلمة"),
-          [](int n) { return N::word.count(n) + QStringLiteral(" في كتب الغريب"); });
+    study(T::surahInfo, f.extrasLoading, f.hasSurahInfo ? 1 : 0,
+          QCoreApplication::translate("TrayRows", "أسماؤها ومقاصدها وفضلها"), [&f](int) {
+              return QCoreApplication::translate("TrayRows", "أسماء سورة %1 ومقاصدها وفضلها").arg(f.surahName);
+          });
+    study(T::wordMeanings, f.wordMeaningsLoading, f.meaningWords,
+          QCoreApplication::translate("TrayRows", "شرح كلمات الآية كلمةً كلمة"),
+          [](int n) { return QCoreApplication::translate("TrayRows", "%1 في كتب الغريب").arg(N::word.count(n)); });
     study(T::sarf, f.sarfLoading, static_cast<int>(f.sarfBooks.size()),
-          QStringLiteral("وجوه الإعراب من المجتبى ل") + kFirstSarfAuthor + QStringLiteral(" والتبيان ل") +
-              kSecondSarfAuthor,
+          QCoreApplication::translate("TrayRows", "وجوه الإعراب من المجتبى ل%1 والتبيان ل%2")
+              .arg(kFirstSarfAuthor, kSecondSarfAuthor),
           [&f](int) { return f.sarfBooks.join(QStringLiteral(" · ")); });
     study(T::balagha, f.balaghaLoading, static_cast<int>(f.balaghaTalks.size()),
-          QStringLiteral("الأساليب البلاغية في الآية"),
+          QCoreApplication::translate("TrayRows", "الأساليب البلاغية في الآية"),
           [&f](int) { return N::countWithTalks(N::rhetoricalBenefit, f.balaghaTalks); });
-    study(T::topics, f.topicsLoading, f.topics, QStringLiteral("المواضيع والأبواب التي تتناولها الآية"),
+    study(T::topics, f.topicsLoading, f.topics,
+          QCoreApplication::translate("TrayRows", "المواضيع والأبواب التي تتناولها الآية"),
           [](int n) { return N::topic.count(n); });
     study(T::waqafat, f.waqafatLoading, static_cast<int>(f.waqafatTalks.size()),
-          QStringLiteral("تأملات وتدبّرات من أهل العلم"),
+          QCoreApplication::translate("TrayRows", "تأملات وتدبّرات من أهل العلم"),
           [&f](int) { return N::countWithTalks(N::reflection, f.waqafatTalks); });
-    study(T::qiraat, f.qiraatLoading || f.extrasLoading, f.qiraatWords, QStringLiteral("اختلافات القراءات العشر"),
-          [](int n) { return N::qiraatWords(n); });
+    study(T::qiraat, f.qiraatLoading || f.extrasLoading, f.qiraatWords,
+          QCoreApplication::translate("TrayRows", "اختلافات القراءات العشر"), [](int n) { return N::qiraatWords(n); });
     study(T::ahkam, f.extrasLoading, static_cast<int>(f.ahkamTalks.size()),
-          QStringLiteral("ما يُستنبط من الآية من أحكام"),
+          QCoreApplication::translate("TrayRows", "ما يُستنبط من الآية من أحكام"),
           [&f](int) { return N::countWithTalks(N::benefit, f.ahkamTalks); });
-    study(T::fatwas, f.extrasLoading, f.fatwas, QStringLiteral("فتاوى أهل العلم المتصلة بالآية"),
+    study(T::fatwas, f.extrasLoading, f.fatwas,
+          QCoreApplication::translate("TrayRows", "فتاوى أهل العلم المتصلة بالآية"),
           [](int n) { return N::fatwa.count(n); });
-    study(T::corpus, f.extrasLoading, f.corpusWords, QStringLiteral("جذر كل كلمة وصرفها وإعرابها"),
-          [](int n) { return N::word.count(n) + QStringLiteral(": الجذر والصرف والإعراب"); });
-    study(T::qa, f.extrasLoading, f.qaItems, QStringLiteral("أسئلة وأجوبة على الآية"),
+    study(T::corpus, f.extrasLoading, f.corpusWords,
+          QCoreApplication::translate("TrayRows", "جذر كل كلمة وصرفها وإعرابها"), [](int n) {
+              return QCoreApplication::translate("TrayRows", "%1: الجذر والصرف والإعراب").arg(N::word.count(n));
+          });
+    study(T::qa, f.extrasLoading, f.qaItems, QCoreApplication::translate("TrayRows", "أسئلة وأجوبة على الآية"),
           [](int n) { return N::question.count(n); });
     if (f.sayingsInstalled || f.sayingsLoading) {
-        study(T::sayings, f.sayingsLoading, f.sayings, QStringLiteral("ما رُوي عن السلف في الآية"),
+        study(T::sayings, f.sayingsLoading, f.sayings,
+              QCoreApplication::translate("TrayRows", "ما رُوي عن السلف في الآية"),
               [](int n) { return N::narration.count(n); });
     } else {
         // Before the sayings are downloaded the row invites rather than fades.
-        put(T::sayings, QStringLiteral("ما رُوي عن السلف في الآية · يُنزَّل مرة"), false);
+        put(T::sayings, QCoreApplication::translate("TrayRows", "ما رُوي عن السلف في الآية · يُنزَّل مرة"), false);
     }
-    study(T::nuzha, f.nuzhaLoading, f.nuzhaEntries, QStringLiteral("غريب القرآن من مقرر الأوقاف للكتاتيب"),
-          [](int n) { return N::word.count(n) + QStringLiteral(" من غريب القرآن"); });
+    study(T::nuzha, f.nuzhaLoading, f.nuzhaEntries,
+          QCoreApplication::translate("TrayRows", "غريب القرآن من مقرر الأوقاف للكتاتيب"),
+          [](int n) { return QCoreApplication::translate("TrayRows", "%1 من غريب القرآن").arg(N::word.count(n)); });
     return rows;
 }
 
@@ -247,9 +269,9 @@ QList<TrayTool> trayShownParts(TrayTool tool) {
 QString trayPartLabel(TrayTool part) {
     switch (part) {
     case TrayTool::irab:
-        return QStringLiteral("إعراب");
+        return QCoreApplication::translate("TrayRows", "إعراب");
     case TrayTool::wordMeanings:
-        return QStringLiteral("الغريب");
+        return QCoreApplication::translate("TrayRows", "الغريب");
     default:
         return lookOf(part).title;
     }
@@ -259,13 +281,13 @@ namespace {
 QString cellTitleOf(TrayTool head) {
     switch (head) {
     case TrayTool::irab:
-        return QStringLiteral("الإعراب");
+        return QCoreApplication::translate("TrayRows", "الإعراب");
     case TrayTool::topics:
-        return QStringLiteral("الموضوعات");
+        return QCoreApplication::translate("TrayRows", "الموضوعات");
     case TrayTool::ahkam:
-        return QStringLiteral("الأحكام");
+        return QCoreApplication::translate("TrayRows", "الأحكام");
     case TrayTool::wordMeanings:
-        return QStringLiteral("معاني الكلمات");
+        return QCoreApplication::translate("TrayRows", "معاني الكلمات");
     default:
         return lookOf(head).title;
     }
@@ -340,13 +362,13 @@ std::optional<QString> hafsNumberLine(int ayah, const QList<int>& hafs, const st
     if (hafs.size() > 1) {
         QStringList numbers;
         for (int h : hafs) numbers << QString::number(h);
-        t = numbers.join(QStringLiteral(" و")) + QStringLiteral(" في مصحف حفص");
+        t = QCoreApplication::translate("TrayRows", "%1 في مصحف حفص").arg(numbers.join(QStringLiteral(" و")));
     } else if (const int k = hafs.first(); qalunOf(k).size() > 1) {
-        t = QStringLiteral("جزء من الآية ") + QString::number(k) + QStringLiteral(" في مصحف حفص");
+        t = QCoreApplication::translate("TrayRows", "جزء من الآية %1 في مصحف حفص").arg(k);
     } else if (k == ayah) {
         return std::nullopt;
     } else {
-        t = QString::number(k) + QStringLiteral(" في مصحف حفص");
+        t = QCoreApplication::translate("TrayRows", "%1 في مصحف حفص").arg(k);
     }
-    return formatNumerals(QStringLiteral("الآية ") + QString::number(ayah) + QStringLiteral(" · ") + t);
+    return formatNumerals(QCoreApplication::translate("TrayRows", "الآية %1 · %2").arg(QString::number(ayah), t));
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QList<LibraryBook> trayTafsirBooks(const QList<LibraryBook>& libraryBooks) {
     QList<LibraryBook> books;
     for (const LibraryBook& b : libraryBooks)
@@ -50,16 +52,17 @@ TrayTafsirText trayTafsirPassage(const QList<TafsirAyah>& surahEntries, int sura
     const int b = from.isEmpty() ? ayah : from.first();
     const int c = to.isEmpty() ? ayah : to.last();
     if (b != c)
-        out.range = QStringLiteral("تفسير الآيات ") + formatNumerals(QString::number(b)) + QChar(0x2013) +
-                    formatNumerals(QString::number(c)) + QStringLiteral(" معًا");
+        out.range = QCoreApplication::translate("TrayTafsir", "تفسير الآيات %1–%2 معًا")
+                        .arg(formatNumerals(QString::number(b)), formatNumerals(QString::number(c)));
     // Where the two counts cut the ayah differently the reader is told which
     // Hafs ayahs the commentary is written on.
     if (hafs.size() > 1)
-        out.hafsNote = QStringLiteral("في عدّ حفص: الآيات ") +
-                       formatNumerals(QString::number(*std::min_element(hafs.begin(), hafs.end()))) + QChar(0x2013) +
-                       formatNumerals(QString::number(*std::max_element(hafs.begin(), hafs.end())));
+        out.hafsNote = QCoreApplication::translate("TrayTafsir", "في عدّ حفص: الآيات %1–%2")
+                           .arg(formatNumerals(QString::number(*std::min_element(hafs.begin(), hafs.end()))),
+                                formatNumerals(QString::number(*std::max_element(hafs.begin(), hafs.end()))));
     else if (hafs.size() == 1 && qalunOf(hafs.first()).size() > 1)
-        out.hafsNote = QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QString::number(hafs.first()));
+        out.hafsNote = QCoreApplication::translate("TrayTafsir", "في عدّ حفص: الآية %1")
+                           .arg(formatNumerals(QString::number(hafs.first())));
 
     const TafsirBlock& first = kept.first();
     if (!first.spans()) return out;

@@ -8,6 +8,7 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,10 +91,10 @@ void TrayToolChooser::rebuild() {
     auto* head = new QWidget(this);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    QLabel* title = text(QStringLiteral("أدوات الدرج"), 20, QFont::DemiBold, ink, head);
+    QLabel* title = text(QCoreApplication::translate("TrayToolChooser", "أدوات الدرج"), 20, QFont::DemiBold, ink, head);
     headRow->addWidget(title, 1);
     if (!TrayTools::order().value().isEmpty()) {
-        auto* reset = new QPushButton(QStringLiteral("الترتيب الأصلي"), head);
+        auto* reset = new QPushButton(QCoreApplication::translate("TrayToolChooser", "الترتيب الأصلي"), head);
         reset->setObjectName(QStringLiteral("tray-tools-reset"));
         reset->setCursor(Qt::PointingHandCursor);
         reset->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;font-size:12px;"
@@ -104,8 +105,9 @@ void TrayToolChooser::rebuild() {
     }
     m_rows->addWidget(head);
     m_rows->addSpacing(4);
-    m_rows->addWidget(text(QStringLiteral("اختر ما يظهر في درج الآية من أدوات الدراسة، واسحب المقبض لترتيبها."), 13,
-                           QFont::Normal, soft, this));
+    m_rows->addWidget(text(QCoreApplication::translate(
+                               "TrayToolChooser", "اختر ما يظهر في درج الآية من أدوات الدراسة، واسحب المقبض لترتيبها."),
+                           13, QFont::Normal, soft, this));
     m_rows->addSpacing(12);
     const QList<TrayTool> hidden = TrayTools::hidden().value();
     for (TrayTool tool : TrayTools::ordered()) {
@@ -127,7 +129,8 @@ void TrayToolChooser::rebuild() {
                 if (lifted) lifted->carry(dy);
             },
             [this, tool](int globalY) { dropAt(tool, mapFromGlobal(QPoint(0, globalY)).y()); }, row);
-        handle->setAccessibleName(QStringLiteral("اسحب لترتيب ") + trayToolLabel(tool));
+        handle->setAccessibleName(
+            QCoreApplication::translate("TrayToolChooser", "اسحب لترتيب %1").arg(trayToolLabel(tool)));
         r->addWidget(handle);
         auto* words = new QVBoxLayout;
         words->setSpacing(2);

@@ -3,6 +3,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <array>
@@ -17,27 +18,39 @@ struct ToolText {
 
 // Indexed by the enumeration.
 constexpr std::array<ToolText, kTrayToolCount> kTools{{
-    {"tafsir", "تفسير الآية", "من كتب التفسير"},
-    {"audio", "الاستماع", "الاستماع بصوت القارئ"},
-    {"translation", "الترجمة", "ترجمة معاني الآية"},
-    {"asbab", "أسباب النزول", "سياق نزول الآية"},
-    {"irab", "إعراب", "إعراب كلمات الآية"},
-    {"mutashabihat", "المتشابهات", "الآيات المتشابهة لفظًا"},
-    {"wordMeanings", "معاني الكلمات", "غريب الكلمات ومعانيها"},
-    {"sarf", "مشكل الإعراب", "ما أشكل من إعراب الآية"},
-    {"balagha", "البلاغة", "الأساليب البلاغية في الآية"},
-    {"topics", "موضوع الآية", "الموضوعات التي تتناولها الآية"},
-    {"mawsuah", "التفسير الموضوعي", "موضوعات الموسوعة التي تذكر الآية"},
-    {"waqafat", "وقفات", "تأملات وتدبّرات من أهل العلم"},
-    {"qiraat", "القراءات", "اختلافات القراءات العشر"},
-    {"surahInfo", "عن السورة", "معلومات السورة وفضائلها"},
-    {"nasekh", "الناسخ والمنسوخ", "ما قيل في نسخ الآية"},
-    {"ahkam", "أحكام القرآن", "ما يُستنبط من الآية من أحكام"},
-    {"fatwas", "الفتاوى", "فتاوى أهل العلم المتصلة بالآية"},
-    {"corpus", "تحليل الكلمات", "جذر كل كلمة وصرفها وإعرابها"},
-    {"qa", "سؤال وجواب", "أسئلة وأجوبة على الآية"},
-    {"sayings", "التفسير بالمأثور", "ما رُوي عن السلف في الآية"},
-    {"nuzha", "نزهة الغلمان", "غريب القرآن من مقرر الأوقاف للكتاتيب"},
+    {"tafsir", QT_TRANSLATE_NOOP("TrayTools", "تفسير الآية"), QT_TRANSLATE_NOOP("TrayTools", "من كتب التفسير")},
+    {"audio", QT_TRANSLATE_NOOP("TrayTools", "الاستماع"), QT_TRANSLATE_NOOP("TrayTools", "الاستماع بصوت القارئ")},
+    {"translation", QT_TRANSLATE_NOOP("TrayTools", "الترجمة"), QT_TRANSLATE_NOOP("TrayTools", "ترجمة معاني الآية")},
+    {"asbab", QT_TRANSLATE_NOOP("TrayTools", "أسباب النزول"), QT_TRANSLATE_NOOP("TrayTools", "سياق نزول الآية")},
+    {"irab", QT_TRANSLATE_NOOP("TrayTools", "إعراب"), QT_TRANSLATE_NOOP("TrayTools", "إعراب كلمات الآية")},
+    {"mutashabihat", QT_TRANSLATE_NOOP("TrayTools", "المتشابهات"),
+     QT_TRANSLATE_NOOP("TrayTools", "الآيات المتشابهة لفظًا")},
+    {"wordMeanings", QT_TRANSLATE_NOOP("TrayTools", "معاني الكلمات"),
+     QT_TRANSLATE_NOOP("TrayTools", "غريب الكلمات ومعانيها")},
+    {"sarf", QT_TRANSLATE_NOOP("TrayTools", "مشكل الإعراب"), QT_TRANSLATE_NOOP("TrayTools", "ما أشكل من إعراب الآية")},
+    {"balagha", QT_TRANSLATE_NOOP("TrayTools", "البلاغة"),
+     QT_TRANSLATE_NOOP("TrayTools", "الأساليب البلاغية في الآية")},
+    {"topics", QT_TRANSLATE_NOOP("TrayTools", "موضوع الآية"),
+     QT_TRANSLATE_NOOP("TrayTools", "الموضوعات التي تتناولها الآية")},
+    {"mawsuah", QT_TRANSLATE_NOOP("TrayTools", "التفسير الموضوعي"),
+     QT_TRANSLATE_NOOP("TrayTools", "موضوعات الموسوعة التي تذكر الآية")},
+    {"waqafat", QT_TRANSLATE_NOOP("TrayTools", "وقفات"), QT_TRANSLATE_NOOP("TrayTools", "تأملات وتدبّرات من أهل العلم")},
+    {"qiraat", QT_TRANSLATE_NOOP("TrayTools", "القراءات"), QT_TRANSLATE_NOOP("TrayTools", "اختلافات القراءات العشر")},
+    {"surahInfo", QT_TRANSLATE_NOOP("TrayTools", "عن السورة"),
+     QT_TRANSLATE_NOOP("TrayTools", "معلومات السورة وفضائلها")},
+    {"nasekh", QT_TRANSLATE_NOOP("TrayTools", "الناسخ والمنسوخ"),
+     QT_TRANSLATE_NOOP("TrayTools", "ما قيل في نسخ الآية")},
+    {"ahkam", QT_TRANSLATE_NOOP("TrayTools", "أحكام القرآن"),
+     QT_TRANSLATE_NOOP("TrayTools", "ما يُستنبط من الآية من أحكام")},
+    {"fatwas", QT_TRANSLATE_NOOP("TrayTools", "الفتاوى"),
+     QT_TRANSLATE_NOOP("TrayTools", "فتاوى أهل العلم المتصلة بالآية")},
+    {"corpus", QT_TRANSLATE_NOOP("TrayTools", "تحليل الكلمات"),
+     QT_TRANSLATE_NOOP("TrayTools", "جذر كل كلمة وصرفها وإعرابها")},
+    {"qa", QT_TRANSLATE_NOOP("TrayTools", "سؤال وجواب"), QT_TRANSLATE_NOOP("TrayTools", "أسئلة وأجوبة على الآية")},
+    {"sayings", QT_TRANSLATE_NOOP("TrayTools", "التفسير بالمأثور"),
+     QT_TRANSLATE_NOOP("TrayTools", "ما رُوي عن السلف في الآية")},
+    {"nuzha", QT_TRANSLATE_NOOP("TrayTools", "نزهة الغلمان"),
+     QT_TRANSLATE_NOOP("TrayTools", "غريب القرآن من مقرر الأوقاف للكتاتيب")},
 }};
 
 const ToolText& textOf(TrayTool tool) { return kTools[static_cast<size_t>(tool)]; }
@@ -68,8 +81,10 @@ std::optional<TrayTool> trayToolNamed(const QString& name) {
     return std::nullopt;
 }
 
-QString trayToolLabel(TrayTool tool) { return QString::fromUtf8(textOf(tool).label); }
-QString trayToolDescription(TrayTool tool) { return QString::fromUtf8(textOf(tool).description); }
+QString trayToolLabel(TrayTool tool) { return QCoreApplication::translate("TrayTools", textOf(tool).label); }
+QString trayToolDescription(TrayTool tool) {
+    return QCoreApplication::translate("TrayTools", textOf(tool).description);
+}
 
 const QList<TrayTool>& TrayTools::defaultOrder() {
     using T = TrayTool;
@@ -90,10 +105,13 @@ const QList<TrayTool>& TrayTools::defaultEight() {
 const QList<TrayToolGroup>& TrayTools::groups() {
     using T = TrayTool;
     static const QList<TrayToolGroup> groups{
-        {QStringLiteral("المعنى والتفسير"), {T::tafsir, T::translation, T::asbab, T::sayings, T::waqafat}},
-        {QStringLiteral("الكلمات"), {T::wordMeanings, T::irab, T::corpus, T::qiraat}},
-        {QStringLiteral("الأحكام والفوائد"), {T::ahkam, T::balagha, T::qa}},
-        {QStringLiteral("الموضوع والسورة"), {T::topics, T::mutashabihat, T::surahInfo}},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("TrayTools", "المعنى والتفسير")),
+         {T::tafsir, T::translation, T::asbab, T::sayings, T::waqafat}},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("TrayTools", "الكلمات")),
+         {T::wordMeanings, T::irab, T::corpus, T::qiraat}},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("TrayTools", "الأحكام والفوائد")), {T::ahkam, T::balagha, T::qa}},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("TrayTools", "الموضوع والسورة")),
+         {T::topics, T::mutashabihat, T::surahInfo}},
     };
     return groups;
 }
@@ -217,7 +235,8 @@ QList<TrayToolGroup> TrayTools::restOfEight() {
     const QList<TrayTool> eight = eightTools();
     QList<TrayToolGroup> rest;
     for (const TrayToolGroup& g : groups()) {
-        TrayToolGroup r{g.title, {}};
+        // The titles are kept in Arabic; they are shown from here.
+        TrayToolGroup r{QCoreApplication::translate("TrayTools", g.title.toUtf8().constData()), {}};
         for (TrayTool t : g.tools)
             if (!eight.contains(t) && headShown(t)) r.tools << t;
         rest << r;

@@ -8,6 +8,7 @@
 
 #include "ui/widgets/sheets/frame_ticker.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -371,8 +372,8 @@ TrayMorePill::TrayMorePill(QScrollArea* list, bool dark, double moreAfter, QWidg
       m_fade(new QGraphicsOpacityEffect(this)),
       m_scroll(new QPropertyAnimation(list->verticalScrollBar(), "value", this)), m_bob(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("tray-more-pill"));
-    setText(QStringLiteral("المزيد"));
-    setAccessibleName(QStringLiteral("المزيد من الأدوات"));
+    setText(QCoreApplication::translate("TrayWidgets", "المزيد"));
+    setAccessibleName(QCoreApplication::translate("TrayWidgets", "المزيد من الأدوات"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     QFont f = font();

@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
@@ -80,7 +81,7 @@ char32_t folded(char32_t c) {
 
 QString surahName(int surah) { return surah >= 1 && surah <= names().size() ? names().at(surah - 1) : QString(); }
 
-QString surahLabel(int surah) { return QStringLiteral("سورة ") + surahName(surah); }
+QString surahLabel(int surah) { return QCoreApplication::translate("SuraNameFont", "سورة %1").arg(surahName(surah)); }
 
 QString fold(const QString& text) {
     QString out;
@@ -118,9 +119,13 @@ QString juzGlyph(int juz) {
     return QString::fromUcs4(&c, 1);
 }
 
-QString juzLabel(int juz) { return QStringLiteral("الجزء ") + formatNumerals(QString::number(juz)); }
+QString juzLabel(int juz) {
+    return QCoreApplication::translate("SuraNameFont", "الجزء %1").arg(formatNumerals(QString::number(juz)));
+}
 
-QString hizbLabel(int hizb) { return QStringLiteral("الحزب ") + formatNumerals(QString::number(hizb)); }
+QString hizbLabel(int hizb) {
+    return QCoreApplication::translate("SuraNameFont", "الحزب %1").arg(formatNumerals(QString::number(hizb)));
+}
 
 double scaler(double systemTextScale) { return std::min(systemTextScale, kMaxTextScale); }
 

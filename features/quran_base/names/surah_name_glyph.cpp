@@ -5,6 +5,8 @@
 #include "features/quran_base/names/sura_name_font.h"
 #include "features/quran_base/view/labels/mushaf_print_labels.h"
 
+#include <QCoreApplication>
+
 PrintedNameGlyph::PrintedNameGlyph(Kind kind, int number, const QString& text, double size, const QColor& colour,
                                    double lineHeightFactor, QWidget* parent)
     : PrintLabelView(parent), m_kind(kind), m_number(number), m_text(text), m_size(size),
@@ -42,7 +44,7 @@ std::optional<int> SurahNameGlyph::numberFor(std::optional<int> number, const QS
 
 namespace {
 QString surahText(std::optional<int> number, const QString& name) {
-    if (!name.isEmpty()) return QStringLiteral("سورة ") + name;
+    if (!name.isEmpty()) return QCoreApplication::translate("SuraNameFont", "سورة %1").arg(name);
     return SuraNameFont::surahLabel(number.value_or(0));
 }
 }  // namespace

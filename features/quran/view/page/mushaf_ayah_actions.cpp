@@ -12,6 +12,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace mushaf_ayah_actions {
@@ -61,7 +62,9 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
         // A surah whose downloaded file is damaged would play wrong ayahs.
         const auto states = downloads->states.value();
         if (states.contains(surah) && states.value(surah).hasBrokenLocalAudio()) {
-            toast(context, QStringLiteral("تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات."), kWrench);
+            toast(context,
+                  QCoreApplication::translate("MushafAyahActions", "تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات."),
+                  kWrench);
             co_return;
         }
     }
@@ -94,8 +97,10 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
         co_return;
     }
     toast(context,
-          surahOnly ? QStringLiteral("هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.")
-                    : QStringLiteral("لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها."),
+          surahOnly ? QCoreApplication::translate("MushafAyahActions",
+                                                  "هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.")
+                    : QCoreApplication::translate("MushafAyahActions",
+                                                  "لا تتوفر نقطة بدء لهذه الآية بعد، فتم تشغيل السورة من بدايتها."),
           kPlay);
 }
 
@@ -121,7 +126,7 @@ QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context) {
         // The engine pauses what plays, loads or buffers and resumes the rest.
         co_await audio->pauseOrResume();
     } catch (const std::exception&) {
-        toast(context, QStringLiteral("تعذر التحكم في المشغل حالياً"), kWarning);
+        toast(context, QCoreApplication::translate("MushafAyahActions", "تعذر التحكم في المشغل حالياً"), kWarning);
     }
 }
 
@@ -149,7 +154,7 @@ QString readerShareMessage(int ayah, int surah, const QString& surahName, const 
 }
 
 void showUnavailableFeature(const QWidget* context, const QString& name) {
-    AppToast::show(context, name + QStringLiteral(" غير متاح حالياً"), kInfo);
+    AppToast::show(context, QCoreApplication::translate("MushafAyahActions", "%1 غير متاح حالياً").arg(name), kInfo);
 }
 
 void openTafsirChoices(const QWidget* context) {

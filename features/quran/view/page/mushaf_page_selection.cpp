@@ -8,6 +8,7 @@
 #include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
 #include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -82,7 +83,9 @@ void MushafPage::longPressAt(QPointF position, QPointF globalPosition) {
     }
     if (const std::optional<int> surah = mushafSurahHeaderAt(m_ayahs, m_inputs.page, fraction.y()))
         return showSurahCardFor(*surah);
-    AppToast::show(this, QStringLiteral("سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف."), faSolid(0xF071));
+    AppToast::show(
+        this, QCoreApplication::translate("MushafPageSelection", "سيتم تفعيل تحديد الآيات بعد اعتماد خريطة المصحف."),
+        faSolid(0xF071));
 }
 
 void MushafPage::selectAyahByKey(MushafAyahRegionRef region, bool carryCard, int attempt) {

@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "features/quran_base/names/sura_name_font.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -43,16 +44,20 @@ std::optional<int> mushafSurahHeaderAt(const QList<MushafAyahRegionRef>& ayahs, 
 }
 
 QString mushafMedallionActionLabel(const std::optional<QString>& label, bool sajdaOnly) {
-    if (sajdaOnly) return QStringLiteral("بطاقة السجدة");
+    if (sajdaOnly) return QCoreApplication::translate("MushafPageSemantics", "بطاقة السجدة");
     const QString text = label.value_or(QStringLiteral("ثمن")).trimmed();
     const QStringList words = text.split(QLatin1Char(' '));
     const QString last = words.isEmpty() ? text : words.last();
-    return last.startsWith(QStringLiteral("ال")) ? QStringLiteral("بطاقة ") + last : QStringLiteral("بطاقة ال") + last;
+    return last.startsWith(QStringLiteral("ال"))
+               ? QCoreApplication::translate("MushafPageSemantics", "بطاقة %1").arg(last)
+               : QCoreApplication::translate("MushafPageSemantics", "بطاقة ال%1").arg(last);
 }
 
 QString mushafPageSemanticsLabel(int page, const QString& surahName) {
-    QString label = QStringLiteral("صفحة ") + formatNumerals(QString::number(page));
-    if (!surahName.isEmpty()) label += QStringLiteral("، سورة ") + surahName;
+    QString label =
+        QCoreApplication::translate("MushafPageSemantics", "صفحة %1").arg(formatNumerals(QString::number(page)));
+    if (!surahName.isEmpty())
+        label += QStringLiteral("، ") + QCoreApplication::translate("MushafPageSemantics", "سورة %1").arg(surahName);
     return label;
 }
 
@@ -104,7 +109,9 @@ QList<MushafPageAction> mushafPageActions(const QList<MushafAyahRegionRef>& ayah
         if (a->ayah != 1) continue;
         const QString name = vocalisedName(a->surah);
         add({MushafPageAction::Kind::surahCard,
-             name.isEmpty() ? QStringLiteral("بطاقة السورة") : QStringLiteral("بطاقة سورة ") + name, a->surah, 1});
+             name.isEmpty() ? QCoreApplication::translate("MushafPageSemantics", "بطاقة السورة")
+                            : QCoreApplication::translate("MushafPageSemantics", "بطاقة سورة %1").arg(name),
+             a->surah, 1});
     }
     if (medallions)
         for (size_t i = 0; i < medallions->size(); ++i) {
@@ -115,10 +122,12 @@ QList<MushafPageAction> mushafPageActions(const QList<MushafAyahRegionRef>& ayah
     QSet<int> surahs;
     for (const MushafAyahRegionRef& a : ordered) surahs.insert(a->surah);
     for (const MushafAyahRegionRef& a : ordered) {
-        QString label = QStringLiteral("أدوات الآية ") + formatNumerals(QString::number(a->ayah));
+        QString label = QCoreApplication::translate("MushafPageSemantics", "أدوات الآية %1")
+                            .arg(formatNumerals(QString::number(a->ayah)));
         // A page of two surahs names the surah of each ayah.
         if (surahs.size() > 1 && !vocalisedName(a->surah).isEmpty())
-            label += QStringLiteral(" من سورة ") + vocalisedName(a->surah);
+            label += QLatin1Char(' ') +
+                     QCoreApplication::translate("MushafPageSemantics", "من سورة %1").arg(vocalisedName(a->surah));
         add({MushafPageAction::Kind::ayahTools, label, a->surah, a->ayah});
     }
     return actions;

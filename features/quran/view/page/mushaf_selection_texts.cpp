@@ -1,5 +1,7 @@
 #include "features/quran/view/page/mushaf_selection_texts.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Surah 40, ayahs 53 to 58, as the print has them.
@@ -27,7 +29,7 @@ std::optional<QList<int>> mushafTafsirAyahNumbers(int surah, int ayah) {
 
 QString mushafSelectionLabel(int surah, int ayah, const QString& surahName) {
     const QString name = surahName.isEmpty() ? QString::number(surah) : surahName;
-    return QStringLiteral("سورة ") + name + QStringLiteral(" · آية ") + QString::number(ayah);
+    return QCoreApplication::translate("MushafSelectionTexts", "سورة %1 · آية %2").arg(name).arg(ayah);
 }
 
 QString mushafSelectionText(int surah, int ayah, const std::optional<QString>& verseText, const QString& label) {

@@ -2,6 +2,7 @@
 
 #include "ui/theme/color_contrast.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace {
@@ -21,6 +22,13 @@ MushafPalette make(const char* id, const QString& label, quint32 background, qui
     if (accent) p.accent = argb(0xFF000000u | *accent);
     p.isDark = dark;
     return p;
+}
+
+// The family's name is kept in Arabic and put into the interface's language
+// where it is shown, so the tables stay built once.
+MushafThemeFamily family(const char* id, const char* arabicLabel, const MushafPalette* light, const MushafPalette* dark,
+                         QStringList extras = {}) {
+    return {QString::fromLatin1(id), QString::fromUtf8(arabicLabel), light, dark, std::move(extras)};
 }
 
 // Every palette is one constant object, so caches keyed by palette identity
@@ -75,15 +83,15 @@ struct Tables {
     }();
 
     std::vector<MushafThemeFamily> families{
-        {QStringLiteral("classic"), QStringLiteral("كلاسيكي"), &defaultLight, &defaultDark, {}},
-        {QStringLiteral("awqaf"), QStringLiteral("كتّاني"), &awqafKhaki, &awqafNight, {}},
-        {QStringLiteral("plain"), QStringLiteral("ناصع"), &paperWhite, &plainNight, {QStringLiteral("oled")}},
-        {QStringLiteral("sepia"), QStringLiteral("سُمرة"), &sepia, &sepiaNight, {}},
-        {QStringLiteral("blue"), QStringLiteral("أزرق"), &skyBlue, &midnight, {}},
-        {QStringLiteral("green_rest"), QStringLiteral("أخضر مريح"), &greenRest, &greenRestNight, {}},
-        {QStringLiteral("burgundy"), QStringLiteral("عنّابي"), &burgundy, &burgundyNight, {}},
-        {QStringLiteral("lavender"), QStringLiteral("خزامى"), &lavender, &lavenderNight, {}},
-        {QStringLiteral("turquoise"), QStringLiteral("فيروزي"), &turquoise, &turquoiseNight, {}},
+        family("classic", QT_TRANSLATE_NOOP("MushafThemes", "كلاسيكي"), &defaultLight, &defaultDark),
+        family("awqaf", QT_TRANSLATE_NOOP("MushafThemes", "كتّاني"), &awqafKhaki, &awqafNight),
+        family("plain", QT_TRANSLATE_NOOP("MushafThemes", "ناصع"), &paperWhite, &plainNight, {QStringLiteral("oled")}),
+        family("sepia", QT_TRANSLATE_NOOP("MushafThemes", "سُمرة"), &sepia, &sepiaNight),
+        family("blue", QT_TRANSLATE_NOOP("MushafThemes", "أزرق"), &skyBlue, &midnight),
+        family("green_rest", QT_TRANSLATE_NOOP("MushafThemes", "أخضر مريح"), &greenRest, &greenRestNight),
+        family("burgundy", QT_TRANSLATE_NOOP("MushafThemes", "عنّابي"), &burgundy, &burgundyNight),
+        family("lavender", QT_TRANSLATE_NOOP("MushafThemes", "خزامى"), &lavender, &lavenderNight),
+        family("turquoise", QT_TRANSLATE_NOOP("MushafThemes", "فيروزي"), &turquoise, &turquoiseNight),
     };
 };
 
@@ -119,6 +127,10 @@ const MushafPalette* MushafPalettes::byId(const QString& id) {
     for (const MushafPalette* p : all())
         if (p->id == id) return p;
     return nullptr;
+}
+
+QString MushafThemeFamily::shownLabel() const {
+    return QCoreApplication::translate("MushafThemes", label.toUtf8().constData());
 }
 
 const std::vector<MushafThemeFamily>& MushafThemes::all() { return tables().families; }

@@ -47,6 +47,8 @@ struct MushafThemeFamily {
     const MushafPalette* light = nullptr;
     const MushafPalette* dark = nullptr;
     QStringList extras;  // further palette ids that count as this family
+
+    QString shownLabel() const;  // the label in the interface's language
 };
 
 // The palettes a stored id can name directly (15, in picker order). Four
