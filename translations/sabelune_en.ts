@@ -4580,7 +4580,7 @@
     <message numerus="yes">
         <source>%n يوم</source>
         <translation>
-            <numerusform>%n days</numerusform>
+            <numerusform>%n day</numerusform>
             <numerusform>%n days</numerusform>
         </translation>
     </message>

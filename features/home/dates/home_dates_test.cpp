@@ -73,7 +73,7 @@ TEST(HomeDates, HijriCardCountsTheDaysLeftInTheInterfaceLanguage) {
         const char* arabic;
         const char* english;
     };
-    const Case cases[] = {{0, "لا أيام", "0 days"},     {1, "يوم واحد", "1 days"},  {2, "يومان", "2 days"},
+    const Case cases[] = {{0, "لا أيام", "0 days"},     {1, "يوم واحد", "1 day"},   {2, "يومان", "2 days"},
                           {3, "3 أيام", "3 days"},      {11, "11 يومًا", "11 days"}, {100, "100 يوم", "100 days"},
                           {103, "103 أيام", "103 days"}};
     for (const auto& [language, arabic] : {std::pair{QLocale::Arabic, true}, std::pair{QLocale::English, false}}) {
