@@ -8,6 +8,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_card.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "ui/widgets/text_colour.h"
@@ -33,22 +34,6 @@ QLabel* plainLabel(const QString& text, const QFont& f, const QColor& color, QWi
     setTextColour(label, color);
     return label;
 }
-
-// A rounded card with a thin border, painted in the theme's card colours.
-class RoundedCard : public QWidget {
-public:
-    explicit RoundedCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppTheme& theme = AppTheme::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme.cardBorder, 1));
-        p.setBrush(theme.cardFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    }
-};
 
 // A small pill of gold text on a faint gold fill.
 QLabel* tinyTag(const QString& text, QWidget* parent) {
@@ -85,7 +70,7 @@ private:
 
 QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController& controller, QWidget* parent) {
     const AppTheme& theme = AppTheme::of(parent);
-    auto* card = new RoundedCard(parent);
+    auto* card = new KitCard(QStringLiteral("adhkarList"), parent);
     card->setObjectName(QStringLiteral("adhkarListCard"));
     card->setProperty("itemId", item.id);
     auto* column = new QVBoxLayout(card);
@@ -262,7 +247,7 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     m_search->setObjectName(QStringLiteral("adhkarScrollSearch"));
     column->addWidget(m_search);
 
-    auto* summary = new RoundedCard(content);
+    auto* summary = new KitCard(QStringLiteral("adhkarList"), content);
     summary->setObjectName(QStringLiteral("adhkarScrollSummary"));
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(16, 12, 16, 14);

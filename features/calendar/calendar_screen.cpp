@@ -14,6 +14,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/kit_card.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/screen_headers.h"
@@ -67,7 +68,7 @@ bool use24Hour() {
     return !settings || settings->use24HourFormat.value();
 }
 
-// A rounded panel whose fill and border follow the theme at paint time.
+// A widget its owner paints, with the theme in force at paint time.
 class Panel : public QWidget {
 public:
     std::function<void(QPainter&, const AppTheme&)> paint;
@@ -425,11 +426,7 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
         host->addWidget(centredInColumn(none));
         return;
     }
-    auto* panel = new Panel;
-    panel->paint = [](QPainter& p, const AppTheme& theme) {
-        const QRectF r = p.window();
-        roundedCard(p, r, 20, theme.cardFill, theme.cardBorder);
-    };
+    auto* panel = new KitCard(QStringLiteral("calendarTable"));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(1, 1, 1, 1);
     v->setSpacing(0);

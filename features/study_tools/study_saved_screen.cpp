@@ -9,6 +9,8 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/kit_card.h"
+#include "ui/widgets/kit_divider.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/sliver_scroll_page.h"
@@ -54,46 +56,22 @@ constexpr int kNoteLimit = 140;
 
 // A rounded card holding rows, thin dividers between them indented at the
 // start.
-class RowsCard : public QWidget {
-public:
-    explicit RowsCard(const StudyPalette& palette, QWidget* parent = nullptr) : QWidget(parent), m_palette(palette) {
-        m_layout = new QVBoxLayout(this);
-        m_layout->setContentsMargins(0, 4, 0, 4);
-        m_layout->setSpacing(0);
-    }
-    void addRow(QWidget* row) {
-        if (m_layout->count()) {
-            auto* line = new QWidget;
-            line->setFixedHeight(1);
+KitCard* rowsCard(const QString& name, const QList<QWidget*>& rows) {
+    auto* card = new KitCard(QStringLiteral("studyRows"));
+    card->setObjectName(name);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(0);
+    for (QWidget* row : rows) {
+        if (layout->count()) {
+            auto* line = new KitDivider(QStringLiteral("studyRows"));
             line->setObjectName(QStringLiteral("studyRowDivider"));
-            m_dividers.append(line);
-            m_layout->addWidget(line);
+            layout->addWidget(line);
         }
-        m_layout->addWidget(row);
+        layout->addWidget(row);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_palette.divider, 1));
-        p.setBrush(m_palette.card);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        for (QWidget* line : m_dividers) {
-            const QRect g = line->geometry();
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const int start = 56;
-            const QRect band = rtl ? QRect(g.left() + 14, g.top(), g.width() - 14 - start, 1)
-                                   : QRect(g.left() + start, g.top(), g.width() - 14 - start, 1);
-            p.fillRect(band, m_palette.divider);
-        }
-    }
-
-private:
-    StudyPalette m_palette;
-    QVBoxLayout* m_layout;
-    QList<QWidget*> m_dividers;
-};
+    return card;
+}
 
 QWidget* groupHeader(const QString& tool, int count, const StudyPalette& palette) {
     auto* header = new QWidget;
@@ -471,10 +449,9 @@ void StudySavedScreen::buildSaved(QVBoxLayout* layout) {
     for (const QString& tool : order) {
         const QList<StudyPlace>& places = groups[tool];
         layout->addWidget(groupHeader(tool, places.size(), palette));
-        auto* card = new RowsCard(palette);
-        card->setObjectName(QStringLiteral("studyGroupCard"));
-        for (const StudyPlace& place : places) card->addRow(placeRow(this, place, true, palette));
-        layout->addWidget(card);
+        QList<QWidget*> rows;
+        for (const StudyPlace& place : places) rows.append(placeRow(this, place, true, palette));
+        layout->addWidget(rowsCard(QStringLiteral("studyGroupCard"), rows));
         layout->addSpacing(18);
     }
 }
@@ -489,10 +466,9 @@ void StudySavedScreen::buildRecent(QVBoxLayout* layout) {
             palette));
         return;
     }
-    auto* card = new RowsCard(palette);
-    card->setObjectName(QStringLiteral("studyRecentCard"));
-    for (const StudyPlace& place : recent) card->addRow(placeRow(this, place, false, palette));
-    layout->addWidget(card);
+    QList<QWidget*> rows;
+    for (const StudyPlace& place : recent) rows.append(placeRow(this, place, false, palette));
+    layout->addWidget(rowsCard(QStringLiteral("studyRecentCard"), rows));
     layout->addSpacing(12);
     auto* clear =
         new StudyTapCard([] { startDetached(StudyMarks::instance().clearRecent()); }, Qt::transparent, {}, 12);

@@ -11,6 +11,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/kit_card.h"
 #include "ui/widgets/sliver_scroll_page.h"
 #include "ui/widgets/settings/settings_page.h"
 #include "features/zakat/zakat_controller.h"
@@ -21,8 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -65,50 +64,9 @@ QLabel* text(const QString& content, qreal size, int weight, const QColor& colou
     return label;
 }
 
-// A rounded card; its colours are read from the theme when it is painted.
-class Card : public QWidget {
-public:
-    enum class Look { plain, nisab, due };
-    Card(Look look, qreal radius, QWidget* parent = nullptr) : QWidget(parent), m_look(look), m_radius(radius) {}
-    void setLook(Look look) {
-        m_look = look;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppTheme& theme = AppTheme::of(this);
-        QColor fill = theme.cardFill, border = theme.cardBorder;
-        if (m_look == Look::nisab) {
-            fill = kAccent;
-            fill.setAlphaF(theme.dark ? 0.14 : 0.08);
-            border = kAccent;
-            border.setAlphaF(0.24);
-        } else if (m_look == Look::due) {
-            border = kAccent;
-            border.setAlphaF(0.40);
-            if (!theme.dark) {
-                fill = kAccent;
-                fill.setAlphaF(0.08);
-            }
-        }
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        p.fillPath(path, fill);
-        p.setPen(QPen(border, 1));
-        p.drawPath(path);
-    }
-
-private:
-    Look m_look;
-    qreal m_radius;
-};
-
 // A titled section card with its child below the title.
 QWidget* section(const QString& title, QWidget* child) {
-    auto* card = new Card(Card::Look::plain, 20);
+    auto* card = new KitCard(QStringLiteral("zakatPlain"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(12);
@@ -285,7 +243,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     column->addWidget(section(tr("أسعار المعادن (للغرام)"), prices));
 
     // 3. The nisab.
-    m_nisab = new Card(Card::Look::nisab, 16);
+    m_nisab = new KitCard(QStringLiteral("zakatNisab"));
     m_nisab->setObjectName(QStringLiteral("zakatNisab"));
     new QVBoxLayout(m_nisab);
     column->addWidget(m_nisab);
@@ -298,7 +256,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     column->addWidget(section(tr("الأموال الخاضعة للزكاة"), m_assets));
 
     // 5. The result.
-    m_result = new Card(Card::Look::plain, 20);
+    m_result = new KitCard(QStringLiteral("zakatPlain"));
     m_result->setObjectName(QStringLiteral("zakatResult"));
     new QVBoxLayout(m_result);
     column->addWidget(m_result);
@@ -426,7 +384,7 @@ void ZakatScreen::refreshResult() {
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(10);
     const bool due = m_controller.meetsNisab.value();
-    static_cast<Card*>(m_result)->setLook(due ? Card::Look::due : Card::Look::plain);
+    m_result->setVariant(due ? QStringLiteral("zakatDue") : QStringLiteral("zakatPlain"));
     const QString symbol = currencySymbol(m_controller.currency.value());
     const auto centred = [&](QLabel* l) {
         l->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class KitCard;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -64,6 +65,6 @@ private:
     QWidget* m_nisab = nullptr;
     QWidget* m_assets = nullptr;
     QList<QLineEdit*> m_assetInputs;
-    QWidget* m_result = nullptr;
+    KitCard* m_result = nullptr;
     std::vector<Subscription> m_subscriptions;
 };

@@ -16,7 +16,7 @@ KitDividerStyle KitDividerStyle::of(const Look& look, const QString& variant) {
 
 QStringList KitDivider::variants() {
     return {QStringLiteral("recitationList"), QStringLiteral("recitationSheet"), QStringLiteral("reciterRow"),
-            QStringLiteral("settingsPanel"), QStringLiteral("glassMenu")};
+            QStringLiteral("settingsPanel"),  QStringLiteral("glassMenu"),       QStringLiteral("studyRows")};
 }
 
 KitDivider::KitDivider(QString variant, QWidget* parent) : QWidget(parent), m_variant(std::move(variant)) {

@@ -7,6 +7,7 @@
 #include "features/quran/reader/reader_ui_font.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_card.h"
 #include "ui/widgets/motion_effect.h"
 #include "ui/widgets/tap_target.h"
 #include "features/support/app_support.h"
@@ -38,15 +39,14 @@ ReaderMenuItem item(const char* id, const QString& title, std::optional<QString>
 }
 
 struct MenuColours {
-    QColor card, border, title, subtitle;
+    QColor border, title, subtitle;
 };
 
 MenuColours coloursFor(const QWidget* context) {
     const bool dark = AppColors::isDark(context);
     const bool black = AppColors::trueBlack();
-    if (!dark) return {Qt::white, QColor(0, 0, 0, 22), QColor::fromRgb(0xFF1A2C2E), QColor::fromRgb(0xFF5C7A7E)};
-    return {QColor::fromRgb(black ? 0xFF121212 : 0xFF25221E), QColor(255, 255, 255, 24), QColor::fromRgb(0xFFF0EDE6),
-            QColor::fromRgb(black ? 0xFFA3A3A3 : 0xFFA29E94)};
+    if (!dark) return {QColor(0, 0, 0, 22), QColor::fromRgb(0xFF1A2C2E), QColor::fromRgb(0xFF5C7A7E)};
+    return {QColor(255, 255, 255, 24), QColor::fromRgb(0xFFF0EDE6), QColor::fromRgb(black ? 0xFFA3A3A3 : 0xFFA29E94)};
 }
 
 // One row of the card: the tinted tile, title and subtitle, and a chevron
@@ -124,33 +124,14 @@ private:
     QString m_subtitleText;
 };
 
-class MenuCard : public QWidget {
-public:
-    explicit MenuCard(const MenuColours& colours, QWidget* parent) : QWidget(parent), m_colours(colours) {
-        setObjectName(QStringLiteral("readerMenuCard"));
-        addShadow();
-    }
-
-    void addShadow() {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(24);
-        shadow->setOffset(0, 6);
-        shadow->setColor(QColor(0, 0, 0, 50));
-        setGraphicsEffect(shadow);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_colours.border, 1));
-        p.setBrush(m_colours.card);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-    }
-
-private:
-    MenuColours m_colours;
-};
+// The card's shadow, taken off while the card moves and given back after.
+void addMenuShadow(QWidget* card) {
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 50));
+    card->setGraphicsEffect(shadow);
+}
 
 QWidget* divider(const MenuColours& colours, QWidget* parent, int space) {
     auto* box = new QWidget(parent);
@@ -333,7 +314,9 @@ std::optional<QString> ReaderMenuPanel::openSubmenu() const {
 void ReaderMenuPanel::buildLevel() {
     const MenuColours colours = coloursFor(parentWidget() ? parentWidget() : this);
     if (!m_card) {
-        m_card = new MenuCard(colours, this);
+        m_card = new KitCard(QStringLiteral("readerMenu"), this);
+        m_card->setObjectName(QStringLiteral("readerMenuCard"));
+        addMenuShadow(m_card);
         auto* col = new QVBoxLayout(m_card);
         col->setContentsMargins(0, 8, 0, 8);
         auto* scroll = new QScrollArea(m_card);
@@ -417,7 +400,7 @@ void ReaderMenuPanel::animateEntry() {
     });
     connect(run, &QVariantAnimation::finished, this, [this, effect] {
         // The card takes its shadow back once it stands still.
-        if (effect && m_card && m_card->graphicsEffect() == effect) static_cast<MenuCard*>(m_card)->addShadow();
+        if (effect && m_card && m_card->graphicsEffect() == effect) addMenuShadow(m_card);
     });
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
