@@ -2,6 +2,7 @@
 
 #include "platform/base/errors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/test_support/kit_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@ const AppTheme& appThemeFor(Look::Theme theme) {
 }
 
 TEST(KitCard, EveryVariantResolvesInEveryTheme) {
-    for (Look::Theme theme : {Look::Theme::light, Look::Theme::dark, Look::Theme::trueBlack})
-        for (const QString& variant : KitCard::variants()) {
-            SCOPED_TRACE(variant.toStdString());
-            EXPECT_NO_THROW(KitCardStyle::of(Look::of(theme), variant));
-        }
-    EXPECT_THROW(KitCardStyle::of(Look::of(Look::Theme::light), QStringLiteral("noSuchCard")), StateError);
+    widget_test::expectEveryVariantResolves<KitCardStyle>(KitCard::variants());
 }
 
 // The cards that stand on the theme's own card colours keep them in every
