@@ -9192,6 +9192,61 @@
     </message>
 </context>
 <context>
+    <name>RouteTitles</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation type="unfinished">Calendar</translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation type="unfinished">Library</translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation type="unfinished">Ramadan</translation>
+    </message>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation type="unfinished">Choose city</translation>
+    </message>
+    <message>
+        <source>فهرس السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التعديل اليدوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التسبيح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SavedCityNotice</name>
     <message>
         <source>اختيار المدينة</source>
