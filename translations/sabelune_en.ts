@@ -10294,6 +10294,42 @@
     </message>
 </context>
 <context>
+    <name>SupportNotices</name>
+    <message>
+        <source> (%1 ميغابايت)</source>
+        <extracomment>The file&apos;s own size, put right after &quot;… is too large&quot; when it is known.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفيديو كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصورة كبيرة%1. أرسل صورة لا تتجاوز %2 ميغابايت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الصوتي كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملف كبير%1. أرسل ملفًا لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SupportScreen</name>
     <message>
         <source>لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال.</source>
