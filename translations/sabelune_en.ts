@@ -10634,6 +10634,17 @@
     </message>
 </context>
 <context>
+    <name>SurahModel</name>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TafsirAyahReader</name>
     <message>
         <source>بحث في التفسير</source>
