@@ -9192,6 +9192,61 @@
     </message>
 </context>
 <context>
+    <name>RouteTitles</name>
+    <message>
+        <source>الأذكار</source>
+        <translation type="unfinished">Adhkar</translation>
+    </message>
+    <message>
+        <source>التقويم</source>
+        <translation type="unfinished">Calendar</translation>
+    </message>
+    <message>
+        <source>المكتبة</source>
+        <translation type="unfinished">Library</translation>
+    </message>
+    <message>
+        <source>رمضان</source>
+        <translation type="unfinished">Ramadan</translation>
+    </message>
+    <message>
+        <source>مكتبة التفاسير</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اختيار المدينة</source>
+        <translation type="unfinished">Choose city</translation>
+    </message>
+    <message>
+        <source>فهرس السور</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>البحث في القرآن</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>إعدادات القراءة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التعديل اليدوي</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تصفح الآيات</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>التسبيح</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الزكاة</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SavedCityNotice</name>
     <message>
         <source>اختيار المدينة</source>
@@ -10239,6 +10294,42 @@
     </message>
 </context>
 <context>
+    <name>SupportNotices</name>
+    <message>
+        <source> (%1 ميغابايت)</source>
+        <extracomment>The file&apos;s own size, put right after &quot;… is too large&quot; when it is known.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الفيديو كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصورة كبيرة%1. أرسل صورة لا تتجاوز %2 ميغابايت.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>المقطع الصوتي كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الملف كبير%1. أرسل ملفًا لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SupportScreen</name>
     <message>
         <source>لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال.</source>
@@ -10539,6 +10630,17 @@
     </message>
     <message>
         <source>يبدأ من %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SurahModel</name>
+    <message>
+        <source>مكية</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>مدنية</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -14,11 +14,14 @@ QString serviceNotStartedText() {
 
 RouteDefinition unavailable(const char* path, const char* title, RouteTransition transition, int durationMs,
                             QEasingCurve curve) {
-    const QString name = QString::fromUtf8(title);
-    return RouteDefinition{
-        QString::fromLatin1(path),
-        [name](const QVariant&) -> QWidget* { return new UnavailablePage(name, serviceNotStartedText()); }, transition,
-        durationMs, curve};
+    // The title is looked up when the page is built, so the page speaks the
+    // language in force at that moment, not the one at start-up.
+    return RouteDefinition{QString::fromLatin1(path),
+                           [title](const QVariant&) -> QWidget* {
+                               return new UnavailablePage(QCoreApplication::translate("RouteTitles", title),
+                                                          serviceNotStartedText());
+                           },
+                           transition, durationMs, curve};
 }
 
 RouteDefinition screen(const char* path, std::function<QWidget*()> build) {

@@ -12,7 +12,8 @@ namespace route_rows {
 QString serviceNotStartedText();
 
 // A row whose page says, under `title`, that its service did not start;
-// a room gives it its builder, which falls back on this one.
+// a room gives it its builder, which falls back on this one. `title` is a
+// QT_TRANSLATE_NOOP("RouteTitles", …) text that outlives the row.
 RouteDefinition unavailable(const char* path, const char* title,
                             RouteTransition transition = RouteTransition::platformDefault, int durationMs = 350,
                             QEasingCurve curve = QEasingCurve::OutCubic);

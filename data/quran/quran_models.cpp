@@ -1,5 +1,6 @@
 #include "data/quran/quran_models.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 namespace quran_rows {
@@ -47,7 +48,10 @@ QString surahNameAsPrinted(int num, const QString& name) {
     return name;
 }
 
-QString SurahModel::revelationLabel() const { return isMakki() ? QStringLiteral("مكية") : QStringLiteral("مدنية"); }
+QString SurahModel::revelationLabel() const {
+    return isMakki() ? QCoreApplication::translate("SurahModel", "مكية")
+                     : QCoreApplication::translate("SurahModel", "مدنية");
+}
 
 SurahModel SurahModel::fromMap(const SqlRow& row) {
     SurahModel s;

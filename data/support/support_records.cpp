@@ -4,6 +4,7 @@
 #include "platform/base/json_fields.h"
 #include "platform/base/json_text.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -86,33 +87,42 @@ QString supportMegabytes(qint64 bytes) {
 
 QString supportTooLargeText(SupportFileKind kind, std::optional<qint64> size) {
     const QString limit = supportMegabytes(supportMaxBytes(kind));
-    const QString s = size ? QStringLiteral(" (") + supportMegabytes(*size) + QStringLiteral(" ميغابايت)") : QString();
+    //: The file's own size, put right after "… is too large" when it is known.
+    const QString s =
+        size ? QCoreApplication::translate("SupportNotices", " (%1 ميغابايت)").arg(supportMegabytes(*size)) : QString();
     switch (kind) {
     case SupportFileKind::video:
-        return QStringLiteral("الفيديو كبير") + s + QStringLiteral(". أرسل مقطعًا أقصر لا يتجاوز ") + limit +
-               QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+        return QCoreApplication::translate(
+                   "SupportNotices", "الفيديو كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.")
+            .arg(s, limit);
     case SupportFileKind::image:
-        return QStringLiteral("الصورة كبيرة") + s + QStringLiteral(". أرسل صورة لا تتجاوز ") + limit +
-               QStringLiteral(" ميغابايت.");
+        return QCoreApplication::translate("SupportNotices", "الصورة كبيرة%1. أرسل صورة لا تتجاوز %2 ميغابايت.")
+            .arg(s, limit);
     case SupportFileKind::audio:
     case SupportFileKind::voice:
-        return QStringLiteral("المقطع الصوتي كبير") + s + QStringLiteral(". أرسل مقطعًا أقصر لا يتجاوز ") + limit +
-               QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+        return QCoreApplication::translate(
+                   "SupportNotices",
+                   "المقطع الصوتي كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.")
+            .arg(s, limit);
     case SupportFileKind::file:
         break;
     }
-    return QStringLiteral("الملف كبير") + s + QStringLiteral(". أرسل ملفًا لا يتجاوز ") + limit +
-           QStringLiteral(" ميغابايت، أو ضع رابطه في رسالة.");
+    return QCoreApplication::translate("SupportNotices",
+                                       "الملف كبير%1. أرسل ملفًا لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.")
+        .arg(s, limit);
 }
 
 std::optional<QString> supportFailureText(const QString& error, std::optional<SupportFileKind> kind) {
     if (error == QLatin1String("file too large")) return supportTooLargeText(kind.value_or(SupportFileKind::file));
     if (error == QLatin1String("thread storage is full"))
-        return QStringLiteral("امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.");
+        return QCoreApplication::translate("SupportNotices",
+                                           "امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.");
     if (error == QLatin1String("file type not accepted"))
-        return QStringLiteral("هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.");
+        return QCoreApplication::translate("SupportNotices",
+                                           "هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.");
     if (error == QLatin1String("file missing"))
-        return QStringLiteral("لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.");
+        return QCoreApplication::translate("SupportNotices",
+                                           "لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.");
     return std::nullopt;
 }
 

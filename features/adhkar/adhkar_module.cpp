@@ -34,7 +34,7 @@ AppModule adhkarModule() {
     module.routes = [] {
         // The reader takes the category from its arguments; a wrong type
         // yields no category rather than a failed route.
-        RouteDefinition detail = route_rows::unavailable("/adhkar/detail", "الأذكار");
+        RouteDefinition detail = route_rows::unavailable("/adhkar/detail", QT_TRANSLATE_NOOP("RouteTitles", "الأذكار"));
         detail.builder = [](const QVariant& arguments) -> QWidget* {
             const auto id = adhkarCategoryIdArgument(arguments);
             return new AdhkarDetailScreen(Registry::instance().find<AdhkarController>(),

@@ -31,7 +31,8 @@ AppModule adhkarCollectionsModule() {
     AppModule module;
     module.name = "adhkar_collections";
     module.routes = [] {
-        RouteDefinition category = route_rows::unavailable("/adhkar/v2/category", "الأذكار");
+        RouteDefinition category =
+            route_rows::unavailable("/adhkar/v2/category", QT_TRANSLATE_NOOP("RouteTitles", "الأذكار"));
         category.builder = [](const QVariant& arguments) -> QWidget* {
             return new AdhkarV2CategoryReaderScreen(arguments, Registry::instance().tryFind<AdhkarV2Controller>(),
                                                     adhkarV2Routes());

@@ -14,7 +14,8 @@ AppModule calendarModule() {
     module.routes = [] {
         return std::vector<RouteDefinition>{
             route_rows::screen("/home/moon", [] { return new MoonDetailScreen; }),
-            prayerRoute("/calendar", "التقويم", [] { return new CalendarScreen(true); }),
+            prayerRoute("/calendar", QT_TRANSLATE_NOOP("RouteTitles", "التقويم"),
+                        [] { return new CalendarScreen(true); }),
         };
     };
     // The controller is made by the calendar's first look-up, which also

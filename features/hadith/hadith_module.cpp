@@ -43,7 +43,7 @@ AppModule hadithModule() {
         std::vector<RouteDefinition> routes;
         // The hadith screens share the registered controller, made (and
         // started) by the first of them that opens.
-        RouteDefinition hadith = route_rows::unavailable("/hadith", "المكتبة");
+        RouteDefinition hadith = route_rows::unavailable("/hadith", QT_TRANSLATE_NOOP("RouteTitles", "المكتبة"));
         hadith.builder = [](const QVariant&) -> QWidget* { return buildLibraryHome(true); };
         routes.push_back(std::move(hadith));
         routes.push_back(route_rows::screen(HadithCollectionsScreen::kListRoute, [] {

@@ -67,7 +67,7 @@ AppModule homeModule() {
                                                                                  "نص القرآن غير متاح في هذا التشغيل."));
                                              return verseOfDayPage(*quran);
                                          }});
-        routes.push_back(prayerRoute("/home/ramadan", "رمضان", [] {
+        routes.push_back(prayerRoute("/home/ramadan", QT_TRANSLATE_NOOP("RouteTitles", "رمضان"), [] {
             return new RamadanDetailScreen(Registry::instance().find<PrayerTimesController>());
         }));
         return routes;

@@ -12,7 +12,8 @@ AppModule libraryPacksModule() {
     module.name = "library_packs";
     module.routes = [] {
         // {"kind": "translation"} opens the translations, anything else the tafsirs.
-        RouteDefinition packs = route_rows::unavailable("/library/packs", "مكتبة التفاسير");
+        RouteDefinition packs =
+            route_rows::unavailable("/library/packs", QT_TRANSLATE_NOOP("RouteTitles", "مكتبة التفاسير"));
         packs.builder = [](const QVariant& arguments) -> QWidget* {
             const bool translations =
                 arguments.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("translation");

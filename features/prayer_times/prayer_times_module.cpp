@@ -52,8 +52,8 @@ AppModule prayerTimesModule() {
     AppModule module;
     module.name = "prayer_times";
     module.routes = [] {
-        return std::vector<RouteDefinition>{
-            prayerRoute("/city-picker", "اختيار المدينة", [] { return new CityPickerScreen; })};
+        return std::vector<RouteDefinition>{prayerRoute(
+            "/city-picker", QT_TRANSLATE_NOOP("RouteTitles", "اختيار المدينة"), [] { return new CityPickerScreen; })};
     };
     module.bindServices = [](Registry& registry) {
         if (!registry.isRegistered<PrayerTimesRepository>())

@@ -186,16 +186,18 @@ AppModule quranModule() {
         std::vector<RouteDefinition> routes;
         routes.push_back(
             RouteDefinition{QStringLiteral("/quran"), [](const QVariant&) { return buildQuranHub(true); }});
-        RouteDefinition index =
-            route_rows::unavailable("/quran/index", "فهرس السور", RouteTransition::slideFromLeft, 240);
+        RouteDefinition index = route_rows::unavailable("/quran/index", QT_TRANSLATE_NOOP("RouteTitles", "فهرس السور"),
+                                                        RouteTransition::slideFromLeft, 240);
         index.builder = buildSurahIndex;
         routes.push_back(std::move(index));
         routes.push_back(
             RouteDefinition{QStringLiteral("/quran/mushaf"), [](const QVariant&) { return buildMushafReader(); }});
-        RouteDefinition search = route_rows::unavailable("/quran/search", "البحث في القرآن", RouteTransition::none, 0);
+        RouteDefinition search = route_rows::unavailable(
+            "/quran/search", QT_TRANSLATE_NOOP("RouteTitles", "البحث في القرآن"), RouteTransition::none, 0);
         search.builder = buildSearch;
         routes.push_back(std::move(search));
-        RouteDefinition readerSettings = route_rows::unavailable("/quran/reader-settings", "إعدادات القراءة");
+        RouteDefinition readerSettings =
+            route_rows::unavailable("/quran/reader-settings", QT_TRANSLATE_NOOP("RouteTitles", "إعدادات القراءة"));
         readerSettings.builder = [](const QVariant&) { return buildReaderSettings(); };
         routes.push_back(std::move(readerSettings));
         return routes;

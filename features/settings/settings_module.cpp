@@ -148,7 +148,8 @@ AppModule settingsModule() {
                                                                        QStringLiteral("/settings/prayer-times/manual"));
                                              });
                                          }});
-        routes.push_back(prayerRoute("/settings/prayer-times/manual", "التعديل اليدوي",
+        routes.push_back(prayerRoute("/settings/prayer-times/manual",
+                                     QT_TRANSLATE_NOOP("RouteTitles", "التعديل اليدوي"),
                                      [] { return new SettingsManualCorrectionScreen; }));
         routes.push_back(screen("/settings/date", [] { return new SettingsDateScreen; }));
         routes.push_back(screen("/settings/language", [] { return new SettingsLanguageScreen; }));

@@ -16,7 +16,8 @@ AppModule studyBrowseModule() {
         // {"feature"} names the study feature, optional {"surah"} and {"ayah"}
         // open that surah's ayahs at that ayah. A name that is no feature
         // says so.
-        RouteDefinition browse = route_rows::unavailable("/quran/browse", "تصفح الآيات");
+        RouteDefinition browse =
+            route_rows::unavailable("/quran/browse", QT_TRANSLATE_NOOP("RouteTitles", "تصفح الآيات"));
         browse.builder = [](const QVariant& arguments) -> QWidget* {
             const QVariantMap map = arguments.toMap();
             const auto feature = browseFeatureNamed(map.value(QStringLiteral("feature")).toString());

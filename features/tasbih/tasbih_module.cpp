@@ -14,8 +14,8 @@ AppModule tasbihModule() {
     AppModule module;
     module.name = "tasbih";
     module.routes = [] {
-        RouteDefinition tasbih =
-            route_rows::unavailable("/tasbih", "التسبيح", RouteTransition::custom, 480, QEasingCurve::OutCubic);
+        RouteDefinition tasbih = route_rows::unavailable("/tasbih", QT_TRANSLATE_NOOP("RouteTitles", "التسبيح"),
+                                                         RouteTransition::custom, 480, QEasingCurve::OutCubic);
         tasbih.builder = [](const QVariant&) -> QWidget* {
             Registry& registry = Registry::instance();
             TasbihScreen::Services services;

@@ -9,7 +9,7 @@ AppModule zakatModule() {
     AppModule module;
     module.name = "zakat";
     module.routes = [] {
-        RouteDefinition zakat = route_rows::unavailable("/zakat", "الزكاة");
+        RouteDefinition zakat = route_rows::unavailable("/zakat", QT_TRANSLATE_NOOP("RouteTitles", "الزكاة"));
         zakat.builder = [fallback = zakat.builder](const QVariant& arguments) -> QWidget* {
             if (!Registry::instance().isRegistered<ZakatController>()) return fallback(arguments);
             return new ZakatScreen;
