@@ -7,6 +7,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
+#include "ui/widgets/kit_chip.h"
 #include "features/khatma/khatma_labels.h"
 #include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/corpus_places_list.h"
@@ -23,6 +24,15 @@
 namespace {
 
 QuranCorpusRepository& corpus() { return QuranCorpusRepository::instance(); }
+
+// A choice of the roots' letters or forms, tinted with the roots' accent
+// while selected.
+KitChip* corpusChip(const QString& variant, const QString& label, bool selected, QWidget* parent) {
+    auto* chip = new KitChip(variant, label, parent);
+    chip->setObjectName(QStringLiteral("studyChip"));
+    chip->setChecked(selected);
+    return chip;
+}
 
 StudyText* line(const QString& text, const QFont& font, const QColor& color, const char* name = nullptr) {
     auto* t = new StudyText(text, font, color);
@@ -122,7 +132,7 @@ void CorpusRootsScreen::render() {
     auto* chips = new BrowseFlow(6, 6);
     chips->setObjectName(QStringLiteral("corpusLetters"));
     for (const QString& letter : m_letters) {
-        auto* chip = new StudyChip(letter, studyFont(16, 600), kCorpusRootsAccent, m_selected == letter, this);
+        KitChip* chip = corpusChip(QStringLiteral("corpusLetter"), letter, m_selected == letter, this);
         connect(chip, &QAbstractButton::clicked, this, [this, letter] { pick(letter); });
         chips->addChild(chip);
     }
@@ -187,8 +197,9 @@ void CorpusRootScreen::render() {
         chips->setObjectName(QStringLiteral("corpusForms"));
         for (const CorpusRootForm& form : m_forms) {
             const QString text = form.first;
-            auto* chip = new StudyChip(formatNumerals(text + QLatin1Char(' ') + QString::number(form.second)),
-                                       studyFont(14), kCorpusRootsAccent, m_form == text, this);
+            KitChip* chip = corpusChip(QStringLiteral("corpusForm"),
+                                       formatNumerals(text + QLatin1Char(' ') + QString::number(form.second)),
+                                       m_form == text, this);
             chip->setProperty("form", text);
             // Only one form at a time; the selected one's chip clears it.
             connect(chip, &QAbstractButton::clicked, this,

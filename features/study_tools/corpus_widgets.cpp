@@ -169,36 +169,3 @@ QWidget* corpusMissingNotice(const QWidget* context) {
     return studyMissingNotice(QCoreApplication::translate("CorpusWidgets", "تعذّر فتح المدوّنة القرآنية"),
                               QStringLiteral("قاعدة بياناتها موجودة ولكنها لا تُقرأ: ") + *db.problem(), context);
 }
-
-StudyChip::StudyChip(const QString& label, QFont font, QColor accent, bool selected, const QWidget* context,
-                     QWidget* parent)
-    : QAbstractButton(parent), m_font(std::move(font)), m_accent(std::move(accent)), m_fg(khatmaFg(context)),
-      m_border(StudyPalette::of(khatmaIsDark(context)).divider) {
-    setObjectName(QStringLiteral("studyChip"));
-    setText(label);
-    setAccessibleName(label);
-    setCheckable(true);
-    setChecked(selected);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize StudyChip::sizeHint() const {
-    const QFontMetrics metrics(m_font);
-    return {metrics.horizontalAdvance(text()) + 28, qMax(34, metrics.height() + 14)};
-}
-
-void StudyChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setLayoutDirection(Qt::RightToLeft);
-    QColor fill = m_accent;
-    fill.setAlphaF(isChecked() ? 0.25 : 0.0);
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    p.setPen(QPen(hasFocus() ? kStudyGold : (isChecked() ? m_accent : m_border), hasFocus() ? 1.5 : 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    p.setFont(m_font);
-    p.setPen(m_fg);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}

@@ -73,20 +73,3 @@ QWidget* studyMissingNotice(const QString& title, const QString& body, const QWi
 
 // The notice of the corpus when its last open failed; null when it is open.
 QWidget* corpusMissingNotice(const QWidget* context);
-
-// A choice chip: a rounded label, tinted with the accent while selected.
-class StudyChip : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    StudyChip(const QString& label, QFont font, QColor accent, bool selected, const QWidget* context,
-              QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QFont m_font;
-    QColor m_accent, m_fg, m_border;
-};

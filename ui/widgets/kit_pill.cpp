@@ -1,6 +1,6 @@
 #include "ui/widgets/kit_pill.h"
 
-#include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_leading_glyph.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -96,18 +96,7 @@ void KitPill::paintEvent(QPaintEvent*) {
     p.setBrush(toned(s.fill));
     p.drawRoundedRect(box, r, r);
     const QColor ink = m_ink.value_or(m_tone.value_or(s.ink));
-    // A label alone is centred on the whole pill (a label measured in whole
-    // pixels may be a fraction wider than its room).
-    QRectF label(rect());
-    if (m_glyph) {
-        // The glyph stands at the start, the label centred in what is left.
-        const qreal taken = s.glyphSize + s.glyphGap;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        label.adjust(s.padX, 0, -s.padX, 0);
-        const QRectF glyph(rtl ? label.right() - s.glyphSize : label.left(), 0, s.glyphSize, height());
-        FaIcon::paint(p, glyph, *m_glyph, s.glyphSize, ink);
-        label = rtl ? label.adjusted(0, 0, -taken, 0) : label.adjusted(taken, 0, 0, 0);
-    }
+    const QRectF label = paintLeadingGlyph(p, *this, m_glyph, s.padX, s.glyphSize, s.glyphGap, ink);
     p.setFont(s.label);
     p.setPen(ink);
     p.drawText(label, Qt::AlignCenter, m_text);
