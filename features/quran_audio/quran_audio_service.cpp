@@ -608,7 +608,6 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     if (alive.expired()) co_return;
     m_timings = loaded;
     m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
-    m_timingHint = 0;
     ++m_timingsGeneration;
 }
 
@@ -656,69 +655,14 @@ QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
 
 // ----- ayah tracking
 
-microseconds QuranAudioService::entryPointOf(const QList<AyahTiming>& ayahs, int index, int surah) {
-    if (index < 0 || index >= ayahs.size()) return microseconds::zero();
-    if (index == 0 && surah != 9 && ayahs.first().ayah == 1) return microseconds::zero();
-    const AyahTiming& t = ayahs[index];
-    const microseconds candidate = t.start - kEntryLead;
-    const microseconds floor = index == 0 ? microseconds::zero() : ayahs[index - 1].end;
-    return std::min(std::max(candidate, floor), t.start);
-}
-
-const QList<microseconds>& QuranAudioService::entryPoints() {
-    if (m_entryPointsGeneration != m_timingsGeneration) {
-        m_entryPointsCache.clear();
-        if (m_timings)
-            for (int i = 0; i < m_timings->ayahs.size(); ++i)
-                m_entryPointsCache.append(entryPointOf(m_timings->ayahs, i, m_timings->surah));
-        m_entryPointsGeneration = m_timingsGeneration;
-    }
-    return m_entryPointsCache;
-}
-
 std::optional<AyahTiming> QuranAudioService::timingForPosition(milliseconds position) {
-    if (!m_timings || m_timingsSurah != m_loadedSurah || m_timings->ayahs.isEmpty()) return std::nullopt;
-    const QList<AyahTiming>& t = m_timings->ayahs;
-    const QList<microseconds>& e = entryPoints();
-    const microseconds p = position;
-    const int n = int(t.size());
-    auto holds = [&](int i) { return i >= 0 && i < n && e[i] <= p && p < t[i].end; };
-    for (int i : {m_timingHint, m_timingHint + 1}) {
-        if (holds(i)) {
-            m_timingHint = i;
-            return t[i];
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        if (holds(i)) {
-            m_timingHint = i;
-            return t[i];
-        }
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        if (p >= e[i]) {
-            m_timingHint = i;
-            return t[i];
-        }
-    }
-    return std::nullopt;
+    if (!m_timings || m_timingsSurah != m_loadedSurah) return std::nullopt;
+    return m_entryPoints.ayahAt(*m_timings, m_timingsGeneration, position);
 }
 
 microseconds QuranAudioService::entryOf(const AyahTiming& timing) {
-    if (m_timings && m_timingsSurah == m_loadedSurah && m_timings->reciterId == m_reciterId) {
-        const QList<AyahTiming>& t = m_timings->ayahs;
-        int index = -1;
-        const int byNumber = timing.ayah - 1;
-        if (byNumber >= 0 && byNumber < t.size() && t[byNumber].ayah == timing.ayah)
-            index = byNumber;
-        else
-            for (int i = 0; i < t.size(); ++i)
-                if (t[i].ayah == timing.ayah) {
-                    index = i;
-                    break;
-                }
-        if (index >= 0) return entryPoints()[index];
-    }
+    if (m_timings && m_timingsSurah == m_loadedSurah && m_timings->reciterId == m_reciterId)
+        if (const auto entry = m_entryPoints.entryOf(*m_timings, m_timingsGeneration, timing.ayah)) return *entry;
     return timing.start;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/settings_collaborators.h"
+#include "features/quran_audio/ayah_entry_points.h"
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
@@ -143,11 +144,11 @@ public:
 
     // Short Arabic names of the 114 surahs; other numbers as decimal text.
     static QString surahNameOf(int surah);
-    // Where playback of ayah `index` begins: a little before its start, not
-    // before the previous ayah's end, zero for the first ayah of a surah
-    // that opens with ayah 1 (other than surah 9).
-    static std::chrono::microseconds entryPointOf(const QList<AyahTiming>& ayahs, int index, int surah);
-    static constexpr std::chrono::milliseconds kEntryLead{350};
+    // Where playback of ayah `index` begins (AyahEntryPoints::entryPointOf).
+    static std::chrono::microseconds entryPointOf(const QList<AyahTiming>& ayahs, int index, int surah) {
+        return AyahEntryPoints::entryPointOf(ayahs, index, surah);
+    }
+    static constexpr std::chrono::milliseconds kEntryLead = AyahEntryPoints::kEntryLead;
 
     // The limits of a load: a stream, a stream with an outdated saved copy
     // to fall back to, a file.
@@ -228,7 +229,6 @@ private:
     std::optional<AyahTiming> timingForPosition(std::chrono::milliseconds position);
     std::optional<AyahTiming> heardTiming();
     std::chrono::microseconds entryOf(const AyahTiming& timing);
-    const QList<std::chrono::microseconds>& entryPoints();
     void forgetLoadedSource();
     void forgetTimings();
     bool playerHoldsSource() const;
@@ -351,12 +351,10 @@ private:
     QuranAudioQueue m_queue;
     QueueAdvanceGate m_advanceGate;
     int m_intent = 0;
-    QList<std::chrono::microseconds> m_entryPointsCache;
     // Raised whenever other timings are loaded; the entry points are built
     // once per generation.
     int m_timingsGeneration = 0;
-    int m_entryPointsGeneration = -1;
-    int m_timingHint = 0;
+    AyahEntryPoints m_entryPoints;
 
     std::optional<AyahTiming> m_passageStart;
     std::optional<AyahTiming> m_passageEnd;

@@ -196,7 +196,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     } else {
         m_activeTiming.reset();
     }
-    m_timingHint = *target;
+    m_entryPoints.startSearchAt(*target);
     const milliseconds place = duration_cast<milliseconds>(entryOf(t));
     if (!m_player->isPlaying() || ended) {
         co_await seek(place);

@@ -9,12 +9,10 @@
 
 namespace {
 
-Preferences& preferences() { return Preferences::instance(); }
-
 // Stores a count or a code of the recitation under its key.
 void storeNumber(Observable<int>& value, const char* key, int number) {
     value.set(number);
-    preferences().setInt(QString::fromLatin1(key), number);
+    Preferences::instance().setInt(QString::fromLatin1(key), number);
 }
 
 RecitationAudioTarget* recitationService() { return settings_support::service<RecitationAudioTarget>(); }
@@ -53,13 +51,13 @@ void RecitationAudioSettings::applyAudioPreferencesTo(RecitationAudioTarget& ser
 void RecitationAudioSettings::setAudioContinueToNextSurah(bool on) {
     audioContinueToNextSurah.set(on);
     applyAudioContinue();
-    preferences().setBool(QStringLiteral("audio_continue_next_surah"), on);
+    Preferences::instance().setBool(QStringLiteral("audio_continue_next_surah"), on);
 }
 
 void RecitationAudioSettings::setAudioPlaybackSpeed(double speed) {
     audioPlaybackSpeed.set(speed);
     if (auto* recitation = recitationService()) applyAudioPreferencesTo(*recitation);
-    preferences().setDouble(QStringLiteral("audio_playback_speed"), speed);
+    Preferences::instance().setDouble(QStringLiteral("audio_playback_speed"), speed);
 }
 
 void RecitationAudioSettings::setAudioRepeatCount(int count) {
@@ -78,7 +76,7 @@ void RecitationAudioSettings::setAudioTalqeen(bool on) {
     audioTalqeen.set(on);
     if (auto* badges = settings_support::service<NewFeatureMarker>())
         badges->markNewFeatureOpened(QStringLiteral("reader.talqeen"));
-    preferences().setBool(QStringLiteral("audio_talqeen"), on);
+    Preferences::instance().setBool(QStringLiteral("audio_talqeen"), on);
 }
 
 void RecitationAudioSettings::setAudioAyahRepeatGap(QuranRepeatGap gap) {
