@@ -13,12 +13,6 @@
 
 using namespace settings_support;
 
-namespace {
-
-Preferences& preferences() { return Preferences::instance(); }
-
-}  // namespace
-
 // ----- lifecycle and loading
 
 AppearanceSettings::AppearanceSettings(QObject* parent) : QObject(parent) {}
@@ -160,13 +154,13 @@ void AppearanceSettings::setThemeMode(const QString& mode) {
     if (auto* host = service<SettingsAppearanceHost>()) host->setThemeMode(effectiveThemeMode());
     if (mushafThemeMode.value() == QLatin1String("system")) mushafThemeMode.refresh();
     rebuild();
-    preferences().setString(QStringLiteral("theme_mode"), mode);
+    Preferences::instance().setString(QStringLiteral("theme_mode"), mode);
 }
 
 void AppearanceSettings::setDarkOled(bool on) {
     darkOled.set(on);
     syncDarkPalette();
-    preferences().setBool(QStringLiteral("dark_oled"), on);
+    Preferences::instance().setBool(QStringLiteral("dark_oled"), on);
     rebuild();
 }
 
@@ -174,47 +168,47 @@ void AppearanceSettings::setMushafPalette(const QString& id) {
     mushafPaletteId.set(id);
     syncDarkPalette();
     rebuild();
-    preferences().setString(QStringLiteral("mushaf_palette_id"), id);
+    Preferences::instance().setString(QStringLiteral("mushaf_palette_id"), id);
 }
 
 void AppearanceSettings::setUseEasternNumerals(bool on) {
     useEasternNumerals.set(on);
-    preferences().setBool(QStringLiteral("use_eastern_numerals"), on);
+    Preferences::instance().setBool(QStringLiteral("use_eastern_numerals"), on);
     rebuild();
     // The home-screen widget has no counterpart on the desktop.
 }
 
 void AppearanceSettings::setUse24HourFormat(bool on) {
     use24HourFormat.set(on);
-    preferences().setBool(QStringLiteral("use_24_hour_format"), on);
+    Preferences::instance().setBool(QStringLiteral("use_24_hour_format"), on);
     if (auto* replanner = service<SettingsReplanner>()) startDetached(replanner->refreshAfterOffsetChange());
     rebuild();
 }
 
 void AppearanceSettings::setDateFormat(int index) {
     dateFormat.set(index);
-    preferences().setInt(QStringLiteral("date_format"), index);
+    Preferences::instance().setInt(QStringLiteral("date_format"), index);
 }
 
 QCoro::Task<void> AppearanceSettings::setHijriCorrection(int days) {
     hijriCorrection.set(days);
-    preferences().setInt(QStringLiteral("hijri_correction"), days);
+    Preferences::instance().setInt(QStringLiteral("hijri_correction"), days);
     if (auto* replanner = service<SettingsReplanner>()) co_await replanner->applyHijriCorrection(days);
 }
 
 void AppearanceSettings::setHeroBackgroundMode(const QString& mode) {
     heroBackgroundMode.set(mode);
-    preferences().setString(QStringLiteral("hero_background_mode"), mode);
+    Preferences::instance().setString(QStringLiteral("hero_background_mode"), mode);
 }
 
 void AppearanceSettings::setHeroRotateDaily(bool on) {
     heroRotateDaily.set(on);
-    preferences().setBool(QStringLiteral("hero_rotate_daily"), on);
+    Preferences::instance().setBool(QStringLiteral("hero_rotate_daily"), on);
 }
 
 void AppearanceSettings::setWidgetPrayerStyle(const QString& style) {
     widgetPrayerStyle.set(style);
-    preferences().setString(QStringLiteral("widget_prayer_style"), style);
+    Preferences::instance().setString(QStringLiteral("widget_prayer_style"), style);
 }
 
 namespace {
@@ -227,36 +221,36 @@ void refreshWidgets() {
 
 void AppearanceSettings::setPrayerLiveActivityEnabled(bool on) {
     prayerLiveActivityEnabled.set(on);
-    preferences().setBool(QStringLiteral("prayer_live_activity_enabled"), on);
+    Preferences::instance().setBool(QStringLiteral("prayer_live_activity_enabled"), on);
     refreshWidgets();
 }
 
 void AppearanceSettings::setPrayerLaShowLockScreen(bool on) {
     prayerLaShowLockScreen.set(on);
-    preferences().setBool(QStringLiteral("prayer_la_show_lock_screen"), on);
+    Preferences::instance().setBool(QStringLiteral("prayer_la_show_lock_screen"), on);
     refreshWidgets();
 }
 
 void AppearanceSettings::setPrayerLaShowDynamicIsland(bool on) {
     prayerLaShowDynamicIsland.set(on);
-    preferences().setBool(QStringLiteral("prayer_la_show_dynamic_island"), on);
+    Preferences::instance().setBool(QStringLiteral("prayer_la_show_dynamic_island"), on);
     refreshWidgets();
 }
 
 void AppearanceSettings::setPrayerLaAccentColor(qint64 argb) {
     prayerLaAccentColor.set(argb);
-    preferences().setInt(QStringLiteral("prayer_la_accent_color"), argb);
+    Preferences::instance().setInt(QStringLiteral("prayer_la_accent_color"), argb);
     refreshWidgets();
 }
 
 void AppearanceSettings::setPrayerLaBackgroundStyle(const QString& style) {
     prayerLaBackgroundStyle.set(style);
-    preferences().setString(QStringLiteral("prayer_la_background_style"), style);
+    Preferences::instance().setString(QStringLiteral("prayer_la_background_style"), style);
     refreshWidgets();
 }
 
 void AppearanceSettings::setPrayerLaCustomBackgroundColor(qint64 argb) {
     prayerLaCustomBackgroundColor.set(argb);
-    preferences().setInt(QStringLiteral("prayer_la_custom_background_color"), argb);
+    Preferences::instance().setInt(QStringLiteral("prayer_la_custom_background_color"), argb);
     refreshWidgets();
 }

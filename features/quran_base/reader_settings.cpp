@@ -7,8 +7,6 @@
 
 namespace {
 
-Preferences& preferences() { return Preferences::instance(); }
-
 void rebuildScreens() {
     if (auto* host = Registry::instance().tryFind<SettingsAppearanceHost>()) host->rebuildAll();
 }
@@ -20,7 +18,7 @@ void markOpened(const QString& featureId) {
 // Stores a switch of the reader under its key.
 void storeSwitch(Observable<bool>& value, const char* key, bool on) {
     value.set(on);
-    preferences().setBool(QString::fromLatin1(key), on);
+    Preferences::instance().setBool(QString::fromLatin1(key), on);
 }
 
 // A switch that changes the layout of every screen rebuilds them once stored.
@@ -71,13 +69,13 @@ void ReaderSettings::setReaderSinglePage(bool on) { storeLayoutSwitch(readerSing
 void ReaderSettings::setReaderReturnCard(bool on) {
     readerReturnCard.set(on);
     markOpened(QStringLiteral("reader.returnCard"));
-    preferences().setBool(QStringLiteral("reader_return_card"), on);
+    Preferences::instance().setBool(QStringLiteral("reader_return_card"), on);
 }
 
 void ReaderSettings::setReaderFullPageFrame(bool on) {
     readerFullPageFrame.set(on);
     markOpened(QStringLiteral("reader.fullPageFrame"));
-    preferences().setBool(QStringLiteral("reader_full_page_frame"), on);
+    Preferences::instance().setBool(QStringLiteral("reader_full_page_frame"), on);
 }
 
 void ReaderSettings::setReaderPageFold(bool on) { storeSwitch(readerPageFold, "reader_page_fold", on); }
