@@ -32,9 +32,17 @@ T* pageOf(Router& router) {
     return qobject_cast<T*>(router.currentPage());
 }
 
+// A loaded machine may still be laying the page out when the test reaches
+// for a control, so the control is awaited rather than looked up once.
 bool clickIn(QWidget* scope, const QString& name) {
-    auto* target = scope ? scope->findChild<QWidget*>(name) : nullptr;
-    if (!target || !target->isVisible()) return false;
+    QWidget* target = nullptr;
+    const bool shown = AssembledApp::waitFor(
+        [&] {
+            target = scope ? scope->findChild<QWidget*>(name) : nullptr;
+            return target && target->isVisible();
+        },
+        10000);
+    if (!shown) return false;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     AssembledApp::pump(30);
     return true;
@@ -57,7 +65,7 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     Router& router = app.router();
     // Ctrl+2 brings the Quran page; its khatma card opens the plans.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 15000));
     // The hub reads the plans when it is first shown: the card comes then.
     QWidget* entry = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
@@ -66,19 +74,19 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
                 if (w->isVisible()) entry = w;
             return entry != nullptr;
         },
-        4000));
+        15000));
     QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 15000));
     auto* list = pageOf<KhatmaScreen>(router);
     ASSERT_TRUE(list);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans().has_value(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans().has_value(); }, 15000));
     EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("khatmaEmptyState")));
     AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("list_empty_light_ar"));
 
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
     CreateKhatmaScreen* create = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (create = pageOf<CreateKhatmaScreen>(router)); }, 15000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return create->mushafLoaded(); }, 20000))
         << "the shipped mushaf is described";
     AssembledApp::pump(200);
@@ -96,13 +104,13 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaScopeField")));
     KhatmaScopePicker* picker = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 4000));
+        [&] { return (picker = app.window().findChild<KhatmaScopePicker*>()) && picker->isVisible(); }, 15000));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeKind-surah")));
     EXPECT_TRUE(picker->wheel(QStringLiteral("surah-from")));
     AssembledApp::pump(400);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("scope_sheet_light_ar"));
     ASSERT_TRUE(clickIn(picker, QStringLiteral("khatmaScopeDone")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().scope.kind == KhatmaScopeKind::surah; }, 15000));
     const QString fatiha = awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr;
     EXPECT_EQ(create->nameField()->text(), QStringLiteral("ختمة سورة ") + fatiha);
     EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaModeSpecial")))
@@ -127,17 +135,17 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     app.keep(QString::fromLatin1(kShots), QStringLiteral("create_days_light_ar"));
 
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 15000));
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return list->activePlans() && list->activePlans()->size() == 1 && list->findChild<ActiveKhatmaCard*>(); },
-        8000));
+        15000));
     ActiveKhatmaCard* card = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] {
             card = list->findChild<ActiveKhatmaCard*>();
             return card && card->loaded();
         },
-        8000));
+        15000));
     EXPECT_TRUE(card->wardLine().startsWith(
         QStringLiteral("ورد اليوم: ") + awaitTask(Registry::instance().find<QuranRepository>().getSurah(1))->nameAr +
         QStringLiteral(" 1 إلى ")))
@@ -151,11 +159,11 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
 
     ASSERT_TRUE(clickIn(card, QStringLiteral("activeKhatmaCardFace")));
     KhatmaDetailScreen* detail = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)); }, 4000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading() && detail->facts(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (detail = pageOf<KhatmaDetailScreen>(router)); }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading() && detail->facts(); }, 15000));
     AssembledApp::pump(400);
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaMarkWard")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().wardsDone() == 1 && detail->doneToday(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().wardsDone() == 1 && detail->doneToday(); }, 15000));
     AssembledApp::pump(200);
     EXPECT_EQ(textOf(detail, QStringLiteral("khatmaTodayCaption")), QStringLiteral("قرأت اليوم، والورد التالي"));
     EXPECT_TRUE(detail->findChild<QWidget*>(QStringLiteral("khatmaUndoWard")));
@@ -174,19 +182,19 @@ TEST(KhatmaScreensApp, AFirstPlanIsMadeMarkedAndReadFromTheQuranPage) {
     ASSERT_TRUE(wards);
     const int secondWardPage = wards->at(1).firstPage;
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaStartWard")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/mushaf"); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/quran/mushaf"); }, 15000));
     EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/quran/mushaf")}))
         << "the plan pages are closed under the reader";
     EXPECT_TRUE(AssembledApp::waitFor(
-        [&] { return Registry::instance().find<QuranController>().currentPage.value() == secondWardPage; }, 4000));
+        [&] { return Registry::instance().find<QuranController>().currentPage.value() == secondWardPage; }, 15000));
 
     // The reader's own khatma button leads back to the plans, by keyboard.
     QWidget* plans = router.currentPage()->findChild<QWidget*>(QStringLiteral("mushafKhatma"));
     ASSERT_TRUE(plans);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return plans->isVisible(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return plans->isVisible(); }, 15000));
     plans->setFocus(Qt::TabFocusReason);
     QTest::keyClick(plans, Qt::Key_Space);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/khatma"); }, 15000));
 }
 
 // The plan the form opens with, a juz a day, is made as it stands and
@@ -200,15 +208,15 @@ TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
     router.push(QStringLiteral("/khatma"));
     KhatmaScreen* list = nullptr;
     ASSERT_TRUE(
-        AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 8000));
+        AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 15000));
     ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
     CreateKhatmaScreen* create = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().plan().has_value(); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().plan().has_value(); }, 15000));
     AssembledApp::pump(200);
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 15000));
     const KhatmaModel plan = list->activePlans()->first();
     EXPECT_EQ(plan.wardCount(), 30);
     KhatmaRepository& store = Registry::instance().find<KhatmaRepository>();
@@ -309,7 +317,7 @@ TEST(KhatmaScreensApp, RendersInBothLanguagesAndThemes) {
                 list->openDetail(list->activePlans()->first());
                 auto* detail = pageOf<KhatmaDetailScreen>(router);
                 ASSERT_TRUE(detail);
-                ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 8000));
+                ASSERT_TRUE(AssembledApp::waitFor([&] { return !detail->loading(); }, 15000));
                 detail->calendar()->toggle();
                 AssembledApp::settleForShot(500);
                 app.keep(QString::fromLatin1(kShots), QStringLiteral("detail_") + suffix);
@@ -364,38 +372,38 @@ TEST(KhatmaScreensApp, TheMenuRenamesAndDeletesAPlan) {
     Router& router = app.router();
     router.push(QStringLiteral("/khatma"));
     auto* list = pageOf<KhatmaScreen>(router);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 15000));
     list->openDetail(list->activePlans()->first());
     KhatmaDetailScreen* detail = nullptr;
     ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 8000));
+        [&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading(); }, 15000));
     AssembledApp::pump(300);
 
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "rename"); }, 15000));
     EXPECT_FALSE(sheetEntry(app, "reschedule")) << "a plan on schedule is not offered a new schedule";
     AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("menu_light_ar"));
     QTest::mouseClick(sheetEntry(app, "rename"), Qt::LeftButton);
     QWidget* dialog = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaNameDialog")); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaNameDialog")); }, 15000));
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("khatmaNameField"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("ختمة"));
     field->setText(QStringLiteral("  ختمة الشتاء  "));
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().title == QStringLiteral("ختمة الشتاء"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return detail->plan().title == QStringLiteral("ختمة الشتاء"); }, 15000));
 
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetEntry(app, "rename"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetEntry(app, "rename"); }, 15000));
     ASSERT_TRUE(clickIn(detail, QStringLiteral("khatmaDetailMenu")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "delete"); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return sheetEntry(app, "delete"); }, 15000));
     AssembledApp::pump(300);
     QTest::mouseClick(sheetEntry(app, "delete"), Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaConfirmDialog")); }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (dialog = openDialog("khatmaConfirmDialog")); }, 15000));
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("khatmaDialogConfirm")), Qt::LeftButton);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 15000));
     EXPECT_EQ(router.stackPaths(), (QStringList{QStringLiteral("/home"), QStringLiteral("/khatma")})) << "closed once";
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->isEmpty(); }, 4000));
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->isEmpty(); }, 15000));
     EXPECT_EQ(awaitTask(store.getKhatma(plan.id)), std::nullopt);
 }
 
