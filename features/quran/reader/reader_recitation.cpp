@@ -79,8 +79,15 @@ ReaderRecitation::ReaderRecitation(QuranController& quran, ReaderSettings* setti
     m_leftoverTimer.setInterval(kLeftoverOfferMs);
     connect(&m_leftoverTimer, &QTimer::timeout, this, [this] { leftoverTimerFired(); });
     if (m_service)
+        m_subscriptions.push_back(m_service->state().subscribe([this](const QuranAudioPlaybackState&) {
+            publishRecitedAyah();
+            followRecitation();
+        }));
+    if (m_settings)
         m_subscriptions.push_back(
-            m_service->state().subscribe([this](const QuranAudioPlaybackState&) { followRecitation(); }));
+            m_settings->readerAudioAyahHighlight.subscribe([this](const bool&) { publishRecitedAyah(); }));
+    // A reader opened on a recitation already under way lights its ayah.
+    publishRecitedAyah();
     m_subscriptions.push_back(
         mushaf_ayah_actions::recitationStartsFromPage().subscribe([this](const int&) { followNewRecitation(); }));
     if (m_downloads)
@@ -92,6 +99,7 @@ ReaderRecitation::ReaderRecitation(QuranController& quran, ReaderSettings* setti
 ReaderRecitation::~ReaderRecitation() {
     *m_alive = false;
     m_subscriptions.clear();
+    m_quran.recitedAyah.set(std::nullopt);
 }
 
 bool ReaderRecitation::resumeOffered() { return g_resumeOffered; }
@@ -308,6 +316,22 @@ void ReaderRecitation::leftoverTimerFired() {
 }
 
 // ----- following
+
+std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn) {
+    if (!highlightOn || !state.surahNumber || !state.ayahNumber) return std::nullopt;
+    switch (state.status) {
+    case QuranPlaybackStatus::idle:
+    case QuranPlaybackStatus::completed:
+    case QuranPlaybackStatus::error:
+        return std::nullopt;
+    default:
+        return RecitedAyah{*state.surahNumber, *state.ayahNumber, state.status == QuranPlaybackStatus::playing};
+    }
+}
+
+void ReaderRecitation::publishRecitedAyah() {
+    m_quran.recitedAyah.set(m_service ? recitedAyahOf(m_service->currentState(), !highlightOff()) : std::nullopt);
+}
 
 void ReaderRecitation::followRecitation() {
     if (!m_service || m_stepsInFlight >= 1) return;

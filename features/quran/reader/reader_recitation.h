@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/quran_audio/quran_audio_playback_state.h"
+#include "features/quran_base/controller/recited_ayah.h"
 #include "platform/base/observable.h"
 
 #include <QObject>
@@ -26,6 +28,11 @@ class ReaderSettings;
 // the ayah's start page.
 std::optional<int> recitationFollowPage(const QSet<int>& ayahPages, const QSet<int>& inView,
                                         const std::optional<QSet<int>>& previousPages, int startPage);
+
+// The ayah the pages light for a playback state: the state's ayah while it
+// is loading, sounding or waiting, none once it stopped, ended or failed, and
+// none with the recited-ayah highlight off.
+std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn);
 
 // The reader's side of recitation: the bottom-bar player's play action,
 // the command centre from the reader, the offer to continue an interrupted
@@ -91,6 +98,9 @@ public:
     static void resetResumeOfferedForTesting();
 
 private:
+    // Tells the pages which ayah the recitation is sounding, while the
+    // reader follows it.
+    void publishRecitedAyah();
     void followRecitation();
     QCoro::Task<void> turnToRecitedAyah(int surah, int ayah, std::optional<QSet<int>> previous);
     bool highlightOff() const;

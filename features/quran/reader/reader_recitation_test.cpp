@@ -29,4 +29,26 @@ TEST(ReaderRecitationTest, TheReaderTurnsForANewAyahOnlyWhileTheUserStaysWithThe
     }
 }
 
+TEST(ReaderRecitationTest, ThePagesLightTheStatesAyahUntilTheRecitationStopsEndsOrFails) {
+    using S = QuranPlaybackStatus;
+    struct Case {
+        S status;
+        bool lit;
+    };
+    const Case cases[] = {{S::loading, true},    {S::buffering, true}, {S::playing, true}, {S::paused, true},
+                          {S::completed, false}, {S::idle, false},     {S::error, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        QuranAudioPlaybackState state;
+        state.status = c.status;
+        state.surahNumber = 114;
+        state.ayahNumber = 6;
+        const std::optional<RecitedAyah> lit = recitedAyahOf(state, true);
+        EXPECT_EQ(lit, c.lit ? std::optional(RecitedAyah{114, 6, c.status == S::playing}) : std::nullopt);
+        EXPECT_EQ(recitedAyahOf(state, false), std::nullopt) << "the setting off lights nothing";
+        state.ayahNumber.reset();
+        EXPECT_EQ(recitedAyahOf(state, true), std::nullopt) << "a surah without ayah timings";
+    }
+}
+
 }  // namespace

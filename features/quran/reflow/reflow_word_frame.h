@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran_base/controller/recited_ayah.h"
 #include "features/quran_base/services/words/mushaf_word_asset.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_audio/server_word_timing_repository.h"
@@ -15,15 +16,6 @@
 
 class QPainter;
 class QuranAudioService;
-
-// The ayah being recited and whether it sounds now (paused and buffering
-// keep it, not playing).
-struct RecitedAyah {
-    int surah = 0;
-    int ayah = 0;
-    bool playing = false;
-    bool operator==(const RecitedAyah&) const = default;
-};
 
 // The surah's timed words by start, without a word timed ahead of its place
 // in the text: the frame then goes from its neighbour before to the one

@@ -4,6 +4,7 @@
 #include "data/quran/search/quran_verse_search.h"
 #include "data/quran/thumun_repository.h"
 #include "features/quran_base/controller/ayah_range_selection.h"
+#include "features/quran_base/controller/recited_ayah.h"
 #include "features/quran_base/controller/return_anchor.h"
 #include "features/quran_base/view/regions/mushaf_region_map.h"
 #include "platform/base/observable.h"
@@ -108,6 +109,10 @@ public:
     Observable<bool> isSearching{false};
     Observable<MushafAyahRegionRef> highlightedAyah;
     Observable<int> highlightGeneration{0};
+    // The ayah being recited while the reader follows the recitation: it
+    // stays lit until the recitation moves on or stops, unlike the
+    // navigation highlight above, which a timer or a tap clears.
+    Observable<std::optional<RecitedAyah>> recitedAyah;
     Observable<std::optional<int>> requestedIndexTab;
     Observable<std::optional<SearchCursor>> searchCursor;
 

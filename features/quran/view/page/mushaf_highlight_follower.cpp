@@ -8,6 +8,9 @@ MushafHighlightFollower::MushafHighlightFollower(MushafPage* page) : QObject(pag
     if (!controller) return;
     m_ayah = controller->highlightedAyah.subscribe([this](const MushafAyahRegionRef&) { carry(); });
     m_generation = controller->highlightGeneration.subscribe([this](const int&) { carry(); });
+    m_recited = controller->recitedAyah.subscribe([this](const std::optional<RecitedAyah>&) { carryRecited(); });
+    // A page made while an ayah is being recited lights it at once.
+    carryRecited();
 }
 
 void MushafHighlightFollower::carry() {
@@ -18,4 +21,10 @@ void MushafHighlightFollower::carry() {
     data->highlight.set(ayah ? std::optional<MushafPageHighlight>(MushafPageHighlight{
                                    ayah->surah, ayah->ayah, controller->highlightGeneration.value()})
                              : std::nullopt);
+}
+
+void MushafHighlightFollower::carryRecited() {
+    MushafPageData* data = m_page->inputs().data;
+    QuranController* controller = mushaf_page_parts::quranController();
+    if (data && controller) data->recited.set(controller->recitedAyah.value());
 }

@@ -50,6 +50,11 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     // shared reveal, touches and highlight are listened to, then the page's
     // own zoom, then its data is loaded.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
+    m_recited = new MushafRecitedLayer(
+        [this] {
+            if (m_overlay) m_overlay->update();
+        },
+        this);
     follow();
     new MushafPageGuide(this);
     new MushafHighlightFollower(this);
@@ -82,6 +87,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     buildBody();
     startDetached(loadPageData());
     highlightChanged();
+    recitedChanged();
 }
 
 MushafPage::~MushafPage() {
@@ -93,6 +99,7 @@ MushafPage::~MushafPage() {
     m_restListener.cancel();
     m_touchListener.cancel();
     m_highlightListener.cancel();
+    m_recitedListener.cancel();
     m_walkListener.cancel();
     m_walkSelectionListener.cancel();
     m_rangeListener.cancel();
@@ -113,6 +120,10 @@ void MushafPage::follow() {
     m_highlightListener = m_inputs.data ? m_inputs.data->highlight.subscribe(
                                               [this](const std::optional<MushafPageHighlight>&) { highlightChanged(); })
                                         : Subscription();
+    m_recitedListener =
+        m_inputs.data
+            ? m_inputs.data->recited.subscribe([this](const std::optional<RecitedAyah>&) { recitedChanged(); })
+            : Subscription();
     // The tray's walk: a hand-over may name this page, and no ayah glows
     // while a tray is open on one.
     MushafTrayWalk& walk = MushafTrayWalk::shared();
@@ -203,6 +214,7 @@ void MushafPage::setInputs(Inputs inputs) {
         m_vector->display(assetPath(m_inputs.page), *m_palette);
         startDetached(loadPageData());
         highlightChanged();
+        recitedChanged();
     }
     placeViewer();
     relayout();
@@ -234,6 +246,7 @@ QCoro::Task<void> MushafPage::loadPageData() {
     placeViewer();
     relayout();
     highlightChanged();
+    recitedChanged();
     refreshSemantics();
     takeHandedTray();
 }

@@ -7,6 +7,7 @@
 #include "features/quran/view/page/mushaf_furniture_lift.h"
 #include "features/quran/view/page/mushaf_page_data.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
+#include "features/quran/view/page/mushaf_recited_layer.h"
 #include "features/quran/view/page/mushaf_touches.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
@@ -169,6 +170,8 @@ public:
     double highlightProgress() const { return m_highlightT; }
     // The key the running navigation highlight plays under.
     const QString& highlightKey() const { return m_highlightKey; }
+    // The ayah the page lights for the recitation, if it has ink here.
+    const MushafRecitedLayer& recitedLayer() const { return *m_recited; }
 
     // The scale gesture's routing, as the zoom viewer reports it.
     void handleInteractionStart(QPointF focal);
@@ -244,6 +247,7 @@ private:
     QCoro::Task<void> openSurahCard(int surah);
     QCoro::Task<void> openMedallionCard(PrintMedallion medallion);
     void highlightChanged();
+    void recitedChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
 
     Inputs m_inputs;
@@ -288,6 +292,7 @@ private:
     QString m_highlightKey;
     double m_highlightT = 0;
     QVariantAnimation m_highlightAnimation;
+    MushafRecitedLayer* m_recited = nullptr;
 
     // Children of the page, gone with it.
     MushafZoomViewer* m_viewer = nullptr;
@@ -300,6 +305,7 @@ private:
     Subscription m_restListener;
     Subscription m_touchListener;
     Subscription m_highlightListener;
+    Subscription m_recitedListener;
     Subscription m_placementListener;
     Subscription m_foldListener;
     Subscription m_settledListener;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran_base/controller/recited_ayah.h"
 #include "features/quran_base/view/regions/mushaf_region_map.h"
 #include "platform/base/observable.h"
 
@@ -21,7 +22,8 @@ struct MushafPageHighlight {
 };
 
 // What a printed page asks of the reader that shows it: the proportions of
-// the page and the ayahs with ink on it, and the ayah to highlight.
+// the page and the ayahs with ink on it, the ayah to highlight and the ayah
+// being recited.
 class MushafPageData {
 public:
     virtual ~MushafPageData() = default;
@@ -30,6 +32,7 @@ public:
     virtual QCoro::Task<QList<MushafAyahRegionRef>> ayahsOnPage(int page) = 0;
 
     Observable<std::optional<MushafPageHighlight>> highlight{std::nullopt};
+    Observable<std::optional<RecitedAyah>> recited{std::nullopt};
 };
 
 // The page data straight from the ayah regions of the installed print.

@@ -96,6 +96,10 @@ void MushafPage::highlightChanged() {
     m_highlightAnimation.start();
 }
 
+void MushafPage::recitedChanged() {
+    m_recited->update(m_inputs.data ? m_inputs.data->recited.value() : std::nullopt, m_ayahs, m_inputs.page);
+}
+
 void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     p.setTransform(zoomCtrl().value());
     const double t = reveal();
@@ -175,6 +179,7 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     const QColor accent = MushafChrome::from(*m_palette).accent;
     if (m_hoverTarget.value() && m_hoverFade.value() > 0)
         AyahHoverGlowPainter(m_hoverTarget, m_hoverFade, m_inputs.page, m_imageRect, accent).paint(p, size);
+    m_recited->paint(p, m_imageRect, m_inputs.page);
     if (m_highlight) {
         for (const MushafAyahRegionRef& region : m_ayahs)
             if (region->surah == m_highlight->surah && region->ayah == m_highlight->ayah) {

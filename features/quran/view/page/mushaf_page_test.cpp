@@ -203,6 +203,39 @@ TEST_F(MushafPageTest, EachNewHighlightOfTheSameAyahPlaysAgain) {
     EXPECT_TRUE(page->highlightKey().isEmpty());
 }
 
+TEST_F(MushafPageTest, TheRecitedAyahStaysWashedWhileItSoundsAndFadesInOncePerAyah) {
+    auto page = make(3);
+    ASSERT_SOON(!page->pageAyahs().isEmpty());
+    // Drawn first, so that the pictures compared differ only by the wash.
+    ASSERT_SOON(page->vectorPage()->baseSlot().verified());
+    const QPointF onAyah = at(*page, 0.5, 34 / 140.0), paper = at(*page, 0.5, 3 / 140.0);
+    const QImage before = shot(*page);
+    data.recited.set(RecitedAyah{2, 3, true});
+    ASSERT_TRUE(page->recitedLayer().lit());
+    EXPECT_EQ(page->recitedLayer().lit()->ayah, 3);
+    ASSERT_SOON(page->recitedLayer().progress() >= 1.0);
+    const QImage playing = shot(*page);
+    EXPECT_NE(playing.pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint())) << "the wash is drawn over the ayah";
+    EXPECT_EQ(playing.pixel(paper.toPoint()), before.pixel(paper.toPoint()));
+
+    // Paused, the same ayah stays lit, paler, without fading in again.
+    data.recited.set(RecitedAyah{2, 3, false});
+    EXPECT_DOUBLE_EQ(page->recitedLayer().progress(), 1.0);
+    const QImage waiting = shot(*page);
+    EXPECT_NE(waiting.pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint()));
+    EXPECT_NE(waiting.pixel(onAyah.toPoint()), playing.pixel(onAyah.toPoint()));
+
+    // An ayah with no ink here, or none at all, lights nothing on the page.
+    for (const std::optional<RecitedAyah>& elsewhere :
+         {std::optional(RecitedAyah{2, 4, true}), std::optional<RecitedAyah>()}) {
+        data.recited.set(elsewhere);
+        EXPECT_FALSE(page->recitedLayer().lit());
+        EXPECT_EQ(shot(*page).pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint()));
+    }
+    data.recited.set(RecitedAyah{2, 3, true});
+    EXPECT_LT(page->recitedLayer().progress(), 1.0) << "back on the ayah, it fades in anew";
+}
+
 TEST_F(MushafPageTest, ThePageDrawingIsZoomedAndTheLayersStackInOrder) {
     auto page = make(9);
     ASSERT_SOON(page->vectorPage()->baseSlot().verified());
