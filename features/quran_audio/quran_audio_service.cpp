@@ -741,6 +741,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
             QuranAudioException(QCoreApplication::translate("QuranAudioService", "انتهى بث السورة قبل آخرها."))));
         return;
     }
+    if (mapped == QuranPlaybackStatus::completed && repeatAtFileEnd()) return;
     emitState({.status = mapped});
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();

@@ -287,6 +287,9 @@ private:
     void continueAfterUnit(QCoro::Task<void> step);
     void onPassageEnd(std::chrono::milliseconds position);
     void onAyahEnd(std::chrono::milliseconds position);
+    // The player reported the file's end while a unit with repeats still
+    // due was playing: runs the repeat from there. False when none is due.
+    bool repeatAtFileEnd();
 
     // Stepping, seeking, fading.
     bool canStepAyah(int direction, QuranPlaybackStatus status);

@@ -169,6 +169,34 @@ void QuranAudioService::onAyahEnd(milliseconds position) {
     emitState({.status = QuranPlaybackStatus::playing, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
 
+bool QuranAudioService::repeatAtFileEnd() {
+    // The last unit of a file ends at the file's end, and the player may say
+    // so before the position reaches the unit's end.
+    const bool passage = !m_activeTiming && m_passageStart && m_passageEnd;
+    if (!m_activeTiming && !passage) return false;
+    if (m_repeatRemaining == 0) {
+        // Its last recital ended with the file: no repeat is left to show.
+        if (m_activeTiming) {
+            m_activeTiming.reset();
+            m_repeatCount = 0;
+            emitState({.repeatRemaining = 0, .repeatCount = 0});
+        }
+        return false;
+    }
+    const AyahTiming unit = m_activeTiming ? *m_activeTiming : *m_passageEnd;
+    if (!m_decidedUnit || m_decidedUnit->first != unit) {
+        const milliseconds end = std::chrono::ceil<milliseconds>(unitEnd(unit));
+        if (passage)
+            onPassageEnd(end);
+        else
+            onAyahEnd(end);
+    }
+    // The player rests at the file's end: the seek back alone would leave it
+    // silent. A pause between recitals starts it when it ends.
+    if (!waitPending()) continueAfterUnit(startQuietly(m_intent));
+    return true;
+}
+
 void QuranAudioService::repeatAfterGap(std::optional<microseconds> resumeAt, microseconds wait, AfterWait after,
                                        std::optional<AyahTiming> then) {
     if (wait > 0us) {

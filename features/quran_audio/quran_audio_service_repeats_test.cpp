@@ -79,6 +79,52 @@ TEST(QuranAudioRepeatTest, AnAyahIsRepeatedThenPlaybackGoesOn) {
               QStringLiteral("eachAyah must be at least 2"));
 }
 
+// The last ayah's unit ends at the file's end, which the player may report
+// before its position gets there: the repeat still runs, as often as asked.
+TEST(QuranAudioRepeatTest, EveryAyahOfTheSurahTheLastIncludedIsRecitedAsOftenAsAsked) {
+    const std::pair<int, AyahTiming> ayahs[] = {{1, at(1, 0, 300)}, {2, at(2, 500, 800)}, {3, at(3, 1000, 1300)}};
+    for (const auto& [ayah, timing] : ayahs)
+        for (const int count : {2, 3, -1}) {
+            SCOPED_TRACE(QStringLiteral("ayah %1 ×%2").arg(ayah).arg(count).toStdString());
+            ShortRig rig;
+            // 1.7 s of silence after the last ayah: its unit runs 1.2 s into it.
+            rig.player->nextLength = 3000ms;
+            awaitTask(rig.service->repeatAyah(3, ayah, count));
+            const milliseconds entry = rig.player->seeks.back();
+            const bool last = ayah == 3;
+            // The recital ends: the position reaches the unit's end, or for
+            // the last ayah the file ends while the position last said it
+            // stood short of the unit's end.
+            auto endRecital = [&] {
+                if (last) {
+                    ASSERT_GT(QuranAudioServiceProbe::unitEnd(*rig.service, timing), 2000ms);
+                    rig.player->setPosition(2000ms);
+                    rig.complete();
+                } else {
+                    rig.player->setPosition(
+                        std::chrono::ceil<milliseconds>(QuranAudioServiceProbe::unitEnd(*rig.service, timing)));
+                }
+            };
+            const int recitals = count == -1 ? 6 : count;
+            for (int heard = 1; heard < recitals; ++heard) {
+                const size_t seeks = rig.player->seeks.size();
+                endRecital();
+                ASSERT_EQ(rig.player->seeks.size(), seeks + 1) << "recital " << heard << " is followed by another";
+                EXPECT_EQ(rig.player->seeks.back(), entry);
+                EXPECT_EQ(rig.state().status, S::playing);
+                EXPECT_TRUE(rig.player->isPlaying());
+                EXPECT_EQ(rig.state().ayahNumber, ayah);
+                EXPECT_EQ(rig.state().repeatRemaining, count == -1 ? -1 : count - 1 - heard);
+            }
+            if (count == -1) continue;
+            const size_t seeks = rig.player->seeks.size();
+            endRecital();
+            EXPECT_EQ(rig.player->seeks.size(), seeks) << "no recital more than asked";
+            EXPECT_EQ(rig.state().repeatCount, 0);
+            EXPECT_EQ(rig.state().status, last ? S::completed : S::playing);
+        }
+}
+
 TEST(QuranAudioRepeatTest, APauseBetweenRecitalsHoldsThePlayerAndEndsOnItsOwnOrEarly) {
     {
         // As long as the recital just heard: 500 ms.

@@ -95,6 +95,10 @@ public:
     QCoro::Task<void> seek(std::chrono::milliseconds position) override {
         seeks.push_back(position);
         streams().position.set(position);
+        // As the real player: a seek back from the end leaves the end, paused.
+        const std::optional<std::chrono::milliseconds> length = streams().duration.value();
+        if (processingState() == AudioProcessingState::completed && (!length || position < *length))
+            publish(false, AudioProcessingState::ready);
         co_return;
     }
 
