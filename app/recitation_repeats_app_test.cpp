@@ -221,4 +221,32 @@ TEST(RecitationRepeatsApp, TheTrayRecitationCardStepsThroughTheAyahsBeingRecited
     }
 }
 
+// The surah's last ayah ends with the file: the real player says the file
+// ended, and the repeat still runs as often as asked.
+TEST(RecitationRepeatsApp, TheLastAyahOfASurahRepeatsAsOftenAsAsked) {
+    RecitationServer server;
+    // Six ayahs of 600 ms, the last at 4000-4600 ms, then half a second.
+    server.offerSurah(114, QList<int>(6, 600));
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+
+    int recitals = 0;
+    bool inLast = false;
+    std::chrono::milliseconds last{0};
+    auto follow = service.state().subscribe([&](const QuranAudioPlaybackState& s) {
+        if (s.status != S::playing || s.ayahNumber != 6) return;
+        // A recital begins where the position comes back to the ayah's start.
+        if (!inLast || s.position + 300ms < last) ++recitals;
+        inLast = true;
+        last = s.position;
+    });
+    awaitTask(service.repeatAyah(114, 6, 3), 20000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service.currentState().status == S::completed; }, 20000))
+        << "status " << int(service.currentState().status) << " after " << recitals << " recitals";
+    EXPECT_EQ(recitals, 3);
+    EXPECT_EQ(service.currentState().repeatCount, 0);
+}
+
 }  // namespace
