@@ -12,6 +12,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/tafsir/tafsir_reader_screen.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 
@@ -40,6 +41,32 @@ QStringList idsOf(const QList<LibraryBook>& books) {
     return ids;
 }
 
+// The tray opened on a mushaf ayah of a page, its tafsir text read; null
+// when a step did not come.
+AyahActionCarouselOverlay* tafsirTrayOn(MushafReaderScreen* screen, int pageNumber, int surah, int ayah) {
+    MushafPage* page = readyMushafPage(screen, pageNumber);
+    if (!page) return nullptr;
+    MushafAyahRegionRef region;
+    for (const MushafAyahRegionRef& a : page->pageAyahs())
+        if (a->surah == surah && a->ayah == ayah) region = a;
+    AyahActionCarouselOverlay* tray = region ? openTrayOn(screen, page, region) : nullptr;
+    if (!tray || !AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000)) return nullptr;
+    return tray;
+}
+
+// The tafsir books screen opened and its index read; null when it never came.
+TafsirBooksScreen* openedTafsirBooks(Router& router) {
+    if (!router.push(QStringLiteral("/quran/tafsir-books"))) return nullptr;
+    TafsirBooksScreen* books = nullptr;
+    const bool loaded = AssembledApp::waitFor(
+        [&] {
+            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
+            return books && books->isLoaded();
+        },
+        8000);
+    return loaded ? books : nullptr;
+}
+
 TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
     ASSERT_TRUE(app.untilHome());
@@ -56,15 +83,8 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     router.push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);
-    MushafPage* page = readyMushafPage(screen, *verse.kfgqpcPage);
-    ASSERT_TRUE(page);
-    MushafAyahRegionRef region;
-    for (const MushafAyahRegionRef& a : page->pageAyahs())
-        if (a->surah == 2 && a->ayah == 254) region = a;
-    ASSERT_TRUE(region);
-    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, region);
+    AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, *verse.kfgqpcPage, 2, 254);
     ASSERT_TRUE(tray);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000));
     ASSERT_GE(tray->tafsirBooks().size(), 2);
     EXPECT_EQ(idsOf(tray->tafsirBooks()).mid(0, 2),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
@@ -98,14 +118,8 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     AssembledApp::pump(500);
 
     // The tafsir books screen lists both, Ibn Kathir first.
-    ASSERT_TRUE(router.push(QStringLiteral("/quran/tafsir-books")));
-    TafsirBooksScreen* books = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] {
-            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
-            return books && books->isLoaded();
-        },
-        8000));
+    TafsirBooksScreen* books = openedTafsirBooks(router);
+    ASSERT_TRUE(books);
     EXPECT_EQ(idsOf(books->shownBooks()),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
 
@@ -125,6 +139,81 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     // No hadith collection ships: that is said on its screens, not logged
     // as a fault of the start.
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+}
+
+// The tafsir reader shown and waited for until its book is read; null when
+// it never came.
+TafsirReaderScreen* loadedTafsirReader(Router& router) {
+    TafsirReaderScreen* entry = nullptr;
+    AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && (entry->isLoaded() || entry->loadFailed());
+        },
+        20000);
+    return entry;
+}
+
+// Every opening reads the book whole: from the books screen again and
+// again, and from the tray's full-book button on Qalun 1:1.
+TEST(BuiltInTafsirApp, TheTafsirReaderOpensWithItsBookEveryTime) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    const QString empty = QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد.");
+    const auto emptyShown = [&](QWidget* screen) {
+        for (QLabel* l : screen->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == empty) return true;
+        return false;
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        TafsirBooksScreen* books = openedTafsirBooks(router);
+        ASSERT_TRUE(books);
+        QWidget* tile = nullptr;
+        for (QWidget* w : books->findChildren<QWidget*>(QStringLiteral("tafsirBookTile")))
+            if (w->isVisible() && !tile) tile = w;
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        TafsirReaderScreen* entry = loadedTafsirReader(router);
+        ASSERT_TRUE(entry && entry->isLoaded()) << "opening " << opening;
+        EXPECT_EQ(entry->book().id, QStringLiteral("tafsir_ibn_kathir"));
+        EXPECT_EQ(entry->data()->content.surahs.size(), 114) << "opening " << opening;
+        AssembledApp::pump(100);
+        EXPECT_FALSE(emptyShown(entry)) << "opening " << opening;
+        router.pop();
+        router.pop();
+        AssembledApp::pump(200);
+    }
+
+    router.push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, 1, 1, 1);
+    ASSERT_TRUE(tray);
+    // The tafsir card's own full-book button: the one whose header holds
+    // the card's book chooser.
+    const auto inTafsirHead = [](QWidget* w) {
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+            if (up->findChild<QWidget*>(QStringLiteral("tray-tafsir-picker")) ||
+                up->findChild<QWidget*>(QStringLiteral("tray-tafsir-chips")))
+                return up->findChildren<QWidget*>(QStringLiteral("tray-card-expand")).size() == 1;
+        return false;
+    };
+    QWidget* expand = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : tray->findChildren<QWidget*>(QStringLiteral("tray-card-expand")))
+                if (w->isVisible() && inTafsirHead(w)) expand = w;
+            return expand != nullptr;
+        },
+        5000));
+    QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
+    TafsirReaderScreen* entry = loadedTafsirReader(router);
+    ASSERT_TRUE(entry && entry->isLoaded());
+    EXPECT_EQ(entry->data()->content.surahs.size(), 114);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return entry->embeddedReader() != nullptr; }, 5000));
+    EXPECT_FALSE(emptyShown(entry));
 }
 
 }  // namespace

@@ -305,7 +305,8 @@ void TafsirAyahReader::refreshChrome() {
     if (!m_pillSurah || !m_data || m_data->entries.isEmpty()) return;
     const TafsirReadingEntry& entry = m_data->entries.at(m_current);
     const QString surah = entry.surah.titleAr;
-    const QString ayah = entry.hafsLabel();
+    // The mushaf's numbers, as the bottom bar has them.
+    const QString ayah = entry.ayahLabel();
     const bool changed = m_pillSurah->text() != surah || m_pillAyah->text() != ayah;
     m_pillSurah->setText(surah);
     m_pillAyah->setText(ayah);

@@ -33,8 +33,6 @@ struct TafsirReadingEntry {
     QString ayahLabel() const;
     // The surah name, " · " and the ayah label.
     QString positionLabel() const;
-    // The same wording in the book's own numbering.
-    QString hafsLabel() const;
 };
 
 // A tafsir book read whole and cut into reading entries, with the mushaf's
