@@ -92,6 +92,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     m_pillSurah = tafsir_ui::label(QString(), 14, 800, {}, false);
     m_pillSurah->setAlignment(Qt::AlignCenter);
     m_pillAyah = tafsir_ui::label(QString(), 11.5, 500, kGold, false);
+    m_pillAyah->setObjectName(QStringLiteral("tafsirReaderPillAyah"));
     m_pillAyah->setAlignment(Qt::AlignCenter);
     pill->addWidget(m_pillSurah);
     pill->addWidget(m_pillAyah);

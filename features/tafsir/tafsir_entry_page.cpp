@@ -99,10 +99,12 @@ void TafsirEntryPage::rebuild() {
     heroRow->setContentsMargins(0, 0, 0, 0);
     heroRow->setSpacing(14);
     const bool range = entry.spans();
-    QLabel* digits = tafsir_ui::label(range ? formatNumber(entry.displayAyahNumber()) + QStringLiteral("–") +
-                                                  formatNumber(entry.displayLastAyahNumber())
-                                            : formatNumber(entry.displayAyahNumber()),
-                                      range ? 24 : 34, 800, kGold, false);
+    // The basmala has no number in this mushaf: its name stands instead.
+    QLabel* digits = tafsir_ui::label(entry.isBasmala() ? entry.ayahLabel()
+                                      : range ? formatNumber(entry.displayAyahNumber()) + QStringLiteral("–") +
+                                                    formatNumber(entry.displayLastAyahNumber())
+                                              : formatNumber(entry.displayAyahNumber()),
+                                      range || entry.isBasmala() ? 24 : 34, 800, kGold, false);
     digits->setObjectName(QStringLiteral("tafsirHeroNumber"));
     heroRow->addWidget(digits);
     auto* heroTexts = new QVBoxLayout;

@@ -30,7 +30,10 @@ int TafsirReadingEntry::displayLastAyahNumber() const {
     return mapped.isEmpty() ? lastAyah : mapped.last();
 }
 
+QString tafsirBasmalaText() { return QStringLiteral(u"بِسْمِ اِ۬للَّهِ اِ۬لرَّحْمَٰنِ اِ۬لرَّحِيمِ"); }
+
 QString TafsirReadingEntry::ayahLabel() const {
+    if (isBasmala()) return QCoreApplication::translate("TafsirReaderData", "البسملة");
     return rangeLabel(displayAyahNumber(), displayLastAyahNumber(), spans());
 }
 
