@@ -12,6 +12,12 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/tafsir/tafsir_ayah_reader.h"
+#include "features/tafsir/tafsir_block_text.h"
+#include "features/tafsir/tafsir_book_memory.h"
+#include "features/tafsir/tafsir_entry_page.h"
+#include "features/tafsir/tafsir_reader_screen.h"
+#include "features/tafsir/tafsir_under_ayahs_screen.h"
 #include "platform/compress/compression.h"
 #include "testing/fixtures.h"
 
@@ -40,6 +46,32 @@ QStringList idsOf(const QList<LibraryBook>& books) {
     return ids;
 }
 
+// The tray opened on a mushaf ayah of a page, its tafsir text read; null
+// when a step did not come.
+AyahActionCarouselOverlay* tafsirTrayOn(MushafReaderScreen* screen, int pageNumber, int surah, int ayah) {
+    MushafPage* page = readyMushafPage(screen, pageNumber);
+    if (!page) return nullptr;
+    MushafAyahRegionRef region;
+    for (const MushafAyahRegionRef& a : page->pageAyahs())
+        if (a->surah == surah && a->ayah == ayah) region = a;
+    AyahActionCarouselOverlay* tray = region ? openTrayOn(screen, page, region) : nullptr;
+    if (!tray || !AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000)) return nullptr;
+    return tray;
+}
+
+// The tafsir books screen opened and its index read; null when it never came.
+TafsirBooksScreen* openedTafsirBooks(Router& router) {
+    if (!router.push(QStringLiteral("/quran/tafsir-books"))) return nullptr;
+    TafsirBooksScreen* books = nullptr;
+    const bool loaded = AssembledApp::waitFor(
+        [&] {
+            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
+            return books && books->isLoaded();
+        },
+        8000);
+    return loaded ? books : nullptr;
+}
+
 TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
     ASSERT_TRUE(app.untilHome());
@@ -56,15 +88,8 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     router.push(QStringLiteral("/quran/mushaf"));
     MushafReaderScreen* screen = shownMushafScreen(app);
     ASSERT_TRUE(screen);
-    MushafPage* page = readyMushafPage(screen, *verse.kfgqpcPage);
-    ASSERT_TRUE(page);
-    MushafAyahRegionRef region;
-    for (const MushafAyahRegionRef& a : page->pageAyahs())
-        if (a->surah == 2 && a->ayah == 254) region = a;
-    ASSERT_TRUE(region);
-    AyahActionCarouselOverlay* tray = openTrayOn(screen, page, region);
+    AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, *verse.kfgqpcPage, 2, 254);
     ASSERT_TRUE(tray);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000));
     ASSERT_GE(tray->tafsirBooks().size(), 2);
     EXPECT_EQ(idsOf(tray->tafsirBooks()).mid(0, 2),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
@@ -98,14 +123,8 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     AssembledApp::pump(500);
 
     // The tafsir books screen lists both, Ibn Kathir first.
-    ASSERT_TRUE(router.push(QStringLiteral("/quran/tafsir-books")));
-    TafsirBooksScreen* books = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] {
-            books = qobject_cast<TafsirBooksScreen*>(router.currentPage());
-            return books && books->isLoaded();
-        },
-        8000));
+    TafsirBooksScreen* books = openedTafsirBooks(router);
+    ASSERT_TRUE(books);
     EXPECT_EQ(idsOf(books->shownBooks()),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
 
@@ -125,6 +144,217 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     // No hadith collection ships: that is said on its screens, not logged
     // as a fault of the start.
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+}
+
+// The tafsir reader shown and waited for until its book is read; null when
+// it never came.
+TafsirReaderScreen* loadedTafsirReader(Router& router) {
+    TafsirReaderScreen* entry = nullptr;
+    AssembledApp::waitFor(
+        [&] {
+            entry = qobject_cast<TafsirReaderScreen*>(router.currentPage());
+            return entry && (entry->isLoaded() || entry->loadFailed());
+        },
+        20000);
+    return entry;
+}
+
+// Every opening reads the book whole: from the books screen again and
+// again, and from the tray's full-book button on Qalun 1:1.
+TEST(BuiltInTafsirApp, TheTafsirReaderOpensWithItsBookEveryTime) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    const QString empty = QStringLiteral("لا يحوي هذا التفسير نصوصاً بعد.");
+    const auto emptyShown = [&](QWidget* screen) {
+        for (QLabel* l : screen->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == empty) return true;
+        return false;
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        TafsirBooksScreen* books = openedTafsirBooks(router);
+        ASSERT_TRUE(books);
+        QWidget* tile = nullptr;
+        for (QWidget* w : books->findChildren<QWidget*>(QStringLiteral("tafsirBookTile")))
+            if (w->isVisible() && !tile) tile = w;
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        TafsirReaderScreen* entry = loadedTafsirReader(router);
+        ASSERT_TRUE(entry && entry->isLoaded()) << "opening " << opening;
+        EXPECT_EQ(entry->book().id, QStringLiteral("tafsir_ibn_kathir"));
+        EXPECT_EQ(entry->data()->content.surahs.size(), 114) << "opening " << opening;
+        AssembledApp::pump(100);
+        EXPECT_FALSE(emptyShown(entry)) << "opening " << opening;
+        router.pop();
+        router.pop();
+        AssembledApp::pump(200);
+    }
+
+    router.push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, 1, 1, 1);
+    ASSERT_TRUE(tray);
+    // The tafsir card's own full-book button: the one whose header holds
+    // the card's book chooser.
+    const auto inTafsirHead = [](QWidget* w) {
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+            if (up->findChild<QWidget*>(QStringLiteral("tray-tafsir-picker")) ||
+                up->findChild<QWidget*>(QStringLiteral("tray-tafsir-chips")))
+                return up->findChildren<QWidget*>(QStringLiteral("tray-card-expand")).size() == 1;
+        return false;
+    };
+    QWidget* expand = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (QWidget* w : tray->findChildren<QWidget*>(QStringLiteral("tray-card-expand")))
+                if (w->isVisible() && inTafsirHead(w)) expand = w;
+            return expand != nullptr;
+        },
+        5000));
+    QTest::mouseClick(expand, Qt::LeftButton, {}, expand->rect().center());
+    TafsirReaderScreen* entry = loadedTafsirReader(router);
+    ASSERT_TRUE(entry && entry->isLoaded());
+    EXPECT_EQ(entry->data()->content.surahs.size(), 114);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return entry->embeddedReader() != nullptr; }, 5000));
+    EXPECT_FALSE(emptyShown(entry));
+}
+
+template <typename T = QWidget>
+T* shownIn(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// The texts of the passages an item of the tafsir under the ayahs shows.
+QStringList passagesOf(QWidget* item, const QString& name = {}) {
+    QStringList out;
+    for (TafsirBlockText* b : item->findChildren<TafsirBlockText*>())
+        if (name.isEmpty() || b->objectName() == name) out << b->params().text;
+    return out;
+}
+
+// Al-Fatiha in the mushaf's count against the books' Hafs count: each mushaf
+// ayah reads the commentary on its own words (Qalun 1:1 is «الحمد لله», Hafs
+// 1:2) in the reader, its header, its bottom bar, the tray and under the
+// ayahs; the basmala's commentary stands with the basmala.
+TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    const VerseList fatiha = awaitTask(Registry::instance().find<QuranRepository>().getVersesBySurah(1));
+    ASSERT_TRUE(fatiha && fatiha->size() == 7);
+    const QString fatihaTitle = awaitTask(Registry::instance().find<QuranRepository>().getAllSurahs()).first().nameAr;
+    const QList<LibraryBook> index = awaitTask(Registry::instance().find<LibraryRepository>().getIndex()).books;
+    router.push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+
+    struct Row {
+        int qalun;       // the mushaf ayah
+        int hafs;        // the book's ayah it is written on
+        int shownUnder;  // the mushaf ayah the passage stands under
+    };
+    const Row rows[] = {{1, 2, 1}, {2, 3, 2}, {3, 4, 3}, {4, 5, 4}, {5, 6, 5}, {6, 7, 7}, {7, 7, 7}};
+    for (const QString& folder : {QStringLiteral("ibn_kathir"), QStringLiteral("baghawi")}) {
+        const QString id = QStringLiteral("tafsir_") + folder;
+        std::optional<LibraryBook> book;
+        for (const LibraryBook& b : index)
+            if (b.id == id) book = b;
+        ASSERT_TRUE(book) << id.toStdString();
+        TafsirBookMemory::save(id);
+        for (const Row& row : rows) {
+            const std::string where = id.toStdString() + " Qalun 1:" + std::to_string(row.qalun);
+            const QString expected = sourceText(folder, 1, row.hafs).trimmed();
+            ASSERT_FALSE(expected.isEmpty()) << where;
+            const QString number = formatNumerals(QString::number(row.qalun));
+
+            // The ayah reader opened at the mushaf ayah.
+            startDetached(tafsir_navigation::openTafsirReader(screen, *book, 1, row.qalun));
+            TafsirReaderScreen* entryScreen = loadedTafsirReader(router);
+            ASSERT_TRUE(entryScreen && entryScreen->isLoaded()) << where;
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return entryScreen->embeddedReader(); }, 5000)) << where;
+            TafsirAyahReader* reader = entryScreen->embeddedReader();
+            const TafsirReadingEntry& entry = reader->data()->entries.at(reader->currentIndex());
+            EXPECT_TRUE(entry.ayah.ayah <= row.hafs && row.hafs <= entry.lastAyah) << where;
+            EXPECT_EQ(entry.ayah.textAr.trimmed(), expected) << where;
+            QLabel* pill = shownIn<QLabel>(reader, QStringLiteral("tafsirReaderPillAyah"));
+            QLabel* bar = shownIn<QLabel>(reader, QStringLiteral("tafsirReaderPositionLabel"));
+            ASSERT_TRUE(pill && bar) << where;
+            EXPECT_EQ(pill->text(), entry.ayahLabel()) << where;
+            EXPECT_EQ(bar->text(), entry.positionLabel()) << where;
+            EXPECT_TRUE(pill->text().contains(number)) << where << " " << pill->text().toStdString();
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] { return reader->currentPage() && reader->currentPage()->shownQuranText() != "..."; }, 5000));
+            EXPECT_TRUE(reader->currentPage()->shownQuranText().contains(fatiha->at(row.qalun - 1).textAr.trimmed()))
+                << where;
+            if (row.qalun <= 2)
+                app.keep(QStringLiteral("fatiha"), QStringLiteral("reader_%1_%2").arg(folder).arg(row.qalun));
+            QLabel* hero = shownIn<QLabel>(reader->currentPage(), QStringLiteral("tafsirHeroNumber"));
+            ASSERT_TRUE(hero) << where;
+            EXPECT_TRUE(hero->text().contains(number)) << where;
+            router.pop();
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000)) << where;
+
+            // The tray's tafsir card on the mushaf ayah.
+            AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, 1, 1, row.qalun);
+            ASSERT_TRUE(tray) << where;
+            ASSERT_TRUE(tray->tafsirBook() && tray->tafsirBook()->id == id) << where;
+            EXPECT_EQ(tray->tafsirText()->text, expected) << where;
+            QTest::keyClick(tray, Qt::Key_Escape);
+            AssembledApp::pump(300);
+
+            // Under the ayahs: the passage under the ayah it ends at.
+            startDetached(openTafsirUnderAyahs(screen, 1, row.qalun, *book));
+            TafsirUnderAyahsScreen* under = nullptr;
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    under = qobject_cast<TafsirUnderAyahsScreen*>(router.currentPage());
+                    return under && !under->isStarting() && under->cachedSurahs().contains(1);
+                },
+                8000))
+                << where;
+            QWidget* item = nullptr;
+            const QString itemName = QStringLiteral("ayah-1-%1").arg(row.shownUnder);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return (item = shownIn(under, itemName)); }, 4000)) << where;
+            EXPECT_TRUE(passagesOf(item).contains(expected)) << where;
+            if (row.qalun == 1) {
+                app.keep(QStringLiteral("fatiha"), QStringLiteral("under_%1").arg(folder));
+                const QString basmala = sourceText(folder, 1, 1).trimmed();
+                EXPECT_FALSE(passagesOf(item).isEmpty());
+                EXPECT_EQ(passagesOf(item, QStringLiteral("tafsirUnderBasmalaPassage")), QStringList{basmala}) << where;
+                EXPECT_EQ(passagesOf(item).count(basmala), 1) << "the basmala's commentary once, with the basmala";
+                EXPECT_TRUE(shownIn(item, QStringLiteral("tafsirUnderBasmala")));
+            }
+            QTest::keyClick(under, Qt::Key_Escape);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000)) << where;
+        }
+
+        // The basmala's own entry: named as the basmala, over its words,
+        // its id the book's own (bookmarks and the last read keep it).
+        startDetached(tafsir_navigation::openTafsirReader(screen, *book, std::nullopt, std::nullopt));
+        TafsirReaderScreen* entryScreen = loadedTafsirReader(router);
+        ASSERT_TRUE(entryScreen && entryScreen->isLoaded());
+        entryScreen->openReaderAt(0);
+        TafsirAyahReader* reader = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (reader = qobject_cast<TafsirAyahReader*>(router.currentPage())); }, 4000));
+        const TafsirReadingEntry& basmala = reader->data()->entries.at(0);
+        EXPECT_TRUE(basmala.isBasmala());
+        EXPECT_EQ(basmala.ayah.id, id + QStringLiteral("-surah-1-ayah-1"));
+        EXPECT_EQ(shownIn<QLabel>(reader, QStringLiteral("tafsirReaderPillAyah"))->text(), QStringLiteral("البسملة"));
+        EXPECT_EQ(shownIn<QLabel>(reader, QStringLiteral("tafsirReaderPositionLabel"))->text(),
+                  fatihaTitle + QStringLiteral(" · البسملة"));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage(); }, 3000));
+        EXPECT_EQ(reader->currentPage()->shownQuranText(), tafsirBasmalaText());
+        app.keep(QStringLiteral("fatiha"), QStringLiteral("basmala_%1").arg(folder));
+        router.pop();
+        router.pop();
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
+    }
 }
 
 }  // namespace

@@ -10784,6 +10784,10 @@
         <source>الآية %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>البسملة</source>
+        <translation>Basmala</translation>
+    </message>
 </context>
 <context>
     <name>TafsirReaderScreen</name>

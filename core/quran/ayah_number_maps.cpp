@@ -193,6 +193,10 @@ QList<int> wordAyahNumbersForQalun(int surah, int ayah) {
     return result;
 }
 
+// The same cut as for words: the basmala is no part of the mushaf's first
+// ayah, for its words or for what is said about it.
+QList<int> commentaryAyahNumbersForQalun(int surah, int ayah) { return wordAyahNumbersForQalun(surah, ayah); }
+
 QList<int> qalunAyahNumbersForTafsir(int surah, int ayah) {
     const std::shared_ptr<const AyahAlignment> shipped = shippedAyahAlignment();
     if (!shipped->isEmpty())

@@ -15,6 +15,11 @@ QList<int> tafsirAyahNumbersForQalun(int surah, int ayah);
 // As tafsirAyahNumbersForQalun, but in surah 1 the basmala (Hafs 1:1) is
 // dropped from a list of two or more: it carries no words of the Qalun text.
 QList<int> wordAyahNumbersForQalun(int surah, int ayah);
+// Hafs ayahs whose commentary belongs under a mushaf ayah: as
+// tafsirAyahNumbersForQalun, but al-Fatiha's first ayah leaves the basmala
+// (Hafs 1:1) out, so that it reads the commentary on «الحمد لله»; the
+// basmala's own commentary stands with the basmala.
+QList<int> commentaryAyahNumbersForQalun(int surah, int ayah);
 // Mushaf ayahs a Hafs ayah covers.
 QList<int> qalunAyahNumbersForTafsir(int surah, int ayah);
 

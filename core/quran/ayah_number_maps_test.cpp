@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Fn { tafsir, word, qalun };
+enum class Fn { tafsir, word, commentary, qalun };
 
 struct Case {
     Fn fn;
@@ -26,6 +26,8 @@ QList<int> call(Fn fn, int surah, int ayah) {
         return fixedHafsAyahNumbersForQalun(surah, ayah);
     case Fn::word:
         return wordAyahNumbersForQalun(surah, ayah);
+    case Fn::commentary:
+        return commentaryAyahNumbersForQalun(surah, ayah);
     case Fn::qalun:
         return fixedQalunAyahNumbersForHafs(surah, ayah);
     }
@@ -37,6 +39,11 @@ TEST(AyahNumberMapsTest, EdgeCasesMapAsListed) {
         {Fn::tafsir, 1, 1, {1, 2}},
         {Fn::word, 1, 1, {2}},
         {Fn::word, 1, 2, {3}},
+        // What is said about the mushaf's first ayah is said about «الحمد لله»;
+        // elsewhere the tafsir numbers stand.
+        {Fn::commentary, 1, 1, {2}},
+        {Fn::commentary, 1, 7, {7}},
+        {Fn::commentary, 2, 1, {1, 2}},
         {Fn::tafsir, 2, 196, {197, 198}},
         {Fn::tafsir, 2, 285, {286}},
         {Fn::tafsir, 18, 83, {84, 85, 86}},

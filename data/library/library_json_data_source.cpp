@@ -244,7 +244,9 @@ QCoro::Task<QJsonObject> LibraryJsonDataSource::ayahCounts() {
         const QString text = co_await loadContentString(QString::fromLatin1(kAyahCountsAsset));
         m_ayahCounts = parseObject(text.toUtf8(), QString::fromLatin1(kAyahCountsAsset));
     }
-    co_return *m_ayahCounts;
+    // A copy handed over: the task moves from a non-const object given to
+    // co_return, which would leave the cache empty for every later book.
+    co_return QJsonObject(*m_ayahCounts);
 }
 
 QCoro::Task<TafsirContent> LibraryJsonDataSource::getTafsirContent(LibraryBook book) {
@@ -265,6 +267,9 @@ QCoro::Task<TafsirContent> LibraryJsonDataSource::getTafsirContent(LibraryBook b
     QString folder = *book.asset;
     while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     const QString name = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+    // A shipped book the counts do not list cannot be read; saying so beats
+    // showing it as a book without text.
+    if (!counts.contains(name)) throw StateError(QStringLiteral("ayah counts list no folder %1").arg(name));
     QList<int> surahs;
     for (const QString& k : counts.value(name).toObject().keys()) {
         bool ok = false;

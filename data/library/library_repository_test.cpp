@@ -359,6 +359,14 @@ TEST_F(LibraryRepositoryTest, WholeTafsirContentInEveryForm) {
     ASSERT_EQ(shipped.surahs.size(), 2);
     EXPECT_EQ(shipped.surahs[0].number, 2);
     EXPECT_TRUE(shipped.surahs[1].ayahs.isEmpty());
+    // Read again, and again: the counts read once serve every reading.
+    for (int again = 2; again <= 3; ++again)
+        EXPECT_EQ(awaitTask(repo->getTafsirContent(lazy)).surahs.size(), 2) << "reading " << again;
+    // A folder the counts do not list is a fault of the shipped data, not a
+    // book without text.
+    LibraryBook unlisted = lazy;
+    unlisted.asset = QStringLiteral("assets/data/library/tafsir/unlisted/");
+    EXPECT_THROW(awaitTask(repo->getTafsirContent(unlisted)), StateError);
 
     // Whole-book files, the current form and the legacy one.
     LibraryBook whole;

@@ -92,6 +92,7 @@ TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const Tafsi
     m_pillSurah = tafsir_ui::label(QString(), 14, 800, {}, false);
     m_pillSurah->setAlignment(Qt::AlignCenter);
     m_pillAyah = tafsir_ui::label(QString(), 11.5, 500, kGold, false);
+    m_pillAyah->setObjectName(QStringLiteral("tafsirReaderPillAyah"));
     m_pillAyah->setAlignment(Qt::AlignCenter);
     pill->addWidget(m_pillSurah);
     pill->addWidget(m_pillAyah);
@@ -305,7 +306,8 @@ void TafsirAyahReader::refreshChrome() {
     if (!m_pillSurah || !m_data || m_data->entries.isEmpty()) return;
     const TafsirReadingEntry& entry = m_data->entries.at(m_current);
     const QString surah = entry.surah.titleAr;
-    const QString ayah = entry.hafsLabel();
+    // The mushaf's numbers, as the bottom bar has them.
+    const QString ayah = entry.ayahLabel();
     const bool changed = m_pillSurah->text() != surah || m_pillAyah->text() != ayah;
     m_pillSurah->setText(surah);
     m_pillAyah->setText(ayah);

@@ -1,5 +1,6 @@
 #include "features/tafsir/tafsir_ayah_reader.h"
 #include "features/tafsir/tafsir_entry_page.h"
+#include "features/tafsir/tafsir_reader_screen.h"
 
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
@@ -168,6 +169,24 @@ TEST_F(TafsirAyahReaderTest, TheFocusIsSetApartOnlyInItsPassageAndTheTextSizeFol
     StudyTextScale::current().set(StudyTextScale::stepped(2, 1.0));
     EXPECT_DOUBLE_EQ(reader->settings().fontScale, StudyTextScale::stepped(2, 1.0));
     EXPECT_GT(reader->currentPage()->passage()->params().style.size, before);
+}
+
+// A book the index says has text, whose read gives no surah at all (here a
+// pack whose files are gone): the reader says it could not open the book
+// rather than showing it as a book without text.
+TEST_F(TafsirAyahReaderTest, ABookThatReadsEmptyShowsTheFailure) {
+    LibraryBook gone = book;
+    gone.sourceKind = LibrarySourceKind::download;
+    gone.asset = dir.file(QStringLiteral("packs/tafsir/gone"));
+    gone.itemCount = 6236;
+    auto* screen = new TafsirReaderScreen(gone, library, nullptr, std::nullopt, std::nullopt, &window);
+    screen->resize(window.size());
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isLoaded() || screen->loadFailed(); }, 5000));
+    EXPECT_TRUE(screen->loadFailed());
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("tafsirReaderFailureText")));
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("tafsirIndexEmpty")));
+    delete screen;
 }
 
 }  // namespace

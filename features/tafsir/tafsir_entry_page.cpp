@@ -91,24 +91,27 @@ void TafsirEntryPage::rebuild() {
     column->setContentsMargins(m_builtMargin, 108, m_builtMargin, 120);
     column->setSpacing(0);
 
-    // The ayah numbers of the book in large gold digits, beside the surah.
+    // The mushaf's ayah numbers in large gold digits, beside the surah: the
+    // reader reads this mushaf, whatever count the book was written in.
     auto* hero = new QWidget;
     hero->setObjectName(QStringLiteral("tafsirHeroBand"));
     auto* heroRow = new QHBoxLayout(hero);
     heroRow->setContentsMargins(0, 0, 0, 0);
     heroRow->setSpacing(14);
-    const bool range = entry.lastAyah > entry.ayah.ayah;
-    QLabel* digits =
-        tafsir_ui::label(range ? formatNumber(entry.ayah.ayah) + QStringLiteral("–") + formatNumber(entry.lastAyah)
-                               : formatNumber(entry.ayah.ayah),
-                         range ? 24 : 34, 800, kGold, false);
+    const bool range = entry.spans();
+    // The basmala has no number in this mushaf: its name stands instead.
+    QLabel* digits = tafsir_ui::label(entry.isBasmala() ? entry.ayahLabel()
+                                      : range ? formatNumber(entry.displayAyahNumber()) + QStringLiteral("–") +
+                                                    formatNumber(entry.displayLastAyahNumber())
+                                              : formatNumber(entry.displayAyahNumber()),
+                                      range || entry.isBasmala() ? 24 : 34, 800, kGold, false);
     digits->setObjectName(QStringLiteral("tafsirHeroNumber"));
     heroRow->addWidget(digits);
     auto* heroTexts = new QVBoxLayout;
     heroTexts->setSpacing(2);
     heroTexts->addWidget(tafsir_ui::label(entry.surah.titleAr, 18, 800, theme.onSurface, false));
     heroTexts->addWidget(
-        tafsir_ui::label(QCoreApplication::translate("TafsirEntryPage", "تفسير %1").arg(entry.hafsLabel()), 13, 500,
+        tafsir_ui::label(QCoreApplication::translate("TafsirEntryPage", "تفسير %1").arg(entry.ayahLabel()), 13, 500,
                          withOpacity(theme.onSurface, 0.6), false));
     heroRow->addLayout(heroTexts, 1);
     column->addWidget(hero);
@@ -153,14 +156,13 @@ void TafsirEntryPage::rebuild() {
     m_focus = tafsirEntryFocusRange(entry, c.focusAyahs, c.quran.byHafs);
     AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
     style.color = withOpacity(theme.onSurface, 0.86);
-    const int bookAyahs = entry.lastAyah - entry.ayah.ayah + 1;
     m_passage = new TafsirBlockText(TafsirBlockText::Params{
         .text = entry.ayah.textAr.trimmed(),
         .style = style,
         .accent = kGold,
         .heading =
-            bookAyahs > 1
-                ? std::optional(QCoreApplication::translate("TafsirEntryPage", "تفسير %1 معًا").arg(entry.hafsLabel()))
+            entry.spans()
+                ? std::optional(QCoreApplication::translate("TafsirEntryPage", "تفسير %1 معًا").arg(entry.ayahLabel()))
                 : std::nullopt,
         .focus = m_focus,
         .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight,

@@ -4,6 +4,7 @@
 #include "core/quran/ayah_number_maps.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
+#include "platform/base/errors.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -29,13 +30,14 @@ int TafsirReadingEntry::displayLastAyahNumber() const {
     return mapped.isEmpty() ? lastAyah : mapped.last();
 }
 
+QString tafsirBasmalaText() { return QStringLiteral(u"بِسْمِ اِ۬للَّهِ اِ۬لرَّحْمَٰنِ اِ۬لرَّحِيمِ"); }
+
 QString TafsirReadingEntry::ayahLabel() const {
+    if (isBasmala()) return QCoreApplication::translate("TafsirReaderData", "البسملة");
     return rangeLabel(displayAyahNumber(), displayLastAyahNumber(), spans());
 }
 
 QString TafsirReadingEntry::positionLabel() const { return surah.titleAr + QStringLiteral(" · ") + ayahLabel(); }
-
-QString TafsirReadingEntry::hafsLabel() const { return rangeLabel(ayah.ayah, lastAyah, lastAyah > ayah.ayah); }
 
 int TafsirReaderData::indexForSurah(int n) const {
     for (int i = 0; i < entries.size(); ++i)
@@ -52,6 +54,10 @@ int TafsirReaderData::totalMushafAyahs() const {
 QCoro::Task<TafsirReaderData> readTafsirBook(LibraryBook book, std::shared_ptr<LibraryRepository> library,
                                              std::shared_ptr<QuranRepository> quran, TafsirInitialIndex chooser) {
     TafsirContent content = co_await library->getTafsirContent(book);
+    // A book the index says has text but whose read gave none failed
+    // somewhere below: shown as a failure, not as a book without text.
+    if (content.surahs.isEmpty() && book.itemCount > 0)
+        throw StateError(QStringLiteral("tafsir book %1 gave no surah").arg(book.id));
     QMap<int, QString> names;
     QMap<int, int> counts;
     if (quran) {

@@ -18,6 +18,12 @@ class LibraryRepository;
 class Preferences;
 class QuranRepository;
 
+// The book's al-Fatiha 1: the basmala, which this mushaf does not count
+// as an ayah of the surah.
+inline bool isFatihaBasmala(int surah, int bookAyah) { return surah == 1 && bookAyah == 1; }
+// The basmala as the mushaf writes it (as in al-Naml 30).
+QString tafsirBasmalaText();
+
 // One reading entry of a tafsir book: one merged passage with its surah.
 // Ayah numbers are the book's (Hafs); the labels show the mushaf's numbers.
 struct TafsirReadingEntry {
@@ -29,12 +35,13 @@ struct TafsirReadingEntry {
     int displayAyahNumber() const;
     int displayLastAyahNumber() const;
     bool spans() const { return displayAyahNumber() < displayLastAyahNumber(); }
-    // "الآية ٥" or "الآيات ٥–٧", in the chosen digits.
+    // The commentary on the basmala alone, which no mushaf number names.
+    bool isBasmala() const { return isFatihaBasmala(ayah.surah, ayah.ayah) && lastAyah == ayah.ayah; }
+    // "الآية ٥" or "الآيات ٥–٧", in the chosen digits; "البسملة" for the
+    // basmala.
     QString ayahLabel() const;
     // The surah name, " · " and the ayah label.
     QString positionLabel() const;
-    // The same wording in the book's own numbering.
-    QString hafsLabel() const;
 };
 
 // A tafsir book read whole and cut into reading entries, with the mushaf's

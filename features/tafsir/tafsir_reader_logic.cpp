@@ -6,13 +6,13 @@
 
 std::optional<TafsirFocus> requestedTafsirFocus(std::optional<int> surah, std::optional<int> ayah) {
     if (!surah || !ayah) return std::nullopt;
-    const QList<int> ayahs = tafsirAyahNumbersForQalun(*surah, *ayah);
+    const QList<int> ayahs = commentaryAyahNumbersForQalun(*surah, *ayah);
     if (ayahs.isEmpty()) return std::nullopt;
     return TafsirFocus{*surah, ayahs};
 }
 
 std::optional<int> tafsirEntryHoldingMushafAyah(const QList<TafsirReadingEntry>& entries, int surah, int ayah) {
-    const QList<int> wanted = tafsirAyahNumbersForQalun(surah, ayah);
+    const QList<int> wanted = commentaryAyahNumbersForQalun(surah, ayah);
     for (int i = 0; i < entries.size(); ++i) {
         const TafsirReadingEntry& e = entries.at(i);
         if (e.ayah.surah != surah) continue;
@@ -54,7 +54,15 @@ TafsirQuranText tafsirQuranText(const TafsirReadingEntry& entry, const QList<Ver
     TafsirQuranText out;
     QList<int> listed;
     const int surah = entry.ayah.surah;
+    QStringList lines;
     for (int n = entry.ayah.ayah; n <= entry.lastAyah; ++n) {
+        // The basmala is no ayah of this mushaf: its commentary stands
+        // under its own words, not under «الحمد لله».
+        if (isFatihaBasmala(surah, n)) {
+            out.byHafs.insert(n, tafsirBasmalaText());
+            lines.append(tafsirBasmalaText());
+            continue;
+        }
         QStringList texts;
         for (int m : qalunAyahNumbersForTafsir(surah, n)) {
             if (!listed.contains(m)) listed.append(m);
@@ -62,7 +70,6 @@ TafsirQuranText tafsirQuranText(const TafsirReadingEntry& entry, const QList<Ver
         }
         if (!texts.isEmpty()) out.byHafs.insert(n, texts.join(QLatin1Char(' ')));
     }
-    QStringList lines;
     for (int m : listed)
         if (byMushaf.contains(m)) lines.append(byMushaf.value(m));
     out.text = lines.join(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #include "features/tafsir/tafsir_reader_sheets.h"
 
 #include "core/l10n/numerals.h"
+#include "features/quran_base/controller/study_text_utils.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_segmented_control.h"
@@ -37,10 +38,13 @@ QList<TafsirSheetRow> tafsirSurahRows(const TafsirReaderData& data) {
                 if (data.entries.at(i).ayah.surah == surah.number) return i;
             return 0;
         }();
-        out.append({surah.titleAr,
-                    QCoreApplication::translate("TafsirReaderSheets", "%1 آية")
-                        .arg(formatNumerals(QString::number(surah.ayahs.size()))),
-                    surah.titleAr + QLatin1Char(' ') + QString::number(surah.number), first});
+        // The mushaf's count, as the index page shows it; the book's own
+        // records only where the Quran text gives none.
+        const int ayahs = data.mushafAyahCounts.value(surah.number, int(surah.ayahs.size()));
+        out.append(
+            {surah.titleAr,
+             QCoreApplication::translate("TafsirReaderSheets", "%1 آية").arg(formatNumerals(QString::number(ayahs))),
+             surah.titleAr + QLatin1Char(' ') + QString::number(surah.number), first});
     }
     return out;
 }
@@ -59,12 +63,27 @@ QList<TafsirSheetRow> tafsirEntryRows(const TafsirReaderData& data) {
     return out;
 }
 
+namespace {
+
+// A name as a reader may type it: without its marks, hamza seats and final
+// forms, without "سورة" before it and without the article of each word, so
+// that «الكهف», «كهف» and «سورة الكهف» all find «الكَهف».
+QString foldedForIndex(const QString& text) {
+    QStringList words = StudyTextUtils::normalizeForMatch(text.toLower()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty() && words.first() == QStringLiteral("سوره")) words.removeFirst();
+    for (QString& w : words)
+        if (w.size() > 2 && w.startsWith(QStringLiteral("ال"))) w.remove(0, 2);
+    return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
 QList<TafsirSheetRow> filterTafsirRows(const QList<TafsirSheetRow>& rows, const QString& query) {
-    const QString q = query.trimmed().toLower();
+    const QString q = foldedForIndex(query.trimmed());
     if (q.isEmpty()) return rows;
     QList<TafsirSheetRow> out;
     for (const TafsirSheetRow& row : rows)
-        if (row.matchText.toLower().contains(q)) out.append(row);
+        if (foldedForIndex(row.matchText).contains(q)) out.append(row);
     return out;
 }
 

@@ -28,8 +28,9 @@ struct TafsirSheetRow {
 // One row per surah of the book and one per reading entry.
 QList<TafsirSheetRow> tafsirSurahRows(const TafsirReaderData& data);
 QList<TafsirSheetRow> tafsirEntryRows(const TafsirReaderData& data);
-// The rows whose match text holds the trimmed query, ignoring case; all of
-// them for a blank query.
+// The rows whose match text holds the trimmed query, ignoring case, marks,
+// letter forms, a leading "سورة" and the article; all of them for a blank
+// query.
 QList<TafsirSheetRow> filterTafsirRows(const QList<TafsirSheetRow>& rows, const QString& query);
 
 // The entries whose label and text hold the trimmed query exactly as typed

@@ -68,6 +68,49 @@ TEST(TafsirSheetRows, IndexRowsMatchNamesAndNumbersInBothNumberings) {
     EXPECT_EQ(byLabel, (QList<int>{1, 3}));
 }
 
+// The surah names as the Quran text writes them, with their marks, and the
+// mushaf's ayah counts (al-Baqarah has 285 in this mushaf, 286 records in a
+// Hafs book).
+TEST(TafsirSheetRows, SurahRowsAreFoundByNameAndCountTheMushafsAyahs) {
+    TafsirReaderData d;
+    const QList<std::pair<int, QString>> names{{1, QStringLiteral("الفَاتِحة")},
+                                               {2, QStringLiteral("البَقَرَة")},
+                                               {18, QStringLiteral("الكَهف")},
+                                               {20, QStringLiteral("طه")}};
+    for (const auto& [n, name] : names) {
+        TafsirSurah s{n, name, {}};
+        const int records = n == 2 ? 286 : 3;
+        for (int a = 1; a <= records; ++a) s.ayahs.append({QStringLiteral("r%1-%2").arg(n).arg(a), n, a, "نص"});
+        d.content.surahs.append(s);
+        d.entries.append(entry(s, 1, 1, QStringLiteral("نص")));
+    }
+    d.mushafAyahCounts = {{1, 7}, {2, 285}, {18, 105}};
+    const QList<TafsirSheetRow> rows = tafsirSurahRows(d);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(1).subtitle, formatNumerals(QStringLiteral("285")) + QStringLiteral(" آية"));
+    EXPECT_EQ(rows.at(3).subtitle, formatNumerals(QStringLiteral("3")) + QStringLiteral(" آية"))
+        << "the book's records where the mushaf gives no count";
+
+    const QList<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("الكهف"), {QStringLiteral("الكَهف")}},
+        {QStringLiteral("كهف"), {QStringLiteral("الكَهف")}},
+        {QStringLiteral("الكَهْفِ"), {QStringLiteral("الكَهف")}},
+        {QStringLiteral("سورة الكهف"), {QStringLiteral("الكَهف")}},
+        {QStringLiteral("البقرة"), {QStringLiteral("البَقَرَة")}},
+        {QStringLiteral("بقره"), {QStringLiteral("البَقَرَة")}},
+        {QStringLiteral("الفاتحة"), {QStringLiteral("الفَاتِحة")}},
+        {QStringLiteral("فاتحه"), {QStringLiteral("الفَاتِحة")}},
+        {QStringLiteral("18"), {QStringLiteral("الكَهف")}},
+        {QStringLiteral("الطه"), {QStringLiteral("طه")}},
+        {QStringLiteral("النساء"), {}},
+    };
+    for (const auto& [query, expected] : cases) {
+        QStringList found;
+        for (const TafsirSheetRow& r : filterTafsirRows(rows, query)) found.append(r.title);
+        EXPECT_EQ(found, expected) << query.toStdString();
+    }
+}
+
 TEST(TafsirSheetSearch, MatchesExactlyAndStopsAtEighty) {
     const TafsirReaderData d = sample();
     EXPECT_TRUE(tafsirSearchResults(d, QStringLiteral("  ")).isEmpty());

@@ -23,6 +23,7 @@
 #include "features/tafsir/tafsir_book_switcher.h"
 #include "features/tafsir/tafsir_layers.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/tafsir/tafsir_reader_data.h"
 #include "features/tafsir/tafsir_ui.h"
 #include "ui/widgets/text_colour.h"
 
@@ -423,6 +424,35 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
         column->addLayout(band);
         column->addSpacing(4);
     }
+    AppTextStyle passageStyle = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
+    passageStyle.color = withOpacity(theme.onSurface, 0.82);
+    const auto addPassage = [&](const TafsirUnderPassage& passage) {
+        auto* block = new TafsirBlockText(TafsirBlockText::Params{
+            .text = passage.text,
+            .style = passageStyle,
+            .accent = kGold,
+            .heading = passage.firstAyah < passage.lastAyah
+                           ? std::optional(QCoreApplication::translate("TafsirUnderAyahsScreen", "تفسير الآيات %1–%2")
+                                               .arg(formatNumber(passage.firstAyah), formatNumber(passage.lastAyah)))
+                           : std::nullopt,
+            .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
+        column->addWidget(block);
+        column->addSpacing(8);
+        return block;
+    };
+    // The basmala of al-Fatiha with what the book says of it, above the
+    // first ayah it is not part of.
+    if (cached && place.ayah == 1 && !cached->basmalaPassages.isEmpty()) {
+        column->addSpacing(16);
+        AppTextStyle quran = AppTextStyles::quranText(23 * s.fontScale, 400, 1.95 * s.lineHeightScale);
+        quran.color = withOpacity(theme.onSurface, 0.92);
+        QLabel* basmala = wrapped(tafsirBasmalaText(), quran, Qt::AlignCenter);
+        basmala->setObjectName(QStringLiteral("tafsirUnderBasmala"));
+        column->addWidget(basmala);
+        column->addSpacing(8);
+        for (const TafsirUnderPassage& passage : cached->basmalaPassages)
+            addPassage(passage)->setObjectName(QStringLiteral("tafsirUnderBasmalaPassage"));
+    }
     column->addSpacing(16);
     std::optional<QString> text = tafsirUnderFixedAyahText(place.surah, place.ayah);
     if (!text && cached && cached->verses.contains(place.ayah)) text = cached->verses.value(place.ayah).textAr;
@@ -446,22 +476,7 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     column->addSpacing(8);
     if (cached) {
         const QList<TafsirUnderPassage> passages = cached->passagesAfter.value(place.ayah);
-        AppTextStyle style = AppTextStyles::bookText(19 * s.fontScale, 2.0 * s.lineHeightScale);
-        style.color = withOpacity(theme.onSurface, 0.82);
-        for (const TafsirUnderPassage& passage : passages) {
-            auto* block = new TafsirBlockText(TafsirBlockText::Params{
-                .text = passage.text,
-                .style = style,
-                .accent = kGold,
-                .heading =
-                    passage.firstAyah < passage.lastAyah
-                        ? std::optional(QCoreApplication::translate("TafsirUnderAyahsScreen", "تفسير الآيات %1–%2")
-                                            .arg(formatNumber(passage.firstAyah), formatNumber(passage.lastAyah)))
-                        : std::nullopt,
-                .textAlign = s.justifyText ? Qt::AlignJustify : Qt::AlignRight});
-            column->addWidget(block);
-            column->addSpacing(8);
-        }
+        for (const TafsirUnderPassage& passage : passages) addPassage(passage);
         if (passages.isEmpty()) {
             QLabel* note = tafsir_ui::label(
                 cached->shownAfter.contains(place.ayah)

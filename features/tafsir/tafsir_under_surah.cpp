@@ -2,6 +2,7 @@
 
 #include "core/quran/ayah_number_maps.h"
 #include "features/tafsir/tafsir_blocks.h"
+#include "features/tafsir/tafsir_reader_data.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -23,7 +24,7 @@ TafsirUnderSurah tafsirUnderSurah(int surah, const QList<VerseModel>& verses, co
     for (const VerseModel& v : verses) {
         out.verses.insert(v.ayahNum, v);
         QList<int> hafs = printTafsirAyahNumbers(surah, v.ayahNum);
-        if (hafs.isEmpty()) hafs = tafsirAyahNumbersForQalun(surah, v.ayahNum);
+        if (hafs.isEmpty()) hafs = commentaryAyahNumbersForQalun(surah, v.ayahNum);
         for (int h : hafs) mushafOf[h].append(v.ayahNum);
     }
     QList<TafsirAyah> own;
@@ -32,6 +33,10 @@ TafsirUnderSurah tafsirUnderSurah(int surah, const QList<VerseModel>& verses, co
     for (const TafsirBlock& block : tafsirBlocks(own)) {
         const QString text = block.first.textAr.trimmed();
         if (text.isEmpty()) continue;
+        if (isFatihaBasmala(surah, block.first.ayah) && block.lastAyah == block.first.ayah) {
+            out.basmalaPassages.append(TafsirUnderPassage{text, 0, 0});
+            continue;
+        }
         QList<int> collected;
         for (int h = block.first.ayah; h <= block.lastAyah; ++h) collected.append(mushafOf.value(h));
         if (collected.isEmpty()) continue;

@@ -32,6 +32,9 @@ struct TafsirUnderSurah {
     QMap<int, VerseModel> verses;
     QMap<int, QList<TafsirUnderPassage>> passagesAfter;
     QMap<int, int> shownAfter;
+    // The book's commentary on al-Fatiha's basmala, which this mushaf does
+    // not number: it stands with the basmala above the first ayah.
+    QList<TafsirUnderPassage> basmalaPassages;
     // The book's text of the surah did not read: its ayahs name the book as
     // not installed rather than saying each has no tafsir.
     bool bookUnreadable = false;

@@ -344,7 +344,10 @@ QCoro::Task<void> AyahActionCarouselOverlay::runTafsirText(LibraryBook book) {
     refreshCards(TrayLoader::tafsirBooks);
     const int surah = m_config.surah;
     const int ayah = m_config.ayah;
-    const QList<int> hafs = m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah, ayah));
+    // Al-Fatiha's first ayah reads the commentary on «الحمد لله», not the
+    // basmala's, which the mushaf does not number.
+    const QList<int> hafs = surah == 1 ? commentaryAyahNumbersForQalun(surah, ayah)
+                                       : m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah, ayah));
     std::shared_ptr<bool> alive = m_alive;
     std::optional<TrayTafsirText> text;
     bool unreadable = false;
