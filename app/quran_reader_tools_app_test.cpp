@@ -373,8 +373,10 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
     EXPECT_EQ(slider->page(), 100);
     const QPoint from = slider->rect().center();
     QTest::mousePress(slider, Qt::LeftButton, {}, from);
-    for (int dx = 7; dx <= 18 + 45; dx += 7) {
-        const QPointF at = from + QPointF(dx, 0);
+    // To the left, to later pages, as the left arrow key turns.
+    const int drag = 18 + 3 * int(MushafDotPageSlider::kDragPixelsPerPage);
+    for (int dx = 7; dx <= drag; dx += 7) {
+        const QPointF at = from - QPointF(dx, 0);
         QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(slider, &move);
     }
@@ -384,7 +386,7 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
         << "the surah of the previewed page arrives";
     EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
     app.keep(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(18 + 45, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from - QPoint(drag, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));
     EXPECT_FALSE(slider->pendingTarget());
     EXPECT_EQ(reader->sliderPreviewPage.value(), std::nullopt);
