@@ -114,6 +114,7 @@ struct CardShot {
     TrayTool tool;
     QString state;
     std::function<void(AyahActionCarouselOverlay*)> then = {};
+    int page = 50;
 };
 
 // The reader on page 50 with the tray open on an ayah and a card shown, for
@@ -132,7 +133,7 @@ void shootCards(AssembledApp& app, const std::vector<CardShot>& shots) {
                 SCOPED_TRACE(shot.state.toStdString());
                 MushafReaderScreen* screen = shownMushafScreen(app);
                 ASSERT_TRUE(screen);
-                MushafPage* page = readyMushafPage(screen, 50);
+                MushafPage* page = readyMushafPage(screen, shot.page);
                 ASSERT_TRUE(page);
                 AyahActionCarouselOverlay* tray = openTray(screen, page, findAyah(page, shot.surah, shot.ayah));
                 ASSERT_TRUE(tray);
@@ -173,13 +174,19 @@ void openTrayOnPage50(AssembledApp& app, MushafReaderScreen*& screen, MushafPage
     ASSERT_TRUE(tray);
 }
 
-// An ayah of page 50 that has similar ayahs in the shipped list, found by
-// opening the tray on each ayah in turn.
-void findSimilarOnPage50(MushafReaderScreen* screen, MushafPage* page, AyahActionCarouselOverlay*& tray,
-                         std::optional<std::pair<int, int>>& similar) {
+// The page the similar ayahs are looked for on: some of its ayahs (Qalun
+// 3:10 and 3:11) have similar ayahs in the shipped list.
+constexpr int kSimilarPage = 51;
+
+// An ayah of that page that has similar ayahs in the shipped list, found by
+// turning there and opening the tray on each ayah in turn.
+void findSimilarOnPage(MushafReaderScreen* screen, AyahActionCarouselOverlay*& tray,
+                       std::optional<std::pair<int, int>>& similar) {
+    MushafPage* page = readyMushafPage(screen, kSimilarPage);
+    ASSERT_TRUE(page);
     const QList<MushafAyahRegionRef> onPage = page->pageAyahs();
     for (const MushafAyahRegionRef& a : onPage) {
-        if (a->regions.size() != 1 || a->regions.first().page != 50) continue;
+        if (a->regions.size() != 1 || a->regions.first().page != kSimilarPage) continue;
         tray = openTray(screen, page, a);
         ASSERT_TRUE(tray);
         if (!tray->load(TrayLoader::mutashabihat).empty()) {
@@ -187,7 +194,7 @@ void findSimilarOnPage50(MushafReaderScreen* screen, MushafPage* page, AyahActio
             break;
         }
     }
-    ASSERT_TRUE(similar) << "page 50 has an ayah with similar ayahs in the shipped list";
+    ASSERT_TRUE(similar) << "page " << kSimilarPage << " has an ayah with similar ayahs in the shipped list";
 }
 
 // The shipped material in the cards, what is missing said so, and the
@@ -215,9 +222,9 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     EXPECT_FALSE(translation->findChild<QLabel*>(QStringLiteral("tray-card-face"))) << "no stand-in face";
     const int surah0 = ayah->surah;
     const int ayah0 = ayah->ayah;
-    const auto reopen = [&](int s, int a) {
+    const auto reopen = [&](int s, int a, int number = 50) {
         screen = shownMushafScreen(app);
-        page = screen ? readyMushafPage(screen, 50) : nullptr;
+        page = screen ? readyMushafPage(screen, number) : nullptr;
         tray = page ? openTray(screen, page, findAyah(page, s, a)) : nullptr;
         return tray;
     };
@@ -284,10 +291,10 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     app.keep(QString::fromLatin1(kShots), QStringLiteral("waqafat_not_installed") + tag);
     ASSERT_TRUE(reopen(surah0, ayah0));
 
-    // The shipped list of similar ayahs: an ayah of page 50 that has some.
+    // The shipped list of similar ayahs: an ayah of the next page that has some.
     std::optional<std::pair<int, int>> similar;
-    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage50(screen, page, tray, similar));
-    ASSERT_TRUE(reopen(similar->first, similar->second));
+    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage(screen, tray, similar));
+    ASSERT_TRUE(reopen(similar->first, similar->second, kSimilarPage));
     showCard(tray, TrayTool::mutashabihat);
     QWidget* tanzil = cardOf(tray, TrayTool::mutashabihat);
     const QList<QWidget*> tiles = tanzil->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah"));
@@ -308,6 +315,36 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
             return lit && lit->surah == toSurah && lit->ayah == toAyah;
         },
         8000));
+}
+
+// The similar ayahs of the shipped list stand at the source's places, shown
+// at the mushaf's own numbers: Qalun 2:5 (Hafs 2:6) meets Ya-Sin's Hafs 36:10,
+// Qalun 36:9; Qalun 2:4 (Hafs 2:5) does not.
+TEST(AyahTraySimilarApp, TheSimilarAyahsAreTheSourcesPairsAtTheMushafsNumbers) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    const auto similarOf = [&](int surah, int ayah) {
+        QList<std::pair<int, int>> out;
+        for (int number : {2, 3}) {
+            MushafPage* page = readyMushafPage(screen, number);
+            const MushafAyahRegionRef at = page ? findAyah(page, surah, ayah) : nullptr;
+            if (!at) continue;
+            AyahActionCarouselOverlay* tray = openTray(screen, page, at);
+            if (!tray) return out;
+            showCard(tray, TrayTool::mutashabihat);
+            for (QWidget* tile :
+                 cardOf(tray, TrayTool::mutashabihat)->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah")))
+                out.append({tile->property("surah").toInt(), tile->property("ayah").toInt()});
+            return out;
+        }
+        ADD_FAILURE() << "Qalun " << surah << ":" << ayah << " is on neither page 2 nor 3";
+        return out;
+    };
+    EXPECT_TRUE(similarOf(2, 5).contains(std::pair(36, 9)));
+    EXPECT_FALSE(similarOf(2, 4).contains(std::pair(36, 8)));
 }
 
 // A tafsir pack installed on this computer, the note written and read back,
@@ -516,8 +553,10 @@ TEST_P(AyahTrayStudyApp, TheSimilarAyahsCardOpensInBothLanguagesAndThemes) {
     AyahActionCarouselOverlay* tray = nullptr;
     ASSERT_NO_FATAL_FAILURE(openTrayOnPage50(app, screen, page, ayah, tray));
     std::optional<std::pair<int, int>> similar;
-    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage50(screen, page, tray, similar));
-    shootCards(app, {{similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag}});
+    ASSERT_NO_FATAL_FAILURE(findSimilarOnPage(screen, tray, similar));
+    shootCards(
+        app,
+        {{similar->first, similar->second, TrayTool::mutashabihat, QStringLiteral("similar") + tag, {}, kSimilarPage}});
 }
 
 // An installed tafsir's card, and the all-tools card with its groups open

@@ -94,7 +94,7 @@ TEST(QuranReaderBookmarksApp, TheBookmarkSavesItsPageAndALongPressListsTheSavedP
     EXPECT_EQ(mushafPageBookmarksRevision().value(), revision);
     EXPECT_EQ(sheet->pages(), (QList<int>{3, 12}));
     EXPECT_FALSE(sheet->searchField()->isVisible()) << "eight pages or fewer: no search";
-    EXPECT_EQ(sheet->countLabel()->text(), QStringLiteral("2 صفحة"));
+    EXPECT_EQ(sheet->countLabel()->text(), QStringLiteral("صفحتان")) << "the dual, not a count";
     ASSERT_TRUE(sheet->card(3));
     ASSERT_TRUE(sheet->card(12));
     app.keep(QStringLiteral("quran_reader_bookmarks"), QStringLiteral("sheet_ar_light_480x860"));

@@ -22,6 +22,7 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_views.h"
+#include "features/quran/reader/reader_recitation.h"
 #include "features/quran/reader/reader_search_bar.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/reflow/reflow_reader_mount.h"
@@ -196,10 +197,9 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     ASSERT_TRUE(reader);
     ReaderMenuPanel* panel = openMenu(app, reader);
     ASSERT_TRUE(panel);
-    for (const char* id :
-         {"overview", "khatma", "search", "about", "bookmarks", "notes", "content", "tafsir_under_ayahs", "stats"})
+    for (const char* id : {"overview", "khatma", "search", "about", "bookmarks", "notes", "content",
+                           "tafsir_under_ayahs", "stats", "audio"})
         EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
-    for (const char* id : {"audio"}) EXPECT_FALSE(row(panel, QLatin1String(id))) << id << " leads nowhere yet";
     const QRect card = panel->card()->geometry();
     EXPECT_GE(card.left(), 12);
     EXPECT_LE(card.right(), app.window().width() - 12);
@@ -257,6 +257,24 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     ASSERT_TRUE(browse);
     EXPECT_EQ(browse->feature(), BrowseFeature::irab);
     app.router().pop();
+
+    // Listening opens the reader's recitation sheet over the page.
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
+    panel = openMenu(app, reader);
+    ASSERT_TRUE(panel);
+    clickCentre(row(panel, QStringLiteral("audio")));
+    QWidget* recitation = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            recitation = app.window().findChild<QWidget*>(QStringLiteral("quranAudioDownloadsSheet"));
+            return recitation && recitation->isVisible();
+        },
+        4000));
+    EXPECT_TRUE(reader->recitation()->sheetOpen());
+    EXPECT_EQ(app.router().currentPage(), reader);
+    app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("listening_ar_light_480x860"));
+    QTest::keyClick(recitation, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->recitation()->sheetOpen(); }, 4000));
 
     // The overview opens in the reader itself.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPage() == reader; }, 3000));
@@ -355,8 +373,10 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
     EXPECT_EQ(slider->page(), 100);
     const QPoint from = slider->rect().center();
     QTest::mousePress(slider, Qt::LeftButton, {}, from);
-    for (int dx = 7; dx <= 18 + 45; dx += 7) {
-        const QPointF at = from + QPointF(dx, 0);
+    // To the left, to later pages, as the left arrow key turns.
+    const int drag = 18 + 3 * int(MushafDotPageSlider::kDragPixelsPerPage);
+    for (int dx = 7; dx <= drag; dx += 7) {
+        const QPointF at = from - QPointF(dx, 0);
         QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(slider, &move);
     }
@@ -366,7 +386,7 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
         << "the surah of the previewed page arrives";
     EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
     app.keep(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(18 + 45, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from - QPoint(drag, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));
     EXPECT_FALSE(slider->pendingTarget());
     EXPECT_EQ(reader->sliderPreviewPage.value(), std::nullopt);

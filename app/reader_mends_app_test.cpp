@@ -243,7 +243,7 @@ TEST(ReaderMendsApp, TheWheelOverATrayCardStaysInTheTrayAndMarkingAnAyahSaysItsP
     }
 }
 
-TEST(ReaderMendsApp, TheSliderDragKeepsTheBarsUpAndMovesTheRulerWithThePointer) {
+TEST(ReaderMendsApp, TheSliderDragKeepsTheBarsUpAndRunsWithTheBook) {
     AssembledApp app(AssembledApp::Options{.windowSize = kWide});
     ASSERT_TRUE(app.untilHome());
     MushafReaderScreen* reader = openMushafReader(app);
@@ -256,17 +256,21 @@ TEST(ReaderMendsApp, TheSliderDragKeepsTheBarsUpAndMovesTheRulerWithThePointer) 
     QTest::mousePress(slider, Qt::LeftButton, {}, start);
     bool barsStayed = true;
     for (int dx = 10; dx <= 150; dx += 10) {
-        QTest::mouseMove(slider, start + QPoint(dx, 0));
+        QTest::mouseMove(slider, start - QPoint(dx, 0));
         AssembledApp::pump(30);
         barsStayed &= reader->chrome().barsVisible();
     }
     EXPECT_TRUE(barsStayed) << "the bars stay up under the pointer";
-    // The ticks follow the pointer: later pages lie to the left, so a drag
-    // to the right brings them under the marker.
+    // The drag runs with the book: later pages lie to the left, and a drag
+    // to the left goes to them, as the left arrow key does.
     ASSERT_TRUE(reader->sliderPreviewPage.value());
     EXPECT_GT(*reader->sliderPreviewPage.value(), 100);
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(150, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, start - QPoint(150, 0));
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage() > 100; }, 3000));
+    const int dragged = reader->currentPage();
+    QTest::keyClick(reader, Qt::Key_Left);
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage() > dragged; }, 3000))
+        << "the key turns the same way";
     EXPECT_TRUE(reader->chrome().barsVisible());
 }
 

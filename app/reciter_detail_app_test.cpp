@@ -6,6 +6,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_detail_screen.h"
 #include "features/quran_audio/reciter_portrait_views.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "testing/await_task.h"
 #include "testing/kept_renders.h"
@@ -83,6 +84,23 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     EXPECT_EQ(screen->recitationId(), kReciter);
     // The reading controller's surah list, cut to what the recording has.
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->listed() == QList<int>{1, 2}; }, 6000));
+    // Each row's surah name stands whole in its box, which is all a widget
+    // draws in: the print's outline at the name's scale, centred in its line,
+    // or until the outlines are in, the name's text down to its letters' tails.
+    for (int surah : {1, 2}) {
+        SCOPED_TRACE(surah);
+        auto* name = screen->rowFor(surah)->findChild<SurahNameGlyph*>();
+        ASSERT_TRUE(name);
+        if (name->drawsFallback()) {
+            const QMarginsF over = name->inkOverflow();
+            EXPECT_EQ(over.top(), 0);
+            EXPECT_GE(name->height(), name->sizeHint().height() + over.bottom()) << "the box cuts the letters' tails";
+        } else {
+            const QRectF outline = name->label()->bounds();
+            EXPECT_GE(name->height() + 1, outline.height() * name->sizeHint().width() / outline.width())
+                << "the name's line cuts its outline";
+        }
+    }
 
     // The row's download control fetches the surah into the documents folder.
     SurahDownloadRow* second = screen->rowFor(2);

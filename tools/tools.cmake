@@ -52,6 +52,7 @@ include(${CMAKE_SOURCE_DIR}/tools/sounds/sounds.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/adhkar_db/adhkar_db.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/tafsir_db/tafsir_db.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/mutashabihat/mutashabihat.cmake)
 
 file(GLOB_RECURSE tools_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_test.cpp)
 if(tools_tests)

@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar" sourcelanguage="ar">
 <context>
+    <name>AyahContentCard</name>
+    <message numerus="yes">
+        <source>%n كلمة</source>
+        <translation>
+            <numerusform>لا كلمات</numerusform>
+            <numerusform>كلمة واحدة</numerusform>
+            <numerusform>كلمتان</numerusform>
+            <numerusform>%n كلمات</numerusform>
+            <numerusform>%n كلمةً</numerusform>
+            <numerusform>%n كلمة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CardSheets</name>
+    <message numerus="yes">
+        <source>%n آية</source>
+        <translation>
+            <numerusform>لا آيات</numerusform>
+            <numerusform>آية واحدة</numerusform>
+            <numerusform>آيتان</numerusform>
+            <numerusform>%n آيات</numerusform>
+            <numerusform>%n آيةً</numerusform>
+            <numerusform>%n آية</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FeatureBrowseScreen</name>
+    <message numerus="yes">
+        <source>%n نتيجة</source>
+        <translation>
+            <numerusform>لا نتائج</numerusform>
+            <numerusform>نتيجة واحدة</numerusform>
+            <numerusform>نتيجتان</numerusform>
+            <numerusform>%n نتائج</numerusform>
+            <numerusform>%n نتيجةً</numerusform>
+            <numerusform>%n نتيجة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>HomeText</name>
     <message numerus="yes">
         <source>%n يوم</source>
@@ -12,6 +54,45 @@
             <numerusform>%n أيام</numerusform>
             <numerusform>%n يومًا</numerusform>
             <numerusform>%n يوم</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PageBookmarksSheet</name>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>لا صفحات</numerusform>
+            <numerusform>صفحة واحدة</numerusform>
+            <numerusform>صفحتان</numerusform>
+            <numerusform>%n صفحات</numerusform>
+            <numerusform>%n صفحةً</numerusform>
+            <numerusform>%n صفحة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SavedContentScreens</name>
+    <message numerus="yes">
+        <source>%n صفحة محفوظة</source>
+        <translation>
+            <numerusform>لا صفحات محفوظة</numerusform>
+            <numerusform>صفحة محفوظة واحدة</numerusform>
+            <numerusform>صفحتان محفوظتان</numerusform>
+            <numerusform>%n صفحات محفوظة</numerusform>
+            <numerusform>%n صفحةً محفوظة</numerusform>
+            <numerusform>%n صفحة محفوظة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ملاحظة</source>
+        <translation>
+            <numerusform>لا ملاحظات</numerusform>
+            <numerusform>ملاحظة واحدة</numerusform>
+            <numerusform>ملاحظتان</numerusform>
+            <numerusform>%n ملاحظات</numerusform>
+            <numerusform>%n ملاحظةً</numerusform>
+            <numerusform>%n ملاحظة</numerusform>
         </translation>
     </message>
 </context>

@@ -1522,10 +1522,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 كلمة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>جُمَل قد تتشابه على الحافظ · %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1540,6 +1536,13 @@
     <message>
         <source>غير مثبّت</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n كلمة</source>
+        <translation>
+            <numerusform>%n word</numerusform>
+            <numerusform>%n words</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2524,10 +2527,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 آية</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الجزء %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2622,6 +2621,13 @@
     <message>
         <source>الثمن التالي</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n آية</source>
+        <translation>
+            <numerusform>%n ayah</numerusform>
+            <numerusform>%n ayahs</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3309,10 +3315,6 @@
 <context>
     <name>FeatureBrowseScreen</name>
     <message>
-        <source>%1 نتيجة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 آية · %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3347,6 +3349,13 @@
     <message>
         <source>ابحث بالسورة أو رقمها أو اسمها...</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n نتيجة</source>
+        <translation>
+            <numerusform>%n result</numerusform>
+            <numerusform>%n results</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -6103,16 +6112,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>لا توجد صفحات محفوظة بعد.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>لا توجد نتائج مطابقة.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -7397,10 +7409,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>الصفحات متقابلةً كالمصحف المفتوح</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>التفسير تحت الآيات</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7595,6 +7603,10 @@
     <message>
         <source>إغلاق القائمة</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات مصغّرةً للتقليب السريع</source>
+        <translation>The pages shrunk for quick leafing</translation>
     </message>
 </context>
 <context>
@@ -9268,10 +9280,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 صفحة محفوظة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>لا توجد صفحات محفوظة بعد</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9289,10 +9297,6 @@
     </message>
     <message>
         <source>ابحث في الملاحظات...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 ملاحظة</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -9314,6 +9318,20 @@
     <message>
         <source>آية %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n صفحة محفوظة</source>
+        <translation>
+            <numerusform>%n saved page</numerusform>
+            <numerusform>%n saved pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ملاحظة</source>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

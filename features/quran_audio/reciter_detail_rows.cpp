@@ -325,8 +325,12 @@ SurahDownloadRow::SurahDownloadRow(SurahModel surah, SurahDownloadState state, S
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     const ReciterPalette palette = ReciterPalette::of(parent);
-    auto* name = new SurahNameGlyph(m_surah.num, m_surah.nameAr, 14.5, palette.ink);
+    auto* name = new SurahNameGlyph(m_surah.num, m_surah.nameAr, 14.5, palette.ink, 1.5);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Until the print's outlines are in, the name is text in the Quran face,
+    // whose final letters' tails reach below its line; a widget draws nothing
+    // outside itself, so the box reaches down to them.
+    name->setMinimumHeight(name->sizeHint().height() + int(std::ceil(name->inkOverflow().bottom())));
     column->addWidget(name, 0, Qt::AlignVCenter);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("surahStatusText"));

@@ -149,8 +149,8 @@ Material qiraatMaterial(QList<QiraatWordGroup> words, Colours c) {
         AppTextStyle chipStyle = browseBodyStyle(c.feature);
         chipStyle.size = 10.5;
         chipStyle.weight = 700;
-        auto* count = browseChip(browseSpan(QCoreApplication::translate("AyahContentCard", "%1 كلمة")
-                                                .arg(formatNumerals(QString::number(words.size()))),
+        auto* count = browseChip(browseSpan(formatNumerals(QCoreApplication::translate("AyahContentCard", "%n كلمة",
+                                                                                       nullptr, int(words.size()))),
                                             chipStyle, scale),
                                  chipFill, 20, {10, 3, 10, 3});
         auto* countRow = new QHBoxLayout;

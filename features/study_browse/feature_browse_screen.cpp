@@ -92,8 +92,7 @@ QLabel* countLine(bool dark) {
 
 void setCount(QLabel* label, const QString& query, int matches) {
     label->setVisible(!query.isEmpty());
-    label->setText(
-        QCoreApplication::translate("FeatureBrowseScreen", "%1 نتيجة").arg(formatNumerals(QString::number(matches))));
+    label->setText(formatNumerals(QCoreApplication::translate("FeatureBrowseScreen", "%n نتيجة", nullptr, matches)));
 }
 
 // A glyph over a line of text, centred: the empty faces of both lists.

@@ -316,8 +316,8 @@ void BookmarksScreen::rebuild() {
         column->addWidget(new TopEdgeFade(new BrowseLane(m_content, 820), background(dark), 18), 1);
     }
     static_cast<StudyText*>(m_subtitle)
-        ->setText(QCoreApplication::translate("SavedContentScreens", "%1 صفحة محفوظة")
-                      .arg(formatNumerals(QString::number(m_pages.size()))));
+        ->setText(formatNumerals(
+            QCoreApplication::translate("SavedContentScreens", "%n صفحة محفوظة", nullptr, int(m_pages.size()))));
     m_search->setVisible(m_pages.size() >= kPagesSearchFrom);
     auto* body = static_cast<QVBoxLayout*>(m_content->layout());
     clearLayout(body);
@@ -463,8 +463,8 @@ void NotesScreen::rebuild() {
     }
     if (m_header) m_header->deleteLater();
     const QString subtitle = m_loading ? QStringLiteral("…")
-                                       : QCoreApplication::translate("SavedContentScreens", "%1 ملاحظة")
-                                             .arg(formatNumerals(QString::number(m_notes->size())));
+                                       : formatNumerals(QCoreApplication::translate("SavedContentScreens", "%n ملاحظة",
+                                                                                    nullptr, int(m_notes->size())));
     m_header = savedHeader(QCoreApplication::translate("SavedContentScreens", "الملاحظات"), subtitle, dark);
     m_column->insertWidget(0, m_header);
     if (m_column->count() == 1) {

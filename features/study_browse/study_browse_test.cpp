@@ -1,4 +1,5 @@
 #include "features/study_tools/browse_material.h"
+#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "data/study/ayah_note_stores.h"
 #include "data/study/study_extras_db.h"
@@ -159,6 +160,33 @@ TEST(BrowseQueries, SurahAndAyahQueriesMatchNamesTextsAndExactNumbers) {
     EXPECT_TRUE(verseMatchesBrowseQuery(verse, QStringLiteral("255")));
     EXPECT_FALSE(verseMatchesBrowseQuery(verse, QStringLiteral("25")));
     EXPECT_TRUE(verseMatchesBrowseQuery(verse, QStringLiteral("الحي القيوم")));
+}
+
+// The counted nouns of the Quran rooms take the Arabic form their count
+// calls for: the dual for two, the plural from three to ten, the singular
+// in the accusative from eleven to ninety-nine.
+TEST(CountedNouns, EachCountTakesItsArabicForm) {
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    const struct {
+        const char* context;
+        const char* phrase;
+        QStringList forms;  // for 1, 2, 3, 11, 100
+    } nouns[] = {
+        {"SavedContentScreens",
+         "%n صفحة محفوظة",
+         {"صفحة محفوظة واحدة", "صفحتان محفوظتان", "3 صفحات محفوظة", "11 صفحةً محفوظة", "100 صفحة محفوظة"}},
+        {"SavedContentScreens", "%n ملاحظة", {"ملاحظة واحدة", "ملاحظتان", "3 ملاحظات", "11 ملاحظةً", "100 ملاحظة"}},
+        {"PageBookmarksSheet", "%n صفحة", {"صفحة واحدة", "صفحتان", "3 صفحات", "11 صفحةً", "100 صفحة"}},
+        {"CardSheets", "%n آية", {"آية واحدة", "آيتان", "3 آيات", "11 آيةً", "100 آية"}},
+        {"AyahContentCard", "%n كلمة", {"كلمة واحدة", "كلمتان", "3 كلمات", "11 كلمةً", "100 كلمة"}},
+        {"FeatureBrowseScreen", "%n نتيجة", {"نتيجة واحدة", "نتيجتان", "3 نتائج", "11 نتيجةً", "100 نتيجة"}},
+    };
+    const int counts[] = {1, 2, 3, 11, 100};
+    for (const auto& noun : nouns)
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(std::string(noun.phrase) + " " + std::to_string(counts[i]));
+            EXPECT_EQ(QCoreApplication::translate(noun.context, noun.phrase, nullptr, counts[i]), noun.forms[i]);
+        }
 }
 
 TEST(SavedPages, StoredEntriesParseSortAndSurviveARemoval) {

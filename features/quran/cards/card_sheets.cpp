@@ -147,7 +147,8 @@ QWidget* surahChips(const SurahCardData& data, const CardChrome& chrome, QWidget
     QList<CardChip> chips{
         {makki ? faSolid(0xF66B) : faSolid(0xF678), makki ? QCoreApplication::translate("CardSheets", "مكية")
                                                           : QCoreApplication::translate("CardSheets", "مدنية")},
-        {faSolid(0xF518), QCoreApplication::translate("CardSheets", "%1 آية").arg(formatNumber(data.surah.ayahCount))},
+        {faSolid(0xF518),
+         formatNumerals(QCoreApplication::translate("CardSheets", "%n آية", nullptr, data.surah.ayahCount))},
     };
     // A juz the page could not find is left out rather than named wrongly.
     if (data.juz > 0)

@@ -4,6 +4,7 @@
 #include "features/quran/cards/surah_info_screen.h"
 #include "features/quran/cards/surah_info_view.h"
 
+#include "core/l10n/app_language.h"
 #include "core/services/study_text_scale.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -219,6 +220,7 @@ TEST_F(QuranCardsTest, TheSurahCardOffersOnlyTheActionsItIsGivenInItsWidthsShape
     bool ran = false;
     SurahCardActions onlyTafsir;
     onlyTafsir.tafsir = [&] { ran = true; };
+    AppLanguage::adopt(QLocale(QLocale::Arabic));  // the ayah count is a counted phrase
     SurahCardBody card(data, onlyTafsir);
     EXPECT_FALSE(named<QWidget>(&card, "surahCardPlay"));
     EXPECT_FALSE(named<QWidget>(&card, "surahCardExport"));
@@ -228,7 +230,7 @@ TEST_F(QuranCardsTest, TheSurahCardOffersOnlyTheActionsItIsGivenInItsWidthsShape
     ASSERT_TRUE(chips);
     QStringList texts;
     for (const CardChip& c : chips->chips()) texts << c.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("مكية"), QStringLiteral("110 آية"), QStringLiteral("الجزء 15"),
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("مكية"), QStringLiteral("110 آيات"), QStringLiteral("الجزء 15"),
                                   QStringLiteral("ص 293")}));
     EXPECT_EQ(chips->chips().front().icon, faSolid(0xF66B));
 

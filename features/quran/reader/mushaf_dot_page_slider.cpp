@@ -215,7 +215,7 @@ void MushafDotPageSlider::dragUpdate(double dx) {
     m_rawDrag += dx;
     const double magnitude = std::abs(m_rawDrag);
     const double e = magnitude <= kDeadZone ? 0 : (m_rawDrag > 0 ? 1 : -1) * (magnitude - kDeadZone);
-    const double o = std::clamp(e / kPixelsPerPage, double(1 - m_page), double(m_count - m_page));
+    const double o = std::clamp(-e / kDragPixelsPerPage, double(1 - m_page), double(m_count - m_page));
     const int preview = std::clamp(roundAway(m_page + o), 1, m_count);
     m_anchor = measureAnchor();
     m_dragOffset = o * kPixelsPerPage;

@@ -26,9 +26,15 @@ class MushafSliderBubble;
 // ruler (with its surah once that is known) and releasing jumps there; a
 // click on a tick jumps to it; while the reader pages, the ruler follows.
 // The same bubble tells the division and prostration cues of a settled page.
+//
+// A drag runs with the book, as the left arrow key and the left button do:
+// to the left goes to later pages, the marker travelling over the ticks. It
+// takes kDragPixelsPerPage of pointer travel per page, more than the ticks'
+// spacing, so a page can be aimed at: a whole 800-pixel drag spans about 22.
 class MushafDotPageSlider : public QWidget {
 public:
     static constexpr double kPixelsPerPage = 15;
+    static constexpr double kDragPixelsPerPage = 36;
     static constexpr double kDeadZone = 18;
     static constexpr int kTicksEachSide = 12;
     static constexpr int kHeight = 30;

@@ -34,13 +34,13 @@ TEST_F(DotPageSliderTest, ADragPreviewsPastTheDeadZoneOnePulsePerPage) {
     slider->dragStart();
     EXPECT_EQ(preview.value(), 100);
     ASSERT_TRUE(slider->bubble());
-    slider->dragUpdate(18);
+    slider->dragUpdate(-18);
     EXPECT_EQ(preview.value(), 100) << "18 pixels move nothing";
     EXPECT_EQ(slider->hapticPulses(), 0);
-    slider->dragUpdate(15);
+    slider->dragUpdate(-MushafDotPageSlider::kDragPixelsPerPage);
     EXPECT_EQ(preview.value(), 101);
     EXPECT_EQ(slider->hapticPulses(), 1);
-    slider->dragUpdate(15);
+    slider->dragUpdate(-MushafDotPageSlider::kDragPixelsPerPage);
     EXPECT_EQ(preview.value(), 102);
     EXPECT_EQ(slider->hapticPulses(), 2);
     EXPECT_EQ(slider->bubble()->page(), 102);
@@ -60,18 +60,47 @@ TEST_F(DotPageSliderTest, ADragPreviewsPastTheDeadZoneOnePulsePerPage) {
     EXPECT_DOUBLE_EQ(slider->centerPage(), 102);
 }
 
+// A drag runs with the book: to the left to later pages, as the left arrow
+// key turns, at a pace that leaves each page about a finger's width.
+TEST_F(DotPageSliderTest, ADragToTheLeftGoesToLaterPagesAtAnAimablePace) {
+    const struct {
+        double dx;
+        int lands;
+    } drags[] = {
+        {-800, 122}, {800, 78}, {-(18 + 36), 101}, {18 + 36, 99}, {-(18 + 36 * 10), 110}, {-(18 + 17), 100},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.dx);
+        jumps.clear();
+        slider->setPage(100);
+        slider->dragStart();
+        // The pointer moves in small steps, as a mouse reports it.
+        for (double done = 0; std::abs(done) < std::abs(d.dx);) {
+            const double step = std::clamp(d.dx - done, -7.0, 7.0);
+            slider->dragUpdate(step);
+            done += step;
+        }
+        EXPECT_EQ(preview.value(), d.lands);
+        // The previewed page stands under the marker.
+        EXPECT_NEAR(slider->tickX(d.lands), slider->width() / 2.0, MushafDotPageSlider::kPixelsPerPage / 2);
+        slider->dragEnd();
+        EXPECT_EQ(jumps, d.lands == 100 ? std::vector<int>{} : std::vector<int>{d.lands});
+        slider->setPage(100);
+    }
+}
+
 TEST_F(DotPageSliderTest, TheEndsHoldAndARefusedJumpSpringsBack) {
     slider->setPage(1);
     slider->dragStart();
-    slider->dragUpdate(-300);
+    slider->dragUpdate(300);
     EXPECT_EQ(preview.value(), 1) << "nothing before page 1";
     slider->dragCancel();
     EXPECT_EQ(preview.value(), std::nullopt);
     slider->setPage(604);
     slider->dragStart();
-    slider->dragUpdate(300);
+    slider->dragUpdate(-300);
     EXPECT_EQ(preview.value(), 604);
-    slider->dragUpdate(-300 - 10);
+    slider->dragUpdate(300 + 10);
     EXPECT_EQ(preview.value(), 604) << "back inside the dead zone";
     slider->dragEnd();
     EXPECT_TRUE(jumps.empty()) << "released on the current page";
@@ -80,7 +109,7 @@ TEST_F(DotPageSliderTest, TheEndsHoldAndARefusedJumpSpringsBack) {
     setReducedMotionForTesting(true);
     slider->setPage(300);
     slider->dragStart();
-    slider->dragUpdate(18 + 45);
+    slider->dragUpdate(-(18 + 3 * MushafDotPageSlider::kDragPixelsPerPage));
     slider->dragEnd();
     ASSERT_EQ(jumps, std::vector<int>{303});
     // The reader never comes: after the landing time the ruler is back.

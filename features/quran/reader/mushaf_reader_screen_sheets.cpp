@@ -12,6 +12,7 @@
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_menu.h"
 #include "features/quran/reader/reader_page_chrome.h"
+#include "features/quran/reader/reader_recitation.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -51,6 +52,10 @@ ReaderMenuActions MushafReaderScreen::menuActions() {
     if (overviewAvailable())
         actions.openOverview = [self] {
             if (self) self->setOverview(true);
+        };
+    if (m_recitation)
+        actions.openAudio = [self] {
+            if (self) startDetached(self->m_recitation->openAudioDownloadsSheet());
         };
     if (!m_pushNamed) return actions;
     actions.openSearch = [self] {

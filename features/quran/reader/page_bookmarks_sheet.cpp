@@ -259,8 +259,8 @@ QWidget* PageBookmarksSheet::buildCard(int page, bool dark) {
 void PageBookmarksSheet::rebuild() {
     const bool dark = AppTheme::of(this).dark;
     m_count->setText(m_pages.isEmpty() ? QString()
-                                       : QCoreApplication::translate("PageBookmarksSheet", "%1 صفحة")
-                                             .arg(formatNumerals(QString::number(m_pages.size()))));
+                                       : formatNumerals(QCoreApplication::translate("PageBookmarksSheet", "%n صفحة",
+                                                                                    nullptr, int(m_pages.size()))));
     m_count->setVisible(!m_pages.isEmpty());
     m_searchRow->setVisible(m_pages.size() > kSearchAbove);
     m_clear->setVisible(!m_searchText.isEmpty());

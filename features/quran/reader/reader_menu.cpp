@@ -170,8 +170,8 @@ QList<ReaderMenuSection> readerMenuSections(bool overviewAvailable) {
     ReaderMenuSection tools{QCoreApplication::translate("ReaderMenu", "أدوات"), {}};
     if (overviewAvailable)
         tools.items << item("overview", QCoreApplication::translate("ReaderMenu", "عرض الصفحات"),
-                            QCoreApplication::translate("ReaderMenu", "الصفحات متقابلةً كالمصحف المفتوح"),
-                            faSolid(0xF422), "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
+                            QCoreApplication::translate("ReaderMenu", "الصفحات مصغّرةً للتقليب السريع"), faSolid(0xF422),
+                            "arrow.down.right.and.arrow.up.left", 0xFFB89A45);
     tools.items << item("tafsir_under_ayahs", QCoreApplication::translate("ReaderMenu", "التفسير تحت الآيات"),
                         QCoreApplication::translate("ReaderMenu", "كل آية وتحتها تفسيرها"), faSolid(0xF5DA),
                         "text.below.photo", 0xFF8B6BAE)
@@ -542,6 +542,7 @@ QSet<QString> ReaderMenuActions::offered() const {
     if (browseFeature)
         for (const auto& [id, feature] : menuBrowseFeatures()) ids << QString::fromLatin1(id);
     if (openSavedScreen) ids << QStringLiteral("bookmarks") << QStringLiteral("notes") << QStringLiteral("stats");
+    if (openAudio) ids << QStringLiteral("audio");
     return ids;
 }
 
@@ -553,6 +554,8 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         openOverview();
     } else if (id == QLatin1String("search") && openSearch) {
         openSearch();
+    } else if (id == QLatin1String("audio") && openAudio) {
+        openAudio();
     } else if (id == QLatin1String("khatma")) {
         push(QStringLiteral("/khatma"));
     } else if (id == QLatin1String("tafsir_under_ayahs") && pushRoute) {

@@ -113,6 +113,8 @@ struct ReaderMenuActions {
     std::function<void(const QString& feature)> browseFeature{};
     // Opens the saved pages, the notes or the reading statistics ("stats") over the reader.
     std::function<void(const QString& id)> openSavedScreen{};
+    // Opens the reader's recitation sheet (reciters and their recordings).
+    std::function<void()> openAudio{};
 
     // The ids that lead somewhere in this build.
     QSet<QString> offered() const;

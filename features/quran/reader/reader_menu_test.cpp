@@ -61,6 +61,34 @@ TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
         << "without a screen opener the statistics entry goes";
 }
 
+// With every opener the reader has, each leaf of the tree is offered and
+// runs: an entry defined but never offered is a dead row.
+TEST(ReaderMenu, WithEveryOpenerEachLeafOfTheTreeIsOffered) {
+    QStringList ran;
+    const ReaderMenuActions all{.openSearch = [&] { ran << QStringLiteral("search"); },
+                                .pushRoute = [&](const QString& route) { ran << route; },
+                                .openOverview = [&] { ran << QStringLiteral("overview"); },
+                                .browseFeature = [&](const QString& feature) { ran << feature; },
+                                .openSavedScreen = [&](const QString& id) { ran << id; },
+                                .openAudio = [&] { ran << QStringLiteral("audio"); }};
+    const QSet<QString> offered = all.offered();
+    QStringList leaves;
+    for (const ReaderMenuSection& s : readerMenuSections(true))
+        for (const ReaderMenuItem& i : s.items) {
+            if (i.children.isEmpty()) leaves << i.id;
+            for (const ReaderMenuItem& c : i.children) leaves << c.id;
+        }
+    EXPECT_EQ(leaves.size(), 7 + 12 + 1 + 4);
+    for (const QString& id : leaves) EXPECT_TRUE(offered.contains(id)) << id.toStdString();
+    EXPECT_EQ(idsOf(offeredReaderMenuSections(true, offered)), idsOf(readerMenuSections(true)));
+
+    // The listening entry opens the recitation sheet; without its opener it
+    // is not offered.
+    EXPECT_TRUE(all.run(nullptr, QStringLiteral("audio")));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("audio")});
+    EXPECT_FALSE(ReaderMenuActions{}.offered().contains(QStringLiteral("audio")));
+}
+
 TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {
     struct Case {
         const char* name;

@@ -104,6 +104,11 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
         small(QCoreApplication::translate("AyahTrayCards", "جُمَل قد تتشابه على الحافظ"));
         const QColor gold(tray_study::kGold);
         for (const SimilarAyahGroup& g : groupSimilarAyahs(entries, m_config.ayahText)) {
+            // A group's phrase is the similar ayah's whole text when it shares
+            // no run of two words with this ayah; such an ayah has nothing to
+            // mark, else the whole of it would read as shared.
+            const PhraseHighlight inThisAyah = highlightPhrase(m_config.ayahText, g.phrase);
+            const bool shared = !inThisAyah.match.isEmpty() && inThisAyah.match.contains(QLatin1Char(' '));
             auto* box =
                 new BrowseBox(withOpacity(gold, m_palette.dark ? 0.10 : 0.08), 12, withOpacity(gold, 0.22), body);
             box->setObjectName(QStringLiteral("tray-phrase-box"));
@@ -135,7 +140,7 @@ QWidget* AyahActionCarouselOverlay::tanzilBody(QWidget* parent) {
                     browseSpan(e.surahName + QStringLiteral(" · ") + formatNumerals(QString::number(e.ayah)), where,
                                1.0),
                     true, false));
-                const PhraseHighlight h = highlightPhrase(e.text, g.phrase);
+                const PhraseHighlight h = shared ? highlightPhrase(e.text, g.phrase) : PhraseHighlight{e.text, {}, {}};
                 const AppTextStyle text =
                     AppTextStyles::quranText(13, 400, 1.75).withColor(withOpacity(m_palette.text, 0.88));
                 QString html = browseSpan(h.before, text, scale);

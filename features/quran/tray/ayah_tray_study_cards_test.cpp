@@ -14,6 +14,7 @@
 #include "features/study_cards/saying_section_view.h"
 #include "features/study_cards/sayings_download_panel.h"
 #include "features/study_cards/study_note_card.h"
+#include "features/study_tools/browse_material.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
 
@@ -107,7 +108,7 @@ protected:
         c.surah = 2;
         c.ayah = 5;
         c.ayahLabel = QStringLiteral("الآية");
-        c.ayahText = QStringLiteral("نص الآية");
+        c.ayahText = ayahText;
         tray = std::make_unique<AyahActionCarouselOverlay>(c, &area, s);
         return tray.get();
     }
@@ -127,6 +128,7 @@ protected:
     Preferences store{dir.file(QStringLiteral("prefs.json"))};
     QWidget area;
     Answers answers;
+    QString ayahText = QStringLiteral("نص الآية");
     std::unique_ptr<AyahActionCarouselOverlay> tray;
 };
 
@@ -299,6 +301,34 @@ TEST_F(AyahTrayStudyCardsTest, LanguageCardsCountTheirContentAndOpenItFullScreen
     ASSERT_EQ(relations.size(), 2);
     EXPECT_EQ(relations[0]->focusPolicy(), Qt::NoFocus) << "a relation without a chapter is not a control";
     EXPECT_EQ(relations[1]->focusPolicy(), Qt::StrongFocus);
+}
+
+// A similar ayah is marked where it shares a run of words with the card's
+// ayah, word for word; one that shares only single words is not marked.
+TEST_F(AyahTrayStudyCardsTest, ASimilarAyahMarksOnlyTheWordsItSharesInARow) {
+    ayahText = QStringLiteral("أُولَٰئِكَ عَلَىٰ هُدًى مِنْ رَبِّهِمْ وَأُولَٰئِكَ هُمُ الْمُفْلِحُونَ");
+    const QList<SimilarAyahEntry> entries{
+        {31, 4, QStringLiteral("الذين يقيمون الصلاة أولئك على هدى من ربهم"), QStringLiteral("لقمان")},
+        {2, 39, QStringLiteral("هم فيها خالدون أولئك"), QStringLiteral("البقرة")}};
+    QVariantMap similar;
+    similar.insert(QStringLiteral("entries"), QVariant::fromValue(entries));
+    answers.answers[L::mutashabihat] = {similar, int(entries.size())};
+    open();
+    answers.gate.open();
+
+    const QString marked = QStringLiteral("#ffcc2222");
+    std::map<int, QString> textOf;
+    for (QWidget* tile : card(T::mutashabihat)->findChildren<QWidget*>(QStringLiteral("tray-similar-ayah")))
+        textOf[tile->property("ayah").toInt()] = tile->findChild<QLabel*>(QStringLiteral("tray-similar-text"))->text();
+    ASSERT_EQ(textOf.size(), 2u);
+    const QString run = textOf[4];
+    const qsizetype at = run.indexOf(marked);
+    ASSERT_GE(at, 0) << run.toStdString();
+    EXPECT_EQ(run.count(marked), 1);
+    const qsizetype from = run.indexOf(QLatin1Char('>'), at) + 1;
+    EXPECT_EQ(run.mid(from, run.indexOf(QLatin1Char('<'), from) - from), QStringLiteral("أولئك على هدى من ربهم"));
+    EXPECT_LT(run.indexOf(QStringLiteral("الذين يقيمون الصلاة")), at) << "the words before the run stay unmarked";
+    EXPECT_FALSE(textOf[39].contains(marked)) << textOf[39].toStdString();
 }
 
 TEST_F(AyahTrayStudyCardsTest, TheTenReadingsReplaceTheGroupedViewEvenWhileItLoads) {
