@@ -388,9 +388,13 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     QLabel* tag = body.cards().first()->findChild<QLabel*>(QStringLiteral("adhkarTinyTag"));
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->text(), QStringLiteral("1/3"));
+    EXPECT_FALSE(body.noResultsLine()->isVisible());
     body.searchField()->setText(QStringLiteral("ليس فيها"));
     EXPECT_TRUE(body.cards().isEmpty());
+    EXPECT_TRUE(body.noResultsLine()->isVisible());
+    EXPECT_EQ(body.noResultsLine()->text(), QStringLiteral("لا توجد نتائج"));
     body.searchField()->clear();
+    EXPECT_FALSE(body.noResultsLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
     auto* save = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
     ASSERT_TRUE(save);
@@ -401,6 +405,32 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
         auto* b = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
         return b && b->toolTip() == QStringLiteral("إزالة من المحفوظات");
     }));
+}
+
+// The readers' search folds both sides as the tab's does: marks, tatweel
+// and hamza forms never stand between a typed word and the text.
+TEST(AdhkarItemsMatching, FoldsMarksTatweelAndHamzaOnBothSides) {
+    const auto item = [](qint64 id, const char* text, const char* source = "") {
+        DhikrItem d;
+        d.id = id;
+        d.textAr = QString::fromUtf8(text);
+        d.source = QString::fromUtf8(source);
+        return d;
+    };
+    const QList<DhikrItem> items{
+        item(1, "سُبْحـانَ اللهِ وَبِحَمْـدِهِ"),
+        item(2, "اللَّهُمَّ رَبَّ هَذِهِ الدَّعْوَةِ التَّامَّةِ"),
+        item(3, "أَعُوذُ بِكَلِمَاتِ اللَّهِ", "رواه مُسْلِم"),
+    };
+    const std::pair<const char*, QList<qint64>> cases[] = {
+        {"وبحمده", {1}}, {"سبحـان", {1}},   {"الدعوة", {2}}, {"اعوذ", {3}},
+        {"مسلم", {3}},   {"  ", {1, 2, 3}}, {"زززز", {}},
+    };
+    for (const auto& [query, expected] : cases) {
+        QList<qint64> ids;
+        for (const DhikrItem& d : adhkarItemsMatching(items, QString::fromUtf8(query))) ids << d.id;
+        EXPECT_EQ(ids, expected) << query;
+    }
 }
 
 TEST(AdhkarAutoFit, ShortTextsGrowAndLongOnesScrollAt19) {
