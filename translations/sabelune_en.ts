@@ -195,7 +195,7 @@
     <name>AdhkarCategoriesScreen</name>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>المحفوظات</source>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>%1 من %2 مفعّلة</source>
@@ -685,6 +685,10 @@
     <message>
         <source>فهرس الورد</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation>No results</translation>
     </message>
 </context>
 <context>
@@ -1015,7 +1019,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
 </context>
 <context>
@@ -1419,7 +1423,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>جرّب اسمًا أو معنى مختلفًا</source>
@@ -2237,7 +2241,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>ابحث في متن الكتاب وعناوينه.</source>
@@ -2794,7 +2798,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة.</source>
@@ -3334,7 +3338,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>تصغير الخط</source>
@@ -4901,7 +4905,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>%1 حديث</source>
@@ -8511,7 +8515,7 @@
     <name>RecitationPickerBody</name>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
 </context>
 <context>
@@ -9309,7 +9313,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>آية %1</source>
@@ -10876,7 +10880,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>محفوظات التفسير</source>
