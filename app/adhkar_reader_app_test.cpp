@@ -228,6 +228,11 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
                 return menu && menu->rect().contains(menu->rowRect(0).toRect());
             },
             3000));
+        // The classic reader has no PDF export, so no PDF choice.
+        QStringList rows;
+        for (const GlassMenuOverlay::Row& row : menu->rows()) rows << row.label;
+        EXPECT_EQ(rows.size(), 3);
+        EXPECT_FALSE(rows.join(QLatin1Char(' ')).contains(QStringLiteral("PDF")));
         AssembledApp::settleForShot(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
