@@ -562,10 +562,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 مرة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>نسخ النص</source>
         <translation type="unfinished"></translation>
     </message>
@@ -594,12 +590,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>مشاركة PDF غير متاحة هنا</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>مشاركة</source>
         <translation type="unfinished">Share</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n مرة</source>
+        <translation>
+            <numerusform>%n time</numerusform>
+            <numerusform>%n times</numerusform>
+        </translation>
     </message>
 </context>
 <context>
