@@ -228,6 +228,11 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
                 return menu && menu->rect().contains(menu->rowRect(0).toRect());
             },
             3000));
+        // The classic reader has no PDF export, so no PDF choice.
+        QStringList rows;
+        for (const GlassMenuOverlay::Row& row : menu->rows()) rows << row.label;
+        EXPECT_EQ(rows.size(), 3);
+        EXPECT_FALSE(rows.join(QLatin1Char(' ')).contains(QStringLiteral("PDF")));
         AssembledApp::settleForShot(300);
         app.keep(kShots, QStringLiteral("share_menu") + suffix);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
@@ -324,4 +329,39 @@ TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
         },
         4000))
         << (bookmark ? bookmark->toolTip().toStdString() : std::string("no bookmark button"));
+}
+
+// The whole list of the shipped morning adhkar searched as typed: a word
+// without its marks finds the dhikr written with marks and tatweel, and a
+// word found nowhere says so.
+TEST(AdhkarReaderApp, TheListSearchFindsWordsTypedWithoutMarksAndSaysWhenNothingMatches) {
+    AssembledApp app({.windowSize = {1280, 860}, .preferences = [](Preferences& prefs) {
+                          prefs.setString(QStringLiteral("adhkar_reading_mode"), QStringLiteral("tap"));
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    awaitTask(Registry::instance().find<AdhkarController>().ready(), 10000);
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
+    ASSERT_NE(page, nullptr);
+    AdhkarCategoryCard* morning = nullptr;
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return (morning = adhkarCardNamed(page, QStringLiteral("أذكار الصباح"))); }, 5000));
+    ASSERT_TRUE(clickCentre(morning));
+    AdhkarDetailScreen* screen = shownAdhkarReader(app);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(clickCentre(screen->showAllButton()));
+    AdhkarScrollViewPage* list = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return (list = qobject_cast<AdhkarScrollViewPage*>(app.router().currentPage())); }, 3000));
+    AdhkarScrollReaderBody* body = list->body();
+    for (const QString& word : {QStringLiteral("وبحمده"), QStringLiteral("سبحـان")}) {
+        body->searchField()->setText(word);
+        EXPECT_FALSE(body->cards().isEmpty()) << word.toStdString();
+        EXPECT_FALSE(body->noResultsLine()->isVisible());
+    }
+    body->searchField()->setText(QStringLiteral("زززز"));
+    EXPECT_TRUE(body->cards().isEmpty());
+    AssembledApp::settleForShot(300);
+    EXPECT_TRUE(body->noResultsLine()->isVisible());
+    app.keep(QStringLiteral("h140"), QStringLiteral("classic_list_no_results"));
 }

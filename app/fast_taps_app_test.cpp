@@ -1,44 +1,26 @@
 #include "app/test_support/adhkar_steps.h"
 
+#include "features/adhkar_collections/adhkar_deck.h"
+#include "features/adhkar_collections/adhkar_v2_controller.h"
+#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
+#include "testing/quick_taps.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
-// A run of mouse taps as the window system delivers them: pressed and let
-// go 40 ms later, one every `gapMs`, with the events' own timestamps, so
-// that two taps close together reach the widget as a double click the way
-// a user's do, without the test waiting the time out. Between taps only
-// what is already queued runs, as when the user taps faster than a save
-// ends. `target` is asked anew for every tap: the card under the finger
-// may change.
+// Quick taps where the card under the finger may just have been rebuilt:
+// its new button shows on the next turn of the event loop, well inside the
+// gap a real hand leaves.
 void tapRun(int taps, int gapMs, const std::function<QWidget*()>& target) {
-    ulong t = ulong(QTest::lastMouseTimestamp) + 1000;
-    for (int i = 0; i < taps; ++i) {
-        // The card under the finger may just have been rebuilt; its new
-        // button shows on the next turn of the event loop, well inside the
-        // gap a real hand leaves.
+    quickTaps(taps, gapMs, [&] {
         QWidget* w = nullptr;
-        AssembledApp::waitFor([&] { return (w = target()) != nullptr; }, 1000);
-        if (!w) {
-            ADD_FAILURE() << "nothing to tap at tap " << i;
-            return;
-        }
-        QWidget* top = w->window();
-        QWindow* window = top->windowHandle();
-        const QPointF local = w->mapTo(top, QPointF(w->rect().center()));
-        const QPointF global = window->mapToGlobal(local);
-        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
-                            int(t));
-        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
-                            int(t + 40));
-        QCoreApplication::processEvents();
-        t += ulong(gapMs);
-    }
-    QTest::lastMouseTimestamp = int(t) + QTest::mouseDoubleClickInterval;
+        if (!AssembledApp::waitFor([&] { return (w = target()) != nullptr; }, 1000)) ADD_FAILURE() << "nothing to tap";
+        return w;
+    });
 }
 
 int doneInActiveCategory(AdhkarController& controller) {
@@ -119,4 +101,41 @@ TEST(FastTapsApp, HundredQuickTapsOnTheTasbihCountHundred) {
     EXPECT_EQ(after - before, 100) << "count " << controller.tasbihCount.value() << ", rounds "
                                    << controller.tasbihCycles.value() << " of " << controller.tasbihTarget.value();
     app.keep(QStringLiteral("h127"), QStringLiteral("tasbih_after_100_taps"));
+}
+
+// The evening adhkar in the deck reader behind the tab: forty taps 0.15 s
+// apart, every second one a double click to the window system, count forty
+// on the dhikr said a hundred times.
+TEST(FastTapsApp, FortyQuickTapsOnTheDeckReaderCountForty) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& controller = Registry::instance().find<AdhkarV2Controller>();
+    ASSERT_TRUE(app.router().push(QStringLiteral("/adhkar/v2/category"),
+                                  QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_masaa")},
+                                              {QStringLiteral("title"), QStringLiteral("أذكار المساء")}}));
+    AdhkarV2ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            reader = page ? page->reader() : nullptr;
+            return reader && reader->isVisible() && reader->deck()->card();
+        },
+        15000));
+    const QList<AdhkarV2CategoryEntry> entries = reader->entries();
+    const auto hundred =
+        std::find_if(entries.begin(), entries.end(), [](const AdhkarV2CategoryEntry& e) { return e.target() >= 100; });
+    ASSERT_NE(hundred, entries.end()) << "no dhikr of a hundred in the evening adhkar";
+    const int at = int(hundred - entries.begin());
+    reader->goTo(at);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->deck()->card()->options().position == at + 1; }, 3000));
+    const auto done = [&] {
+        return controller.sessionState().doneCountForEntry(*hundred, QStringLiteral("cat_masaa"));
+    };
+    ASSERT_EQ(done(), 0);
+    tapRun(40, 150, [&]() -> QWidget* { return reader->index() == at ? reader->deck()->card()->body() : nullptr; });
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->isBusy() && done() >= 40; }, 8000));
+    EXPECT_EQ(done(), 40);
+    EXPECT_EQ(reader->deck()->card()->options().done, 40) << "the card shows every count";
+    app.keep(QStringLiteral("h140"), QStringLiteral("deck_after_40_taps"));
 }

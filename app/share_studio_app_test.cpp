@@ -223,8 +223,8 @@ TEST(ShareStudioApp, TheAdhkarReadersOpenTheCardStudioAndExportTheDhikr) {
         GlassMenuOverlay* menu = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor([&] { return (menu = app.window().findChild<GlassMenuOverlay*>()); }, 3000));
         AssembledApp::pump(300);
-        ASSERT_EQ(menu->rows().size(), 4);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
+        ASSERT_EQ(menu->rows().size(), 3) << "copy, share and picture: the classic reader has no PDF export";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(2).center().toPoint());
         MushafCardStudio* studio = nullptr;
         ASSERT_TRUE(
             AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 4000));

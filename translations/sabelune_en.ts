@@ -195,7 +195,7 @@
     <name>AdhkarCategoriesScreen</name>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>المحفوظات</source>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>%1 من %2 مفعّلة</source>
@@ -562,10 +562,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 مرة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>نسخ النص</source>
         <translation type="unfinished"></translation>
     </message>
@@ -594,12 +590,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>مشاركة PDF غير متاحة هنا</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>مشاركة</source>
         <translation type="unfinished">Share</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n مرة</source>
+        <translation>
+            <numerusform>%n time</numerusform>
+            <numerusform>%n times</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -685,6 +684,10 @@
     <message>
         <source>فهرس الورد</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا توجد نتائج</source>
+        <translation>No results</translation>
     </message>
 </context>
 <context>
@@ -1015,7 +1018,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
 </context>
 <context>
@@ -1419,7 +1422,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>جرّب اسمًا أو معنى مختلفًا</source>
@@ -2240,7 +2243,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>ابحث في متن الكتاب وعناوينه.</source>
@@ -2800,7 +2803,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>جرّب كتابة اسم المدينة بشكل أقرب أو استخدم أحد الاختصارات السريعة.</source>
@@ -3336,7 +3339,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>تصغير الخط</source>
@@ -4910,7 +4913,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>%1 حديث</source>
@@ -8523,7 +8526,7 @@
     <name>RecitationPickerBody</name>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
 </context>
 <context>
@@ -9313,7 +9316,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>آية %1</source>
@@ -10898,7 +10901,7 @@
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">No results</translation>
     </message>
     <message>
         <source>محفوظات التفسير</source>

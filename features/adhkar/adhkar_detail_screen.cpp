@@ -210,43 +210,63 @@ QCoro::Task<void> AdhkarDetailScreen::changeMode() {
     scheduleRefresh();
 }
 
+int AdhkarDetailScreen::shownDone(qint64 itemId) const {
+    const int stored = m_controller.doneCountForItem(itemId);
+    return m_saving && itemId == m_savingItemId ? stored + m_heldTaps : stored;
+}
+
 QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
-    if (m_busy) {
-        ++m_pendingTaps;
+    // Taps during the wait before the next card are dropped: the next
+    // dhikr has not been shown yet.
+    if (m_advancing) co_return;
+    const int target = adhkarCardTarget(item);
+    if (m_saving) {
+        // A tap on the dhikr being saved counts on it, up to its count;
+        // past it, or on another dhikr, it is dropped.
+        if (item.id == m_savingItemId && shownDone(item.id) < target) {
+            ++m_heldTaps;
+            scheduleRefresh();
+        }
         co_return;
     }
-    const int done = m_controller.doneCountForItem(item.id);
-    const int target = adhkarCardTarget(item);
-    if (done >= target) {
+    if (m_controller.doneCountForItem(item.id) >= target) {
         advanceToNextDhikr();
         co_return;
     }
     QPointer<AdhkarDetailScreen> self(this);
     AdhkarController& controller = m_controller;
-    m_busy = true;
-    try {
-        co_await controller.incrementDoneForItem(item);
-    } catch (...) {
-        // The count was not stored: the next tap is taken again, and the
-        // taps that waited on this one are not counted on top of it.
-        if (self) {
-            m_busy = false;
-            m_pendingTaps = 0;
+    m_saving = true;
+    m_savingItemId = item.id;
+    m_heldTaps = 0;
+    for (;;) {
+        try {
+            co_await controller.incrementDoneForItem(item);
+        } catch (...) {
+            // The count was not stored: the card falls back to what is,
+            // the held taps with it, and the error is reported.
+            if (self) {
+                m_saving = false;
+                m_heldTaps = 0;
+                scheduleRefresh();
+            }
+            throw;
         }
-        throw;
+        if (!self) co_return;
+        if (m_heldTaps == 0) break;
+        --m_heldTaps;
     }
-    if (!self) co_return;
-    if (done + 1 < target) {
-        m_busy = false;
+    if (controller.doneCountForItem(item.id) < target) {
+        m_saving = false;
         scheduleRefresh();
-        takePendingTap();
         co_return;
     }
+    m_saving = false;
+    m_advancing = true;
+    scheduleRefresh();
     co_await QCoro::sleepFor(std::chrono::milliseconds(kAdvanceDelayMs));
     if (!self) co_return;
     advanceToNextDhikr();
-    m_busy = false;
-    takePendingTap();
+    m_advancing = false;
 }
 
 void AdhkarDetailScreen::countCurrent() {
@@ -255,20 +275,8 @@ void AdhkarDetailScreen::countCurrent() {
     startDetached(primaryAction(active[m_currentIndex]));
 }
 
-void AdhkarDetailScreen::takePendingTap() {
-    if (m_pendingTaps <= 0) return;
-    const QList<DhikrItem> active = m_controller.activeAdhkar();
-    if (m_currentIndex < 0 || m_currentIndex >= active.size()) {
-        // The category is done: nothing is left to count the taps on.
-        m_pendingTaps = 0;
-        return;
-    }
-    --m_pendingTaps;
-    countCurrent();
-}
-
 QCoro::Task<void> AdhkarDetailScreen::undo(DhikrItem item) {
-    if (m_busy) co_return;
+    if (isBusy()) co_return;
     const int done = m_controller.doneCountForItem(item.id);
     if (done <= 0) {
         goBack();
@@ -276,15 +284,18 @@ QCoro::Task<void> AdhkarDetailScreen::undo(DhikrItem item) {
     }
     QPointer<AdhkarDetailScreen> self(this);
     AdhkarController& controller = m_controller;
-    m_busy = true;
+    // No count tap is held on an undo: it is not a count to add to.
+    m_saving = true;
+    m_savingItemId = -1;
+    m_heldTaps = 0;
     try {
         co_await controller.setDoneCountForItem(item, done - 1);
     } catch (...) {
-        if (self) m_busy = false;
+        if (self) m_saving = false;
         throw;
     }
     if (!self) co_return;
-    m_busy = false;
+    m_saving = false;
     scheduleRefresh();
 }
 
@@ -529,7 +540,7 @@ void AdhkarDetailScreen::updateCard() {
     s.active = active.size();
     s.all = m_controller.adhkar.value().size();
     s.customised = m_controller.hasProgressionCustomization();
-    s.done = m_controller.doneCountForItem(s.item.id);
+    s.done = shownDone(s.item.id);
     s.bookmarked = m_controller.isItemBookmarked(s.item.id);
     s.title = categoryTitle();
     m_card->apply(s);

@@ -49,7 +49,8 @@ public:
     AdhkarReadingMode mode() const;
     QString categoryTitle() const;
     int currentIndex() const { return m_currentIndex; }
-    bool isBusy() const { return m_busy; }
+    // A count being stored or the wait before the next card.
+    bool isBusy() const { return m_saving || m_advancing; }
     std::optional<qint64> loadedCategoryId() const { return m_loadedCategoryId; }
     // What the body shows: "loading", "scroll", "empty", "completed" or "card".
     QString shownState() const { return m_shownState; }
@@ -63,8 +64,6 @@ public:
     QCoro::Task<void> primaryAction(DhikrItem item);
     // A count tap on the dhikr now shown.
     void countCurrent();
-    // Counts the next waiting tap on the dhikr now shown, if any.
-    void takePendingTap();
     QCoro::Task<void> undo(DhikrItem item);
     void goNext();
     void goBack();
@@ -95,10 +94,17 @@ private:
     PushPage m_pushPage;
     int m_currentIndex = 0;
     std::optional<qint64> m_loadedCategoryId;
-    bool m_busy = false;
-    // Count taps that came while a count was being saved: each is counted
-    // in turn once the save before it is done, so fast tapping loses none.
-    int m_pendingTaps = 0;
+    // The count shown for a dhikr: what is stored, and the taps on it that
+    // wait for the save in flight.
+    int shownDone(qint64 itemId) const;
+
+    bool m_saving = false;
+    bool m_advancing = false;
+    // Taps on the dhikr being saved that came during its save: shown at
+    // once and stored one after another, so fast tapping loses none and
+    // none lands on another dhikr.
+    qint64 m_savingItemId = 0;
+    int m_heldTaps = 0;
     bool m_askedForMode = false;
     bool m_refreshQueued = false;
     QString m_shownState;

@@ -20,6 +20,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
+#include "testing/quick_taps.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
 
@@ -160,8 +161,8 @@ protected:
 };
 
 // Counting: three taps finish a dhikr of 3; a tap during the 280 ms wait
-// waits too and counts on the next dhikr once it shows; a finished dhikr
-// tapped again moves on without counting; the last one leads to the
+// is dropped, never spent on the next dhikr before it shows; a finished
+// dhikr tapped again moves on without counting; the last one leads to the
 // completion, whose restart keeps the counts.
 TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion) {
     AdhkarDetailScreen* screen = open(1);
@@ -174,13 +175,15 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 3; }));
     EXPECT_TRUE(screen->isBusy()) << "the wait before the next card is guarded";
-    tapCount();  // waits for the next card
-    QTest::qWait(60);
-    EXPECT_EQ(screen->currentIndex(), 0);
-    EXPECT_EQ(done(12), 0);
-    ASSERT_TRUE(waitUntil([&] { return done(12) == 1; })) << "the tap that waited counted on the next dhikr";
+    QAbstractButton* during = button("adhkarCountButton");
+    ASSERT_TRUE(during);
+    QTest::mouseClick(during, Qt::LeftButton, {}, during->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && !screen->isBusy(); }));
+    EXPECT_EQ(done(12), 0) << "the tap during the wait is not carried to the next dhikr";
+    tapCount();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
     EXPECT_EQ(done(11), 3);
+    EXPECT_EQ(done(12), 1);
 
     // Back on a finished dhikr, a tap moves on at once and counts nothing.
     screen->goBack();
@@ -200,6 +203,32 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == "card" && screen->currentIndex() == 0; }));
     EXPECT_EQ(done(11), 3);
     EXPECT_EQ(done(13), 2);
+}
+
+// Quick taps, double clicks among them, count one by one on the dhikr on
+// screen up to its count; the rest are dropped, none reaches a dhikr not
+// yet shown.
+TEST_F(AdhkarDetailScreenTest, QuickTapsCountOnTheShownDhikrAndNoneIsCarriedToTheNext) {
+    struct Case {
+        int index, taps, gapMs;
+        qint64 tapped;
+        int counted;
+    };
+    // Item 11 is said three times, 12 once; 13 follows them.
+    const Case cases[] = {{1, 3, 100, 12, 1}, {0, 2, 120, 11, 2}, {0, 5, 150, 11, 1}};
+    AdhkarDetailScreen* screen = open(1);
+    for (const Case& c : cases) {
+        while (screen->currentIndex() > c.index) screen->goBack();
+        while (screen->currentIndex() < c.index) screen->goNext();
+        ASSERT_TRUE(settled());
+        const int before = done(c.tapped);
+        quickTaps(c.taps, c.gapMs, [&]() -> QWidget* {
+            return screen->currentIndex() == c.index ? button("adhkarCountButton") : nullptr;
+        });
+        ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+        EXPECT_EQ(done(c.tapped) - before, c.counted) << c.taps << " taps at " << c.gapMs << " ms";
+        EXPECT_EQ(done(13), 0) << "nothing counted on a dhikr never shown";
+    }
 }
 
 // The previous button takes back the counts one by one, then steps back;
@@ -359,9 +388,13 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     QLabel* tag = body.cards().first()->findChild<QLabel*>(QStringLiteral("adhkarTinyTag"));
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->text(), QStringLiteral("1/3"));
+    EXPECT_FALSE(body.noResultsLine()->isVisible());
     body.searchField()->setText(QStringLiteral("ليس فيها"));
     EXPECT_TRUE(body.cards().isEmpty());
+    EXPECT_TRUE(body.noResultsLine()->isVisible());
+    EXPECT_EQ(body.noResultsLine()->text(), QStringLiteral("لا توجد نتائج"));
     body.searchField()->clear();
+    EXPECT_FALSE(body.noResultsLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
     auto* save = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
     ASSERT_TRUE(save);
@@ -372,6 +405,32 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
         auto* b = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
         return b && b->toolTip() == QStringLiteral("إزالة من المحفوظات");
     }));
+}
+
+// The readers' search folds both sides as the tab's does: marks, tatweel
+// and hamza forms never stand between a typed word and the text.
+TEST(AdhkarItemsMatching, FoldsMarksTatweelAndHamzaOnBothSides) {
+    const auto item = [](qint64 id, const char* text, const char* source = "") {
+        DhikrItem d;
+        d.id = id;
+        d.textAr = QString::fromUtf8(text);
+        d.source = QString::fromUtf8(source);
+        return d;
+    };
+    const QList<DhikrItem> items{
+        item(1, "سُبْحـانَ اللهِ وَبِحَمْـدِهِ"),
+        item(2, "اللَّهُمَّ رَبَّ هَذِهِ الدَّعْوَةِ التَّامَّةِ"),
+        item(3, "أَعُوذُ بِكَلِمَاتِ اللَّهِ", "رواه مُسْلِم"),
+    };
+    const std::pair<const char*, QList<qint64>> cases[] = {
+        {"وبحمده", {1}}, {"سبحـان", {1}},   {"الدعوة", {2}}, {"اعوذ", {3}},
+        {"مسلم", {3}},   {"  ", {1, 2, 3}}, {"زززز", {}},
+    };
+    for (const auto& [query, expected] : cases) {
+        QList<qint64> ids;
+        for (const DhikrItem& d : adhkarItemsMatching(items, QString::fromUtf8(query))) ids << d.id;
+        EXPECT_EQ(ids, expected) << query;
+    }
 }
 
 TEST(AdhkarAutoFit, ShortTextsGrowAndLongOnesScrollAt19) {

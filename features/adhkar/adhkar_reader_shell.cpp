@@ -51,7 +51,9 @@ QString adhkarRepeatLabel(int count) {
         break;
     }
     if (count <= 1) return {};
-    return QCoreApplication::translate("AdhkarReaderShell", "%1 مرة").arg(formatNumerals(QString::number(count)));
+    // Past ten the number, with the noun in the form Arabic gives it for
+    // that number (مرةً for 11 to 99, مرة from 100, مرات again for 103).
+    return formatNumerals(QCoreApplication::translate("AdhkarReaderShell", "%n مرة", nullptr, count));
 }
 
 QString AdhkarReaderShell::formatShareText(int count, const QString& reference, const QString& source,
@@ -59,7 +61,7 @@ QString AdhkarReaderShell::formatShareText(int count, const QString& reference, 
     QStringList parts{title, text};
     if (!source.isEmpty()) parts << source;
     if (!reference.isEmpty()) parts << reference;
-    if (count > 1) parts << formatNumerals(QString::number(count)) + QStringLiteral(" مرات");
+    if (const QString repeat = adhkarRepeatLabel(count); !repeat.isEmpty()) parts << repeat;
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -85,15 +87,19 @@ DhikrCard AdhkarReaderSharePayload::card() const {
     return card;
 }
 
-QList<GlassPopupMenuItem<QString>> AdhkarReaderShell::shareMenuItems() {
-    return {
+QList<GlassPopupMenuItem<QString>> AdhkarReaderShell::shareMenuItems(bool canExportPdf) {
+    QList<GlassPopupMenuItem<QString>> items{
         {QCoreApplication::translate("AdhkarReaderShell", "نسخ النص"), kCopyGlyph, QString(), QStringLiteral("copy")},
         {QCoreApplication::translate("AdhkarReaderShell", "مشاركة النص"), kShareGlyph, QString(),
          QStringLiteral("share")},
-        {QCoreApplication::translate("AdhkarReaderShell", "مشاركة PDF"), kPdfGlyph, QString(), QStringLiteral("pdf")},
-        {QCoreApplication::translate("AdhkarReaderShell", "مشاركة كصورة"), kImageGlyph, QString(),
-         QStringLiteral("photo")},
     };
+    // A reader without a PDF export is not offered one.
+    if (canExportPdf)
+        items.append({QCoreApplication::translate("AdhkarReaderShell", "مشاركة PDF"), kPdfGlyph, QString(),
+                      QStringLiteral("pdf")});
+    items.append({QCoreApplication::translate("AdhkarReaderShell", "مشاركة كصورة"), kImageGlyph, QString(),
+                  QStringLiteral("photo")});
+    return items;
 }
 
 AdhkarShareMenuButton* AdhkarReaderShell::shareMenuButton(const AdhkarReaderSharePayload& payload,
@@ -141,11 +147,7 @@ void AdhkarReaderShell::handleShareMenuSelection(const QString& value, QWidget* 
     } else if (value == QLatin1String("share")) {
         showShareSheet(context, payload, origin);
     } else if (value == QLatin1String("pdf")) {
-        if (openPdf)
-            openPdf();
-        else if (context)
-            readerToast(context, QCoreApplication::translate("AdhkarReaderShell", "مشاركة PDF غير متاحة هنا"),
-                        kPdfGlyph);
+        if (openPdf) openPdf();
     } else if (value == QLatin1String("photo")) {
         // The dhikr as a typeset card, dressed in the card studio.
         if (context) startDetached(showDhikrCardStudio(context, payload.card()));
@@ -181,11 +183,12 @@ void AdhkarShareMenuButton::openMenu() {
     // is still for the dhikr the menu was opened on, told over the window.
     const AdhkarReaderSharePayload payload = m_payload;
     const std::optional<QRect> origin = ShareSheet::anchorRect(this);
+    const std::function<void()> openPdf = m_openPdf;
     startDetached(GlassPopupMenu::showFromItems<QString>(
-        window, anchor, QSizeF(size()), AdhkarReaderShell::shareMenuItems(),
-        [self, window, payload, origin](const QString& value) {
+        window, anchor, QSizeF(size()), AdhkarReaderShell::shareMenuItems(bool(openPdf)),
+        [self, window, payload, origin, openPdf](const QString& value) {
             if (self) return self->choose(value);
-            if (window) AdhkarReaderShell::handleShareMenuSelection(value, window, payload, {}, origin);
+            if (window) AdhkarReaderShell::handleShareMenuSelection(value, window, payload, openPdf, origin);
         }));
 }
 

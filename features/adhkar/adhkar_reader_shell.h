@@ -34,7 +34,8 @@ struct AdhkarReaderSharePayload {
 };
 
 // How many times a dhikr is said, in words: nothing for 1 or less, the
-// words up to ten, then the number and " مرة".
+// words up to ten, then the number with the counted noun, in the user's
+// digits.
 QString adhkarRepeatLabel(int count);
 
 // The round share button of a reader bar: a press opens the menu of the
@@ -43,8 +44,8 @@ class AdhkarShareMenuButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    // `openPdf` is the reader's PDF export; without one the PDF choice only
-    // says it is not offered here.
+    // `openPdf` is the reader's PDF export; without one the menu has no
+    // PDF choice.
     explicit AdhkarShareMenuButton(AdhkarReaderSharePayload payload, std::function<void()> openPdf = {},
                                    QWidget* parent = nullptr);
 
@@ -74,7 +75,8 @@ class AdhkarReaderShell {
 public:
     static constexpr int kToastBottomInset = 108;
 
-    static QList<GlassPopupMenuItem<QString>> shareMenuItems();
+    // Copy, share, PDF (only with a PDF export to open) and picture.
+    static QList<GlassPopupMenuItem<QString>> shareMenuItems(bool canExportPdf);
     static AdhkarShareMenuButton* shareMenuButton(const AdhkarReaderSharePayload& payload,
                                                   std::function<void()> openPdf = {}, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
+#include "core/l10n/app_language.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
@@ -33,6 +34,8 @@ protected:
         Registry::instance().clear();
         settings = std::make_shared<AppearanceSettings>();
         Registry::instance().put<AppearanceSettings>(settings);
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
     }
     void TearDown() override {
         // As the program goes on and then ends: a sheet's answer resumes
@@ -55,9 +58,10 @@ TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {
         {"bare", {"ورد", "نص", "", "", 1, {}, false}, "ورد\n\nنص", "ورد"},
         {"count 2",
          {"ورد", "نص", "حصن المسلم", "", 2, {}, false},
-         "ورد\n\nنص\n\nحصن المسلم\n\n2 مرات",
+         "ورد\n\nنص\n\nحصن المسلم\n\nمرتان",
          "حصن المسلم • مرتان"},
-        {"count 11", {"ورد", "نص", "", "مسلم", 11, {}, false}, "ورد\n\nنص\n\nمسلم\n\n11 مرات", "مسلم • 11 مرة"},
+        {"count 11", {"ورد", "نص", "", "مسلم", 11, {}, false}, "ورد\n\nنص\n\nمسلم\n\n11 مرةً", "مسلم • 11 مرةً"},
+        {"count 100", {"ورد", "نص", "", "", 100, {}, false}, "ورد\n\nنص\n\n100 مرة", "100 مرة"},
         {"spaces-only source", {"ورد", "نص", "  ", "", 0, {}, false}, "ورد\n\nنص\n\n  ", "ورد"},
     };
     for (const Case& c : cases) {
@@ -69,33 +73,67 @@ TEST_F(AdhkarReaderShellTest, ShareTextAndCardFooterFollowTheirOwnRules) {
         EXPECT_TRUE(card.runs.isEmpty()) << c.name;
     }
     settings->useEasternNumerals.set(true);
-    EXPECT_EQ(AdhkarReaderShell::formatShareText(3, {}, {}, "نص", "ورد"), QStringLiteral("ورد\n\nنص\n\n٣ مرات"));
+    EXPECT_EQ(AdhkarReaderShell::formatShareText(3, {}, {}, "نص", "ورد"), QStringLiteral("ورد\n\nنص\n\nثلاث مرات"));
+    EXPECT_EQ(AdhkarReaderShell::formatShareText(100, {}, {}, "نص", "ورد"), QStringLiteral("ورد\n\nنص\n\n١٠٠ مرة"));
 }
 
-TEST(AdhkarRepeatLabel, WordsUpToTenThenTheNumber) {
-    const std::pair<int, const char*> cases[] = {
-        {-1, ""},         {0, ""},          {1, ""},        {2, "مرتان"},     {3, "ثلاث مرات"},
-        {4, "أربع مرات"}, {5, "خمس مرات"},  {6, "ست مرات"}, {7, "سبع مرات"},  {8, "ثمان مرات"},
-        {9, "تسع مرات"},  {10, "عشر مرات"}, {11, "11 مرة"}, {100, "100 مرة"},
+// Up to ten in words; past it the number with the noun in the form the
+// interface language gives that number (Arabic: 11-99 مرةً, 100-102 مرة,
+// 103-110 مرات), in the user's digits.
+TEST_F(AdhkarReaderShellTest, RepeatLabelWordsUpToTenThenTheCountedNoun) {
+    struct Case {
+        int count;
+        const char* arabic;
+        const char* english;
     };
-    for (const auto& [count, label] : cases) EXPECT_EQ(adhkarRepeatLabel(count), QString::fromUtf8(label)) << count;
-}
-
-TEST(AdhkarShareMenu, FourChoicesInOrder) {
-    QStringList values, labels;
-    for (const auto& item : AdhkarReaderShell::shareMenuItems()) {
-        values << item.value;
-        labels << item.label;
-        EXPECT_TRUE(item.enabled);
-        EXPECT_FALSE(item.destructive);
+    const Case cases[] = {
+        {-1, "", ""},
+        {1, "", ""},
+        {2, "مرتان", nullptr},
+        {3, "ثلاث مرات", nullptr},
+        {8, "ثمان مرات", nullptr},
+        {10, "عشر مرات", nullptr},
+        {11, "11 مرةً", "11 times"},
+        {99, "99 مرةً", "99 times"},
+        {100, "100 مرة", "100 times"},
+        {101, "101 مرة", "101 times"},
+        {103, "103 مرات", "103 times"},
+    };
+    for (const auto& [language, arabic] : {std::pair{QLocale::Arabic, true}, std::pair{QLocale::English, false}}) {
+        AppLanguage::adopt(QLocale(language));
+        for (const Case& c : cases) {
+            const char* expected = arabic ? c.arabic : c.english;
+            if (!expected) continue;
+            EXPECT_EQ(adhkarRepeatLabel(c.count), QString::fromUtf8(expected)) << c.count << " " << arabic;
+        }
     }
-    EXPECT_EQ(values, (QStringList{"copy", "share", "pdf", "photo"}));
-    EXPECT_EQ(labels, (QStringList{"نسخ النص", "مشاركة النص", "مشاركة PDF", "مشاركة كصورة"}));
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    settings->useEasternNumerals.set(true);
+    EXPECT_EQ(adhkarRepeatLabel(11), QStringLiteral("١١ مرةً"));
 }
 
-// Copy puts the share text on the clipboard; PDF without an export says so;
-// with one it opens that export.
-TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
+// The PDF choice only where the reader can export one.
+TEST(AdhkarShareMenu, ChoicesInOrderAndPdfOnlyWithAnExport) {
+    for (const bool pdf : {true, false}) {
+        QStringList values, labels;
+        for (const auto& item : AdhkarReaderShell::shareMenuItems(pdf)) {
+            values << item.value;
+            labels << item.label;
+            EXPECT_TRUE(item.enabled);
+            EXPECT_FALSE(item.destructive);
+        }
+        if (pdf) {
+            EXPECT_EQ(values, (QStringList{"copy", "share", "pdf", "photo"}));
+            EXPECT_EQ(labels, (QStringList{"نسخ النص", "مشاركة النص", "مشاركة PDF", "مشاركة كصورة"}));
+        } else {
+            EXPECT_EQ(values, (QStringList{"copy", "share", "photo"}));
+            EXPECT_EQ(labels, (QStringList{"نسخ النص", "مشاركة النص", "مشاركة كصورة"}));
+        }
+    }
+}
+
+// Copy puts the share text on the clipboard; PDF opens the reader's export.
+TEST_F(AdhkarReaderShellTest, ChoicesCopyShareOpenTheExportAndDrawTheCard) {
     QWidget window;
     window.resize(480, 500);
     window.show();
@@ -107,8 +145,6 @@ TEST_F(AdhkarReaderShellTest, ChoicesCopyShareAndSayWhatIsNotOfferedHere) {
     AdhkarReaderShell::handleShareMenuSelection("copy", context, payload);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), payload.formattedText());
     EXPECT_EQ(toastText(), QStringLiteral("تم نسخ الذكر"));
-    AdhkarReaderShell::handleShareMenuSelection("pdf", context, payload);
-    EXPECT_EQ(toastText(), QStringLiteral("مشاركة PDF غير متاحة هنا"));
     int opened = 0;
     AdhkarReaderShell::handleShareMenuSelection("pdf", context, payload, [&] { ++opened; });
     EXPECT_EQ(opened, 1);

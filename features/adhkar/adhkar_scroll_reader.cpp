@@ -2,6 +2,7 @@
 
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
+#include "core/text/arabic_search_normalizer.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
@@ -115,11 +116,16 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
 }  // namespace
 
 QList<DhikrItem> adhkarItemsMatching(const QList<DhikrItem>& items, const QString& query) {
-    const QString q = query.trimmed();
+    // Both sides folded as the tab's search folds them: a word typed
+    // without marks, or with a tatweel, finds the text that has them.
+    const QString q = normalizeArabicForQuranSearch(query);
     if (q.isEmpty()) return items;
     QList<DhikrItem> out;
     for (const DhikrItem& item : items)
-        if (item.textAr.contains(q) || item.source.contains(q) || item.reference.contains(q)) out << item;
+        if (normalizeArabicForQuranSearch(item.textAr).contains(q) ||
+            normalizeArabicForQuranSearch(item.source).contains(q) ||
+            normalizeArabicForQuranSearch(item.reference).contains(q))
+            out << item;
     return out;
 }
 
@@ -266,6 +272,12 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     m_list = new QVBoxLayout;
     m_list->setSpacing(12);
     column->addLayout(m_list);
+    m_noResults = plainLabel(QCoreApplication::translate("AdhkarScrollReader", "لا توجد نتائج"),
+                             adhkarReaderFont(14, 600), AppTheme::of(this).mutedText, content);
+    m_noResults->setObjectName(QStringLiteral("adhkarScrollNoResults"));
+    m_noResults->setAlignment(Qt::AlignCenter);
+    m_noResults->hide();
+    column->addWidget(m_noResults);
     column->addStretch(1);
     m_scroll->setWidget(content);
     outer->addWidget(m_scroll);
@@ -313,6 +325,7 @@ void AdhkarScrollReaderBody::rebuild() {
     clearLayout(m_list);
     QWidget* content = m_scroll->widget();
     for (int i = 0; i < kept.size(); ++i) m_list->addWidget(listCard(kept[i], i, all.size(), m_controller, content));
+    m_noResults->setVisible(kept.isEmpty() && !all.isEmpty());
     refreshSummary();
 }
 

@@ -61,6 +61,8 @@ public:
     QList<QWidget*> cards() const;
     // "done/all" of the summary, in the user's numerals.
     QString summaryText() const;
+    // The line shown when a search keeps nothing.
+    QLabel* noResultsLine() const { return m_noResults; }
 
 private:
     void rebuild();
@@ -74,6 +76,7 @@ private:
     AdhkarThinProgress* m_progress = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QLabel* m_noResults = nullptr;
     std::vector<Subscription> m_subscriptions;
     bool m_rebuildQueued = false;
 };

@@ -384,7 +384,10 @@ void AdhkarDeckCard::paintEvent(QPaintEvent*) {
 
 bool AdhkarDeckCard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    // A second tap within the double-click interval arrives as a double
+    // click in place of its press: it is a tap like any other.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) break;
         m_pressAt = e->globalPosition();
@@ -413,7 +416,8 @@ bool AdhkarDeckCard::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (watched == m_body &&
             (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            if (m_options.onTap) m_options.onTap();
+            // A held key counts once, not at the keyboard's repeat rate.
+            if (!e->isAutoRepeat() && m_options.onTap) m_options.onTap();
             return true;
         }
         break;
@@ -551,7 +555,9 @@ void AdhkarDeck::pointerUp(const QPointF& at, bool cancelled) {
 }
 
 bool AdhkarDeck::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    // The press of a quick second tap comes as a double click only.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+        event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
         const std::tuple<int, quint64, QPointF> seen{int(event->type()), e->timestamp(), e->globalPosition()};
         if (seen == m_lastEvent) return QWidget::eventFilter(watched, event);
@@ -559,6 +565,7 @@ bool AdhkarDeck::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             pointerDown(static_cast<QMouseEvent*>(event)->globalPosition(), 1);
         break;

@@ -1,5 +1,6 @@
 #include "features/adhkar_collections/adhkar_deck.h"
 
+#include "testing/quick_taps.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/reduced_motion.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -27,6 +29,14 @@ protected:
         o.target = target;
         o.onTap = [this] { ++taps; };
         return new AdhkarDeckCard(o);
+    }
+    // The deck on screen with that card.
+    void show(AdhkarDeck& deck, AdhkarDeckCard* shown) {
+        applyAppTheme(lightTheme(), nullptr);
+        deck.resize(420, 620);
+        deck.show();
+        deck.setCard(shown, 1, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
     }
     int taps = 0;
 };
@@ -94,12 +104,8 @@ TEST_F(AdhkarDeckTest, TheStatusNamesTheRecitationAboutToBeMadeAndTheLineFollows
 }
 
 TEST_F(AdhkarDeckTest, ATapOrSpaceOnTheBodyCountsAndADragDoesNot) {
-    applyAppTheme(lightTheme(), nullptr);
     AdhkarDeck deck;
-    deck.resize(420, 620);
-    deck.show();
-    deck.setCard(card(1, 0, 3), 1, 1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
+    show(deck, card(1, 0, 3));
     QWidget* body = deck.card()->body();
     QTest::mouseClick(body, Qt::LeftButton, {}, body->rect().center());
     EXPECT_EQ(taps, 1);
@@ -110,6 +116,26 @@ TEST_F(AdhkarDeckTest, ATapOrSpaceOnTheBodyCountsAndADragDoesNot) {
     QTest::mouseMove(body, QPoint(100, 200));
     QTest::mouseRelease(body, Qt::LeftButton, {}, QPoint(100, 200));
     EXPECT_EQ(taps, 2);
+}
+
+TEST_F(AdhkarDeckTest, EveryQuickTapAndEveryKeyPressCountsButAHeldKeyCountsOnce) {
+    AdhkarDeck deck;
+    show(deck, card(1, 0, 100));
+    QWidget* body = deck.card()->body();
+    for (const int gapMs : {100, 120, 150, 200, 450}) {
+        taps = 0;
+        quickTaps(20, gapMs, [&] { return body; });
+        EXPECT_EQ(taps, 20) << "taps " << gapMs << " ms apart";
+    }
+    taps = 0;
+    body->setFocus();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        for (const bool repeat : {false, true, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+            QCoreApplication::sendEvent(body, &press);
+        }
+    }
+    EXPECT_EQ(taps, 3) << "one count per key press, none for its repeats";
 }
 
 TEST_F(AdhkarDeckTest, ASwipeOverTheCardStepsAndANewKeyAnimatesByMotionChoice) {

@@ -320,7 +320,7 @@ QList<AdhkarV2MenuAction> AdhkarV2ReaderScreen::menuActions() const {
         // The four share items of the readers' shared share menu.
         const QStringList symbols{QStringLiteral("doc.on.doc"), QStringLiteral("square.and.arrow.up"),
                                   QStringLiteral("doc.richtext"), QStringLiteral("photo")};
-        const auto items = AdhkarReaderShell::shareMenuItems();
+        const auto items = AdhkarReaderShell::shareMenuItems(true);
         for (int i = 0; i < items.size(); ++i)
             actions << AdhkarV2MenuAction{QStringLiteral("share:") + items[i].value, items[i].label, items[i].icon,
                                           false, symbols.value(i)};

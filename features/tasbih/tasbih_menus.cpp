@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <optional>
+
 #include <qcoro/qcorosignal.h>
 
 // Named rather than anonymous: the menus' coroutine frames, classes of the
@@ -75,6 +77,10 @@ class Card : public QWidget {
 public:
     Card(QColor fill, QColor border, qreal radius, bool topOnly = false)
         : m_fill(fill), m_border(border), m_radius(radius), m_topOnly(topOnly) {}
+    // An opaque colour painted under a translucent fill: the fill is made
+    // for a blurred backdrop, which the widgets do not draw, and over the
+    // bare page the count would show through the words.
+    std::optional<QColor> underlay;
     qreal opacity = 1;
     qreal scale = 1;
     bool scaleFromTop = false;
@@ -102,6 +108,7 @@ protected:
             p.setPen(QPen(QColor(0, 0, 0, 10), i * 2));
             p.drawPath(path);
         }
+        if (underlay) p.fillPath(path, *underlay);
         p.setPen(QPen(m_border, 0.8));
         p.setBrush(m_fill);
         p.drawPath(path);
@@ -501,6 +508,9 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     layer->onBarrier = [answer] { answer(false); };
     layer->onEscape = [answer] { answer(std::nullopt); };
     auto* card = new Card(palette.isDark ? palette.fg(0.16) : tasbihAlpha(Qt::white, 0.82), palette.fg(0.10), 22);
+    QColor underlay = palette.surface;
+    underlay.setAlpha(255);
+    card->underlay = underlay;
     card->setParent(layer);
     layer->card = card;
     auto* column = new QVBoxLayout(card);
@@ -527,8 +537,9 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* go = new PromptButton(palette, QCoreApplication::translate("TasbihMenus", "متابعة"), true,
                                 [answer] { answer(true); });
     go->setObjectName(QStringLiteral("tasbihPromptContinue"));
-    buttons->addWidget(go, 1);
+    // Cancel first: at the start of the row, the right in Arabic.
     buttons->addWidget(cancel, 1);
+    buttons->addWidget(go, 1);
     column->addLayout(buttons);
     QObject::connect(layer, &QObject::destroyed, done, [doneGuard] {
         if (doneGuard) doneGuard->finish(std::nullopt);

@@ -292,6 +292,21 @@ TEST_F(TasbihScreenTest, VoiceCountingAsksOnceCountsWhatIsHeardAndStops) {
     // Cancel: nothing starts, and the prompt comes again.
     click(screen->micButton());
     ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptCancel"); }));
+    {
+        // Cancel, then continue, in the row's reading order (cancel at the
+        // right in Arabic), equally wide; the card hides what is under it.
+        QWidget* cancel = visible("tasbihPromptCancel");
+        QWidget* go = visible("tasbihPromptContinue");
+        ASSERT_TRUE(go);
+        EXPECT_GT(cancel->mapToGlobal(QPoint()).x(), go->mapToGlobal(QPoint()).x());
+        EXPECT_EQ(cancel->width(), go->width());
+        QWidget* card = cancel->parentWidget();
+        QImage drawn(card->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        card->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const QPoint at : {QPoint(12, 40), QPoint(card->width() - 12, 40)})
+            EXPECT_EQ(qAlpha(drawn.pixel(at)), 255) << at.x();
+    }
     click(visible("tasbihPromptCancel"));
     ASSERT_TRUE(waitUntil([&] { return !visible("tasbihVoicePrompt"); }));
     EXPECT_EQ(capture->starts, 0);
@@ -355,8 +370,30 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
     }
 }
 
+// Ink in the toggle's text band, left and right of its middle.
+std::pair<int, int> inkLeftAndRight(QWidget* toggle) {
+    // As in the program, where Arabic makes the whole application right to
+    // left.
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QImage drawn = toggle->grab().toImage();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const QRgb chip = drawn.pixel(toggle->width() / 2, 3);
+    int left = 0, right = 0;
+    // Clear of the rounded ends, where the glyph and the border are.
+    for (int x = 50; x < toggle->width() - 50; ++x)
+        for (int y = 8; y < toggle->height() - 8; ++y)
+            if (std::abs(qGray(drawn.pixel(x, y)) - qGray(chip)) > 40) ++(x < toggle->width() / 2 ? left : right);
+    return {left, right};
+}
+
 TEST_F(TasbihScreenTest, TheFooterShowsTheAutomaticResetAndNoVibrationOnADesktop) {
     open();
+    // The toggle takes the free width and its words stand next to its
+    // glyph, at the start of the line: the right in Arabic.
+    EXPECT_GT(screen->autoResetToggle()->width(), screen->width() / 2);
+    const auto [left, right] = inkLeftAndRight(screen->autoResetToggle());
+    EXPECT_GT(right, 0);
+    EXPECT_EQ(left, 0);
     EXPECT_EQ(screen->vibrationToggle(), nullptr);
     EXPECT_EQ(screen->autoResetToggle()->label(), QStringLiteral("عداد تلقائي مفعّل"));
     EXPECT_EQ(screen->autoResetToggle()->detail(), QStringLiteral("يعود إلى الصفر عند 33"));

@@ -185,7 +185,9 @@ void TasbihFooterToggle::paintEvent(QPaintEvent*) {
     const QFont labelFont = tasbihFont(13, 700);
     const QFont detailFont = tasbihFont(11, 500);
     const QFontMetricsF lm(labelFont), dm(detailFont);
-    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // Absolute: the painter mirrors a plain right alignment in a right to
+    // left widget, which would put the words at the far end from the glyph.
+    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     p.setPen(ink);
     p.setFont(labelFont);
     if (m_detail.isEmpty()) {
