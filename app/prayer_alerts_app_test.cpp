@@ -6,6 +6,8 @@
 #include "features/adhan/adhan_player.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "testing/fake_clock.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,9 @@ int pendingAlerts() {
 
 }  // namespace
 
-// The adhan's notice and the home card read one iqamah time: the user's
-// adhan-to-iqamah minutes, not the minutes of the alert after the adhan.
+// The adhan's notice, the iqamah alert and the home card read one iqamah
+// time: the user's adhan-to-iqamah minutes; the old minutes of the alert
+// after the adhan only switch that alert on.
 TEST(PrayerAlertsApp, TheAdhanNoticeNamesTheIqamahTheHomeCardCountsTo) {
     FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(0, 30), Qt::UTC));
     AssembledApp app;
@@ -54,6 +57,11 @@ TEST(PrayerAlertsApp, TheAdhanNoticeNamesTheIqamahTheHomeCardCountsTo) {
     const auto copy = std::find_if(copies.begin(), copies.end(),
                                    [&](const AdhanCopy& c) { return c.title.contains(QStringLiteral("الظهر")); });
     ASSERT_NE(copy, copies.end()) << "no dhuhr adhan notice was planned";
+    const QList<PlannedAlert> planned = NotificationService::instance().plannedAlerts();
+    const auto iqamahAlert = std::find_if(planned.begin(), planned.end(), [](const PlannedAlert& a) {
+        return a.id == NotificationService::kPrayerBlockFirst + 200 + static_cast<int>(PrayerName::dhuhr);
+    });
+    ASSERT_NE(iqamahAlert, planned.end()) << "no dhuhr iqamah alert was planned";
 
     // The card, a minute after the adhan, counts down to the iqamah.
     clock.set(dhuhr->addSecs(60));
@@ -63,12 +71,37 @@ TEST(PrayerAlertsApp, TheAdhanNoticeNamesTheIqamahTheHomeCardCountsTo) {
     ASSERT_TRUE(hero);
     ASSERT_EQ(hero->phase, HeroCountdownPhase::untilIqamah);
     EXPECT_EQ(dhuhr->secsTo(hero->endTime), 30 * 60);
+    EXPECT_EQ(iqamahAlert->at, hero->endTime);
     EXPECT_TRUE(copy->body.contains(QStringLiteral("الإقامة الساعة ") + NotificationCopy::clock(hero->endTime)))
         << copy->body.toStdString() << " / card: " << NotificationCopy::clock(hero->endTime).toStdString();
     EXPECT_FALSE(copy->body.contains(NotificationCopy::clock(dhuhr->addSecs(10 * 60))));
     app.keep(QStringLiteral("h127"), QStringLiteral("iqamah_card"));
     // The adhan that began at dhuhr plays on in the process's player.
     run(AdhanPlayer::instance().stopAdhan());
+}
+
+// The settings' iqamah summary names each prayer's iqamah time, as the
+// user set them, not dhuhr's alone.
+TEST(PrayerAlertsApp, TheSettingsSummaryNamesEveryPrayersIqamah) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& alerts = app.settings<PrayerAlertSettings>();
+    const QList<std::pair<PrayerName, int>> times = {{PrayerName::fajr, 30},
+                                                     {PrayerName::dhuhr, 0},
+                                                     {PrayerName::asr, 20},
+                                                     {PrayerName::maghrib, 7},
+                                                     {PrayerName::isha, 45}};
+    for (const auto& [prayer, minutes] : times) run(alerts.setIqamaTimeMinutesForPrayer(prayer, minutes));
+    ASSERT_TRUE(app.router().push(QStringLiteral("/settings")));
+    const QString want = QStringLiteral("الفجر 30 · الظهر 0 · العصر 20 · المغرب 7 · العشاء 45 د");
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* row : app.router().currentPage()->findChildren<SettingsRow*>())
+                if (row->valueText() && row->valueText()->text() == want) return true;
+            return false;
+        },
+        4000));
+    app.keep(QStringLiteral("h141"), QStringLiteral("iqamah_summary"));
 }
 
 // On a first start nothing is called or planned for the stand-in city the

@@ -5658,7 +5658,7 @@
     </message>
     <message>
         <source>%1 د</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1 min</translation>
     </message>
     <message>
         <source>بدون</source>
@@ -9795,10 +9795,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>الظهر %1 د</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الأذكار متوقفة</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9838,12 +9834,16 @@
         <source>%1 يومان</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 د</source>
+        <translation>%1 min</translation>
+    </message>
 </context>
 <context>
     <name>SettingsTimeChips</name>
     <message>
         <source>%1 د</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1 min</translation>
     </message>
 </context>
 <context>
@@ -11250,7 +11250,7 @@
     </message>
     <message>
         <source>%1 د</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1 min</translation>
     </message>
     <message>
         <source>الافتراضي</source>
@@ -11273,10 +11273,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد أذان الجمعة) فقط عندما يكون مفعّلاً.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>وقت إقامة %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11285,12 +11281,16 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات.</source>
+        <source>بدون إقامة</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>بدون إقامة</source>
-        <translation type="unfinished"></translation>
+        <source>المفتاح يفعّل تذكير الإقامة أو يوقفه. يأتي التذكير عند وقت الإقامة نفسه الذي تعدّ له الرئيسية، وبعد الشروق بالدقائق التي تحددها.</source>
+        <translation>The switch turns the iqama reminder on or off. The reminder comes at the same iqama time home counts down to, and after sunrise at the minutes you set.</translation>
+    </message>
+    <message>
+        <source>كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت الصلاة، ويُذكر في إشعار الأذان، وعنده يأتي تذكير الإقامة.</source>
+        <translation>How many minutes lie between the adhan and the iqama at your mosque. Home counts down to it after the prayer time begins, the adhan notice names it, and the iqama reminder comes at it.</translation>
     </message>
 </context>
 <context>

@@ -352,7 +352,14 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
             const bool alarmed = input.alarmPrayers.contains(slot) && input.alarmedDays.contains(d);
             const bool adhanPlanned = atOn && !alarmed;
             const int pre = friday ? input.jumuahPreMinutes : input.preMinutes.value(slot, 0);
-            const int iq = friday ? input.jumuahIqamahMinutes : input.iqamahMinutes.value(slot, 0);
+            const std::optional<QDateTime> iqamahAt =
+                slot != PrayerName::shurouq && input.iqamahFor ? input.iqamahFor(slot, t) : std::nullopt;
+            const bool iqamahAlertOn =
+                slot == PrayerName::shurouq
+                    ? input.afterSunriseMinutes > 0
+                    : iqamahAt && (friday ? input.jumuahIqamahAlert : input.iqamahAlerts.value(slot, false));
+            const QDateTime afterAt =
+                slot == PrayerName::shurouq ? t.addSecs(60LL * input.afterSunriseMinutes) : iqamahAt.value_or(t);
 
             if (adhanPlanned && t <= now && now < t.addSecs(kOnScreenSeconds)) keepBlock = true;
 
@@ -387,9 +394,6 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     alert.setSound(sound);
                     add(t, adhanId(d, PrayerName::shurouq), false, alert, false);
                 } else if (adhanPlanned) {
-                    const std::optional<QDateTime> iqamahAt = input.iqamahFor ? input.iqamahFor(slot, t)
-                                                              : iq >= 1 ? std::optional<QDateTime>(t.addSecs(60LL * iq))
-                                                                        : std::nullopt;
                     const NotificationText text = NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot);
                     std::optional<AdhanSoundOption> sound;
                     if (input.adhanSounds.contains(slot)) {
@@ -400,13 +404,14 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                 }
             }
 
-            if (iq > 0 && gate && t.addSecs(60LL * iq) > now) {
+            if (iqamahAlertOn && gate && afterAt > now) {
                 AdhanSoundOption sound = input.iqamahSounds.contains(slot) ? input.iqamahSounds.value(slot)
                                                                            : AdhanSounds::afterDefaultForPrayer(slot);
                 if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("after_prayer_dhuhr")) {
                     sound = AdhanSounds::defaultJumuahIqamahSound();
                 }
-                const NotificationText text = NotificationCopy::iqama(input.cityLabel, date, iq, slot);
+                const int minutes = static_cast<int>(t.secsTo(afterAt) / 60);
+                const NotificationText text = NotificationCopy::iqama(input.cityLabel, date, minutes, slot);
                 AlertPlan alert;
                 alert.channelPrefix = kIqamahPrefix;
                 alert.channelName = NotificationCopy::channelIqama();
@@ -414,7 +419,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                 alert.body = text.body;
                 alert.interruption = InterruptionLevel::timeSensitive;
                 alert.setSound(sound);
-                add(t.addSecs(60LL * iq), iqamahId(d, slot), false, alert, false);
+                add(afterAt, iqamahId(d, slot), false, alert, false);
             }
         }
 

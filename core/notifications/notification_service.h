@@ -47,14 +47,16 @@ struct PrayerDaysInput {
     QMap<PrayerName, bool> atAdhan;  // the five prayers' at-adhan switches
     // The first fajr of a day, or none; absent while first fajr is off.
     std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;
-    QMap<PrayerName, int> iqamahMinutes;  // the alerts after the adhan
-    // The iqamah instant the adhan's notice names: the user's
-    // adhan-to-iqamah time, the one the home card counts to. Unset, the
-    // notice names none.
+    // The iqamah instant of an adhan: the user's adhan-to-iqamah time, the
+    // one the home card counts to. The adhan's notice names it and the
+    // iqamah alert comes at it, so the two never disagree. Unset or none:
+    // no iqamah, no clause and no alert.
     std::function<std::optional<QDateTime>(PrayerName, const QDateTime& adhan)> iqamahFor;
+    QMap<PrayerName, bool> iqamahAlerts;  // the five prayers' iqamah alert switches
+    bool jumuahIqamahAlert = false;
+    int afterSunriseMinutes = 0;  // shurouq has no iqamah: its alert has minutes of its own
     QMap<PrayerName, AdhanSoundOption> iqamahSounds;
     bool jumuahEnabled = false;
-    int jumuahIqamahMinutes = 0;
     int jumuahPreMinutes = 0;
     int budget = 160;
     QMap<PrayerName, int> preMinutes;

@@ -43,6 +43,17 @@ QList<PrayerNotificationDay> planningDays(int count, const QDateTime& now) {
     return days;
 }
 
+// The iqamah instant as the store gives it: the prayer's adhan-to-iqamah
+// minutes, Friday's for a Friday dhuhr, none for 0.
+std::function<std::optional<QDateTime>(PrayerName, const QDateTime&)> iqamahAfter(QMap<PrayerName, int> minutes,
+                                                                                  int friday) {
+    return [minutes, friday](PrayerName p, const QDateTime& adhan) -> std::optional<QDateTime> {
+        const int m = p == PrayerName::dhuhr && adhan.date().dayOfWeek() == Qt::Friday ? friday : minutes.value(p, 0);
+        if (m < 1) return std::nullopt;
+        return adhan.addSecs(60LL * m);
+    };
+}
+
 // Every switch on, the stored defaults of the minutes, no sounds chosen.
 PrayerDaysInput everythingOn(int dayCount, const QDateTime& now) {
     PrayerDaysInput in;
@@ -51,11 +62,17 @@ PrayerDaysInput everythingOn(int dayCount, const QDateTime& now) {
     for (PrayerName p : kFivePrayerNames) in.atAdhan.insert(p, true);
     in.preMinutes = {{PrayerName::fajr, 5}, {PrayerName::shurouq, 5},  {PrayerName::dhuhr, 5},
                      {PrayerName::asr, 5},  {PrayerName::maghrib, 10}, {PrayerName::isha, 10}};
-    in.iqamahMinutes = {{PrayerName::fajr, 10}, {PrayerName::shurouq, 20}, {PrayerName::dhuhr, 10},
-                        {PrayerName::asr, 10},  {PrayerName::maghrib, 5},  {PrayerName::isha, 10}};
+    in.iqamahFor = iqamahAfter({{PrayerName::fajr, 10},
+                                {PrayerName::dhuhr, 10},
+                                {PrayerName::asr, 10},
+                                {PrayerName::maghrib, 5},
+                                {PrayerName::isha, 10}},
+                               10);
+    for (PrayerName p : kFivePrayerNames) in.iqamahAlerts.insert(p, true);
+    in.jumuahIqamahAlert = true;
+    in.afterSunriseMinutes = 20;
     in.jumuahEnabled = true;
     in.jumuahPreMinutes = 120;
-    in.jumuahIqamahMinutes = 10;
     in.sunriseEnabled = true;
     return in;
 }
@@ -160,7 +177,7 @@ TEST_F(NotificationServiceTest, SwitchesGateTheirAlerts) {
     in.sunriseEnabled = false;
     in.atAdhan[PrayerName::asr] = false;
     in.jumuahEnabled = false;
-    in.iqamahMinutes[PrayerName::isha] = 0;
+    in.iqamahAlerts[PrayerName::isha] = false;
     awaitTask(service->schedulePrayerDays(in));
     QSet<int> ids;
     for (const NotificationRequest& r : os.scheduled) ids.insert(r.id);
@@ -172,12 +189,69 @@ TEST_F(NotificationServiceTest, SwitchesGateTheirAlerts) {
     // Friday dhuhr follows the Friday switch, the other days' dhuhr its own.
     EXPECT_FALSE(ids.contains(106002));
     EXPECT_TRUE(ids.contains(105002));
-    for (const NotificationRequest& r : os.scheduled) {
-        if (r.id >= 100000 && r.id < 107000 && r.id % 1000 == 5) {
-            EXPECT_FALSE(r.body.contains(u"Iqama"_s)) << r.id;
-        }
-    }
     EXPECT_TRUE(ids.contains(103005));
+}
+
+// One iqamah per adhan: the alert that says «time for the iqama» comes at
+// the very instant the adhan's notice names, whatever the minutes.
+TEST_F(NotificationServiceTest, TheIqamahAlertComesAtTheIqamahTheAdhanNames) {
+    struct Case {
+        PrayerName prayer;
+        int day;  // day 6 is the Friday
+        int minutes;
+    };
+    const QList<Case> cases = {
+        {PrayerName::fajr, 1, 30},   {PrayerName::dhuhr, 1, 20}, {PrayerName::asr, 1, 45},
+        {PrayerName::maghrib, 1, 7}, {PrayerName::isha, 1, 20},  {PrayerName::dhuhr, 6, 7},
+        {PrayerName::fajr, 1, 0},    {PrayerName::dhuhr, 6, 0},  {PrayerName::isha, 2, 45},
+    };
+    for (const Case& c : cases) {
+        auto& os = recording();
+        PrayerDaysInput in = everythingOn(7, clock.now());
+        const bool friday = c.day == 6 && c.prayer == PrayerName::dhuhr;
+        QMap<PrayerName, int> minutes = {{PrayerName::fajr, 10},
+                                         {PrayerName::dhuhr, 10},
+                                         {PrayerName::asr, 10},
+                                         {PrayerName::maghrib, 5},
+                                         {PrayerName::isha, 10}};
+        if (!friday) minutes[c.prayer] = c.minutes;
+        in.iqamahFor = iqamahAfter(minutes, friday ? c.minutes : 10);
+        awaitTask(service->schedulePrayerDays(in));
+        const int slot = static_cast<int>(c.prayer);
+        const int adhanId = 100000 + 1000 * c.day + slot;
+        QMap<int, NotificationRequest> byId;
+        for (const NotificationRequest& r : os.scheduled) byId.insert(r.id, r);
+        const SCOPED_TRACE(testing::Message() << "prayer " << slot << " day " << c.day << " minutes " << c.minutes);
+        ASSERT_TRUE(byId.contains(adhanId));
+        const QDateTime adhan = byId.value(adhanId).at;
+        if (c.minutes == 0) {
+            EXPECT_FALSE(byId.contains(adhanId + 200));
+            EXPECT_FALSE(byId.value(adhanId).body.contains(u"Iqama"_s));
+            continue;
+        }
+        ASSERT_TRUE(byId.contains(adhanId + 200));
+        const QDateTime iqamah = byId.value(adhanId + 200).at;
+        EXPECT_EQ(iqamah, adhan.addSecs(60LL * c.minutes));
+        EXPECT_TRUE(byId.value(adhanId).body.endsWith(u"Iqama at "_s + iqamah.time().toString(u"HH:mm"_s) + u"."_s))
+            << byId.value(adhanId).body.toStdString();
+        EXPECT_TRUE(byId.value(adhanId + 200).body.startsWith(QString::number(c.minutes) + u" minutes since"_s));
+    }
+}
+
+// Shurouq has no iqamah: its after-sunrise alert keeps its own minutes,
+// whatever the iqamah times, and the iqamah switch of a prayer silences
+// only its alert, never the iqamah the adhan names.
+TEST_F(NotificationServiceTest, AfterSunriseKeepsItsMinutesAndSwitchesSilenceOnlyTheAlert) {
+    auto& os = recording();
+    PrayerDaysInput in = everythingOn(7, clock.now());
+    in.iqamahFor = iqamahAfter({{PrayerName::fajr, 45}, {PrayerName::dhuhr, 45}, {PrayerName::asr, 45}}, 0);
+    in.iqamahAlerts[PrayerName::asr] = false;
+    awaitTask(service->schedulePrayerDays(in));
+    QMap<int, NotificationRequest> byId;
+    for (const NotificationRequest& r : os.scheduled) byId.insert(r.id, r);
+    EXPECT_EQ(byId.value(101201).at, at(1, 6, 50));
+    EXPECT_FALSE(byId.contains(101203));
+    EXPECT_TRUE(byId.value(101003).body.endsWith(u"Iqama at 16:30."_s)) << byId.value(101003).body.toStdString();
 }
 
 TEST_F(NotificationServiceTest, NativeAlarmsReplaceTheAdhanOfAlarmedDays) {

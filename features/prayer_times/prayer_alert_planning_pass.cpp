@@ -80,7 +80,6 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
     for (PrayerName p : kFivePrayerNames) input.atAdhan.insert(p, alerts.prayerNotifEnabled(p));
     for (PrayerName slot : kAllPrayerNames) {
         input.preMinutes.insert(slot, alerts.preAdhanMinutesForPrayer(slot));
-        input.iqamahMinutes.insert(slot, alerts.iqamahMinutesForPrayer(slot));
         input.preSounds.insert(slot, alerts.preAthanSoundForPrayer(slot));
         input.iqamahSounds.insert(slot, alerts.iqamahSoundForPrayer(slot));
     }
@@ -128,7 +127,11 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
         return PrayerTimesController::iqamahTimeFor(&alerts, prayer, adhan);
     };
     input.jumuahEnabled = alerts.notifJumuah.value();
-    input.jumuahIqamahMinutes = alerts.iqamahMinutesForJumuah();
+    // The old after-adhan minutes only switch the iqamah alert on or off now;
+    // its instant is the iqamah time above. Shurouq keeps its minutes.
+    for (PrayerName p : kFivePrayerNames) input.iqamahAlerts.insert(p, alerts.iqamahMinutesForPrayer(p) > 0);
+    input.jumuahIqamahAlert = alerts.iqamahMinutesForJumuah() > 0;
+    input.afterSunriseMinutes = alerts.iqamahMinutesForPrayer(PrayerName::shurouq);
     input.jumuahPreMinutes = alerts.preAdhanMinutesForJumuah();
     input.budget = NotificationService::kDefaultBudget;
     input.sunriseEnabled = alerts.notifShurouq.value();

@@ -4,6 +4,7 @@
 #include "core/l10n/numerals.h"
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
+#include "core/prayer/prayer_time_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,9 +43,15 @@ QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes)
     return formatNumerals(QCoreApplication::translate("SettingsSummaries", "%1 تنبيهات").arg(n));
 }
 
-QString iqamaTimeSummary(int dhuhrMinutes) {
-    if (dhuhrMinutes <= 0) return QCoreApplication::translate("SettingsSummaries", "بدون");
-    return formatNumerals(QCoreApplication::translate("SettingsSummaries", "الظهر %1 د").arg(dhuhrMinutes));
+QString iqamaTimeSummary(const QList<int>& fivePrayerMinutes) {
+    if (std::none_of(fivePrayerMinutes.begin(), fivePrayerMinutes.end(), [](int m) { return m > 0; }))
+        return QCoreApplication::translate("SettingsSummaries", "بدون");
+    QStringList parts;
+    for (std::size_t i = 0; i < kFivePrayerNames.size() && i < std::size_t(fivePrayerMinutes.size()); ++i)
+        parts << prayerArabicName(kFivePrayerNames[i]) + QLatin1Char(' ') +
+                     QString::number(std::max(0, fivePrayerMinutes[i]));
+    return formatNumerals(
+        QCoreApplication::translate("SettingsSummaries", "%1 د").arg(parts.join(QStringLiteral(" · "))));
 }
 
 QString otherNotificationsSummary(bool morningOn, bool eveningOn) {

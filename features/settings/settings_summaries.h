@@ -23,8 +23,9 @@ QString themeModeLabel(const QString& themeMode, bool darkActive, bool darkOled)
 // How many of the six prayers (above 0) and Friday (at least 1) have an
 // alert: "غير مفعّل" or n and " تنبيهات".
 QString alertCountSummary(const QList<int>& sixPrayerMinutes, int fridayMinutes);
-// "بدون" at 0 or less; otherwise "الظهر ", m and " د".
-QString iqamaTimeSummary(int dhuhrMinutes);
+// Each of the five prayers' adhan-to-iqamah minutes, in the day's order,
+// "الفجر 30 · الظهر 20 · … د"; "بدون" when none of them has an iqamah.
+QString iqamaTimeSummary(const QList<int>& fivePrayerMinutes);
 QString otherNotificationsSummary(bool morningOn, bool eveningOn);
 QString dhikrRemindersSummary(int enabledCount);
 // Off: "متوقفة"; all five: "مفعّلة"; otherwise n and " من 5".

@@ -36,9 +36,10 @@ TEST_F(SettingsSummariesTest, OneLineSummaries) {
         QString got;
         const char* want;
     } cases[] = {
-        {iqamaTimeSummary(0), "بدون"},
-        {iqamaTimeSummary(-5), "بدون"},
-        {iqamaTimeSummary(20), "الظهر 20 د"},
+        {iqamaTimeSummary({0, 0, 0, 0, 0}), "بدون"},
+        {iqamaTimeSummary({0, 0, -5, 0, 0}), "بدون"},
+        {iqamaTimeSummary({30, 20, 20, 7, 45}), "الفجر 30 · الظهر 20 · العصر 20 · المغرب 7 · العشاء 45 د"},
+        {iqamaTimeSummary({0, 0, 0, 0, 45}), "الفجر 0 · الظهر 0 · العصر 0 · المغرب 0 · العشاء 45 د"},
         {otherNotificationsSummary(false, false), "الأذكار متوقفة"},
         {otherNotificationsSummary(true, true), "2 تذكيرات"},
         {dhikrRemindersSummary(0), "متوقفة"},

@@ -19,6 +19,22 @@ namespace {
 
 QString digits(const QString& text) { return formatNumerals(text); }
 
+// The minutes after the adhan at which each slot's alert comes, 0 for none:
+// a prayer's alert, while its switch is on, at its iqamah time; shurouq's
+// at its own minutes after sunrise.
+QList<int> afterAdhanMinutes(const PrayerAlertSettings& s) {
+    QList<int> six;
+    for (PrayerName p : kAllPrayerNames) {
+        const int on = s.iqamahMinutesForPrayer(p);
+        six.append(p == PrayerName::shurouq ? on : on > 0 ? s.iqamaTimeMinutesForPrayer(p) : 0);
+    }
+    return six;
+}
+
+int fridayAfterAdhanMinutes(const PrayerAlertSettings& s) {
+    return s.iqamahMinutesJumuah.value() >= 1 ? s.iqamaTimeMinutesJumuah.value() : 0;
+}
+
 }  // namespace
 
 int activePreAdhanSlotCount(const PrayerAlertSettings& s) {
@@ -29,8 +45,8 @@ int activePreAdhanSlotCount(const PrayerAlertSettings& s) {
 
 int activeIqamahSlotCount(const PrayerAlertSettings& s) {
     int n = 0;
-    for (PrayerName p : kAllPrayerNames) n += s.iqamahMinutesForPrayer(p) > 0 ? 1 : 0;
-    return n + (s.iqamahMinutesJumuah.value() >= 1 ? 1 : 0);
+    for (int m : afterAdhanMinutes(s)) n += m > 0 ? 1 : 0;
+    return n + (fridayAfterAdhanMinutes(s) >= 1 ? 1 : 0);
 }
 
 int activeDhikrReminderCount(const ReminderSettings& s) {
@@ -58,9 +74,7 @@ QString beforeAthanSummary(const PrayerAlertSettings& s) {
 }
 
 QString afterAthanSummary(const PrayerAlertSettings& s) {
-    QList<int> six;
-    for (PrayerName p : kAllPrayerNames) six.append(s.iqamahMinutesForPrayer(p));
-    return SettingsSummaries::alertCountSummary(six, s.iqamahMinutesJumuah.value());
+    return SettingsSummaries::alertCountSummary(afterAdhanMinutes(s), fridayAfterAdhanMinutes(s));
 }
 
 QString otherStatus(bool anyOn) {

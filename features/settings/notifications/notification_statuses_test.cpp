@@ -42,6 +42,16 @@ TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
         EXPECT_EQ(NotificationStatus::beforeAthanSummary(a), c.status);
         EXPECT_EQ(NotificationStatus::afterAthanSummary(a), c.status);
     }
+    // A prayer's iqamah alert comes at its iqamah time: without one there is
+    // no alert to count, whatever its switch; shurouq's has its own minutes.
+    setSix(a.iqamahMinutesByPrayer, {5, 5, 5, 5, 10, 10});
+    a.iqamahMinutesJumuah.set(1);
+    a.iqamaTimeMinutesJumuah.set(0);
+    auto times = a.iqamaTimeMinutesByPrayer.value();
+    times[PrayerName::isha] = 0;
+    a.iqamaTimeMinutesByPrayer.set(times);
+    EXPECT_EQ(NotificationStatus::afterAthanSummary(a), QStringLiteral("5 تنبيهات"));
+    EXPECT_EQ(NotificationStatus::activeIqamahSlotCount(a), 5);
     setSix(a.preAdhanMinutesByPrayer, {5, 5, 5, 5, 10, 10});
     a.preAdhanMinutesJumuah.set(120);
     appearance->useEasternNumerals.set(true);

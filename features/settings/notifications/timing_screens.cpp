@@ -6,6 +6,7 @@
 #include "core/services/registry.h"
 #include "core/services/settings_collaborators.h"
 #include "core/services/prayer_alert_settings.h"
+#include "core/services/settings_controller_support.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
@@ -68,9 +69,14 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
                               const NotificationPushNamed& push) {
     const int d = defaultMinutes(before, prayer);
     const int m = before ? s.preAdhanMinutesForPrayer(prayer) : s.iqamahMinutesForPrayer(prayer);
-    const bool enabled = m > 0;
     const QString name = prayerArabicName(prayer);
     const bool shurouq = prayer == PrayerName::shurouq;
+    // A prayer's iqamah alert comes at its iqamah time, the one home counts
+    // to; the panel's switch turns the alert on and its minutes are that
+    // time. Shurouq has no iqamah: its alert after sunrise has its own.
+    const bool atIqamah = !before && !shurouq;
+    const int iqama = atIqamah ? s.iqamaTimeMinutesForPrayer(prayer) : 0;
+    const bool enabled = m > 0 && (!atIqamah || iqama > 0);
 
     PrayerTimingPanel::Options o;
     o.title = name;
@@ -96,10 +102,12 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
         o.hint = o.hint ? *o.hint + QLatin1Char('\n') + friday : friday;
     }
     o.enabled = enabled;
-    o.minutes = enabled ? m : d;
+    o.minutes = atIqamah ? (enabled ? iqama : settings_support::defaultIqamaTimeMinutes(prayer)) : enabled ? m : d;
     o.sound = before ? s.preAthanSoundForPrayer(prayer) : s.iqamahSoundForPrayer(prayer);
-    o.onToggle = [&s, before, prayer, m, d](bool on) {
+    o.onToggle = [&s, before, prayer, m, d, atIqamah, iqama](bool on) {
         const int value = on ? (m >= 1 ? m : d) : 0;
+        if (on && atIqamah && iqama < 1)
+            startDetached(s.setIqamaTimeMinutesForPrayer(prayer, settings_support::defaultIqamaTimeMinutes(prayer)));
         startDetached(before ? s.setPreAdhanMinutesForPrayer(prayer, value)
                              : s.setIqamahMinutesForPrayer(prayer, value));
     };
@@ -125,10 +133,11 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
             startDetached(editPreFajrMinutes(page, s));
         };
     } else {
-        o.onMinutes = [page, push, before, prayer, name, current = *o.minutes] {
-            push(page, kTimingWheelRoute,
-                 timing_screens::wheelArguments(before ? QStringLiteral("pre") : QStringLiteral("iqamah"),
-                                                prayerNameKey(prayer), name, current));
+        o.onMinutes = [page, push, before, atIqamah, prayer, name, current = *o.minutes] {
+            const QString target = before     ? QStringLiteral("pre")
+                                   : atIqamah ? QStringLiteral("iqama")
+                                              : QStringLiteral("iqamah");
+            push(page, kTimingWheelRoute, timing_screens::wheelArguments(target, prayerNameKey(prayer), name, current));
         };
     }
     auto* panel = new PrayerTimingPanel(o);
@@ -139,20 +148,24 @@ QWidget* timingPanelForPrayer(QWidget* page, bool before, PrayerName prayer, Pra
 QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s, const NotificationPushNamed& push) {
     const int d = before ? 120 : 10;
     const int m = before ? s.preAdhanMinutesJumuah.value() : s.iqamahMinutesJumuah.value();
+    // After the adhan, as for the five prayers: the switch, and Friday's iqamah time.
+    const int iqama = s.iqamaTimeMinutesJumuah.value();
+    const int iqamaDefault = 20;
     PrayerTimingPanel::Options o;
     o.title = QCoreApplication::translate("TimingScreens", "الجمعة");
     o.subtitle = before ? QCoreApplication::translate("TimingScreens", "تنبيه قبل أذان الظهر يوم الجمعة.")
                         : QCoreApplication::translate("TimingScreens", "تذكير الإقامة بعد أذان الجمعة.");
     o.minutesLabel = before ? QCoreApplication::translate("TimingScreens", "قبل الأذان بـ")
                             : QCoreApplication::translate("TimingScreens", "بعد الأذان بـ");
-    o.enabled = m > 0;
-    o.minutes = o.enabled ? m : d;
+    o.enabled = m > 0 && (before || iqama > 0);
+    o.minutes = before ? (o.enabled ? m : d) : (o.enabled ? iqama : iqamaDefault);
     if (!s.notifJumuah.value())
         o.hint = QCoreApplication::translate("TimingScreens", "فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.");
     o.sound = before ? NotificationStatus::preAthanSoundForJumuahDisplay(s.preAthanSoundForPrayer(PrayerName::dhuhr))
                      : NotificationStatus::iqamahSoundForJumuahDisplay(s.iqamahSoundForPrayer(PrayerName::dhuhr));
-    o.onToggle = [&s, before, m, d](bool on) {
+    o.onToggle = [&s, before, m, d, iqama, iqamaDefault](bool on) {
         const int value = on ? (m >= 1 ? m : d) : 0;
+        if (on && !before && iqama < 1) startDetached(s.setIqamaTimeMinutesForJumuah(iqamaDefault));
         startDetached(before ? s.setPreAdhanMinutesForJumuah(value) : s.setIqamahMinutesForJumuah(value));
     };
     o.onPickSound = [page, &s, before, current = *o.sound] {
@@ -173,7 +186,7 @@ QWidget* timingPanelForJumuah(QWidget* page, bool before, PrayerAlertSettings& s
     };
     o.onMinutes = [page, push, before, current = *o.minutes] {
         push(page, kTimingWheelRoute,
-             timing_screens::wheelArguments(before ? QStringLiteral("pre") : QStringLiteral("iqamah"), kJumuah,
+             timing_screens::wheelArguments(before ? QStringLiteral("pre") : QStringLiteral("iqama"), kJumuah,
                                             QCoreApplication::translate("TimingScreens", "الجمعة"), current));
     };
     auto* panel = new PrayerTimingPanel(o);
@@ -193,6 +206,8 @@ SettingsObserver* beforeAfterRows(QWidget* page, bool before, PrayerAlertSetting
         return column(items);
     });
     observer->watch(s.alertLeadTimes())
+        ->watch(s.iqamaTimeMinutesByPrayer)
+        ->watch(s.iqamaTimeMinutesJumuah)
         ->watch(s.preAthanSoundByPrayer)
         ->watch(s.iqamahSoundByPrayer)
         ->watch(s.prayerAlertSwitches())
@@ -528,8 +543,8 @@ SettingsAfterAthanScreen::SettingsAfterAthanScreen(NotificationPushNamed push, Q
         this, QCoreApplication::translate("TimingScreens", "بعد الأذان"),
         QCoreApplication::translate(
             "TimingScreens",
-            "المفتاح يفعّل تذكير الإقامة أو يوقفه. «الوقت» يحدد الدقائق بعد الأذان (أو بعد الشروق / بعد "
-            "أذان الجمعة) فقط عندما يكون مفعّلاً."),
+            "المفتاح يفعّل تذكير الإقامة أو يوقفه. يأتي التذكير عند وقت الإقامة نفسه الذي تعدّ له الرئيسية، "
+            "وبعد الشروق بالدقائق التي تحددها."),
         QCoreApplication::translate("TimingScreens", "إيقاف الكل"),
         [&s] { startDetached(s.applyCanonicalIqamahDefaults()); }, [&s] { startDetached(s.clearAllIqamahTimings()); },
         {beforeAfterRows(this, false, s, push)});
@@ -571,7 +586,7 @@ SettingsIqamaTimeScreen::SettingsIqamaTimeScreen(NotificationPushNamed push, QWi
         QCoreApplication::translate(
             "TimingScreens",
             "كم دقيقة بين الأذان والإقامة في مسجدك. يُستخدم في عدّاد الرئيسية «بقي على الإقامة» بعد دخول وقت "
-            "الصلاة، وهو منفصل عن تذكير الإقامة في الإشعارات."),
+            "الصلاة، ويُذكر في إشعار الأذان، وعنده يأتي تذكير الإقامة."),
         QCoreApplication::translate("TimingScreens", "بدون إقامة"),
         [&s] { startDetached(s.applyCanonicalIqamaTimeDefaults()); }, [&s] { startDetached(s.clearAllIqamaTimes()); },
         {rows});

@@ -11,6 +11,7 @@
 #include "core/startup/detached_task.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/settings/notifications/notification_panel.h"
+#include "features/settings/notifications/notification_statuses.h"
 #include "ui/widgets/new_badge.h"
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/settings/settings_observer.h"
@@ -69,6 +70,12 @@ QColor tint(quint32 argb) { return QColor::fromRgba(argb); }
 QList<int> sixPrayers(const std::function<int(PrayerName)>& minutes) {
     QList<int> out;
     for (PrayerName p : kAllPrayerNames) out.append(minutes(p));
+    return out;
+}
+
+QList<int> fivePrayers(const std::function<int(PrayerName)>& minutes) {
+    QList<int> out;
+    for (PrayerName p : kFivePrayerNames) out.append(minutes(p));
     return out;
 }
 
@@ -285,13 +292,12 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
                     QStringLiteral("/settings/notifications/on-athan"),
                     NewBadge::tag(QStringLiteral("prayer.firstFajr")));
         rows << row(QCoreApplication::translate("SettingsScreen", "بعد الأذان"), faSolid(0xF1DA), 0xFF2D8CF0,
-                    SettingsSummaries::alertCountSummary(
-                        sixPrayers([this](PrayerName p) { return m_alerts.iqamahMinutesForPrayer(p); }),
-                        m_alerts.iqamahMinutesForJumuah()),
-                    on, QStringLiteral("/settings/notifications/after-athan"));
+                    NotificationStatus::afterAthanSummary(m_alerts), on,
+                    QStringLiteral("/settings/notifications/after-athan"));
         rows << row(QCoreApplication::translate("SettingsScreen", "وقت الإقامة"), faSolid(0xF2F2), 0xFF12B5A5,
-                    SettingsSummaries::iqamaTimeSummary(m_alerts.iqamaTimeMinutesForPrayer(PrayerName::dhuhr)), true,
-                    QStringLiteral("/settings/notifications/iqama-time"));
+                    SettingsSummaries::iqamaTimeSummary(
+                        fivePrayers([this](PrayerName p) { return m_alerts.iqamaTimeMinutesForPrayer(p); })),
+                    true, QStringLiteral("/settings/notifications/iqama-time"));
         rows << row(QCoreApplication::translate("SettingsScreen", "إشعارات أخرى"), faSolid(0xF185), 0xFFF97316,
                     SettingsSummaries::otherNotificationsSummary(s.morningAdhkarEnabled.value(),
                                                                  s.eveningAdhkarEnabled.value()),
@@ -325,6 +331,7 @@ QWidget* SettingsScreen::buildNotificationsGroup() {
     observer->watch(m_alerts.notificationsEnabled)
         ->watch(m_alerts.alertLeadTimes())
         ->watch(m_alerts.iqamaTimeMinutesByPrayer)
+        ->watch(m_alerts.iqamaTimeMinutesJumuah)
         ->watch(m_alerts.prayerAlertSwitches())
         ->watch(s.reminderChoices())
         ->watch(s.ignoringBatteryOptimizations)
