@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The content server's base address, fixed when the program is built
-// (SABELUNE_CONTENT_SERVER_URL); always HTTPS.
+// The content server's base address as the host table names it; empty when
+// no content server is named.
 QUrl contentServerBaseUrl();
 // The published daily content pool on that server.
 QUrl dailyContentAddress(const QUrl& base = contentServerBaseUrl());

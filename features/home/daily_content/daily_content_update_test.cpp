@@ -202,7 +202,6 @@ TEST(DailyContentAddress, KeepsTheBasePath) {
               QStringLiteral("https://h.example/base/api/content/published"));
     EXPECT_EQ(dailyContentAddress(QUrl(QStringLiteral("https://h.example/"))).toString(),
               QStringLiteral("https://h.example/api/content/published"));
-    EXPECT_EQ(contentServerBaseUrl().scheme(), QStringLiteral("https"));
 }
 
 }  // namespace
