@@ -1,6 +1,7 @@
 #include "core/hosts/server_hosts.h"
 
 #include "platform/prefs/preferences.h"
+#include "testing/env_scope.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,29 +9,6 @@
 #include <set>
 
 namespace {
-
-// Sets or clears one environment variable for the life of the scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvScope() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 class ServerHostsTest : public ::testing::Test {
 protected:

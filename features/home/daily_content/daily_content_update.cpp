@@ -38,6 +38,15 @@ QUrl contentServerBaseUrl() { return hostBase(ServerHost::content).value_or(QUrl
 
 QUrl dailyContentAddress(const QUrl& base) { return joinUrl(base, QStringLiteral("/api/content/published")); }
 
+QCoro::Task<std::optional<qint64>> refreshDailyContentFromNamedServer(qint64 currentVersion) {
+    const std::optional<QUrl> base = hostBase(ServerHost::content);
+    if (!base) {
+        qDebug().noquote() << QStringLiteral("daily content: no content server named — the shipped pool stays");
+        co_return std::nullopt;
+    }
+    co_return co_await refreshDailyContent(currentVersion, dailyContentAddress(*base));
+}
+
 QCoro::Task<std::optional<qint64>> refreshDailyContent(qint64 currentVersion, QUrl address) {
     return refreshDailyContent(currentVersion, std::move(address), kTimeouts);
 }

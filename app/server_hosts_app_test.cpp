@@ -1,0 +1,69 @@
+#include "app/test_support/assembled_app.h"
+
+#include "testing/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The words that blame the user's connection: they may be on screen only
+// after a request to a named host failed.
+bool blamesTheConnection(const QString& text) {
+    return text.contains(QStringLiteral("تحقّق من الاتصال")) || text.contains(QStringLiteral("تحقق من الاتصال")) ||
+           text.contains(QStringLiteral("تحقّق من الشبكة")) || text.contains(QStringLiteral("عند الاتصال بالإنترنت"));
+}
+
+bool loggedConnectionBlame(const AssembledApp& app) {
+    for (const QString& line : app.log())
+        if (blamesTheConnection(line)) return true;
+    return false;
+}
+
+// The shipped pool with a later version, as a content server publishes it.
+QByteArray newerPool(qint64* version) {
+    QFile shipped(qEnvironmentVariable("SABELUNE_SOURCE_DIR") + QStringLiteral("/assets/data/daily_content.json"));
+    if (!shipped.open(QIODevice::ReadOnly)) return {};
+    QJsonObject pool = QJsonDocument::fromJson(shipped.readAll()).object();
+    *version = pool.value(QStringLiteral("version")).toInteger() + 1;
+    pool.insert(QStringLiteral("version"), *version);
+    return QJsonDocument(pool).toJson(QJsonDocument::Compact);
+}
+
+QString storedPoolPath() { return AppPaths::applicationSupport() + QStringLiteral("/daily_content.json"); }
+
+// With no content server named the launch asks nobody and says why once;
+// with one named, the newer pool it publishes is kept for the next start.
+TEST(ServerHostsApp, DailyContentIsAskedForOnlyFromANamedServer) {
+    {
+        AssembledApp app;
+        app.firstFrame();
+        ASSERT_TRUE(app.untilHome());
+        ASSERT_TRUE(
+            app.waitFor([&] { return app.logged(QStringLiteral("daily content: no content server named")); }, 10000));
+        EXPECT_FALSE(app.logged(QStringLiteral("daily content: no update this launch")));
+        EXPECT_FALSE(QFile::exists(storedPoolPath()));
+        EXPECT_FALSE(loggedConnectionBlame(app));
+    }
+    LocalHttpServer server;
+    qint64 version = 0;
+    const QByteArray pool = newerPool(&version);
+    ASSERT_FALSE(pool.isEmpty());
+    server.on(QStringLiteral("/api/content/published"), 200, pool);
+    AssembledApp app({.preferences = [&server](Preferences& prefs) {
+        prefs.setString(QStringLiteral("content_server"), server.url(QString()).toString());
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.waitFor([&] { return QFile::exists(storedPoolPath()); }, 15000))
+        << app.log().join(u'\n').toStdString();
+    QFile stored(storedPoolPath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(stored.readAll()).object().value(QStringLiteral("version")).toInteger(), version);
+    EXPECT_FALSE(app.logged(QStringLiteral("no content server named")));
+}
+
+}  // namespace
