@@ -1,5 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
+#include "features/adhan/adhan_voice_store.h"
+#include "testing/env_scope.h"
 #include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,34 @@ TEST(ServerHostsApp, DailyContentIsAskedForOnlyFromANamedServer) {
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(stored.readAll()).object().value(QStringLiteral("version")).toInteger(), version);
     EXPECT_FALSE(app.logged(QStringLiteral("no content server named")));
+}
+
+// The program's voice store follows the stored setting; a voice server
+// named in the environment or in the preferences file is the one it asks.
+TEST(ServerHostsApp, TheAdhanVoiceServerIsNamedByTheEnvironmentOrThePreferences) {
+    struct Case {
+        const char* name;
+        const char* environment;
+        QString stored;
+        QString base;
+    };
+    const std::vector<Case> cases = {
+        {"none", nullptr, QString(), QString()},
+        {"environment", "http://127.0.0.1:8765", QString(), QStringLiteral("http://127.0.0.1:8765/duviz/v1/")},
+        {"preferences", nullptr, QStringLiteral("voices.example"), QStringLiteral("https://voices.example/duviz/v1/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvScope env("SABELUNE_AUDIO_SERVER_URL", c.environment);
+        AssembledApp app({.preferences = [&c](Preferences& prefs) {
+            if (!c.stored.isEmpty()) prefs.setString(QStringLiteral("duviz_voice_server"), c.stored);
+        }});
+        app.firstFrame();
+        ASSERT_TRUE(app.untilHome());
+        const AdhanVoiceStore& store = Registry::instance().find<AdhanVoiceStore>();
+        EXPECT_EQ(store.options().baseUrl.toString(), c.base);
+        EXPECT_EQ(store.hasServer(), !c.base.isEmpty());
+    }
 }
 
 }  // namespace
