@@ -1,6 +1,8 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/adhan/adhan_voice_store.h"
+#include "features/tasbih_voice/tasbih_voice_engine.h"
+#include "features/tasbih_voice/tasmee_texts.h"
 #include "testing/env_scope.h"
 #include "testing/local_http_server.h"
 
@@ -94,6 +96,29 @@ TEST(ServerHostsApp, TheAdhanVoiceServerIsNamedByTheEnvironmentOrThePreferences)
         EXPECT_EQ(store.options().baseUrl.toString(), c.base);
         EXPECT_EQ(store.hasServer(), !c.base.isEmpty());
     }
+}
+
+// The voice-counting model: with no content server named, asking for it
+// makes no request and the store says so; with one named (here after
+// start-up, in the preferences), the store asks it.
+TEST(ServerHostsApp, TheVoiceModelIsAskedForOnlyFromANamedServer) {
+    LocalHttpServer server;
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    TasmeeModelStore& store = Registry::instance().find<TasbihVoiceEngine>().store();
+    EXPECT_FALSE(store.hasServer());
+    EXPECT_FALSE(awaitTask(store.ensure()));
+    EXPECT_EQ(store.state.value().message, std::optional<QString>(TasmeeModelStore::noServerText()));
+
+    // The stand-in has no model: it answers 404, which is not the connection.
+    app.scope.prefs.setString(QStringLiteral("content_server"), server.url(QString()).toString());
+    EXPECT_TRUE(store.hasServer());
+    EXPECT_FALSE(awaitTask(store.ensure(), 20000));
+    EXPECT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(server.requests().first().path, QStringLiteral("/tasmee/tokens.txt"));
+    EXPECT_EQ(store.state.value().message, std::optional<QString>(QString::fromUtf8(tasmee_texts::kDownloadFailed)));
+    // The store lives for the process: the next program finds it untried.
+    store.state.set(TasmeeModelState{});
 }
 
 }  // namespace
