@@ -13,8 +13,13 @@
 #include "testing/local_http_server.h"
 #include "testing/url_recorder.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/base/platform_key.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -140,6 +145,18 @@ TEST_F(NoticesInTheProgram, TheUpdateSheetAppearsOnceDue) {
     EXPECT_TRUE(
         app.waitFor([&] { return app.scope.prefs.contains(QString::fromLatin1(UpdateNotice::kDeviceSentKey)); }, 5000))
         << "the installation registered itself: " << pathsOf(server).join(u',').toStdString();
+    // The update query, the broadcast query and the registration all name the
+    // system this build runs on.
+    int named = 0;
+    for (const LocalHttpRequest& r : server.requests()) {
+        const QString sent =
+            r.path == QStringLiteral("/sync/v1/devices")
+                ? QJsonDocument::fromJson(r.body).object().value(QStringLiteral("platform")).toString()
+                : QUrlQuery(QUrl(QString::fromLatin1(r.target)).query()).queryItemValue(QStringLiteral("platform"));
+        EXPECT_EQ(sent, platformKey()) << r.path.toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, 2);
 
     shootEveryLook<UpdateSheet>(app, QStringLiteral("update"));
 

@@ -78,7 +78,7 @@ constexpr int kNoteImagePrefetchDelayMs = 20000;
 constexpr int kSearchPreparationDelayMs = 3000;
 
 QCoro::Task<void> refreshDailyContentInBackground(qint64 version) {
-    co_await refreshDailyContent(version, dailyContentAddress());
+    co_await refreshDailyContentFromNamedServer(version);
 }
 
 // A damaged or missing pool costs only the daily content: the rest of the

@@ -2,6 +2,7 @@
 
 #include "data/library/library_pack_check.h"
 #include "core/content/named_worker.h"
+#include "core/hosts/server_hosts.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
 #include "platform/base/json_fields.h"
@@ -10,9 +11,7 @@
 #include "platform/http/secure_address.h"
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
-#include "platform/prefs/preferences.h"
 #include "core/constants/server_paths.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -158,13 +157,7 @@ QUrl libraryPacksBaseUrlFor(const QString& server) {
     return {};
 }
 
-QString libraryPacksServerSetting() {
-    const QString env = qEnvironmentVariable("SABELUNE_LIBRARY_PACKS_SERVER_URL");
-    if (!env.trimmed().isEmpty()) return env.trimmed();
-    Preferences& prefs = Preferences::instance();
-    if (!prefs.isLoaded()) return {};
-    return prefs::readString(prefs, QStringLiteral("library_packs_server")).value_or(QString()).trimmed();
-}
+QString libraryPacksServerSetting() { return hostSetting(ServerHost::libraryPacks); }
 
 QUrl libraryPacksServerAddress() { return libraryPacksBaseUrlFor(libraryPacksServerSetting()); }
 

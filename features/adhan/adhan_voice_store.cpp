@@ -2,6 +2,7 @@
 
 #include "core/content/content_loader.h"
 #include "core/content/shared_task.h"
+#include "core/hosts/server_hosts.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/clock.h"
@@ -79,16 +80,12 @@ QJsonObject AdhanInstalledVoice::toJson() const {
 }
 
 QUrl adhanVoiceBaseUrlFor(const QString& server) {
-    const QString address = server.trimmed();
-    if (address.isEmpty()) return {};
-    QUrl url(address.contains(QLatin1String("://")) ? address : QStringLiteral("https://") + address);
-    if (!url.isValid() || url.host().isEmpty()) return {};
-    // The voices are only ever fetched over an encrypted connection.
-    if (url.scheme() != QLatin1String("https")) url.setScheme(QStringLiteral("https"));
-    return joinUrl(url, QLatin1String(server_paths::kAdhanVoices));
+    const std::optional<QUrl> base = hostBaseFor(server);
+    if (!base) return {};
+    return joinUrl(*base, QLatin1String(server_paths::kAdhanVoices));
 }
 
-QUrl adhanVoiceServerBaseUrl() { return adhanVoiceBaseUrlFor(qEnvironmentVariable("SABELUNE_AUDIO_SERVER_URL")); }
+QUrl adhanVoiceServerBaseUrl() { return adhanVoiceBaseUrlFor(hostSetting(ServerHost::adhanVoices)); }
 
 // ----- the store
 
@@ -214,7 +211,9 @@ QCoro::Task<void> AdhanVoiceStore::load() {
 }
 
 void AdhanVoiceStore::setServerAddress(const QString& server) {
-    m_options.baseUrl = adhanVoiceBaseUrlFor(server);
+    // A server named in the environment wins over the stored setting, as it
+    // does for every host.
+    m_options.baseUrl = adhanVoiceBaseUrlFor(hostSetting(ServerHost::adhanVoices, server));
     m_noServerLogged = false;
 }
 

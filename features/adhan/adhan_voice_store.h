@@ -39,13 +39,13 @@ struct AdhanInstalledVoice {
     QJsonObject toJson() const;
 };
 
-// The voices' base address on a server ("<server>/duviz/v1/", always
-// https); empty for an empty server address.
+// The voices' base address on a server ("<server>/duviz/v1/"), by the rule
+// every host follows (https, plain http only for this computer); empty for
+// an empty or refused server address.
 QUrl adhanVoiceBaseUrlFor(const QString& server);
-// The base address from SABELUNE_AUDIO_SERVER_URL in the environment; empty
-// when it is not set, which is the usual case: the server is a setting
-// (PrayerAlertSettings::adhanVoiceServer). Never a credential: the voices are
-// public files.
+// The base address of the voice server named in the environment or the
+// preferences; empty when none is, which is the usual case. Never a
+// credential: the voices are public files.
 QUrl adhanVoiceServerBaseUrl();
 
 // Where a voice stands, for the voice screens.
@@ -104,9 +104,9 @@ public:
     // before the damage.
     QCoro::Task<void> load();
 
-    // The voice server's address (empty: none). Downloads and catalogue
-    // reads need one; without it they are not attempted and count as no
-    // failure.
+    // The voice server's address as stored (empty: none); one named in the
+    // environment wins over it. Downloads and catalogue reads need one;
+    // without it they are not attempted and count as no failure.
     void setServerAddress(const QString& server);
     // Keeps the server address equal to `address` from now on.
     void followServerAddress(Observable<QString>& address);

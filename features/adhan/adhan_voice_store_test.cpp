@@ -5,6 +5,7 @@
 #include "platform/paths/app_paths.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
+#include "testing/env_scope.h"
 #include "testing/fake_clock.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -245,7 +246,7 @@ TEST_F(AdhanVoiceStoreTest, WithoutAServerNothingIsTriedAndTheStateSaysSo) {
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-TEST(AdhanVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
+TEST(AdhanVoiceServerAddress, IsHttpsOrThisComputerBelowTheVoicesPath) {
     const struct {
         const char* server;
         const char* base;
@@ -253,11 +254,25 @@ TEST(AdhanVoiceServerAddress, IsAlwaysHttpsBelowTheVoicesPath) {
         {"", ""},
         {"   ", ""},
         {"audio.example.org", "https://audio.example.org/duviz/v1/"},
-        {"http://audio.example.org/media", "https://audio.example.org/media/duviz/v1/"},
+        // Plain http to another computer is refused, not rewritten.
+        {"http://audio.example.org/media", ""},
+        {"http://127.0.0.1:8080/media", "http://127.0.0.1:8080/media/duviz/v1/"},
         {"https://audio.example.org:8443/", "https://audio.example.org:8443/duviz/v1/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(adhanVoiceBaseUrlFor(QString::fromUtf8(c.server)).toString(), QString::fromUtf8(c.base)) << c.server;
+}
+
+// The program's store follows the stored setting, which is empty on a new
+// profile; a server named in the environment must survive that.
+TEST(AdhanVoiceServerAddress, TheEnvironmentWinsOverAnEmptyStoredSetting) {
+    EnvScope env("SABELUNE_AUDIO_SERVER_URL", "audio.example.org");
+    Observable<QString> stored{QString()};
+    AdhanVoiceStore store;
+    store.followServerAddress(stored);
+    EXPECT_EQ(store.options().baseUrl.toString(), QStringLiteral("https://audio.example.org/duviz/v1/"));
+    stored.set(QStringLiteral("other.example.org"));
+    EXPECT_EQ(store.options().baseUrl.toString(), QStringLiteral("https://audio.example.org/duviz/v1/"));
 }
 
 // ----- the catalogue from the server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/constants/server_app_key.h"
+#include "platform/base/platform_key.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/app_notices/notice_runtime.h"
 #include "features/whats_new/whats_new_gate.h"
@@ -27,7 +28,7 @@ class Preferences;
 // What a notice fed by the maker's server is given.
 struct ServerNoticeConfig {
     QString appKey = QLatin1String(kServerAppKey);
-    QString platformKey = QStringLiteral("windows");
+    QString platformKey = ::platformKey();
     // The API base in force (a setting); none: no fetch, silently.
     std::function<std::optional<QString>()> apiBase;
     std::function<QCoro::Task<QString>()> installedVersion;

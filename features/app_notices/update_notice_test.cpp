@@ -113,7 +113,7 @@ TEST_F(UpdateNoticeTest, ConditionalFetchFollowsTheQuery) {
     const QUrlQuery query(QUrl(QString::fromLatin1(sent.at(0).target)).query());
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
               (QList<QPair<QString, QString>>{
-                  {"app", kServerAppKey}, {"platform", "windows"}, {"version", "1.0.0+10"}, {"build", "10"}}));
+                  {"app", kServerAppKey}, {"platform", platformKey()}, {"version", "1.0.0+10"}, {"build", "10"}}));
     EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_etag")),
               std::optional<QString>(QStringLiteral("\"v1\"")));
     EXPECT_EQ(prefs::readString(prefs, QStringLiteral("update_cached_body")),
@@ -177,7 +177,9 @@ TEST_F(UpdateNoticeTest, RegistersTheDeviceOnceUntilSomethingChanges) {
     EXPECT_EQ(devices().at(0).body,
               QByteArray(R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
                          R"(",)"
-                         R"("platform":"windows","version":"1.0.0+10","build":10,)"
+                         R"("platform":")" +
+                         platformKey().toUtf8() +
+                         R"(","version":"1.0.0+10","build":10,)"
                          R"("locale":"ar","push":null})"));
 
     kit.clock.advanceSecs(19 * 3600);

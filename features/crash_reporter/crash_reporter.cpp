@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/error_text.h"
 #include "platform/base/json_text.h"
+#include "platform/base/platform_key.h"
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"
 
@@ -60,17 +61,6 @@ Version splitVersion(const QString& group) {
 }
 
 }  // namespace
-
-QString CrashReporter::platform() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("windows");
-#elif defined(Q_OS_LINUX)
-    // productType() names the distribution here, not the system.
-    return QStringLiteral("linux");
-#else
-    return QSysInfo::productType();
-#endif
-}
 
 CrashReporter::CrashReporter(CrashReporterConfig config) : m_config(std::move(config)) {
     m_timer.setSingleShot(true);
@@ -254,7 +244,7 @@ QCoro::Task<int> CrashReporter::upload() {
         OrderedJsonObject body;
         body.add(QStringLiteral("install_id"), *installId)
             .add(QStringLiteral("app"), QString::fromLatin1(kApp))
-            .add(QStringLiteral("platform"), platform())
+            .add(QStringLiteral("platform"), platformKey())
             .add(QStringLiteral("version"), version.version)
             .add(QStringLiteral("build"), version.build)
             .add(QStringLiteral("os"), textOrNull(device.os))

@@ -56,10 +56,6 @@ class CrashReporter : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kApp = kServerAppKey;
-    // The system the program runs on, as the server groups reports by it:
-    // "windows", "linux", "macos".
-    static QString platform();
-
     explicit CrashReporter(CrashReporterConfig config);
     ~CrashReporter() override;
 

@@ -1,4 +1,5 @@
 #include "features/crash_reporter/crash_reporter.h"
+#include "platform/base/platform_key.h"
 
 #include "core/startup/detached_task.h"
 #include "core/startup/error_hooks.h"
@@ -133,7 +134,7 @@ TEST(CrashReporterTest, UploadStopsAtTheDailyLimit) {
     EXPECT_EQ(request.header("content-type"), QByteArray("application/json"));
     EXPECT_TRUE(request.body.startsWith(
         R"({"install_id":"0123456789abcdef0123456789abcdef","app":")" + QByteArray(kServerAppKey) +
-        R"(","platform":")" + CrashReporter::platform().toUtf8() +
+        R"(","platform":")" + platformKey().toUtf8() +
         R"(","version":"1.4.0","build":27,"os":"Windows 11 Pro 23H2","model":null,"locale":"ar-LY","reports":[{"fingerprint":"f0","type":"StateError")"))
         << request.body.toStdString();
     const QJsonArray reports = f.bodies().first().value(QStringLiteral("reports")).toArray();

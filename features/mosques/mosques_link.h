@@ -8,7 +8,6 @@
 // The preference that names the web map service (an https address) whose
 // search shows the mosques around a point.
 inline constexpr char kMosquesMapHostKey[] = "mosques_map_host";
-inline constexpr char kDefaultMosquesMapHost[] = "https://www.google.com";
 
 // The fallback position when neither the city nor a fix gives one.
 inline constexpr double kFallbackLatitude = 32.9029;

@@ -1,6 +1,7 @@
 #include "features/mosques/mosques_screen.h"
 
 #include "ui/layout/adaptive_lane.h"
+#include "core/hosts/server_hosts.h"
 #include "core/qibla/haversine.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
@@ -17,8 +18,6 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/qibla/qibla_text.h"
 #include "ui/widgets/settings/settings_page.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -216,8 +215,7 @@ QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
     QPointer<MosquesScreen> self(this);
     const GeoPosition at = co_await resolveMosquesCoords();
     if (!self) co_return;
-    const QString host = prefs::readString(Preferences::instance(), QString::fromLatin1(kMosquesMapHostKey))
-                             .value_or(QString::fromLatin1(kDefaultMosquesMapHost));
+    const QString host = hostSetting(ServerHost::mosquesMap);
     const auto url = mosquesSearchUrl(host, at.latitude, at.longitude);
     // The system's handler for https addresses opens it (the browser, or a
     // map application that claims them); without one the user is told.

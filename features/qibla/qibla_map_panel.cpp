@@ -1,12 +1,11 @@
 #include "features/qibla/qibla_map_panel.h"
 
+#include "core/hosts/server_hosts.h"
 #include "core/qibla/haversine.h"
 #include "core/qibla/qibla_geometry.h"
 #include "ui/theme/app_theme.h"
 #include "features/qibla/qibla_text.h"
 #include "features/qibla/tile_map_view.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -106,10 +105,7 @@ private:
 QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWidget* parent)
     : QWidget(parent), m_inputs(inputs) {
     setObjectName(QStringLiteral("qiblaMapPanel"));
-    const QString setting =
-        tileHost
-            ? *tileHost
-            : prefs::readString(Preferences::instance(), QString::fromLatin1(kQiblaTileHostKey)).value_or(QString());
+    const QString setting = tileHost ? *tileHost : hostSetting(ServerHost::qiblaTiles);
     const auto base = TileMath::tileHostBase(setting);
     m_offline = !base.has_value();
     m_hostBase = base.value_or(QString());

@@ -1,14 +1,13 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/recitation_failure.h"
 
+#include "core/hosts/server_hosts.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "platform/http/secure_address.h"
 #include "platform/http/url_join.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -18,15 +17,8 @@
 namespace {}  // namespace
 
 QString recitationHostPreference(const char* key) {
-    std::optional<QString> stored;
-    try {
-        stored = prefs::readString(Preferences::instance(), QString::fromLatin1(key));
-    } catch (const std::exception&) {
-        // An unreadable store is a store that names nothing.
-    }
-    if (stored) return stored->trimmed();
-    if (qstrcmp(key, kQuranAudioCatalogHostKey) == 0) return QString::fromLatin1(kDefaultQuranAudioCatalogHost);
-    return {};
+    const ServerHostRow* row = serverHostRowForKey(QLatin1StringView(key));
+    return row ? hostSetting(row->host) : QString();
 }
 
 QString quranAudioCatalogOffMessage() {

@@ -22,7 +22,6 @@ class ReciterPortraits;
 // no default.
 inline constexpr char kQuranAudioCatalogHostKey[] = "quran_audio_catalog_host";
 inline constexpr char kQuranAudioServerHostKey[] = "quran_audio_server_host";
-inline constexpr char kDefaultQuranAudioCatalogHost[] = "https://mp3quran.net";
 
 // The host a preference names now: the text stored (trimmed, possibly
 // empty), else the key's default.

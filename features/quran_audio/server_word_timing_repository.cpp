@@ -7,9 +7,7 @@
 #include "platform/base/errors.h"
 #include "platform/http/http_client.h"
 #include "platform/http/url_join.h"
-#include "platform/prefs/preferences.h"
 #include "core/constants/server_paths.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -192,11 +190,7 @@ QCoro::Task<int> loadServerWordTimingIndex(ServerUrlLookup timingBase) {
 }
 
 std::optional<QUrl> preferredWordTimingBase() {
-    std::optional<QString> host;
-    try {
-        host = prefs::readString(Preferences::instance(), QString::fromLatin1(kQuranWordTimingHostKey));
-    } catch (const std::exception&) {}
-    const std::optional<QUrl> server = recitationServerBase(host.value_or(QString()));
+    const std::optional<QUrl> server = recitationServerBase(recitationHostPreference(kQuranWordTimingHostKey));
     if (!server) return std::nullopt;
     return joinUrl(*server, QLatin1String(server_paths::kServerWordTimings));
 }

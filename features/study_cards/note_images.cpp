@@ -1,11 +1,10 @@
 #include "features/study_cards/note_images.h"
+#include "core/hosts/server_hosts.h"
 
 #include "data/study/study_extras_db.h"
 #include "platform/base/atomic_file.h"
 #include "platform/http/http_client.h"
 #include "platform/paths/app_paths.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include <qcoro/qcorofuture.h>
@@ -59,11 +58,7 @@ QUrl NoteImages::serverFor(const QString& setting) {
     return {};
 }
 
-QUrl NoteImages::configuredServer() {
-    Preferences& prefs = Preferences::instance();
-    if (!prefs.isLoaded()) return {};
-    return serverFor(prefs::readString(prefs, QString::fromLatin1(kServerKey)).value_or(QString()));
-}
+QUrl NoteImages::configuredServer() { return hostBase(ServerHost::noteImages).value_or(QUrl()); }
 
 bool NoteImages::allowedName(const QString& name) {
     // ASCII word characters only: a name is put into a path and an address.

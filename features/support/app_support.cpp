@@ -1,5 +1,6 @@
 #include "features/support/app_support.h"
 
+#include "core/hosts/server_hosts.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/startup/app_version_info.h"
@@ -15,8 +16,6 @@
 #include "platform/credential_vault/credential_vault.h"
 #include "platform/http/network_connectivity.h"
 #include "platform/paths/app_paths.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -61,11 +60,7 @@ std::optional<QString> AppSupport::apiBaseFor(const QString& hostSetting) {
     return base;
 }
 
-std::optional<QString> AppSupport::configuredApiBase() {
-    const QString setting =
-        prefs::readString(Preferences::instance(), QString::fromLatin1(kHostPreference)).value_or(QString());
-    return apiBaseFor(setting);
-}
+std::optional<QString> AppSupport::configuredApiBase() { return apiBaseFor(hostSetting(ServerHost::supportApi)); }
 
 QString AppSupport::supportFolder() { return QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support")); }
 

@@ -2,6 +2,7 @@
 
 #include "features/support/support_push.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/platform_key.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,7 @@ QCoro::Task<std::optional<QString>> supportInstallId(QString directory, SupportP
 
 OrderedJsonFields supportDeviceMeta() {
     OrderedJsonFields meta;
-#ifdef Q_OS_WIN
-    meta.append({QStringLiteral("platform"), QStringLiteral("windows")});
-#else
-    meta.append({QStringLiteral("platform"), QSysInfo::kernelType()});
-#endif
+    meta.append({QStringLiteral("platform"), platformKey()});
     meta.append({QStringLiteral("locale"), QLocale::system().bcp47Name()});
     meta.append({QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())});
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

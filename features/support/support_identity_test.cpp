@@ -1,4 +1,5 @@
 #include "features/support/support_identity.h"
+#include "platform/base/platform_key.h"
 
 #include "data/support/support_records.h"
 #include "features/support/app_support.h"
@@ -55,6 +56,8 @@ TEST(SupportIdentityTest, TheDeviceDescriptionHasItsKeysInOrderAndNoComputerName
     for (const auto& [key, value] : meta) keys.append(key);
     keys.removeAll(QStringLiteral("screen"));  // only with a screen
     EXPECT_EQ(keys, (QStringList{"platform", "locale", "timezone", "textScale", "osVersion", "deviceModel"}));
+    // The same name the crash reports and the notice queries send.
+    EXPECT_EQ(meta.first().second.toString(), platformKey());
     const QByteArray text = orderedJsonObject(meta);
     if (!QSysInfo::machineHostName().isEmpty()) {
         EXPECT_FALSE(text.contains(QSysInfo::machineHostName().toUtf8()));

@@ -576,11 +576,12 @@ QCoro::Task<void> TasbihScreen::downloadVoiceModel() {
     }
     AppToastOptions options;
     options.duration = std::chrono::seconds(4);
-    // No model can be had from here (no server answers with one): saying
-    // "try again" would send the user round in circles.
-    showVoiceToast(
-        QCoreApplication::translate("TasbihScreen", "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"),
-        std::move(options));
+    // The store says why: no content server named, or what the request met.
+    const std::optional<QString> why = m_voice->modelFailure();
+    showVoiceToast(why ? *why
+                       : QCoreApplication::translate("TasbihScreen",
+                                                     "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"),
+                   std::move(options));
     m_downloadingModel = false;
     refresh();
 }

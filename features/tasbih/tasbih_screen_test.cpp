@@ -12,6 +12,7 @@
 #include "features/tasbih/tasbih_texts.h"
 #include "features/tasbih/tasbih_widgets.h"
 #include "features/tasbih_voice/tasbih_voice_service.h"
+#include "features/tasbih_voice/tasmee_texts.h"
 #include "features/tasbih_voice/test_support/fake_speech.h"
 #include "features/tasbih_voice/test_support/placed_model.h"
 #include "platform/assets/asset_bundle.h"
@@ -113,8 +114,8 @@ protected:
         AssetBundle::setRootFolder({});
     }
 
-    TasbihScreen* open(bool modelInstalled = true) {
-        store = storeIn(m_model, modelInstalled);
+    TasbihScreen* open(bool modelInstalled = true, QUrl server = QUrl(QStringLiteral("https://127.0.0.1:1"))) {
+        store = storeIn(m_model, modelInstalled, server);
         auto s = store;
         auto cap = capture;
         auto dec = decoder;
@@ -347,21 +348,26 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         const char* name;
         bool installed;
         bool failStart;
-        const char* message;
+        QUrl server;
+        QString message;
     } cases[] = {
-        {"model missing, download fails", false, false,
-         "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"},
-        {"microphone cannot start", true, true, "العد الصوتي غير متاح على هذا الجهاز"},
+        // Nothing is asked: the sentence names what this build lacks.
+        {"model missing, no server named", false, false, QUrl(), TasmeeModelStore::noServerText()},
+        // Port 1 on this computer: nothing listens there.
+        {"model missing, the server refuses", false, false, QUrl(QStringLiteral("https://127.0.0.1:1")),
+         QString::fromUtf8(tasmee_texts::kConnection)},
+        {"microphone cannot start", true, true, QUrl(QStringLiteral("https://127.0.0.1:1")),
+         QStringLiteral("العد الصوتي غير متاح على هذا الجهاز")},
     };
     for (const Case& c : cases) {
         delete screen;
         QCoreApplication::processEvents();
         capture->failStart = c.failStart;
-        open(c.installed);
+        open(c.installed, c.server);
         click(screen->micButton());
         ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptContinue"); })) << c.name;
         click(visible("tasbihPromptContinue"));
-        EXPECT_TRUE(waitUntil([&] { return toastMessage() == QString::fromUtf8(c.message); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return toastMessage() == c.message; }, 10000))
             << c.name << ": " << toastMessage().toStdString();
         expectToastClearOfFooter(screen, c.name);
         EXPECT_FALSE(controller->tasbihVoiceActive.value()) << c.name;

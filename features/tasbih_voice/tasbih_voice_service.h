@@ -33,6 +33,8 @@ public:
     void updatePhraseId(const QString& phraseId);
     QCoro::Task<void> restartForPhraseChange(QString phraseId);
     QCoro::Task<bool> downloadModel();
+    // Why the last download brought no model (the store's own words).
+    std::optional<QString> modelFailure() const { return m_store->state.value().message; }
     QCoro::Task<void> dispose();
 
     // Told every changed partial skeleton, before any count it brings.

@@ -1,7 +1,7 @@
 #include "features/tasbih_voice/tasmee_model_store.h"
 
 #include "core/content/named_worker.h"
-#include "features/home/daily_content/daily_content_update.h"
+#include "core/hosts/server_hosts.h"
 #include "features/tasbih_voice/tasmee_texts.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
@@ -9,6 +9,7 @@
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -101,7 +102,16 @@ QCoro::Task<TasmeeDeviceCapability> TasmeeDeviceCapability::read() {
 }
 
 TasmeeModelStore::TasmeeModelStore(QUrl server, TasmeeModelPins pins, QString folder, HttpTimeouts timeouts)
+    : TasmeeModelStore(ServerLookup([server = std::move(server)] { return server; }), std::move(pins),
+                       std::move(folder), timeouts) {}
+
+TasmeeModelStore::TasmeeModelStore(ServerLookup server, TasmeeModelPins pins, QString folder, HttpTimeouts timeouts)
     : m_server(std::move(server)), m_pins(std::move(pins)), m_folder(std::move(folder)), m_timeouts(timeouts) {}
+
+QString TasmeeModelStore::noServerText() {
+    return QCoreApplication::translate("TasmeeModelStore",
+                                       "لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل نموذج العد الصوتي.");
+}
 
 TasmeeModelStore::~TasmeeModelStore() {
     // What has arrived stays in its part file for the next store to resume.
@@ -109,7 +119,8 @@ TasmeeModelStore::~TasmeeModelStore() {
 }
 
 std::shared_ptr<TasmeeModelStore> TasmeeModelStore::sharedInstance() {
-    static const auto store = std::make_shared<TasmeeModelStore>(contentServerBaseUrl(), TasmeeModelPins::published());
+    static const auto store = std::make_shared<TasmeeModelStore>(
+        ServerLookup([] { return hostBase(ServerHost::content).value_or(QUrl()); }), TasmeeModelPins::published());
     return store;
 }
 
@@ -179,6 +190,11 @@ void TasmeeModelStore::discardInstalled() {
 
 QCoro::Task<bool> TasmeeModelStore::ensure() {
     if (readyNow()) co_return true;
+    if (!hasServer()) {
+        // Nothing to ask: a model placed in the folder by hand is all there is.
+        state.set(TasmeeModelState{TasmeeModelStatus::failed, 0, 0, noServerText()});
+        co_return false;
+    }
     QPointer<TasmeeModelStore> self(this);
     if (m_running) {
         // A second caller shares the running download.
@@ -224,7 +240,6 @@ QCoro::Task<void> TasmeeModelStore::download() {
     } catch (const DownloadFailure& failure) {
         switch (failure.kind()) {
         case DownloadFailureKind::network:
-        case DownloadFailureKind::server:
             message = QString::fromUtf8(tasmee_texts::kConnection);
             break;
         case DownloadFailureKind::invalid:
@@ -282,7 +297,7 @@ QCoro::Task<void> TasmeeModelStore::fetch(QString name, QString destination, qin
         if (!ok) qDebug().noquote() << QStringLiteral("[Tasmee] the downloaded %1 is not the published file").arg(name);
         co_return ok;
     };
-    ResumableDownload download(joinUrl(m_server, QStringLiteral("/tasmee/") + name),
+    ResumableDownload download(joinUrl(m_server(), QStringLiteral("/tasmee/") + name),
                                destination + QStringLiteral(".part"), destination, progress, published, options);
     m_fetching = &download;
     std::exception_ptr error;

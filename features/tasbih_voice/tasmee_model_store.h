@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,9 +83,14 @@ public:
     // hundreds of kilobytes) stops past this.
     static constexpr qint64 kMaxUnpinnedBytes = 16LL * 1024 * 1024;
 
+    // The content server's base address, asked at each download so that a
+    // server named later is used; empty while none is named.
+    using ServerLookup = std::function<QUrl()>;
+
     // A store over `folder` (empty: the application-support one) that
     // fetches "<server>/tasmee/<file>".
     TasmeeModelStore(QUrl server, TasmeeModelPins pins, QString folder = {}, HttpTimeouts timeouts = {});
+    TasmeeModelStore(ServerLookup server, TasmeeModelPins pins, QString folder = {}, HttpTimeouts timeouts = {});
     ~TasmeeModelStore() override;
 
     static std::shared_ptr<TasmeeModelStore> sharedInstance();
@@ -103,8 +109,12 @@ public:
     QCoro::Task<bool> adoptInstalledTier();
     // The installed tier, else the one the machine suits.
     QCoro::Task<void> chooseTier();
-    // Never throws for a failed download: the state then says why.
+    // Never throws for a failed download: the state then says why. With no
+    // server named nothing is asked, and the state says that instead.
     QCoro::Task<bool> ensure();
+    bool hasServer() const { return !m_server().isEmpty(); }
+    // What the state says when the model is missing and no server is named.
+    static QString noServerText();
 
     // Deletes the installed files of the current tier, so the next ensure()
     // fetches them afresh (the decoder could not use them).
@@ -120,7 +130,7 @@ private:
     QCoro::Task<void> download();
     QCoro::Task<void> fetch(QString name, QString destination, qint64 expected, TasmeeFilePin pin);
 
-    QUrl m_server;
+    ServerLookup m_server;
     TasmeeModelPins m_pins;
     QString m_folder;
     HttpTimeouts m_timeouts;

@@ -172,7 +172,8 @@ TEST(TasmeeModelStoreTest, FailuresEndInTheirTextAndLeaveNoPartFile) {
     const QByteArray right(64, 'm');
     const QByteArray rightDigest = QCryptographicHash::hash(right, QCryptographicHash::Sha256).toHex();
     const Case cases[] = {
-        {"tokens missing", 404, right, {}, tasmee_texts::kConnection, 1},
+        // The server answered: the connection is not to blame.
+        {"tokens missing", 404, right, {}, tasmee_texts::kDownloadFailed, 1},
         {"model too short", 200, QByteArray(63, 'm'), {}, tasmee_texts::kIncomplete, 2},
         {"model too long", 200, QByteArray(65, 'm'), {}, tasmee_texts::kIncomplete, 2},
         {"model of the right size but another digest", 200, QByteArray(64, 'n'), rightDigest, tasmee_texts::kIncomplete,
@@ -195,6 +196,49 @@ TEST(TasmeeModelStoreTest, FailuresEndInTheirTextAndLeaveNoPartFile) {
         EXPECT_FALSE(d.dir.exists(compactName() + QStringLiteral(".part")));
         EXPECT_FALSE(d.dir.exists(QStringLiteral("tokens.txt.part")));
     }
+}
+
+// The three states of the content server: none named (nothing is asked,
+// the state says so, a model placed by hand still serves), one refusing the
+// connection (the connection text), one answering (the model installs). The
+// server is looked up at each download, so one named later is used.
+TEST(TasmeeModelStoreTest, OnlyANamedServerIsAskedAndItsFailureBlamesTheConnection) {
+    struct Case {
+        const char* name;
+        bool named;
+        bool refusing;
+        std::optional<QString> message;
+    };
+    const std::vector<Case> cases = {
+        {"no server", false, false, TasmeeModelStore::noServerText()},
+        {"refusing server", true, true, QString::fromUtf8(tasmee_texts::kConnection)},
+        {"answering server", true, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.on(QStringLiteral("/tasmee/tokens.txt"), 200, QByteArray(600, 't'));
+        server.on(QStringLiteral("/tasmee/") + compactName(), 200, QByteArray(64, 'm'));
+        TempDir dir;
+        QUrl named;
+        auto store = std::make_shared<TasmeeModelStore>(TasmeeModelStore::ServerLookup([&named] { return named; }),
+                                                        smallPins(), dir.path());
+        EXPECT_FALSE(store->hasServer());
+        // Port 9 on this computer: nothing listens there.
+        if (c.named) named = c.refusing ? QUrl(QStringLiteral("http://127.0.0.1:9")) : server.url(QString());
+        EXPECT_EQ(store->hasServer(), c.named);
+        EXPECT_EQ(awaitTask(store->ensure(), 15000), !c.message.has_value());
+        EXPECT_EQ(store->state.value().message, c.message);
+        EXPECT_EQ(server.requests().isEmpty(), !c.named || c.refusing);
+    }
+    // A model placed by hand is found with no server named.
+    TempDir dir;
+    auto store = std::make_shared<TasmeeModelStore>(TasmeeModelStore::ServerLookup([] { return QUrl(); }), smallPins(),
+                                                    dir.path());
+    placeFile(dir.file(compactName()), 64);
+    placeFile(dir.file(tokens()), 600);
+    EXPECT_TRUE(awaitTask(store->ensure()));
+    EXPECT_EQ(store->state.value().status, TasmeeModelStatus::ready);
 }
 
 TEST(TasmeeModelStoreTest, ADigestThatMatchesIsAccepted) {

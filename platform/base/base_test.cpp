@@ -2,6 +2,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "platform/base/observable.h"
+#include "platform/base/platform_key.h"
 #include "platform/base/user_notice.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <functional>
 
@@ -78,6 +80,16 @@ TEST(ObservableTest, AGroupHearsEveryMemberOfItsPartsUntilItsSubscriptionsGo) {
     }
     count.set(2);
     EXPECT_EQ(heard, 3);
+}
+
+TEST(PlatformKeyTest, NamesTheSystemTheProgramWasBuiltFor) {
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(platformKey(), QStringLiteral("linux"));
+#elif defined(Q_OS_WIN)
+    EXPECT_EQ(platformKey(), QStringLiteral("windows"));
+#else
+    EXPECT_EQ(platformKey(), QSysInfo::productType());
+#endif
 }
 
 TEST(ClockTest, FakeClockReplacesNowForItsLifetime) {

@@ -1,6 +1,7 @@
 #include "features/home/daily_content/daily_content_update.h"
 
 #include "core/content/content_loader.h"
+#include "core/hosts/server_hosts.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/error_text.h"
 #include "platform/base/errors.h"
@@ -14,12 +15,6 @@
 
 #include <chrono>
 #include <exception>
-
-#ifndef SABELUNE_CONTENT_SERVER_URL
-// No server configured for this build: the address is in the reserved
-// ".invalid" domain, so the update fails at once and says so.
-#define SABELUNE_CONTENT_SERVER_URL "https://content.sabelune.invalid"
-#endif
 
 namespace {
 
@@ -39,13 +34,18 @@ void report(const QString& what, const QString& error) {
 
 }  // namespace
 
-QUrl contentServerBaseUrl() {
-    QUrl base(QString::fromUtf8(SABELUNE_CONTENT_SERVER_URL));
-    if (base.scheme() != QLatin1String("https")) base.setScheme(QStringLiteral("https"));
-    return base;
-}
+QUrl contentServerBaseUrl() { return hostBase(ServerHost::content).value_or(QUrl()); }
 
 QUrl dailyContentAddress(const QUrl& base) { return joinUrl(base, QStringLiteral("/api/content/published")); }
+
+QCoro::Task<std::optional<qint64>> refreshDailyContentFromNamedServer(qint64 currentVersion) {
+    const std::optional<QUrl> base = hostBase(ServerHost::content);
+    if (!base) {
+        qDebug().noquote() << QStringLiteral("daily content: no content server named — the shipped pool stays");
+        co_return std::nullopt;
+    }
+    co_return co_await refreshDailyContent(currentVersion, dailyContentAddress(*base));
+}
 
 QCoro::Task<std::optional<qint64>> refreshDailyContent(qint64 currentVersion, QUrl address) {
     return refreshDailyContent(currentVersion, std::move(address), kTimeouts);

@@ -8,11 +8,17 @@
 
 #include <optional>
 
-// The content server's base address, fixed when the program is built
-// (SABELUNE_CONTENT_SERVER_URL); always HTTPS.
+// The content server's base address as the host table names it; empty when
+// no content server is named.
 QUrl contentServerBaseUrl();
-// The published daily content pool on that server.
-QUrl dailyContentAddress(const QUrl& base = contentServerBaseUrl());
+// The published daily content pool on a content server.
+QUrl dailyContentAddress(const QUrl& base);
+
+// The launch's update: asks the named content server as below; with none
+// named there is nothing to ask, so no request is made and one
+// "daily content: no content server named" line says why the shipped pool
+// stays.
+QCoro::Task<std::optional<qint64>> refreshDailyContentFromNamedServer(qint64 currentVersion);
 
 // Asks the content server for the published pool and stores it for the next
 // start when it is newer than `currentVersion` and would be accepted by the

@@ -3,8 +3,10 @@
 #include "platform/assets/asset_bundle.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "platform/paths/app_paths.h"
+#include "platform/prefs/preferences.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
+#include "testing/env_scope.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -36,7 +38,10 @@ QByteArray toBytes(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonD
 class DailyContentUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override { AppPaths::setRoot(dir.file(QStringLiteral("root"))); }
-    void TearDown() override { AppPaths::reset(); }
+    void TearDown() override {
+        Preferences::setInstance(nullptr);
+        AppPaths::reset();
+    }
 
     QString storedPath() const { return AppPaths::applicationSupport() + QStringLiteral("/daily_content.json"); }
     QByteArray stored() const {
@@ -197,12 +202,52 @@ TEST_F(DailyContentUpdateTest, StoredPoolIsFoundOnlyWhenItExists) {
     EXPECT_EQ(capture.count(QStringLiteral("daily content: no stored pool — ")), 1);
 }
 
+// The launch's update in the three states of its host: unnamed (nothing is
+// asked), named but refusing the connection, named and answering.
+TEST_F(DailyContentUpdateTest, TheLaunchUpdateAsksOnlyANamedServer) {
+    Preferences prefs(dir.file(QStringLiteral("preferences.json")));
+    Preferences::setInstance(&prefs);
+    const QByteArray body = toBytes(fixturePool(8));
+    server.on(kPath, 200, body);
+    struct Case {
+        const char* name;
+        std::optional<QString> host;
+        std::optional<qint64> result;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"no host", std::nullopt, std::nullopt, QStringLiteral("daily content: no content server named")},
+        // Port 9 on this computer: nothing listens there.
+        {"refusing host", QStringLiteral("http://127.0.0.1:9"), std::nullopt,
+         QStringLiteral("daily content: no update this launch")},
+        {"answering host", server.url(QString()).toString(), 8, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvScope env("SABELUNE_CONTENT_SERVER_URL", nullptr);
+        if (c.host) prefs.setString(QStringLiteral("content_server"), *c.host);
+        DebugCapture capture;
+        EXPECT_EQ(awaitTask(refreshDailyContentFromNamedServer(7), 20000), c.result);
+        if (c.line.isEmpty())
+            EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join(u'\n').toStdString();
+        else
+            EXPECT_EQ(capture.count(c.line), 1) << capture.lines().join(u'\n').toStdString();
+        EXPECT_EQ(server.requests().size(), c.result ? 1 : 0);
+        EXPECT_EQ(storedExists(), c.result.has_value());
+    }
+    // The environment names the server as well as the preferences file.
+    prefs.remove(QStringLiteral("content_server"));
+    QFile::remove(storedPath());
+    EnvScope env("SABELUNE_CONTENT_SERVER_URL", server.url(QString()).toString().toUtf8().constData());
+    EXPECT_EQ(awaitTask(refreshDailyContentFromNamedServer(7), 10000), 8);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
 TEST(DailyContentAddress, KeepsTheBasePath) {
     EXPECT_EQ(dailyContentAddress(QUrl(QStringLiteral("https://h.example/base"))).toString(),
               QStringLiteral("https://h.example/base/api/content/published"));
     EXPECT_EQ(dailyContentAddress(QUrl(QStringLiteral("https://h.example/"))).toString(),
               QStringLiteral("https://h.example/api/content/published"));
-    EXPECT_EQ(contentServerBaseUrl().scheme(), QStringLiteral("https"));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/audio/session_safe_audio_player.h"
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/kept_renders.h"
+#include "testing/local_http_server.h"
 #include "platform/prefs/tolerant_read.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/paths/app_paths.h"
@@ -36,6 +37,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
@@ -420,6 +425,101 @@ TEST_F(NotificationScreens, SoundPickerPreviewsSaysWhenAFileIsMissingAndChoosesA
     settle(50);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0].id, b.id);
+}
+
+// A voice to download in the three states of its server: none named (the
+// row says so and does nothing), one refusing the connection (the failure
+// note after a real attempt), one answering (the voice installs and is chosen).
+TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) {
+    AppPaths::setRoot(dir.file(QStringLiteral("root")));
+    struct PathsBack {
+        ~PathsBack() { AppPaths::reset(); }
+    } pathsBack;
+    LocalHttpServer server;
+    const QByteArray audio(2000, 'a');
+    const QString voiceId = QStringLiteral("far_voice");
+    const QJsonObject voiceJson{
+        {"id", voiceId},
+        {"name", "صوت بعيد"},
+        {"seconds", 120},
+        {"audio", QJsonObject{{"file", "far_voice/adhan.mp3"},
+                              {"bytes", audio.size()},
+                              {"sha256", QString::fromLatin1(
+                                             QCryptographicHash::hash(audio, QCryptographicHash::Sha256).toHex())}}}};
+    server.on(QStringLiteral("/duviz/v1/catalog.json"), 200,
+              QJsonDocument(QJsonObject{{"version", 1}, {"voices", QJsonArray{voiceJson}}}).toJson());
+    server.on(QStringLiteral("/duviz/v1/far_voice/adhan.mp3"), 200, audio);
+    const QString answering = server.url(QString()).toString();
+    AdhanVoiceStoreOptions options;
+    options.retryDelayUnit = std::chrono::milliseconds(10);
+    AdhanVoiceStore store(options);
+    store.setServerAddress(answering);
+    ASSERT_TRUE(QCoro::waitFor(store.refreshCatalog()));
+    AdhanSoundOption voice;
+    voice.id = voiceId;
+    voice.label = QStringLiteral("صوت بعيد");
+    voice.isDownloadableVoice = true;
+    const auto players = [] {
+        return std::unique_ptr<AudioPlayer>(
+            std::make_unique<SessionSafeAudioPlayer>(std::make_unique<FakeAudioPlayer>()));
+    };
+
+    struct Case {
+        const char* name;
+        QString server;
+        QString note;
+        bool enabled;
+        bool chosen;
+    };
+    const std::vector<Case> cases = {
+        {"no server", QString(), PrayerSoundPickerSheet::noVoiceServerText(), false, false},
+        // Port 9 on this computer: nothing listens there.
+        {"refusing server", QStringLiteral("http://127.0.0.1:9"), QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة."),
+         true, false},
+        {"answering server", answering, QString(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setServerAddress(c.server);
+        const qsizetype before = server.requests().size();
+        QList<QString> chosen;
+        PrayerSoundPickerRequest request;
+        request.title = QStringLiteral("صوت الأذان");
+        request.options = {AdhanSounds::silent(), voice};
+        request.current = request.options.at(0);
+        request.onSelected = [&chosen](const AdhanSoundOption& o) { chosen << o.id; };
+        auto* sheet = new PrayerSoundPickerSheet(request, store, players);
+        sheet->setParent(window.get());
+        sheet->resize(560, 900);
+        window->show();
+        sheet->show();
+        settle(40);
+        SettingsRow* row = sheet->rowFor(voiceId);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isRowEnabled(), c.enabled);
+        auto* marks = qobject_cast<SoundOptionMarks*>(row->trailing());
+        ASSERT_NE(marks, nullptr);
+        EXPECT_EQ(marks->state().downloadable, c.enabled) << "a download mark only where a server can bring it";
+        EXPECT_EQ(marks->state().canPreview, c.enabled);
+        if (!c.enabled) EXPECT_TRUE(row->subtitleText()->text().contains(c.note));
+
+        startDetached(sheet->select(voice));
+        if (c.chosen)
+            ASSERT_TRUE(waitFor([&] { return chosen.size() == 1; }, 8000));
+        else if (c.enabled)
+            ASSERT_TRUE(waitFor([&] { return sheet->failedIds().contains(voiceId); }, 8000));
+        settle(40);
+        EXPECT_EQ(chosen.size(), c.chosen ? 1 : 0);
+        EXPECT_EQ(store.isInstalled(voiceId), c.chosen);
+        if (c.server.isEmpty()) EXPECT_EQ(server.requests().size(), before) << "nothing is asked without a server";
+        if (c.enabled && !c.chosen) {
+            dropReplaced();
+            SettingsRow* failed = sheet->rowFor(voiceId);
+            ASSERT_NE(failed, nullptr);
+            EXPECT_TRUE(failed->subtitleText()->text().contains(c.note));
+        }
+        if (!c.chosen) delete sheet;
+    }
 }
 
 TEST_F(NotificationScreens, CustomNotificationsAreWrittenInSelectionOrderAndNothingStoredIsLost) {

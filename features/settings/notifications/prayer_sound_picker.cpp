@@ -156,6 +156,11 @@ PrayerSoundPickerSheet::PrayerSoundPickerSheet(PrayerSoundPickerRequest request,
 
 PrayerSoundPickerSheet::~PrayerSoundPickerSheet() = default;
 
+QString PrayerSoundPickerSheet::noVoiceServerText() {
+    return QCoreApplication::translate("PrayerSoundPicker",
+                                       "لا يتوفر خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.");
+}
+
 QString PrayerSoundPickerSheet::countText() const {
     // Under the subtitle, on a line of its own.
     return QCoreApplication::translate("PrayerSoundPicker", "%1 اسحب القائمة لرؤية المزيد.")
@@ -185,16 +190,20 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
         SoundOptionMarks::State state;
         state.selected = option.id == m_request.current.id;
         state.previewing = m_previewing == option.id;
-        state.downloadable = option.isDownloadableVoice;
         state.installed =
             !option.isDownloadableVoice || m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
         if (progress.contains(option.id)) state.progress = progress.value(option.id);
-        state.canPreview = canPreview(option);
+        // A voice that no server can bring offers neither download nor
+        // preview: the row says why and does nothing.
+        const bool unreachable =
+            option.isDownloadableVoice && !state.installed && !state.progress && !m_store.hasServer();
+        state.downloadable = option.isDownloadableVoice && !unreachable;
+        state.canPreview = !unreachable && canPreview(option);
 
         std::optional<QString> note;
         if (option.isDownloadableVoice) {
-            if (!state.installed && !state.progress && !m_store.hasServer()) {
-                note = AdhanVoiceStore::kNoServerText;
+            if (unreachable) {
+                note = noVoiceServerText();
             } else {
                 const auto entry = m_store.entryFor(option.id);
                 note = NotificationStatus::voiceDownloadNote(
@@ -220,6 +229,7 @@ QWidget* PrayerSoundPickerSheet::buildRows() {
                 [this, option, downloading] {
                     if (!downloading) startDetached(select(option));
                 },
+            .enabled = !unreachable,
         });
         row->setProperty("soundId", option.id);
         rows.append(row);
@@ -295,11 +305,10 @@ QCoro::Task<void> PrayerSoundPickerSheet::select(AdhanSoundOption option) {
     QPointer<PrayerSoundPickerSheet> alive(this);
     const bool installed = m_store.isInstalled(option.id) || m_store.localFor(option.id).has_value();
     if (option.isDownloadableVoice && !installed) {
+        // The row is disabled then; a server taken away while the sheet is
+        // open still gets no request.
         if (!m_store.hasServer()) {
-            AppToast::show(this,
-                           QCoreApplication::translate("PrayerSoundPicker",
-                                                       "لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت."),
-                           faSolid(0xF0C2));
+            AppToast::show(this, noVoiceServerText(), faSolid(0xF0C2));
             co_return;
         }
         m_failed.remove(option.id);

@@ -83,6 +83,8 @@ public:
     SettingsRow* rowFor(const QString& id) const;
     // The count of sounds and the hint to drag the list.
     QString countText() const;
+    // The note of a voice to download while no voice server is named.
+    static QString noVoiceServerText();
     // Whether an option has a preview control.
     bool canPreview(const AdhanSoundOption& option) const;
 
