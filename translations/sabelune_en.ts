@@ -6269,7 +6269,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
+        <source>لا يتوفر خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11143,6 +11143,13 @@
     </message>
     <message>
         <source>العد الصوتي</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasmeeModelStore</name>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل نموذج العد الصوتي.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
