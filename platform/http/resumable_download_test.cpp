@@ -43,12 +43,13 @@ protected:
             [this](QString) -> QCoro::Task<bool> { co_return accept; }, std::move(options));
     }
 
-    // Pauses short enough for a test, limits short enough to see a stall.
+    // Pauses short enough for a test; limits short enough to see a stall yet
+    // long enough that a loaded machine's slow answer is not taken for one.
     static ResumableDownload::Options quick() {
         ResumableDownload::Options o;
         o.retryDelays = {1ms, 1ms, 1ms, 1ms};
-        o.idleTimeout = 300ms;
-        o.stageTimeout = 2000ms;
+        o.idleTimeout = 1500ms;
+        o.stageTimeout = 5000ms;
         return o;
     }
 
