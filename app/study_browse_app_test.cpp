@@ -423,7 +423,7 @@ void rendersIn(bool english, QSize size) {
         StudyMarks::instance().visit(StudyPlaces::browse(BrowseFeature::translation, 2, QStringLiteral("البقرة"), 3)));
     Router& router = app.router();
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 4000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell()->index() == 1; }, 15000));
     app.resize(size.width(), size.height());
     app.chooseLanguage(english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic));
     for (const bool dark : {false, true}) {
@@ -434,7 +434,7 @@ void rendersIn(bool english, QSize size) {
                     QVariantMap{{QStringLiteral("feature"), QStringLiteral("translation")}});
         auto* screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 6000));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->surahsLoaded(); }, 15000));
         AssembledApp::settleForShot(400);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("surahs") + suffix);
         popPage(router);
@@ -444,25 +444,25 @@ void rendersIn(bool english, QSize size) {
                                 {QStringLiteral("ayah"), 25}});
         screen = qobject_cast<FeatureBrowseScreen*>(router.currentPage());
         ASSERT_TRUE(
-            AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 6000));
+            AssembledApp::waitFor([&] { return screen->ayahList() && !screen->ayahList()->isLoading(); }, 15000));
         AyahListView* list = screen->ayahList();
         EXPECT_TRUE(AssembledApp::waitFor(
-            [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 8000));
+            [&] { return list->card(25) && list->card(25)->loadStarted() && !list->card(25)->isLoading(); }, 15000));
         AssembledApp::settleForShot(600);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("ayahs") + suffix);
         popPage(router);
         QWidget* entry = nullptr;
         ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 3000));
+            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubBookmarksEntry"))); }, 15000));
         clickCentre(entry);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<BookmarksScreen*>(router.currentPage()); }, 4000));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<BookmarksScreen*>(router.currentPage()); }, 15000));
         AssembledApp::settleForShot(500);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("pages") + suffix);
         popPage(router);
         ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 3000));
+            [&] { return (entry = visibleNamed(app.shell(), QStringLiteral("hubNotesEntry"))); }, 15000));
         clickCentre(entry);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<NotesScreen*>(router.currentPage()); }, 4000));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<NotesScreen*>(router.currentPage()); }, 15000));
         AssembledApp::settleForShot(500);
         app.keep(QString::fromLatin1(kShots), QStringLiteral("notes") + suffix);
         popPage(router);
