@@ -1,4 +1,5 @@
 #include "core/prayer/city_coordinates_resolver.h"
+#include "platform/base/copy_of.h"
 
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -24,7 +25,7 @@ CityCoordinatesResolver::CityCoordinatesResolver(Preferences* preferences) : m_p
 QCoro::Task<std::optional<GeoCoordinates>> CityCoordinatesResolver::resolve(CityModel city) {
     if (auto own = coordinatesForCity(city)) co_return own;
     const QString code = city.cityCode.toUpper();
-    if (auto cached = m_cache.find(code); cached != m_cache.end()) co_return *cached;
+    if (auto cached = m_cache.find(code); cached != m_cache.end()) co_return copyOf(*cached);
     auto stored = fromPreference(code);
     if (stored) m_cache.insert(code, *stored);
     co_return stored;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/teardown.h"
+#include "platform/base/copy_of.h"
 
 #include <QObject>
 
@@ -45,7 +46,7 @@ public:
             const bool settled = co_await untilSignal(signal.get(), &OneShotSignal::settled);
             if (!settled || !m_value) throw WaitCancelled();
         }
-        co_return *m_value;
+        co_return copyOf(*m_value);
     }
 
     // The settled signal object (to wait for it alongside other things).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/content/shared_task.h"
+#include "platform/base/copy_of.h"
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -20,7 +21,7 @@ public:
     using Ptr = std::shared_ptr<Db>;
 
     QCoro::Task<Ptr> get(std::function<QCoro::Task<Ptr>()> open) {
-        if (m_handle && m_handle->isOpen()) co_return m_handle;
+        if (m_handle && m_handle->isOpen()) co_return copyOf(m_handle);
         if (m_pending && m_pending->isFinished()) {
             try {
                 const Ptr done = m_pending->result();
@@ -37,7 +38,7 @@ public:
         QFuture<Ptr> pending = *m_pending;
         try {
             m_handle = co_await pending;
-            co_return m_handle;
+            co_return copyOf(m_handle);
         } catch (...) {
             // Only a caller that still sees its own opening forgets it.
             if (m_id == id) m_pending.reset();

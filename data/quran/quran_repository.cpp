@@ -1,4 +1,5 @@
 #include "data/quran/quran_repository.h"
+#include "platform/base/copy_of.h"
 
 #include "core/content/named_worker.h"
 #include "core/content/shared_task.h"
@@ -204,7 +205,7 @@ QCoro::Task<VerseList> QuranRepository::getAllVerses() {
 }
 
 QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
-    if (m_tabLabels) co_return *m_tabLabels;
+    if (m_tabLabels) co_return copyOf(*m_tabLabels);
     const std::weak_ptr<int> gone = m_alive;
     const VerseList verses = co_await getAllVerses();
     if (gone.expired()) co_return FahrasTabLabels();
@@ -218,7 +219,7 @@ QCoro::Task<FahrasTabLabels> QuranRepository::getFahrasTabLabels() {
     // The repository may have gone meanwhile (the services' end).
     if (alive.expired()) co_return labels;
     if (!m_tabLabels) m_tabLabels = labels;
-    co_return *m_tabLabels;
+    co_return copyOf(*m_tabLabels);
 }
 
 QCoro::Task<QuranRepository::SearchIndex> QuranRepository::loadSearchIndex() {

@@ -56,13 +56,6 @@ inline QJsonArray optionalArray(const QJsonValue& v, const char* what) {
     return arrayOf(v, what);
 }
 
-// GCC 12 moves from a member named in `co_return m_member;`; coroutines
-// hand back copyOf(m_member) instead.
-template <typename T>
-T copyOf(const T& value) {
-    return value;
-}
-
 // One line that says which study file is missing or damaged, so a user who
 // sees an empty card can tell "not installed" from "broken".
 inline void reportUnreadable(const QString& path, std::exception_ptr error) {

@@ -1,4 +1,5 @@
 #include "data/study_json/sayings_pack.h"
+#include "platform/base/copy_of.h"
 
 #include "core/content/named_worker.h"
 #include "data/study_json/json_fields.h"
@@ -118,7 +119,7 @@ QCoro::Task<bool> SayingsPack::isInstalled() {
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SayingsPack::database() {
-    if (m_database) co_return study_json::copyOf(m_database);
+    if (m_database) co_return copyOf(m_database);
     const QString path = databasePath();
     if (!QFileInfo::exists(path)) co_return std::shared_ptr<SqliteDatabase>();
     try {
@@ -130,7 +131,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SayingsPack::database() {
         qDebug().noquote() << QStringLiteral("[SayingsPack] open failed: ") + errorText(std::current_exception());
         m_database.reset();
     }
-    co_return study_json::copyOf(m_database);
+    co_return copyOf(m_database);
 }
 
 void SayingsPack::close() {

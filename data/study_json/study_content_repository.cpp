@@ -1,4 +1,5 @@
 #include "data/study_json/study_content_repository.h"
+#include "platform/base/copy_of.h"
 
 #include "core/content/json_asset.h"
 #include "core/content/shared_task.h"
@@ -195,10 +196,10 @@ QFuture<QJsonValue> StudyContentRepository::load(const QString& path) {
 }
 
 QCoro::Task<QJsonObject> StudyContentRepository::extrasData() {
-    if (m_extras) co_return study_json::copyOf(*m_extras);
+    if (m_extras) co_return copyOf(*m_extras);
     const QJsonValue value = co_await load(QString::fromLatin1(kExtrasAsset));
     if (!m_extras) m_extras = value.isObject() ? value.toObject() : QJsonObject();
-    co_return study_json::copyOf(*m_extras);
+    co_return copyOf(*m_extras);
 }
 
 QCoro::Task<std::optional<QString>> StudyContentRepository::surahAims(int surah) {
@@ -217,7 +218,7 @@ QCoro::Task<QList<AyahRangeNote>> StudyContentRepository::benefits(int surah, in
 }
 
 QCoro::Task<std::shared_ptr<const TanzilIndex>> StudyContentRepository::tanzilat() {
-    if (m_tanzilat) co_return study_json::copyOf(m_tanzilat);
+    if (m_tanzilat) co_return copyOf(m_tanzilat);
     if (!m_tanzilatLoad)
         m_tanzilatLoad = shareTask(loadTanzilat(QString::fromLatin1(kTanzilatAsset), m_bundle, &m_reads));
     QFuture<std::shared_ptr<const TanzilIndex>> pending = *m_tanzilatLoad;
@@ -227,7 +228,7 @@ QCoro::Task<std::shared_ptr<const TanzilIndex>> StudyContentRepository::tanzilat
 }
 
 QCoro::Task<QList<QuizQuestion>> StudyContentRepository::quiz() {
-    if (m_quiz) co_return study_json::copyOf(*m_quiz);
+    if (m_quiz) co_return copyOf(*m_quiz);
     const QJsonValue value = co_await load(QString::fromLatin1(kQuizAsset));
     QList<QuizQuestion> list = questionsIn(value);
     m_quiz = list;
@@ -235,7 +236,7 @@ QCoro::Task<QList<QuizQuestion>> StudyContentRepository::quiz() {
 }
 
 QCoro::Task<std::shared_ptr<const WordReadingsIndex>> StudyContentRepository::readings() {
-    if (m_readings) co_return study_json::copyOf(m_readings);
+    if (m_readings) co_return copyOf(m_readings);
     if (!m_readingsLoad)
         m_readingsLoad =
             shareTask(loadReadings(QString::fromLatin1(kWordReadingsAsset), m_bundle, &m_reads, &m_unavailable));

@@ -1,4 +1,5 @@
 #include "features/khatma/khatma_plan_service.h"
+#include "platform/base/copy_of.h"
 
 #include "core/content/shared_task.h"
 #include "core/khatma/khatma_planner.h"
@@ -123,7 +124,7 @@ QCoro::Task<std::shared_ptr<const KhatmaMushaf>> KhatmaPlanService::loadOnce() {
 }
 
 QCoro::Task<std::shared_ptr<const KhatmaMushaf>> KhatmaPlanService::mushaf() {
-    if (m_mushaf) co_return m_mushaf;
+    if (m_mushaf) co_return copyOf(m_mushaf);
     if (!m_loading) m_loading = shareTask(loadOnce());
     QFuture<std::shared_ptr<const KhatmaMushaf>> pending = *m_loading;
     std::shared_ptr<const KhatmaMushaf> built;

@@ -1,4 +1,5 @@
 #include "features/share/mushaf_export_service.h"
+#include "platform/base/copy_of.h"
 
 #include "core/l10n/numerals.h"
 #include "data/quran/quran_repository.h"
@@ -216,7 +217,7 @@ QCoro::Task<std::optional<MushafCardSubject>> MushafExportService::passageSubjec
 
 QCoro::Task<std::optional<MushafCardHeader>> MushafExportService::headerOf(int surah) {
     if (surah <= 2) co_return std::nullopt;
-    if (auto hit = m_headers.find(surah); hit != m_headers.end()) co_return hit->second;
+    if (auto hit = m_headers.find(surah); hit != m_headers.end()) co_return copyOf(hit->second);
     std::optional<MushafCardHeader> header;
     try {
         header = co_await findHeader(surah);
