@@ -55,9 +55,11 @@ TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
     ASSERT_TRUE(registry.isRegistered<AdhkarController>());
     auto& controller = registry.find<AdhkarController>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 15000));
-    EXPECT_EQ(controller.categories.value().size(), 137);
+    // Every chapter of Hisn al-Muslim, the morning and evening among them once.
+    EXPECT_EQ(controller.categories.value().size(), 135);
     EXPECT_FALSE(app.logged(QStringLiteral("adhkar categories failed to load")));
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey)), 15);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey)),
+              AdhkarRepository::kAssetVersion);
     EXPECT_TRUE(QFileInfo::exists(Sqlite::resolvePath(QString::fromLatin1(AdhkarRepository::kFileName))));
 
     // The day key is the one the prayer times give for now.

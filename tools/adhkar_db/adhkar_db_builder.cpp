@@ -385,12 +385,20 @@ QString classicSection(const QString& title) {
     return QStringLiteral("hisn");
 }
 
+// The slug of a Hisn chapter in the classic database: the morning and the
+// evening adhkar go by the names the daily card looks for, the others by
+// their place in the book.
+QString classicSlug(qint64 chapter) {
+    if (chapter == 1) return QStringLiteral("sabah");
+    if (chapter == 2) return QStringLiteral("masaa");
+    return QStringLiteral("hisn_%1").arg(chapter, 3, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
     const SourceBooks books = readSourceBooks(in);
     const QJsonArray& hisnRows = books.hisnRows;
-    const QJsonArray& morningEvening = books.morningEvening;
     const int cCategory = books.cCategory, cZekr = books.cZekr, cDescription = books.cDescription,
               cCount = books.cCount, cReference = books.cReference;
 
@@ -405,7 +413,6 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         Insert category(db, "INSERT INTO categories VALUES (?, ?, ?, ?, ?, ?)");
         Insert item(db, "INSERT INTO adhkar VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const QString hisnBook = QStringLiteral("حصن المسلم");
-        const QString meBook = QStringLiteral("أذكار الصباح والمساء");
 
         qint64 nextItem = 1;
         const auto addItem = [&](qint64 categoryId, const QString& text, const QVariant& count, const QString& book,
@@ -438,12 +445,7 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
             if (!categoryIds.count(title)) {
                 const qint64 id = static_cast<qint64>(categoryIds.size()) + 1;
                 categoryIds[title] = id;
-                category.run({id,
-                              title,
-                              QStringLiteral("hisn_%1").arg(id, 3, 10, QLatin1Char('0')),
-                              {},
-                              classicSection(title),
-                              id});
+                category.run({id, title, classicSlug(id), {}, classicSection(title), id});
                 ++result.categories;
             }
             const qint64 categoryId = categoryIds[title];
@@ -451,36 +453,9 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
                     textOrNull(row.at(cDescription)), ++placed[categoryId]);
         }
 
-        const qint64 morning = static_cast<qint64>(categoryIds.size()) + 1, evening = morning + 1;
-        category.run({morning,
-                      QStringLiteral("أذكار الصباح"),
-                      QStringLiteral("me_morning"),
-                      {},
-                      QStringLiteral("morning_evening"),
-                      1});
-        category.run({evening,
-                      QStringLiteral("أذكار المساء"),
-                      QStringLiteral("me_evening"),
-                      {},
-                      QStringLiteral("morning_evening"),
-                      2});
-        result.categories += 2;
-        int order = 0;
-        for (const QJsonValue& value : morningEvening) {
-            const QJsonObject row = value.toObject();
-            ++order;
-            const QString text = row.value(QStringLiteral("content")).toString().trimmed();
-            const int type = row.value(QStringLiteral("type")).toInt(-1);
-            if (text.isEmpty() || type < 0 || type > 2)
-                fail(
-                    QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
-            for (const qint64 categoryId : {morning, evening}) {
-                if ((categoryId == morning && type == 2) || (categoryId == evening && type == 1)) continue;
-                addItem(categoryId, text, countOrNull(row.value(QStringLiteral("count"))), meBook,
-                        textOrNull(row.value(QStringLiteral("source"))), textOrNull(row.value(QStringLiteral("fadl"))),
-                        ++placed[categoryId]);
-            }
-        }
+        // The second book's morning and evening lists stay out: a second
+        // pair of the same names would stand beside the main ones. The
+        // collections reader offers that book whole.
         db.exec("COMMIT");
         db.exec("VACUUM;");
     } catch (...) {

@@ -103,21 +103,30 @@ TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
     EXPECT_FALSE(QFile::exists(out + ".part"));
 }
 
-TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryRowOfBothBooksUnderStableSlugs) {
+TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryHisnRowAndNamesTheMorningAndEveningOnce) {
     const QString classic = dir.file("adhkar.db");
     const auto result =
         buildClassicAdhkarDatabase({fixtures::sourcePath(kHisn), fixtures::sourcePath(kMorningEvening), classic});
-    // The morning and evening list: 16 at both times, 10 mornings, 8 evenings.
-    EXPECT_EQ(result.items, 345 + 16 * 2 + 18);
-    EXPECT_EQ(result.categories, 135 + 2);
+    // Every Hisn row; the second list is not a second pair of categories.
+    EXPECT_EQ(result.items, 345);
+    EXPECT_EQ(result.categories, 135);
     Written db(classic);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a LEFT JOIN categories c ON c.id = a.category_id "
                         "WHERE c.id IS NULL OR a.text_norm IS NULL OR a.text_norm = ''"),
               0);
-    EXPECT_EQ(db.text("SELECT slug || '/' || section FROM categories WHERE id = 1"), "hisn_001/main");
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a JOIN categories c ON c.id = a.category_id "
-                        "WHERE c.slug = 'me_morning'"),
-              26);
+    // The daily card finds the morning and the evening wird by these slugs,
+    // and each name stands once.
+    const std::pair<const char*, const char*> named[] = {{"sabah", "أذكار الصباح/main/31"},
+                                                         {"masaa", "أذكار المساء/main/30"},
+                                                         {"hisn_003", "أذكار الاستيقاظ من النوم/main/4"}};
+    for (const auto& [slug, expected] : named) {
+        const QString sql = QStringLiteral("SELECT c.name_ar || '/' || c.section || '/' || COUNT(a.id) FROM categories "
+                                           "c LEFT JOIN adhkar a ON a.category_id = c.id WHERE c.slug = '%1'")
+                                .arg(QLatin1String(slug));
+        EXPECT_EQ(db.text(sql.toUtf8().constData()), QString::fromUtf8(expected)) << slug;
+    }
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE name_ar IN ('أذكار الصباح', 'أذكار المساء')"), 2);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE section NOT IN ('main', 'dua', 'hisn')"), 0);
     EXPECT_GT(db.number("SELECT COUNT(*) FROM categories WHERE section = 'dua'"), 0);
     // Texts as the source writes them; order within a category from 1.
     const QJsonArray hisnRows = fixtures::loadJson(kHisn).object().value("rows").toArray();
