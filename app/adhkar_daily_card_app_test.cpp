@@ -25,3 +25,18 @@ TEST(AdhkarDailyCardApp, TheCardOffersTheMorningAt7AndTheEveningAt17) {
         app.keep(QStringLiteral("h140"), QStringLiteral("daily_card_at_%1").arg(hour));
     }
 }
+
+// The route the home's travel card opens reads the travel duas that ship,
+// not an empty page.
+TEST(AdhkarDailyCardApp, TheTravelCardsRouteOpensTheTravelDuas) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    AdhkarV2ReaderScreen* reader =
+        openAdhkarV2Category(app, QStringLiteral("cat_travel"), QStringLiteral("أذكار السفر"));
+    ASSERT_NE(reader, nullptr) << "the travel category opens empty";
+    EXPECT_EQ(reader->count(), 8);
+    EXPECT_TRUE(reader->emptyText().isEmpty());
+    AssembledApp::settleForShot(400);
+    app.keep(QStringLiteral("h140"), QStringLiteral("travel_duas"));
+}

@@ -31,7 +31,8 @@ TEST(AdhkarStoresAppTest, TheShippedCollectionsOpenAndACountIsKept) {
     const auto morning = awaitTask(content.getEntriesForCategory(QStringLiteral("cat_sabah")), 15000);
     EXPECT_GE(morning.size(), AdhkarV2Repository::kMinimumMorningRows);
     EXPECT_FALSE(app.logged(QStringLiteral("content check failed")));
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)), 6);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)),
+              AdhkarV2Repository::kAssetVersion);
     EXPECT_FALSE(awaitTask(content.getPublicCategories()).isEmpty());
     EXPECT_EQ(awaitTask(content.getCollectionChapters(QStringLiteral("hisn_almuslim"))).size(), 135);
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -107,6 +108,13 @@ constexpr FixedChapter kFixedChapters[] = {
     {3, "cat_wakeup", "sec_daily"}, {26, "cat_after_salah_prayer", "sec_prayer"},
     {28, "cat_sleep", "sec_daily"},
 };
+// The travel duas of Hisn al-Muslim (chapters in book order), gathered in
+// the category the home's travel card opens; each stays in its own chapter
+// too.
+constexpr const char* kTravelCategory = "cat_travel";
+constexpr int kTravelChapters[] = {94, 95, 98, 99, 101, 102, 103, 104};
+bool isTravelChapter(int chapter) { return std::ranges::find(kTravelChapters, chapter) != std::end(kTravelChapters); }
+
 // Chapters about the prayer itself: the adhan, the mosque and the prayer's
 // parts, istikhara and witr.
 bool isPrayerChapter(int chapter) { return (chapter >= 13 && chapter <= 27) || chapter == 32 || chapter == 33; }
@@ -258,6 +266,8 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
         std::map<QString, qint64> chapterIds;
         std::map<QString, QString> categoryOf;
         std::map<QString, int> placedInCategory;
+        std::map<QString, int> chapterNumberOf;
+        int travelPlaced = 0;
         int chapterNumber = 0, rowNumber = 0;
         for (const QJsonValue& value : hisnRows) {
             const QJsonArray row = value.toArray();
@@ -282,6 +292,7 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                     type = QStringLiteral("routine");
                 }
                 categoryOf[title] = categoryId;
+                chapterNumberOf[title] = chapterNumber;
                 category.run({categoryId,
                               categoryId.mid(4),
                               section,
@@ -316,6 +327,24 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                         1,
                         rowNumber});
             placed.run({id, categoryOf[title], position, 1});
+            if (isTravelChapter(chapterNumberOf[title])) {
+                if (travelPlaced == 0) {
+                    category.run({QString::fromLatin1(kTravelCategory),
+                                  QStringLiteral("travel"),
+                                  QStringLiteral("sec_hisn"),
+                                  {},
+                                  QStringLiteral("أذكار السفر"),
+                                  {},
+                                  QStringLiteral("topic"),
+                                  QStringLiteral("visible"),
+                                  QStringLiteral("gathered"),
+                                  chapterNumberOf[title],
+                                  chapterNumberOf[title],
+                                  1});
+                    ++result.categories;
+                }
+                placed.run({id, QString::fromLatin1(kTravelCategory), travelPlaced++, 0});
+            }
             if (categoryOf[title] == QStringLiteral("cat_sabah")) ++result.morningEntries;
             ++result.entries;
         }

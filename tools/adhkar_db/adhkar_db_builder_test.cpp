@@ -51,7 +51,7 @@ protected:
 TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
     const auto result = build();
     EXPECT_EQ(result.entries, 345 + 34);
-    EXPECT_EQ(result.categories, 135);
+    EXPECT_EQ(result.categories, 135 + 1) << "the chapters and the travel duas";
     EXPECT_EQ(result.chapters, 135 + 2);
     Written db(out);
     EXPECT_EQ(db.text("SELECT value FROM content_meta WHERE key = 'content_version'"), "13");
@@ -60,7 +60,7 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_sleep'"), 13);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_after_salah_prayer'"), 8);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_wakeup'"), 4);
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE is_discoverable = 1"), 135);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE is_discoverable = 1"), 135 + 1);
     // Counts and references only where the book gives them.
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM recitation_entries WHERE context_key = 'hisn_almuslim' AND "
                         "repeat_count IS NOT NULL"),
@@ -87,6 +87,33 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
                       "WHERE re.entry_key = 're_me_034'"),
               me.last().toObject().value("content").toString().trimmed());
     EXPECT_EQ(db.text("SELECT COUNT(*) FROM recitation_entries WHERE entry_key NOT LIKE 're\\_%' ESCAPE '\\'"), "0");
+}
+
+// The travel card opens "cat_travel": it gathers the travel chapters' duas,
+// each also kept in its own chapter, and no category is left empty.
+TEST_F(AdhkarDbBuilderTest, TheTravelDuasAreGatheredAndNoCategoryIsEmpty) {
+    build();
+    Written db(out);
+    EXPECT_EQ(db.text("SELECT title_ar FROM categories WHERE id = 'cat_travel'"), QStringLiteral("أذكار السفر"));
+    // One entry in each chapter but 100, the resident's dua, which has two.
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_travel'"), 8);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories t JOIN entry_categories c ON c.recitation_entry_id = "
+                        "t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = 'cat_travel' AND "
+                        "t.is_primary = 0 AND c.category_id IN ('cat_hisn_094', 'cat_hisn_095', 'cat_hisn_098', "
+                        "'cat_hisn_099', 'cat_hisn_101', 'cat_hisn_102', 'cat_hisn_103', 'cat_hisn_104')"),
+              8);
+    // In book order: the riding dua first, the return last.
+    EXPECT_EQ(db.text("SELECT c.category_id FROM entry_categories t JOIN entry_categories c ON "
+                      "c.recitation_entry_id = t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = "
+                      "'cat_travel' ORDER BY t.sort_order LIMIT 1"),
+              QStringLiteral("cat_hisn_094"));
+    EXPECT_EQ(db.text("SELECT c.category_id FROM entry_categories t JOIN entry_categories c ON "
+                      "c.recitation_entry_id = t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = "
+                      "'cat_travel' ORDER BY t.sort_order DESC LIMIT 1"),
+              QStringLiteral("cat_hisn_104"));
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories c WHERE NOT EXISTS (SELECT 1 FROM entry_categories e WHERE "
+                        "e.category_id = c.id)"),
+              0);
 }
 
 TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
