@@ -31,7 +31,8 @@ TEST(AdhkarStoresAppTest, TheShippedCollectionsOpenAndACountIsKept) {
     const auto morning = awaitTask(content.getEntriesForCategory(QStringLiteral("cat_sabah")), 15000);
     EXPECT_GE(morning.size(), AdhkarV2Repository::kMinimumMorningRows);
     EXPECT_FALSE(app.logged(QStringLiteral("content check failed")));
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)), 6);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey)),
+              AdhkarV2Repository::kAssetVersion);
     EXPECT_FALSE(awaitTask(content.getPublicCategories()).isEmpty());
     EXPECT_EQ(awaitTask(content.getCollectionChapters(QStringLiteral("hisn_almuslim"))).size(), 135);
 
@@ -55,9 +56,11 @@ TEST(AdhkarStoresAppTest, TheClassicStoreAndControllerRunFromTheRegistry) {
     ASSERT_TRUE(registry.isRegistered<AdhkarController>());
     auto& controller = registry.find<AdhkarController>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !controller.isLoading.value(); }, 15000));
-    EXPECT_EQ(controller.categories.value().size(), 137);
+    // Every chapter of Hisn al-Muslim, the morning and evening among them once.
+    EXPECT_EQ(controller.categories.value().size(), 135);
     EXPECT_FALSE(app.logged(QStringLiteral("adhkar categories failed to load")));
-    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey)), 15);
+    EXPECT_EQ(prefs::readInt(app.scope.prefs, QString::fromLatin1(AdhkarRepository::kAssetVersionKey)),
+              AdhkarRepository::kAssetVersion);
     EXPECT_TRUE(QFileInfo::exists(Sqlite::resolvePath(QString::fromLatin1(AdhkarRepository::kFileName))));
 
     // The day key is the one the prayer times give for now.

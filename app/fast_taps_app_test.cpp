@@ -2,7 +2,6 @@
 
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
-#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "testing/quick_taps.h"
 
 #include <gtest/gtest.h>
@@ -111,17 +110,9 @@ TEST(FastTapsApp, FortyQuickTapsOnTheDeckReaderCountForty) {
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     auto& controller = Registry::instance().find<AdhkarV2Controller>();
-    ASSERT_TRUE(app.router().push(QStringLiteral("/adhkar/v2/category"),
-                                  QVariantMap{{QStringLiteral("categoryId"), QStringLiteral("cat_masaa")},
-                                              {QStringLiteral("title"), QStringLiteral("أذكار المساء")}}));
-    AdhkarV2ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] {
-            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
-            reader = page ? page->reader() : nullptr;
-            return reader && reader->isVisible() && reader->deck()->card();
-        },
-        15000));
+    AdhkarV2ReaderScreen* reader =
+        openAdhkarV2Category(app, QStringLiteral("cat_masaa"), QStringLiteral("أذكار المساء"));
+    ASSERT_NE(reader, nullptr);
     const QList<AdhkarV2CategoryEntry> entries = reader->entries();
     const auto hundred =
         std::find_if(entries.begin(), entries.end(), [](const AdhkarV2CategoryEntry& e) { return e.target() >= 100; });

@@ -7,6 +7,7 @@
 
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_detail_screen.h"
+#include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 #include "features/adhkar_home/adhkar_categories_screen.h"
 #include "features/adhkar_home/adhkar_home_widgets.h"
 
@@ -49,4 +50,22 @@ inline AdhkarDetailScreen* shownAdhkarReader(AssembledApp& app) {
         },
         8000);
     return screen;
+}
+
+// The collections reader over a category, opened by the route the tab and
+// the home cards use, once it shows its first card; nullptr when it does
+// not come.
+inline AdhkarV2ReaderScreen* openAdhkarV2Category(AssembledApp& app, const QString& categoryId, const QString& title) {
+    if (!app.router().push(QStringLiteral("/adhkar/v2/category"),
+                           QVariantMap{{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}}))
+        return nullptr;
+    AdhkarV2ReaderScreen* reader = nullptr;
+    AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            reader = page ? page->reader() : nullptr;
+            return reader && reader->isVisible() && reader->count() > 0;
+        },
+        15000);
+    return reader && reader->count() > 0 ? reader : nullptr;
 }

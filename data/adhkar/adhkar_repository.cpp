@@ -47,6 +47,16 @@ struct ItemKey {
 
 size_t qHash(const ItemKey& key, size_t seed = 0) { return qHashMulti(seed, key.slug, key.textKey, key.count); }
 
+// The slug a category of an older asset goes by now. The morning and the
+// evening adhkar were "hisn_001" and "hisn_002", and the second book's
+// pair, since dropped, "me_morning" and "me_evening": their items whose
+// text the Hisn chapters also hold find it there.
+QString currentSlugOf(const QString& slug) {
+    if (slug == QLatin1String("hisn_001") || slug == QLatin1String("me_morning")) return QStringLiteral("sabah");
+    if (slug == QLatin1String("hisn_002") || slug == QLatin1String("me_evening")) return QStringLiteral("masaa");
+    return slug;
+}
+
 // A user row names its item by id, and by content key when the item's
 // content row could be read.
 struct ItemRef {
@@ -131,7 +141,8 @@ UserSnapshot snapshotFrom(const QString& path) {
 
     QHash<qint64, QString> slugOf;
     for (const SqlRow& row : salvage.rows(QStringLiteral("categories")))
-        slugOf.insert(intOr0(row.value(QStringLiteral("id"))), row.value(QStringLiteral("slug")).toString());
+        slugOf.insert(intOr0(row.value(QStringLiteral("id"))),
+                      adhkar_user_rows::currentSlugOf(row.value(QStringLiteral("slug")).toString()));
     QHash<qint64, ItemKey> keyOf;
     for (const SqlRow& row : salvage.rows(QStringLiteral("adhkar"))) {
         const auto slug = slugOf.constFind(intOr0(row.value(QStringLiteral("category_id"))));

@@ -81,7 +81,7 @@ TEST_F(AdhkarRepositoryTest, FirstStartCopiesAndACurrentVersionKeepsTheFileAsItI
         EXPECT_FALSE(debug.contains(QStringLiteral("snapshot")));
         awaitTask(repo->setBookmarked(2, true));
     }
-    EXPECT_EQ(recordedVersion(), 15);
+    EXPECT_EQ(recordedVersion(), AdhkarRepository::kAssetVersion);
     EXPECT_FALSE(QFileInfo::exists(previous()));
 
     // A changed asset is not copied while the recorded version is current,
@@ -120,10 +120,31 @@ TEST_F(AdhkarRepositoryTest, AForcedRecopyCarriesUserRowsOverByContentKey) {
         EXPECT_EQ(rows(*repo, "SELECT k, v FROM adhkar_state ORDER BY k", {"k", "v"}),
                   (QStringList{"last_opened_category_id|10", "last_opened_item_id|4", "tasbih_count|17",
                                "tasbih_phrase_id|subhan_allah", "tasbih_target|100"}));
-        EXPECT_EQ(recordedVersion(), 15);
+        EXPECT_EQ(recordedVersion(), AdhkarRepository::kAssetVersion);
         EXPECT_FALSE(QFileInfo::exists(previous()));
         EXPECT_EQ(awaitTask(repo->getBookmarkedAdhkar()).size(), 2);
     }
+}
+
+// The morning adhkar were named "hisn_001" and the second book's morning
+// list "me_morning" before they went by "sabah": a returning user's rows
+// follow the new name, those of the dropped list onto the same text there.
+TEST_F(AdhkarRepositoryTest, UserRowsFollowTheMorningAdhkarToTheirNewSlug) {
+    closeBundledDatabasesForTesting();
+    ship("UPDATE categories SET slug = 'sabah' WHERE slug = 'morning';");
+    leaveOldUserFile(
+        "UPDATE categories SET slug = 'hisn_001' WHERE slug = 'morning';"
+        "INSERT INTO categories VALUES (40, 'أذكار الصباح', 'me_morning', NULL, 'morning_evening', 1);"
+        "INSERT INTO adhkar VALUES (105, 40, 'الْحَمْدُ لِلَّهِ', 33, NULL, NULL, NULL, NULL, NULL, NULL, 'الحمد لله', 1);"
+        "INSERT INTO adhkar_bookmarks VALUES (105, 4000);"
+        "INSERT INTO adhkar_completion VALUES ('2026-12-15', 105, 7, 5003);");
+    auto repo = repository();
+    EXPECT_EQ(
+        rows(*repo, "SELECT item_id, created_at FROM adhkar_bookmarks ORDER BY item_id", {"item_id", "created_at"}),
+        (QStringList{"1|1000", "2|4000", "4|3000"}));
+    EXPECT_EQ(rows(*repo, "SELECT day_key, item_id, done_count FROM adhkar_completion ORDER BY day_key, item_id",
+                   {"day_key", "item_id", "done_count"}),
+              (QStringList{"2026-12-14|1|10", "2026-12-15|2|7", "2026-12-15|4|34"}));
 }
 
 TEST_F(AdhkarRepositoryTest, AnOpeningThatFailsInTheMiddleLosesNothing) {
@@ -170,7 +191,7 @@ TEST_F(AdhkarRepositoryTest, AnUnreadableOldFileIsKeptAsideAndTheOpeningGoesOn) 
     EXPECT_TRUE(debug.contains(QStringLiteral("adhkar migration snapshot skipped: ")));
     EXPECT_EQ(damagedCopiesOf(target()).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(previous()));
-    EXPECT_EQ(recordedVersion(), 15);
+    EXPECT_EQ(recordedVersion(), AdhkarRepository::kAssetVersion);
 }
 
 // Random bytes where the current copy was: the file is set aside unread,
@@ -219,7 +240,7 @@ TEST_F(AdhkarRepositoryTest, AnEmptyCopyIsRecopiedOnceAndKeepsTheUsersRows) {
         EXPECT_EQ(debug.count(QStringLiteral("adhkar bundled content missing — recopying database asset")), 1);
         awaitTask(repo->setStateValue("tasbih_count", "9"));
     }
-    EXPECT_EQ(recordedVersion(), 15);
+    EXPECT_EQ(recordedVersion(), AdhkarRepository::kAssetVersion);
 
     // The empty copy on disk is replaced by a good asset even at the current
     // version, and the tasbih state it held goes with it.
@@ -343,7 +364,7 @@ TEST_F(AdhkarRepositoryTest, RecoverFromClosedOrDamagedDatabases) {
         if (c.recopies) expectedName = marker;
         EXPECT_EQ(miscName(), expectedName);
         EXPECT_TRUE(awaitTask(repo->getBookmarksByItemIds({2})).value(2));
-        EXPECT_EQ(recordedVersion(), 15);
+        EXPECT_EQ(recordedVersion(), AdhkarRepository::kAssetVersion);
     }
 }
 

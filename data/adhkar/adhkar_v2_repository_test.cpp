@@ -64,7 +64,7 @@ protected:
 TEST_F(AdhkarV2RepositoryTest, FirstOpeningCopiesAndRecordsTheVersionThenKeepsAGoodCopy) {
     EXPECT_FALSE(recordedVersion());
     EXPECT_EQ(awaitTask(repository()->getEntriesForCategory("cat_sabah")).size(), 28);
-    EXPECT_EQ(recordedVersion(), 6);
+    EXPECT_EQ(recordedVersion(), AdhkarV2Repository::kAssetVersion);
 
     // A new asset is not copied over a copy that passes the checks while
     // the recorded version is current.
@@ -76,7 +76,7 @@ TEST_F(AdhkarV2RepositoryTest, FirstOpeningCopiesAndRecordsTheVersionThenKeepsAG
     closeBundledDatabasesForTesting();
     m_prefs->setInt(QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey), 5);
     EXPECT_EQ(awaitTask(repository()->getEntriesForCategory("cat_sabah")).size(), 29);
-    EXPECT_EQ(recordedVersion(), 6);
+    EXPECT_EQ(recordedVersion(), AdhkarV2Repository::kAssetVersion);
 }
 
 struct CheckCase {
@@ -101,7 +101,7 @@ TEST_F(AdhkarV2RepositoryTest, ContentCheckFailureTextsAndRecopy) {
         // A damaged copy on disk with a good asset: replaced once, and the
         // version recorded only afterwards.
         closeBundledDatabasesForTesting();
-        m_prefs->setInt(QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey), 6);
+        m_prefs->setInt(QString::fromLatin1(AdhkarV2Repository::kAssetVersionKey), AdhkarV2Repository::kAssetVersion);
         ship();
         awaitTask(repository()->database());
         closeBundledDatabasesForTesting();
@@ -130,7 +130,7 @@ TEST_F(AdhkarV2RepositoryTest, ContentCheckFailureTextsAndRecopy) {
         // The failed opening is forgotten: a good asset opens on the next query.
         ship();
         EXPECT_EQ(awaitTask(repo->getEntriesForCategory("cat_sabah")).size(), 28);
-        EXPECT_EQ(recordedVersion(), 6);
+        EXPECT_EQ(recordedVersion(), AdhkarV2Repository::kAssetVersion);
     }
 }
 

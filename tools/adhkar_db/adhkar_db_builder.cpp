@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -107,6 +108,13 @@ constexpr FixedChapter kFixedChapters[] = {
     {3, "cat_wakeup", "sec_daily"}, {26, "cat_after_salah_prayer", "sec_prayer"},
     {28, "cat_sleep", "sec_daily"},
 };
+// The travel duas of Hisn al-Muslim (chapters in book order), gathered in
+// the category the home's travel card opens; each stays in its own chapter
+// too.
+constexpr const char* kTravelCategory = "cat_travel";
+constexpr int kTravelChapters[] = {94, 95, 98, 99, 101, 102, 103, 104};
+bool isTravelChapter(int chapter) { return std::ranges::find(kTravelChapters, chapter) != std::end(kTravelChapters); }
+
 // Chapters about the prayer itself: the adhan, the mosque and the prayer's
 // parts, istikhara and witr.
 bool isPrayerChapter(int chapter) { return (chapter >= 13 && chapter <= 27) || chapter == 32 || chapter == 33; }
@@ -258,6 +266,8 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
         std::map<QString, qint64> chapterIds;
         std::map<QString, QString> categoryOf;
         std::map<QString, int> placedInCategory;
+        std::map<QString, int> chapterNumberOf;
+        int travelPlaced = 0;
         int chapterNumber = 0, rowNumber = 0;
         for (const QJsonValue& value : hisnRows) {
             const QJsonArray row = value.toArray();
@@ -282,6 +292,7 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                     type = QStringLiteral("routine");
                 }
                 categoryOf[title] = categoryId;
+                chapterNumberOf[title] = chapterNumber;
                 category.run({categoryId,
                               categoryId.mid(4),
                               section,
@@ -316,6 +327,24 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                         1,
                         rowNumber});
             placed.run({id, categoryOf[title], position, 1});
+            if (isTravelChapter(chapterNumberOf[title])) {
+                if (travelPlaced == 0) {
+                    category.run({QString::fromLatin1(kTravelCategory),
+                                  QStringLiteral("travel"),
+                                  QStringLiteral("sec_hisn"),
+                                  {},
+                                  QStringLiteral("أذكار السفر"),
+                                  {},
+                                  QStringLiteral("topic"),
+                                  QStringLiteral("visible"),
+                                  QStringLiteral("gathered"),
+                                  chapterNumberOf[title],
+                                  chapterNumberOf[title],
+                                  1});
+                    ++result.categories;
+                }
+                placed.run({id, QString::fromLatin1(kTravelCategory), travelPlaced++, 0});
+            }
             if (categoryOf[title] == QStringLiteral("cat_sabah")) ++result.morningEntries;
             ++result.entries;
         }
@@ -385,12 +414,20 @@ QString classicSection(const QString& title) {
     return QStringLiteral("hisn");
 }
 
+// The slug of a Hisn chapter in the classic database: the morning and the
+// evening adhkar go by the names the daily card looks for, the others by
+// their place in the book.
+QString classicSlug(qint64 chapter) {
+    if (chapter == 1) return QStringLiteral("sabah");
+    if (chapter == 2) return QStringLiteral("masaa");
+    return QStringLiteral("hisn_%1").arg(chapter, 3, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
     const SourceBooks books = readSourceBooks(in);
     const QJsonArray& hisnRows = books.hisnRows;
-    const QJsonArray& morningEvening = books.morningEvening;
     const int cCategory = books.cCategory, cZekr = books.cZekr, cDescription = books.cDescription,
               cCount = books.cCount, cReference = books.cReference;
 
@@ -405,7 +442,6 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         Insert category(db, "INSERT INTO categories VALUES (?, ?, ?, ?, ?, ?)");
         Insert item(db, "INSERT INTO adhkar VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const QString hisnBook = QStringLiteral("حصن المسلم");
-        const QString meBook = QStringLiteral("أذكار الصباح والمساء");
 
         qint64 nextItem = 1;
         const auto addItem = [&](qint64 categoryId, const QString& text, const QVariant& count, const QString& book,
@@ -438,12 +474,7 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
             if (!categoryIds.count(title)) {
                 const qint64 id = static_cast<qint64>(categoryIds.size()) + 1;
                 categoryIds[title] = id;
-                category.run({id,
-                              title,
-                              QStringLiteral("hisn_%1").arg(id, 3, 10, QLatin1Char('0')),
-                              {},
-                              classicSection(title),
-                              id});
+                category.run({id, title, classicSlug(id), {}, classicSection(title), id});
                 ++result.categories;
             }
             const qint64 categoryId = categoryIds[title];
@@ -451,36 +482,9 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
                     textOrNull(row.at(cDescription)), ++placed[categoryId]);
         }
 
-        const qint64 morning = static_cast<qint64>(categoryIds.size()) + 1, evening = morning + 1;
-        category.run({morning,
-                      QStringLiteral("أذكار الصباح"),
-                      QStringLiteral("me_morning"),
-                      {},
-                      QStringLiteral("morning_evening"),
-                      1});
-        category.run({evening,
-                      QStringLiteral("أذكار المساء"),
-                      QStringLiteral("me_evening"),
-                      {},
-                      QStringLiteral("morning_evening"),
-                      2});
-        result.categories += 2;
-        int order = 0;
-        for (const QJsonValue& value : morningEvening) {
-            const QJsonObject row = value.toObject();
-            ++order;
-            const QString text = row.value(QStringLiteral("content")).toString().trimmed();
-            const int type = row.value(QStringLiteral("type")).toInt(-1);
-            if (text.isEmpty() || type < 0 || type > 2)
-                fail(
-                    QStringLiteral("%1: item %2 has no text or an unknown type").arg(in.morningEveningJson).arg(order));
-            for (const qint64 categoryId : {morning, evening}) {
-                if ((categoryId == morning && type == 2) || (categoryId == evening && type == 1)) continue;
-                addItem(categoryId, text, countOrNull(row.value(QStringLiteral("count"))), meBook,
-                        textOrNull(row.value(QStringLiteral("source"))), textOrNull(row.value(QStringLiteral("fadl"))),
-                        ++placed[categoryId]);
-            }
-        }
+        // The second book's morning and evening lists stay out: a second
+        // pair of the same names would stand beside the main ones. The
+        // collections reader offers that book whole.
         db.exec("COMMIT");
         db.exec("VACUUM;");
     } catch (...) {

@@ -36,12 +36,13 @@ inline constexpr const char* kAdhkarV2ContentVersion = "13";
 // run leaves the previous database intact.
 AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& inputs);
 
-// Writes the shipped classic adhkar database ("adhkar.db") from the same two
-// source files: one category per Hisn al-Muslim chapter (slug "hisn_NNN" by
-// book order; chapters titled as adhkar are the "main" section, those titled
-// as a dua the "dua" section, the rest "hisn"), then the morning and the
-// evening category of the second list (section "morning_evening"). Each
-// source row is one item, its text exactly as the source writes it.
+// Writes the shipped classic adhkar database ("adhkar.db") from the Hisn
+// al-Muslim table: one category per chapter (slug "sabah" for the morning
+// adhkar, "masaa" for the evening adhkar, "hisn_NNN" by book order for the
+// others; chapters titled as adhkar are the "main" section, those titled as
+// a dua the "dua" section, the rest "hisn"). Each source row is one item,
+// its text exactly as the source writes it. The second list is not written
+// here: its morning and evening would be a second pair of the same names.
 struct ClassicAdhkarDbResult {
     int items = 0;
     int categories = 0;

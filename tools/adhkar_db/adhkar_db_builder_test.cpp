@@ -51,7 +51,7 @@ protected:
 TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
     const auto result = build();
     EXPECT_EQ(result.entries, 345 + 34);
-    EXPECT_EQ(result.categories, 135);
+    EXPECT_EQ(result.categories, 135 + 1) << "the chapters and the travel duas";
     EXPECT_EQ(result.chapters, 135 + 2);
     Written db(out);
     EXPECT_EQ(db.text("SELECT value FROM content_meta WHERE key = 'content_version'"), "13");
@@ -60,7 +60,7 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_sleep'"), 13);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_after_salah_prayer'"), 8);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_wakeup'"), 4);
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE is_discoverable = 1"), 135);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE is_discoverable = 1"), 135 + 1);
     // Counts and references only where the book gives them.
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM recitation_entries WHERE context_key = 'hisn_almuslim' AND "
                         "repeat_count IS NOT NULL"),
@@ -89,6 +89,33 @@ TEST_F(AdhkarDbBuilderTest, BothBooksBecomeCollectionsWithTheirTextsUnchanged) {
     EXPECT_EQ(db.text("SELECT COUNT(*) FROM recitation_entries WHERE entry_key NOT LIKE 're\\_%' ESCAPE '\\'"), "0");
 }
 
+// The travel card opens "cat_travel": it gathers the travel chapters' duas,
+// each also kept in its own chapter, and no category is left empty.
+TEST_F(AdhkarDbBuilderTest, TheTravelDuasAreGatheredAndNoCategoryIsEmpty) {
+    build();
+    Written db(out);
+    EXPECT_EQ(db.text("SELECT title_ar FROM categories WHERE id = 'cat_travel'"), QStringLiteral("أذكار السفر"));
+    // One entry in each chapter but 100, the resident's dua, which has two.
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories WHERE category_id = 'cat_travel'"), 8);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM entry_categories t JOIN entry_categories c ON c.recitation_entry_id = "
+                        "t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = 'cat_travel' AND "
+                        "t.is_primary = 0 AND c.category_id IN ('cat_hisn_094', 'cat_hisn_095', 'cat_hisn_098', "
+                        "'cat_hisn_099', 'cat_hisn_101', 'cat_hisn_102', 'cat_hisn_103', 'cat_hisn_104')"),
+              8);
+    // In book order: the riding dua first, the return last.
+    EXPECT_EQ(db.text("SELECT c.category_id FROM entry_categories t JOIN entry_categories c ON "
+                      "c.recitation_entry_id = t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = "
+                      "'cat_travel' ORDER BY t.sort_order LIMIT 1"),
+              QStringLiteral("cat_hisn_094"));
+    EXPECT_EQ(db.text("SELECT c.category_id FROM entry_categories t JOIN entry_categories c ON "
+                      "c.recitation_entry_id = t.recitation_entry_id AND c.is_primary = 1 WHERE t.category_id = "
+                      "'cat_travel' ORDER BY t.sort_order DESC LIMIT 1"),
+              QStringLiteral("cat_hisn_104"));
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories c WHERE NOT EXISTS (SELECT 1 FROM entry_categories e WHERE "
+                        "e.category_id = c.id)"),
+              0);
+}
+
 TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
     build();
     const QString keysBefore =
@@ -103,21 +130,30 @@ TEST_F(AdhkarDbBuilderTest, ARerunGivesTheSameKeysAndBadInputKeepsTheOldFile) {
     EXPECT_FALSE(QFile::exists(out + ".part"));
 }
 
-TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryRowOfBothBooksUnderStableSlugs) {
+TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryHisnRowAndNamesTheMorningAndEveningOnce) {
     const QString classic = dir.file("adhkar.db");
     const auto result =
         buildClassicAdhkarDatabase({fixtures::sourcePath(kHisn), fixtures::sourcePath(kMorningEvening), classic});
-    // The morning and evening list: 16 at both times, 10 mornings, 8 evenings.
-    EXPECT_EQ(result.items, 345 + 16 * 2 + 18);
-    EXPECT_EQ(result.categories, 135 + 2);
+    // Every Hisn row; the second list is not a second pair of categories.
+    EXPECT_EQ(result.items, 345);
+    EXPECT_EQ(result.categories, 135);
     Written db(classic);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a LEFT JOIN categories c ON c.id = a.category_id "
                         "WHERE c.id IS NULL OR a.text_norm IS NULL OR a.text_norm = ''"),
               0);
-    EXPECT_EQ(db.text("SELECT slug || '/' || section FROM categories WHERE id = 1"), "hisn_001/main");
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM adhkar a JOIN categories c ON c.id = a.category_id "
-                        "WHERE c.slug = 'me_morning'"),
-              26);
+    // The daily card finds the morning and the evening wird by these slugs,
+    // and each name stands once.
+    const std::pair<const char*, const char*> named[] = {{"sabah", "أذكار الصباح/main/31"},
+                                                         {"masaa", "أذكار المساء/main/30"},
+                                                         {"hisn_003", "أذكار الاستيقاظ من النوم/main/4"}};
+    for (const auto& [slug, expected] : named) {
+        const QString sql = QStringLiteral("SELECT c.name_ar || '/' || c.section || '/' || COUNT(a.id) FROM categories "
+                                           "c LEFT JOIN adhkar a ON a.category_id = c.id WHERE c.slug = '%1'")
+                                .arg(QLatin1String(slug));
+        EXPECT_EQ(db.text(sql.toUtf8().constData()), QString::fromUtf8(expected)) << slug;
+    }
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE name_ar IN ('أذكار الصباح', 'أذكار المساء')"), 2);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE section NOT IN ('main', 'dua', 'hisn')"), 0);
     EXPECT_GT(db.number("SELECT COUNT(*) FROM categories WHERE section = 'dua'"), 0);
     // Texts as the source writes them; order within a category from 1.
     const QJsonArray hisnRows = fixtures::loadJson(kHisn).object().value("rows").toArray();

@@ -143,6 +143,9 @@ public:
     bool interacting() const { return m_interacting; }
     bool fullGestures() const;
     bool canPanZoomedPage() const { return zoomCtrl().scale() > 1.01; }
+    // The zoom as this page's body draws and hit-tests with it: its own, or
+    // the spread's taken from the spread's coordinates into the body's.
+    QTransform viewZoom() const;
     MushafZoomViewer* viewer() const { return m_viewer; }
     // The phone-landscape page: wider than high on a window that is not a
     // tablet, neither continuous nor half of a spread. It is laid out at the

@@ -70,10 +70,7 @@ void MushafPageGuide::openSampleTray() {
     m_page->longPressAt(shown, QPointF(m_page->body()->mapToGlobal(shown.toPoint())));
 }
 
-QTransform MushafPageGuide::zoom() const {
-    MushafZoomController* shared = m_page->inputs().sharedZoom;
-    return shared ? shared->value() : m_page->pageZoom().value();
-}
+QTransform MushafPageGuide::zoom() const { return m_page->viewZoom(); }
 
 double MushafPageGuide::reveal() const { return m_page->inputs().fullPage ? m_page->inputs().fullPage->value() : 0; }
 

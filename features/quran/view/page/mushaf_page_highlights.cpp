@@ -30,7 +30,7 @@ bool MushafPage::hoverAllowed() const {
 void MushafPage::hoverAt(QPointF position) {
     if (!hoverAllowed()) return clearHover();
     bool invertible = false;
-    const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
+    const QPointF local = viewZoom().inverted(&invertible).map(position);
     if (!invertible || m_imageRect.isEmpty()) return clearHover();
     const QPointF atRest = m_geometry ? m_geometry->toBody(local, reveal()) : local;
     const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
@@ -101,7 +101,7 @@ void MushafPage::recitedChanged() {
 }
 
 void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
-    p.setTransform(zoomCtrl().value());
+    p.setTransform(viewZoom());
     const double t = reveal();
     // The page's heads and number, larger where the page is shown too small
     // to read them, under everything else the overlay draws.

@@ -215,9 +215,20 @@ void MushafPage::relayout() {
     refreshLayers();
 }
 
+QTransform MushafPage::viewZoom() const {
+    const QTransform zoom = zoomCtrl().value();
+    // A spread's zoom is given in the spread's coordinates, one picture of
+    // both pages; this body stands to one side of it, so the zoom is taken
+    // there and back. Otherwise the right page grows about a point of its
+    // own and slides under the left one at the gutter.
+    if (!m_inputs.sharedZoom || zoom.isIdentity() || !m_body || !parentWidget()) return zoom;
+    const QPointF at = m_body->mapTo(parentWidget(), QPointF(0, 0));
+    return QTransform::fromTranslate(at.x(), at.y()) * zoom * QTransform::fromTranslate(-at.x(), -at.y());
+}
+
 void MushafPage::refreshLayers() {
     if (!m_vector) return;
-    const QTransform zoom = zoomCtrl().value();
+    const QTransform zoom = viewZoom();
     const PrintFraming framing = PrintFraming::at(m_geometry.get(), reveal(), true);
     m_vector->setPlacement(MushafVectorPage::Placement{m_imageRect, framing.transform * zoom, framing.clip});
     if (m_frame) m_frame->setViewTransform(zoom);

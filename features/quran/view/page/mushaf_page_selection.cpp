@@ -19,7 +19,7 @@ void MushafPage::tapAt(QPointF position, QPointF globalPosition) {
     if (!m_inputs.onAyahTap) return;
     MushafAyahTap tap{m_inputs.page, nullptr, globalPosition, {}, m_inputs.inSpread};
     bool invertible = false;
-    const QTransform zoom = zoomCtrl().value();
+    const QTransform zoom = viewZoom();
     const QPointF local = zoom.inverted(&invertible).map(position);
     if (invertible && !m_imageRect.isEmpty() && m_body) {
         const double t = reveal();
@@ -35,7 +35,7 @@ void MushafPage::tapAt(QPointF position, QPointF globalPosition) {
 MushafAyahTap MushafPage::tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const {
     MushafAyahTap tap{m_inputs.page, region, globalPosition, {}, m_inputs.inSpread};
     if (!region || !m_body || m_imageRect.isEmpty()) return tap;
-    const QTransform zoom = zoomCtrl().value();
+    const QTransform zoom = viewZoom();
     bool invertible = false;
     const QTransform unzoom = zoom.inverted(&invertible);
     if (!invertible) return tap;
@@ -64,7 +64,7 @@ void MushafPage::longPressAt(QPointF position, QPointF globalPosition) {
     if (m_inputs.inOverview || m_imageRect.isEmpty()) return;
     // The press means the unzoomed page under the finger.
     bool invertible = false;
-    const QPointF local = zoomCtrl().value().inverted(&invertible).map(position);
+    const QPointF local = viewZoom().inverted(&invertible).map(position);
     if (!invertible) return;
     const double t = reveal();
     if (m_geometry && t >= 0.5)
@@ -104,7 +104,7 @@ void MushafPage::selectAyahByKey(MushafAyahRegionRef region, bool carryCard, int
     const QList<QRectF> lines = mergedInkLineRectsForMushafAyah(*region, m_imageRect, m_inputs.page);
     const QRectF anchor = lines.isEmpty() ? m_imageRect : lines.first();
     const QPointF rest = anchor.center();
-    const QPointF shown = zoomCtrl().value().map(m_geometry ? m_geometry->fromBody(rest, reveal()) : rest);
+    const QPointF shown = viewZoom().map(m_geometry ? m_geometry->fromBody(rest, reveal()) : rest);
     clearHover();
     MushafAyahTap tap = tapFor(region, QPointF(m_body->mapToGlobal(shown.toPoint())));
     tap.byKey = true;
