@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
@@ -293,10 +294,10 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return listed(QStringLiteral("self_e")) && !downloads.isRefreshingCatalog.value(); }, 8000));
     EXPECT_FALSE(downloads.catalogUnavailable.value());
-    // The catalogue client's own message names what the server answered.
+    // The listener is told in Arabic; what the server answered goes to the log.
     ASSERT_TRUE(downloads.catalogError.value());
-    EXPECT_TRUE(downloads.catalogError.value()->contains(QStringLiteral("HTTP 503")))
-        << downloads.catalogError.value()->toStdString();
+    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_TRUE(app.logged(QStringLiteral("answered HTTP 503")));
     bool askedPublic = false;
     for (const LocalHttpRequest& r : publicServer.requests())
         askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");

@@ -6460,15 +6460,7 @@
 <context>
     <name>QuranAudioCatalogClient</name>
     <message>
-        <source>تعذر الاتصال بواجهة MP3Quran: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>قائمة القراء التي أرسلها الخادم أكبر من %1 م.ب، فلم تُقبل وبقيت القائمة السابقة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6478,6 +6470,14 @@
     <message>
         <source>عنوان خادم التلاوات غير آمن (http)، ولا تُقبل إلا العناوين الآمنة (https): %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ما وصل من خدمة التلاوات ليس قائمة قراء صالحة، فبقيت القائمة السابقة.</source>
+        <translation>What the recitation service sent is not a valid list of reciters, so the previous list was kept.</translation>
+    </message>
+    <message>
+        <source>تعذر الوصول إلى خدمة التلاوات. تحقق من الاتصال بالإنترنت ثم أعد المحاولة.</source>
+        <translation>The recitation service could not be reached. Check the internet connection, then try again.</translation>
     </message>
 </context>
 <context>
@@ -6615,14 +6615,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تعذر فتح مصدر التلاوة: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>تعذر فتح مصدر التلاوة (%1).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ملف التلاوة غير موجود في مصدر الصوت الحالي.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6661,6 +6653,10 @@
     <message>
         <source>لا يوجد مقطع للتشغيل.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة أو جهاز الصوت.</source>
+        <translation>The recitation&apos;s source or the audio device could not be opened.</translation>
     </message>
 </context>
 <context>
@@ -7309,6 +7305,10 @@
     <message>
         <source>عاد الترتيب الافتراضي</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تأتي قائمة القراء من خدمة التلاوات العامة، وتحتاج إلى الاتصال بالإنترنت مرة واحدة، ثم تبقى محفوظة على الجهاز.</source>
+        <translation>The list of reciters comes from the public recitation service. It needs an internet connection once, then it stays saved on this device.</translation>
     </message>
 </context>
 <context>

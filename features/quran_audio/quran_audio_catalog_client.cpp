@@ -7,6 +7,7 @@
 #include "platform/http/secure_address.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrlQuery>
@@ -37,8 +38,10 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
         request.url = uri;
         request.maxBodyBytes = kQuranAudioCatalogMaxBytes;
         const HttpResponse answer = co_await client.send(std::move(request));
-        if (!answer.isSuccess())
-            throw QuranAudioException(QStringLiteral("MP3Quran request failed: HTTP %1").arg(answer.status));
+        if (!answer.isSuccess()) {
+            qDebug().noquote() << "[QuranAudioCatalog]" << uri.path() << "answered HTTP" << answer.status;
+            throw QuranAudioException(quranAudioCatalogUnreachableMessage());
+        }
         body = answer.body;
     } catch (const QuranAudioException&) {
         throw;
@@ -47,13 +50,11 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
         if (e.kind() == HttpError::Kind::insecure)
             throw QuranAudioException(isSecureAddress(uri) ? quranAudioInsecureRedirectMessage()
                                                            : quranAudioInsecureHostMessage(uri.host()));
-        throw QuranAudioException(
-            QCoreApplication::translate("QuranAudioCatalogClient", "تعذر الاتصال بواجهة MP3Quran: %1")
-                .arg(e.message()));
+        qDebug().noquote() << "[QuranAudioCatalog]" << uri.path() << "not reached:" << e.message();
+        throw QuranAudioException(quranAudioCatalogUnreachableMessage());
     } catch (const std::exception& e) {
-        throw QuranAudioException(
-            QCoreApplication::translate("QuranAudioCatalogClient", "تعذر الاتصال بواجهة MP3Quran: %1")
-                .arg(QString::fromUtf8(e.what())));
+        qDebug().noquote() << "[QuranAudioCatalog]" << uri.path() << "not reached:" << QString::fromUtf8(e.what());
+        throw QuranAudioException(quranAudioCatalogUnreachableMessage());
     }
     // Named first: temporaries inside a co_await expression are destroyed
     // twice by this compiler.
@@ -72,9 +73,13 @@ QString quranAudioCatalogTooLargeMessage() {
 }
 
 QString quranAudioCatalogDamagedMessage() {
-    return QCoreApplication::translate(
-        "QuranAudioCatalogClient",
-        "تعذر الاتصال بواجهة MP3Quran: ما وصل من الخادم ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
+    return QCoreApplication::translate("QuranAudioCatalogClient",
+                                       "ما وصل من خدمة التلاوات ليس قائمة قراء صالحة، فبقيت القائمة السابقة.");
+}
+
+QString quranAudioCatalogUnreachableMessage() {
+    return QCoreApplication::translate("QuranAudioCatalogClient",
+                                       "تعذر الوصول إلى خدمة التلاوات. تحقق من الاتصال بالإنترنت ثم أعد المحاولة.");
 }
 
 QString quranAudioInsecureRedirectMessage() {

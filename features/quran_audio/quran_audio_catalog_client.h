@@ -16,6 +16,9 @@ inline constexpr qint64 kQuranAudioCatalogMaxBytes = 4LL * 1024 * 1024;
 // What the listener is told when a catalogue answer is refused.
 QString quranAudioCatalogTooLargeMessage();
 QString quranAudioCatalogDamagedMessage();
+// The service could not be reached or did not answer with a list; what the
+// transport said goes to the log, not to the listener.
+QString quranAudioCatalogUnreachableMessage();
 QString quranAudioInsecureHostMessage(const QString& host);
 QString quranAudioInsecureRedirectMessage();
 

@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QUrlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -52,28 +55,42 @@ TEST(QuranAudioCatalogClientTest, ThePublicLoadReplacesTheQueryAndAsksForTheRead
     EXPECT_EQ(server.requests().last().target, QByteArray("/api/v3/reciters?language=ar"));
 }
 
-TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessages) {
+// The listener hears why in Arabic: the transport's own words and the
+// service's name go to the log.
+TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessagesInArabicWithoutTheTransportsWords) {
     LocalHttpServer server;
     server.on(QStringLiteral("/ok"), 200, fixture("reciters_envelope.json"));
     server.on(QStringLiteral("/missing"), 404, "no");
     server.on(QStringLiteral("/text"), 200, "<html>");
     server.on(QStringLiteral("/latin1"), 200, "{\"reads\": \"\xE9\"}");
+    LocalHttpServer closed(LocalHttpServer::Mode::neverConnect);
     const auto load = [&](const char* reciters, const char* reads) {
         std::optional<QUrl> readsUrl;
         if (reads) readsUrl = server.url(QString::fromLatin1(reads));
         return Mp3QuranCatalogClient(server.url(QString::fromLatin1(reciters)), readsUrl, 2000ms).loadCatalog();
     };
-    EXPECT_EQ(failureOf(load("/missing", nullptr)), QStringLiteral("MP3Quran request failed: HTTP 404"));
-    const QString prefix = QStringLiteral("تعذر الاتصال بواجهة MP3Quran: ");
-    EXPECT_TRUE(failureOf(load("/text", nullptr)).startsWith(prefix));
-    EXPECT_TRUE(failureOf(load("/ok", "/latin1")).startsWith(prefix));
-    // The reads failing fails the whole load, although the reciters came.
-    EXPECT_EQ(failureOf(load("/ok", "/missing")), QStringLiteral("MP3Quran request failed: HTTP 404"));
-
-    LocalHttpServer closed(LocalHttpServer::Mode::neverConnect);
-    const QString timedOut =
-        failureOf(Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog());
-    EXPECT_TRUE(timedOut.startsWith(prefix)) << timedOut.toStdString();
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<QuranAudioCatalog>()> load;
+        QString told;
+    } cases[] = {
+        {"not found", [&] { return load("/missing", nullptr); }, quranAudioCatalogUnreachableMessage()},
+        {"not JSON", [&] { return load("/text", nullptr); }, quranAudioCatalogDamagedMessage()},
+        {"reads not UTF-8", [&] { return load("/ok", "/latin1"); }, quranAudioCatalogDamagedMessage()},
+        // The reads failing fails the whole load, although the reciters came.
+        {"reads not found", [&] { return load("/ok", "/missing"); }, quranAudioCatalogUnreachableMessage()},
+        {"no answer",
+         [&] { return Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog(); },
+         quranAudioCatalogUnreachableMessage()},
+    };
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebugCapture debug;
+        const QString told = failureOf(c.load());
+        EXPECT_EQ(told, c.told);
+        EXPECT_FALSE(told.contains(latin)) << told.toStdString();
+    }
 }
 
 class QuranAudioCatalogRefreshTest : public ::testing::Test {
@@ -190,7 +207,7 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
     hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
     EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
-    EXPECT_EQ(refresh.message.value(), QStringLiteral("MP3Quran request failed: HTTP 500"));
+    EXPECT_EQ(refresh.message.value(), quranAudioCatalogUnreachableMessage());
     EXPECT_EQ(provider->allRecitations(), before);
 }
 
@@ -228,11 +245,7 @@ TEST_F(QuranAudioCatalogRefreshTest, EveryFaultyAnswerIsRefusedAndTheLastGoodCat
         {"too large, unannounced", unannounced, {}, quranAudioCatalogTooLargeMessage()},
         {"not JSON", {200, {}, "<html>busy</html>"}, {}, quranAudioCatalogDamagedMessage()},
         {"not UTF-8", {200, {}, "{\"reciters\": \"\xE9\"}"}, {}, quranAudioCatalogDamagedMessage()},
-        {"cut midway",
-         cut,
-         {},
-         QStringLiteral(
-             "تعذر الاتصال بواجهة MP3Quran: request failed: connection closed before the response was complete")},
+        {"cut midway", cut, {}, quranAudioCatalogUnreachableMessage()},
         {"sent to plain http elsewhere",
          {302, {{"Location", "http://recitations.example/api/v3/reciters"}}, {}},
          {},

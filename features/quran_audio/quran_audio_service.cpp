@@ -759,10 +759,11 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const AudioPlayerException& e) {
         if (networkish(QString::number(e.code()), e.message())) return kConnectionText;
-        const QString text = e.message().trimmed();
-        if (!text.isEmpty())
-            return QCoreApplication::translate("QuranAudioService", "تعذر فتح مصدر التلاوة: %1").arg(text);
-        return QCoreApplication::translate("QuranAudioService", "تعذر فتح مصدر التلاوة (%1).").arg(e.code());
+        // The back end's own words (a file it cannot read, an audio output
+        // it cannot open) are for the log; the listener is told in Arabic.
+        qDebug().noquote() << QStringLiteral("[QuranAudioService] the player failed (%1):").arg(e.code())
+                           << e.message().trimmed();
+        return QCoreApplication::translate("QuranAudioService", "تعذر فتح مصدر التلاوة أو جهاز الصوت.");
     } catch (const AudioPlatformException& e) {
         if (networkish(e.code(), e.message())) return kConnectionText;
     } catch (const QuranAudioException& e) {

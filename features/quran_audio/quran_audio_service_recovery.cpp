@@ -48,6 +48,9 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
         if (e.code() == QLatin1String("abort")) return;
     } catch (...) {}
     if (m_recovery) return;
+    // The playback already failed and said why: what the player reports
+    // after that belongs to the same failure.
+    if (m_state.value().status == QuranPlaybackStatus::error) return;
     cancelStallWatch();
     const std::optional<int> surah = m_loadedSurah;
     const QuranPlaybackStatus status = m_state.value().status;

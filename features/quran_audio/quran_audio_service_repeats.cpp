@@ -123,7 +123,15 @@ microseconds QuranAudioService::unitEnd(const AyahTiming& timing) {
 
 // ----- what follows a unit's end
 
-void QuranAudioService::continueAfterUnit(QCoro::Task<void> step) { startDetached(std::move(step)); }
+void QuranAudioService::continueAfterUnit(QCoro::Task<void> step) {
+    startDetached([](QCoro::Task<void> running) -> QCoro::Task<void> {
+        try {
+            co_await std::move(running);
+        } catch (const QuranAudioException&) {
+            // The state carries the message.
+        }
+    }(std::move(step)));
+}
 
 void QuranAudioService::onPassageEnd(milliseconds position) {
     const microseconds at = unitEnd(*m_passageEnd);
@@ -333,7 +341,12 @@ QCoro::Task<void> QuranAudioService::endWait(int intent) {
         }
     } else if (resumeAt) {
         std::weak_ptr<bool> alive = m_alive;
-        co_await seek(toMs(*resumeAt));
+        try {
+            co_await seek(toMs(*resumeAt));
+        } catch (const QuranAudioException&) {
+            // The state carries the message.
+            co_return;
+        }
         if (alive.expired()) co_return;
         m_fadeInNext = true;
         co_await startQuietly(intent);

@@ -1,9 +1,11 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/test_support/quran_audio_rig.h"
 
+#include "core/startup/error_hooks.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "features/quran_audio/recitation_failure.h"
+#include "platform/audio/audio_errors.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "testing/await_task.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
@@ -196,6 +199,58 @@ TEST(QuranAudioServiceTest, StartingFromAnAyahSeeksToItsEntryOrSaysWhyNot) {
     awaitTask(rig.service->setReciter(kUntimed));
     EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playFromAyah(2, 2)); }),
               QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات."));
+}
+
+// An audio back end that refuses to seek (no audio device): the start or
+// the repeat that needed the seek ends in one Arabic message, and nothing
+// escapes as an uncaught error.
+TEST(QuranAudioServiceTest, APlayerThatRefusesToSeekEndsPlaybackWithOneArabicMessage) {
+    QStringList uncaught;
+    const ErrorHooks::UncaughtHandler before = ErrorHooks::uncaughtHandler();
+    ErrorHooks::setUncaughtHandler([&](const QString& error, const QString&) {
+        uncaught << error;
+        return true;
+    });
+    const auto refusal = std::make_exception_ptr(AudioPlatformException(
+        QStringLiteral("error"), QStringLiteral("The audio back end refused to seek: no device")));
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> run;
+    };
+    const Case cases[] = {
+        {"a start from an ayah",
+         [&](Rig& rig) {
+             rig.player->nextSeekFailure = refusal;
+             const QString message = messageOf([&] { awaitTask(rig.service->playFromAyah(2, 2)); });
+             EXPECT_EQ(message, rig.state().errorMessage.value_or(QString())) << "the caller hears the same words";
+         }},
+        {"a repeat's seek back",
+         [&](Rig& rig) {
+             awaitTask(rig.service->repeatAyah(2, 1, 3));
+             rig.player->nextSeekFailure = refusal;
+             rig.player->setPosition(std::chrono::ceil<milliseconds>(
+                 QuranAudioServiceProbe::unitEnd(*rig.service, rig.timings->surahs.value(2).ayahs.first())));
+             audio_test::spinUntil([&] { return rig.state().status == QuranPlaybackStatus::error; }, 2000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        c.run(rig);
+        EXPECT_EQ(rig.state().status, QuranPlaybackStatus::error) << "the bar leaves «opening»";
+        const QString message = rig.state().errorMessage.value_or(QString());
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_FALSE(message.contains(latin)) << message.toStdString();
+        // The device's end of the file that follows is the same failure: no
+        // retry, no second message.
+        rig.player->failPlayback(AudioPlayerException(-14, QStringLiteral("audio output initialization failed")));
+        audio_test::spinFor(50);
+        EXPECT_EQ(rig.state().status, QuranPlaybackStatus::error);
+        EXPECT_EQ(rig.state().errorMessage, message);
+    }
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join(QLatin1Char('\n')).toStdString();
+    ErrorHooks::setUncaughtHandler(before);
 }
 
 TEST(QuranAudioServiceTest, PauseResumeAndTenSecondSeeksStayWithinTheSurah) {
@@ -446,7 +501,8 @@ TEST(QuranAudioServiceTest, APlayerErrorAfterTheLoadIsShownAndTheSourceLoadedAga
     rig.player->setPosition(6000ms);
     rig.player->failPlayback(AudioPlayerException(-13, QStringLiteral("unrecognized file format")));
     EXPECT_EQ(rig.state().status, QuranPlaybackStatus::error);
-    EXPECT_EQ(rig.state().errorMessage, QStringLiteral("تعذر فتح مصدر التلاوة: unrecognized file format"));
+    EXPECT_EQ(rig.state().errorMessage, QStringLiteral("تعذر فتح مصدر التلاوة أو جهاز الصوت."))
+        << "the back end's words go to the log";
     EXPECT_EQ(rig.service->resumePoint().value()->ayah, 2);
     awaitTask(rig.service->playSurah(2));
     EXPECT_EQ(rig.player->loadCalls, 2);

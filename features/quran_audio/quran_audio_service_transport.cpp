@@ -224,28 +224,41 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
 
 QCoro::Task<void> QuranAudioService::seek(milliseconds position) {
     if (position == 0ms) m_expectingZero = true;
-    auto answered = AudioDeferred<bool>::create();
-    startDetached([](QCoro::Task<void> seeking, std::shared_ptr<AudioDeferred<bool>> done) -> QCoro::Task<void> {
-        try {
-            co_await std::move(seeking);
-            done->resolve(true);
-        } catch (...) {
-            done->reject(std::current_exception());
+    std::exception_ptr refused;
+    try {
+        auto answered = AudioDeferred<bool>::create();
+        startDetached([](QCoro::Task<void> seeking, std::shared_ptr<AudioDeferred<bool>> done) -> QCoro::Task<void> {
+            try {
+                co_await std::move(seeking);
+                done->resolve(true);
+            } catch (...) {
+                done->reject(std::current_exception());
+            }
+        }(m_player->seek(position), answered));
+        if (!answered->settled()) {
+            QTimer::singleShot(seekLimit, [answered, position] {
+                if (!answered->resolve(false)) return;
+                // One line in a while is enough to see a player that stopped
+                // answering seeks.
+                static QElapsedTimer last;
+                if (last.isValid() && last.elapsed() < 5000) return;
+                last.start();
+                qDebug().noquote()
+                    << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
+            });
         }
-    }(m_player->seek(position), answered));
-    if (!answered->settled()) {
-        QTimer::singleShot(seekLimit, [answered, position] {
-            if (!answered->resolve(false)) return;
-            // One line in a while is enough to see a player that stopped
-            // answering seeks.
-            static QElapsedTimer last;
-            if (last.isValid() && last.elapsed() < 5000) return;
-            last.start();
-            qDebug().noquote()
-                << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
-        });
+        co_await answered->wait();
+    } catch (...) {
+        refused = std::current_exception();
     }
-    co_await answered->wait();
+    if (!refused) co_return;
+    // A player that refuses to seek (no audio device, a back end gone) ends
+    // the playback with one message, as a refused start does; the back
+    // end's own words go to the log.
+    qDebug().noquote() << QStringLiteral("[QuranAudioService] seek to %1 refused:").arg(position.count())
+                       << errorText(refused);
+    fail(playerErrorMessage(refused));
+    throw QuranAudioException(m_state.value().errorMessage.value_or(playerErrorMessage(refused)));
 }
 
 QCoro::Task<void> QuranAudioService::seekBy(milliseconds delta) {

@@ -387,8 +387,9 @@ private:
     QVariantAnimation m_slide;
 };
 
-// The empty catalogue: loading, or what went wrong with a retry.
-QWidget* catalogueState(const std::optional<QString>& error, std::function<void()> onRetry) {
+// The empty catalogue: loading, or what went wrong with a retry, where the
+// list comes from, and the playlists, which need no list.
+QWidget* catalogueState(const std::optional<QString>& error, std::function<void()> onRetry, QWidget* context) {
     const ReciterPalette palette = ReciterPalette::of(nullptr);
     auto* box = new QWidget;
     box->setObjectName(error ? QStringLiteral("reciterCatalogueError") : QStringLiteral("reciterCatalogueLoading"));
@@ -412,13 +413,26 @@ QWidget* catalogueState(const std::optional<QString>& error, std::function<void(
     message->setObjectName(QStringLiteral("reciterCatalogueMessage"));
     message->setAlignment(Qt::AlignHCenter);
     message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3 + 2);
-    message->setMaximumWidth(420);
-    column->addWidget(message, 0, Qt::AlignHCenter);
+    // Across the column, not aligned in it: an aligned label is not given
+    // the height its wrapped lines need.
+    column->addWidget(message);
     auto* retry = new AdaptiveButton({.label = QCoreApplication::translate("QuranRecitersScreen", "إعادة المحاولة"),
                                       .onPressed = std::move(onRetry),
                                       .prominent = true});
     retry->setObjectName(QStringLiteral("reciterCatalogueRetry"));
     column->addWidget(retry, 0, Qt::AlignHCenter);
+    QLabel* source = recitationLabel(
+        QCoreApplication::translate("QuranRecitersScreen",
+                                    "تأتي قائمة القراء من خدمة التلاوات العامة، وتحتاج إلى الاتصال بالإنترنت مرة "
+                                    "واحدة، ثم تبقى محفوظة على الجهاز."),
+        13, 400, palette.muted, true);
+    source->setObjectName(QStringLiteral("reciterCatalogueSource"));
+    source->setAlignment(Qt::AlignHCenter);
+    column->addWidget(source);
+    column->addSpacing(12);
+    QWidget* playlists = buildPlaylistsRow(context);
+    playlists->setMinimumWidth(280);
+    column->addWidget(playlists, 0, Qt::AlignHCenter);
     return box;
 }
 
@@ -497,6 +511,9 @@ QuranRecitersScreen::QuranRecitersScreen(QuranAudioDownloadController& downloads
             m_bottomBar = m_hooks.transportBar(*m_service);
             if (m_bottomBar) {
                 m_bottomBar->setParent(this);
+                // Its height follows the band growing in: placed again on
+                // each change, not only when the screen is resized.
+                m_bottomBar->installEventFilter(this);
                 m_bottomBar->show();
             }
         }
@@ -558,9 +575,12 @@ void QuranRecitersScreen::rebuild() {
     if (empty) {
         const bool loading = !m_downloads.catalogError.value() || m_downloads.isRefreshingCatalog.value();
         QPointer<QuranRecitersScreen> self(this);
-        m_state->layout()->addWidget(catalogueState(loading ? std::nullopt : m_downloads.catalogError.value(), [self] {
-            if (self) startDetached(self->m_downloads.refreshCatalog());
-        }));
+        m_state->layout()->addWidget(catalogueState(
+            loading ? std::nullopt : m_downloads.catalogError.value(),
+            [self] {
+                if (self) startDetached(self->m_downloads.refreshCatalog());
+            },
+            this));
         m_grid->setItems({});
         return;
     }
@@ -796,6 +816,8 @@ QCoro::Task<void> QuranRecitersScreen::refreshBody() {
 }
 
 bool QuranRecitersScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_bottomBar && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        placeBottomBar();
     // The grid takes the width of the scroll's view, which a page shown for
     // the first time gets only after the page's own resize.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
@@ -829,16 +851,20 @@ void QuranRecitersScreen::paintEvent(QPaintEvent*) {
 
 void QuranRecitersScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_bottomBar) {
-        const int h = m_bottomBar->sizeHint().height();
-        m_bottomBar->setGeometry(0, height() - h, width(), h);
-        m_bottomBar->raise();
-    }
+    placeBottomBar();
     if (!m_downloads.recitations.value().isEmpty()) {
         const int side = laneSide();
         m_topLayout->setContentsMargins(side, 8, side, 12);
         placeGrid();
     }
+}
+
+void QuranRecitersScreen::placeBottomBar() {
+    if (!m_bottomBar) return;
+    const int h = m_bottomBar->sizeHint().height();
+    const QRect place(0, height() - h, width(), h);
+    if (m_bottomBar->geometry() != place) m_bottomBar->setGeometry(place);
+    m_bottomBar->raise();
 }
 
 void QuranRecitersScreen::keyPressEvent(QKeyEvent* e) {

@@ -80,6 +80,7 @@ private:
     void rebuildTop();
     void rebuildHeader();
     void placeGrid();
+    void placeBottomBar();
     void reorder(int from, int to);
     void open(const Recitation& recitation);
     QWidget* buildCell(const Recitation& recitation, std::optional<qreal> lift);

@@ -3,6 +3,7 @@
 
 #include "ui/guide/guide_service.h"
 #include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
 #include "core/services/registry.h"
 #include "features/quran_base/reader_settings.h"
 #include "core/startup/detached_task.h"
@@ -15,6 +16,7 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/recitation_command_centre.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 
@@ -317,7 +319,14 @@ void ReaderRecitation::leftoverTimerFired() {
 
 // ----- following
 
-std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn) {
+int mushafAyahOfRecording(const QString& riwayah, int surah, int ayah) {
+    if (!riwayah.contains(QStringLiteral("حفص"))) return ayah;
+    const QList<int> mushaf = qalunAyahNumbersForTafsir(surah, ayah);
+    return mushaf.isEmpty() ? ayah : mushaf.first();
+}
+
+std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn,
+                                         const QString& riwayah) {
     if (!highlightOn || !state.surahNumber || !state.ayahNumber) return std::nullopt;
     switch (state.status) {
     case QuranPlaybackStatus::idle:
@@ -325,12 +334,22 @@ std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, b
     case QuranPlaybackStatus::error:
         return std::nullopt;
     default:
-        return RecitedAyah{*state.surahNumber, *state.ayahNumber, state.status == QuranPlaybackStatus::playing};
+        return RecitedAyah{*state.surahNumber, mushafAyahOfRecording(riwayah, *state.surahNumber, *state.ayahNumber),
+                           state.status == QuranPlaybackStatus::playing};
     }
 }
 
+QString ReaderRecitation::recordingRiwayah() const {
+    if (!m_service) return {};
+    const auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>();
+    const std::optional<Recitation> recording =
+        provider ? provider->recitationOrNull(m_service->currentState().reciterId) : std::nullopt;
+    return recording ? recording->riwayah : QString();
+}
+
 void ReaderRecitation::publishRecitedAyah() {
-    m_quran.recitedAyah.set(m_service ? recitedAyahOf(m_service->currentState(), !highlightOff()) : std::nullopt);
+    m_quran.recitedAyah.set(m_service ? recitedAyahOf(m_service->currentState(), !highlightOff(), recordingRiwayah())
+                                      : std::nullopt);
 }
 
 void ReaderRecitation::followRecitation() {
@@ -351,12 +370,14 @@ void ReaderRecitation::followRecitation() {
         return;
     }
     if (!s.surahNumber || !s.ayahNumber) return;
-    if (m_followedSurah == s.surahNumber && m_followedAyah == s.ayahNumber) return;
+    // The page turns to the ayah as the mushaf numbers it.
+    const int ayah = mushafAyahOfRecording(recordingRiwayah(), *s.surahNumber, *s.ayahNumber);
+    if (m_followedSurah == s.surahNumber && m_followedAyah == ayah) return;
     if (!m_followedAyah) m_followSerial = m_trayOpenSerial;
     const std::optional<QSet<int>> previous = m_followedPages;
     m_followedSurah = s.surahNumber;
-    m_followedAyah = s.ayahNumber;
-    startDetached(turnToRecitedAyah(*s.surahNumber, *s.ayahNumber, previous));
+    m_followedAyah = ayah;
+    startDetached(turnToRecitedAyah(*s.surahNumber, ayah, previous));
     if (m_host.screen) startDetached(maybeShowLongAyahSeekHint(m_host.screen, *m_service, s));
 }
 

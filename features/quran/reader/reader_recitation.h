@@ -29,10 +29,17 @@ class ReaderSettings;
 std::optional<int> recitationFollowPage(const QSet<int>& ayahPages, const QSet<int>& inView,
                                         const std::optional<QSet<int>>& previousPages, int startPage);
 
-// The ayah the pages light for a playback state: the state's ayah while it
-// is loading, sounding or waiting, none once it stopped, ended or failed, and
+// A recording's ayah as the mushaf numbers it: a recording of the Hafs
+// riwaya counts some ayahs apart from the print's Qalun text; others count
+// as the print does.
+int mushafAyahOfRecording(const QString& riwayah, int surah, int ayah);
+
+// The ayah the pages light for a playback state of a recording of
+// `riwayah`: the state's ayah, as the mushaf numbers it, while it is
+// loading, sounding or waiting; none once it stopped, ended or failed, and
 // none with the recited-ayah highlight off.
-std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn);
+std::optional<RecitedAyah> recitedAyahOf(const QuranAudioPlaybackState& state, bool highlightOn,
+                                         const QString& riwayah = {});
 
 // The reader's side of recitation: the bottom-bar player's play action,
 // the command centre from the reader, the offer to continue an interrupted
@@ -104,6 +111,8 @@ private:
     void followRecitation();
     QCoro::Task<void> turnToRecitedAyah(int surah, int ayah, std::optional<QSet<int>> previous);
     bool highlightOff() const;
+    // The riwaya of the recording the service holds, empty when unknown.
+    QString recordingRiwayah() const;
     QSet<int> inView() const;
     void leftoverTimerFired();
     void forgetFollow();

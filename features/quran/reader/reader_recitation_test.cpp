@@ -51,4 +51,31 @@ TEST(ReaderRecitationTest, ThePagesLightTheStatesAyahUntilTheRecitationStopsEnds
     }
 }
 
+// A Hafs recording counts al-Baqarah's opening letters as an ayah: its 2:6
+// is the print's 2:5. A Qalun recording, or one of unknown riwaya, counts
+// as the print does.
+TEST(ReaderRecitationTest, AHafsRecordingsAyahIsLitAtTheMushafsNumber) {
+    struct Case {
+        const char* riwayah;
+        int surah;
+        int ayah;
+        int mushaf;
+    };
+    const Case cases[] = {{"حفص عن عاصم - مرتل", 2, 6, 5},
+                          {"حفص عن عاصم", 2, 2, 1},
+                          {"قالون عن نافع", 2, 6, 6},
+                          {"", 2, 6, 6},
+                          {"حفص عن عاصم", 114, 6, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2:%3").arg(QString::fromUtf8(c.riwayah)).arg(c.surah).arg(c.ayah).toStdString());
+        EXPECT_EQ(mushafAyahOfRecording(QString::fromUtf8(c.riwayah), c.surah, c.ayah), c.mushaf);
+        QuranAudioPlaybackState state;
+        state.status = QuranPlaybackStatus::playing;
+        state.surahNumber = c.surah;
+        state.ayahNumber = c.ayah;
+        EXPECT_EQ(recitedAyahOf(state, true, QString::fromUtf8(c.riwayah)), (RecitedAyah{c.surah, c.mushaf, true}));
+    }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ public:
     std::exception_ptr nextLoadFailure;
     std::exception_ptr nextPlayFailure;
     std::exception_ptr nextPauseFailure;
+    std::exception_ptr nextSeekFailure;
     bool holdPlays = false;
     // Loads wait until the test settles them through heldLoads(); a stop or
     // a newer load interrupts a held one, as the real player does.
@@ -94,6 +95,7 @@ public:
 
     QCoro::Task<void> seek(std::chrono::milliseconds position) override {
         seeks.push_back(position);
+        if (nextSeekFailure) std::rethrow_exception(nextSeekFailure);
         streams().position.set(position);
         // As the real player: a seek back from the end leaves the end, paused.
         const std::optional<std::chrono::milliseconds> length = streams().duration.value();
