@@ -5,6 +5,7 @@
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/ayah_tray_steps.h"
 #include "core/l10n/numerals.h"
+#include "core/quran/ayah_number_maps.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 #include "features/library_packs/library_packs_screen.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/quran/view/page/mushaf_page_cards.h"
 #include "features/tafsir/tafsir_ayah_reader.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_book_memory.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -355,6 +358,84 @@ TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView)
         router.pop();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
     }
+}
+
+// The «التفسير» of the surah card and of the medallion card opens the book
+// chosen at the card's place: the surah's first ayah, the mark's ayah.
+TEST(BuiltInTafsirApp, TheCardsTafsirOpensTheChosenBookAtTheirPlace) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Router& router = app.router();
+    router.push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    // Picks the first book of the chooser and waits for the reader it opens.
+    const auto chooseFirstBook = [&]() -> TafsirReaderScreen* {
+        QWidget* tile = nullptr;
+        if (!AssembledApp::waitFor(
+                [&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        for (QWidget* w : top->findChildren<QWidget*>(QStringLiteral("tafsirChoiceTile")))
+                            if (w->isVisible() && !tile) tile = w;
+                    return tile != nullptr;
+                },
+                5000))
+            return nullptr;
+        AssembledApp::pump(300);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        return loadedTafsirReader(router);
+    };
+    const auto entryShown = [](TafsirReaderScreen* entry) -> const TafsirReadingEntry* {
+        if (!entry || !AssembledApp::waitFor([&] { return entry->embeddedReader() != nullptr; }, 5000)) return nullptr;
+        TafsirAyahReader* reader = entry->embeddedReader();
+        return &reader->data()->entries.at(reader->currentIndex());
+    };
+
+    // Al-Baqara opens on page 2: its card's tafsir is at its first ayah.
+    MushafPage* page = readyMushafPage(screen, 2);
+    ASSERT_TRUE(page);
+    page->showSurahCardFor(2);
+    MushafSurahCard* card = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (card = app.window().findChild<MushafSurahCard*>()); }, 5000));
+    auto* tafsir = card->findChild<QAbstractButton*>(QStringLiteral("surahCardTafsir"));
+    ASSERT_TRUE(tafsir);
+    AssembledApp::pump(300);
+    tafsir->click();
+    const TafsirReadingEntry* entry = entryShown(chooseFirstBook());
+    ASSERT_TRUE(entry) << "the book opened at an ayah, not at its index";
+    EXPECT_EQ(entry->ayah.surah, 2);
+    EXPECT_EQ(entry->ayah.ayah, 1);
+    router.pop();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
+
+    // A medallion of the printed frame: the mark's own ayah.
+    std::optional<int> medallion;
+    for (int number = 3; number <= 12 && !medallion; ++number) {
+        page = readyMushafPage(screen, number);
+        ASSERT_TRUE(page);
+        AssembledApp::waitFor([&] { return page->medallions() && !page->medallions()->empty(); }, 3000);
+        if (page->medallions())
+            for (int i = 0; i < int(page->medallions()->size()); ++i)
+                if (!medallion && page->medallions()->at(i).thumn) medallion = i;
+    }
+    ASSERT_TRUE(medallion) << "no thumn medallion on pages 3 to 12";
+    page->showMedallionCard(*medallion);
+    MushafThumnCard* thumn = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (thumn = app.window().findChild<MushafThumnCard*>()); }, 5000));
+    ASSERT_TRUE(thumn->data().mark.surah && thumn->data().mark.ayah);
+    const int surah = *thumn->data().mark.surah;
+    const int ayah = *thumn->data().mark.ayah;
+    tafsir = thumn->findChild<QAbstractButton*>(QStringLiteral("thumnCardTafsir"));
+    ASSERT_TRUE(tafsir);
+    AssembledApp::pump(300);
+    tafsir->click();
+    entry = entryShown(chooseFirstBook());
+    ASSERT_TRUE(entry) << "the book opened at an ayah, not at its index";
+    EXPECT_EQ(entry->ayah.surah, surah);
+    const int hafs = commentaryAyahNumbersForQalun(surah, ayah).first();
+    EXPECT_TRUE(entry->ayah.ayah <= hafs && hafs <= entry->lastAyah)
+        << surah << ":" << ayah << " in " << entry->ayah.ayah << "–" << entry->lastAyah;
 }
 
 }  // namespace

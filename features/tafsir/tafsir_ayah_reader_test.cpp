@@ -21,6 +21,7 @@
 #include "testing/temp_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(TafsirAyahReaderTest, ABookThatReadsEmptyShowsTheFailure) {
     EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("tafsirReaderFailureText")));
     EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("tafsirIndexEmpty")));
     delete screen;
+}
+
+// The Quran text over a passage stands 1.95 × its size apart, times the
+// spacing choice, as the passage does with its own factor.
+TEST_F(TafsirAyahReaderTest, TheQuranTextLinesStandTheirStylesLineHeightApart) {
+    for (const double spacing : {0.88, 1.0, 1.16}) {
+        const auto heightOf = [&](int lines) {
+            QStringList text;
+            for (int i = 0; i < lines; ++i) text << QStringLiteral("قُلْ هُوَ اَ۬للَّهُ أَحَدٌ");
+            TafsirEntryPage page;
+            TafsirEntryPage::Content c{.entry = data->entries.at(1), .book = book};
+            c.quran.text = text.join(QLatin1Char('\n'));
+            c.quranArrived = true;
+            c.settings = ReaderDisplaySettings{1.0, spacing, true};
+            page.resize(900, 700);
+            page.setContent(c);
+            auto* label = page.findChild<QLabel*>(QStringLiteral("tafsirQuranText"));
+            return label ? label->heightForWidth(600) : -1;
+        };
+        EXPECT_NEAR((heightOf(5) - heightOf(2)) / 3.0, 23 * 1.95 * spacing, 1.5) << "spacing " << spacing;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "features/tafsir/tafsir_block_text.h"
 
+#include "features/tafsir/tafsir_ui.h"
+
 #include "ui/theme/app_theme.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/clear_layout.h"
@@ -104,10 +106,10 @@ QLabel* TafsirBlockText::paragraph(const QString& text) {
     label->setLayoutDirection(Qt::RightToLeft);
     const bool justify = m_params.textAlign & Qt::AlignJustify;
     const QColor color = style.color.isValid() ? style.color : AppTheme::of(this).onSurface;
-    label->setText(QStringLiteral("<p dir=\"rtl\" align=\"%1\" style=\"line-height:%2%;color:%3;margin:0\">%4</p>")
-                       .arg(justify ? QStringLiteral("justify") : QStringLiteral("right"))
-                       .arg(qRound((style.height > 0 ? style.height : 1.6) * 100))
-                       .arg(rgba(color), text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    label->setText(QStringLiteral("<p dir=\"rtl\" align=\"%1\" style=\"%2color:%3;margin:0\">%4</p>")
+                       .arg(justify ? QStringLiteral("justify") : QStringLiteral("right"),
+                            tafsir_ui::lineHeightCss(style.size, style.height > 0 ? style.height : 1.6), rgba(color),
+                            text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     label->setAlignment((justify ? Qt::AlignJustify : Qt::AlignLeading) | Qt::AlignTop);
     // Copy and select all come with the label's own menu.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

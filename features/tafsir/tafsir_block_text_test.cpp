@@ -36,6 +36,28 @@ QStringList paragraphTexts(const TafsirBlockText& view) {
     return out;
 }
 
+// The distance from one line to the next is the style's line height: the
+// size times the height factor (2 × the reader's spacing choice), however
+// tall the face's own line box is.
+TEST(TafsirBlockText, LinesStandTheStylesLineHeightApart) {
+    for (const qreal spacing : {0.88, 0.96, 1.0, 1.04, 1.16}) {
+        for (const qreal size : {16.0, 19.0}) {
+            TafsirBlockText::Params p = params(std::nullopt);
+            p.style = AppTextStyles::bookText(size, 2.0 * spacing);
+            const auto heightOf = [&](int lines) {
+                QStringList text;
+                for (int i = 0; i < lines; ++i) text << QStringLiteral("سطر من الشرح");
+                p.text = text.join(QLatin1Char('\n'));
+                TafsirBlockText view(p);
+                QLabel* label = view.paragraphs().value(0);
+                return label ? label->heightForWidth(600) : -1;
+            };
+            const qreal pitch = (heightOf(5) - heightOf(2)) / 3.0;
+            EXPECT_NEAR(pitch, size * 2.0 * spacing, 1.5) << "size " << size << ", spacing " << spacing;
+        }
+    }
+}
+
 TEST(TafsirBlockText, SetsTheFocusApartOnlyWhenItIsAProperPart) {
     const int two = int(kText.indexOf(QStringLiteral("{2}")));
     const int three = int(kText.indexOf(QStringLiteral("{3}")));

@@ -144,9 +144,9 @@ void TafsirEntryPage::rebuild() {
     m_quranLabel->setAlignment(Qt::AlignCenter);
     m_quranLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_quranLabel->setTextFormat(Qt::RichText);
-    m_quranLabel->setText(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
-                              .arg(int(195 * s.lineHeightScale))
-                              .arg(shown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    m_quranLabel->setText(QStringLiteral("<div style=\"%1\">%2</div>")
+                              .arg(tafsir_ui::lineHeightCss(quranStyle.size, 1.95 * s.lineHeightScale),
+                                   shown.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
     setTextColour(m_quranLabel, theme.onSurface);
     cardColumn->addWidget(m_quranLabel);
     column->addWidget(card);

@@ -38,4 +38,8 @@ void passPressesThrough(QWidget* tile) {
     for (QWidget* child : tile->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QString lineHeightCss(qreal size, qreal factor) {
+    return QStringLiteral("line-height:%1px;-qt-line-height-type:fixed;").arg(size * factor, 0, 'f', 2);
+}
+
 }  // namespace tafsir_ui

@@ -29,5 +29,10 @@ QLabel* label(const QString& text, qreal size, int weight, const QColor& color =
 void paintTile(QWidget* tile, qreal radius, const QColor& fill, const QColor& border, bool keyboardFocus);
 // Every child of a tap target lets the press through to it.
 void passPressesThrough(QWidget* tile);
+// The rich-text line height of a paragraph: `size` × `factor` pixels from
+// one line to the next. A percentage would be taken of the face's own line
+// box, which for the Arabic faces is already well over twice the size, and
+// set the lines far apart.
+QString lineHeightCss(qreal size, qreal factor);
 
 }  // namespace tafsir_ui

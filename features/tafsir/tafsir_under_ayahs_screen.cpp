@@ -459,8 +459,9 @@ QWidget* TafsirUnderAyahsScreen::buildItem(int i) {
     if (text) {
         AppTextStyle quran = AppTextStyles::quranText(23 * s.fontScale, 400, 1.95 * s.lineHeightScale);
         const TafsirUnderAyahText split = splitAyahNumber(*text);
-        QString html = QStringLiteral("<div style=\"line-height:%1%;\">").arg(int(195 * s.lineHeightScale)) +
-                       split.words.toHtmlEscaped();
+        QString html =
+            QStringLiteral("<div style=\"%1\">").arg(tafsir_ui::lineHeightCss(quran.size, 1.95 * s.lineHeightScale)) +
+            split.words.toHtmlEscaped();
         if (split.number)
             html += QStringLiteral("&nbsp;<span style=\"color:%1;\">%2</span>").arg(kGold.name(), *split.number);
         html += QStringLiteral("</div>");

@@ -157,8 +157,8 @@ void showUnavailableFeature(const QWidget* context, const QString& name) {
     AppToast::show(context, QCoreApplication::translate("MushafAyahActions", "%1 غير متاح حالياً").arg(name), kInfo);
 }
 
-void openTafsirChoices(const QWidget* context) {
-    startDetached(tafsir_navigation::showTafsirChoices(const_cast<QWidget*>(context)));
+void openTafsirChoices(const QWidget* context, std::optional<int> surah, std::optional<int> ayah) {
+    startDetached(tafsir_navigation::showTafsirChoices(const_cast<QWidget*>(context), surah, ayah));
 }
 
 }  // namespace mushaf_ayah_actions

@@ -28,8 +28,10 @@ Observable<int>& recitationStartsFromPage();
 QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context);
 // "<name> غير متاح حالياً".
 void showUnavailableFeature(const QWidget* context, const QString& name);
-// Offers the tafsir books; the one chosen opens in the tafsir reader.
-void openTafsirChoices(const QWidget* context);
+// Offers the tafsir books; the one chosen opens in the tafsir reader, at
+// the mushaf ayah when one is given, else at the book's index.
+void openTafsirChoices(const QWidget* context, std::optional<int> surah = std::nullopt,
+                       std::optional<int> ayah = std::nullopt);
 
 // The text an ayah (or a passage up to `last`) is copied or shared as: the
 // texts between ornate brackets with their reference, a blank line, the

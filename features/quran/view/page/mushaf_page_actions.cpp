@@ -84,8 +84,9 @@ QCoro::Task<void> MushafPage::openSurahCard(int surah) {
         actions.play = [self, surah] {
             if (self) startDetached(mushaf_ayah_actions::playWholeSurah(self.data(), surah));
         };
-    actions.tafsir = [self] {
-        if (self) mushaf_ayah_actions::openTafsirChoices(self);
+    // The chosen book opens at the surah's first ayah.
+    actions.tafsir = [self, surah] {
+        if (self) mushaf_ayah_actions::openTafsirChoices(self, surah, 1);
     };
     if (Registry::instance().isRegistered<MushafExportService>())
         actions.exportSurah = [self, surah, name = row->nameAr] {
@@ -131,8 +132,9 @@ QCoro::Task<void> MushafPage::openMedallionCard(PrintMedallion medallion) {
         actions.listen = [self, surah, ayah] {
             if (self) startDetached(mushaf_ayah_actions::playFromVerse(self.data(), surah, ayah));
         };
-        actions.tafsir = [self] {
-            if (self) mushaf_ayah_actions::openTafsirChoices(self);
+        // The chosen book opens at the mark's ayah.
+        actions.tafsir = [self, surah, ayah] {
+            if (self) mushaf_ayah_actions::openTafsirChoices(self, surah, ayah);
         };
         if (!Registry::instance().isRegistered<QuranAudioService>()) actions.listen = nullptr;
     }
