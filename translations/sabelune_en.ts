@@ -6254,8 +6254,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>لم يُضبط خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
-        <translation type="unfinished"></translation>
+        <source>لا يتوفر خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
+        <translation>This version has no voice server, so this voice cannot be downloaded.</translation>
     </message>
 </context>
 <context>
@@ -10130,6 +10130,10 @@
         <source>تظهر الصورة عند الاتصال بالإنترنت</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا تظهر صور الملاحظات.</source>
+        <translation>This version has no content server, so note images are not shown.</translation>
+    </message>
 </context>
 <context>
     <name>StudySavedScreen</name>
@@ -11119,6 +11123,13 @@
     <message>
         <source>العد الصوتي</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TasmeeModelStore</name>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل نموذج العد الصوتي.</source>
+        <translation>This version has no content server, so the voice-counting model cannot be downloaded.</translation>
     </message>
 </context>
 <context>
