@@ -9350,6 +9350,22 @@
         <source>حذف</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل التفسير بالمأثور.</source>
+        <translation>This version has no content server, so the narrated tafsir cannot be downloaded.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل: لم يُعطِ الخادم الملف. حاول لاحقًا.</source>
+        <translation>The download failed: the server did not give the file. Try later.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل: وصل ملف لا يطابق الكتاب.</source>
+        <translation>The download failed: the file that arrived does not match the book.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. حاول مرة أخرى.</source>
+        <translation>The download failed. Try again.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsAppearanceScreen</name>
