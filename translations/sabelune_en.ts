@@ -5026,10 +5026,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 م.ب</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5064,6 +5060,14 @@
     <message>
         <source>المصدر: الموسوعة القرآنية %1. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم الحزم في هذه النسخة، فلا يمكن تنزيل «%1».</source>
+        <translation>This version has no pack server, so “%1” cannot be downloaded.</translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل «%1».</source>
+        <translation>“%1” could not be downloaded.</translation>
     </message>
 </context>
 <context>
