@@ -25,6 +25,7 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/study_cards/note_images.h"
+#include "features/study_cards/sayings_download_panel.h"
 #include "features/tafsir/tafsir_block_text.h"
 #include "features/tafsir/tafsir_reader_screen.h"
 #include "features/tafsir/tafsir_book_memory.h"
@@ -289,6 +290,21 @@ TEST_P(AyahTrayStudyApp, TheStudyCardsShowWhatIsShippedAndASimilarAyahIsReached)
     }
     showCardForShot(tray, TrayTool::waqafat);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("waqafat_not_installed") + tag);
+    // No content server is named: the sayings pack's button is shown
+    // disabled with the sentence that says so, and a click asks nobody.
+    showCardForShot(tray, TrayTool::sayings);
+    QWidget* sayingsCard = cardOf(tray, TrayTool::sayings);
+    ASSERT_TRUE(sayingsCard);
+    auto* sayingsButton = sayingsCard->findChild<QPushButton*>(QStringLiteral("sayingsDownload"));
+    ASSERT_TRUE(sayingsButton);
+    EXPECT_FALSE(sayingsButton->isEnabled());
+    EXPECT_EQ(sayingsCard->findChild<QLabel*>(QStringLiteral("sayingsOffline"))->text(),
+              SayingsDownloadPanel::noServerText());
+    sayingsButton->click();
+    AssembledApp::pump(100);
+    EXPECT_FALSE(app.logged(QStringLiteral("[SayingsPack] download failed")));
+    EXPECT_FALSE(sayingsCard->findChild<QLabel*>(QStringLiteral("sayingsFailure"))->isVisible());
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("sayings_no_server") + tag);
     ASSERT_TRUE(reopen(surah0, ayah0));
 
     // The shipped list of similar ayahs: an ayah of the next page that has some.

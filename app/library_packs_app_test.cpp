@@ -121,7 +121,8 @@ TEST(LibraryPacksApp, ThePacksScreenWorksInTheAssembledProgram) {
     shots(QStringLiteral("downloading"));
     clickCentre(control(packsScreen(), QStringLiteral("tabari"), QStringLiteral("libraryPackStop")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !toastText().isEmpty(); }, 6000));
-    EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «جامع البيان». تحقّق من الاتصال وأعد المحاولة."));
+    // Stopped by the user: the connection is not to blame.
+    EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «جامع البيان»."));
     app.keep(QString::fromLatin1(kShots), QStringLiteral("error_light_ar"));
     app.chooseTheme(QStringLiteral("dark"));
     app.keep(QString::fromLatin1(kShots), QStringLiteral("error_dark_ar"));

@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/adhan/adhan_voice_store.h"
+#include "features/study_cards/note_images.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/tasbih_voice/tasmee_texts.h"
 #include "testing/env_scope.h"
@@ -119,6 +120,27 @@ TEST(ServerHostsApp, TheVoiceModelIsAskedForOnlyFromANamedServer) {
     EXPECT_EQ(store.state.value().message, std::optional<QString>(QString::fromUtf8(tasmee_texts::kDownloadFailed)));
     // The store lives for the process: the next program finds it untried.
     store.state.set(TasmeeModelState{});
+}
+
+// Note images are off with no server named; the content server serves them
+// once named, unless a server of their own is.
+TEST(ServerHostsApp, NoteImagesComeFromTheContentServerOrTheirOwn) {
+    LocalHttpServer content;
+    LocalHttpServer own;
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    NoteImages& images = NoteImages::instance();
+    EXPECT_FALSE(images.enabled());
+    EXPECT_FALSE(awaitTask(images.get(QStringLiteral("host_states_1.webp"))));
+    app.scope.prefs.setString(QStringLiteral("content_server"), content.url(QString()).toString());
+    EXPECT_TRUE(images.enabled());
+    EXPECT_FALSE(awaitTask(images.get(QStringLiteral("host_states_1.webp")), 10000));
+    ASSERT_EQ(content.requests().size(), 1);
+    EXPECT_EQ(content.requests().first().path, QStringLiteral("/divuvaveza/notes/host_states_1.webp"));
+    app.scope.prefs.setString(QStringLiteral("note_images_server"), own.url(QString()).toString());
+    EXPECT_FALSE(awaitTask(images.get(QStringLiteral("host_states_1.webp")), 10000));
+    EXPECT_EQ(own.requests().size(), 1);
+    EXPECT_EQ(content.requests().size(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "data/study_json/sayings_repository.h"
 #include "data/study/study_text.h"
 #include "data/study_json/study_content_repository.h"
-#include "features/home/daily_content/daily_content_update.h"
+#include "core/hosts/server_hosts.h"
 
 void registerStudyContent(Registry& registry) {
     if (!registry.isRegistered<StudyContentRepository>())
@@ -27,7 +27,10 @@ void registerStudyContent(Registry& registry) {
     if (!registry.isRegistered<NuzhaRepository>())
         registry.lazyPut<NuzhaRepository>([] { return std::make_shared<NuzhaRepository>(); });
     if (!registry.isRegistered<SayingsPack>())
-        registry.lazyPut<SayingsPack>([] { return std::make_shared<SayingsPack>(contentServerBaseUrl()); });
+        registry.lazyPut<SayingsPack>([] {
+            return std::make_shared<SayingsPack>(
+                SayingsPack::ServerLookup([] { return hostBase(ServerHost::content).value_or(QUrl()); }));
+        });
     if (!registry.isRegistered<SayingsRepository>())
         registry.lazyPut<SayingsRepository>(
             [] { return std::make_shared<SayingsRepository>(Registry::instance().find<SayingsPack>()); });

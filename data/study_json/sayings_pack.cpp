@@ -90,6 +90,9 @@ SayingsPack::Timeouts SayingsPack::defaultTimeouts() {
 }
 
 SayingsPack::SayingsPack(QUrl server, QString folder, Timeouts timeouts)
+    : SayingsPack(ServerLookup([server = std::move(server)] { return server; }), std::move(folder), timeouts) {}
+
+SayingsPack::SayingsPack(ServerLookup server, QString folder, Timeouts timeouts)
     : m_server(std::move(server)), m_folder(std::move(folder)), m_timeouts(timeouts) {}
 
 SayingsPack::~SayingsPack() { close(); }
@@ -106,8 +109,8 @@ QString SayingsPack::folder() {
     return m_folder;
 }
 
-void SayingsPack::publish(bool installed, std::optional<double> progress, bool failed) {
-    m_state.set(SayingsPackState{installed, progress, failed});
+void SayingsPack::publish(bool installed, std::optional<double> progress, bool failed, SayingsPackFailure failure) {
+    m_state.set(SayingsPackState{installed, progress, failed, failed ? failure : SayingsPackFailure::none});
 }
 
 QCoro::Task<bool> SayingsPack::isInstalled() {
@@ -141,22 +144,28 @@ void SayingsPack::close() {
 QCoro::Task<std::optional<SayingsPackInfo>> SayingsPack::info() {
     const QString cached = folder() + QStringLiteral("/catalog.json");
     std::optional<QString> body;
-    try {
-        HttpClient client(m_timeouts.catalogue);
-        HttpRequest request;
-        request.url =
-            joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
-        // A version, a file name, a size and a digest.
-        request.maxBodyBytes = 64 * 1024;
-        const HttpResponse response = co_await client.send(std::move(request));
-        if (response.status == 200) body = strictUtf8(response.body);
-        if (body) {
-            try {
-                writeFileAtomically(cached, body->toUtf8());
-            } catch (...) {}
+    const QUrl server = m_server();
+    m_lastFailure = SayingsPackFailure::none;
+    if (!server.isEmpty()) {
+        try {
+            HttpClient client(m_timeouts.catalogue);
+            HttpRequest request;
+            request.url =
+                joinUrl(server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/catalog.json"));
+            // A version, a file name, a size and a digest.
+            request.maxBodyBytes = 64 * 1024;
+            const HttpResponse response = co_await client.send(std::move(request));
+            if (response.status == 200) body = strictUtf8(response.body);
+            if (!body) m_lastFailure = SayingsPackFailure::server;
+            if (body) {
+                try {
+                    writeFileAtomically(cached, body->toUtf8());
+                } catch (...) {}
+            }
+        } catch (...) {
+            body.reset();
+            m_lastFailure = SayingsPackFailure::connection;
         }
-    } catch (...) {
-        body.reset();
     }
     if (!body) {
         QFile file(cached);
@@ -214,6 +223,9 @@ QCoro::Task<void> SayingsPack::fetchInto(const SayingsPackInfo& info, const QStr
                 return QStringLiteral("the download has %1 bytes, the catalogue says %2")
                     .arg(file.size())
                     .arg(expected);
+            // A catalogue without a digest leaves the decision to the size
+            // and to the pack's own checks once it is unpacked.
+            if (digest.isEmpty()) return QString();
             QCryptographicHash hash(QCryptographicHash::Sha256);
             if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
                 return QStringLiteral("the download cannot be read");
@@ -226,17 +238,37 @@ QCoro::Task<void> SayingsPack::fetchInto(const SayingsPackInfo& info, const QStr
         co_return problem.isEmpty();
     };
     const QUrl url =
-        joinUrl(m_server, QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
+        joinUrl(m_server(), QLatin1String(server_paths::kStudyExtras) + QStringLiteral("/sayings/") + info.file);
     ResumableDownload fetch(url, target + QStringLiteral(".part"), target, progress, matches, options);
     try {
         co_await fetch.run();
     } catch (const DownloadFailure& failure) {
+        switch (failure.kind()) {
+        case DownloadFailureKind::network:
+            m_lastFailure = SayingsPackFailure::connection;
+            break;
+        case DownloadFailureKind::server:
+        case DownloadFailureKind::insecure:
+            m_lastFailure = SayingsPackFailure::server;
+            break;
+        case DownloadFailureKind::invalid:
+        case DownloadFailureKind::tooLarge:
+            m_lastFailure = SayingsPackFailure::content;
+            break;
+        case DownloadFailureKind::storage:
+            m_lastFailure = SayingsPackFailure::other;
+            break;
+        }
         throw AppError(name + QStringLiteral(": ") + failure.toString());
     }
 }
 
 QCoro::Task<bool> SayingsPack::download() {
     if (m_state.value().progress) co_return false;
+    if (!hasServer()) {
+        qDebug().noquote() << QStringLiteral("[SayingsPack] no content server named: nothing to download from");
+        co_return false;
+    }
     publish(false, 0.0, false);
     const QString dir = folder();
     // The compressed file arrives beside its part file, which a cut
@@ -246,15 +278,20 @@ QCoro::Task<bool> SayingsPack::download() {
     bool installed = false;
     try {
         const std::optional<SayingsPackInfo> catalogue = co_await info();
-        if (!catalogue || !packFileName().match(catalogue->file).hasMatch())
+        if (!catalogue || !packFileName().match(catalogue->file).hasMatch()) {
+            if (m_lastFailure == SayingsPackFailure::none) m_lastFailure = SayingsPackFailure::server;
             throw AppError(QStringLiteral("no catalogue"));
-        if (catalogue->sha256.isEmpty()) throw AppError(QStringLiteral("the catalogue gives no digest"));
+        }
         co_await fetchInto(*catalogue, compressed);
+        // Whatever fails from here on is the file that arrived, or this
+        // computer keeping it.
+        m_lastFailure = SayingsPackFailure::content;
         QFuture<void> unpacked = runOnNamedWorker(QStringLiteral("sayings pack"), [compressed, databasePart] {
             Compression::decodeFile(CompressionFormat::brotli, compressed, databasePart);
             verifyDatabase(databasePart);
         });
         co_await unpacked;
+        m_lastFailure = SayingsPackFailure::other;
         close();
         replaceFile(databasePart, databasePath());
         writeFileAtomically(
@@ -264,7 +301,8 @@ QCoro::Task<bool> SayingsPack::download() {
         installed = true;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[SayingsPack] download failed: ") + errorText(std::current_exception());
-        publish(QFileInfo::exists(databasePath()), std::nullopt, true);
+        publish(QFileInfo::exists(databasePath()), std::nullopt, true,
+                m_lastFailure == SayingsPackFailure::none ? SayingsPackFailure::other : m_lastFailure);
     }
     QFile::remove(compressed);
     QFile::remove(databasePart);

@@ -128,13 +128,12 @@ TEST_F(SayingsPackFixture, ADownloadThatDoesNotMatchTheCatalogueKeepsTheInstalle
         QJsonObject catalogue;
         LocalHttpResponse response;
         const char* message;
+        SayingsPackFailure failure;
     };
     QJsonObject wrongDigest = catalogue();
     wrongDigest[QStringLiteral("sha256")] = QString(64, QLatin1Char('0'));
     QJsonObject wrongSize = catalogue();
     wrongSize[QStringLiteral("bytes")] = packBytes.size() + 1;
-    QJsonObject noDigest = catalogue();
-    noDigest.remove(QStringLiteral("sha256"));
     const QByteArray notADatabase = Compression::brotliEncode(QByteArray(8192, 'x'));
     QJsonObject garbage = catalogue();
     garbage[QStringLiteral("bytes")] = notADatabase.size();
@@ -146,9 +145,10 @@ TEST_F(SayingsPackFixture, ADownloadThatDoesNotMatchTheCatalogueKeepsTheInstalle
     missing.status = 404;
     missing.body = "gone";
     const Case cases[] = {
-        {"digest", wrongDigest, {}, "digest"},        {"size", wrongSize, {}, "bytes"},
-        {"no digest", noDigest, {}, "no digest"},     {"not a database", garbage, garbageResponse, "download failed"},
-        {"status", catalogue(), missing, "HTTP 404"},
+        {"digest", wrongDigest, {}, "digest", SayingsPackFailure::content},
+        {"size", wrongSize, {}, "bytes", SayingsPackFailure::content},
+        {"not a database", garbage, garbageResponse, "download failed", SayingsPackFailure::content},
+        {"status", catalogue(), missing, "HTTP 404", SayingsPackFailure::server},
     };
     for (const Case& c : cases) {
         serve(c.catalogue, c.response);
@@ -157,10 +157,72 @@ TEST_F(SayingsPackFixture, ADownloadThatDoesNotMatchTheCatalogueKeepsTheInstalle
         EXPECT_TRUE(debug.contains(QString::fromLatin1(c.message))) << c.what;
         EXPECT_TRUE(states.last().installed) << c.what;
         EXPECT_TRUE(states.last().failed) << c.what;
+        EXPECT_EQ(states.last().failure, c.failure) << c.what;
         EXPECT_FALSE(states.last().progress.has_value()) << c.what;
         EXPECT_EQ(work.read(QStringLiteral("support/sayings/sayings.db")), installed) << c.what;
         EXPECT_FALSE(packFile(QStringLiteral("sayings.db.br.part"))) << c.what;
         EXPECT_FALSE(packFile(QStringLiteral("sayings.db.part"))) << c.what;
+    }
+}
+
+// The server's three states, and a catalogue that gives no digest: then the
+// announced size and the pack's own checks (Brotli, tables) decide.
+TEST_F(SayingsPackFixture, OnlyANamedServerIsAskedAndAMissingDigestIsNoRefusal) {
+    const QByteArray notADatabase = Compression::brotliEncode(QByteArray(8192, 'x'));
+    const auto withoutDigest = [this](std::optional<qint64> bytes) {
+        QJsonObject c = catalogue();
+        c.remove(QStringLiteral("sha256"));
+        if (bytes) c[QStringLiteral("bytes")] = *bytes;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        enum { none, refusing, answering } server;
+        std::optional<QJsonObject> catalogue;  // none: the catalogue answers 404
+        QByteArray body;
+        bool installed;
+        SayingsPackFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"no server", Case::none, catalogue(), packBytes, false, SayingsPackFailure::none},
+        {"refusing server", Case::refusing, catalogue(), packBytes, false, SayingsPackFailure::connection},
+        {"no catalogue", Case::answering, std::nullopt, packBytes, false, SayingsPackFailure::server},
+        {"with digest", Case::answering, catalogue(), packBytes, true, SayingsPackFailure::none},
+        {"without digest", Case::answering, withoutDigest(std::nullopt), packBytes, true, SayingsPackFailure::none},
+        {"without digest or size", Case::answering, withoutDigest(0), packBytes, true, SayingsPackFailure::none},
+        {"without digest, wrong size", Case::answering, withoutDigest(packBytes.size() - 1), packBytes, false,
+         SayingsPackFailure::content},
+        {"without digest, not Brotli", Case::answering, withoutDigest(packBytes.size()),
+         QByteArray(packBytes.size(), 'z'), false, SayingsPackFailure::content},
+        {"without digest, not the tables", Case::answering, withoutDigest(notADatabase.size()), notADatabase, false,
+         SayingsPackFailure::content},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        LocalHttpServer stand;
+        if (c.catalogue) stand.on(kCatalogPath, 200, QJsonDocument(*c.catalogue).toJson());
+        stand.on(kPackPath, 200, c.body);
+        // Port 9 on this computer: nothing listens there.
+        const QUrl base = c.server == Case::none       ? QUrl()
+                          : c.server == Case::refusing ? QUrl(QStringLiteral("http://127.0.0.1:9/"))
+                                                       : stand.url(QStringLiteral("/"));
+        SayingsPack::Timeouts timeouts{HttpTimeouts{2000ms, 2000ms, 2000ms, 2000ms},
+                                       HttpTimeouts{2000ms, 2000ms, 2000ms, 0ms}};
+        SayingsPack subject(SayingsPack::ServerLookup([base] { return base; }), folder.path(), timeouts);
+        EXPECT_EQ(subject.hasServer(), c.server != Case::none);
+        QList<SayingsPackState> published;
+        Subscription watch = subject.state().subscribe([&](const SayingsPackState& s) { published.append(s); });
+        EXPECT_EQ(awaitTask(subject.download(), 20000), c.installed);
+        EXPECT_EQ(QFile::exists(subject.databasePath()), c.installed);
+        if (c.server == Case::none) {
+            EXPECT_TRUE(stand.requests().isEmpty());
+            EXPECT_TRUE(published.isEmpty()) << "nothing was asked, so nothing changed";
+            continue;
+        }
+        ASSERT_FALSE(published.isEmpty());
+        EXPECT_EQ(published.last().failed, !c.installed);
+        EXPECT_EQ(published.last().failure, c.failure);
     }
 }
 

@@ -132,13 +132,17 @@ QString libraryPackFailureMessage(LibraryPackFailure failure, const QString& tit
         return QCoreApplication::translate("LibraryPacksScreen",
                                            "تعذّر حفظ «%1»: لا مساحة كافية على الجهاز أو لا يمكن الكتابة فيه.")
             .arg(title);
+    case LibraryPackFailure::noServer:
+        // The server was taken away after the list was shown: nothing was asked.
+        return QCoreApplication::translate("LibraryPacksScreen",
+                                           "لا يتوفر خادم الحزم في هذه النسخة، فلا يمكن تنزيل «%1».")
+            .arg(title);
     case LibraryPackFailure::none:
     case LibraryPackFailure::stopped:
-    case LibraryPackFailure::noServer:
         break;
     }
-    return QCoreApplication::translate("LibraryPacksScreen", "تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.")
-        .arg(title);
+    // No request failed for the connection here, so it is not blamed.
+    return QCoreApplication::translate("LibraryPacksScreen", "تعذّر تنزيل «%1».").arg(title);
 }
 
 QString libraryPackSize(qint64 bytes) {

@@ -207,7 +207,8 @@ TEST_F(LibraryPacksScreenTest, DownloadStopResumeAndRemove) {
     click(stop);
     ASSERT_SOON(controlOf(QStringLiteral("slow"), QStringLiteral("libraryPackDownload")) != nullptr);
     ASSERT_SOON(!toastText().isEmpty());
-    EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «بطيء». تحقّق من الاتصال وأعد المحاولة."));
+    // Stopped by the user: the connection is not to blame.
+    EXPECT_EQ(toastText(), QStringLiteral("تعذّر تنزيل «بطيء»."));
     const int fetched = int(server.requests().size());
 
     // Again: it picks up where it stopped and the pack moves to the device list.
@@ -261,6 +262,30 @@ TEST_F(LibraryPacksScreenTest, AFailedInstallSaysWhyInOneSentence) {
         EXPECT_EQ(toastText(), c.told);
         ASSERT_SOON(controlOf(id, QStringLiteral("libraryPackDownload")) != nullptr);
         EXPECT_TRUE(packs->installed(LibraryPackKind::tafsir).isEmpty());
+    }
+}
+
+// Only a transfer that lost its connection blames the connection; a
+// download that asked nobody or was stopped says only that it did not
+// happen, and one without a server names what is missing.
+TEST(LibraryPackFailureText, TheConnectionIsNamedOnlyWhenItFailed) {
+    const QString blame = QStringLiteral("تحقّق من الاتصال");
+    const struct {
+        LibraryPackFailure failure;
+        bool blamesTheConnection;
+        const char* says;
+    } cases[] = {
+        {LibraryPackFailure::connection, true, "انقطع"},
+        {LibraryPackFailure::noServer, false, "لا يتوفر خادم الحزم"},
+        {LibraryPackFailure::stopped, false, "تعذّر تنزيل «ت»."},
+        {LibraryPackFailure::none, false, "تعذّر تنزيل «ت»."},
+        {LibraryPackFailure::server, false, "رفض الخادم"},
+        {LibraryPackFailure::storage, false, "تعذّر حفظ"},
+    };
+    for (const auto& c : cases) {
+        const QString text = libraryPackFailureMessage(c.failure, QStringLiteral("ت"));
+        EXPECT_EQ(text.contains(blame), c.blamesTheConnection) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
     }
 }
 

@@ -1,11 +1,16 @@
 #include "features/study_cards/note_images.h"
+#include "features/study_cards/study_note_card.h"
 
 #include "platform/sqlite/sqlite_database.h"
+#include "testing/assert_soon.h"
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
+#include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,67 @@ TEST(NoteImages, WithoutAServerNothingIsAskedFor) {
     EXPECT_FALSE(images.enabled());
     EXPECT_FALSE(awaitTask(images.get(QStringLiteral("n1.webp"))));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// The box of a note's image in each state of the server: none named (it
+// says so and nothing is asked, but a cached picture still shows), one that
+// refuses the connection (the offline text), one that answers (the picture);
+// a name no server may be asked for leaves the box out.
+TEST(NoteImages, TheImageBoxSaysWhyThereIsNoPicture) {
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray webp;
+    QBuffer buffer(&webp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "WEBP"));
+    const QString offline = QStringLiteral("تظهر الصورة عند الاتصال بالإنترنت");
+    const QString noServer = QStringLiteral("لا يتوفر خادم المحتوى في هذه النسخة، فلا تظهر صور الملاحظات.");
+    struct Case {
+        const char* name;
+        enum { none, refusing, answering } server;
+        QString file;
+        bool cached;
+        bool shown;
+        QString note;
+        bool visible;
+        int requests;
+    };
+    const std::vector<Case> cases = {
+        {"no server", Case::none, QStringLiteral("n1.webp"), false, false, noServer, true, 0},
+        {"no server, cached", Case::none, QStringLiteral("n1.webp"), true, true, QString(), true, 0},
+        {"refusing server", Case::refusing, QStringLiteral("n1.webp"), false, false, offline, true, 0},
+        {"answering server", Case::answering, QStringLiteral("n1.webp"), false, true, QString(), true, 1},
+        {"name outside the pattern", Case::answering, QStringLiteral("../n1.webp"), false, false, QString(), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        LocalHttpServer server;
+        server.on(QStringLiteral("/divuvaveza/notes/n1.webp"), 200, webp);
+        NoteImages::Options o = optionsFor(dir, server);
+        // Port 9 on this computer: nothing listens there.
+        if (c.server == Case::none) o.server = [] { return QUrl(); };
+        if (c.server == Case::refusing) o.server = [] { return QUrl(QStringLiteral("http://127.0.0.1:9/")); };
+        NoteImages images(o);
+        if (c.cached) {
+            QFile file(QDir(images.folder()).filePath(c.file));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(webp);
+        }
+        QWidget parent;
+        auto* box = new NoteImage(c.file, Qt::gray, &parent, &images);
+        parent.show();
+        if (c.visible) ASSERT_SOON_WITHIN(box->shown() || box->failed(), 10000);
+        EXPECT_EQ(box->isVisible(), c.visible);
+        EXPECT_EQ(box->shown(), c.shown);
+        EXPECT_EQ(box->note(), c.note);
+        EXPECT_EQ(box->noServer(), c.note == noServer);
+        EXPECT_EQ(server.requests().size(), c.requests);
+        if (c.visible) {
+            box->resize(320, box->heightForWidth(320));
+            kept_renders::keep(box->grab().toImage(), QStringLiteral("note_images"), QString::fromUtf8(c.name));
+        }
+    }
 }
 
 TEST(NoteImages, ThePrefetchFetchesWhatTheNotesNameAndStopsAfterThreeMisses) {

@@ -63,12 +63,19 @@ SayingsDownloadPanel::SayingsDownloadPanel(SayingsPack& pack, QColor accentColou
     m_button->setObjectName(QStringLiteral("sayingsDownload"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setIcon(FaIcon::icon(faSolid(0xF019), 14, 14, Qt::white, devicePixelRatioF()));
+    QColor off = m_muted;
+    off.setAlphaF(0.35);
     m_button->setStyleSheet(QStringLiteral("QPushButton { background:%1; color:white; border:none; border-radius:18px;"
                                            " padding:8px 22px; font-weight:600; }"
-                                           "QPushButton:focus { outline:none; border:2px solid %2; }")
-                                .arg(m_accent.name(), m_text.name()));
+                                           "QPushButton:focus { outline:none; border:2px solid %2; }"
+                                           "QPushButton:disabled { background:%3; }")
+                                .arg(m_accent.name(), m_text.name(), off.name(QColor::HexArgb)));
     m_button->setMinimumHeight(36);
     connect(m_button, &QPushButton::clicked, this, [this] { startDetached(startDownload(&m_pack)); });
+    // Asked once, when the card is built: a server named later is offered
+    // the next time the card opens.
+    m_button->setEnabled(m_pack.hasServer());
+    if (!m_button->isEnabled()) m_button->unsetCursor();
     column->addWidget(m_button, 0, Qt::AlignHCenter);
 
     m_bar = new QProgressBar(this);
@@ -81,9 +88,7 @@ SayingsDownloadPanel::SayingsDownloadPanel(SayingsPack& pack, QColor accentColou
     m_progressLabel->setObjectName(QStringLiteral("sayingsProgressLabel"));
     column->addWidget(m_progressLabel);
 
-    m_failure = centredLabel(
-        QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى."), m_muted,
-        11.5, this);
+    m_failure = centredLabel(QString(), m_muted, 11.5, this);
     m_failure->setObjectName(QStringLiteral("sayingsFailure"));
     column->addWidget(m_failure);
     column->addStretch(1);
@@ -102,10 +107,33 @@ QCoro::Task<void> SayingsDownloadPanel::askInfo() {
     sync();
 }
 
+QString SayingsDownloadPanel::noServerText() {
+    return QCoreApplication::translate("SayingsDownloadPanel",
+                                       "لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل التفسير بالمأثور.");
+}
+
+QString SayingsDownloadPanel::failureText(SayingsPackFailure failure) {
+    switch (failure) {
+    case SayingsPackFailure::connection:
+        return QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى.");
+    case SayingsPackFailure::server:
+        return QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل: لم يُعطِ الخادم الملف. حاول لاحقًا.");
+    case SayingsPackFailure::content:
+        return QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل: وصل ملف لا يطابق الكتاب.");
+    case SayingsPackFailure::none:
+    case SayingsPackFailure::other:
+        break;
+    }
+    return QCoreApplication::translate("SayingsDownloadPanel", "تعذّر التنزيل. حاول مرة أخرى.");
+}
+
 void SayingsDownloadPanel::sync() {
     const SayingsPackState& state = m_pack.state().value();
-    m_offline->setText(QCoreApplication::translate("SayingsDownloadPanel", "يُنزَّل مرة ويُقرأ دون اتصال") +
-                       sayingsSizeSuffix(m_info ? m_info->bytes : 0));
+    m_offline->setText(m_button->isEnabled()
+                           ? QCoreApplication::translate("SayingsDownloadPanel", "يُنزَّل مرة ويُقرأ دون اتصال") +
+                                 sayingsSizeSuffix(m_info ? m_info->bytes : 0)
+                           : noServerText());
+    m_failure->setText(failureText(state.failure));
     const bool running = state.progress.has_value();
     m_button->setVisible(!running);
     m_bar->setVisible(running);

@@ -26,6 +26,11 @@ public:
 
     const std::optional<SayingsPackInfo>& info() const { return m_info; }
 
+    // Said under the disabled button while no content server is named.
+    static QString noServerText();
+    // The failure line: the connection is named only when it was to blame.
+    static QString failureText(SayingsPackFailure failure);
+
 private:
     QCoro::Task<void> askInfo();
     void sync();

@@ -234,6 +234,55 @@ TEST_F(SayingsPanelFixture, AFileThatDoesNotMatchItsCatalogueShowsTheFailure) {
     EXPECT_TRUE(child(&panel, "sayingsFailure")->isVisible());
 }
 
+// With no content server the button is shown disabled with the sentence that
+// says so and nothing is asked; a named server that refuses the connection
+// gets the connection line, one that answers without the file the server's.
+TEST_F(SayingsPanelFixture, TheConnectionIsBlamedOnlyAfterItFailed) {
+    serveCatalogue();
+    struct Case {
+        const char* what;
+        QUrl server;
+        bool offered;
+        std::optional<QString> failure;
+    };
+    const QString connection = QStringLiteral("تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى.");
+    LocalHttpServer empty;  // answers 404 to everything
+    const std::vector<Case> cases = {
+        {"no server", QUrl(), false, std::nullopt},
+        // Port 9 on this computer: nothing listens there.
+        {"refusing server", QUrl(QStringLiteral("http://127.0.0.1:9/")), true, connection},
+        {"server without the pack", empty.url(QStringLiteral("/")), true,
+         SayingsDownloadPanel::failureText(SayingsPackFailure::server)},
+        {"answering server", server.url(QStringLiteral("/")), true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const QUrl base = c.server;
+        SayingsPack subject(SayingsPack::ServerLookup([base] { return base; }), folder.path());
+        SayingsDownloadPanel panel(subject, kAccent, Qt::gray, Qt::black);
+        panel.show();
+        auto* button = static_cast<QPushButton*>(child(&panel, "sayingsDownload"));
+        auto* offline = static_cast<QLabel*>(child(&panel, "sayingsOffline"));
+        auto* failure = static_cast<QLabel*>(child(&panel, "sayingsFailure"));
+        EXPECT_EQ(button->isEnabled(), c.offered);
+        EXPECT_EQ(offline->text() == SayingsDownloadPanel::noServerText(), !c.offered);
+        const qsizetype asked = server.requests().size() + empty.requests().size();
+        button->click();
+        if (!c.offered) {
+            QTest::qWait(50);
+            EXPECT_FALSE(subject.state().value().progress.has_value());
+            EXPECT_EQ(server.requests().size() + empty.requests().size(), asked);
+            EXPECT_FALSE(failure->isVisible());
+            continue;
+        }
+        ASSERT_SOON_WITHIN(!subject.state().value().progress.has_value(), 15000);
+        EXPECT_EQ(failure->isVisible(), c.failure.has_value());
+        if (c.failure) EXPECT_EQ(failure->text(), *c.failure);
+        EXPECT_EQ(subject.state().value().installed, !c.failure.has_value());
+    }
+}
+
 // Light and dark, Arabic and English, as the tray would show the cards:
 // `fn` gets the look's name, a themed page in that direction and the
 // text and muted colours the tray passes.

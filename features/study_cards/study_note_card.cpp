@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QLabel>
@@ -237,7 +238,8 @@ NoteMedia::NoteMedia(const QList<StudyNoteMedia>& media, QColor accent, QColor m
     }
 }
 
-NoteImage::NoteImage(QString file, QColor muted, QWidget* parent) : QWidget(parent), m_muted(muted) {
+NoteImage::NoteImage(QString file, QColor muted, QWidget* parent, NoteImages* images)
+    : QWidget(parent), m_images(images ? images : &NoteImages::instance()), m_muted(muted) {
     setObjectName(QStringLiteral("note-image"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFile(file);
@@ -248,14 +250,31 @@ void NoteImage::setFile(const QString& file) {
     m_file = file;
     m_picture = QImage();
     m_failed = false;
+    m_noServer = false;
+    // No server is asked for such a name and nothing is wrong with the
+    // connection: the note goes without the box.
+    if (!NoteImages::allowedName(file)) {
+        qDebug().noquote() << "note images: name refused" << file;
+        setVisible(false);
+        return;
+    }
+    if (isHidden()) setVisible(true);
     look();
+}
+
+QString NoteImage::note() const {
+    if (!m_failed) return {};
+    if (m_noServer)
+        return QCoreApplication::translate("StudyNoteCard",
+                                           "لا يتوفر خادم المحتوى في هذه النسخة، فلا تظهر صور الملاحظات.");
+    return QCoreApplication::translate("StudyNoteCard", "تظهر الصورة عند الاتصال بالإنترنت");
 }
 
 void NoteImage::look() {
     const int generation = ++m_generation;
     QPointer<NoteImage> self(this);
-    startDetached([](QPointer<NoteImage> self, QString file, int generation) -> QCoro::Task<void> {
-        const std::optional<QString> path = co_await NoteImages::instance().get(file);
+    startDetached([](QPointer<NoteImage> self, NoteImages* images, QString file, int generation) -> QCoro::Task<void> {
+        const std::optional<QString> path = co_await images->get(file);
         if (!self || self->m_generation != generation) co_return;
         QImage picture;
         if (path) {
@@ -264,9 +283,11 @@ void NoteImage::look() {
         }
         self->m_picture = picture;
         self->m_failed = picture.isNull();
+        // A cached picture shows without a server; only a missing one says so.
+        self->m_noServer = self->m_failed && !images->enabled();
         self->updateGeometry();
         self->update();
-    }(self, m_file, generation));
+    }(self, m_images, m_file, generation));
 }
 
 int NoteImage::heightForWidth(int width) const {
@@ -293,8 +314,7 @@ void NoteImage::paintEvent(QPaintEvent*) {
         setLogicalPixelSize(f, 11);
         p.setFont(f);
         p.setPen(m_muted);
-        p.drawText(rect(), Qt::AlignCenter,
-                   QCoreApplication::translate("StudyNoteCard", "تظهر الصورة عند الاتصال بالإنترنت"));
+        p.drawText(rect().adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, note());
         return;
     }
     const QRectF ring(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);

@@ -71,14 +71,21 @@ public:
 
 // One note image: a waiting box with a ring while it is fetched, the offline
 // line when it cannot be had, the picture as wide as the card once it is.
+class NoteImages;
+
 class NoteImage : public QWidget {
 public:
-    NoteImage(QString file, QColor muted, QWidget* parent = nullptr);
+    // `images` is the process's store unless a test gives another.
+    NoteImage(QString file, QColor muted, QWidget* parent = nullptr, NoteImages* images = nullptr);
     void setFile(const QString& file);
     const QString& file() const { return m_file; }
     // The picture once shown; null before.
     bool shown() const { return !m_picture.isNull(); }
     bool failed() const { return m_failed; }
+    // Failed because no server is named to fetch it from (nothing was asked).
+    bool noServer() const { return m_noServer; }
+    // What the box says in place of the picture; empty while looking or shown.
+    QString note() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -90,9 +97,11 @@ protected:
 private:
     void look();
 
+    NoteImages* m_images;
     QString m_file;
     QColor m_muted;
     QImage m_picture;
     bool m_failed = false;
+    bool m_noServer = false;
     int m_generation = 0;
 };

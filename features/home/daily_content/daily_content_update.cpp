@@ -34,8 +34,6 @@ void report(const QString& what, const QString& error) {
 
 }  // namespace
 
-QUrl contentServerBaseUrl() { return hostBase(ServerHost::content).value_or(QUrl()); }
-
 QUrl dailyContentAddress(const QUrl& base) { return joinUrl(base, QStringLiteral("/api/content/published")); }
 
 QCoro::Task<std::optional<qint64>> refreshDailyContentFromNamedServer(qint64 currentVersion) {

@@ -8,9 +8,6 @@
 
 #include <optional>
 
-// The content server's base address as the host table names it; empty when
-// no content server is named.
-QUrl contentServerBaseUrl();
 // The published daily content pool on a content server.
 QUrl dailyContentAddress(const QUrl& base);
 
