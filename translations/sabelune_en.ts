@@ -5038,10 +5038,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تعذّر تنزيل «%1». تحقّق من الاتصال وأعد المحاولة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 م.ب</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5076,6 +5072,14 @@
     <message>
         <source>المصدر: الموسوعة القرآنية %1. تبقى الترجمات والأعمال المعاصرة ملكًا لأصحابها.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم الحزم في هذه النسخة، فلا يمكن تنزيل «%1».</source>
+        <translation>This version has no pack server, so “%1” cannot be downloaded.</translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل «%1».</source>
+        <translation>“%1” could not be downloaded.</translation>
     </message>
 </context>
 <context>
@@ -6270,7 +6274,7 @@
     </message>
     <message>
         <source>لا يتوفر خادم الأصوات في هذه النسخة، فلا يمكن تنزيل هذا الصوت.</source>
-        <translation type="unfinished"></translation>
+        <translation>This version has no voice server, so this voice cannot be downloaded.</translation>
     </message>
 </context>
 <context>
@@ -9371,6 +9375,22 @@
         <source>حذف</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل التفسير بالمأثور.</source>
+        <translation>This version has no content server, so the narrated tafsir cannot be downloaded.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل: لم يُعطِ الخادم الملف. حاول لاحقًا.</source>
+        <translation>The download failed: the server did not give the file. Try later.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل: وصل ملف لا يطابق الكتاب.</source>
+        <translation>The download failed: the file that arrived does not match the book.</translation>
+    </message>
+    <message>
+        <source>تعذّر التنزيل. حاول مرة أخرى.</source>
+        <translation>The download failed. Try again.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsAppearanceScreen</name>
@@ -10150,6 +10170,10 @@
     <message>
         <source>تظهر الصورة عند الاتصال بالإنترنت</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا تظهر صور الملاحظات.</source>
+        <translation>This version has no content server, so note images are not shown.</translation>
     </message>
 </context>
 <context>
@@ -11150,7 +11174,7 @@
     <name>TasmeeModelStore</name>
     <message>
         <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل نموذج العد الصوتي.</source>
-        <translation type="unfinished"></translation>
+        <translation>This version has no content server, so the voice-counting model cannot be downloaded.</translation>
     </message>
 </context>
 <context>
