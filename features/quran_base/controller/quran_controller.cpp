@@ -9,6 +9,7 @@
 #include "data/quran/search/quran_query.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/base/error_text.h"
+#include "platform/base/copy_of.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -404,7 +405,7 @@ QCoro::Task<QMap<int, int>> QuranController::getSurahStartJuzMap() {
         if (!self) co_return map;
         m_surahStartJuz = std::move(map);
     }
-    co_return *m_surahStartJuz;
+    co_return copyOf(*m_surahStartJuz);
 }
 
 QList<ThumunModel> QuranController::allThumuns() const { return m_thumuns->allThumuns(); }

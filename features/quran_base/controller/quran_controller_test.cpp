@@ -314,6 +314,8 @@ TEST_F(QuranControllerTest, ChromeNamesThePageAndIsKeptPerPage) {
     EXPECT_EQ(q.vocalizedSurahName(QStringLiteral("الاولي"), std::nullopt), QStringLiteral("الأولى"));
     EXPECT_EQ(q.vocalizedSurahName(QStringLiteral("غيرها"), 9), QStringLiteral("غيرها"));
     EXPECT_EQ(awaitTask(q.getSurahStartJuzMap()).value(2), 1);
+    // Kept for the next card, not handed away with the first answer.
+    EXPECT_EQ(awaitTask(q.getSurahStartJuzMap()).value(2), 1);
 }
 
 }  // namespace
