@@ -9,6 +9,10 @@
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
+constexpr qint64 kSecondsPerDay = 86400;
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // "HH:mm" of every minute of the day, made once: the texts of a computed day
 // share these instead of each being formatted and allocated anew.
@@ -84,11 +88,25 @@ std::optional<PrayerTimeModel> computePrayerTimesWithAdhan(const QString& method
         last.offsetsSet = true;
     }
     const CalculationParameters& parameters = last.parameters;
-    const auto instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
+    std::optional<PrayerInstants> instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
     if (!instants) return std::nullopt;
 
     std::array<int, PrayerInstants::slotCount> zoneOffsets;
     LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+    // The calculator's day is a UTC day. The day asked is the computer's:
+    // the solar day whose noon falls on that date on this clock. Where the
+    // city's noon is near midnight UTC and the clock is far from UTC (the
+    // Chatham Islands on their own clock), the UTC day's noon falls on the
+    // neighbouring local date, and the neighbouring UTC day is the one asked.
+    const qint64 askedDay = QDate(year, month, day).toJulianDay() - kUnixEpochJulianDay;
+    const qint64 noonDay =
+        floorDiv(instants->seconds[PrayerInstants::dhuhr] + zoneOffsets[PrayerInstants::dhuhr], kSecondsPerDay);
+    if (noonDay != askedDay) {
+        const QDate shifted = QDate(year, month, day).addDays(askedDay - noonDay);
+        instants = PrayerCalculator::compute(*coordinates, shifted.year(), shifted.month(), shifted.day(), parameters);
+        if (!instants) return std::nullopt;
+        LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+    }
     const auto text = [&](int slot) { return clockText(minuteOfDay(instants->seconds[slot], zoneOffsets[slot])); };
     const auto offset = [&](int slot) { return last.minutes[slot]; };
 
