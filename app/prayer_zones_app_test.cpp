@@ -1,12 +1,26 @@
 #include "app/test_support/assembled_app.h"
 
+#include "core/notifications/notification_service.h"
+#include "features/home/prayer_grid/prayer_grid_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/prayer_calc/test_support/reference_prayer_days.h"
 #include "testing/fake_clock.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+namespace {
+
+void chooseCity(Preferences& p, const char* code, int id, const QString& name, const char* country) {
+    p.setString(QStringLiteral("selected_city_code"), QString::fromLatin1(code));
+    p.setInt(QStringLiteral("selected_city_id"), id);
+    p.setString(QStringLiteral("selected_city_name_ar"), name);
+    p.setString(QStringLiteral("selected_country_code"), QString::fromLatin1(country));
+}
+
+}  // namespace
 
 // On a computer that keeps UTC, Waitangi's day straddles midnight: at 23:50
 // its dhuhr has passed minutes ago and its asr is four hours ahead, not
@@ -16,10 +30,7 @@ TEST(PrayerZonesApp, HomeCountsToTheNearestPrayerOfACityFarFromTheComputersZone)
     FakeClock clock(now);
     AssembledApp::Options options;
     options.preferences = [](Preferences& p) {
-        p.setString(QStringLiteral("selected_city_code"), QStringLiteral("NZ.WAITANGI"));
-        p.setInt(QStringLiteral("selected_city_id"), 11708);
-        p.setString(QStringLiteral("selected_city_name_ar"), QStringLiteral("Waitangi"));
-        p.setString(QStringLiteral("selected_country_code"), QStringLiteral("NZ"));
+        chooseCity(p, "NZ.WAITANGI", 11708, QStringLiteral("Waitangi"), "NZ");
         p.setString(QStringLiteral("calculation_method"), QStringLiteral("MWL"));
     };
     AssembledApp app(options);
@@ -40,4 +51,61 @@ TEST(PrayerZonesApp, HomeCountsToTheNearestPrayerOfACityFarFromTheComputersZone)
     EXPECT_EQ(prayers.nextPrayer.value(), PrayerName::asr);
     EXPECT_LT(now.secsTo(*prayers.nextPrayerTime.value()), 5 * 3600);
     app.keep(QStringLiteral("h141"), QStringLiteral("waitangi_on_utc"));
+}
+
+// Every time the program shows is the computer's clock. With Toronto chosen
+// on a computer that keeps UTC, the notices say so beside their times and
+// never claim Toronto's local time.
+TEST(PrayerZonesApp, NoticesSayTheTimesAreTheComputersWhenTheCityKeepsAnotherClock) {
+    FakeClock clock(QDateTime(QDate(2026, 5, 21), QTime(0, 30), Qt::UTC));
+    AssembledApp::Options options;
+    options.preferences = [](Preferences& p) { chooseCity(p, "CA.TORONTO", 2486, QStringLiteral("تورنتو"), "CA"); };
+    AssembledApp app(options);
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto& prayers = Registry::instance().find<PrayerTimesController>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return prayers.isReady() && !prayers.isScheduleInFlight(); }, 15000));
+    const QMap<QDateTime, AdhanCopy> copies = NotificationService::instance().adhanCopies();
+    ASSERT_FALSE(copies.isEmpty());
+    for (const AdhanCopy& copy : copies) {
+        EXPECT_FALSE(copy.body.contains(QStringLiteral("حسب التوقيت المحلي"))) << copy.body.toStdString();
+        if (copy.body.contains(QStringLiteral("الإقامة الساعة")))
+            EXPECT_EQ(copy.body.count(QStringLiteral("بتوقيت جهازك")), 1) << copy.body.toStdString();
+    }
+}
+
+// Home says once that its times are the computer's, only where the city
+// keeps another clock: Toronto on a computer that keeps UTC, and not
+// Reykjavik, which keeps UTC itself.
+TEST(PrayerZonesApp, HomeSaysTheTimesAreTheComputersOnlyWhereTheClocksDiffer) {
+    struct Case {
+        const char* code;
+        int id;
+        QString name;
+        const char* country;
+        bool note;
+    };
+    const Case cases[] = {
+        {"CA.TORONTO", 2486, QStringLiteral("تورنتو"), "CA", true},
+        {"IS.REYKJAVIK", 6344, QStringLiteral("ريكيافيك"), "IS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        FakeClock clock(QDateTime(QDate(2026, 5, 21), QTime(10, 0), Qt::UTC));
+        AssembledApp::Options options;
+        options.preferences = [&c](Preferences& p) { chooseCity(p, c.code, c.id, c.name, c.country); };
+        AssembledApp app(options);
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        auto& prayers = Registry::instance().find<PrayerTimesController>();
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return prayers.isReady() && prayers.selectedDayPrayers.value(); }, 15000));
+        ASSERT_EQ(prayers.selectedCity.value()->cityCode, QString::fromLatin1(c.code));
+        auto* grid = app.window().findChild<PrayerGridCard*>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->deviceClockNote(), c.note ? QStringLiteral("المواقيت بتوقيت جهازك") : QString());
+        AssembledApp::pump(1500);
+        if (c.note && kept_renders::enabled())
+            kept_renders::keep(grid->grab().toImage(), QStringLiteral("h141"), QStringLiteral("toronto_on_utc_grid"));
+    }
 }
