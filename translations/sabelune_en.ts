@@ -4584,6 +4584,10 @@
             <numerusform>%n days</numerusform>
         </translation>
     </message>
+    <message>
+        <source>المواقيت بتوقيت جهازك</source>
+        <translation>Times are by your device&apos;s clock</translation>
+    </message>
 </context>
 <context>
     <name>KhatmaCalendar</name>
@@ -5338,14 +5342,6 @@
         <translation> in </translation>
     </message>
     <message>
-        <source> حسب توقيتك المحلي</source>
-        <translation> by your local time</translation>
-    </message>
-    <message>
-        <source> حسب التوقيت المحلي في </source>
-        <translation> by local time in </translation>
-    </message>
-    <message>
         <source>تجديد التنبيهات</source>
         <translation>Keep your alerts going</translation>
     </message>
@@ -5624,6 +5620,10 @@
     <message>
         <source>غدًا %1، من الأيام البيض التي يُستحب صيامها.</source>
         <translation>Tomorrow is %1, one of the White Days it is recommended to fast.</translation>
+    </message>
+    <message>
+        <source> بتوقيت جهازك</source>
+        <translation> by your device&apos;s clock</translation>
     </message>
 </context>
 <context>
