@@ -3,6 +3,7 @@
 #include "app/splash_screen.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "platform/prefs/tolerant_read.h"
@@ -120,6 +121,30 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));
+}
+
+// "Skip" on the first step finishes at once, with no city chosen and
+// nothing asked: completion is stored and home opens on the city the prayer
+// times took at start-up (the default one, on a computer with no position).
+TEST(OnboardingStartupTest, SkipOnTheFirstStepFinishesAndHomeOpensOnTheStartCity) {
+    AssembledApp program({.onboardingDone = std::nullopt, .windowSize = {1200, 800}, .activate = true});
+    SabeluneApp* app = program.root();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(AppScope::waitFor([&] { return qobject_cast<OnboardingScreen*>(app->router().currentPage()); }, 10000))
+        << app->router().currentPath().toStdString();
+    auto* screen = qobject_cast<OnboardingScreen*>(app->router().currentPage());
+    ASSERT_EQ(screen->flow().index(), 0);
+    ASSERT_TRUE(AppScope::waitFor([&] { return screen->skipButton()->isVisible(); }, 3000));
+    QTest::mouseClick(screen->skipButton(), Qt::LeftButton, {}, screen->skipButton()->rect().center());
+    ASSERT_TRUE(AppScope::waitFor([&] { return app->router().currentPath() == QLatin1String("/home"); }, 5000))
+        << app->router().stackPaths().join(u' ').toStdString();
+    EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")}) << "no city picker on the way";
+    EXPECT_TRUE(prefs::readBool(program.scope.prefs, QStringLiteral("onboarding_complete")).value_or(false));
+    EXPECT_TRUE(AppScope::waitFor([] { return QFile::exists(OnboardingMarker::path()); }, 3000));
+    auto& prayers = Registry::instance().find<PrayerTimesController>();
+    ASSERT_TRUE(AppScope::waitFor([&] { return prayers.selectedCity.value().has_value(); }, 5000));
+    EXPECT_FALSE(prayers.selectedCity.value()->cityCode.isEmpty());
+    program.keep(QStringLiteral("h141"), QStringLiteral("skip_home"));
 }
 
 }  // namespace

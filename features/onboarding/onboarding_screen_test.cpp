@@ -32,7 +32,6 @@ OnboardingServices quietServices(int* homes) {
         city.nameAr = QStringLiteral("طرابلس");
         co_return city;
     };
-    s.cityKnown = [] { return false; };
     s.requestNotifications = []() -> QCoro::Task<bool> { co_return false; };
     s.requestAlarm = []() -> QCoro::Task<QString> { co_return QStringLiteral("unsupported"); };
     s.enableFajrAlarm = []() -> QCoro::Task<void> { co_return; };

@@ -32,11 +32,6 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
         if (!*applied || !controller) co_return std::nullopt;
         co_return controller->selectedCity.value();
     };
-    s.cityKnown = [] {
-        // Without the controller there are no prayer times to get wrong.
-        auto* controller = Registry::instance().tryFind<PrayerTimesController>();
-        return !controller || (controller->isLocationAuto.value() && controller->selectedCity.value().has_value());
-    };
     s.locationServiceEnabled = [] { return LocationAccess::serviceEnabled(); };
     s.detectNearestCity = []() -> QCoro::Task<std::optional<CityModel>> {
         // Registry::find throws when start-up registered no controller; the
