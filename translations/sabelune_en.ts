@@ -6060,10 +6060,6 @@
         <source>ستختار المدينة لاحقاً</source>
         <translation>You&apos;ll choose the city later</translation>
     </message>
-    <message>
-        <source>اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.</source>
-        <translation>Choose your city first, so prayer times are right for it.</translation>
-    </message>
 </context>
 <context>
     <name>OpenStudyPlace</name>
