@@ -1,7 +1,10 @@
 #include "app/test_support/assembled_app.h"
 
 #include "app/splash_screen.h"
+#include "core/services/prayer_alert_settings.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/onboarding/onboarding_steps.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
@@ -96,13 +99,22 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(showsPicture(4));
 
-    // Notifications: the desktop shows the program's notices without asking,
-    // so the step says they are allowed.
+    // Notifications: the desktop asks no permission; the step says whether
+    // this computer's notice service answers, and what that means.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
     EXPECT_FALSE(screen->skipButton()->isVisible());
     press(Qt::Key_Return);
-    ASSERT_TRUE(AppScope::waitFor(
-        [&] { return flow.state(OnboardingAction::notifications) == PermissionState::granted; }, 3000));
+    const bool service = DesktopNotifications::instance().isAvailable();
+    const PermissionState answer = service ? PermissionState::granted : PermissionState::denied;
+    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::notifications) == answer; }, 3000))
+        << "service " << service;
+    if (service) {
+        EXPECT_TRUE(program.settings<PrayerAlertSettings>().notificationsEnabled.value());
+    } else {
+        EXPECT_EQ(onboarding::OnboardingTexts{}.statusText(OnboardingAction::notifications, answer, {}, false),
+                  QStringLiteral("لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج."));
+    }
+    program.keep(QStringLiteral("h141"), QStringLiteral("onboarding_notifications"));
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-forward"); }, 3000));
     press(Qt::Key_Return);
 

@@ -227,7 +227,14 @@ TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
     EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::denied);
     EXPECT_EQ(
         onboarding::OnboardingTexts{}.statusText(OnboardingAction::notifications, PermissionState::denied, {}, false),
-        QStringLiteral("Notification permission was not given. You can turn it on later in Settings."));
+        QStringLiteral("No notification service shows on this computer; the adhan will sound in the program."));
+    // Asked again where a service answers: the alerts are on, and it says so.
+    fake.notificationsAllowed = true;
+    flow->requestNotifications();
+    settle();
+    EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::granted);
+    EXPECT_EQ(onboarding::OnboardingTexts{}.resultText(OnboardingAction::notifications, PermissionState::granted, {}),
+              QStringLiteral("Reminders are on; the desktop needs no permission"));
     ASSERT_TRUE(flow->canContinue());
     flow->next();
     settle();

@@ -258,8 +258,9 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         settleForShot(300);
         EXPECT_EQ(copy->status()->text(),
                   QString::fromUtf8(c.english
-                                        ? "Notification permission was not given. You can turn it on later in Settings."
-                                        : "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات."));
+                                        ? "No notification service shows on this computer; the adhan will sound in the "
+                                          "program."
+                                        : "لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج."));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_notifications_denied_") + lang);
         QTest::mouseClick(screen->visibleForward(), Qt::LeftButton);
