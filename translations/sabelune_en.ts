@@ -5989,20 +5989,12 @@
         <translation>Not now</translation>
     </message>
     <message>
-        <source>لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.</source>
-        <translation>Notification permission was not given. You can turn it on later in Settings.</translation>
-    </message>
-    <message>
         <source>لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.</source>
         <translation>Alarm permission was not given. You can turn it on later in Settings.</translation>
     </message>
     <message>
         <source>لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.</source>
         <translation>Location permission was not given. You can change this in your device settings.</translation>
-    </message>
-    <message>
-        <source>تم تفعيل التنبيهات</source>
-        <translation>Reminders are on</translation>
     </message>
     <message>
         <source>يمكنك تفعيلها من الإعدادات</source>
@@ -6059,6 +6051,14 @@
     <message>
         <source>ستختار المدينة لاحقاً</source>
         <translation>You&apos;ll choose the city later</translation>
+    </message>
+    <message>
+        <source>لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج.</source>
+        <translation>No notification service shows on this computer; the adhan will sound in the program.</translation>
+    </message>
+    <message>
+        <source>تم تفعيل التنبيهات، ولا يحتاج سطح المكتب إلى إذن</source>
+        <translation>Reminders are on; the desktop needs no permission</translation>
     </message>
 </context>
 <context>
