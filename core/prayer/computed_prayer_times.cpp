@@ -88,24 +88,29 @@ std::optional<PrayerTimeModel> computePrayerTimesWithAdhan(const QString& method
         last.offsetsSet = true;
     }
     const CalculationParameters& parameters = last.parameters;
-    std::optional<PrayerInstants> instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
-    if (!instants) return std::nullopt;
-
-    std::array<int, PrayerInstants::slotCount> zoneOffsets;
-    LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
     // The calculator's day is a UTC day. The day asked is the computer's:
     // the solar day whose noon falls on that date on this clock. Where the
     // city's noon is near midnight UTC and the clock is far from UTC (the
     // Chatham Islands on their own clock), the UTC day's noon falls on the
     // neighbouring local date, and the neighbouring UTC day is the one asked.
-    const qint64 askedDay = QDate(year, month, day).toJulianDay() - kUnixEpochJulianDay;
-    const qint64 noonDay =
-        floorDiv(instants->seconds[PrayerInstants::dhuhr] + zoneOffsets[PrayerInstants::dhuhr], kSecondsPerDay);
-    if (noonDay != askedDay) {
-        const QDate shifted = QDate(year, month, day).addDays(askedDay - noonDay);
-        instants = PrayerCalculator::compute(*coordinates, shifted.year(), shifted.month(), shifted.day(), parameters);
+    // The mean noon of the longitude tells which day that is, so such a city
+    // costs one calculation too; the true noon settles it.
+    const QDate asked(year, month, day);
+    const qint64 askedDay = asked.toJulianDay() - kUnixEpochJulianDay;
+    const qint64 meanNoon = askedDay * kSecondsPerDay + qint64(43200.0 - coordinates->longitude * 240.0);
+    int meanNoonOffset = 0;
+    LocalClock::offsetsAt(&meanNoon, 1, &meanNoonOffset);
+    QDate utcDay = asked.addDays(askedDay - floorDiv(meanNoon + meanNoonOffset, kSecondsPerDay));
+    std::optional<PrayerInstants> instants;
+    std::array<int, PrayerInstants::slotCount> zoneOffsets;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        instants = PrayerCalculator::compute(*coordinates, utcDay.year(), utcDay.month(), utcDay.day(), parameters);
         if (!instants) return std::nullopt;
         LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+        const qint64 noonDay =
+            floorDiv(instants->seconds[PrayerInstants::dhuhr] + zoneOffsets[PrayerInstants::dhuhr], kSecondsPerDay);
+        if (noonDay == askedDay) break;
+        utcDay = utcDay.addDays(askedDay - noonDay);
     }
     const auto text = [&](int slot) { return clockText(minuteOfDay(instants->seconds[slot], zoneOffsets[slot])); };
     const auto offset = [&](int slot) { return last.minutes[slot]; };
