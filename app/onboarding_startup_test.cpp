@@ -1,8 +1,12 @@
 #include "app/test_support/assembled_app.h"
 
 #include "app/splash_screen.h"
+#include "core/services/prayer_alert_settings.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/onboarding/onboarding_steps.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/city_picker/city_picker_parts.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
 #include "platform/prefs/tolerant_read.h"
@@ -95,13 +99,22 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(showsPicture(4));
 
-    // Notifications: the desktop shows the program's notices without asking,
-    // so the step says they are allowed.
+    // Notifications: the desktop asks no permission; the step says whether
+    // this computer's notice service answers, and what that means.
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-request"); }, 3000));
     EXPECT_FALSE(screen->skipButton()->isVisible());
     press(Qt::Key_Return);
-    ASSERT_TRUE(AppScope::waitFor(
-        [&] { return flow.state(OnboardingAction::notifications) == PermissionState::granted; }, 3000));
+    const bool service = DesktopNotifications::instance().isAvailable();
+    const PermissionState answer = service ? PermissionState::granted : PermissionState::denied;
+    ASSERT_TRUE(AppScope::waitFor([&] { return flow.state(OnboardingAction::notifications) == answer; }, 3000))
+        << "service " << service;
+    if (service) {
+        EXPECT_TRUE(program.settings<PrayerAlertSettings>().notificationsEnabled.value());
+    } else {
+        EXPECT_EQ(onboarding::OnboardingTexts{}.statusText(OnboardingAction::notifications, answer, {}, false),
+                  QStringLiteral("لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج."));
+    }
+    program.keep(QStringLiteral("h141"), QStringLiteral("onboarding_notifications"));
     ASSERT_TRUE(AppScope::waitFor([&] { return focusedName() == QLatin1String("onboarding-forward"); }, 3000));
     press(Qt::Key_Return);
 
@@ -120,6 +133,30 @@ TEST(OnboardingStartupTest, AnEmptyProfileChoosesItsCityAndReachesHome) {
     QFile marker(OnboardingMarker::path());
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), QByteArray("1"));
+}
+
+// "Skip" on the first step finishes at once, with no city chosen and
+// nothing asked: completion is stored and home opens on the city the prayer
+// times took at start-up (the default one, on a computer with no position).
+TEST(OnboardingStartupTest, SkipOnTheFirstStepFinishesAndHomeOpensOnTheStartCity) {
+    AssembledApp program({.onboardingDone = std::nullopt, .windowSize = {1200, 800}, .activate = true});
+    SabeluneApp* app = program.root();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(AppScope::waitFor([&] { return qobject_cast<OnboardingScreen*>(app->router().currentPage()); }, 10000))
+        << app->router().currentPath().toStdString();
+    auto* screen = qobject_cast<OnboardingScreen*>(app->router().currentPage());
+    ASSERT_EQ(screen->flow().index(), 0);
+    ASSERT_TRUE(AppScope::waitFor([&] { return screen->skipButton()->isVisible(); }, 3000));
+    QTest::mouseClick(screen->skipButton(), Qt::LeftButton, {}, screen->skipButton()->rect().center());
+    ASSERT_TRUE(AppScope::waitFor([&] { return app->router().currentPath() == QLatin1String("/home"); }, 5000))
+        << app->router().stackPaths().join(u' ').toStdString();
+    EXPECT_EQ(app->router().stackPaths(), QStringList{QStringLiteral("/home")}) << "no city picker on the way";
+    EXPECT_TRUE(prefs::readBool(program.scope.prefs, QStringLiteral("onboarding_complete")).value_or(false));
+    EXPECT_TRUE(AppScope::waitFor([] { return QFile::exists(OnboardingMarker::path()); }, 3000));
+    auto& prayers = Registry::instance().find<PrayerTimesController>();
+    ASSERT_TRUE(AppScope::waitFor([&] { return prayers.selectedCity.value().has_value(); }, 5000));
+    EXPECT_FALSE(prayers.selectedCity.value()->cityCode.isEmpty());
+    program.keep(QStringLiteral("h141"), QStringLiteral("skip_home"));
 }
 
 }  // namespace

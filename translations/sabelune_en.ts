@@ -4596,6 +4596,10 @@
             <numerusform>%n days</numerusform>
         </translation>
     </message>
+    <message>
+        <source>المواقيت بتوقيت جهازك</source>
+        <translation>Times are by your device&apos;s clock</translation>
+    </message>
 </context>
 <context>
     <name>KhatmaCalendar</name>
@@ -5354,14 +5358,6 @@
         <translation> in </translation>
     </message>
     <message>
-        <source> حسب توقيتك المحلي</source>
-        <translation> by your local time</translation>
-    </message>
-    <message>
-        <source> حسب التوقيت المحلي في </source>
-        <translation> by local time in </translation>
-    </message>
-    <message>
         <source>تجديد التنبيهات</source>
         <translation>Keep your alerts going</translation>
     </message>
@@ -5640,6 +5636,10 @@
     <message>
         <source>غدًا %1، من الأيام البيض التي يُستحب صيامها.</source>
         <translation>Tomorrow is %1, one of the White Days it is recommended to fast.</translation>
+    </message>
+    <message>
+        <source> بتوقيت جهازك</source>
+        <translation> by your device&apos;s clock</translation>
     </message>
 </context>
 <context>
@@ -6005,20 +6005,12 @@
         <translation>Not now</translation>
     </message>
     <message>
-        <source>لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.</source>
-        <translation>Notification permission was not given. You can turn it on later in Settings.</translation>
-    </message>
-    <message>
         <source>لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.</source>
         <translation>Alarm permission was not given. You can turn it on later in Settings.</translation>
     </message>
     <message>
         <source>لم يُمنح إذن الموقع. يمكنك تغيير ذلك من إعدادات الجهاز.</source>
         <translation>Location permission was not given. You can change this in your device settings.</translation>
-    </message>
-    <message>
-        <source>تم تفعيل التنبيهات</source>
-        <translation>Reminders are on</translation>
     </message>
     <message>
         <source>يمكنك تفعيلها من الإعدادات</source>
@@ -6077,8 +6069,12 @@
         <translation>You&apos;ll choose the city later</translation>
     </message>
     <message>
-        <source>اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.</source>
-        <translation>Choose your city first, so prayer times are right for it.</translation>
+        <source>لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج.</source>
+        <translation>No notification service shows on this computer; the adhan will sound in the program.</translation>
+    </message>
+    <message>
+        <source>تم تفعيل التنبيهات، ولا يحتاج سطح المكتب إلى إذن</source>
+        <translation>Reminders are on; the desktop needs no permission</translation>
     </message>
 </context>
 <context>

@@ -62,40 +62,41 @@ QString whereIn(const Label& label) {
     return QCoreApplication::translate("NotificationCopy", " في ") + *p;
 }
 
-QString whereLocalTime(const Label& label) {
-    const auto p = place(label);
-    if (!p) return QCoreApplication::translate("NotificationCopy", " حسب توقيتك المحلي");
-    return QCoreApplication::translate("NotificationCopy", " حسب التوقيت المحلي في ") + *p;
+QString clockOfDevice(const QDateTime& instant, bool deviceClock) {
+    if (!deviceClock) return clock(instant);
+    return clock(instant) + QCoreApplication::translate("NotificationCopy", " بتوقيت جهازك");
 }
 
 // ----- prayer alerts
 
-NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot) {
+NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot, bool deviceClock) {
     const QString w = whereIn(label);
     if (slot == PrayerName::shurouq) {
         return texts(QCoreApplication::translate("NotificationCopy", "اقترب الشروق"),
                      QCoreApplication::translate("NotificationCopy",
                                                  "بقيت %1 على شروق الشمس، الساعة %2%3. وبالشروق ينتهي وقت الفجر.")
-                         .arg(minutes(n), clock(t), w));
+                         .arg(minutes(n), clockOfDevice(t, deviceClock), w));
     }
     const QString name = prayerName(slot, t.date());
     return texts(QCoreApplication::translate("NotificationCopy", "اقترب أذان %1").arg(name),
                  QCoreApplication::translate("NotificationCopy", "بقيت %1 على الأذان، الساعة %2%3.")
-                     .arg(minutes(n), clock(t), w));
+                     .arg(minutes(n), clockOfDevice(t, deviceClock), w));
 }
 
-NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot) {
+NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot,
+                       bool deviceClock) {
     const QString name = prayerName(slot, date);
-    QString body =
-        QCoreApplication::translate("NotificationCopy", "حان الآن وقت صلاة %1%2.").arg(name, whereLocalTime(label));
-    if (iqamah) body += QCoreApplication::translate("NotificationCopy", " الإقامة الساعة %1.").arg(clock(*iqamah));
+    QString body = QCoreApplication::translate("NotificationCopy", "حان الآن وقت صلاة %1%2.").arg(name, whereIn(label));
+    if (iqamah)
+        body += QCoreApplication::translate("NotificationCopy", " الإقامة الساعة %1.")
+                    .arg(clockOfDevice(*iqamah, deviceClock));
     return texts(QCoreApplication::translate("NotificationCopy", "أذان %1").arg(name), body);
 }
 
-NotificationText sunrise(const QDateTime& t, const Label& label) {
+NotificationText sunrise(const QDateTime& t, const Label& label, bool deviceClock) {
     return texts(QCoreApplication::translate("NotificationCopy", "الشروق"),
                  QCoreApplication::translate("NotificationCopy", "أشرقت الشمس الساعة %1%2، وانتهى وقت الفجر.")
-                     .arg(clock(t), whereIn(label)));
+                     .arg(clockOfDevice(t, deviceClock), whereIn(label)));
 }
 
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot) {
@@ -109,10 +110,10 @@ NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerNa
                      .arg(minutes(n), name, w));
 }
 
-NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds) {
+NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds, bool deviceClock) {
     return texts(QCoreApplication::translate("NotificationCopy", "الأذان الأول للفجر"),
                  QCoreApplication::translate("NotificationCopy", "بقيت %1 على دخول وقت الفجر، الساعة %2%3.")
-                     .arg(minutes(leadSeconds / 60), clock(fajr), whereLocalTime(label)));
+                     .arg(minutes(leadSeconds / 60), clockOfDevice(fajr, deviceClock), whereIn(label)));
 }
 
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last) {

@@ -31,14 +31,19 @@ QString clock(const QDateTime& instant);
 // with no Arabic letter is isolated so it keeps its own direction.
 std::optional<QString> place(const Label& label);
 QString whereIn(const Label& label);
-QString whereLocalTime(const Label& label);
+// A clock time of this computer, followed by " بتوقيت جهازك" when the city
+// named beside it keeps another clock (`deviceClock`).
+QString clockOfDevice(const QDateTime& instant, bool deviceClock);
 
 // ----- prayer alerts
-NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot);
-NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot);
-NotificationText sunrise(const QDateTime& t, const Label& label);
+// The city label names a place, never a clock: every time is the
+// computer's, which the texts say beside it when the city keeps another.
+NotificationText preAdhan(const QDateTime& t, const Label& label, qint64 n, PrayerName slot, bool deviceClock = false);
+NotificationText adhan(const Label& label, const QDate& date, const std::optional<QDateTime>& iqamah, PrayerName slot,
+                       bool deviceClock = false);
+NotificationText sunrise(const QDateTime& t, const Label& label, bool deviceClock = false);
 NotificationText iqama(const Label& label, const QDate& date, qint64 n, PrayerName slot);
-NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds);
+NotificationText firstFajr(const Label& label, const QDateTime& fajr, qint64 leadSeconds, bool deviceClock = false);
 NotificationText renew(const QDateTime& renewAt, const QDateTime& last);
 
 // ----- reminders

@@ -4,6 +4,8 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -41,24 +43,51 @@ TEST_F(NotificationCopyTest, PlaceTidiesAndIsolatesNonArabicLabels) {
         std::optional<QString> label;
         QString lang;
         QString whereIn;
-        QString whereLocal;
     };
     const QList<Case> cases = {
-        {u"  New   York "_s, u"en"_s, u" in "_s + kFsi + u"New York"_s + kPdi,
-         u" by local time in "_s + kFsi + u"New York"_s + kPdi},
-        {u"  New   York "_s, u"ar"_s, u" في "_s + kFsi + u"New York"_s + kPdi,
-         u" حسب التوقيت المحلي في "_s + kFsi + u"New York"_s + kPdi},
-        {u"طرابلس"_s, u"ar"_s, u" في طرابلس"_s, u" حسب التوقيت المحلي في طرابلس"_s},
-        {u"   "_s, u"en"_s, QString(), u" by your local time"_s},
-        {u"12 34"_s, u"ar"_s, QString(), u" حسب توقيتك المحلي"_s},
-        {std::nullopt, u"en"_s, QString(), u" by your local time"_s},
+        {u"  New   York "_s, u"en"_s, u" in "_s + kFsi + u"New York"_s + kPdi},
+        {u"  New   York "_s, u"ar"_s, u" في "_s + kFsi + u"New York"_s + kPdi},
+        {u"طرابلس"_s, u"ar"_s, u" في طرابلس"_s},
+        {u"   "_s, u"en"_s, QString()},
+        {u"12 34"_s, u"ar"_s, QString()},
+        {std::nullopt, u"en"_s, QString()},
     };
     for (const Case& c : cases) {
         language(c.lang);
         EXPECT_EQ(NotificationCopy::whereIn(c.label), c.whereIn) << c.label.value_or(u"<none>"_s).toStdString();
-        EXPECT_EQ(NotificationCopy::whereLocalTime(c.label), c.whereLocal)
-            << c.label.value_or(u"<none>"_s).toStdString();
     }
+}
+
+// The times are the computer's clock. A city that keeps the same clock is
+// only a place; one that keeps another gets "by your device's time" once,
+// beside the time, and no text claims the city's local time.
+TEST_F(NotificationCopyTest, TimesSayWhoseClockTheyAre) {
+    language(u"ar"_s);
+    const std::optional<QString> toronto = u"تورنتو"_s;
+    const QDateTime t(kSaturday, QTime(19, 25));
+    const QString device = u"بتوقيت جهازك"_s;
+    for (const bool differs : {false, true}) {
+        const QList<NotificationText> texts = {
+            NotificationCopy::preAdhan(t, toronto, 5, PrayerName::asr, differs),
+            NotificationCopy::preAdhan(t, toronto, 5, PrayerName::shurouq, differs),
+            NotificationCopy::adhan(toronto, kSaturday, t.addSecs(1200), PrayerName::asr, differs),
+            NotificationCopy::sunrise(t, toronto, differs),
+            NotificationCopy::firstFajr(toronto, t, 1200, differs),
+        };
+        for (const NotificationText& text : texts) {
+            SCOPED_TRACE(text.body.toStdString());
+            EXPECT_TRUE(text.body.contains(u" في تورنتو"_s));
+            EXPECT_FALSE(text.body.contains(u"التوقيت المحلي"_s));
+            EXPECT_EQ(text.body.count(device), differs ? 1 : 0);
+            if (differs)
+                EXPECT_TRUE(text.body.contains(QRegularExpression(u"\\d\\d:\\d\\d "_s + device))) << "beside the time";
+        }
+        // Without a time there is no clock to name.
+        EXPECT_FALSE(
+            NotificationCopy::adhan(toronto, kSaturday, std::nullopt, PrayerName::asr, differs).body.contains(device));
+    }
+    EXPECT_EQ(NotificationCopy::adhan(toronto, kSaturday, std::nullopt, PrayerName::dhuhr).body,
+              u"حان الآن وقت صلاة الظهر في تورنتو."_s);
 }
 
 TEST_F(NotificationCopyTest, ClockFollowsFormatLanguageAndDigits) {
@@ -107,14 +136,14 @@ TEST_F(NotificationCopyTest, PrayerAlertTexts) {
         all.append({u"ar"_s, NotificationCopy::preAdhan(asr, city, 5, PrayerName::asr), u"اقترب أذان العصر"_s,
                     u"بقيت 5 دقائق على الأذان، الساعة 15:20 في طرابلس."_s});
         all.append({u"ar"_s, NotificationCopy::adhan(city, kSaturday, asr.addSecs(600), PrayerName::asr),
-                    u"أذان العصر"_s, u"حان الآن وقت صلاة العصر حسب التوقيت المحلي في طرابلس. الإقامة الساعة 15:30."_s});
+                    u"أذان العصر"_s, u"حان الآن وقت صلاة العصر في طرابلس. الإقامة الساعة 15:30."_s});
         all.append({u"ar"_s, NotificationCopy::iqama(std::nullopt, kFriday, 10, PrayerName::dhuhr),
                     u"إقامة صلاة الجمعة"_s, u"مضت 10 دقائق على أذان الجمعة، وحان وقت الإقامة."_s});
         all.append({u"ar"_s, NotificationCopy::sunrise(QDateTime(kSaturday, QTime(7, 1)), city), u"الشروق"_s,
                     u"أشرقت الشمس الساعة 07:01 في طرابلس، وانتهى وقت الفجر."_s});
         language(u"en"_s);
         all.append({u"en"_s, NotificationCopy::adhan(std::nullopt, kFriday, std::nullopt, PrayerName::dhuhr),
-                    u"Jumuah adhan"_s, u"It is time for Jumuah by your local time."_s});
+                    u"Jumuah adhan"_s, u"It is time for Jumuah."_s});
         all.append({u"en"_s, NotificationCopy::preAdhan(dhuhr, std::nullopt, 1, PrayerName::dhuhr),
                     u"Jumuah adhan soon"_s, u"1 minute to the adhan, at 12:30."_s});
         all.append({u"en"_s, NotificationCopy::iqama(std::nullopt, kSaturday, 20, PrayerName::shurouq),
@@ -122,7 +151,7 @@ TEST_F(NotificationCopyTest, PrayerAlertTexts) {
         // The lead is cut to whole minutes.
         all.append({u"en"_s,
                     NotificationCopy::firstFajr(std::nullopt, QDateTime(kSaturday, QTime(5, 40)), 20 * 60 + 59),
-                    u"First Fajr adhan"_s, u"Fajr begins in 20 minutes, at 05:40 by your local time."_s});
+                    u"First Fajr adhan"_s, u"Fajr begins in 20 minutes, at 05:40."_s});
         return all;
     }();
     for (const Case& c : cases) {

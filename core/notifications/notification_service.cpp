@@ -338,6 +338,9 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
         return alert;
     };
 
+    const auto deviceClock = [&input](const QDateTime& at) {
+        return input.cityClockDiffers && input.cityClockDiffers(at);
+    };
     const int dayCount = std::min<int>(kMaxDays, input.days.size());
     for (int d = 0; d < dayCount; ++d) {
         const PrayerNotificationDay& day = input.days.at(d);
@@ -369,7 +372,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                 if (friday && !sound.isSilent() && sound.soundResource == QStringLiteral("before_prayer_dhuhr")) {
                     sound = AdhanSounds::defaultJumuahPreAthanSound();
                 }
-                const NotificationText text = NotificationCopy::preAdhan(t, input.cityLabel, pre, slot);
+                const NotificationText text = NotificationCopy::preAdhan(t, input.cityLabel, pre, slot, deviceClock(t));
                 AlertPlan alert;
                 alert.channelPrefix = kPreAdhanPrefix;
                 alert.channelName = NotificationCopy::channelPreAdhan();
@@ -382,7 +385,7 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
 
             if (t > now) {
                 if (slot == PrayerName::shurouq && input.sunriseEnabled) {
-                    const NotificationText text = NotificationCopy::sunrise(t, input.cityLabel);
+                    const NotificationText text = NotificationCopy::sunrise(t, input.cityLabel, deviceClock(t));
                     AlertPlan alert;
                     alert.channelPrefix = kPreAdhanPrefix;
                     alert.channelName = NotificationCopy::channelPreAdhan();
@@ -394,7 +397,8 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     alert.setSound(sound);
                     add(t, adhanId(d, PrayerName::shurouq), false, alert, false);
                 } else if (adhanPlanned) {
-                    const NotificationText text = NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot);
+                    const NotificationText text =
+                        NotificationCopy::adhan(input.cityLabel, date, iqamahAt, slot, deviceClock(t));
                     std::optional<AdhanSoundOption> sound;
                     if (input.adhanSounds.contains(slot)) {
                         sound = ringableAdhanSound(input.adhanSounds.value(slot), slot);
@@ -433,7 +437,8 @@ QCoro::Task<int> NotificationService::schedulePrayerDays(PrayerDaysInput input) 
                     if (input.adhanSounds.contains(PrayerName::fajr)) {
                         sound = ringableAdhanSound(input.adhanSounds.value(PrayerName::fajr), PrayerName::fajr);
                     }
-                    const NotificationText text = NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr));
+                    const NotificationText text =
+                        NotificationCopy::firstFajr(input.cityLabel, fajr, f->secsTo(fajr), deviceClock(*f));
                     add(*f, firstFajrId(d), true, adhanAlert(text, sound, PrayerName::fajr, false), true);
                 }
             }

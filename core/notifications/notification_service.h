@@ -44,6 +44,10 @@ struct PrayerDaysInput {
     QSet<int> alarmedDays;           // day indexes that got native alarms
     QList<PrayerName> alarmPrayers;  // prayers with native alarms
     std::optional<QString> cityLabel;
+    // Whether the city keeps another clock than this computer's at an
+    // instant: the texts then say their times are the computer's. Unset: it
+    // keeps the same.
+    std::function<bool(const QDateTime&)> cityClockDiffers;
     QMap<PrayerName, bool> atAdhan;  // the five prayers' at-adhan switches
     // The first fajr of a day, or none; absent while first fajr is off.
     std::function<std::optional<QDateTime>(const PrayerNotificationDay&)> firstFajrFor;

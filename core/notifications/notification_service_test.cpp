@@ -117,7 +117,7 @@ TEST_F(NotificationServiceTest, AWeekOfAlertsWithIdsInstantsAndTexts) {
         {100102, at(0, 12, 25), u"pre_duviz_v3_"_s, u"Dhuhr adhan soon"_s,
          u"5 minutes to the adhan, at 12:30 in "_s + city + u"."_s},
         {100002, at(0, 12, 30), u"duviz_v3_"_s, u"Dhuhr adhan"_s,
-         u"It is time for Dhuhr by local time in "_s + city + u". Iqama at 12:40."_s},
+         u"It is time for Dhuhr in "_s + city + u". Iqama at 12:40."_s},
         {100202, at(0, 12, 40), u"iqamah_v3_"_s, u"Dhuhr iqama"_s,
          u"10 minutes since the Dhuhr adhan in "_s + city + u". Time for the iqama."_s},
         {100105, at(0, 19, 20), u"pre_duviz_v3_"_s, u"Isha adhan soon"_s,
@@ -135,7 +135,7 @@ TEST_F(NotificationServiceTest, AWeekOfAlertsWithIdsInstantsAndTexts) {
         {106102, at(6, 10, 30), u"pre_duviz_v3_"_s, u"Jumuah adhan soon"_s,
          u"120 minutes to the adhan, at 12:30 in "_s + city + u"."_s},
         {106002, at(6, 12, 30), u"duviz_v3_"_s, u"Jumuah adhan"_s,
-         u"It is time for Jumuah by local time in "_s + city + u". Iqama at 12:40."_s},
+         u"It is time for Jumuah in "_s + city + u". Iqama at 12:40."_s},
         {106202, at(6, 12, 40), u"iqamah_v3_"_s, u"Jumuah iqama"_s,
          u"10 minutes since the Jumuah adhan in "_s + city + u". Time for the iqama."_s},
         // The alerts end with isha at 19:30 on the Friday: the reminder to
@@ -347,7 +347,7 @@ TEST_F(NotificationServiceTest, FirstFajrOnlyBeforeFajr) {
     EXPECT_EQ(byId.value(101300).at, at(1, 4, 40));
     EXPECT_TRUE(byId.value(101300).channelId.startsWith(u"duviz_v3_"_s));
     EXPECT_EQ(byId.value(101300).body,
-              u"Fajr begins in 20 minutes, at 05:00 by local time in "_s + kFsi + u"Tripoli"_s + kPdi + u"."_s);
+              u"Fajr begins in 20 minutes, at 05:00 in "_s + kFsi + u"Tripoli"_s + kPdi + u"."_s);
     EXPECT_FALSE(byId.contains(102300));
 }
 

@@ -3,6 +3,7 @@
 #include "core/prayer/computed_prayer_times.h"
 #include "core/prayer/country_names.h"
 
+#include "platform/prayer_calc/test_support/reference_prayer_days.h"
 #include "platform/prayer_calc/test_support/reference_prayer_times.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -208,6 +209,52 @@ TEST(ComputedPrayerTimesTest, MatchesTheExactComputationOnTheComputersClock) {
     }
 }
 
+// The record of a date is the solar day whose noon falls on that date of
+// the computer's clock, and its six instants follow one another, whether
+// the city keeps that clock or lies half a world from it.
+TEST(ComputedPrayerTimesTest, TheDayOfADateIsTheDayWhoseNoonFallsOnItHere) {
+    const reference_prayer_times::Parameters mwl{18, 17, 0, 1, {0, 0, 1, 0, 0, 0}};
+    const reference_prayer_times::Parameters isna{15, 15, 0, 1, {0, 0, 1, 0, 0, 0}};
+    struct Case {
+        const char* zone;
+        CityModel city;
+        const char* method;
+        const reference_prayer_times::Parameters* parameters;
+        QDate date;
+    };
+    const CityModel waitangi = city("NZ", "NZ.WAITANGI", -43.9535, -176.5597);
+    const CityModel toronto = city("CA", "CA.TORONTO", 43.6532, -79.3832);
+    const Case cases[] = {
+        {"Pacific/Chatham", waitangi, "MWL", &mwl, QDate(2026, 12, 20)},
+        {"Pacific/Chatham", waitangi, "MWL", &mwl, QDate(2026, 6, 21)},
+        {"UTC", waitangi, "MWL", &mwl, QDate(2026, 12, 20)},
+        {"Asia/Tokyo", waitangi, "MWL", &mwl, QDate(2026, 12, 20)},
+        {"America/Toronto", toronto, "ISNA", &isna, QDate(2026, 5, 21)},
+        {"UTC", toronto, "ISNA", &isna, QDate(2026, 5, 21)},
+        {"Asia/Tokyo", toronto, "ISNA", &isna, QDate(2026, 5, 21)},
+        {"Pacific/Chatham", toronto, "ISNA", &isna, QDate(2026, 6, 21)},
+    };
+    for (const Case& c : cases) {
+        ZoneScope zone(c.zone);
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.city.cityCode.toStdString() << " "
+                                        << c.date.toString(Qt::ISODate).toStdString());
+        const auto m = computePrayerTimesWithAdhan(c.method, c.city, std::nullopt, c.date.day(), c.date.month(), {},
+                                                   c.date.year());
+        ASSERT_TRUE(m);
+        const QTimeZone here(QByteArray(c.zone));
+        const auto want = reference_prayer_times::dayOfLocalDate(*c.city.lat, *c.city.lng, c.date, here, *c.parameters);
+        ASSERT_TRUE(want);
+        QStringList wanted;
+        for (qint64 s : *want) wanted << QDateTime::fromSecsSinceEpoch(s, here).toString(QStringLiteral("HH:mm"));
+        EXPECT_EQ((QStringList{m->fajr, m->shurouq, m->dhuhr, m->asr, m->maghrib, m->isha}), wanted);
+        // Read back as instants they are the reference's, in the day's order.
+        for (int slot = 0; slot < 6; ++slot) {
+            const auto prayer = static_cast<PrayerName>(slot);
+            EXPECT_EQ(m->timeForPrayer(prayer, c.date).toSecsSinceEpoch(), (*want)[slot]) << slot;
+        }
+    }
+}
+
 TEST(ComputedPrayerTimesTest, MethodRulesShowInTheTimes) {
     ZoneScope zone("Asia/Riyadh");
     const CityModel makkah = city("SA", "SA.MAKKAH", 21.4225, 39.8262);
@@ -286,8 +333,24 @@ TEST(ComputedPrayerTimesTest, TextsReadTheComputersClockOnEveryDay) {
         ZoneScope zone(r.zone);
         for (QDate d = r.from; d < r.from.addDays(6); d = d.addDays(1)) {
             const auto m = computePrayerTimesWithAdhan("MWL", r.city, std::nullopt, d.day(), d.month(), none, d.year());
-            const auto instants = PrayerCalculator::compute({*r.city.lat, *r.city.lng}, d.year(), d.month(), d.day(),
-                                                            parametersForCoordinates("MWL", r.city.countryCode, 0));
+            // The record of a date is the UTC day whose noon comes nearest
+            // to noon of that date here (a date the clock skipped has none).
+            const bool skipped = QDateTime(d.addDays(-1), QTime(23, 59)).addSecs(120).date() != d;
+            if (skipped) continue;
+            const QDateTime localNoon(d, QTime(12, 0), Qt::LocalTime);
+            std::optional<PrayerInstants> instants;
+            const auto distance = [&](const PrayerInstants& i) {
+                return std::abs(i[PrayerInstants::dhuhr] - localNoon.toSecsSinceEpoch());
+            };
+            for (int shift = -1; shift <= 1; ++shift) {
+                const QDate utc = d.addDays(shift);
+                const auto day =
+                    PrayerCalculator::compute({*r.city.lat, *r.city.lng}, utc.year(), utc.month(), utc.day(),
+                                              parametersForCoordinates("MWL", r.city.countryCode, 0));
+                if (day && day->localTime(PrayerInstants::dhuhr).date() == d &&
+                    (!instants || distance(*day) < distance(*instants)))
+                    instants = day;
+            }
             ASSERT_TRUE(m && instants) << r.zone << " " << d.toString(Qt::ISODate).toStdString();
             QStringList viaDateTime;
             for (int slot = 0; slot < PrayerInstants::slotCount; ++slot)

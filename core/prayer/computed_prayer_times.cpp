@@ -9,6 +9,10 @@
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
+constexpr qint64 kSecondsPerDay = 86400;
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // "HH:mm" of every minute of the day, made once: the texts of a computed day
 // share these instead of each being formatted and allocated anew.
@@ -84,11 +88,30 @@ std::optional<PrayerTimeModel> computePrayerTimesWithAdhan(const QString& method
         last.offsetsSet = true;
     }
     const CalculationParameters& parameters = last.parameters;
-    const auto instants = PrayerCalculator::compute(*coordinates, year, month, day, parameters);
-    if (!instants) return std::nullopt;
-
+    // The calculator's day is a UTC day. The day asked is the computer's:
+    // the solar day whose noon falls on that date on this clock. Where the
+    // city's noon is near midnight UTC and the clock is far from UTC (the
+    // Chatham Islands on their own clock), the UTC day's noon falls on the
+    // neighbouring local date, and the neighbouring UTC day is the one asked.
+    // The mean noon of the longitude tells which day that is, so such a city
+    // costs one calculation too; the true noon settles it.
+    const QDate asked(year, month, day);
+    const qint64 askedDay = asked.toJulianDay() - kUnixEpochJulianDay;
+    const qint64 meanNoon = askedDay * kSecondsPerDay + qint64(43200.0 - coordinates->longitude * 240.0);
+    int meanNoonOffset = 0;
+    LocalClock::offsetsAt(&meanNoon, 1, &meanNoonOffset);
+    QDate utcDay = asked.addDays(askedDay - floorDiv(meanNoon + meanNoonOffset, kSecondsPerDay));
+    std::optional<PrayerInstants> instants;
     std::array<int, PrayerInstants::slotCount> zoneOffsets;
-    LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        instants = PrayerCalculator::compute(*coordinates, utcDay.year(), utcDay.month(), utcDay.day(), parameters);
+        if (!instants) return std::nullopt;
+        LocalClock::offsetsAt(instants->seconds.data(), PrayerInstants::slotCount, zoneOffsets.data());
+        const qint64 noonDay =
+            floorDiv(instants->seconds[PrayerInstants::dhuhr] + zoneOffsets[PrayerInstants::dhuhr], kSecondsPerDay);
+        if (noonDay == askedDay) break;
+        utcDay = utcDay.addDays(askedDay - noonDay);
+    }
     const auto text = [&](int slot) { return clockText(minuteOfDay(instants->seconds[slot], zoneOffsets[slot])); };
     const auto offset = [&](int slot) { return last.minutes[slot]; };
 

@@ -61,9 +61,15 @@ TEST(IslamicNightTimesTest, ShortAndUnwrappedNights) {
     EXPECT_FALSE(IslamicNightTimes::islamicMidnight(shorter, d));
     EXPECT_FALSE(IslamicNightTimes::lastThirdStart(shorter, d));
     // A night ending on a date is none when shorter than 30 minutes or
-    // longer than a day (here maghrib 05:00, fajr 05:20: 24 h 20 min).
-    EXPECT_FALSE(IslamicNightTimes::nightEndingOn(day("05:20", "05:00"), d));
-    EXPECT_TRUE(IslamicNightTimes::nightEndingOn(day("05:00", "05:00"), d));  // exactly 24 hours
+    // longer than a day. A day's times follow one another around dhuhr, so
+    // only offsets make so long a night: maghrib moved back to 05:00, and
+    // fajr at 05:00 or, moved on, 05:20 (24 h 20 min).
+    PrayerTimeModel whole = day("05:00", "18:10");
+    whole.offsetMaghrib = -13 * 60 - 10;
+    EXPECT_TRUE(IslamicNightTimes::nightEndingOn(whole, d));  // exactly 24 hours
+    PrayerTimeModel longer = whole;
+    longer.offsetFajr = 20;
+    EXPECT_FALSE(IslamicNightTimes::nightEndingOn(longer, d));
 }
 
 TEST(IslamicNightTimesTest, OffsetsAndDaylightSaving) {

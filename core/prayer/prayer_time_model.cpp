@@ -3,6 +3,8 @@
 #include "platform/base/errors.h"
 #include "platform/sqlite/sql_row_fields.h"
 
+#include <optional>
+
 namespace {
 
 SqlRowFields fieldsOf(const QVariantMap& row) {
@@ -67,15 +69,41 @@ int PrayerTimeModel::offsetOf(PrayerName prayer) const {
     return slotOf(prayer, offsetFajr, offsetShurouq, offsetDhuhr, offsetAsr, offsetMaghrib, offsetIsha);
 }
 
-QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& date) const {
-    const QString& text = timeOf(prayer);
+namespace {
+
+std::optional<QTime> clockOf(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
     bool hourOk = false;
     bool minuteOk = false;
     const int hour = parts.size() == 2 ? parts[0].toInt(&hourOk) : 0;
     const int minute = parts.size() == 2 ? parts[1].toInt(&minuteOk) : 0;
     const QTime time(hour, minute);
-    if (!hourOk || !minuteOk || !time.isValid()) throw StateError(QStringLiteral("Invalid prayer time: ") + text);
+    if (!hourOk || !minuteOk || !time.isValid()) return std::nullopt;
+    return time;
+}
+
+}  // namespace
+
+int PrayerTimeModel::dayShiftOf(PrayerName prayer) const {
+    if (prayer == PrayerName::dhuhr) return 0;
+    const std::optional<QTime> noon = clockOf(dhuhr);
+    const std::optional<QTime> time = clockOf(timeOf(prayer));
+    if (!noon || !time) return 0;
+    const bool beforeNoon = prayer == PrayerName::fajr || prayer == PrayerName::shurouq;
+    if (beforeNoon) return *time > *noon ? -1 : 0;
+    return *time < *noon ? 1 : 0;
+}
+
+QDateTime PrayerTimeModel::timeForPrayer(PrayerName prayer, const QDate& asked) const {
+    const QString& text = timeOf(prayer);
+    const std::optional<QTime> clock = clockOf(text);
+    if (!clock) throw StateError(QStringLiteral("Invalid prayer time: ") + text);
+    const QTime time = *clock;
+    // The record's clock texts are of one solar day around its noon: one
+    // that reads earlier than noon after it, or later before it, lies on the
+    // neighbouring date (isha past midnight, or a city whose day straddles
+    // midnight on this computer's clock).
+    const QDate date = asked.addDays(dayShiftOf(prayer));
     // Offsets are elapsed minutes, so they move the instant, not the wall
     // clock, across a daylight-saving change.
     QDateTime local(date, time, Qt::LocalTime);

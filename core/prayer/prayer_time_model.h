@@ -33,10 +33,14 @@ struct PrayerTimeModel {
     const QString& timeOf(PrayerName prayer) const;
     int offsetOf(PrayerName prayer) const;
 
-    // The local instant of the slot on that calendar date, offset included
-    // (it may carry the instant into a neighbouring day). A stored time that
-    // is not "HH:mm" throws StateError.
+    // The local instant of the slot in the record of that calendar date,
+    // offset included (it may carry the instant into a neighbouring day).
+    // The six follow one another around dhuhr: fajr or shurouq reading later
+    // than dhuhr fall on the day before, asr to isha reading earlier on the
+    // day after. A stored time that is not "HH:mm" throws StateError.
     QDateTime timeForPrayer(PrayerName prayer, const QDate& date) const;
+    // The days that rule moves the slot by: -1, 0 or 1.
+    int dayShiftOf(PrayerName prayer) const;
     QDateTime timeForPrayer(PrayerName prayer, const QDateTime& date) const {
         return timeForPrayer(prayer, date.date());
     }

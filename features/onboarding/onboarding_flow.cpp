@@ -95,31 +95,14 @@ void OnboardingFlow::skip() {
     keepRunning(finish());
 }
 
-bool OnboardingFlow::cityMissing() const {
-    if (m_locationState == PermissionState::granted) return false;
-    return !(m_services.cityKnown && m_services.cityKnown());
-}
-
 QCoro::Task<void> OnboardingFlow::finish() {
     if (m_finishing || m_choosingCity) co_return;
     m_finishing = true;
     emit changed();
     QPointer<OnboardingFlow> self(this);
-    // Prayer times for a city the user never chose are wrong from the first
-    // minute for anyone elsewhere: ask for the city before leaving.
-    if (cityMissing()) {
-        const bool picked = co_await pickCity();
-        if (!self) co_return;
-        if (!picked) {
-            m_finishing = false;
-            m_locationMessage = texts().cityNeeded();
-            if (m_locationState == PermissionState::skipped) m_locationState = PermissionState::idle;
-            const int step = stepOf(OnboardingAction::location);
-            if (step >= 0 && step != m_index) emit pageRequested(step);
-            emit changed();
-            co_return;
-        }
-    }
+    // Without a city chosen, home opens on the one the prayer times took at
+    // start-up (the detected city, else the default), whose name it shows
+    // for the user to change: finishing never holds the user here.
     auto persist = m_services.persistCompletion;
     QString error;
     try {

@@ -23,9 +23,6 @@ struct OnboardingServices {
     // Opens the city picker over the flow and completes when it closes: with
     // the city chosen there, or none when the user went back without one.
     std::function<QCoro::Task<std::optional<CityModel>>()> chooseCity;
-    // Whether the prayer times already follow a city the position gave, as
-    // opposed to the fallback city start-up takes when nothing is known.
-    std::function<bool()> cityKnown;
     // The platform's location permission, read without a prompt.
     std::function<QCoro::Task<LocationPermission>()> locationPermission;
     // Whether notifications are allowed after asking.
@@ -86,7 +83,6 @@ public:
     // The city picker is open over the flow.
     bool choosingCity() const { return m_choosingCity; }
     // Finishing would leave the prayer times on the fallback city.
-    bool cityMissing() const;
     bool slowTimerRunning() const { return m_slowTimerRunning; }
     const std::optional<QString>& cityLabel() const { return m_cityLabel; }
     const std::optional<QString>& locationMessage() const { return m_locationMessage; }

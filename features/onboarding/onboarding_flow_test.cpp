@@ -52,7 +52,6 @@ struct FakeServices {
     // What the city picker gives back, and whether start-up already knew
     // the city from the position.
     std::optional<CityModel> picked;
-    bool cityKnown = true;
     int pickerOpens = 0;
     std::shared_ptr<Hold> detectHold, persistHold;
     int detects = 0, notificationAsks = 0, alarmAsks = 0, fajrEnabled = 0, persisted = 0, homes = 0;
@@ -93,7 +92,6 @@ struct FakeServices {
             ++pickerOpens;
             co_return picked;
         };
-        s.cityKnown = [this] { return cityKnown; };
         s.requestNotifications = [this]() -> QCoro::Task<bool> {
             ++notificationAsks;
             co_return notificationsAllowed;
@@ -229,7 +227,14 @@ TEST_F(OnboardingFlowTest, DesktopWalkAnswersEachPermissionAndStartFinishes) {
     EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::denied);
     EXPECT_EQ(
         onboarding::OnboardingTexts{}.statusText(OnboardingAction::notifications, PermissionState::denied, {}, false),
-        QStringLiteral("Notification permission was not given. You can turn it on later in Settings."));
+        QStringLiteral("No notification service shows on this computer; the adhan will sound in the program."));
+    // Asked again where a service answers: the alerts are on, and it says so.
+    fake.notificationsAllowed = true;
+    flow->requestNotifications();
+    settle();
+    EXPECT_EQ(flow->state(OnboardingAction::notifications), PermissionState::granted);
+    EXPECT_EQ(onboarding::OnboardingTexts{}.resultText(OnboardingAction::notifications, PermissionState::granted, {}),
+              QStringLiteral("Reminders are on; the desktop needs no permission"));
     ASSERT_TRUE(flow->canContinue());
     flow->next();
     settle();
@@ -267,47 +272,30 @@ TEST_F(OnboardingFlowTest, SkipFinishesAtOnceAndAFailedFinishCanBeRetried) {
     EXPECT_EQ(fake.detects + fake.notificationAsks + fake.alarmAsks, 0) << "skipping asks for nothing";
 }
 
-TEST_F(OnboardingFlowTest, FinishingWithoutACityAsksForOne) {
-    fake.cityKnown = false;
+// Skipping finishes at once even without a city: home then opens on the
+// city the prayer times chose at start-up (the detected or the default
+// one), whose name it shows for the user to change. Nothing is asked.
+TEST_F(OnboardingFlowTest, SkipWithoutACityFinishesAtOnce) {
     make();
-    // Skipping from the first step: the picker opens instead of home.
     flow->skip();
     settle();
-    EXPECT_EQ(fake.pickerOpens, 1);
-    EXPECT_EQ(fake.persisted + fake.homes, 0) << "nothing finishes without a city";
-    EXPECT_FALSE(flow->finishing());
-    EXPECT_EQ(flow->current().action, OnboardingAction::location) << "the flow waits on the location step";
-    EXPECT_EQ(flow->message(OnboardingAction::location),
-              QStringLiteral("Choose your city first, so prayer times are right for it."));
-    EXPECT_EQ(onboarding::OnboardingTexts{}.statusText(OnboardingAction::location, PermissionState::idle,
-                                                       flow->message(OnboardingAction::location), false),
-              flow->message(OnboardingAction::location));
-
-    // A city picked the second time lets the flow finish.
-    fake.picked = tripoli();
-    flow->skip();
-    settle();
-    EXPECT_EQ(fake.pickerOpens, 2);
-    EXPECT_EQ(flow->state(OnboardingAction::location), PermissionState::granted);
+    EXPECT_EQ(fake.pickerOpens, 0);
     EXPECT_EQ(fake.persisted, 1);
     EXPECT_EQ(fake.homes, 1);
+    EXPECT_EQ(fake.detects + fake.notificationAsks + fake.alarmAsks, 0) << "skipping asks for nothing";
 
-    // A city the position gave at start-up, or one found on the way, is
-    // enough: no picker.
-    for (bool known : {true, false}) {
-        fake.cityKnown = known;
-        fake.pickerOpens = 0;
-        fake.city = tripoli();
-        make();
-        if (!known) {
-            goTo(OnboardingAction::location);
-            flow->requestLocation();
-            settle();
-        }
-        flow->skip();
-        settle();
-        EXPECT_EQ(fake.pickerOpens, 0) << known;
-    }
+    // The same from the last step's "Start", when no city was found.
+    make();
+    goTo(OnboardingAction::location);
+    flow->requestLocation();
+    settle();
+    goTo(OnboardingAction::notifications);
+    flow->declineNotifications();
+    flow->next();
+    settle();
+    EXPECT_EQ(fake.pickerOpens, 0);
+    EXPECT_EQ(fake.persisted, 2);
+    EXPECT_EQ(fake.homes, 2);
 }
 
 TEST_F(OnboardingFlowTest, ASlowSearchSaysSoAfterThreeSecondsThenSetsTheCity) {

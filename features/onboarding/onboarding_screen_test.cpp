@@ -32,7 +32,6 @@ OnboardingServices quietServices(int* homes) {
         city.nameAr = QStringLiteral("طرابلس");
         co_return city;
     };
-    s.cityKnown = [] { return false; };
     s.requestNotifications = []() -> QCoro::Task<bool> { co_return false; };
     s.requestAlarm = []() -> QCoro::Task<QString> { co_return QStringLiteral("unsupported"); };
     s.enableFajrAlarm = []() -> QCoro::Task<void> { co_return; };
@@ -259,8 +258,9 @@ TEST_F(OnboardingScreenTest, PermissionStepsShowTheirChoicesAndAnswers) {
         settleForShot(300);
         EXPECT_EQ(copy->status()->text(),
                   QString::fromUtf8(c.english
-                                        ? "Notification permission was not given. You can turn it on later in Settings."
-                                        : "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات."));
+                                        ? "No notification service shows on this computer; the adhan will sound in the "
+                                          "program."
+                                        : "لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج."));
         EXPECT_TRUE(screen->visibleForward()->isEnabled());
         shoot(QStringLiteral("onboarding_notifications_denied_") + lang);
         QTest::mouseClick(screen->visibleForward(), Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/teardown.h"
+#include "platform/desktop_notifications/desktop_notifications.h"
 #include "platform/prefs/preferences.h"
 
 #include <QPointer>
@@ -32,11 +33,6 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
         if (!*applied || !controller) co_return std::nullopt;
         co_return controller->selectedCity.value();
     };
-    s.cityKnown = [] {
-        // Without the controller there are no prayer times to get wrong.
-        auto* controller = Registry::instance().tryFind<PrayerTimesController>();
-        return !controller || (controller->isLocationAuto.value() && controller->selectedCity.value().has_value());
-    };
     s.locationServiceEnabled = [] { return LocationAccess::serviceEnabled(); };
     s.detectNearestCity = []() -> QCoro::Task<std::optional<CityModel>> {
         // Registry::find throws when start-up registered no controller; the
@@ -45,10 +41,12 @@ OnboardingServices OnboardingServices::standard(std::function<QCoro::Task<void>(
     };
     s.locationPermission = [] { return LocationAccess::provider().checkPermission(); };
     s.requestNotifications = []() -> QCoro::Task<bool> {
-        // Nothing asks the user on the desktop: the program raises its own
-        // notices (the adhan with its banner in the window, the balloon of
-        // the notification-area icon) whether or not the desktop's notice
-        // service answers, so no refusal is reported.
+        // The desktop asks no permission: the answer is whether its notice
+        // service is there. When it is, the prayer alerts are switched on,
+        // so that the step's «تم تفعيل التنبيهات» is what happened.
+        if (!DesktopNotifications::instance().isAvailable()) co_return false;
+        if (auto* alerts = Registry::instance().tryFind<PrayerAlertSettings>())
+            co_await alerts->setNotificationsEnabled(true);
         co_return true;
     };
     s.requestAlarm = [] { return AlarmService::requestPermission(); };

@@ -117,8 +117,10 @@ QString OnboardingTexts::statusText(OnboardingAction action, PermissionState sta
         if (!message.isEmpty()) return message;
         switch (action) {
         case OnboardingAction::notifications:
+            // On the desktop nothing is refused: the step fails only where
+            // no notification service answers.
             return QCoreApplication::translate("OnboardingTexts",
-                                               "لم يُمنح إذن التنبيهات. يمكنك تفعيله لاحقاً من الإعدادات.");
+                                               "لا تظهر على هذا الحاسوب خدمة للإشعارات؛ سيُسمع الأذان داخل البرنامج.");
         case OnboardingAction::alarm:
             return QCoreApplication::translate("OnboardingTexts",
                                                "لم يُمنح إذن المنبّه. يمكنك تفعيله لاحقاً من الإعدادات.");
@@ -139,8 +141,9 @@ QString OnboardingTexts::resultText(OnboardingAction action, PermissionState sta
     const bool granted = state == PermissionState::granted;
     switch (action) {
     case OnboardingAction::notifications:
-        return granted ? QCoreApplication::translate("OnboardingTexts", "تم تفعيل التنبيهات")
-                       : QCoreApplication::translate("OnboardingTexts", "يمكنك تفعيلها من الإعدادات");
+        return granted
+                   ? QCoreApplication::translate("OnboardingTexts", "تم تفعيل التنبيهات، ولا يحتاج سطح المكتب إلى إذن")
+                   : QCoreApplication::translate("OnboardingTexts", "يمكنك تفعيلها من الإعدادات");
     case OnboardingAction::alarm:
         return granted ? QCoreApplication::translate("OnboardingTexts", "تم تفعيل منبّه الفجر")
                        : QCoreApplication::translate("OnboardingTexts", "يمكنك تفعيله من الإعدادات");

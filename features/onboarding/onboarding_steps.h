@@ -65,10 +65,6 @@ struct OnboardingTexts {
         return QCoreApplication::translate("OnboardingTexts", "لم نتمكن من تحديد المدينة، اخترها يدوياً.");
     }
     QString cityLater() const { return QCoreApplication::translate("OnboardingTexts", "ستختار المدينة لاحقاً"); }
-    // Finishing without a city asks for one.
-    QString cityNeeded() const {
-        return QCoreApplication::translate("OnboardingTexts", "اختر مدينتك أولاً لتُحسب مواقيت الصلاة لها.");
-    }
 
     QString primaryLabel(OnboardingAction action) const;
     QString secondaryLabel(OnboardingAction action) const;

@@ -1,5 +1,7 @@
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 
+#include "core/prayer/city_clock.h"
+
 #include "core/notifications/alarm_service.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/prayer/first_fajr.h"
@@ -113,7 +115,12 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
         plan->prayers.insert(p, input.atAdhan.value(p) && !(todayAlarmed && alarmPrayers.contains(p)));
     }
 
-    if (city) input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
+    if (city) {
+        input.cityLabel = CityDisplayFormatter::primaryLabel(*city);
+        input.cityClockDiffers = [city = *city](const QDateTime& at) {
+            return CityClock::differsFromComputer(city, at);
+        };
+    }
     input.muteByButtons = alerts.adhanMuteByButtons.value();
     input.volumePayload =
         AdhanSounds::adhanVolumePayload(alerts.adhanVolumeFollowDevice.value(), alerts.adhanVolumePercent.value());

@@ -310,65 +310,72 @@ void PrayerTimesController::clearNextAndPrevious() {
 
 void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const QDateTime& now) {
     const QDate date = now.date();
-    std::optional<PrayerName> next, previous;
-    QDateTime nextTime, previousTime;
-    for (const PrayerName prayer : kFivePrayerNames) {
-        const QDateTime instant = day.timeForPrayer(prayer, date);
-        if (instant > now) {
-            if (!next || instant < nextTime) {
-                next = prayer;
-                nextTime = instant;
-            }
-        } else if (!previous || instant > previousTime) {
-            previous = prayer;
-            previousTime = instant;
+    // The instants of today's record and of its neighbours already read. A
+    // city far from this computer's zone has a day that straddles midnight
+    // here: yesterday's asr may still be ahead, or tomorrow's fajr come
+    // before today's isha, so the nearest prayer is looked for in all three.
+    struct Candidate {
+        PrayerName prayer;
+        QDateTime at;
+        QDate day;
+    };
+    QList<Candidate> candidates;
+    bool straddles = false;
+    const auto add = [&](const PrayerTimeModel& record, const QDate& recordDate) {
+        for (const PrayerName prayer : kFivePrayerNames) {
+            candidates.append({prayer, record.timeForPrayer(prayer, recordDate), recordDate});
+            if (record.dayShiftOf(prayer) != 0) straddles = true;
+        }
+    };
+    add(day, date);
+    const std::pair<int, QDate> yesterdayKey{m_loadGeneration, date.addDays(-1)};
+    const std::pair<int, QDate> tomorrowKey{m_loadGeneration, date.addDays(1)};
+    const bool haveYesterday = m_yesterday && m_yesterday->first == yesterdayKey;
+    const bool haveTomorrow = m_tomorrow && m_tomorrow->first == tomorrowKey;
+    if (haveYesterday && m_yesterday->second) add(*m_yesterday->second, yesterdayKey.second);
+    if (haveTomorrow && m_tomorrow->second) add(*m_tomorrow->second, tomorrowKey.second);
+
+    const Candidate* next = nullptr;
+    const Candidate* previous = nullptr;
+    for (const Candidate& c : candidates) {
+        if (c.at > now) {
+            if (!next || c.at < next->at) next = &c;
+        } else if (!previous || c.at > previous->at) {
+            previous = &c;
         }
     }
-    m_previousPrayerDay = date;
-    previousPrayer.set(previous);
-    previousPrayerTime.set(previous ? std::optional<QDateTime>(previousTime) : std::nullopt);
-
+    m_previousPrayerDay = previous ? previous->day : date;
+    previousPrayer.set(previous ? std::optional<PrayerName>(previous->prayer) : std::nullopt);
+    previousPrayerTime.set(previous ? std::optional<QDateTime>(previous->at) : std::nullopt);
+    if (next) {
+        m_nextPrayerDay = next->day;
+        nextPrayerTime.set(next->at);
+        nextPrayer.set(next->prayer);
+    }
+    // Before fajr the previous prayer is yesterday's isha; after isha the
+    // next is tomorrow's fajr, and until it arrives the passed isha stays
+    // the next prayer.
     const qint64 cityId = selectedCity.value() ? selectedCity.value()->id : 0;
-    if (!previous) {
-        // Before fajr the previous prayer is yesterday's isha.
-        const std::pair<int, QDate> key{m_loadGeneration, date.addDays(-1)};
-        if (m_fetchingYesterday != key) {
-            m_fetchingYesterday = key;
-            startDetached(loadYesterdayIsha(key.first, cityId, key.second));
-        }
+    if ((!previous || straddles) && !haveYesterday && m_fetchingYesterday != yesterdayKey) {
+        m_fetchingYesterday = yesterdayKey;
+        startDetached(loadNeighbourDay(yesterdayKey.first, cityId, yesterdayKey.second));
     }
-    if (!next) {
-        // After isha the next prayer is tomorrow's fajr; until it arrives the
-        // passed isha stays the next prayer.
-        const std::pair<int, QDate> key{m_loadGeneration, date.addDays(1)};
-        if (m_fetchingTomorrow != key) {
-            m_fetchingTomorrow = key;
-            startDetached(loadTomorrowFajr(key.first, cityId, key.second));
-        }
-    } else {
-        m_nextPrayerDay = date;
-        nextPrayerTime.set(nextTime);
-        nextPrayer.set(next);
+    if ((!next || straddles) && !haveTomorrow && m_fetchingTomorrow != tomorrowKey) {
+        m_fetchingTomorrow = tomorrowKey;
+        startDetached(loadNeighbourDay(tomorrowKey.first, cityId, tomorrowKey.second));
     }
 }
 
-QCoro::Task<void> PrayerTimesController::loadYesterdayIsha(int generation, qint64 cityId, QDate date) {
+QCoro::Task<void> PrayerTimesController::loadNeighbourDay(int generation, qint64 cityId, QDate date) {
     QPointer<PrayerTimesController> self(this);
     const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
-    if (!self || generation != m_loadGeneration || !day || previousPrayerTime.value()) co_return;
-    m_previousPrayerDay = date;
-    previousPrayer.set(PrayerName::isha);
-    previousPrayerTime.set(day->timeForPrayer(PrayerName::isha, date));
-    updateHeroDisplay(Clock::get().now());
-}
-
-QCoro::Task<void> PrayerTimesController::loadTomorrowFajr(int generation, qint64 cityId, QDate date) {
-    QPointer<PrayerTimesController> self(this);
-    const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
-    if (!self || generation != m_loadGeneration || !day) co_return;
-    m_nextPrayerDay = date;
-    nextPrayerTime.set(day->timeForPrayer(PrayerName::fajr, date));
-    nextPrayer.set(PrayerName::fajr);
+    if (!self || generation != m_loadGeneration) co_return;
+    auto& kept = date < Clock::get().now().date() ? m_yesterday : m_tomorrow;
+    kept = std::make_pair(std::make_pair(generation, date), day);
+    if (!todayPrayers.value()) co_return;
+    const QDateTime now = Clock::get().now();
+    computeNextPrayer(*todayPrayers.value(), now);
+    updateHeroDisplay(now);
 }
 
 // ----- the tick

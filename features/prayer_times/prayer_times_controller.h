@@ -197,8 +197,9 @@ private:
     void applyToday(const std::optional<PrayerTimeModel>& day, const QDateTime& loadedAt);
     void clearNextAndPrevious();
     void computeNextPrayer(const PrayerTimeModel& day, const QDateTime& now);
-    QCoro::Task<void> loadYesterdayIsha(int generation, qint64 cityId, QDate date);
-    QCoro::Task<void> loadTomorrowFajr(int generation, qint64 cityId, QDate date);
+    // Reads yesterday's or tomorrow's record, keeps it and looks again for
+    // the next and the previous prayer.
+    QCoro::Task<void> loadNeighbourDay(int generation, qint64 cityId, QDate date);
     void startCountdown();
     bool maybeRollOverDay(const QDateTime& now);
     QCoro::Task<void> rollOverDay(QDateTime now, QDateTime previousLoadedDay, int previousOffset, bool viewedWasToday);
@@ -239,6 +240,11 @@ private:
     QDateTime m_resumedAt;
     std::optional<std::pair<int, QDate>> m_fetchingYesterday;
     std::optional<std::pair<int, QDate>> m_fetchingTomorrow;
+    // Yesterday's and tomorrow's records as read for a load of today (its
+    // generation and the record's date); none when the day has no times.
+    using KeptDay = std::pair<std::pair<int, QDate>, std::optional<PrayerTimeModel>>;
+    std::optional<KeptDay> m_yesterday;
+    std::optional<KeptDay> m_tomorrow;
 
     QDateTime m_lastAutoCityCheck;
     bool m_autoCityCheckRunning = false;

@@ -1,6 +1,8 @@
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
+#include "core/prayer/computed_prayer_times.h"
 #include "platform/base/teardown.h"
+#include "platform/prayer_calc/test_support/reference_prayer_days.h"
 #include "testing/debug_capture.h"
 
 namespace {
@@ -244,6 +246,76 @@ TEST_F(PrayerTimesControllerTest, AdhanFollowsTheLastPlanningPass) {
     ASSERT_EQ(adhan->started.size(), 2);
     EXPECT_EQ(adhan->started[1].label, QStringLiteral("الفجر"));
     EXPECT_FALSE(controller->firstFajrProgress.value());
+}
+
+// The next prayer is the nearest instant ahead, whatever lies between the
+// city's zone and the computer's: for a city whose day straddles midnight
+// here, yesterday's asr or tomorrow's fajr may be it. Checked against the
+// hand computation of every solar day around, in UTC instants.
+TEST_F(PrayerTimesControllerTest, TheNextPrayerIsTheNearestWhateverTheTwoZones) {
+    const reference_prayer_times::Parameters mwl{18, 17, 0, 1, {0, 0, 1, 0, 0, 0}};
+    const reference_prayer_times::Parameters isna{15, 15, 0, 1, {0, 0, 1, 0, 0, 0}};
+    struct City {
+        CityModel city;
+        const char* method;
+        const reference_prayer_times::Parameters* parameters;
+    };
+    const City cities[] = {
+        {makeCity(11708, QStringLiteral("NZ"), QStringLiteral("NZ.WAITANGI"), QStringLiteral("وايتانغي"), -43.9535,
+                  -176.5597),
+         "MWL", &mwl},
+        {makeCity(5001, QStringLiteral("CA"), QStringLiteral("CA.TORONTO"), QStringLiteral("تورنتو"), 43.6532,
+                  -79.3832),
+         "ISNA", &isna},
+    };
+    // A week on which no time of either city lies within 2 seconds of a
+    // half minute, where the two computations could round apart.
+    const QDate date(2026, 5, 21);
+    const QList<QTime> moments = {QTime(0, 10), QTime(11, 0), QTime(23, 50)};
+    for (const char* zoneId : {"UTC", "Asia/Tokyo", "Pacific/Chatham"}) {
+        for (const City& c : cities) {
+            for (const QTime& moment : moments) {
+                SCOPED_TRACE(testing::Message() << zoneId << " " << c.city.cityCode.toStdString() << " "
+                                                << moment.toString().toStdString());
+                zone.set(zoneId);
+                source->everyDay.reset();
+                source->days.clear();
+                for (int i = -2; i <= 2; ++i) {
+                    const QDate d = date.addDays(i);
+                    source->days.insert(d, *computePrayerTimesWithAdhan(c.method, c.city, std::nullopt, d.day(),
+                                                                        d.month(), {}, d.year()));
+                }
+                source->saved = c.city;
+                const QDateTime now(date, moment);
+                clock.set(now);
+                auto& controller = start();
+                settle();
+
+                const auto around =
+                    reference_prayer_times::prayersAround(*c.city.lat, *c.city.lng, now.toUTC().date(), *c.parameters);
+                const auto next = std::find_if(around.begin(), around.end(),
+                                               [&](const auto& p) { return p.second > now.toSecsSinceEpoch(); });
+                ASSERT_NE(next, around.end());
+                ASSERT_TRUE(controller.nextPrayerTime.value());
+                EXPECT_EQ(controller.nextPrayerTime.value()->toSecsSinceEpoch(), next->second);
+                EXPECT_EQ(controller.nextPrayer.value(), static_cast<PrayerName>(next->first));
+                EXPECT_EQ(controller.countdown.value(),
+                          PrayerTimesController::clockText(now.msecsTo(*controller.nextPrayerTime.value())));
+                ASSERT_NE(next, around.begin());
+                ASSERT_TRUE(controller.previousPrayerTime.value());
+                EXPECT_EQ(controller.previousPrayerTime.value()->toSecsSinceEpoch(), std::prev(next)->second);
+
+                // Today's list runs in the order of the day.
+                const PrayerTimeModel& today = *controller.todayPrayers.value();
+                for (int slot = 1; slot < 6; ++slot)
+                    EXPECT_LT(today.timeForPrayer(static_cast<PrayerName>(slot - 1), date),
+                              today.timeForPrayer(static_cast<PrayerName>(slot), date))
+                        << slot;
+                controller.onClose();
+                this->controller.reset();
+            }
+        }
+    }
 }
 
 TEST_F(PrayerTimesControllerTest, TimeZoneChangeRereadsTheDay) {

@@ -1,6 +1,7 @@
 #include "features/home/prayer_grid/prayer_grid_card.h"
 
 #include "core/l10n/numerals.h"
+#include "core/prayer/city_clock.h"
 #include "core/prayer/islamic_night_times.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
@@ -113,6 +114,7 @@ PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, Q
     const auto again = [this](const auto&) { rebuild(); };
     m_subscriptions.push_back(m_controller.selectedDayPrayers.subscribe(again));
     m_subscriptions.push_back(m_controller.selectedDate.subscribe(again));
+    m_subscriptions.push_back(m_controller.selectedCity.subscribe(again));
     m_subscriptions.push_back(m_controller.nextPrayer.subscribe(again));
     m_subscriptions.push_back(m_controller.nextPrayerTime.subscribe(again));
     m_subscriptions.push_back(m_controller.firstFajrProgress.subscribe([this](const std::optional<double>&) {
@@ -169,6 +171,21 @@ void PrayerGridCard::rebuild() {
     column->addWidget(gridRow({PrayerName::asr, PrayerName::maghrib, PrayerName::isha}, false));
     if (QWidget* night = buildNightRow(day, date)) column->addWidget(night);
     column->addWidget(new ForbiddenTimesRow(day, HomeCard::borderColor(this), date, today, fmtHHMM));
+    // The times are this computer's clock: said once, where the city keeps
+    // another, so that none is read as the city's own.
+    const auto& city = m_controller.selectedCity.value();
+    if (city && CityClock::differsFromComputer(*city, QDateTime(date, QTime(12, 0)))) {
+        auto* note = label(HomeText::tr("المواقيت بتوقيت جهازك"), 12, QFont::Normal, AppColors::mutedText(this),
+                           QStringLiteral("deviceClockNote"));
+        note->setAlignment(Qt::AlignCenter);
+        note->setContentsMargins(16, 4, 16, 12);
+        column->addWidget(note);
+    }
+}
+
+QString PrayerGridCard::deviceClockNote() const {
+    auto* note = m_content->findChild<QLabel*>(QStringLiteral("deviceClockNote"));
+    return note && note->isVisibleTo(m_content) ? note->text() : QString();
 }
 
 QWidget* PrayerGridCard::buildCell(const PrayerTimeModel& day, PrayerName prayer, const PrayerGridMarks& marks,

@@ -65,6 +65,9 @@ public:
     };
     std::optional<CellText> cellText(PrayerName prayer) const;
     QStringList nightTexts() const;
+    // The note that the times are this computer's clock, shown when the
+    // city keeps another; empty otherwise.
+    QString deviceClockNote() const;
     bool isShown() const;
     // A long press at a point of the card (its coordinates), as the pointer does.
     void longPressAt(const QPoint& cardPoint);
