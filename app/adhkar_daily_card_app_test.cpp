@@ -1,6 +1,14 @@
 #include "app/test_support/adhkar_steps.h"
 
+#include "features/home/cards/deeds/day_night_deeds_section.h"
+#include "features/home/cards/travel/travel_adhkar_home.h"
+#include "features/home/cards/travel/travel_adhkar_prompt.h"
+#include "features/home/screen/home_screen.h"
+#include "features/prayer_times/prayer_times_controller.h"
 #include "testing/fake_clock.h"
+#include "ui/widgets/cards/home_card.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +47,40 @@ TEST(AdhkarDailyCardApp, TheTravelCardsRouteOpensTheTravelDuas) {
     EXPECT_TRUE(reader->emptyText().isEmpty());
     AssembledApp::settleForShot(400);
     app.keep(QStringLiteral("h140"), QStringLiteral("travel_duas"));
+}
+
+// Far from home by day, the program shows the travel card (its category is
+// filled in the shipped database) and a click on it opens the eight duas.
+TEST(AdhkarDailyCardApp, TheTravelCardShowsAwayFromHomeAndOpensTheDuas) {
+    FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC));
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto* deeds = qobject_cast<DayNightDeedsSection*>(app.home()->sectionWidget(HomeFeedSection::dayNightDeeds));
+    ASSERT_TRUE(deeds && deeds->travelPrompt());
+    auto city = [](qint64 id, const char* name, double lat, double lng) {
+        CityModel c;
+        c.id = id;
+        c.countryCode = QStringLiteral("LY");
+        c.nameAr = QString::fromUtf8(name);
+        c.lat = lat;
+        c.lng = lng;
+        return c;
+    };
+    TravelAdhkarHome::setHome(city(7, "طرابلس", 32.9, 13.18));
+    Registry::instance().find<PrayerTimesController>().selectedCity.set(city(9, "بنغازي", 32.12, 20.07));
+    TravelAdhkarPrompt* prompt = deeds->travelPrompt();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return prompt->view() && prompt->view()->isVisible(); }, 5000));
+    AssembledApp::settleForShot(400);
+    app.keep(QStringLiteral("h140"), QStringLiteral("travel_card"));
+    QTest::mouseClick(prompt->view()->card(), Qt::LeftButton, {}, QPoint(40, 20));
+    AdhkarV2ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* page = dynamic_cast<AdhkarV2CategoryReaderScreen*>(app.router().currentPage());
+            reader = page ? page->reader() : nullptr;
+            return reader && reader->count() > 0;
+        },
+        10000));
+    EXPECT_EQ(reader->count(), 8);
 }
