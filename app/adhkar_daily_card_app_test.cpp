@@ -84,3 +84,29 @@ TEST(AdhkarDailyCardApp, TheTravelCardShowsAwayFromHomeAndOpensTheDuas) {
         10000));
     EXPECT_EQ(reader->count(), 8);
 }
+
+// With Eastern digits chosen, the classic page counts the morning wird's
+// thirty-one adhkar in the noun's form for that number and in those digits.
+TEST(AdhkarDailyCardApp, CategoryCountsAgreeWithTheirNumberInTheChosenDigits) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Registry::instance().find<AppearanceSettings>().setUseEasternNumerals(true);
+    awaitTask(Registry::instance().find<AdhkarController>().ready(), 10000);
+    AdhkarCategoriesScreen* page = openAdhkarCategories(app);
+    ASSERT_NE(page, nullptr);
+    AdhkarCategoryCard* morning = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* card : page->findChildren<AdhkarCategoryCard*>())
+                if (card->isVisible() && card->category().slug == QLatin1String("sabah")) morning = card;
+            return morning != nullptr;
+        },
+        5000));
+    EXPECT_EQ(morning->countText(), QStringLiteral("٣١ ذكرًا"));
+    auto* more = page->findChild<AdhkarMoreCategoriesEntryCard*>();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->countText(), QStringLiteral("٥٠ فئةً إضافيةً"));
+    AssembledApp::settleForShot(400);
+    app.keep(QStringLiteral("h140"), QStringLiteral("category_counts_eastern"));
+}

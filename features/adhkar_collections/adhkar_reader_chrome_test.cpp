@@ -197,8 +197,9 @@ TEST_F(AdhkarReaderChromeTest, SheetFieldsStopAtTheirLimitAndPickRowsToggle) {
     int taps = 0;
     AdhkarV2AzkariCollectionPickRow row(QStringLiteral("وردي"), adhkarV2CollectionSizeLine(1), false, [&] { ++taps; });
     row.show();
-    EXPECT_EQ(adhkarV2CollectionSizeLine(1), QStringLiteral("1 ذكر"));
-    EXPECT_EQ(adhkarV2CollectionSizeLine(2), QStringLiteral("2 أذكار"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(1), QStringLiteral("ذكر واحد"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(3), QStringLiteral("3 أذكار"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(11), QStringLiteral("11 ذكرًا"));
     QTest::mouseClick(&row, Qt::LeftButton, {}, row.rect().center());
     EXPECT_EQ(taps, 1);
     row.setSelected(true);

@@ -111,11 +111,11 @@ TEST_F(AdhkarHomeScreensTest, TheEntryPageShowsItsSectionsAndSearchNarrowsThem) 
     ASSERT_EQ(grids.size(), 1);
     ASSERT_EQ(grids[0]->cards().size(), 9);
     EXPECT_EQ(grids[0]->cards()[8]->accent(), grids[0]->cards()[0]->accent());
-    EXPECT_EQ(grids[0]->cards()[0]->countText(), QStringLiteral("2 ذكر"));
+    EXPECT_EQ(grids[0]->cards()[0]->countText(), QStringLiteral("ذكران"));
     EXPECT_EQ(shown<AdhkarComprehensiveDuaCard>(&screen).size(), 1);
     auto entry = shown<AdhkarMoreCategoriesEntryCard>(&screen);
     ASSERT_EQ(entry.size(), 1);
-    EXPECT_EQ(entry[0]->countText(), QStringLiteral("2 فئة إضافية"));
+    EXPECT_EQ(entry[0]->countText(), QStringLiteral("فئتان إضافيتان"));
     EXPECT_EQ(titles(&screen, QStringLiteral("adhkarFurtherGrid")), QStringList{});
     // The other "dua" category is not on this page.
     EXPECT_FALSE(titles(&screen).contains(QStringLiteral("أدعية أخرى")));
