@@ -2,6 +2,7 @@
 #include "features/adhkar_collections/adhkar_v2_menu_button.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
 
+#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
@@ -35,6 +36,8 @@ class AdhkarReaderChromeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets"); }
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         Registry::instance().clear();
         feedback = std::make_shared<CountingFeedback>();
         Registry::instance().put<TasbihFeedback>(feedback);

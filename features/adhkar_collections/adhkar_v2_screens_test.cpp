@@ -1,6 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
 
+#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
@@ -64,6 +65,8 @@ QList<T*> shown(QWidget* root) {
 class AdhkarV2ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         AssetBundle::setRootFolder(assets.path());
         Sqlite::setDatabasesPath(databases.path());
         prefs = std::make_unique<Preferences>(work.file("prefs.json"));

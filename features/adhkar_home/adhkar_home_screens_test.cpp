@@ -4,6 +4,7 @@
 
 #include "ui/widgets/adaptive_icon_group.h"
 
+#include "core/l10n/app_language.h"
 #include "core/startup/detached_task.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
@@ -55,6 +56,8 @@ QList<T*> shown(QWidget* under, const QString& name = {}) {
 class AdhkarHomeScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         AssetBundle::setRootFolder(m_assets.path());
         Sqlite::setDatabasesPath(m_databases.path());
         AppPaths::setOverride(AppPaths::Kind::documents, m_documents.path());
