@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar" sourcelanguage="ar">
 <context>
+    <name>AdhkarHomeRules</name>
+    <message numerus="yes">
+        <source>%1 من %n أوراد مكتملة</source>
+        <translation>
+            <numerusform>%1 مكتملة</numerusform>
+            <numerusform>%1 من ورد واحد مكتمل</numerusform>
+            <numerusform>%1 من وردين مكتملة</numerusform>
+            <numerusform>%1 من %n أوراد مكتملة</numerusform>
+            <numerusform>%1 من %n وردًا مكتملة</numerusform>
+            <numerusform>%1 من %n ورد مكتملة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ابدأ أول ورد من %n أوراد</source>
+        <translation>
+            <numerusform>ابدأ أول ورد</numerusform>
+            <numerusform>ابدأ الورد</numerusform>
+            <numerusform>ابدأ أول ورد من وردين</numerusform>
+            <numerusform>ابدأ أول ورد من %n أوراد</numerusform>
+            <numerusform>ابدأ أول ورد من %n وردًا</numerusform>
+            <numerusform>ابدأ أول ورد من %n ورد</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarHomeWidgets</name>
+    <message numerus="yes">
+        <source>%n فئة إضافية</source>
+        <translation>
+            <numerusform>لا فئات إضافية</numerusform>
+            <numerusform>فئة إضافية واحدة</numerusform>
+            <numerusform>فئتان إضافيتان</numerusform>
+            <numerusform>%n فئات إضافية</numerusform>
+            <numerusform>%n فئةً إضافيةً</numerusform>
+            <numerusform>%n فئة إضافية</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarNouns</name>
+    <message numerus="yes">
+        <source>%n ذكر</source>
+        <translation>
+            <numerusform>لا أذكار</numerusform>
+            <numerusform>ذكر واحد</numerusform>
+            <numerusform>ذكران</numerusform>
+            <numerusform>%n أذكار</numerusform>
+            <numerusform>%n ذكرًا</numerusform>
+            <numerusform>%n ذكر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n دعاء</source>
+        <translation>
+            <numerusform>لا أدعية</numerusform>
+            <numerusform>دعاء واحد</numerusform>
+            <numerusform>دعاءان</numerusform>
+            <numerusform>%n أدعية</numerusform>
+            <numerusform>%n دعاءً</numerusform>
+            <numerusform>%n دعاء</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n نص</source>
+        <translation>
+            <numerusform>لا نصوص</numerusform>
+            <numerusform>نص واحد</numerusform>
+            <numerusform>نصان</numerusform>
+            <numerusform>%n نصوص</numerusform>
+            <numerusform>%n نصًا</numerusform>
+            <numerusform>%n نص</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AdhkarReaderShell</name>
     <message numerus="yes">
         <source>%n مرة</source>

@@ -402,21 +402,19 @@
         <source>ابدأ</source>
         <translation type="unfinished">Start</translation>
     </message>
-    <message>
-        <source>دعاء</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%1 من %n أوراد مكتملة</source>
+        <translation>
+            <numerusform>%1 of %n wird completed</numerusform>
+            <numerusform>%1 of %n awrad completed</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>ذكر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 من %2 أوراد مكتملة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ابدأ أول ورد من %1 أوراد</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>ابدأ أول ورد من %n أوراد</source>
+        <translation>
+            <numerusform>Start the first of %n wird</numerusform>
+            <numerusform>Start the first of %n awrad</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -437,9 +435,36 @@
         <source>%1 دعاء</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 فئة إضافية</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n فئة إضافية</source>
+        <translation>
+            <numerusform>%n more category</numerusform>
+            <numerusform>%n more categories</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AdhkarNouns</name>
+    <message numerus="yes">
+        <source>%n ذكر</source>
+        <translation>
+            <numerusform>%n dhikr</numerusform>
+            <numerusform>%n adhkar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n دعاء</source>
+        <translation>
+            <numerusform>%n dua</numerusform>
+            <numerusform>%n duas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n نص</source>
+        <translation>
+            <numerusform>%n text</numerusform>
+            <numerusform>%n texts</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -814,14 +839,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>دعاء</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ذكر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>لا توجد أذكار في %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -842,10 +859,6 @@
     </message>
     <message>
         <source>المثبّتة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ذكر</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -882,10 +895,6 @@
     </message>
     <message>
         <source>أبواب الكتاب والأذكار المحفوظة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>دعاء</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -954,10 +963,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ذكر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الأدعية</source>
         <translation type="unfinished"></translation>
     </message>
@@ -966,19 +971,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>دعاء</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الفضائل</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>فضل الذكر والصلاة على النبي، ومكة والمدينة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>نص</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1082,14 +1079,6 @@
 </context>
 <context>
     <name>AdhkarV2SheetPieces</name>
-    <message>
-        <source>%1 ذكر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 أذكار</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>اسم المجموعة</source>
         <translation type="unfinished"></translation>

@@ -1,6 +1,7 @@
 #include "core/notifications/desktop_notification_scheduler.h"
 
 #include "core/notifications/notification_service.h"
+#include "core/notifications/reminders/reminder_planner.h"
 #include "platform/desktop_notifications/desktop_notifications.h"
 #include "platform/desktop_notifications/test_support/fake_notification_service.h"
 #include "platform/prefs/preferences.h"
@@ -176,6 +177,26 @@ TEST_F(DesktopSchedulerTest, RepeatingRemindersComeBackOncePerInstant) {
     EXPECT_EQ(awaitTask(scheduler->pendingIds()), (QSet<int>{9100, 9200}));
     at(first.addSecs(26 * 3600 + 10 * 3600 + 30 * 60));
     EXPECT_EQ(service->notices().size(), 29);
+}
+
+// Switching an hourly dhikr reminder on at 10:07 shows nothing then; the
+// first notice comes an hour later, once.
+TEST_F(DesktopSchedulerTest, ADhikrReminderSwitchedOnWaitsForItsFirstInterval) {
+    const QDateTime on(QDate(2026, 12, 16), QTime(10, 7));
+    clock.set(on);
+    auto owned = std::make_unique<DesktopNotificationScheduler>(client.get(), &prefs);
+    DesktopNotificationScheduler* planned = owned.get();
+    NotificationService notifications(std::move(owned));
+    ReminderPlanner planner(notifications);
+    awaitTask(planner.scheduleAdhkarReminders({{u"subhan_allah"_qs, DhikrReminderFrequency::hourly}}, false,
+                                              u"17:00"_qs, false, u"07:00"_qs));
+    planned->deliverDue();
+    QTest::qWait(150);
+    EXPECT_TRUE(titles().isEmpty()) << "a notice at the moment of switching on";
+    clock.set(on.addSecs(3600 + 1));
+    planned->deliverDue();
+    QTest::qWait(150);
+    EXPECT_EQ(titles().size(), 1);
 }
 
 TEST_F(DesktopSchedulerTest, WithoutAServiceOnlyTheSoundIsGivenAndThePermissionIsNotClaimed) {

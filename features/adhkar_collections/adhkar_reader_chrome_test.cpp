@@ -2,6 +2,7 @@
 #include "features/adhkar_collections/adhkar_v2_menu_button.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
 
+#include "core/l10n/app_language.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
@@ -35,6 +36,8 @@ class AdhkarReaderChromeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets"); }
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         Registry::instance().clear();
         feedback = std::make_shared<CountingFeedback>();
         Registry::instance().put<TasbihFeedback>(feedback);
@@ -197,8 +200,9 @@ TEST_F(AdhkarReaderChromeTest, SheetFieldsStopAtTheirLimitAndPickRowsToggle) {
     int taps = 0;
     AdhkarV2AzkariCollectionPickRow row(QStringLiteral("وردي"), adhkarV2CollectionSizeLine(1), false, [&] { ++taps; });
     row.show();
-    EXPECT_EQ(adhkarV2CollectionSizeLine(1), QStringLiteral("1 ذكر"));
-    EXPECT_EQ(adhkarV2CollectionSizeLine(2), QStringLiteral("2 أذكار"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(1), QStringLiteral("ذكر واحد"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(3), QStringLiteral("3 أذكار"));
+    EXPECT_EQ(adhkarV2CollectionSizeLine(11), QStringLiteral("11 ذكرًا"));
     QTest::mouseClick(&row, Qt::LeftButton, {}, row.rect().center());
     EXPECT_EQ(taps, 1);
     row.setSelected(true);

@@ -219,10 +219,24 @@ AdhkarV2GridCard::AdhkarV2GridCard(Options options, QWidget* parent)
     applyColors();
 }
 
-QString AdhkarV2GridCard::statusLine(int count, const QString& unit, const std::optional<QString>& status) {
+QString adhkarV2Counted(AdhkarV2Noun noun, int count) {
+    switch (noun) {
+    case AdhkarV2Noun::dhikr:
+        return formatNumerals(QCoreApplication::translate("AdhkarNouns", "%n ذكر", nullptr, count));
+    case AdhkarV2Noun::dua:
+        return formatNumerals(QCoreApplication::translate("AdhkarNouns", "%n دعاء", nullptr, count));
+    case AdhkarV2Noun::text:
+        return formatNumerals(QCoreApplication::translate("AdhkarNouns", "%n نص", nullptr, count));
+    case AdhkarV2Noun::none:
+        break;
+    }
+    return formatNumerals(QString::number(count));
+}
+
+QString AdhkarV2GridCard::statusLine(int count, AdhkarV2Noun unit, const std::optional<QString>& status) {
     if (status) return *status;
     if (count < 1) return QCoreApplication::translate("AdhkarV2Cards", "فتح");
-    return formatNumerals(QString::number(count)) + QLatin1Char(' ') + unit;
+    return adhkarV2Counted(unit, count);
 }
 
 QColor AdhkarV2GridCard::accent() const { return isDone() ? kDoneGreen : AppColors::accentInk(this); }

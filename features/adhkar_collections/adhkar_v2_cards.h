@@ -10,6 +10,13 @@
 #include <functional>
 #include <optional>
 
+// The nouns the tab counts. The phrase for a count is one counted text
+// whose form follows the number in the interface language («ذكر واحد»,
+// «ذكران», «٣ أذكار», «١١ ذكرًا», «١٠٠ ذكر»), in the user's digits; none is
+// the bare number.
+enum class AdhkarV2Noun { none, dhikr, dua, text };
+QString adhkarV2Counted(AdhkarV2Noun noun, int count);
+
 class QVBoxLayout;
 
 // Column rules of the collections' card grids. Rows are filled as evenly as
@@ -61,7 +68,7 @@ public:
         int count = 0;
         std::function<void()> onTap{};
         double progress = 0;
-        QString unit{};
+        AdhkarV2Noun unit = AdhkarV2Noun::none;
         bool showProgress = false;
         // Shown instead of the count when given (an empty one shows nothing).
         std::optional<QString> status{};
@@ -70,8 +77,8 @@ public:
     explicit AdhkarV2GridCard(Options options, QWidget* parent = nullptr);
 
     // The status line of a card: the override, else "فتح" below 1, else the
-    // count in the user's digits and the unit.
-    static QString statusLine(int count, const QString& unit, const std::optional<QString>& status);
+    // count of the unit as a counted phrase.
+    static QString statusLine(int count, AdhkarV2Noun unit, const std::optional<QString>& status);
 
     const Options& options() const { return m_options; }
     bool isDone() const { return m_options.progress >= 1; }

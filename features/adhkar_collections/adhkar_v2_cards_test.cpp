@@ -1,6 +1,9 @@
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 
+#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +32,65 @@ TEST(AdhkarV2ColumnRules, BalanceTheRowsAndFollowTheLaneWidth) {
     EXPECT_EQ(adhkarV2TouchGridColumns(5, 800), 3);
 }
 
+// The tab's counts agree with their number in both languages (Arabic's
+// six forms: 1, 2, 3-10, 11-99, 100-102 and on) and take the user's digits.
+TEST(AdhkarV2Counted, NounsAgreeWithTheNumberInTheUsersDigits) {
+    Registry::instance().clear();
+    auto settings = std::make_shared<AppearanceSettings>();
+    Registry::instance().put<AppearanceSettings>(settings);
+    struct Case {
+        AdhkarV2Noun noun;
+        int count;
+        const char* arabic;
+        const char* english;
+    };
+    const Case cases[] = {
+        {AdhkarV2Noun::dhikr, 1, "ذكر واحد", "1 dhikr"},
+        {AdhkarV2Noun::dhikr, 2, "ذكران", "2 adhkar"},
+        {AdhkarV2Noun::dhikr, 3, "3 أذكار", "3 adhkar"},
+        {AdhkarV2Noun::dhikr, 10, "10 أذكار", "10 adhkar"},
+        {AdhkarV2Noun::dhikr, 11, "11 ذكرًا", "11 adhkar"},
+        {AdhkarV2Noun::dhikr, 31, "31 ذكرًا", "31 adhkar"},
+        {AdhkarV2Noun::dhikr, 99, "99 ذكرًا", "99 adhkar"},
+        {AdhkarV2Noun::dhikr, 100, "100 ذكر", "100 adhkar"},
+        {AdhkarV2Noun::dhikr, 101, "101 ذكر", "101 adhkar"},
+        {AdhkarV2Noun::dhikr, 103, "103 أذكار", "103 adhkar"},
+        {AdhkarV2Noun::dua, 1, "دعاء واحد", "1 dua"},
+        {AdhkarV2Noun::dua, 2, "دعاءان", "2 duas"},
+        {AdhkarV2Noun::dua, 8, "8 أدعية", "8 duas"},
+        {AdhkarV2Noun::dua, 50, "50 دعاءً", "50 duas"},
+        {AdhkarV2Noun::dua, 100, "100 دعاء", "100 duas"},
+        {AdhkarV2Noun::text, 2, "نصان", "2 texts"},
+        {AdhkarV2Noun::text, 4, "4 نصوص", "4 texts"},
+        {AdhkarV2Noun::text, 12, "12 نصًا", "12 texts"},
+        {AdhkarV2Noun::none, 12, "12", "12"},
+    };
+    for (const bool eastern : {false, true}) {
+        settings->useEasternNumerals.set(eastern);
+        for (const auto& [language, arabic] : {std::pair{QLocale::Arabic, true}, std::pair{QLocale::English, false}}) {
+            AppLanguage::adopt(QLocale(language));
+            for (const Case& c : cases) {
+                const QString expected = formatNumerals(QString::fromUtf8(arabic ? c.arabic : c.english));
+                EXPECT_EQ(adhkarV2Counted(c.noun, c.count), expected)
+                    << c.count << " ar " << arabic << " eastern " << eastern;
+                EXPECT_EQ(AdhkarV2GridCard::statusLine(c.count, c.noun, std::nullopt), expected);
+            }
+        }
+    }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    Registry::instance().clear();
+}
+
 TEST(AdhkarV2GridCardTest, StatusLineProgressAndCompletion) {
-    EXPECT_EQ(AdhkarV2GridCard::statusLine(0, QStringLiteral("ذكر"), std::nullopt), QStringLiteral("فتح"));
-    EXPECT_EQ(AdhkarV2GridCard::statusLine(12, QStringLiteral("ذكر"), std::nullopt),
-              formatNumerals(QStringLiteral("12")) + QStringLiteral(" ذكر"));
-    EXPECT_EQ(AdhkarV2GridCard::statusLine(12, QStringLiteral("ذكر"), QString()), QString()) << "an empty override";
-    EXPECT_EQ(AdhkarV2GridCard::statusLine(0, {}, QStringLiteral("أنشئ")), QStringLiteral("أنشئ"));
+    EXPECT_EQ(AdhkarV2GridCard::statusLine(0, AdhkarV2Noun::dhikr, std::nullopt), QStringLiteral("فتح"));
+    EXPECT_EQ(AdhkarV2GridCard::statusLine(12, AdhkarV2Noun::dhikr, QString()), QString()) << "an empty override";
+    EXPECT_EQ(AdhkarV2GridCard::statusLine(0, AdhkarV2Noun::none, QStringLiteral("أنشئ")), QStringLiteral("أنشئ"));
 
     AdhkarV2GridCard done({.title = QStringLiteral("الصباح"),
                            .icon = faSolid(0xF6C4),
                            .count = 3,
                            .progress = 1.4,
-                           .unit = QStringLiteral("ذكر"),
+                           .unit = AdhkarV2Noun::dhikr,
                            .showProgress = true});
     EXPECT_TRUE(done.isDone());
     EXPECT_EQ(done.shownGlyph(), faSolid(0xF00C));

@@ -170,10 +170,10 @@ void AdhkarV2ChaptersScreen::selectFilter(const QString& id) {
     rebuildCards();
 }
 
-QString AdhkarV2ChaptersScreen::countUnitFor(const Row& row) const {
+AdhkarV2Noun AdhkarV2ChaptersScreen::countUnitFor(const Row& row) const {
     if (m_collection.id == QLatin1String("harvello_100") || row.title.contains(QStringLiteral("دعاء")))
-        return QCoreApplication::translate("AdhkarV2ChaptersScreen", "دعاء");
-    return QCoreApplication::translate("AdhkarV2ChaptersScreen", "ذكر");
+        return AdhkarV2Noun::dua;
+    return AdhkarV2Noun::dhikr;
 }
 
 void AdhkarV2ChaptersScreen::rebuildCards() {

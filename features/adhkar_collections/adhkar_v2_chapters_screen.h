@@ -62,7 +62,7 @@ public:
     // Sets the query as the search field does (trimmed), or the filter.
     void setQuery(const QString& text);
     void selectFilter(const QString& id);
-    QString countUnitFor(const Row& row) const;
+    AdhkarV2Noun countUnitFor(const Row& row) const;
     // Reads a row's entries and opens the reader, or says the chapter is empty.
     QCoro::Task<void> openChapter(Row row);
 

@@ -255,7 +255,7 @@ QWidget* AdhkarV2HomeScrollContent::pinnedCard(const AdhkarV2Category& category)
     card.title = adhkarV2CategoryLabel(category);
     card.icon = AdhkarV2Navigation::iconForCategory(category.id);
     card.count = isDailyGridId(category.id) ? m_controller.dailyGridDisplayCount(category.id) : category.itemCount;
-    card.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
+    card.unit = AdhkarV2Noun::dhikr;
     const bool quranDuas = category.id == kQuranDuas;
     card.progress = quranDuas ? 0 : m_controller.categoryProgress(category.id);
     card.showProgress = !quranDuas;
@@ -286,7 +286,7 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
         tasbih.title = QCoreApplication::translate("AdhkarV2HomeScreen", "المسبّحة");
         tasbih.subtitle = QCoreApplication::translate("AdhkarV2HomeScreen", "عدّاد للتسبيح");
         tasbih.icon = faSolid(0xF1CE);
-        tasbih.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
+        tasbih.unit = AdhkarV2Noun::dhikr;
         tasbih.status = QString();
         tasbih.onTap = [this] { m_routes.named(this, AdhkarV2Routes::kTasbihRoute); };
         out << new AdhkarV2GridCard(std::move(tasbih));
@@ -300,7 +300,7 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
         mine.subtitle = QCoreApplication::translate("AdhkarV2HomeScreen", "مجموعاتك وأورادك الخاصة");
         mine.icon = faRegular(0xF004);
         mine.count = count;
-        mine.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "ذكر");
+        mine.unit = AdhkarV2Noun::dhikr;
         mine.status = adhkarV2CustomCollectionCountLabel(count);
         mine.onTap = [this] {
             if (m_routes.openMyCollections) m_routes.openMyCollections(this);
@@ -329,7 +329,7 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
                     : book.id == QLatin1String("adiyyat_anbiya") ? faSolid(0xF687)
                                                                  : faSolid(0xF518);
         card.count = book.duaCount;
-        card.unit = QCoreApplication::translate("AdhkarV2HomeScreen", "دعاء");
+        card.unit = AdhkarV2Noun::dua;
         card.onTap = [this, book] {
             AdhkarV2ReaderRequest request;
             request.title = book.title;
@@ -352,7 +352,7 @@ QList<QWidget*> AdhkarV2HomeScrollContent::tiles() {
                              : collection.titleAr;
         card.icon = hundred ? faSolid(0xF0CB) : faSolid(0xF518);
         card.count = hundred ? 100 : 0;
-        card.unit = hundred ? QCoreApplication::translate("AdhkarV2HomeScreen", "دعاء") : QString();
+        card.unit = hundred ? AdhkarV2Noun::dua : AdhkarV2Noun::none;
         card.onTap = [this, collection, title = card.title] {
             adhkarV2OpenCollection(this, m_routes, m_controller, collection, title);
         };

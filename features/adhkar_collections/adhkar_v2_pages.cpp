@@ -71,17 +71,16 @@ QList<AdhkarV2TabPart> adhkarV2TabParts() {
               "cat_clothing",     "cat_khala",    "cat_majlis",
               "cat_travel",       "cat_weather",  "cat_sneeze",
               "cat_praise",       "cat_misc"}),
-         QCoreApplication::translate("AdhkarV2Pages", "ذكر")},
+         AdhkarV2Noun::dhikr},
         {QStringLiteral("dua"), QCoreApplication::translate("AdhkarV2Pages", "الأدعية"),
          QCoreApplication::translate("AdhkarV2Pages", "من القرآن والسنة، ولكل حال دعاؤها"), faSolid(0xF684),
          ids({"cat_quran_duas", "cat_prophet_duas", "cat_hajj_duas", "cat_istighfar_dua", "cat_distress",
               "cat_sickness", "cat_istikhara", "cat_protection", "cat_social", "cat_family", "cat_dua_deceased",
               "cat_deceased", "cat_salaf_duas"}),
-         QCoreApplication::translate("AdhkarV2Pages", "دعاء")},
+         AdhkarV2Noun::dua},
         {QStringLiteral("fadail"), QCoreApplication::translate("AdhkarV2Pages", "الفضائل"),
          QCoreApplication::translate("AdhkarV2Pages", "فضل الذكر والصلاة على النبي، ومكة والمدينة"), faRegular(0xF005),
-         ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}),
-         QCoreApplication::translate("AdhkarV2Pages", "نص")},
+         ids({"cat_fadl_doziv", "cat_fadl_salawat", "cat_fadl_makka", "cat_fadl_madina"}), AdhkarV2Noun::text},
     };
 }
 
@@ -91,7 +90,7 @@ QString adhkarV2CategoryLabel(const AdhkarV2Category& category) {
 }
 
 QString adhkarV2CategoryCountLine(const AdhkarV2Controller& controller, const AdhkarV2Category& category,
-                                  const QString& unit) {
+                                  AdhkarV2Noun unit) {
     int count = 0;
     if (dailyGridOpen(category.id)) {
         count = controller.dailyGridDisplayCount(category.id);
@@ -102,7 +101,7 @@ QString adhkarV2CategoryCountLine(const AdhkarV2Controller& controller, const Ad
             count = resolved ? resolved->itemCount : 0;
         }
     }
-    return count > 0 ? formatNumerals(QString::number(count)) + QLatin1Char(' ') + unit : QString();
+    return count > 0 ? adhkarV2Counted(unit, count) : QString();
 }
 
 void adhkarV2OpenCategory(QWidget* from, const AdhkarV2Routes& routes, const AdhkarV2Category& category) {

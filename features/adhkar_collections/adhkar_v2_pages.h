@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/fa_glyph.h"
+#include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "data/adhkar/adhkar_v2_custom_collections.h"
 #include "data/adhkar/adhkar_v2_model.h"
 
@@ -60,7 +61,7 @@ struct AdhkarV2TabPart {
     QString subtitle;
     FaGlyph icon;
     QStringList categoryIds;
-    QString unit;
+    AdhkarV2Noun unit;
 };
 
 // The three parts in tab order: adhkar, duas, virtues.
@@ -69,9 +70,9 @@ QList<AdhkarV2TabPart> adhkarV2TabParts();
 // The title a category is shown under: the daily-grid title for a grid id,
 // else its public title.
 QString adhkarV2CategoryLabel(const AdhkarV2Category& category);
-// The count and the unit in the user's digits, or "" for no entries.
+// The count of the unit as a counted phrase, or "" for no entries.
 QString adhkarV2CategoryCountLine(const AdhkarV2Controller& controller, const AdhkarV2Category& category,
-                                  const QString& unit = QStringLiteral("ذكر"));
+                                  AdhkarV2Noun unit = AdhkarV2Noun::dhikr);
 // The route that opens a category: a grid id opens its reader category
 // under the grid title.
 void adhkarV2OpenCategory(QWidget* from, const AdhkarV2Routes& routes, const AdhkarV2Category& category);

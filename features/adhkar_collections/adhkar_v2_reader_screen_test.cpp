@@ -1,6 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
 
 #include "core/l10n/numerals.h"
+#include "core/services/appearance_settings.h"
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_fonts.h"
@@ -436,6 +437,21 @@ TEST_F(AdhkarV2ReaderTest, APersonalCollectionCountsUnscopedAndTouchesNoRoutine)
     AdhkarV2ReaderScreen* plain = open(category({}));
     EXPECT_EQ(plain->emptyText(), QStringLiteral("لا توجد أذكار في هذا الورد"));
     EXPECT_EQ(plain->bottomBar(), nullptr);
+}
+
+// With Eastern digits chosen, the numbers inside a stored reference or
+// citation show in them (the ayah of al-Kursi, a hadith number).
+TEST(AdhkarSourceBlocks, NumbersShowInTheUsersDigits) {
+    Registry::instance().clear();
+    auto settings = std::make_shared<AppearanceSettings>();
+    Registry::instance().put<AppearanceSettings>(settings);
+    settings->useEasternNumerals.set(true);
+    EXPECT_EQ(adhkarSourceBlocks({}, QStringLiteral("البقرة: 255"), QStringLiteral("مسلم 2723")),
+              (QList<std::pair<QString, QString>>{{"رواه", "مسلم ٢٧٢٣"}, {"الموضع", "البقرة: ٢٥٥"}}));
+    settings->useEasternNumerals.set(false);
+    EXPECT_EQ(adhkarSourceBlocks({}, QStringLiteral("البقرة: 255"), {}),
+              (QList<std::pair<QString, QString>>{{"الموضع", "البقرة: 255"}}));
+    Registry::instance().clear();
 }
 
 TEST_F(AdhkarV2ReaderTest, SharingHandsOverTheEntryAndTheReadersWholeCollection) {

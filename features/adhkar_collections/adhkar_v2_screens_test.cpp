@@ -1,6 +1,7 @@
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
 #include "features/adhkar_collections/adhkar_v2_home_screen.h"
 
+#include "core/l10n/app_language.h"
 #include "core/l10n/numerals.h"
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "data/adhkar/adhkar_v2_user_state_repository.h"
@@ -64,6 +65,8 @@ QList<T*> shown(QWidget* root) {
 class AdhkarV2ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         AssetBundle::setRootFolder(assets.path());
         Sqlite::setDatabasesPath(databases.path());
         prefs = std::make_unique<Preferences>(work.file("prefs.json"));
@@ -162,7 +165,7 @@ TEST_F(AdhkarV2ScreensTest, TheHomeShowsPinsPartsAndTilesAndOpensThem) {
     const auto rows = part->findChildren<AdhkarV2SectionRow*>();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->title(), QStringLiteral("أذكار الصباح"));
-    EXPECT_EQ(rows[1]->subtitle(), formatNumerals(QStringLiteral("2")) + QStringLiteral(" ذكر"));
+    EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("ذكران"));
 
     // Unpinning shows at once: no card and no heading.
     controller->togglePinnedCategory(QStringLiteral("cat_wudu"));
@@ -301,8 +304,8 @@ TEST_F(AdhkarV2ScreensTest, ChaptersFilterBySearchAndKeywordAndOpenTheirEntries)
     EXPECT_FALSE(hisn.findChild<QLabel*>(QStringLiteral("adhkarV2ChaptersEmpty"))->isHidden());
     hisn.toolbox()->field()->clear();
     EXPECT_EQ(titles(hisn.visibleRows()), (QStringList{"دعاء الكرب"}));
-    EXPECT_EQ(hisn.countUnitFor(hisn.visibleRows()[0]), QStringLiteral("دعاء"));
-    EXPECT_EQ(hisn.countUnitFor(hisn.rows()[0]), QStringLiteral("ذكر"));
+    EXPECT_EQ(hisn.countUnitFor(hisn.visibleRows()[0]), AdhkarV2Noun::dua);
+    EXPECT_EQ(hisn.countUnitFor(hisn.rows()[0]), AdhkarV2Noun::dhikr);
 
     // An empty chapter stays on the page; a full one opens the reader.
     awaitTask(hisn.openChapter(hisn.rows()[1]));

@@ -1,4 +1,5 @@
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
+#include "features/adhkar_collections/adhkar_v2_cards.h"
 
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/startup/detached_task.h"
@@ -223,10 +224,7 @@ void AdhkarV2AzkariCollectionPickRow::paintEvent(QPaintEvent*) {
     p.drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignRight | Qt::AlignVCenter, m_subtitle);
 }
 
-QString adhkarV2CollectionSizeLine(int count) {
-    return count == 1 ? QCoreApplication::translate("AdhkarV2SheetPieces", "%1 ذكر").arg(count)
-                      : QCoreApplication::translate("AdhkarV2SheetPieces", "%1 أذكار").arg(count);
-}
+QString adhkarV2CollectionSizeLine(int count) { return adhkarV2Counted(AdhkarV2Noun::dhikr, count); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "features/adhkar_collections/adhkar_v2_source_sheet.h"
 
+#include "core/l10n/numerals.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -23,10 +24,13 @@ QString adhkarWithoutMarks(const QString& text) {
 
 QList<std::pair<QString, QString>> adhkarSourceBlocks(const QString& benefit, const QString& reference,
                                                       const QString& citation) {
+    // The stored texts keep their digits; only what is shown takes the
+    // user's (an ayah number in a reference, a hadith number).
     QList<std::pair<QString, QString>> blocks;
     const auto add = [&](const char* heading, const QString& text) {
         if (!text.trimmed().isEmpty())
-            blocks.append({QCoreApplication::translate("AdhkarV2SourceSheet", heading), text.trimmed()});
+            blocks.append(
+                {QCoreApplication::translate("AdhkarV2SourceSheet", heading), formatNumerals(text.trimmed())});
     };
     add(QT_TRANSLATE_NOOP("AdhkarV2SourceSheet", "رواه"), citation);
     add(QT_TRANSLATE_NOOP("AdhkarV2SourceSheet", "الموضع"), reference);

@@ -16,7 +16,7 @@ QString adhkarWithoutMarks(const QString& text);
 
 // What the source sheet lists, in order, as (heading, trimmed text): "رواه"
 // with the citation, "الموضع" with the reference and "فضله" with the
-// benefit, each only when it is not blank.
+// benefit, each only when it is not blank, its digits in the user's style.
 QList<std::pair<QString, QString>> adhkarSourceBlocks(const QString& benefit, const QString& reference,
                                                       const QString& citation);
 

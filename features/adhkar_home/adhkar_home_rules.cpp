@@ -52,14 +52,12 @@ QColor cardAccent(int index) {
     return QColor::fromRgba(accents[((index % 8) + 8) % 8]);
 }
 
-QString countNoun(const DhikrCategory& category) {
-    return category.slug.startsWith(QLatin1String("dua_")) ? QCoreApplication::translate("AdhkarHomeRules", "دعاء")
-                                                           : QCoreApplication::translate("AdhkarHomeRules", "ذكر");
-}
-
-QString countLabel(int itemCount, const QString& noun) {
-    if (itemCount < 1) return {};
-    return formatNumerals(QString::number(itemCount) + QLatin1Char(' ') + noun);
+QString countLabel(const DhikrCategory& category) {
+    const int n = category.itemCount;
+    if (n < 1) return {};
+    return formatNumerals(category.slug.startsWith(QLatin1String("dua_"))
+                              ? QCoreApplication::translate("AdhkarNouns", "%n دعاء", nullptr, n)
+                              : QCoreApplication::translate("AdhkarNouns", "%n ذكر", nullptr, n));
 }
 
 double progressOf(const QHash<qint64, double>& progress, qint64 id) {
@@ -130,9 +128,10 @@ std::optional<DailyDhikrSummary> dailyDhikrSummary(const QList<DhikrCategory>& c
     s.resume = activeCategoryId && *activeCategoryId == chosen->id && r > 0 && r < 0.999;
     s.statusLine =
         s.completed > 0
-            ? formatNumerals(
-                  QCoreApplication::translate("AdhkarHomeRules", "%1 من %2 أوراد مكتملة").arg(s.completed).arg(s.mains))
-            : formatNumerals(QCoreApplication::translate("AdhkarHomeRules", "ابدأ أول ورد من %1 أوراد").arg(s.mains));
+            ? formatNumerals(QCoreApplication::translate("AdhkarHomeRules", "%1 من %n أوراد مكتملة", nullptr, s.mains)
+                                 .arg(s.completed))
+            : formatNumerals(
+                  QCoreApplication::translate("AdhkarHomeRules", "ابدأ أول ورد من %n أوراد", nullptr, s.mains));
     s.leadLine = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع من حيث توقفت")
                           : QCoreApplication::translate("AdhkarHomeRules", "الورد المقترح الآن");
     s.pill = s.resume ? QCoreApplication::translate("AdhkarHomeRules", "تابع")

@@ -29,9 +29,10 @@ bool isFurther(const DhikrCategory& category);
 
 FaGlyph categoryGlyph(const QString& iconKey);
 QColor cardAccent(int index);
-QString countNoun(const DhikrCategory& category);
-// "<n> <noun>" in the user's numerals; empty below one.
-QString countLabel(int itemCount, const QString& noun);
+// The category's item count as a counted phrase (duas for a "dua_" slug,
+// else adhkar) in the form the interface language gives the number, in the
+// user's digits; empty below one.
+QString countLabel(const DhikrCategory& category);
 // The progress of a category, 0 when absent, clamped to 0..1.
 double progressOf(const QHash<qint64, double>& progress, qint64 id);
 

@@ -1,5 +1,10 @@
 #include "features/adhkar_home/adhkar_home_rules.h"
 
+#include "core/l10n/app_language.h"
+#include "core/l10n/numerals.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
+
 #include <gtest/gtest.h>
 
 using namespace adhkar_home;
@@ -100,12 +105,52 @@ TEST(AdhkarHomeRules, IconsAccentsNounsAndProgressFollowTheirTables) {
     EXPECT_EQ(cardAccent(0), cardAccent(8));  // the ninth card takes the first accent again
     EXPECT_EQ(cardAccent(14).rgba(), 0xFFFF9865u);
     EXPECT_NE(cardAccent(0), cardAccent(1));
-    EXPECT_EQ(countNoun(cat(1, "dua_x")), QStringLiteral("دعاء"));
-    EXPECT_EQ(countNoun(cat(1, "x_dua")), QStringLiteral("ذكر"));
-    EXPECT_EQ(countLabel(0, QStringLiteral("ذكر")), QString());
     EXPECT_DOUBLE_EQ(progressOf({{1, 1.7}}, 1), 1.0);
     EXPECT_DOUBLE_EQ(progressOf({{1, -0.2}}, 1), 0.0);
     EXPECT_DOUBLE_EQ(progressOf({}, 1), 0.0);
+}
+
+// A category's count agrees with its number (duas for a "dua_" slug, else
+// adhkar) in both languages, in the user's digits; nothing below one.
+TEST(AdhkarHomeRules, CountLabelsAgreeWithTheNumberInTheUsersDigits) {
+    Registry::instance().clear();
+    auto settings = std::make_shared<AppearanceSettings>();
+    Registry::instance().put<AppearanceSettings>(settings);
+    struct Case {
+        const char* slug;
+        int count;
+        const char* arabic;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"sabah", 0, "", ""},
+        {"sabah", 1, "ذكر واحد", "1 dhikr"},
+        {"sabah", 2, "ذكران", "2 adhkar"},
+        {"sabah", 3, "3 أذكار", "3 adhkar"},
+        {"sabah", 10, "10 أذكار", "10 adhkar"},
+        {"sabah", 31, "31 ذكرًا", "31 adhkar"},
+        {"sabah", 99, "99 ذكرًا", "99 adhkar"},
+        {"sabah", 100, "100 ذكر", "100 adhkar"},
+        {"x_dua", 101, "101 ذكر", "101 adhkar"},
+        {"dua_x", 1, "دعاء واحد", "1 dua"},
+        {"dua_x", 3, "3 أدعية", "3 duas"},
+        {"dua_x", 11, "11 دعاءً", "11 duas"},
+        {"dua_x", 100, "100 دعاء", "100 duas"},
+    };
+    for (const bool eastern : {false, true}) {
+        settings->useEasternNumerals.set(eastern);
+        for (const auto& [language, arabic] : {std::pair{QLocale::Arabic, true}, std::pair{QLocale::English, false}}) {
+            AppLanguage::adopt(QLocale(language));
+            for (const Case& c : cases) {
+                DhikrCategory category = cat(1, c.slug);
+                category.itemCount = c.count;
+                const QString expected = formatNumerals(QString::fromUtf8(arabic ? c.arabic : c.english));
+                EXPECT_EQ(countLabel(category), expected) << c.slug << " " << c.count << " ar " << arabic;
+            }
+        }
+    }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    Registry::instance().clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ui/widgets/adaptive_icon_group.h"
 
+#include "core/l10n/app_language.h"
 #include "core/startup/detached_task.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
@@ -55,6 +56,8 @@ QList<T*> shown(QWidget* under, const QString& name = {}) {
 class AdhkarHomeScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Counted nouns take their Arabic forms from the catalogue.
+        AppLanguage::adopt(QLocale(QLocale::Arabic));
         AssetBundle::setRootFolder(m_assets.path());
         Sqlite::setDatabasesPath(m_databases.path());
         AppPaths::setOverride(AppPaths::Kind::documents, m_documents.path());
@@ -111,11 +114,11 @@ TEST_F(AdhkarHomeScreensTest, TheEntryPageShowsItsSectionsAndSearchNarrowsThem) 
     ASSERT_EQ(grids.size(), 1);
     ASSERT_EQ(grids[0]->cards().size(), 9);
     EXPECT_EQ(grids[0]->cards()[8]->accent(), grids[0]->cards()[0]->accent());
-    EXPECT_EQ(grids[0]->cards()[0]->countText(), QStringLiteral("2 ذكر"));
+    EXPECT_EQ(grids[0]->cards()[0]->countText(), QStringLiteral("ذكران"));
     EXPECT_EQ(shown<AdhkarComprehensiveDuaCard>(&screen).size(), 1);
     auto entry = shown<AdhkarMoreCategoriesEntryCard>(&screen);
     ASSERT_EQ(entry.size(), 1);
-    EXPECT_EQ(entry[0]->countText(), QStringLiteral("2 فئة إضافية"));
+    EXPECT_EQ(entry[0]->countText(), QStringLiteral("فئتان إضافيتان"));
     EXPECT_EQ(titles(&screen, QStringLiteral("adhkarFurtherGrid")), QStringList{});
     // The other "dua" category is not on this page.
     EXPECT_FALSE(titles(&screen).contains(QStringLiteral("أدعية أخرى")));

@@ -164,7 +164,7 @@ AdhkarCategoryCard::AdhkarCategoryCard(const DhikrCategory& category, double pro
 
 FaGlyph AdhkarCategoryCard::shownGlyph() const { return complete() ? faSolid(0xF00C) : categoryGlyph(m_category.icon); }
 
-QString AdhkarCategoryCard::countText() const { return countLabel(m_category.itemCount, countNoun(m_category)); }
+QString AdhkarCategoryCard::countText() const { return countLabel(m_category); }
 
 void AdhkarCategoryCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -345,8 +345,7 @@ AdhkarMoreCategoriesEntryCard::AdhkarMoreCategoriesEntryCard(int count, std::fun
 }
 
 QString AdhkarMoreCategoriesEntryCard::countText() const {
-    return QCoreApplication::translate("AdhkarHomeWidgets", "%1 فئة إضافية")
-        .arg(formatNumerals(QString::number(m_count)));
+    return formatNumerals(QCoreApplication::translate("AdhkarHomeWidgets", "%n فئة إضافية", nullptr, m_count));
 }
 
 void AdhkarMoreCategoriesEntryCard::paintEvent(QPaintEvent*) {

@@ -333,7 +333,9 @@ QCoro::Task<void> ReminderPlanner::scheduleDhikrReminder(DhikrReminderSchedule s
         }
         co_return;
     }
-    const QDateTime start = now.addSecs(2 * kMinute * position);
+    // The first reminder comes one interval after switching on, never at
+    // that moment: a notice the instant a switch is turned reads as a fault.
+    const QDateTime start = now.addSecs(qint64(*interval) * kMinute + 2 * kMinute * position);
     co_await m_service.scheduleRepeatingNotification(
         reminderAlert(kDhikrFirstId + 10 * b, start, texts, NotificationCopy::channelDhikr(),
                       AdhanSounds::systemNotification()),

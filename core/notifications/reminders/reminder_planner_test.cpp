@@ -248,10 +248,11 @@ TEST_F(ReminderPlannerTest, AdhkarAndDhikrRemindersWithTheirIdsTimesAndTexts) {
     EXPECT_EQ(r.value(9120).request.at, at(2026, 2, 11, 10, 4));
     EXPECT_EQ(r.value(9121).request.at, at(2026, 2, 10, 18, 4));
     EXPECT_EQ(r.value(9120).request.channelId, u"doziv_reminder_v3_"_s);  // the system sound
-    // Periodic ones start 2 minutes apart per position, from the planning moment.
+    // Periodic ones come first one interval after the planning moment (never
+    // at it), 2 minutes apart per position.
     struct Periodic {
         int id;
-        int startMinutes;
+        int staggerMinutes;
         int interval;
         QString option;
     };
@@ -259,7 +260,7 @@ TEST_F(ReminderPlannerTest, AdhkarAndDhikrRemindersWithTheirIdsTimesAndTexts) {
                               Periodic{9130, 8, 5, u"allahu_akbar"_s}}) {
         const RepeatingNotificationRequest& req = r.value(p.id);
         EXPECT_EQ(req.repeat, ReminderRepeat::periodic) << p.id;
-        EXPECT_EQ(req.request.at, kShaban.addSecs(60 * p.startMinutes)) << p.id;
+        EXPECT_EQ(req.request.at, kShaban.addSecs(60 * (p.interval + p.staggerMinutes))) << p.id;
         EXPECT_EQ(req.intervalMinutes, p.interval) << p.id;
         EXPECT_EQ(req.payload, u"doziv_reminder:"_s + p.option) << p.id;
         // The system sound names its channel after the prayer times.

@@ -145,9 +145,13 @@ TEST_F(HomeCardsScreenTest, HijamaSwitchStoresTheChoice) {
     }
 }
 
+TravelAdhkarPrompt::EntryCount travelEntries(int count) {
+    return [count]() -> QCoro::Task<int> { co_return count; };
+}
+
 TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
     start();
-    TravelAdhkarPrompt prompt(*controller, recorder());
+    TravelAdhkarPrompt prompt(*controller, recorder(), travelEntries(8));
     prompt.show();
     settle(30);
     ASSERT_TRUE(TravelAdhkarHome::home().value());
@@ -188,6 +192,38 @@ TEST_F(HomeCardsScreenTest, TravelPromptLearnsHomeShowsFarAwayAndTakesNewHome) {
         apply(look);
         TravelAdhkarPromptView view(QStringLiteral("طرابلس"), 1234.5, {}, {});
         render(&view, QStringLiteral("travel_%1").arg(look.suffix));
+    }
+}
+
+// Far from home by day, the card still stays out when the category it would
+// open has nothing to read, or cannot be read.
+TEST_F(HomeCardsScreenTest, TravelPromptOnlyWhenTheTravelCategoryHasEntries) {
+    start();
+    const CityModel benghazi =
+        makeCity(9, QStringLiteral("LY"), QStringLiteral("LY.BENGHAZI"), QStringLiteral("بنغازي"), 32.12, 20.07);
+    const TravelAdhkarPrompt::EntryCount unreadable = [broken = true]() -> QCoro::Task<int> {
+        if (broken) throw std::runtime_error("no database");
+        co_return 1;
+    };
+    const struct {
+        const char* name;
+        TravelAdhkarPrompt::EntryCount count;
+        bool shown;
+    } cases[] = {{"no entries", travelEntries(0), false},
+                 {"unreadable", unreadable, false},
+                 {"from the registry, none registered", {}, false},
+                 {"one entry", travelEntries(1), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TravelAdhkarHome::resetForTest();
+        controller->selectedCity.set(tripoli);
+        TravelAdhkarPrompt prompt(*controller, recorder(), c.count);
+        prompt.show();
+        settle(30);
+        controller->selectedCity.set(benghazi);
+        settle(30);
+        EXPECT_EQ(prompt.view() != nullptr, c.shown);
+        EXPECT_EQ(prompt.isVisible(), c.shown);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/reminder_settings.h"
+#include "core/startup/detached_task.h"
+#include "data/adhkar/adhkar_v2_repository.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
@@ -100,7 +102,8 @@ TravelAdhkarPromptView::TravelAdhkarPromptView(const QString& homeName, double d
     layout->addWidget(m_card);
 }
 
-TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNamed pushNamed, QWidget* parent)
+TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNamed pushNamed, EntryCount entryCount,
+                                       QWidget* parent)
     : QWidget(parent), m_controller(controller), m_pushNamed(std::move(pushNamed)) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 12);
@@ -112,6 +115,27 @@ TravelAdhkarPrompt::TravelAdhkarPrompt(PrayerTimesController& controller, PushNa
         m_subscriptions.push_back(settings->travelAdhkarPromptEnabled.subscribe(again));
     if (auto* appearance = Registry::instance().tryFind<AppearanceSettings>())
         m_subscriptions.push_back(appearance->useEasternNumerals.subscribe(again));
+    if (!entryCount)
+        entryCount = []() -> QCoro::Task<int> {
+            auto* repository = Registry::instance().tryFind<AdhkarV2Repository>();
+            if (!repository) co_return 0;
+            const auto entries = co_await repository->getEntriesForCategory(QString::fromLatin1(kCategoryId));
+            co_return static_cast<int>(entries.size());
+        };
+    startDetached(countEntries(std::move(entryCount)));
+    rebuild();
+}
+
+QCoro::Task<void> TravelAdhkarPrompt::countEntries(EntryCount entryCount) {
+    QPointer<TravelAdhkarPrompt> self(this);
+    int count = 0;
+    try {
+        count = co_await entryCount();
+    } catch (const std::exception&) {
+        // An unreadable database leaves the card out, as an empty one does.
+    }
+    if (!self) co_return;
+    m_hasEntries = count > 0;
     rebuild();
 }
 
@@ -134,7 +158,7 @@ void TravelAdhkarPrompt::rebuild() {
         m_view->deleteLater();
     }
     m_view = nullptr;
-    const bool due = travelPromptDue(city, enabled, home, Clock::get().now());
+    const bool due = m_hasEntries && travelPromptDue(city, enabled, home, Clock::get().now());
     if (due) {
         const double km = travelDistanceKm(home, city).value_or(0);
         m_view = new TravelAdhkarPromptView(
@@ -142,7 +166,7 @@ void TravelAdhkarPrompt::rebuild() {
             [this] {
                 if (m_pushNamed)
                     m_pushNamed(QStringLiteral("/adhkar/v2/category"),
-                                {{QStringLiteral("categoryId"), QStringLiteral("cat_travel")},
+                                {{QStringLiteral("categoryId"), QString::fromLatin1(kCategoryId)},
                                  {QStringLiteral("title"), QStringLiteral("أذكار السفر")}});
             },
             [this] { TravelAdhkarHome::setHome(m_controller.selectedCity.value()); });

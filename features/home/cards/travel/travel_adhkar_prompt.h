@@ -5,6 +5,8 @@
 
 #include "platform/base/observable.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <vector>
 
@@ -31,21 +33,31 @@ private:
 
 // The prompt as placed at the top of the deeds section: learns the first
 // city with coordinates as home, and shows the view while the selected city
-// is 80 km or more from home during the day and the prompt is enabled.
+// is 80 km or more from home during the day, the prompt is enabled and the
+// travel category it opens has entries (never a card onto an empty page).
 class TravelAdhkarPrompt : public QWidget {
     Q_OBJECT
 
 public:
     using PushNamed = std::function<void(const QString& route, const QVariantMap& arguments)>;
+    // How many entries the travel category holds; by default asked of the
+    // collections database in the registry (none registered: 0).
+    using EntryCount = std::function<QCoro::Task<int>()>;
 
-    TravelAdhkarPrompt(PrayerTimesController& controller, PushNamed pushNamed, QWidget* parent = nullptr);
+    static constexpr const char* kCategoryId = "cat_travel";
+
+    TravelAdhkarPrompt(PrayerTimesController& controller, PushNamed pushNamed, EntryCount entryCount = {},
+                       QWidget* parent = nullptr);
 
     TravelAdhkarPromptView* view() const { return m_view; }
     void rebuild();
 
 private:
+    QCoro::Task<void> countEntries(EntryCount entryCount);
+
     PrayerTimesController& m_controller;
     PushNamed m_pushNamed;
+    bool m_hasEntries = false;
     QVBoxLayout* m_layout = nullptr;
     TravelAdhkarPromptView* m_view = nullptr;
     bool m_learnPending = false;
