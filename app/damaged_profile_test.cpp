@@ -12,6 +12,7 @@
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/damaged_store.h"
+#include "data/database/database_helper.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -22,6 +23,8 @@
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
+#include "platform/base/write_faults.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/kept_renders.h"
@@ -172,6 +175,7 @@ public:
     QWidget* window() { return &m_window; }
 
     void TearDown() override {
+        fault.reset();
         delete m_app;
         AppScope::endServices();  // while the engine is still there, as the program does
         m_engine.reset();
@@ -186,6 +190,8 @@ public:
     std::unique_ptr<HostEngine> m_engine;
     std::unique_ptr<testing_support::Running<void>> m_startUp;
     SabeluneApp* m_app = nullptr;
+    // A full disk under the whole profile, for the profiles that need one.
+    std::unique_ptr<write_faults::FullDiskScope> fault;
 };
 
 class DamagedProfileEnglish : public ::testing::Test {};
@@ -443,6 +449,31 @@ const Profile kProfiles[] = {
          EXPECT_TRUE(AppScope::waitFor(
              [&] { return t.toast() == userNoticeText(user_notice::Kind::prayerDataNotInstalled); }, 5000));
          EXPECT_TRUE(t.toast().startsWith(QStringLiteral("تعذّر تجهيز بيانات المواقيت")));
+     }},
+    {"prayer_database_on_a_full_disk",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences(t.prefsPath()).setInt(QStringLiteral("tawkit_db_asset_version"), DatabaseHelper::kAssetVersion);
+         // A returning user's whole copy, left in WAL mode by earlier builds.
+         const QString copy = t.databases() + QStringLiteral("/tawkit.db");
+         t.writeFile(copy, t.readFile(t.assets() + QStringLiteral("/data/tawkit.db")));
+         SqliteDatabase::open(copy)->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+         ASSERT_FALSE(QFileInfo::exists(copy + QStringLiteral("-shm")));
+         t.fault = std::make_unique<write_faults::FullDiskScope>(t.scope.dir.path());
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+         EXPECT_TRUE(t.prayer()->selectedCity.value().has_value());
+         AppScope::pump(500);
+         EXPECT_FALSE(t.shows(QStringLiteral("تعذّر تحميل مواقيت الصلاة")));
+         EXPECT_NE(t.toast(), userNoticeText(user_notice::Kind::prayerDataNotInstalled));
+         EXPECT_NE(t.toast(), userNoticeText(user_notice::Kind::prayerDataUnreadable));
+         const QStringList databases = QDir(t.databases()).entryList({QStringLiteral("tawkit.db*")}, QDir::Files);
+         EXPECT_EQ(databases, QStringList{QStringLiteral("tawkit.db")});
      }},
     {"prayer_database_copy_damaged",
      [](DamagedProfile& f) {

@@ -69,6 +69,9 @@ DatabaseState inspectDatabase(const QString& path, bool readOnly) {
     try {
         SqliteOpenOptions options;
         options.readOnly = readOnly;
+        // A file only read is checked as it will be opened: needing no
+        // "-shm", so a full disk does not stop the check.
+        options.immutable = readOnly;
         auto db = SqliteDatabase::open(path, options);
         const QString verdict = firstColumn(db->rawQuery(QStringLiteral("PRAGMA quick_check(1)")));
         db->close();

@@ -338,15 +338,27 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore, ::testing::ValuesIn([] {
 // The databases-folder copy of the shipped Quran text holds nothing of the
 // user's: damaged, it is copied again and the user told.
 TEST(DamagedShippedCopy, TheQuranTextIsCopiedAgain) {
-    for (const Damage damage : {Damage::header, Damage::truncated, Damage::garbagePage}) {
-        SCOPED_TRACE(damageName(damage));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& copy)> spoil;
+    };
+    std::vector<Case> cases;
+    for (const Damage damage : {Damage::header, Damage::truncated, Damage::garbagePage})
+        cases.push_back(
+            {damageName(damage), [damage](const QString& copy) { writeAll(copy, damaged(readAll(copy), damage)); }});
+    cases.push_back({"a folder in its place", [](const QString& copy) {
+                         QFile::remove(copy);
+                         QDir().mkpath(copy + "/inside");
+                     }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Rig rig;
         const QString copy = rig.databases() + "/quran.db";
         const auto surahs = [&] { return awaitTask(QuranRepository({}, &rig.prefs).getAllSurahs()).size(); };
         const qsizetype shipped = surahs();
         ASSERT_GT(shipped, 0);
         closeBundledDatabasesForTesting();
-        writeAll(copy, damaged(readAll(copy), damage));
+        c.spoil(copy);
         rig.told.clear();
 
         EXPECT_EQ(surahs(), shipped);
