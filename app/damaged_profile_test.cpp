@@ -489,6 +489,27 @@ const Profile kProfiles[] = {
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
      }},
+    {"notes_store_without_its_table",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         const QString notes = t.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
+         QDir().mkpath(QFileInfo(notes).absolutePath());
+         // A whole file by its bytes, at the store's version, without the notes' table.
+         fixtures::buildDatabase(notes, "CREATE TABLE other (x INTEGER); INSERT INTO other VALUES (1);"
+                                        "PRAGMA user_version = " +
+                                            QByteArray::number(QuranNotesRepository::kSchemaVersion) + ";");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(awaitTask(QuranNotesRepository::instance().getAllNotes()).isEmpty());
+         const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 0};
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+             << t.toast().toStdString();
+         EXPECT_EQ(damagedCopiesOf(t.scope.dir.file(QStringLiteral("documents/quran_notes.db"))).size(), 1);
+         awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
+     }},
     {"notes_store_damaged",
      [](DamagedProfile& f) {
          auto& t = as(f);

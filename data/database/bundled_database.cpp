@@ -248,6 +248,15 @@ QCoro::Task<void> writeThroughPartFile(QString assetName, QString target, Before
     }
 }
 
+QStringList lackingTables(SqliteDatabase& db, const QStringList& tables) {
+    QStringList lacking;
+    for (const QString& table : tables)
+        if (db.rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                .isEmpty())
+            lacking << table;
+    return lacking;
+}
+
 QString targetPathFor(const QString& fileName) {
     // The file name is a plain name inside the databases folder.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
@@ -285,9 +294,18 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
         damagedCopy = true;
     } else if (!options.forceCopy && QFileInfo::exists(target)) {
         if (options.copyAgainWhenDamaged) damagedCopy = co_await isDamagedDatabase(target, options.readOnly);
-        if (!damagedCopy) co_return SqliteDatabase::open(target, openOptions);
-        qDebug().noquote()
-            << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+        if (!damagedCopy) {
+            DatabasePtr db = SqliteDatabase::open(target, openOptions);
+            const QStringList lacking = lackingTables(*db, options.requiredTables);
+            if (lacking.isEmpty()) co_return db;
+            db->close();
+            damagedCopy = true;
+            qDebug().noquote() << QStringLiteral("[database] %1 lacks %2 — copied again from the program's files")
+                                      .arg(fileName, lacking.join(QStringLiteral(", ")));
+        } else {
+            qDebug().noquote()
+                << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+        }
     }
 
     // Awaited into a local, not inside the condition: GCC 12 leaks a task

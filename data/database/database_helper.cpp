@@ -23,6 +23,7 @@ BundledDatabaseOptions tawkitOptions(bool forceCopy) {
     // as a file that never changes), reading them needs no free space, no
     // journal and no "-shm", and a full disk keeps the prayer times.
     options.readOnly = true;
+    options.requiredTables = {QStringLiteral("cities"), QStringLiteral("prayer_times")};
     options.store = user_notice::Store::prayerTimes;
     return options;
 }
