@@ -65,6 +65,12 @@ public:
     QString support() const { return scope.dir.file(QStringLiteral("support")); }
     QString databases() const { return scope.dir.file(QStringLiteral("documents/databases")); }
     QString assets() const { return m_data.file(QStringLiteral("assets")); }
+    // The notes store's path, its folder made.
+    QString notesStore() const {
+        const QString path = scope.dir.file(QStringLiteral("documents/quran_notes.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return path;
+    }
 
     // The settings a user has after some use, saved the way the program
     // saves them (so the last good copy is beside the file).
@@ -493,8 +499,7 @@ const Profile kProfiles[] = {
      [](DamagedProfile& f) {
          auto& t = as(f);
          t.writeUserSettings();
-         const QString notes = t.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
-         QDir().mkpath(QFileInfo(notes).absolutePath());
+         const QString notes = t.notesStore();
          // A whole file by its bytes, at the store's version, without the notes' table.
          fixtures::buildDatabase(notes, "CREATE TABLE other (x INTEGER); INSERT INTO other VALUES (1);"
                                         "PRAGMA user_version = " +
@@ -506,7 +511,7 @@ const Profile kProfiles[] = {
          const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 0};
          EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
              << t.toast().toStdString();
-         EXPECT_EQ(damagedCopiesOf(t.scope.dir.file(QStringLiteral("documents/quran_notes.db"))).size(), 1);
+         EXPECT_EQ(damagedCopiesOf(t.notesStore()).size(), 1);
          awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
          EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
      }},
@@ -514,8 +519,7 @@ const Profile kProfiles[] = {
      [](DamagedProfile& f) {
          auto& t = as(f);
          t.writeUserSettings();
-         const QString notes = t.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
-         QDir().mkpath(QFileInfo(notes).absolutePath());
+         const QString notes = t.notesStore();
          fixtures::buildDatabase(notes, R"sql(
              CREATE TABLE ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, note TEXT NOT NULL DEFAULT '',
                updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah));
