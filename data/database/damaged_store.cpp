@@ -269,15 +269,7 @@ std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserSto
         const StoreRebuild rebuilt = rebuildDamagedStore(path, layout);
         user_notice::reportStoreRebuilt(layout.store, rebuilt.counted);
     };
-    if (QFileInfo(path).isDir()) {
-        // Nothing can be read from a folder; SQLite would fail on it at
-        // every write. It is kept aside like a damaged file.
-        qDebug().noquote() << QStringLiteral("[store] %1 is a folder: set aside as %2")
-                                  .arg(name, QFileInfo(setDamagedFileAside(path)).fileName());
-        user_notice::reportStoreRebuilt(layout.store, 0);
-    } else if (inspectDatabase(path) == DatabaseState::damaged) {
-        rebuild();
-    }
+    if (inspectDatabase(path) == DatabaseState::damaged) rebuild();
     const QHash<QString, QStringList> expected = expectedTables(layout);
     const auto requireWhole = [&](SqliteDatabase& db) {
         if (const QStringList missing = missingFrom(db, expected); !missing.isEmpty()) throw IncompleteStore(missing);
