@@ -12,6 +12,7 @@
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/damaged_store.h"
+#include "data/database/database_helper.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
@@ -22,6 +23,8 @@
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/engine/engine.h"
 #include "platform/paths/app_paths.h"
+#include "platform/base/write_faults.h"
+#include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/kept_renders.h"
@@ -62,6 +65,12 @@ public:
     QString support() const { return scope.dir.file(QStringLiteral("support")); }
     QString databases() const { return scope.dir.file(QStringLiteral("documents/databases")); }
     QString assets() const { return m_data.file(QStringLiteral("assets")); }
+    // The notes store's path, its folder made.
+    QString notesStore() const {
+        const QString path = scope.dir.file(QStringLiteral("documents/quran_notes.db"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return path;
+    }
 
     // The settings a user has after some use, saved the way the program
     // saves them (so the last good copy is beside the file).
@@ -172,6 +181,7 @@ public:
     QWidget* window() { return &m_window; }
 
     void TearDown() override {
+        fault.reset();
         delete m_app;
         AppScope::endServices();  // while the engine is still there, as the program does
         m_engine.reset();
@@ -186,6 +196,8 @@ public:
     std::unique_ptr<HostEngine> m_engine;
     std::unique_ptr<testing_support::Running<void>> m_startUp;
     SabeluneApp* m_app = nullptr;
+    // A full disk under the whole profile, for the profiles that need one.
+    std::unique_ptr<write_faults::FullDiskScope> fault;
 };
 
 class DamagedProfileEnglish : public ::testing::Test {};
@@ -444,6 +456,31 @@ const Profile kProfiles[] = {
              [&] { return t.toast() == userNoticeText(user_notice::Kind::prayerDataNotInstalled); }, 5000));
          EXPECT_TRUE(t.toast().startsWith(QStringLiteral("تعذّر تجهيز بيانات المواقيت")));
      }},
+    {"prayer_database_on_a_full_disk",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         Preferences(t.prefsPath()).setInt(QStringLiteral("tawkit_db_asset_version"), DatabaseHelper::kAssetVersion);
+         // A returning user's whole copy, left in WAL mode by earlier builds.
+         const QString copy = t.databases() + QStringLiteral("/tawkit.db");
+         t.writeFile(copy, t.readFile(t.assets() + QStringLiteral("/data/tawkit.db")));
+         SqliteDatabase::open(copy)->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+         ASSERT_FALSE(QFileInfo::exists(copy + QStringLiteral("-shm")));
+         t.fault = std::make_unique<write_faults::FullDiskScope>(t.scope.dir.path());
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         expectUserSettings(t);
+         EXPECT_TRUE(t.prayerLoaded());
+         EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
+         EXPECT_TRUE(t.prayer()->selectedCity.value().has_value());
+         AppScope::pump(500);
+         EXPECT_FALSE(t.shows(QStringLiteral("تعذّر تحميل مواقيت الصلاة")));
+         EXPECT_NE(t.toast(), userNoticeText(user_notice::Kind::prayerDataNotInstalled));
+         EXPECT_NE(t.toast(), userNoticeText(user_notice::Kind::prayerDataUnreadable));
+         const QStringList databases = QDir(t.databases()).entryList({QStringLiteral("tawkit.db*")}, QDir::Files);
+         EXPECT_EQ(databases, QStringList{QStringLiteral("tawkit.db")});
+     }},
     {"prayer_database_copy_damaged",
      [](DamagedProfile& f) {
          auto& t = as(f);
@@ -458,12 +495,31 @@ const Profile kProfiles[] = {
          EXPECT_TRUE(t.prayerLoaded());
          EXPECT_TRUE(t.prayer()->todayPrayers.value().has_value());
      }},
+    {"notes_store_without_its_table",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         const QString notes = t.notesStore();
+         // A whole file by its bytes, at the store's version, without the notes' table.
+         fixtures::buildDatabase(notes, "CREATE TABLE other (x INTEGER); INSERT INTO other VALUES (1);"
+                                        "PRAGMA user_version = " +
+                                            QByteArray::number(QuranNotesRepository::kSchemaVersion) + ";");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         EXPECT_TRUE(awaitTask(QuranNotesRepository::instance().getAllNotes()).isEmpty());
+         const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 0};
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+             << t.toast().toStdString();
+         EXPECT_EQ(damagedCopiesOf(t.notesStore()).size(), 1);
+         awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
+     }},
     {"notes_store_damaged",
      [](DamagedProfile& f) {
          auto& t = as(f);
          t.writeUserSettings();
-         const QString notes = t.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
-         QDir().mkpath(QFileInfo(notes).absolutePath());
+         const QString notes = t.notesStore();
          fixtures::buildDatabase(notes, R"sql(
              CREATE TABLE ayah_notes (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, note TEXT NOT NULL DEFAULT '',
                updated_at INTEGER NOT NULL, PRIMARY KEY (surah, ayah));

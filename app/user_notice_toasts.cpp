@@ -140,6 +140,10 @@ QString userNoticeText(const user_notice::Notice& notice) {
         return QCoreApplication::translate(
             "UserNoticeToasts", "تعذّر تجهيز بيانات المواقيت، فلا تظهر مواقيت الصلاة. أعد تثبيت البرنامج أو حرّر "
                                 "مساحة على القرص.");
+    case user_notice::Kind::prayerDataUnreadable:
+        return QCoreApplication::translate(
+            "UserNoticeToasts", "تعذّرت قراءة بيانات المواقيت من القرص الآن، فلا تظهر مواقيت الصلاة. لم يُمسّ "
+                                "ملفها، ويُقرأ من جديد عند الطلب التالي؛ وإن كان القرص ممتلئًا فحرّر بعض المساحة.");
     case user_notice::Kind::storeRebuilt:
         return storeRebuiltText(notice);
     case user_notice::Kind::storeRecopied:

@@ -11996,6 +11996,10 @@
         <source>كانت نسخة البيانات على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.</source>
         <translation>The copy of the program&apos;s data on disk was damaged; it was copied again from the program&apos;s files and none of your data was lost.</translation>
     </message>
+    <message>
+        <source>تعذّرت قراءة بيانات المواقيت من القرص الآن، فلا تظهر مواقيت الصلاة. لم يُمسّ ملفها، ويُقرأ من جديد عند الطلب التالي؛ وإن كان القرص ممتلئًا فحرّر بعض المساحة.</source>
+        <translation>The prayer-time data could not be read from the disk just now, so prayer times are not shown. Its file was left untouched and is read again at the next request; if the disk is full, free some space.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewStrings</name>

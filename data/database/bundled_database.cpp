@@ -7,6 +7,7 @@
 #include "core/startup/platform_flags.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/errors.h"
+#include "platform/base/write_faults.h"
 #include "data/database/damaged_store.h"
 #include "data/database/database_file_check.h"
 #include "platform/compress/compression.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -226,6 +228,12 @@ QCoro::Task<void> writeThroughPartFile(QString assetName, QString target, Before
     const QString rawSource = found ? QString() : bundle.filePath(assetName);
     if (!found && !QFileInfo(rawSource).isFile()) throw AssetMissingError(assetName);
 
+    // A disk that tests fake as full or read-only refuses the copy as a
+    // real one would, before a byte is written.
+    if (const int err = write_faults::errorFor(part))
+        throw FileSystemError(
+            err == ENOSPC ? QStringLiteral("disk full") : QStringLiteral("cannot write database copy"), part,
+            err == ENOSPC ? FileSystemError::Kind::diskFull : FileSystemError::Kind::permission, err);
     try {
         if (found)
             co_await runOffThread(kInflateWorker, inflateJob(std::move(compressed), brotli, part));
@@ -238,6 +246,15 @@ QCoro::Task<void> writeThroughPartFile(QString assetName, QString target, Before
         removeQuietly(part);
         throw;
     }
+}
+
+QStringList lackingTables(SqliteDatabase& db, const QStringList& tables) {
+    QStringList lacking;
+    for (const QString& table : tables)
+        if (db.rawQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                .isEmpty())
+            lacking << table;
+    return lacking;
 }
 
 QString targetPathFor(const QString& fileName) {
@@ -253,7 +270,10 @@ QString targetPathFor(const QString& fileName) {
 QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledDatabaseOptions options,
                                    std::vector<QFuture<DatabasePtr>> replacedOpens) {
     const QString target = targetPathFor(fileName);
-    const SqliteDatabase::Options openOptions{options.readOnly, options.onConfigure};
+    // A copy the program only reads is opened as a file that never changes:
+    // it then needs no journal and no "-shm", so a full or read-only disk
+    // still reads it. Replacing it closes every open first (closeAllAt).
+    const SqliteDatabase::Options openOptions{options.readOnly, options.onConfigure, options.readOnly};
 
     // Wait once for a copy of the same file being written; waiting again for
     // copies started meanwhile could wait on a copy that waits for us.
@@ -266,11 +286,26 @@ QCoro::Task<DatabasePtr> openFresh(QString assetName, QString fileName, BundledD
         }
     }
     bool damagedCopy = false;
-    if (!options.forceCopy && QFileInfo::exists(target)) {
+    if (!options.forceCopy && QFileInfo(target).isDir()) {
+        // Nothing of the user's can be in a folder; SQLite would only fail
+        // on it with a disk error at every request.
+        qDebug().noquote() << QStringLiteral("[database] %1 is a folder — set aside as %2, copied again")
+                                  .arg(fileName, QFileInfo(setDamagedFileAside(target)).fileName());
+        damagedCopy = true;
+    } else if (!options.forceCopy && QFileInfo::exists(target)) {
         if (options.copyAgainWhenDamaged) damagedCopy = co_await isDamagedDatabase(target, options.readOnly);
-        if (!damagedCopy) co_return SqliteDatabase::open(target, openOptions);
-        qDebug().noquote()
-            << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+        if (!damagedCopy) {
+            DatabasePtr db = SqliteDatabase::open(target, openOptions);
+            const QStringList lacking = lackingTables(*db, options.requiredTables);
+            if (lacking.isEmpty()) co_return db;
+            db->close();
+            damagedCopy = true;
+            qDebug().noquote() << QStringLiteral("[database] %1 lacks %2 — copied again from the program's files")
+                                      .arg(fileName, lacking.join(QStringLiteral(", ")));
+        } else {
+            qDebug().noquote()
+                << QStringLiteral("[database] %1 is damaged — copied again from the program's files").arg(fileName);
+        }
     }
 
     // Awaited into a local, not inside the condition: GCC 12 leaks a task

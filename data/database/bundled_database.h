@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ struct BundledDatabaseOptions {
     // from the shipped file before it is opened. A copy that holds the
     // user's rows sets this off and carries them over itself.
     bool copyAgainWhenDamaged = true;
+    // A copy on disk that reads but lacks one of these tables is copied
+    // again too, and told as a damaged copy.
+    QStringList requiredTables;
     // Named in the notice the user gets when a damaged copy was replaced;
     // none: the user is not told.
     user_notice::Store store = user_notice::Store::none;

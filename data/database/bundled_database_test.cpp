@@ -12,6 +12,8 @@
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/base/user_notice.h"
+#include "platform/base/write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -282,8 +286,7 @@ TEST_F(TawkitDatabase, FirstStartCopiesAndRecordsTheAssetVersion) {
         DatabasePtr db = awaitTask(std::move(a));
         EXPECT_EQ(db.get(), awaitTask(std::move(b)).get());
         EXPECT_EQ(marker(*db), "v1");
-        EXPECT_EQ(db->rawQuery("PRAGMA foreign_keys").first().first().toInt(), 1);
-        EXPECT_EQ(db->rawQuery("PRAGMA journal_mode").first().first().toString(), "wal");
+        EXPECT_TRUE(db->isReadOnly());
         EXPECT_EQ(recordedVersion(), DatabaseHelper::kAssetVersion);
     }
     closeBundledDatabasesForTesting();
@@ -293,6 +296,45 @@ TEST_F(TawkitDatabase, FirstStartCopiesAndRecordsTheAssetVersion) {
     ship(kAsset, "v2", "gz");
     DatabaseHelper next(&m_prefs);
     EXPECT_EQ(marker(*awaitTask(next.database())), "v1");
+}
+
+// A returning user's whole copy reads on a disk that is full or mounted
+// read-only: nothing is copied, no side file is made, nobody is told.
+TEST_F(TawkitDatabase, AWholeCopyReadsOnAFullOrReadOnlyDiskWithoutACopy) {
+    struct Case {
+        const char* name;
+        int err;  // 0: no fault
+    };
+    const Case cases[] = {{"no fault", 0}, {"full", ENOSPC}, {"read-only", EROFS}};
+    m_prefs.setInt(DatabaseHelper::kVersionKey, DatabaseHelper::kAssetVersion);
+    ship(kAsset, "shipped");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Earlier builds left their copy in WAL mode.
+        m_assets.write("kept.db", databaseBytes("kept", "PRAGMA journal_mode = WAL;"));
+        QFile::remove(target("tawkit.db"));
+        ASSERT_TRUE(QFile::copy(m_assets.file("kept.db"), target("tawkit.db")));
+        const QFileInfo before(target("tawkit.db"));
+        QList<user_notice::Notice> told;
+        user_notice::setPresenter([&](const user_notice::Notice& n) { told.append(n); });
+        {
+            const write_faults::FullDiskScope fault(c.err ? m_databases.path() : QString(), c.err ? c.err : ENOSPC);
+            DatabaseHelper helper(&m_prefs);
+            PrayerTimesRepository repository([&] { return helper.database(); }, &m_prefs);
+            const auto day = awaitTask(repository.getPrayerTimesForDate(1, 2, 1, 2026));
+            ASSERT_TRUE(day);
+            EXPECT_EQ(day->fajr, "06:21");
+            EXPECT_EQ(marker(*awaitTask(helper.database())), "kept");
+            EXPECT_EQ(databaseFolder(), QStringList{"tawkit.db"});
+            closeBundledDatabasesForTesting();
+        }
+        user_notice::setPresenter(nullptr);
+        user_notice::resetForTesting();
+        EXPECT_TRUE(told.isEmpty());
+        const QFileInfo after(target("tawkit.db"));
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        EXPECT_EQ(after.size(), before.size());
+    }
 }
 
 TEST_F(TawkitDatabase, AnOlderAssetVersionForcesANewCopy) {

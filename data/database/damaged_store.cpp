@@ -54,6 +54,55 @@ QString quotedName(const QString& name) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QStringList columnsOf(SqliteDatabase& db, const QString& table) {
+    QStringList names;
+    for (const SqlRow& column : db.rawQuery(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table))))
+        names << column.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+// The tables of `layout.tables` that its createSchema makes, with their
+// columns: read from the schema itself, so there is no second list to keep.
+QHash<QString, QStringList> expectedTables(const UserStoreLayout& layout) {
+    QHash<QString, QStringList> expected;
+    if (!layout.createSchema) return expected;
+    auto memory = SqliteDatabase::open(QStringLiteral(":memory:"));
+    layout.createSchema(*memory);
+    for (const QString& table : layout.tables)
+        if (QStringList columns = columnsOf(*memory, table); !columns.isEmpty()) expected.insert(table, columns);
+    return expected;
+}
+
+// What `db` lacks of `expected`: "table" or "table.column"; empty when
+// whole. Tables and columns of its own beyond them are no fault.
+QStringList missingFrom(SqliteDatabase& db, const QHash<QString, QStringList>& expected) {
+    QStringList missing;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QStringList have = columnsOf(db, it.key());
+        if (have.isEmpty()) {
+            missing << it.key();
+            continue;
+        }
+        for (const QString& column : it.value())
+            if (!have.contains(column)) missing << it.key() + QLatin1Char('.') + column;
+    }
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+
+// A store that opened and read but lacks what the program expects of it.
+class IncompleteStore : public StateError {
+public:
+    explicit IncompleteStore(const QStringList& missing)
+        : StateError(QStringLiteral("the store lacks ") + missing.join(QStringLiteral(", "))) {}
+};
+
+// A statement that names a table or column the file does not have.
+bool isMissingSchemaError(const SqliteError& e) {
+    return (e.code() & 0xff) == 1 /* SQLITE_ERROR */ && (e.message().startsWith(QLatin1String("no such table")) ||
+                                                         e.message().startsWith(QLatin1String("no such column")));
+}
+
 }  // namespace
 
 DatabaseState inspectDatabase(const QString& path, bool readOnly) {
@@ -69,6 +118,9 @@ DatabaseState inspectDatabase(const QString& path, bool readOnly) {
     try {
         SqliteOpenOptions options;
         options.readOnly = readOnly;
+        // A file only read is checked as it will be opened: needing no
+        // "-shm", so a full disk does not stop the check.
+        options.immutable = readOnly;
         auto db = SqliteDatabase::open(path, options);
         const QString verdict = firstColumn(db->rawQuery(QStringLiteral("PRAGMA quick_check(1)")));
         db->close();
@@ -212,15 +264,26 @@ StoreRebuild rebuildDamagedStore(const QString& path, const UserStoreLayout& lay
 std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserStoreLayout& layout,
                                               const SqliteOpenOptions& options,
                                               const std::function<void(SqliteDatabase&)>& prepare) {
+    const QString name = QFileInfo(path).fileName();
     const auto rebuild = [&] {
         const StoreRebuild rebuilt = rebuildDamagedStore(path, layout);
         user_notice::reportStoreRebuilt(layout.store, rebuilt.counted);
     };
     if (inspectDatabase(path) == DatabaseState::damaged) rebuild();
+    const QHash<QString, QStringList> expected = expectedTables(layout);
+    const auto requireWhole = [&](SqliteDatabase& db) {
+        if (const QStringList missing = missingFrom(db, expected); !missing.isEmpty()) throw IncompleteStore(missing);
+    };
     const auto openPrepared = [&] {
         auto db = SqliteDatabase::open(path, options);
         try {
+            // A store already at this version must hold all of its schema
+            // before `prepare`, which would make a lost table anew and empty.
+            // An older one gains what it lacks in `prepare`'s steps, and is
+            // judged after them.
+            if (layout.schemaVersion > 0 && db->userVersion() >= layout.schemaVersion) requireWhole(*db);
             if (prepare) prepare(*db);
+            requireWhole(*db);
         } catch (...) {
             db->close();
             throw;
@@ -229,10 +292,11 @@ std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserSto
     };
     try {
         return openPrepared();
+    } catch (const IncompleteStore& e) {
+        qDebug().noquote() << QStringLiteral("[store] %1 is not whole: %2").arg(name, e.message());
     } catch (const SqliteError& e) {
-        if (!isDamagedDatabaseError(e)) throw;
-        qDebug().noquote()
-            << QStringLiteral("[store] %1 damaged while opening: %2").arg(QFileInfo(path).fileName(), e.message());
+        if (!isDamagedDatabaseError(e) && !isMissingSchemaError(e)) throw;
+        qDebug().noquote() << QStringLiteral("[store] %1 damaged while opening: %2").arg(name, e.message());
     }
     rebuild();
     return openPrepared();

@@ -50,7 +50,8 @@ struct UserStoreLayout {
     // The version a new store is given when the damaged file's own cannot
     // be read; a readable one is kept, so the store's upgrade steps run.
     int schemaVersion = 0;
-    // Makes the store's tables and indexes in an empty database.
+    // Makes the store's tables and indexes in an empty database; the tables
+    // of `tables` it makes, with their columns, are what a whole store holds.
     std::function<void(SqliteDatabase&)> createSchema;
     // The tables carried over, in this order.
     QStringList tables;
@@ -83,7 +84,11 @@ StoreRebuild rebuildDamagedStore(const QString& path, const UserStoreLayout& lay
 // Opens the store at `path` (created when missing) and runs `prepare` (the
 // store's own schema steps) on it. A damaged file, found before the open or
 // by `prepare`, is rebuilt and the user told which store it was and how many
-// of its records were kept. Other failures reach the caller.
+// of its records were kept. So is a file that reads but lacks a table or
+// column `layout.createSchema` makes among `layout.tables` (judged before
+// `prepare` for a store at `layout.schemaVersion` or later, after it for an
+// older one, whose steps add what it lacks). Other failures reach the
+// caller.
 std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserStoreLayout& layout,
                                               const SqliteOpenOptions& options = {},
                                               const std::function<void(SqliteDatabase&)>& prepare = {});

@@ -338,15 +338,29 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore, ::testing::ValuesIn([] {
 // The databases-folder copy of the shipped Quran text holds nothing of the
 // user's: damaged, it is copied again and the user told.
 TEST(DamagedShippedCopy, TheQuranTextIsCopiedAgain) {
-    for (const Damage damage : {Damage::header, Damage::truncated, Damage::garbagePage}) {
-        SCOPED_TRACE(damageName(damage));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& copy)> spoil;
+    };
+    std::vector<Case> cases;
+    for (const Damage damage : {Damage::header, Damage::truncated, Damage::garbagePage})
+        cases.push_back(
+            {damageName(damage), [damage](const QString& copy) { writeAll(copy, damaged(readAll(copy), damage)); }});
+    cases.push_back(
+        {"no verses table", [](const QString& copy) { SqliteDatabase::open(copy)->execute("DROP TABLE verses"); }});
+    cases.push_back({"a folder in its place", [](const QString& copy) {
+                         QFile::remove(copy);
+                         QDir().mkpath(copy + "/inside");
+                     }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Rig rig;
         const QString copy = rig.databases() + "/quran.db";
         const auto surahs = [&] { return awaitTask(QuranRepository({}, &rig.prefs).getAllSurahs()).size(); };
         const qsizetype shipped = surahs();
         ASSERT_GT(shipped, 0);
         closeBundledDatabasesForTesting();
-        writeAll(copy, damaged(readAll(copy), damage));
+        c.spoil(copy);
         rig.told.clear();
 
         EXPECT_EQ(surahs(), shipped);
@@ -392,6 +406,82 @@ TEST(DatabaseSalvageTest, ReadsPastAnUnreadablePage) {
     DatabaseSalvage lost(path);
     EXPECT_FALSE(lost.isReadable());
     EXPECT_TRUE(lost.rows("t").isEmpty());
+}
+
+// A file that reads is still not whole when it lacks a table or a column
+// its schema makes: set aside and rebuilt with what it holds, as damaged
+// bytes are. An older version lacking what its upgrade adds is no damage,
+// nor is a table of its own beyond the schema.
+TEST(IncompleteStore, IsRebuiltWhenItLacksWhatItsSchemaMakes) {
+    const auto createSchema = [](SqliteDatabase& db) {
+        db.execute("CREATE TABLE IF NOT EXISTS a (k TEXT PRIMARY KEY, v TEXT, w INTEGER NOT NULL DEFAULT 0);"
+                   "CREATE TABLE IF NOT EXISTS b (x INTEGER)");
+    };
+    UserStoreLayout layout;
+    layout.store = Store::quranNotes;
+    layout.schemaVersion = 2;
+    layout.createSchema = createSchema;
+    layout.tables = {"a", "b"};
+    layout.counted = {"a"};
+    // Version 1 had neither b nor a.w.
+    const auto prepare = [&](SqliteDatabase& db) {
+        if (db.userVersion() >= 2) return;
+        if (db.userVersion() == 1) db.execute("ALTER TABLE a ADD COLUMN w INTEGER NOT NULL DEFAULT 0");
+        createSchema(db);
+        db.setUserVersion(2);
+    };
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool rebuilt;
+        QStringList keys;  // what a holds afterwards
+    };
+    const Case cases[] = {
+        {"a table missing",
+         "CREATE TABLE a (k TEXT PRIMARY KEY, v TEXT, w INTEGER NOT NULL DEFAULT 0); PRAGMA user_version = 2;",
+         true,
+         {"kept"}},
+        {"a column missing",
+         "CREATE TABLE a (k TEXT PRIMARY KEY, v TEXT); CREATE TABLE b (x INTEGER);"
+         "PRAGMA user_version = 2;",
+         true,
+         {"kept"}},
+        {"a table of its own",
+         "CREATE TABLE a (k TEXT PRIMARY KEY, v TEXT, w INTEGER NOT NULL DEFAULT 0);"
+         "CREATE TABLE b (x INTEGER);"
+         "CREATE TABLE c (y INTEGER); PRAGMA user_version = 2;",
+         false,
+         {"kept"}},
+        {"an older version", "CREATE TABLE a (k TEXT PRIMARY KEY, v TEXT); PRAGMA user_version = 1;", false, {"kept"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_notice::resetForTesting();  // what earlier tests left waiting
+        Rig rig;
+        const QString path = rig.documents() + "/store.db";
+        fixtures::buildDatabase(path, QByteArray(c.sql) + "INSERT INTO a (k, v) VALUES ('kept', 'x');");
+        auto db = openUserStore(path, layout, {}, prepare);
+        QStringList keys;
+        for (const SqlRow& row : db->rawQuery("SELECT k FROM a")) keys << row.value("k").toString();
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(db->rawQuery("SELECT w FROM a").size(), c.keys.size());
+        EXPECT_EQ(db->rawQuery("SELECT x FROM b").size(), 0);
+        EXPECT_EQ(db->userVersion(), 2);
+        if (QByteArray(c.sql).contains("TABLE c")) {
+            EXPECT_NO_THROW(db->rawQuery("SELECT y FROM c"));
+        }
+        db->close();
+        const QList<Notice> expected =
+            c.rebuilt ? QList<Notice>{{Kind::storeRebuilt, Store::quranNotes, c.keys.size()}} : QList<Notice>{};
+        EXPECT_EQ(rig.told, expected);
+        const QStringList aside = QDir(rig.documents()).entryList({"store.db.damaged-*"}, QDir::AllEntries);
+        EXPECT_EQ(aside.size(), c.rebuilt ? 1 : 0);
+
+        // Opened again, the rebuilt store is whole: nothing more is told.
+        rig.told.clear();
+        openUserStore(path, layout, {}, prepare)->close();
+        EXPECT_TRUE(rig.told.isEmpty());
+    }
 }
 
 }  // namespace

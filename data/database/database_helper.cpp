@@ -5,8 +5,12 @@
 #include "platform/base/user_notice.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
+#include "platform/sqlite/sqlite.h"
 
 #include <QDebug>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <qcoro/qcorofuture.h>
 
@@ -15,16 +19,31 @@ namespace {
 BundledDatabaseOptions tawkitOptions(bool forceCopy) {
     BundledDatabaseOptions options;
     options.forceCopy = forceCopy;
-    options.readOnly = false;
+    // The program never writes the prayer tables: opened read-only (and so
+    // as a file that never changes), reading them needs no free space, no
+    // journal and no "-shm", and a full disk keeps the prayer times.
+    options.readOnly = true;
+    options.requiredTables = {QStringLiteral("cities"), QStringLiteral("prayer_times")};
     options.store = user_notice::Store::prayerTimes;
-    options.onConfigure = [](SqliteDatabase& db) {
-        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        try {
-            // A journal mode the file system cannot offer leaves the default.
-            db.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
-        } catch (...) {}
-    };
     return options;
+}
+
+// Failures that say the file could not be read now (a full disk, a read
+// error, no memory), not that it lacks its rows: a new copy would not help
+// and, on a full disk, could not be written.
+bool isReadFailure(const SqliteError& e) {
+    switch (e.code() & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QCoro::Task<DatabasePtr> openTawkit(bool forceCopy) {
@@ -43,29 +62,37 @@ DatabaseHelper& DatabaseHelper::instance() {
 
 Preferences& DatabaseHelper::preferences() { return m_preferences ? *m_preferences : Preferences::instance(); }
 
-bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) {
+TawkitContent DatabaseHelper::tawkitContent(SqliteDatabase& db) {
+    const auto answer = [](const SqlRows& rows) {
+        return !rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1;
+    };
     try {
-        const SqlRows rows = db.rawQuery(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
-                           "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
-                           "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"));
-        if (!rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1) return true;
-    } catch (...) {
-        return false;
-    }
-    try {
+        if (answer(db.rawQuery(
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM prayer_times) AND EXISTS ("
+                               "  SELECT 1 FROM cities c WHERE c.country_code = 'LY'"
+                               "  AND EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)) AS has_content"))))
+            return TawkitContent::present;
         // A database built without any stored table says so; its cities are
         // all computed from their coordinates. A copy that merely lost its
         // rows carries no such record and is replaced.
-        const SqlRows rows = db.rawQuery(QStringLiteral(
-            "SELECT EXISTS (SELECT 1 FROM build_info WHERE key = 'stored_tables' AND value = 'none')"
-            " AND NOT EXISTS (SELECT 1 FROM prayer_times)"
-            " AND EXISTS (SELECT 1 FROM cities WHERE lat IS NOT NULL AND lng IS NOT NULL) AS has_content"));
-        return !rows.isEmpty() && rows.first().value(QStringLiteral("has_content")).toLongLong() == 1;
+        return answer(db.rawQuery(QStringLiteral(
+                   "SELECT EXISTS (SELECT 1 FROM build_info WHERE key = 'stored_tables' AND value = 'none')"
+                   " AND NOT EXISTS (SELECT 1 FROM prayer_times)"
+                   " AND EXISTS (SELECT 1 FROM cities WHERE lat IS NOT NULL AND lng IS NOT NULL) AS has_content")))
+                   ? TawkitContent::present
+                   : TawkitContent::absent;
+    } catch (const SqliteError& e) {
+        if (isReadFailure(e)) {
+            qDebug().noquote() << "[DatabaseHelper] the prayer database could not be read:" << e.message();
+            return TawkitContent::unreadable;
+        }
+        return TawkitContent::absent;
     } catch (...) {
-        return false;
+        return TawkitContent::absent;
     }
 }
+
+bool DatabaseHelper::hasTawkitContent(SqliteDatabase& db) { return tawkitContent(db) == TawkitContent::present; }
 
 QCoro::Task<DatabasePtr> DatabaseHelper::database() {
     // A copy: GCC 12 moves a member named in co_return, which would empty it.
@@ -93,8 +120,10 @@ QCoro::Task<DatabasePtr> DatabaseHelper::database() {
         // open started meanwhile stays.
         if (m_pendingId == id) m_pending.reset();
         // No usable copy at all: without a word the prayer times would just
-        // be missing.
-        user_notice::report(user_notice::Kind::prayerDataNotInstalled);
+        // be missing. A copy that is there but could not be read is told as
+        // such; the next request reads it again.
+        user_notice::report(m_unreadable ? user_notice::Kind::prayerDataUnreadable
+                                         : user_notice::Kind::prayerDataNotInstalled);
         throw;
     }
 }
@@ -115,8 +144,24 @@ QCoro::Task<DatabasePtr> DatabaseHelper::initDatabase() {
             qDebug().noquote() << "[DatabaseHelper] new copy failed, keeping the old one:" << e.what();
         }
     }
-    if (!db) db = co_await openTawkit(false);
-    if (!hasTawkitContent(*db)) {
+    m_unreadable = false;
+    if (!db) {
+        try {
+            db = co_await openTawkit(false);
+        } catch (const SqliteError& e) {
+            // A copy on disk that cannot be opened now is not replaced: a
+            // copy could not be written either when the disk is the cause.
+            m_unreadable = isReadFailure(e) && QFileInfo(Sqlite::resolvePath(QString::fromLatin1(kFileName))).isFile();
+            throw;
+        }
+    }
+    const TawkitContent content = tawkitContent(*db);
+    if (content == TawkitContent::unreadable) {
+        db->close();
+        m_unreadable = true;
+        throw StateError(QString::fromLatin1(kUnreadableMessage));
+    }
+    if (content == TawkitContent::absent) {
         db->close();
         m_database.reset();
         db = co_await openTawkit(true);

@@ -10,12 +10,17 @@
 
 class Preferences;
 
+// What a look at the prayer tables found: the rows, none (a new copy is
+// due), or nothing known because the file could not be read now.
+enum class TawkitContent { present, absent, unreadable };
+
 // Holds the prayer-table database "tawkit.db" that the prayer-times
-// repository reads. The shipped copy is opened writable with foreign keys on
-// and the WAL journal, copied anew when the recorded asset version is older
-// than kAssetVersion or when the copy on disk has no prayer rows for Libyan
-// cities. When a new copy cannot be made, an intact older copy on disk is
-// used until the next start.
+// repository reads. The shipped copy is opened read-only as a file that
+// never changes, copied anew when the recorded asset version is older than
+// kAssetVersion or when the copy on disk reads but has no prayer rows for
+// Libyan cities. A copy that cannot be read now (a full disk, a read error)
+// is kept and read again on the next request. When a new copy cannot be
+// made, an intact older copy on disk is used until the next start.
 class DatabaseHelper {
 public:
     // 8: the city list was re-signed, so copies made from version 7 put
@@ -25,6 +30,7 @@ public:
     static constexpr const char* kFileName = "tawkit.db";
     static constexpr const char* kVersionKey = "tawkit_db_asset_version";
     static constexpr const char* kNoContentMessage = "Bundled Tawkit database has no prayer-time content.";
+    static constexpr const char* kUnreadableMessage = "The prayer database on disk could not be read.";
 
     // `preferences` defaults to the process-wide store.
     explicit DatabaseHelper(Preferences* preferences = nullptr);
@@ -43,7 +49,9 @@ public:
     QCoro::Task<DatabasePtr> replaceDamagedCopy();
 
     // Whether the database has prayer rows, and at least one Libyan city with
-    // rows; any failure counts as no content.
+    // rows. A query that fails for want of the tables counts as no content,
+    // one that fails reading the file as unreadable.
+    static TawkitContent tawkitContent(SqliteDatabase& db);
     static bool hasTawkitContent(SqliteDatabase& db);
 
 private:
@@ -57,4 +65,5 @@ private:
     std::optional<QFuture<DatabasePtr>> m_pending;
     quint64 m_pendingId = 0;
     bool m_replacing = false;
+    bool m_unreadable = false;  // the last open failed reading a copy that is there
 };

@@ -4,6 +4,7 @@ QCoro::Task<DatabasePtr> HadithSqliteDataSource::database(std::shared_ptr<State>
     if (state->db && state->db->isOpen()) co_return DatabasePtr(state->db);
     BundledDatabaseOptions options;
     options.readOnly = true;
+    options.requiredTables = {QStringLiteral("hadiths")};
     options.store = user_notice::Store::hadith;
     DatabasePtr db = co_await openBundledDatabase(QString::fromLatin1(kAsset), QString::fromLatin1(kFileName), options);
     state->db = db;

@@ -23,6 +23,7 @@ QCoro::Task<DatabasePtr> openShipped(bool forceCopy) {
     BundledDatabaseOptions options;
     options.forceCopy = forceCopy;
     options.readOnly = true;
+    options.requiredTables = {QStringLiteral("verses")};
     options.store = user_notice::Store::quranText;
     co_return co_await openBundledDatabase(QString::fromLatin1(QuranRepository::kAssetName),
                                            QString::fromLatin1(QuranRepository::kFileName), std::move(options));

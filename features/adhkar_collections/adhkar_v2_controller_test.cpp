@@ -137,10 +137,12 @@ TEST_F(AdhkarV2ControllerTest, AFailedStepEndsTheLoadAndKeepsWhatEarlierStepsCha
     awaitTask(controller->loadHomeData());
     const int before = int(controller->categories.value().size());
     awaitTask(state->createCustomCollection("جديدة"));
-    // The content store cannot read its categories any more.
-    awaitTask(content->database());
+    // The content store cannot read its collections any more. The copy is
+    // opened as a file that never changes, so its open is closed first, as
+    // the program closes it before the file is replaced.
+    awaitTask(content->database())->close();
     SqliteDatabase::open(Sqlite::resolvePath(QString::fromLatin1(AdhkarV2Repository::kFileName)), {})
-        ->execute("DROP TABLE categories");
+        ->execute("DROP TABLE collections");
     EXPECT_ANY_THROW(awaitTask(controller->loadHomeData()));
     EXPECT_FALSE(controller->isLoading.value());
     EXPECT_EQ(controller->customCollections.value().size(), 1) << "step 6 ran before the failure";

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,18 +49,21 @@ FileSystemError::Kind kindOf(int err) {
     throw FileSystemError(message, path, kind, err);
 }
 
-QString& writeFaultFolder() {
-    static QString folder;
-    return folder;
+// Set by tests on the UI thread and read by every SQLite worker's writes,
+// so it sits behind a lock; `on` lets a write with no fault set skip it.
+struct WriteFault {
+    QMutex mutex;
+    QString folder;
+    int err = ENOSPC;
+    std::atomic<bool> on{false};
+};
+
+WriteFault& writeFault() {
+    static WriteFault f;
+    return f;
 }
 
-int& writeFaultError() {
-    static int err = ENOSPC;
-    return err;
-}
-
-bool underWriteFault(const QString& path, const QString& folder) {
-    if (folder.isEmpty()) return false;
+bool underFolder(const QString& path, const QString& folder) {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
 }
@@ -67,11 +73,27 @@ bool underWriteFault(const QString& path, const QString& folder) {
 void write_faults::failAsFullUnder(const QString& folder) { failUnder(folder, ENOSPC); }
 
 void write_faults::failUnder(const QString& folder, int err) {
-    writeFaultFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    writeFaultError() = err;
+    WriteFault& f = writeFault();
+    QMutexLocker lock(&f.mutex);
+    f.folder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    f.err = err;
+    f.on.store(!f.folder.isEmpty(), std::memory_order_release);
 }
 
-QString write_faults::fullFolder() { return writeFaultFolder(); }
+QString write_faults::fullFolder() {
+    WriteFault& f = writeFault();
+    QMutexLocker lock(&f.mutex);
+    return f.folder;
+}
+
+bool write_faults::anySet() { return writeFault().on.load(std::memory_order_acquire); }
+
+int write_faults::errorFor(const QString& path) {
+    if (!anySet()) return 0;
+    WriteFault& f = writeFault();
+    QMutexLocker lock(&f.mutex);
+    return !f.folder.isEmpty() && underFolder(path, f.folder) ? f.err : 0;
+}
 
 namespace {
 
@@ -98,7 +120,7 @@ int openFreshPart(const QString& path, const QString& partSuffix, QByteArray& pa
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& data, const QString& partSuffix) {
-    if (underWriteFault(path, writeFaultFolder())) fail(QStringLiteral("cannot write file"), path, writeFaultError());
+    if (const int err = write_faults::errorFor(path)) fail(QStringLiteral("cannot write file"), path, err);
     QDir().mkpath(QFileInfo(path).absolutePath());
 
     // With no suffix the bytes go to `path` itself (a device such as

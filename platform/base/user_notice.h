@@ -13,6 +13,7 @@ namespace user_notice {
 
 enum class Kind {
     prayerDataNotInstalled,  // the shipped prayer database could not be copied
+    prayerDataUnreadable,    // the prayer database on disk could not be read now (full disk, read error)
     storeRebuilt,            // a store of the user's was damaged: set aside, rebuilt, what could be read kept
     storeRecopied,           // a copy of shipped data was damaged and was copied again
     diskFull,                // a change could not be written; it is kept in memory for the run

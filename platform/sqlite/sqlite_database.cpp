@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlite_database.h"
 
 #include "platform/sqlite/sqlite.h"
+#include "platform/sqlite/sqlite_fault_vfs.h"
 #include "platform/sqlite/sqlite_shutdown.h"
 
 #include <SQLiteCpp/Database.h>
@@ -119,14 +120,24 @@ SqliteDatabase::SqliteDatabase(QString path, bool readOnly) : m_path(std::move(p
 SqliteDatabase::~SqliteDatabase() { close(); }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, const Options& options) {
+    sqlite_fault_vfs::install();
     const bool memory = path == QLatin1String(":memory:");
     const QString resolved = memory ? path : Sqlite::resolvePath(path);
-    if (!memory && !options.readOnly) QDir().mkpath(QFileInfo(resolved).absolutePath());
+    const bool immutable = options.immutable && !memory;
+    const bool readOnly = options.readOnly || immutable;
+    if (!memory && !readOnly) QDir().mkpath(QFileInfo(resolved).absolutePath());
 
-    std::shared_ptr<SqliteDatabase> db(new SqliteDatabase(resolved, options.readOnly));
-    const int flags = options.readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    std::shared_ptr<SqliteDatabase> db(new SqliteDatabase(resolved, readOnly));
+    int flags = readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    QByteArray name = QFile::encodeName(resolved);
+    if (immutable) {
+        // Only a URI carries the parameter; the path is escaped so that a
+        // "?", "#" or "%" in a folder name stays part of it.
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
+        flags |= SQLite::OPEN_URI;
+    }
     try {
-        db->m_db = std::make_unique<SQLite::Database>(QFile::encodeName(resolved).toStdString(), flags, 5000);
+        db->m_db = std::make_unique<SQLite::Database>(name.toStdString(), flags, 5000);
     } catch (const SQLite::Exception& e) {
         throw SqliteError(QString::fromUtf8(e.what()) + QStringLiteral(": ") + resolved, e.getExtendedErrorCode());
     }

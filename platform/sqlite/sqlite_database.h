@@ -70,6 +70,10 @@ struct SqliteOpenOptions {
     // Runs on every open before the database is handed out (PRAGMAs); when
     // it throws the database is closed and the error passed on.
     std::function<void(SqliteDatabase&)> onConfigure;
+    // Read-only, and the file is taken never to change while open: no lock,
+    // no journal, no "-shm", so a full or read-only disk still reads it. Only
+    // for files nothing writes; one replaced is closed first (closeAllAt).
+    bool immutable = false;
 };
 
 // Statements collected and run later in one transaction: all of them take

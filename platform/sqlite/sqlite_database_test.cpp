@@ -2,11 +2,18 @@
 #include "platform/sqlite/sqlite_database.h"
 #include "platform/sqlite/sqlite_shutdown.h"
 
+#include "platform/base/write_faults.h"
+
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
 
 #include <stdexcept>
 
@@ -316,6 +323,83 @@ TEST_F(SqliteTest, TheEndClosesEveryDatabaseStillHeldWithItsLogWrittenIn) {
                   .value("v")
                   .toInt(),
               7);
+}
+
+// A full or read-only disk, as the write faults fake it, reaches SQLite as
+// a real one does: a write fails with the code SQLite gives it, a WAL
+// database cannot make its shared-memory file, a plain read still reads,
+// and lifting the fault loses nothing that was written before it.
+TEST_F(SqliteTest, WriteFaultsReachSqliteAsARealDiskWould) {
+    struct Case {
+        const char* name;
+        int err;
+        int insertCode;    // primary code of an insert into an open WAL database
+        int freshWalCode;  // primary code of the first read of a WAL database with no "-shm"
+    };
+    const Case cases[] = {
+        {"full", ENOSPC, SQLITE_FULL, SQLITE_IOERR},
+        {"read-only", EROFS, SQLITE_IOERR, SQLITE_CANTOPEN},
+    };
+    const auto primary = [](const SqliteError& e) { return e.code() & 0xff; };
+    const QString folder = tmp.file(QStringLiteral("databases"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wal = Sqlite::open(QStringLiteral("wal.db"));
+        wal->execute(QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE IF NOT EXISTS k (v INTEGER)"));
+        wal->insert(QStringLiteral("k"), {{"v", 1}});
+        db->insert(QStringLiteral("t"), {{"n", 1}});
+        {
+            const write_faults::FullDiskScope fault(folder, c.err);
+            try {
+                wal->insert(QStringLiteral("k"), {{"v", 2}});
+                ADD_FAILURE() << "insert accepted";
+            } catch (const SqliteError& e) {
+                EXPECT_EQ(primary(e), c.insertCode) << e.what();
+            }
+            EXPECT_EQ(count(), 1) << "a rollback-journal database still reads";
+        }
+        EXPECT_EQ(wal->rawQuery(QStringLiteral("SELECT v FROM k")).size(), 1);
+
+        // Closing the last connection removes "-wal" and "-shm"; the next
+        // open must make them again.
+        wal->close();
+        ASSERT_FALSE(tmp.exists(QStringLiteral("databases/wal.db-shm")));
+        {
+            const write_faults::FullDiskScope fault(folder, c.err);
+            try {
+                Sqlite::open(QStringLiteral("wal.db"))->rawQuery(QStringLiteral("SELECT v FROM k"));
+                ADD_FAILURE() << "read without a shared-memory file";
+            } catch (const SqliteError& e) {
+                EXPECT_EQ(primary(e), c.freshWalCode) << e.what();
+            }
+            // A file taken as never changing needs neither lock nor log.
+            const auto sideFiles = [&] { return QDir(folder).entryList({QStringLiteral("wal.db-*")}, QDir::Files); };
+            const QStringList before = sideFiles();
+            SqliteOpenOptions immutable;
+            immutable.immutable = true;
+            auto fixed = Sqlite::open(QStringLiteral("wal.db"), immutable);
+            EXPECT_TRUE(fixed->isReadOnly());
+            EXPECT_EQ(fixed->rawQuery(QStringLiteral("SELECT v FROM k")).size(), 1);
+            EXPECT_THROW(fixed->insert(QStringLiteral("k"), {{"v", 9}}), SqliteError);
+            EXPECT_EQ(sideFiles(), before);
+            fixed->close();
+            EXPECT_FALSE(sideFiles().contains(QStringLiteral("wal.db-shm")));
+        }
+        auto again = Sqlite::open(QStringLiteral("wal.db"));
+        EXPECT_EQ(again->rawQuery(QStringLiteral("SELECT v FROM k")).size(), 1);
+        again->insert(QStringLiteral("k"), {{"v", 3}});
+        EXPECT_EQ(again->rawQuery(QStringLiteral("SELECT v FROM k")).size(), 2);
+        again->execute(QStringLiteral("DELETE FROM k"));
+        db->execute(QStringLiteral("DELETE FROM t"));
+    }
+}
+
+TEST_F(SqliteTest, ImmutableOpenFindsAFileWhoseFolderNameLooksLikeAUri) {
+    const QString path = tmp.file(QStringLiteral("odd ?#%25 folder/x.db"));
+    Sqlite::open(path)->execute(QStringLiteral("CREATE TABLE k (v INTEGER); INSERT INTO k VALUES (4)"));
+    SqliteOpenOptions immutable;
+    immutable.immutable = true;
+    EXPECT_EQ(Sqlite::open(path, immutable)->rawQuery(QStringLiteral("SELECT v FROM k")).first().value("v").toInt(), 4);
 }
 
 }  // namespace
