@@ -292,6 +292,14 @@ AyahTrayLayout layoutAyahTray(const AyahTrayLayoutInput& in) {
     if (l.wide) {
         l.wideDetailTop = clampAyahTrayExtent(p.detailAbove ? a0 - g1 - hc : a1 + g1, lt, std::max(lt, H - B - k - hc));
         l.wideRailTop = clampAyahTrayExtent(p.railTop, lt, std::max(lt, H - B - k - t));
+        // With no room for the rail on the ayah's other side both stand on
+        // one side, and the cards step past the rail rather than lie under
+        // it, their headers hidden.
+        const double railBottom = l.wideRailTop + t;
+        if (l.wideDetailTop < railBottom + g1 && l.wideDetailTop + hc > l.wideRailTop - g1) {
+            const double past = p.detailAbove ? l.wideRailTop - g1 - hc : railBottom + g1;
+            l.wideDetailTop = clampAyahTrayExtent(past, lt, std::max(lt, H - B - k - hc));
+        }
         l.detailTop = l.wideDetailTop;
     }
     return l;

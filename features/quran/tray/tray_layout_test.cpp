@@ -101,6 +101,33 @@ TEST(TrayLayout, ALandscapeWindowHidesTheRailUnlessTheTrayLiesOverASpread) {
     EXPECT_TRUE(layoutAyahTray(in).railHidden);
 }
 
+// Over a spread with a band of the page's own chrome at the top, an ayah
+// too near the top (or the foot) for the rail on its other side: the rail
+// and the cards share a side and stand one past the other.
+TEST(TrayLayout, OverASpreadTheRailNeverLiesOnTheCards) {
+    struct Case {
+        QSizeF size;
+        double ayahTop;
+    };
+    for (const Case c : {Case{{1100, 800}, 60}, Case{{1100, 800}, 90}, Case{{1600, 1000}, 60}, Case{{1100, 800}, 640},
+                         Case{{1600, 1000}, 840}}) {
+        SCOPED_TRACE(c.ayahTop);
+        AyahTrayLayoutInput in;
+        in.size = c.size;
+        in.screenSize = c.size;
+        in.spread = true;
+        in.topInset = 41;
+        in.ayahRect = QRectF(80, c.ayahTop, 420, 44);
+        in.anchor = in.ayahRect.center();
+        const AyahTrayLayout l = layoutAyahTray(in);
+        ASSERT_TRUE(l.wide);
+        const QRectF rail(l.panelLeft, l.wideRailTop, l.panelWidth, l.railHeight);
+        const QRectF cards(0, l.wideDetailTop, c.size.width(), l.cardHeight);
+        EXPECT_FALSE(rail.intersects(cards)) << rail.top() << " " << cards.top();
+        EXPECT_GE(std::min(rail.top(), cards.top()), 41 + 6 - 0.5) << "under the chrome's band";
+    }
+}
+
 TEST(TrayLayout, ADetailSideTooSmallTakesTheDefaultHeightAndIsNotShown) {
     AyahTrayLayoutInput in;
     in.size = QSizeF(393, 700);
