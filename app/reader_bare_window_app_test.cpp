@@ -123,7 +123,9 @@ TEST_P(ReaderBareWindowApp, TheChromeKeepsOffTheHeadsAndTheTrayAndTheTrayKeepsIt
             for (QWidget* part : headers + rails)
                 EXPECT_FALSE(inWindow(w).intersects(inWindow(part)))
                     << w->objectName().toStdString() << " over the tray's " << part->objectName().toStdString();
+        const QRect window = screen->window()->rect();
         for (QWidget* header : headers) {
+            EXPECT_TRUE(window.contains(inWindow(header))) << "a card's header cut by the window's edge";
             for (QWidget* rail : rails)
                 EXPECT_FALSE(inWindow(rail).intersects(inWindow(header))) << "the rail over a card's header";
         }

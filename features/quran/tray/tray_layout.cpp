@@ -84,7 +84,10 @@ bool ayahTrayPhoneUpright(const QSizeF& size) {
 
 double ayahTrayCarouselViewportFraction(bool phoneLandscape, bool tablet, bool wide, double width) {
     if (width <= 0) return 0.94;
-    if (wide) return std::clamp(560 / width, 0.22, 0.94);
+    // The wide carousel shows the cards beside the current one whole: three
+    // pages of at most 560 fit between the window's side margins, none cut
+    // by its edge.
+    if (wide) return std::clamp(std::min(560.0, (width - 40) / 3) / width, 0.22, 0.94);
     if (phoneLandscape) return 1.0;
     if (!tablet) return 0.94;
     return std::clamp(600 / width, 0.22, 0.94);

@@ -192,7 +192,18 @@ TEST(TrayLayout, OnlyAnIosPhoneInPortraitWithAHomeIndicatorFloatsItsSheet) {
 }
 
 TEST(TrayLayout, ViewportFraction) {
-    EXPECT_NEAR(ayahTrayCarouselViewportFraction(false, true, true, 1200), 560.0 / 1200, 1e-12);
+    // A wide window: the current card and its two neighbours whole between
+    // 20-pixel margins, each page at most 560 wide.
+    for (const double w : {1100.0, 1200.0, 1600.0, 1720.0, 2400.0}) {
+        SCOPED_TRACE(w);
+        const double page = ayahTrayCarouselViewportFraction(false, true, true, w) * w;
+        EXPECT_LE(3 * page, w - 40 + 1e-9);
+        EXPECT_LE(page, 560 + 1e-9);
+        if (w >= 1720)
+            EXPECT_NEAR(page, 560, 1e-9) << "the card's own width once three fit";
+        else
+            EXPECT_GT(page, 0.3 * w) << "as wide as three pages allow";
+    }
     EXPECT_EQ(ayahTrayCarouselViewportFraction(true, false, false, 800), 1.0);
     EXPECT_EQ(ayahTrayCarouselViewportFraction(false, false, false, 393), 0.94);
     EXPECT_NEAR(ayahTrayCarouselViewportFraction(false, true, false, 800), 0.75, 1e-12);
