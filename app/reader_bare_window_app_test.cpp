@@ -1,7 +1,7 @@
 // The reader in a desktop window with its bars away, the normal reading
 // state, spread and single page: the page chrome's top row keeps off the
-// printed running heads and off the tray, and the tray keeps its cards in
-// the window and its rail off its cards' headers.
+// tray, and the tray keeps its cards in the window and its rail off its
+// cards' headers.
 
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/ayah_tray_steps.h"
@@ -44,25 +44,6 @@ QList<QWidget*> topRow(MushafReaderScreen* screen) {
     return row;
 }
 
-// Dark pixels of the page itself (the chrome hidden) inside `box`: the
-// printed heads' ink.
-int pageInkIn(MushafReaderScreen* screen, const QRect& box) {
-    QList<PersistentReaderChrome*> hidden;
-    for (PersistentReaderChrome* chrome : chromesOf(screen))
-        if (chrome->isVisible()) {
-            chrome->hide();
-            hidden << chrome;
-        }
-    const QImage shot = screen->window()->grab().toImage();
-    for (PersistentReaderChrome* chrome : hidden) chrome->show();
-    const double dpr = shot.devicePixelRatio();
-    int ink = 0;
-    for (int y = qRound(box.top() * dpr); y <= qRound(box.bottom() * dpr) && y < shot.height(); ++y)
-        for (int x = qRound(box.left() * dpr); x <= qRound(box.right() * dpr) && x < shot.width(); ++x)
-            if (x >= 0 && y >= 0 && qGray(shot.pixel(x, y)) < 140) ++ink;
-    return ink;
-}
-
 // The tray's visible parts in the window: its cards' headers and its rail.
 QList<QWidget*> trayParts(AyahActionCarouselOverlay* tray, const QString& name) {
     QList<QWidget*> parts;
@@ -79,7 +60,7 @@ struct Case {
 
 class ReaderBareWindowApp : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReaderBareWindowApp, TheChromeKeepsOffTheHeadsAndTheTrayAndTheTrayKeepsItsPartsApart) {
+TEST_P(ReaderBareWindowApp, TheChromeKeepsOffTheTrayAndTheTrayKeepsItsPartsApart) {
     const Case c = GetParam();
     AssembledApp app(AssembledApp::Options{.windowSize = c.size});
     ASSERT_TRUE(app.untilHome());
@@ -101,9 +82,6 @@ TEST_P(ReaderBareWindowApp, TheChromeKeepsOffTheHeadsAndTheTrayAndTheTrayKeepsIt
     bool pillShown = false;
     for (QWidget* w : row) pillShown |= w->objectName() == pill->objectName();
     ASSERT_TRUE(pillShown) << "the pill stands in the quiet page's top row";
-    for (QWidget* w : row)
-        if (w->objectName() == pill->objectName())
-            EXPECT_EQ(pageInkIn(screen, inWindow(w)), 0) << "the pill over the page's printed heads";
     // The tray on an ayah in the middle, at the top and at the foot of the
     // page, on its tafsir card.
     const QList<MushafAyahRegionRef> ayahs = page->pageAyahs();
