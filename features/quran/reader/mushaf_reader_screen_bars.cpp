@@ -13,6 +13,7 @@
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_bars.h"
 #include "features/quran/reader/reader_chrome.h"
+#include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/reader/reader_recitation.h"
 #include "features/quran/reader/reader_search_bar.h"
@@ -200,6 +201,7 @@ void MushafReaderScreen::buildRecitation() {
                              this);
     m_tray->setRecitationStep([this](int step) { startDetached(m_recitation->stepRecitation(step, true)); });
     m_tray->setOpenAudioDownloads([this] { startDetached(m_recitation->openAudioDownloadsSheet()); });
+    m_tray->setTopReserve([this] { return readerChromeTopReserve(this); });
     m_listen = new BottomBarIdleAction(
         BottomBarIdleAction::Inputs{
             .controller = &m_ctrl,

@@ -605,3 +605,24 @@ void PersistentReaderChrome::place() {
     if (header) taken += QRect(0, 0, width(), qCeil(headerBand()));
     setMask(taken.isEmpty() ? QRegion(-1, -1, 1, 1) : taken);
 }
+
+double readerChromeTopReserve(const QWidget* over) {
+    double reserve = 0;
+    const QRect area = over->rect();
+    for (QWidget* w : over->findChildren<QWidget*>()) {
+        // The class has no meta-object of its own to find it by.
+        const auto* chrome = dynamic_cast<const PersistentReaderChrome*>(w);
+        if (!chrome || !chrome->isVisible() || chrome->layout() == PersistentReaderChrome::Layout::footer) continue;
+        // The neighbouring leaves of the pager stand off the area.
+        const QRect shown(chrome->mapTo(over, QPoint(0, 0)), chrome->size());
+        if (!shown.intersects(area)) continue;
+        double bottom = shown.top() + chrome->headerBand();
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(chrome->surahChip()), static_cast<const QWidget*>(chrome->juzChip()),
+              static_cast<const QWidget*>(chrome->prayerPill()), static_cast<const QWidget*>(chrome->bookmark())})
+            if (!part->isHidden() && part->width() > 0)
+                bottom = std::max<double>(bottom, shown.top() + part->geometry().bottom() + 1);
+        reserve = std::max(reserve, bottom);
+    }
+    return reserve > 0 ? reserve + 4 : 0;
+}

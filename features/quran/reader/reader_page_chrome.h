@@ -58,6 +58,11 @@ private:
 // "سورة " and the name in the user's digits; empty for an empty name.
 QString readerSurahChipText(const QString& name);
 // A prayer instant as 24-hour "HH:mm"; empty without one.
+// How far down `over` the top rows of the quiet page chromes shown in it
+// reach (their chips, bookmark and prayer pill, a header's band), with a
+// gap under them; 0 when none is shown.
+double readerChromeTopReserve(const QWidget* over);
+
 QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant);
 
 // The bottom line of the printed page under the page: the catchword at the

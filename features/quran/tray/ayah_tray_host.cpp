@@ -162,6 +162,7 @@ void AyahTrayHost::selectAyah(int surah, int ayah, int page, bool carryCard) {
 AyahTrayConfig AyahTrayHost::configFor(int surah, int ayah, int page, QRectF ayahRect, QPointF anchor) {
     AyahTrayConfig c;
     c.size = QSizeF(m_area->size());
+    c.topInset = m_topReserve ? m_topReserve() : 0;
     // A line scrolled out of the area leaves the tray the middle of it.
     const QRectF shown = ayahRect.intersected(QRectF(QPointF(0, 0), c.size));
     c.ayahRect = shown.isEmpty() ? AyahTrayConfig::fallbackRect(c.size) : shown;

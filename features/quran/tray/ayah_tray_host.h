@@ -47,6 +47,9 @@ public:
     // engine itself and offers no command centre.
     void setRecitationStep(std::function<void(int direction)> step) { m_recitationStep = std::move(step); }
     void setOpenAudioDownloads(std::function<void()> open) { m_openAudioDownloads = std::move(open); }
+    // How far down the area the reader's own furniture stands at the top
+    // (the quiet page's chips and pill): the tray opens below it.
+    void setTopReserve(std::function<double()> reserve) { m_topReserve = std::move(reserve); }
     // The page of the tray's ayah.
     int page() const { return m_page; }
     // The open tray will show the card it shows now when it opens again.
@@ -105,6 +108,7 @@ private:
     PushNamed m_pushNamed;
     std::function<void(int)> m_recitationStep;
     std::function<void()> m_openAudioDownloads;
+    std::function<double()> m_topReserve;
     QPointer<AyahActionCarouselOverlay> m_tray;
     QList<QPointer<AyahActionCarouselOverlay>> m_leaving;
     int m_selection = 0;

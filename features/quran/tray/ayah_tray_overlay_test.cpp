@@ -254,7 +254,7 @@ TEST_F(AyahTrayTest, ANewSizeAloneRestartsNoLoad) {
     tray->setConfig(c);
     EXPECT_EQ(asked.calls.size(), size_t(kTrayLoaderCount));
     EXPECT_EQ(tray->currentPage(), 3);
-    EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+    EXPECT_NEAR(tray->viewportFraction(), ayahTrayCarouselViewportFraction(false, true, true, 1200), 1e-9);
     EXPECT_EQ(tray->ayahGeneration(), 0);
 }
 
@@ -455,8 +455,8 @@ TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarries
     ASSERT_TRUE(copy);
     copy->click();
     EXPECT_EQ(copied, 1);
-    // In the wide layout neighbouring cards show beside the current one.
-    EXPECT_NEAR(tray->viewportFraction(), 560.0 / 1200, 1e-9);
+    // In the wide layout neighbouring cards show whole beside the current one.
+    EXPECT_NEAR(tray->viewportFraction(), ayahTrayCarouselViewportFraction(false, true, true, 1200), 1e-9);
 }
 
 TEST_F(AyahTrayTest, TheRecitationCardNamesTheReciterOrFallsBackWhenTheCatalogueLacksHim) {

@@ -84,7 +84,10 @@ bool ayahTrayPhoneUpright(const QSizeF& size) {
 
 double ayahTrayCarouselViewportFraction(bool phoneLandscape, bool tablet, bool wide, double width) {
     if (width <= 0) return 0.94;
-    if (wide) return std::clamp(560 / width, 0.22, 0.94);
+    // The wide carousel shows the cards beside the current one whole: three
+    // pages of at most 560 fit between the window's side margins, none cut
+    // by its edge.
+    if (wide) return std::clamp(std::min(560.0, (width - 40) / 3) / width, 0.22, 0.94);
     if (phoneLandscape) return 1.0;
     if (!tablet) return 0.94;
     return std::clamp(600 / width, 0.22, 0.94);
@@ -292,6 +295,14 @@ AyahTrayLayout layoutAyahTray(const AyahTrayLayoutInput& in) {
     if (l.wide) {
         l.wideDetailTop = clampAyahTrayExtent(p.detailAbove ? a0 - g1 - hc : a1 + g1, lt, std::max(lt, H - B - k - hc));
         l.wideRailTop = clampAyahTrayExtent(p.railTop, lt, std::max(lt, H - B - k - t));
+        // With no room for the rail on the ayah's other side both stand on
+        // one side, and the cards step past the rail rather than lie under
+        // it, their headers hidden.
+        const double railBottom = l.wideRailTop + t;
+        if (l.wideDetailTop < railBottom + g1 && l.wideDetailTop + hc > l.wideRailTop - g1) {
+            const double past = p.detailAbove ? l.wideRailTop - g1 - hc : railBottom + g1;
+            l.wideDetailTop = clampAyahTrayExtent(past, lt, std::max(lt, H - B - k - hc));
+        }
         l.detailTop = l.wideDetailTop;
     }
     return l;

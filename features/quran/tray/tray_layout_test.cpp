@@ -101,6 +101,33 @@ TEST(TrayLayout, ALandscapeWindowHidesTheRailUnlessTheTrayLiesOverASpread) {
     EXPECT_TRUE(layoutAyahTray(in).railHidden);
 }
 
+// Over a spread with a band of the page's own chrome at the top, an ayah
+// too near the top (or the foot) for the rail on its other side: the rail
+// and the cards share a side and stand one past the other.
+TEST(TrayLayout, OverASpreadTheRailNeverLiesOnTheCards) {
+    struct Case {
+        QSizeF size;
+        double ayahTop;
+    };
+    for (const Case c : {Case{{1100, 800}, 60}, Case{{1100, 800}, 90}, Case{{1600, 1000}, 60}, Case{{1100, 800}, 640},
+                         Case{{1600, 1000}, 840}}) {
+        SCOPED_TRACE(c.ayahTop);
+        AyahTrayLayoutInput in;
+        in.size = c.size;
+        in.screenSize = c.size;
+        in.spread = true;
+        in.topInset = 41;
+        in.ayahRect = QRectF(80, c.ayahTop, 420, 44);
+        in.anchor = in.ayahRect.center();
+        const AyahTrayLayout l = layoutAyahTray(in);
+        ASSERT_TRUE(l.wide);
+        const QRectF rail(l.panelLeft, l.wideRailTop, l.panelWidth, l.railHeight);
+        const QRectF cards(0, l.wideDetailTop, c.size.width(), l.cardHeight);
+        EXPECT_FALSE(rail.intersects(cards)) << rail.top() << " " << cards.top();
+        EXPECT_GE(std::min(rail.top(), cards.top()), 41 + 6 - 0.5) << "under the chrome's band";
+    }
+}
+
 TEST(TrayLayout, ADetailSideTooSmallTakesTheDefaultHeightAndIsNotShown) {
     AyahTrayLayoutInput in;
     in.size = QSizeF(393, 700);
@@ -165,7 +192,18 @@ TEST(TrayLayout, OnlyAnIosPhoneInPortraitWithAHomeIndicatorFloatsItsSheet) {
 }
 
 TEST(TrayLayout, ViewportFraction) {
-    EXPECT_NEAR(ayahTrayCarouselViewportFraction(false, true, true, 1200), 560.0 / 1200, 1e-12);
+    // A wide window: the current card and its two neighbours whole between
+    // 20-pixel margins, each page at most 560 wide.
+    for (const double w : {1100.0, 1200.0, 1600.0, 1720.0, 2400.0}) {
+        SCOPED_TRACE(w);
+        const double page = ayahTrayCarouselViewportFraction(false, true, true, w) * w;
+        EXPECT_LE(3 * page, w - 40 + 1e-9);
+        EXPECT_LE(page, 560 + 1e-9);
+        if (w >= 1720)
+            EXPECT_NEAR(page, 560, 1e-9) << "the card's own width once three fit";
+        else
+            EXPECT_GT(page, 0.3 * w) << "as wide as three pages allow";
+    }
     EXPECT_EQ(ayahTrayCarouselViewportFraction(true, false, false, 800), 1.0);
     EXPECT_EQ(ayahTrayCarouselViewportFraction(false, false, false, 393), 0.94);
     EXPECT_NEAR(ayahTrayCarouselViewportFraction(false, true, false, 800), 0.75, 1e-12);
