@@ -1341,8 +1341,8 @@
 <context>
     <name>AppSupport</name>
     <message>
-        <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
-        <translation>No support server is set in this build.</translation>
+        <source>لا يتوفر خادم الدعم في هذه النسخة، فلا تصل الرسائل ولا الردود.</source>
+        <translation>This build has no support server, so no message goes out and no reply comes back.</translation>
     </message>
 </context>
 <context>
@@ -7615,6 +7615,14 @@
         <source>الصفحات مصغّرةً للتقليب السريع</source>
         <translation>The pages shrunk for quick leafing</translation>
     </message>
+    <message>
+        <source>قيّم التطبيق</source>
+        <translation>Rate the app</translation>
+    </message>
+    <message>
+        <source>صفحته في المتجر</source>
+        <translation>Its page in the store</translation>
+    </message>
 </context>
 <context>
     <name>ReaderPageChrome</name>
@@ -8921,6 +8929,13 @@
     <message>
         <source>محملة %1 من %2 · قيد التنزيل %3</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReflowReaderView</name>
+    <message>
+        <source>هذه التلاوة تُتابَع آيةً آية، لا كلمةً كلمة.</source>
+        <translation>This recitation is followed ayah by ayah, not word by word.</translation>
     </message>
 </context>
 <context>
