@@ -221,6 +221,9 @@ TEST(ServerHostsApp, SupportAndBroadcastsFollowTheMakersApiHost) {
                     platform = QUrlQuery(QUrl(QString::fromLatin1(r.target)).query())
                                    .queryItemValue(QStringLiteral("platform"));
             EXPECT_EQ(platform, platformKey());
+            // The program's other calls to the stand-in end before it
+            // closes: one still in flight then outlives it.
+            AssembledApp::pump(3000);
             continue;
         }
         // A refused check marks itself failed; with no host there is nothing
@@ -241,6 +244,7 @@ TEST(ServerHostsApp, SupportAndBroadcastsFollowTheMakersApiHost) {
             if (row->title() == QStringLiteral("تواصل معنا")) support = row;
         ASSERT_NE(support, nullptr);
         EXPECT_EQ(support->isRowEnabled(), c.host != Host::none);
+        ASSERT_NE(support->subtitleText(), nullptr);
         EXPECT_EQ(support->subtitleText()->text() == AppSupport::notConfiguredText(), c.host == Host::none);
         EXPECT_FALSE(screenBlamesTheConnection(app));
         EXPECT_FALSE(loggedConnectionBlame(app));

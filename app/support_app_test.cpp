@@ -101,7 +101,6 @@ TEST(SupportInTheProgram, EveryEntryIsOfferedOnlyWhileASupportServerIsNamed) {
             EXPECT_EQ(said.contains(QStringLiteral("الرد")) && said != none, named) << said.toStdString();
         }
         if (!named) {
-            app.keep(QString::fromLatin1(kShots), QStringLiteral("settings_support_not_configured_ar_light"));
             EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
             EXPECT_TRUE(server.requests().isEmpty());
             continue;
