@@ -157,7 +157,7 @@ TEST(ServerHostsApp, TheVoiceModelIsAskedForOnlyFromANamedServer) {
     EXPECT_FALSE(awaitTask(store.ensure(), 20000));
     EXPECT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().first().path, QStringLiteral("/tasmee/tokens.txt"));
-    EXPECT_EQ(store.state.value().message, std::optional<QString>(QString::fromUtf8(tasmee_texts::kDownloadFailed)));
+    EXPECT_EQ(store.state.value().message, std::optional<QString>(tasmee_texts::downloadFailed()));
     // The store lives for the process: the next program finds it untried.
     store.state.set(TasmeeModelState{});
 }
