@@ -11193,6 +11193,29 @@
     </message>
 </context>
 <context>
+    <name>TasmeeTexts</name>
+    <message>
+        <source>الملف المُنزَّل غير مكتمل</source>
+        <translation>The downloaded file is incomplete</translation>
+    </message>
+    <message>
+        <source>تعذّر الاتصال — تحقّق من الشبكة</source>
+        <translation>Could not connect — check the network</translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل نموذج التسميع</source>
+        <translation>Could not download the recitation model</translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز نموذج التسميع</source>
+        <translation>Could not prepare the recitation model</translation>
+    </message>
+    <message>
+        <source>تعذّر بدء الاستماع</source>
+        <translation>Could not start listening</translation>
+    </message>
+</context>
+<context>
     <name>TimingScreens</name>
     <message>
         <source>قبل الشروق بـ</source>
