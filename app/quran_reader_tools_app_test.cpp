@@ -30,6 +30,11 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "features/support/app_support.h"
+#include "features/support/app_support_actions.h"
+#include "testing/url_recorder.h"
+
+#include <QDesktopServices>
 
 #include <QApplication>
 #include <QLabel>
@@ -282,6 +287,39 @@ TEST(QuranReaderToolsApp, TheMenuOpensWhatExistsAndNothingElse) {
     panel = openMenu(app, reader);
     clickCentre(row(panel, QStringLiteral("overview")));
     EXPECT_TRUE(reader->overviewOn());
+}
+
+// Writing to us and rating the program are offered only where their server
+// and store page are named; then rating opens that page.
+TEST(QuranReaderToolsApp, TheAboutSubmenuOffersSupportAndRatingOnlyWhereTheyCanWork) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        AssembledApp app(AssembledApp::Options{
+            .windowSize = kNarrow, .preferences = [named](Preferences& prefs) {
+                if (!named) return;
+                prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("support.example"));
+                prefs.setString(QString::fromLatin1(AppSupportActions::kDesktopStorePreference),
+                                QStringLiteral("https://store.example/app"));
+            }});
+        ASSERT_TRUE(app.untilHome());
+        MushafReaderScreen* reader = openReader(app);
+        ASSERT_TRUE(reader);
+        ReaderMenuPanel* panel = openMenu(app, reader);
+        ASSERT_TRUE(panel);
+        clickCentre(row(panel, QStringLiteral("about")));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return row(panel, QStringLiteral("help")) != nullptr; }, 3000));
+        for (const char* id : {"help", "share", "about_app"}) EXPECT_TRUE(row(panel, QLatin1String(id))) << id;
+        EXPECT_EQ(row(panel, QStringLiteral("support")) != nullptr, named);
+        EXPECT_EQ(row(panel, QStringLiteral("rate")) != nullptr, named);
+        if (!named) continue;
+        app.keep(QStringLiteral("quran_reader_menu"), QStringLiteral("about_named_ar_light_480x860"));
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "show");
+        clickCentre(row(panel, QStringLiteral("rate")));
+        AssembledApp::waitFor([&] { return !recorder.opened.isEmpty(); }, 3000);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://store.example/app"))});
+    }
 }
 
 TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenColours) {

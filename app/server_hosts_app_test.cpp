@@ -1,10 +1,21 @@
 #include "app/test_support/assembled_app.h"
 
+#include "app/app_notices.h"
 #include "features/adhan/adhan_voice_store.h"
+#include "features/app_notices/broadcast_notice.h"
+#include "features/app_notices/server_notice_sheets.h"
+#include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/server_word_timing_repository.h"
+#include "features/support/app_support.h"
+#include "platform/base/platform_key.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/study_cards/note_images.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/tasbih_voice/tasmee_texts.h"
 #include "testing/env_scope.h"
+#include "testing/fixtures.h"
 #include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +23,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QUrlQuery>
 
 namespace {
 
@@ -36,6 +49,33 @@ QByteArray newerPool(qint64* version) {
     *version = pool.value(QStringLiteral("version")).toInteger() + 1;
     pool.insert(QStringLiteral("version"), *version);
     return QJsonDocument(pool).toJson(QJsonDocument::Compact);
+}
+
+// Every text the window shows now, labels and settings texts alike.
+QStringList textsOnScreen(const AssembledApp& app) {
+    QStringList out;
+    for (const QLabel* label : app.window().findChildren<QLabel*>())
+        if (label->isVisible()) out << label->text();
+    for (const SettingsText* text : app.window().findChildren<SettingsText*>())
+        if (text->isVisible()) out << text->text();
+    return out;
+}
+
+bool screenBlamesTheConnection(const AssembledApp& app) {
+    for (const QString& text : textsOnScreen(app))
+        if (blamesTheConnection(text)) return true;
+    return false;
+}
+
+// The three states a named host can be in.
+enum class Host { none, refusing, answering };
+
+// What a preference names for each state: nothing, a port on this computer
+// where nobody listens, or the stand-in.
+QString hostFor(Host host, const LocalHttpServer& server) {
+    if (host == Host::none) return {};
+    if (host == Host::refusing) return QStringLiteral("http://127.0.0.1:9");
+    return server.url(QString()).toString();
 }
 
 QString storedPoolPath() { return AppPaths::applicationSupport() + QStringLiteral("/daily_content.json"); }
@@ -117,7 +157,7 @@ TEST(ServerHostsApp, TheVoiceModelIsAskedForOnlyFromANamedServer) {
     EXPECT_FALSE(awaitTask(store.ensure(), 20000));
     EXPECT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().first().path, QStringLiteral("/tasmee/tokens.txt"));
-    EXPECT_EQ(store.state.value().message, std::optional<QString>(QString::fromUtf8(tasmee_texts::kDownloadFailed)));
+    EXPECT_EQ(store.state.value().message, std::optional<QString>(tasmee_texts::downloadFailed()));
     // The store lives for the process: the next program finds it untried.
     store.state.set(TasmeeModelState{});
 }
@@ -141,6 +181,108 @@ TEST(ServerHostsApp, NoteImagesComeFromTheContentServerOrTheirOwn) {
     EXPECT_FALSE(awaitTask(images.get(QStringLiteral("host_states_1.webp")), 10000));
     EXPECT_EQ(own.requests().size(), 1);
     EXPECT_EQ(content.requests().size(), 1);
+}
+
+// The maker's API serves support and broadcasts. Unnamed: nothing is asked,
+// the support row says why and cannot be pressed, no broadcast is due. A
+// host that refuses: support is offered, the broadcast check fails quietly
+// and nothing on screen blames the connection. One that answers: its
+// broadcast opens, asked for this platform.
+TEST(ServerHostsApp, SupportAndBroadcastsFollowTheMakersApiHost) {
+    const struct {
+        const char* name;
+        Host host;
+    } cases[] = {{"no host", Host::none}, {"refusing", Host::refusing}, {"answering", Host::answering}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.on(QStringLiteral("/sync/v1/app-updates"), 204, {});
+        server.on(QStringLiteral("/sync/v1/devices"), 200, "{}");
+        server.on(QStringLiteral("/sync/v1/broadcasts"), 200,
+                  QStringLiteral(R"({"broadcasts":[{"id":"hosts","title":"خبر","icon":"moon","body":"نص الخبر."}]})")
+                      .toUtf8());
+        AssembledApp app({.preferences = [&](Preferences& prefs) {
+            const QString host = hostFor(c.host, server);
+            if (!host.isEmpty()) prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), host);
+        }});
+        app.firstFrame();
+        ASSERT_TRUE(app.untilHome());
+        BroadcastNotice& broadcast = AppNotices::broadcast();
+        const auto sheetShown = [&] {
+            for (const BroadcastSheet* sheet : app.window().findChildren<BroadcastSheet*>())
+                if (sheet->isVisible()) return true;
+            return false;
+        };
+        if (c.host == Host::answering) {
+            ASSERT_TRUE(app.waitFor(sheetShown, 15000));
+            QString platform;
+            for (const LocalHttpRequest& r : server.requests())
+                if (r.path == QLatin1String("/sync/v1/broadcasts"))
+                    platform = QUrlQuery(QUrl(QString::fromLatin1(r.target)).query())
+                                   .queryItemValue(QStringLiteral("platform"));
+            EXPECT_EQ(platform, platformKey());
+            // The program's other calls to the stand-in end before it
+            // closes: one still in flight then outlives it.
+            AssembledApp::pump(3000);
+            continue;
+        }
+        // A refused check marks itself failed; with no host there is nothing
+        // to wait for but the moment the check would have come.
+        if (c.host == Host::refusing)
+            EXPECT_TRUE(app.waitFor([&] { return broadcast.failed(); }, 15000));
+        else
+            AssembledApp::pump(1500);
+        EXPECT_EQ(broadcast.failed(), c.host == Host::refusing);
+        EXPECT_FALSE(sheetShown());
+        EXPECT_TRUE(server.requests().isEmpty());
+
+        app.router().push(QStringLiteral("/settings"));
+        ASSERT_TRUE(app.waitFor([&] { return app.router().currentPath() == QLatin1String("/settings"); }, 3000));
+        AssembledApp::pump(100);
+        const SettingsRow* support = nullptr;
+        for (const SettingsRow* row : app.router().currentPage()->findChildren<SettingsRow*>())
+            if (row->title() == QStringLiteral("تواصل معنا")) support = row;
+        ASSERT_NE(support, nullptr);
+        EXPECT_EQ(support->isRowEnabled(), c.host != Host::none);
+        ASSERT_NE(support->subtitleText(), nullptr);
+        EXPECT_EQ(support->subtitleText()->text() == AppSupport::notConfiguredText(), c.host == Host::none);
+        EXPECT_FALSE(screenBlamesTheConnection(app));
+        EXPECT_FALSE(loggedConnectionBlame(app));
+    }
+}
+
+// Word timings come from the word-timing server only once it is named: the
+// maker's catalogue gives the recitation its folder, and the registry's
+// repository asks nobody, asks and fails, or brings the surah's words.
+TEST(ServerHostsApp, WordTimingsAreAskedOnlyFromANamedServer) {
+    const struct {
+        const char* name;
+        Host host;
+        bool words;
+    } cases[] = {
+        {"no host", Host::none, false}, {"refusing", Host::refusing, false}, {"answering", Host::answering, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer catalogue;
+        catalogue.on(QStringLiteral("/api/v3/reciters"), 200,
+                     fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/reciters_envelope.json")));
+        LocalHttpServer timings;
+        timings.on(
+            QStringLiteral("/timing-data-nemo/self_e/001.json"), 200,
+            fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/timing_alignment_001.json")));
+        AssembledApp app({.preferences = [&](Preferences& prefs) {
+            prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), catalogue.url(QString()).toString());
+            const QString host = hostFor(c.host, timings);
+            if (!host.isEmpty()) prefs.setString(QString::fromLatin1(kQuranWordTimingHostKey), host);
+        }});
+        ASSERT_TRUE(app.untilHome());
+        auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+        ASSERT_TRUE(app.waitFor([&] { return provider.recitationOrNull(QStringLiteral("self_e")).has_value(); }, 8000));
+        auto& repository = Registry::instance().find<ServerWordTimingRepository>();
+        EXPECT_EQ(repository.serverCouldAnswer(QStringLiteral("self_e"), 1), c.host != Host::none);
+        EXPECT_EQ(awaitTask(repository.getAlignment(QStringLiteral("self_e"), 1), 15000).has_value(), c.words);
+        EXPECT_EQ(timings.requests().size(), c.host == Host::answering ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "ui/widgets/app_toast.h"
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
+#include "features/settings/help/app_help_screen.h"
+#include "ui/widgets/settings/settings_row.h"
+#include "ui/widgets/settings/settings_text.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
 #include "platform/paths/app_paths.h"
@@ -26,38 +29,105 @@ QString toastText() {
     return entry && entry->isMounted() && entry->widget() ? entry->widget()->accessibleName() : QString();
 }
 
-// With the default empty host, support is registered but never made: the
-// warm-up says it is not configured and the contact row tells the user so.
-TEST(SupportInTheProgram, WithoutAHostSupportSaysItIsNotConfigured) {
+// What each support entry offers, looked up where the user meets it: the
+// settings row, the about card and the help page's closing card.
+struct SupportEntries {
+    bool rowEnabled = false;
+    QString rowSubtitle;
+    bool aboutPressable = false;
+    QString aboutLine;
+    bool helpPressable = false;
+    QString helpBody;
+};
+
+QWidget* openPage(AssembledApp& app, const QString& route) {
+    app.router().push(route);
+    if (!AssembledApp::waitFor([&] { return app.router().currentPath() == route; }, 3000)) return nullptr;
+    AssembledApp::pump(80);
+    return app.router().currentPage();
+}
+
+QString textNamed(const QWidget* root, const QString& name) {
+    const auto* t = root->findChild<SettingsText*>(name);
+    return t ? t->text() : QStringLiteral("<none>");
+}
+
+SupportEntries supportEntries(AssembledApp& app) {
+    SupportEntries out;
+    if (QWidget* settings = openPage(app, QStringLiteral("/settings"))) {
+        for (auto* row : settings->findChildren<SettingsRow*>())
+            if (row->title() == QStringLiteral("تواصل معنا")) {
+                out.rowEnabled = row->isRowEnabled();
+                out.rowSubtitle = row->subtitleText() ? row->subtitleText()->text() : QString();
+            }
+        app.router().pop();
+    }
+    if (auto* about = qobject_cast<AppAboutScreen*>(openPage(app, QStringLiteral("/settings/about")))) {
+        out.aboutPressable = about->contactCard()->isPressable();
+        out.aboutLine = textNamed(about->contactCard(), QStringLiteral("aboutContactLine"));
+        app.router().pop();
+    }
+    if (auto* help = qobject_cast<AppHelpScreen*>(openPage(app, QStringLiteral("/settings/help")))) {
+        out.helpPressable = help->cards().last()->isPressable();
+        out.helpBody = textNamed(help->cards().last(), QStringLiteral("helpCardBody"));
+        app.router().pop();
+    }
+    return out;
+}
+
+// With no host every entry says, in one sentence, that no message goes and
+// no reply comes, and none can be pressed: nothing is made and nothing sent.
+// Named, each entry leads to the chat, which talks to that server.
+TEST(SupportInTheProgram, EveryEntryIsOfferedOnlyWhileASupportServerIsNamed) {
+    const QString none = QStringLiteral("لا يتوفر خادم الدعم في هذه النسخة، فلا تصل الرسائل ولا الردود.");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "host named" : "no host");
+        LocalHttpServer server;
+        server.on(QStringLiteral("/sync/v1/support/threads"), 200, R"({"thread":{"id":"t1"},"token":"tok"})");
+        AssembledApp app({.preferences = [&](Preferences& prefs) {
+            if (named)
+                prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
+        }});
+        app.firstFrame();
+        ASSERT_TRUE(app.untilHome());
+        EXPECT_EQ(app.logged(QStringLiteral("support: not configured")), !named);
+
+        const SupportEntries entries = supportEntries(app);
+        EXPECT_EQ(entries.rowEnabled, named);
+        EXPECT_EQ(entries.aboutPressable, named);
+        EXPECT_EQ(entries.helpPressable, named);
+        for (const QString& said : {entries.rowSubtitle, entries.aboutLine, entries.helpBody}) {
+            EXPECT_EQ(said == none, !named) << said.toStdString();
+            EXPECT_EQ(said.contains(QStringLiteral("الرد")) && said != none, named) << said.toStdString();
+        }
+        if (!named) {
+            EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
+            EXPECT_TRUE(server.requests().isEmpty());
+            continue;
+        }
+        auto* about = qobject_cast<AppAboutScreen*>(openPage(app, QStringLiteral("/settings/about")));
+        ASSERT_NE(about, nullptr);
+        QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
+        EXPECT_TRUE(
+            AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/support"); }, 3000));
+        EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+        EXPECT_TRUE(Registry::instance().isBuilt<SupportController>());
+    }
+}
+
+// The sentence reads in the interface's language.
+TEST(SupportInTheProgram, TheNoServerSentenceFollowsTheLanguage) {
     AssembledApp app;
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return app.logged(QStringLiteral("support: not configured")); }, 3000));
-    EXPECT_FALSE(app.logged(QStringLiteral("[startup] not in this build: support warm-up")));
-    EXPECT_TRUE(Registry::instance().isRegistered<SupportController>());
-    EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
-    EXPECT_EQ(AppSupport::unread(), 0);
-
-    for (const bool english : {false, true}) {
-        AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
-        app.settings<AppearanceSettings>().setThemeMode(english ? QStringLiteral("dark") : QStringLiteral("light"));
-        AssembledApp::pump(80);
-        app.router().push(QStringLiteral("/settings/about"));
-        ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return app.router().currentPath() == QLatin1String("/settings/about"); }, 3000));
-        auto* about = qobject_cast<AppAboutScreen*>(app.router().currentPage());
-        ASSERT_NE(about, nullptr);
-        ASSERT_TRUE(about->contactCard()->isPressable());
-        QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
-        ASSERT_TRUE(AssembledApp::waitFor([] { return !toastText().isEmpty(); }, 3000));
-        EXPECT_EQ(toastText(), english ? QStringLiteral("No support server is set in this build.")
-                                       : QStringLiteral("لم يُضبط خادم الدعم في هذه النسخة."));
-        AssembledApp::pump(350);
-        app.keep(QString::fromLatin1(kShots), english ? QStringLiteral("about_contact_not_configured_en_dark")
-                                                      : QStringLiteral("about_contact_not_configured_ar_light"));
-        EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
-        app.router().pop();
-    }
+    AppLanguage::adopt(QLocale(QLocale::English));
+    app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("dark"));
+    AssembledApp::pump(80);
+    auto* about = qobject_cast<AppAboutScreen*>(openPage(app, QStringLiteral("/settings/about")));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(textNamed(about->contactCard(), QStringLiteral("aboutContactLine")),
+              QStringLiteral("This build has no support server, so no message goes out and no reply comes back."));
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("about_contact_not_configured_en_dark"));
 }
 
 // A returning user with a message still in the outbox: once the host is

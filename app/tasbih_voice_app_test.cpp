@@ -65,7 +65,7 @@ TEST(TasbihVoiceAppTest, AModelPlacedInTheFolderIsFoundAndADamagedOneRemoved) {
     EXPECT_EQ(awaitTask(service->startListening([] {}, QStringLiteral("subhan_allah")), 30000),
               TasbihVoicePermissionStatus::unavailable);
     ASSERT_NE(service->recogniser(), nullptr);
-    EXPECT_EQ(service->recogniser()->errorText.value(), QString::fromUtf8(tasmee_texts::kListenFailed));
+    EXPECT_EQ(service->recogniser()->errorText.value(), tasmee_texts::listenFailed());
     EXPECT_FALSE(QFile::exists(model));
     EXPECT_FALSE(awaitTask(store.isReady()));
     awaitTask(service->dispose());

@@ -1330,8 +1330,8 @@
 <context>
     <name>AppSupport</name>
     <message>
-        <source>لم يُضبط خادم الدعم في هذه النسخة.</source>
-        <translation>No support server is set in this build.</translation>
+        <source>لا يتوفر خادم الدعم في هذه النسخة، فلا تصل الرسائل ولا الردود.</source>
+        <translation>This build has no support server, so no message goes out and no reply comes back.</translation>
     </message>
 </context>
 <context>
@@ -7600,6 +7600,14 @@
         <source>الصفحات مصغّرةً للتقليب السريع</source>
         <translation>The pages shrunk for quick leafing</translation>
     </message>
+    <message>
+        <source>قيّم التطبيق</source>
+        <translation>Rate the app</translation>
+    </message>
+    <message>
+        <source>صفحته في المتجر</source>
+        <translation>Its page in the store</translation>
+    </message>
 </context>
 <context>
     <name>ReaderPageChrome</name>
@@ -8906,6 +8914,13 @@
     <message>
         <source>محملة %1 من %2 · قيد التنزيل %3</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReflowReaderView</name>
+    <message>
+        <source>هذه التلاوة تُتابَع آيةً آية، لا كلمةً كلمة.</source>
+        <translation>This recitation is followed ayah by ayah, not word by word.</translation>
     </message>
 </context>
 <context>
@@ -11160,6 +11175,29 @@
     <message>
         <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل نموذج العد الصوتي.</source>
         <translation>This version has no content server, so the voice-counting model cannot be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>TasmeeTexts</name>
+    <message>
+        <source>الملف المُنزَّل غير مكتمل</source>
+        <translation>The downloaded file is incomplete</translation>
+    </message>
+    <message>
+        <source>تعذّر الاتصال — تحقّق من الشبكة</source>
+        <translation>Could not connect — check the network</translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل نموذج التسميع</source>
+        <translation>Could not download the recitation model</translation>
+    </message>
+    <message>
+        <source>تعذّر تجهيز نموذج التسميع</source>
+        <translation>Could not prepare the recitation model</translation>
+    </message>
+    <message>
+        <source>تعذّر بدء الاستماع</source>
+        <translation>Could not start listening</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "platform/http/url_join.h"
 #include "platform/paths/app_paths.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QStringDecoder>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -197,7 +199,12 @@ QCoro::Task<QSet<QString>> QuranAudioTimingUpdates::checkServer(ShippedRevision 
     QSet<QString> replaced;
     const std::optional<QString> folder = co_await root();
     const std::optional<QUrl> base = m_base();
-    if (!folder || !base) co_return replaced;
+    if (!base) {
+        if (!std::exchange(m_saidNoServer, true))
+            qDebug().noquote() << QStringLiteral("[QuranAudio] timing updates: no recitation server named");
+        co_return replaced;
+    }
+    if (!folder) co_return replaced;
     QHash<QString, QString> revisions;
     try {
         const QUrl index = joinUrl(*base, QStringLiteral("/index.json"));

@@ -58,4 +58,6 @@ private:
     BaseLookup m_base;
     std::optional<std::optional<QString>> m_root;
     int m_generation = 0;
+    // The missing server is said once: the check comes with every refresh.
+    bool m_saidNoServer = false;
 };

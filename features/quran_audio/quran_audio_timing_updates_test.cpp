@@ -1,6 +1,7 @@
 #include "features/quran_audio/quran_audio_timing_updates.h"
 
 #include "testing/await_task.h"
+#include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -118,6 +119,38 @@ TEST(TimingUpdatesServerTest, StoresOnlyNewerCheckedFilesOfRecitationsOnTheDevic
                                      [&] { return std::optional<QUrl>(server.url(QStringLiteral("/timings"))); });
     EXPECT_FALSE(awaitTask(rootless.read("r_new")));
     EXPECT_TRUE(awaitTask(rootless.checkServer(shipped, {"r_new"})).isEmpty());
+}
+
+// No server named: nothing is asked and the log says why, once a run; a
+// server that refuses changes nothing; one that answers brings the update.
+TEST(TimingUpdatesServerTest, AsksOnlyANamedServerAndKeepsWhatItHadWhenItFails) {
+    LocalHttpServer server;
+    server.on(QStringLiteral("/timings/index.json"), 200, R"({"reciters":{"r1":{"revision":"1/2024-06-01"}}})");
+    server.on(QStringLiteral("/timings/r1/ayahs.json"), 200,
+              R"({"version":1,"generated":"2024-06-01","reciter_id":"r1","surahs":{"1":[[1,0,5]]}})");
+    enum class Host { none, refusing, answering };
+    const struct {
+        const char* name;
+        Host host;
+        QSet<QString> replaced;
+    } cases[] = {{"no host", Host::none, {}}, {"refusing", Host::refusing, {}}, {"answering", Host::answering, {"r1"}}};
+    DebugCapture log;
+    for (const auto& c : cases) {
+        TempDir support;
+        QuranAudioTimingUpdates updates([&] { return std::optional<QString>(support.path()); },
+                                        [&]() -> std::optional<QUrl> {
+                                            if (c.host == Host::none) return std::nullopt;
+                                            if (c.host == Host::refusing)
+                                                return QUrl(QStringLiteral("http://127.0.0.1:9/timings"));
+                                            return server.url(QStringLiteral("/timings"));
+                                        });
+        const int before = int(server.requests().size());
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(awaitTask(updates.checkServer({}, {"r1"})), run == 0 ? c.replaced : QSet<QString>{}) << c.name;
+        EXPECT_EQ(support.exists(QStringLiteral("r1/ayahs.json")), !c.replaced.isEmpty()) << c.name;
+        if (c.host != Host::answering) EXPECT_EQ(int(server.requests().size()), before) << c.name;
+    }
+    EXPECT_EQ(log.count(QStringLiteral("timing updates: no recitation server named")), 1) << "once, not per check";
 }
 
 }  // namespace

@@ -199,10 +199,21 @@ ServerWordTimingRepository::ServerWordTimingRepository(std::shared_ptr<QuranAudi
                                                        ServerUrlLookup base)
     : m_provider(std::move(provider)), m_base(base ? std::move(base) : ServerUrlLookup(&preferredWordTimingBase)) {}
 
+namespace {
+
+bool slugCovers(const std::optional<Recitation>& recitation, int surah) {
+    return recitation && recitation->wordTimingSlug && hasWordTimingFor(*recitation->wordTimingSlug, surah);
+}
+
+}  // namespace
+
+bool ServerWordTimingRepository::serverCouldAnswer(const QString& reciterId, int surah) const {
+    return slugCovers(m_provider->recitationOrNull(reciterId), surah) && m_base().has_value();
+}
+
 QCoro::Task<std::optional<SurahWordAlignment>> ServerWordTimingRepository::getAlignment(QString reciterId, int surah) {
     const std::optional<Recitation> recitation = m_provider->recitationOrNull(reciterId);
-    if (!recitation || !recitation->wordTimingSlug || !hasWordTimingFor(*recitation->wordTimingSlug, surah))
-        co_return std::nullopt;
+    if (!slugCovers(recitation, surah)) co_return std::nullopt;
     const QString slug = *recitation->wordTimingSlug;
     const QString key = reciterId + QLatin1Char(':') + QString::number(surah);
     const auto running = m_loads.get(key, [this, reciterId, slug, surah] { return load(reciterId, slug, surah); });

@@ -68,6 +68,10 @@ public:
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override;
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override;
     void clearAlignments() { m_loads.clear(); }
+    // Whether the word-timing server could answer for this surah: the
+    // recitation has a slug that covers it and a server is named. Without
+    // that only a file already on disk gives word timings.
+    bool serverCouldAnswer(const QString& reciterId, int surah) const;
 
 private:
     QCoro::Task<std::optional<SurahWordAlignment>> load(QString reciterId, QString slug, int surah);

@@ -96,10 +96,14 @@ public:
 struct WordWorld {
     LocalHttpServer server;
     std::shared_ptr<WordFileStore> store = std::make_shared<WordFileStore>();
+    // The word-timing server as named: the stand-in unless a test says otherwise.
+    std::function<std::optional<QUrl>()> named = [this] {
+        return std::optional<QUrl>(server.url(QStringLiteral("/timing-data-nemo")));
+    };
     ServerWordTimingRepository repository{
         std::make_shared<QuranAudioSourceProvider>(
             store, QList<Recitation>{recitationWithSlug("w1", "slug_w1"), recitationWithSlug("plain", std::nullopt)}),
-        [this] { return std::optional<QUrl>(server.url(QStringLiteral("/timing-data-nemo"))); }};
+        [this] { return named(); }};
 
     WordWorld() { registerServerWordTimingCoverage(QStringLiteral("slug_w1"), {1, 2}); }
 
@@ -155,6 +159,37 @@ TEST(WordTimingRepositoryTest, NoWordsNothingSavedAndTheNextCallAsksAgain) {
     EXPECT_FALSE(awaitTask(w.repository.getAlignment("plain", 1)));
     EXPECT_FALSE(awaitTask(w.repository.getAlignment("stranger", 1)));
     EXPECT_EQ(w.asked(), 2);
+}
+
+// No server named: only a file on disk gives words, nothing is asked, and
+// the server could not answer (the reader then says it follows by ayah). A
+// named server that refuses could answer later; one that answers does.
+TEST(WordTimingRepositoryTest, TheServerIsAskedOnlyWhenNamed) {
+    enum class Host { none, refusing, answering };
+    const struct {
+        const char* name;
+        Host host;
+        bool words;
+        bool couldAnswer;
+    } cases[] = {{"no host", Host::none, false, false},
+                 {"refusing", Host::refusing, false, true},
+                 {"answering", Host::answering, true, true}};
+    for (const auto& c : cases) {
+        WordWorld w;
+        w.server.on(QStringLiteral("/timing-data-nemo/slug_w1/001.json"), 200, fixture("timing_alignment_001.json"));
+        if (c.host == Host::none) w.named = [] { return std::optional<QUrl>(); };
+        if (c.host == Host::refusing) w.named = [] { return std::optional<QUrl>(QUrl("http://127.0.0.1:9/t")); };
+        EXPECT_EQ(awaitTask(w.repository.getAlignment("w1", 1)).has_value(), c.words) << c.name;
+        EXPECT_EQ(w.repository.serverCouldAnswer("w1", 1), c.couldAnswer) << c.name;
+        EXPECT_EQ(w.asked(), c.host == Host::answering ? 1 : 0) << c.name;
+        // A recitation without a slug, or a surah its slug lacks, has no server to ask.
+        EXPECT_FALSE(w.repository.serverCouldAnswer("plain", 1)) << c.name;
+        EXPECT_FALSE(w.repository.serverCouldAnswer("w1", 3)) << c.name;
+        if (c.host != Host::none) continue;
+        TempDir dir;
+        w.store->wordPath = dir.write(QStringLiteral("001.words.json"), fixture("timing_alignment_001.json"));
+        EXPECT_TRUE(awaitTask(w.repository.getAlignment("w1", 1))) << "a file on disk needs no server";
+    }
 }
 
 }  // namespace

@@ -81,17 +81,18 @@ QWidget* buildHelp() {
         GuideService::request(QStringLiteral("reader"));
     };
     auto self = std::make_shared<QPointer<QWidget>>();
-    actions.openSupport = [self] { openSupport(*self); };
+    if (AppSupport::available()) actions.openSupport = [self] { openSupport(*self); };
     auto* help = new AppHelpScreen(std::move(actions));
     *self = help;
     return help;
 }
 
-// The contact row answers from the support glue: the chat when there is
-// one, otherwise why there is none.
+// The contact card leads to the chat only while a support server is named;
+// otherwise it is shown faded with the reason.
 QWidget* buildAbout() {
     auto self = std::make_shared<QPointer<QWidget>>();
-    auto* about = new AppAboutScreen([self] { openSupport(*self); });
+    auto* about = new AppAboutScreen(AppSupport::available() ? std::function<void()>([self] { openSupport(*self); })
+                                                             : std::function<void()>());
     *self = about;
     return about;
 }

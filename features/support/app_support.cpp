@@ -62,10 +62,12 @@ std::optional<QString> AppSupport::apiBaseFor(const QString& hostSetting) {
 
 std::optional<QString> AppSupport::configuredApiBase() { return apiBaseFor(hostSetting(ServerHost::supportApi)); }
 
+bool AppSupport::available() { return configuredApiBase().has_value(); }
+
 QString AppSupport::supportFolder() { return QDir(AppPaths::applicationSupport()).filePath(QStringLiteral("support")); }
 
 QString AppSupport::notConfiguredText() {
-    return QCoreApplication::translate("AppSupport", "لم يُضبط خادم الدعم في هذه النسخة.");
+    return QCoreApplication::translate("AppSupport", "لا يتوفر خادم الدعم في هذه النسخة، فلا تصل الرسائل ولا الردود.");
 }
 
 std::shared_ptr<SupportController> AppSupport::makeController() {

@@ -28,6 +28,9 @@ public:
     // computer only (a local test server). None when empty or unusable.
     static std::optional<QString> apiBaseFor(const QString& hostSetting);
     static std::optional<QString> configuredApiBase();
+    // Whether a usable host is named: every support entry is offered only
+    // then, and otherwise says why in notConfiguredText().
+    static bool available();
     static QString supportFolder();
 
     // The registry's factory of the controller (built, not started).

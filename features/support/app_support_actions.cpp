@@ -42,6 +42,8 @@ QString AppSupportActions::shareText() {
     return lines.join(u'\n');
 }
 
+QString AppSupportActions::storeAddress() { return preference(kDesktopStorePreference); }
+
 QCoro::Task<void> AppSupportActions::shareApp(QWidget* from) {
     ShareSheet::shareText(from, shareText(), ShareSheet::anchorRect(from));
     co_return;

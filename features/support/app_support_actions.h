@@ -20,6 +20,9 @@ public:
     static constexpr const char* kAppleStorePreference = "share_store_apple";
     static constexpr const char* kAndroidStorePreference = "share_store_android";
     static constexpr const char* kWebSitePreference = "share_web_site";
+    // The program's page in a desktop store, where it can be rated; empty
+    // by default, and then no rate action is offered.
+    static constexpr const char* kDesktopStorePreference = "desktop_store_address";
 
     static void openAbout(QWidget* from, const Push& push);
     static void openHelp(QWidget* from, const Push& push);
@@ -27,7 +30,8 @@ public:
     // pages and the web site.
     static QString shareText();
     static QCoro::Task<void> shareApp(QWidget* from);
-    // Tries each store address in turn; when none opens, says so. This
-    // desktop has no store, so the list is empty unless one is given.
+    // The desktop store page as set, trimmed; empty when none is named.
+    static QString storeAddress();
+    // Tries each store address in turn; when none opens, says so.
     static QCoro::Task<void> rateApp(QWidget* from, QStringList storeAddresses = {});
 };

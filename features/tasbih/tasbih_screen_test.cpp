@@ -355,7 +355,7 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         {"model missing, no server named", false, false, QUrl(), TasmeeModelStore::noServerText()},
         // Port 1 on this computer: nothing listens there.
         {"model missing, the server refuses", false, false, QUrl(QStringLiteral("https://127.0.0.1:1")),
-         QString::fromUtf8(tasmee_texts::kConnection)},
+         tasmee_texts::connection()},
         {"microphone cannot start", true, true, QUrl(QStringLiteral("https://127.0.0.1:1")),
          QStringLiteral("العد الصوتي غير متاح على هذا الجهاز")},
     };

@@ -236,26 +236,26 @@ QCoro::Task<void> TasmeeModelStore::download() {
         co_await fetch(modelName, model, expected, modelPin);
         if (!self) co_return;
         if (readyNow()) co_return;
-        message = QString::fromUtf8(tasmee_texts::kIncomplete);
+        message = tasmee_texts::incomplete();
     } catch (const DownloadFailure& failure) {
         switch (failure.kind()) {
         case DownloadFailureKind::network:
-            message = QString::fromUtf8(tasmee_texts::kConnection);
+            message = tasmee_texts::connection();
             break;
         case DownloadFailureKind::invalid:
         case DownloadFailureKind::tooLarge:
-            message = QString::fromUtf8(tasmee_texts::kIncomplete);
+            message = tasmee_texts::incomplete();
             break;
         default:
-            message = QString::fromUtf8(tasmee_texts::kDownloadFailed);
+            message = tasmee_texts::downloadFailed();
             break;
         }
     } catch (const DownloadCancelled&) {
-        message = QString::fromUtf8(tasmee_texts::kDownloadFailed);
+        message = tasmee_texts::downloadFailed();
     } catch (const HttpError&) {
-        message = QString::fromUtf8(tasmee_texts::kConnection);
+        message = tasmee_texts::connection();
     } catch (const std::exception&) {
-        message = QString::fromUtf8(tasmee_texts::kDownloadFailed);
+        message = tasmee_texts::downloadFailed();
     }
     if (!self) co_return;
     state.set(TasmeeModelState{TasmeeModelStatus::failed, 0, 0, message});

@@ -166,18 +166,18 @@ TEST(TasmeeModelStoreTest, FailuresEndInTheirTextAndLeaveNoPartFile) {
         int tokensStatus;
         QByteArray modelBody;
         QByteArray modelDigest;
-        const char* message;
+        QString message;
         int requests;
     };
     const QByteArray right(64, 'm');
     const QByteArray rightDigest = QCryptographicHash::hash(right, QCryptographicHash::Sha256).toHex();
     const Case cases[] = {
         // The server answered: the connection is not to blame.
-        {"tokens missing", 404, right, {}, tasmee_texts::kDownloadFailed, 1},
-        {"model too short", 200, QByteArray(63, 'm'), {}, tasmee_texts::kIncomplete, 2},
-        {"model too long", 200, QByteArray(65, 'm'), {}, tasmee_texts::kIncomplete, 2},
-        {"model of the right size but another digest", 200, QByteArray(64, 'n'), rightDigest, tasmee_texts::kIncomplete,
-         2},
+        {"tokens missing", 404, right, {}, tasmee_texts::downloadFailed(), 1},
+        {"model too short", 200, QByteArray(63, 'm'), {}, tasmee_texts::incomplete(), 2},
+        {"model too long", 200, QByteArray(65, 'm'), {}, tasmee_texts::incomplete(), 2},
+        {"model of the right size but another digest", 200, QByteArray(64, 'n'), rightDigest,
+         tasmee_texts::incomplete(), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +189,7 @@ TEST(TasmeeModelStoreTest, FailuresEndInTheirTextAndLeaveNoPartFile) {
         d.server.on(QStringLiteral("/tasmee/tokens.txt"), c.tokensStatus, QByteArray(600, 't'));
         d.server.on(QStringLiteral("/tasmee/") + compactName(), 200, c.modelBody);
         EXPECT_FALSE(awaitTask(d.store->ensure(), 15000));
-        EXPECT_EQ(d.store->state.value(),
-                  (TasmeeModelState{TasmeeModelStatus::failed, 0, 0, QString::fromUtf8(c.message)}));
+        EXPECT_EQ(d.store->state.value(), (TasmeeModelState{TasmeeModelStatus::failed, 0, 0, c.message}));
         EXPECT_EQ(d.server.requests().size(), c.requests);
         EXPECT_EQ(QFileInfo(d.dir.file(compactName())).size(), 10);
         EXPECT_FALSE(d.dir.exists(compactName() + QStringLiteral(".part")));
@@ -211,7 +210,7 @@ TEST(TasmeeModelStoreTest, OnlyANamedServerIsAskedAndItsFailureBlamesTheConnecti
     };
     const std::vector<Case> cases = {
         {"no server", false, false, TasmeeModelStore::noServerText()},
-        {"refusing server", true, true, QString::fromUtf8(tasmee_texts::kConnection)},
+        {"refusing server", true, true, tasmee_texts::connection()},
         {"answering server", true, false, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,7 @@ QCoro::Task<void> TasmeeRecogniser::startSequence() {
         if (gone()) co_return;
         if (!installed) {
             const auto message = m_deps.store->state.value().message;
-            errorText.set(message ? *message : QString::fromUtf8(tasmee_texts::kModelNotReady));
+            errorText.set(message ? *message : tasmee_texts::modelNotReady());
             state.set(TasmeeMicState::failed);
             co_return;
         }
@@ -94,7 +94,7 @@ QCoro::Task<void> TasmeeRecogniser::startSequence() {
         failedStart = true;
     }
     if (!failedStart) co_return;
-    errorText.set(QString::fromUtf8(tasmee_texts::kListenFailed));
+    errorText.set(tasmee_texts::listenFailed());
     state.set(TasmeeMicState::failed);
     co_await tearDown();
 }

@@ -107,7 +107,7 @@ TEST(TasmeeRecogniserTest, FailedStartsEndInTheirStateAndText) {
         std::optional<QString> text;
         bool modelKept;
     };
-    const QString listenFailed = QString::fromUtf8(tasmee_texts::kListenFailed);
+    const QString listenFailed = tasmee_texts::listenFailed();
     const Case cases[] = {
         {"denied", true, false, FakeDecoderLog::Answer::ready, false, TasmeeMicState::denied, std::nullopt, true},
         {"damaged model", true, true, FakeDecoderLog::Answer::modelRejected, false, TasmeeMicState::failed,
@@ -136,7 +136,7 @@ TEST(TasmeeRecogniserTest, AModelThatCannotBeInstalledGivesTheStoresText) {
     Rig rig(false);
     awaitTask(rig.recogniser->start(), 20000);
     EXPECT_EQ(rig.recogniser->state.value(), TasmeeMicState::failed);
-    EXPECT_EQ(rig.recogniser->errorText.value(), QString::fromUtf8(tasmee_texts::kConnection));
+    EXPECT_EQ(rig.recogniser->errorText.value(), tasmee_texts::connection());
     EXPECT_EQ(rig.decoder->created, 0);
 }
 
@@ -145,7 +145,7 @@ TEST(TasmeeRecogniserTest, ADecoderThatNeverAnswersTimesOut) {
     rig.decoder->answer = FakeDecoderLog::Answer::silent;
     awaitTask(rig.recogniser->start());
     EXPECT_EQ(rig.recogniser->state.value(), TasmeeMicState::failed);
-    EXPECT_EQ(rig.recogniser->errorText.value(), QString::fromUtf8(tasmee_texts::kListenFailed));
+    EXPECT_EQ(rig.recogniser->errorText.value(), tasmee_texts::listenFailed());
     EXPECT_EQ(rig.decoder->shutdowns, 1);
     EXPECT_EQ(rig.capture->starts, 0);
 }

@@ -242,6 +242,8 @@ QList<ReaderMenuSection> readerMenuSections(bool overviewAvailable) {
         item("support", QCoreApplication::translate("ReaderMenu", "تواصل معنا"),
              QCoreApplication::translate("ReaderMenu", "رسالة أو استفسار"), faSolid(0xF086),
              "bubble.left.and.bubble.right", 0xFF2E8B6E),
+        item("rate", QCoreApplication::translate("ReaderMenu", "قيّم التطبيق"),
+             QCoreApplication::translate("ReaderMenu", "صفحته في المتجر"), faSolid(0xF005), "star", 0xFFE0A030),
     };
     ReaderMenuSection help{std::nullopt,
                            {item("about", QCoreApplication::translate("ReaderMenu", "حول التطبيق"), std::nullopt,
@@ -534,7 +536,11 @@ const char* menuBrowseFeature(const QString& id) {
 
 QSet<QString> ReaderMenuActions::offered() const {
     QSet<QString> ids{QStringLiteral("khatma"), QStringLiteral("help"), QStringLiteral("share"),
-                      QStringLiteral("about_app"), QStringLiteral("support")};
+                      QStringLiteral("about_app")};
+    // Writing to us needs a support server and rating needs a store page:
+    // without them the rows could only fail.
+    if (AppSupport::available()) ids << QStringLiteral("support");
+    if (!AppSupportActions::storeAddress().isEmpty()) ids << QStringLiteral("rate");
     if (openSearch) ids << QStringLiteral("search");
     if (openOverview) ids << QStringLiteral("overview");
     if (pushRoute)
@@ -577,6 +583,8 @@ bool ReaderMenuActions::run(QWidget* context, const QString& id) const {
         startDetached(AppSupportActions::shareApp(context));
     } else if (id == QLatin1String("support")) {
         AppSupport::open(context, [push] { push(QStringLiteral("/support")); });
+    } else if (id == QLatin1String("rate")) {
+        startDetached(AppSupportActions::rateApp(context, {AppSupportActions::storeAddress()}));
     } else {
         return false;
     }

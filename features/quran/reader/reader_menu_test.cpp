@@ -1,5 +1,10 @@
 #include "features/quran/reader/reader_menu.h"
 
+#include "features/support/app_support.h"
+#include "features/support/app_support_actions.h"
+#include "platform/prefs/preferences.h"
+#include "testing/temp_dir.h"
+
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/motion_effect.h"
 #include "ui/widgets/overlay_host.h"
@@ -26,22 +31,26 @@ TEST(ReaderMenu, TheTreeLeadsWithTheOverviewOnlyWhereItCanOpen) {
     EXPECT_EQ(full[0].items.first().id, QStringLiteral("overview"));
     EXPECT_EQ(readerMenuSections(false)[0].items.first().id, QStringLiteral("tafsir_under_ayahs"));
     EXPECT_EQ(full[1].items[0].children.size(), 12);
-    EXPECT_EQ(full[2].items[0].children.size(), 4);
+    EXPECT_EQ(full[2].items[0].children.size(), 5);
     // The host form: no glyph, the tint as ARGB, absent parts left out.
     const QVariantMap about = full[2].toMap();
     EXPECT_FALSE(about.contains(QStringLiteral("title")));
     const QVariantMap entry = about.value(QStringLiteral("items")).toList().first().toMap();
     EXPECT_FALSE(entry.contains(QStringLiteral("subtitle")));
     EXPECT_EQ(entry.value(QStringLiteral("tint")).toLongLong(), qint64(0xFF5B9BD5));
-    EXPECT_EQ(entry.value(QStringLiteral("children")).toList().size(), 4);
+    EXPECT_EQ(entry.value(QStringLiteral("children")).toList().size(), 5);
 }
 
 TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
+    TempDir dir;
+    Preferences store{dir.file(QStringLiteral("prefs.json"))};
+    Preferences::setInstance(&store);
     const ReaderMenuActions actions{.openSearch = [] {}, .pushRoute = {}, .openOverview = {}};
     const QList<ReaderMenuSection> offered = offeredReaderMenuSections(true, actions.offered());
     EXPECT_EQ(idsOf(offered), (QStringList{"khatma", "search", "about"}))
         << "no overview without its opener; the study submenu has nothing yet and goes";
-    EXPECT_EQ(offered.last().items.first().children.size(), 4);
+    EXPECT_EQ(offered.last().items.first().children.size(), 3)
+        << "with no support server and no store page named, neither row is offered";
     const ReaderMenuActions none{};
     EXPECT_FALSE(none.offered().contains(QStringLiteral("search")));
     EXPECT_FALSE(none.run(nullptr, QStringLiteral("irab"))) << "an id without an action does nothing";
@@ -59,11 +68,19 @@ TEST(ReaderMenu, OnlyEntriesThatLeadSomewhereAreOffered) {
     EXPECT_EQ(ran, (QStringList{"wordMeanings", "notes", "/quran/tafsir-books", "/study/word-quiz", "stats"}));
     EXPECT_FALSE(ReaderMenuActions{}.offered().contains(QStringLiteral("stats")))
         << "without a screen opener the statistics entry goes";
+    Preferences::setInstance(nullptr);
 }
 
 // With every opener the reader has, each leaf of the tree is offered and
 // runs: an entry defined but never offered is a dead row.
 TEST(ReaderMenu, WithEveryOpenerEachLeafOfTheTreeIsOffered) {
+    // Writing to us and rating need their server and store page named.
+    TempDir dir;
+    Preferences store{dir.file(QStringLiteral("prefs.json"))};
+    Preferences::setInstance(&store);
+    store.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("support.example"));
+    store.setString(QString::fromLatin1(AppSupportActions::kDesktopStorePreference),
+                    QStringLiteral("https://store.example/app"));
     QStringList ran;
     const ReaderMenuActions all{.openSearch = [&] { ran << QStringLiteral("search"); },
                                 .pushRoute = [&](const QString& route) { ran << route; },
@@ -78,7 +95,7 @@ TEST(ReaderMenu, WithEveryOpenerEachLeafOfTheTreeIsOffered) {
             if (i.children.isEmpty()) leaves << i.id;
             for (const ReaderMenuItem& c : i.children) leaves << c.id;
         }
-    EXPECT_EQ(leaves.size(), 7 + 12 + 1 + 4);
+    EXPECT_EQ(leaves.size(), 7 + 12 + 1 + 5);
     for (const QString& id : leaves) EXPECT_TRUE(offered.contains(id)) << id.toStdString();
     EXPECT_EQ(idsOf(offeredReaderMenuSections(true, offered)), idsOf(readerMenuSections(true)));
 
@@ -87,6 +104,7 @@ TEST(ReaderMenu, WithEveryOpenerEachLeafOfTheTreeIsOffered) {
     EXPECT_TRUE(all.run(nullptr, QStringLiteral("audio")));
     EXPECT_EQ(ran, QStringList{QStringLiteral("audio")});
     EXPECT_FALSE(ReaderMenuActions{}.offered().contains(QStringLiteral("audio")));
+    Preferences::setInstance(nullptr);
 }
 
 TEST(ReaderMenu, TheCardHangsUnderItsButtonInsideTheWindow) {

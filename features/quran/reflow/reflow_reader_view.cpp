@@ -6,7 +6,9 @@
 #include "features/quran_base/reflow/reflow_source.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "features/quran_audio/quran_audio_service.h"
+#include "ui/widgets/app_toast.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -102,7 +104,12 @@ ReflowReaderView::ReflowReaderView(Inputs inputs, QWidget* parent) : QWidget(par
         m_audio = audio;
         m_recitedWord = std::make_unique<RecitedWordListener>(
             *audio, [this](std::optional<MushafWordKey> key) { setRecitedWord(key); },
-            [this](std::optional<RecitedAyah> ayah) { setAudioAyah(ayah); });
+            [this](std::optional<RecitedAyah> ayah) { setAudioAyah(ayah); },
+            [this] {
+                AppToast::show(
+                    this, QCoreApplication::translate("ReflowReaderView", "هذه التلاوة تُتابَع آيةً آية، لا كلمةً كلمة."),
+                    faSolid(0xF05A));
+            });
     }
     startDetached(open(m_in.page));
 }

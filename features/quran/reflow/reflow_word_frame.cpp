@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@ struct RecitedWordListener::State {
     QuranAudioService* service = nullptr;
     OnWord onWord;
     OnAyah onAyah;
+    OnByAyahOnly onByAyahOnly;
     std::optional<QString> key;
     std::vector<WordTiming> timings;
     bool loading = false;
@@ -46,11 +48,24 @@ struct RecitedWordListener::State {
     std::function<void()> again;
 };
 
-RecitedWordListener::RecitedWordListener(QuranAudioService& service, OnWord onWord, OnAyah onAyah)
+namespace {
+// The recitations already said to follow by ayah in this run: the timings
+// are asked again as the position moves, the user is told once.
+QSet<QString>& toldByAyahOnly() {
+    static QSet<QString> told;
+    return told;
+}
+}  // namespace
+
+void RecitedWordListener::forgetToldRecitations() { toldByAyahOnly().clear(); }
+
+RecitedWordListener::RecitedWordListener(QuranAudioService& service, OnWord onWord, OnAyah onAyah,
+                                         OnByAyahOnly onByAyahOnly)
     : m_state(std::make_shared<State>()) {
     m_state->service = &service;
     m_state->onWord = std::move(onWord);
     m_state->onAyah = std::move(onAyah);
+    m_state->onByAyahOnly = std::move(onByAyahOnly);
     m_state->again = [this] { onState(); };
     m_subscription = service.state().subscribe([this](const QuranAudioPlaybackState&) { onState(); });
     onState();
@@ -134,6 +149,13 @@ QCoro::Task<void> RecitedWordListener::loadTimings(std::shared_ptr<State> state,
         if (state->key == key && alignment)
             state->timings =
                 recitedWordsInOrder(std::vector<WordTiming>(alignment->words.begin(), alignment->words.end()));
+        // A server that was asked and failed may answer later; with none to
+        // ask and nothing on disk the recitation can only follow by ayah.
+        if (!alignment && !state->disposed && state->onByAyahOnly && !timings.serverCouldAnswer(reciter, surah) &&
+            !toldByAyahOnly().contains(reciter)) {
+            toldByAyahOnly().insert(reciter);
+            state->onByAyahOnly();
+        }
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("reflow: word timings not loaded: ") + QString::fromUtf8(e.what());
     }

@@ -28,10 +28,15 @@ class RecitedWordListener {
 public:
     using OnWord = std::function<void(std::optional<MushafWordKey>)>;
     using OnAyah = std::function<void(std::optional<RecitedAyah>)>;
+    // Called once per recitation in a run when no word timings can be had
+    // for it (none on disk and no server to ask): it then follows by ayah.
+    using OnByAyahOnly = std::function<void()>;
     static constexpr int kLeadMs = 60;
     static constexpr int kHoldMs = 4000;
 
-    RecitedWordListener(QuranAudioService& service, OnWord onWord, OnAyah onAyah);
+    RecitedWordListener(QuranAudioService& service, OnWord onWord, OnAyah onAyah, OnByAyahOnly onByAyahOnly = {});
+    // Forgets which recitations were told, as a new run starts (tests).
+    static void forgetToldRecitations();
     ~RecitedWordListener();
 
 private:

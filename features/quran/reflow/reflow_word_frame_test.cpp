@@ -1,8 +1,16 @@
 #include "features/quran/reflow/reflow_word_frame.h"
 
+#include "core/services/registry.h"
+#include "features/quran_audio/server_word_timing_repository.h"
+#include "features/quran_audio/test_support/quran_audio_rig.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
+#include "testing/await_task.h"
+#include "testing/fixtures.h"
+#include "testing/local_http_server.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace {
 
@@ -133,6 +141,65 @@ TEST(WordGlowAlpha, StrongestGlowThatKeepsTheTextsContrast) {
     if (a > 0.06 && a < 0.5) {
         EXPECT_GE(wordGlowContrast(shipped, a), wordGlowContrastTarget(shipped));
         EXPECT_LT(wordGlowContrast(shipped, a + 0.01), wordGlowContrastTarget(shipped));
+    }
+}
+
+// A recitation with no word timings to be had (none on disk, no server to
+// ask) is said to follow by ayah once in a run, however often the position
+// moves and however many views listen; one whose server was asked is not,
+// and one whose server answers shows its words.
+TEST(RecitedWordListener, SaysOnceThatARecitationWithoutWordTimingsFollowsByAyah) {
+    using quran_audio_rig::kTimed;
+    enum class Host { none, refusing, answering };
+    const struct {
+        const char* name;
+        Host host;
+        int told;
+        bool words;
+    } cases[] = {{"no host", Host::none, 1, false},
+                 {"refusing", Host::refusing, 0, false},
+                 {"answering", Host::answering, 0, true}};
+    for (const auto& c : cases) {
+        RecitedWordListener::forgetToldRecitations();
+        LocalHttpServer server;
+        server.on(QStringLiteral("/timing-data-nemo/talvorin_qaloon/001.json"), 200,
+                  fixtures::readSource(QStringLiteral("features/quran_audio/test_fixtures/timing_alignment_001.json")));
+        quran_audio_rig::Rig rig;
+        // The maker's catalogue gives the recitation its word-timing folder;
+        // without a server it has none.
+        if (c.host != Host::none) {
+            Recitation timed = rig.provider->getRecitation(kTimed);
+            timed.wordTimingSlug = kTimed;
+            rig.provider->mergeRecitations({timed});
+        }
+        Registry::instance().clear();
+        Registry::instance().put(
+            std::make_shared<ServerWordTimingRepository>(rig.provider, [&]() -> std::optional<QUrl> {
+                if (c.host == Host::none) return std::nullopt;
+                if (c.host == Host::refusing) return QUrl(QStringLiteral("http://127.0.0.1:9/timing-data-nemo"));
+                return server.url(QStringLiteral("/timing-data-nemo"));
+            }));
+        int told = 0;
+        bool worded = false;
+        const auto listen = [&] {
+            return std::make_unique<RecitedWordListener>(
+                *rig.service, [&](std::optional<MushafWordKey> key) { worded = worded || key.has_value(); },
+                [](std::optional<RecitedAyah>) {}, [&] { ++told; });
+        };
+        auto first = listen();
+        testing_support::awaitTask(rig.service->playSurah(1));
+        for (int ms : {300, 600, 1200, 1400}) {
+            rig.player->setPosition(std::chrono::milliseconds(ms));
+            QTest::qWait(c.host == Host::none ? 20 : 150);
+        }
+        auto second = listen();
+        rig.player->setPosition(std::chrono::milliseconds(1300));
+        QTest::qWait(50);
+        EXPECT_EQ(told, c.told) << c.name;
+        EXPECT_EQ(worded, c.words) << c.name;
+        first.reset();
+        second.reset();
+        Registry::instance().clear();
     }
 }
 

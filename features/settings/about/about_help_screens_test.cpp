@@ -6,6 +6,7 @@
 #include "features/settings/about/support_page.h"
 #include "ui/widgets/settings/settings_text.h"
 #include "features/settings/help/app_help_screen.h"
+#include "features/support/app_support.h"
 #include "features/settings/test_support/settings_render.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/debug_capture.h"
@@ -260,10 +261,18 @@ TEST(HelpScreen, OnlyTheTourAndSupportCardsActAndEachPassesThePage) {
     EXPECT_EQ(texts(cards[0], QStringLiteral("helpCardAction")), QStringList{QStringLiteral("ابدأ الجولة")});
     EXPECT_EQ(texts(cards.last(), QStringLiteral("helpCardAction")), QStringList{QStringLiteral("تواصل معنا")});
 
-    // Without a support chat the closing card offers nothing to press.
+    EXPECT_TRUE(texts(cards.last(), QStringLiteral("helpCardBody")).join(QString()).contains(QStringLiteral("الرد")));
+
+    // Without a support chat the closing card offers nothing to press and
+    // promises no reply.
     AppHelpScreen bare(AppHelpScreen::Actions{});
     EXPECT_FALSE(bare.cards().last()->isPressable());
     EXPECT_EQ(bare.cards().last()->findChild<SettingsText*>(QStringLiteral("helpCardAction")), nullptr);
+    EXPECT_EQ(texts(bare.cards().last(), QStringLiteral("helpCardBody")), QStringList{AppSupport::notConfiguredText()});
+    AppAboutScreen about({}, &AppVersionInfo::load);
+    EXPECT_FALSE(about.contactCard()->isPressable());
+    EXPECT_EQ(texts(about.contactCard(), QStringLiteral("aboutContactLine")),
+              QStringList{AppSupport::notConfiguredText()});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "core/startup/detached_task.h"
 #include "features/settings/about/support_page.h"
+#include "features/support/app_support.h"
 #include "ui/widgets/external_link.h"
 #include "ui/widgets/settings/settings_text.h"
 #include "platform/assets/asset_bundle.h"
@@ -179,8 +180,14 @@ QWidget* contactSection(const std::function<void()>& openSupport, SupportCard** 
     };
     column->addWidget(text(QCoreApplication::translate("AppAboutScreen", "تواصل معنا"), textStyle(16, 600, 1.3),
                            dim(supportTitleColor)));
-    column->addWidget(text(QCoreApplication::translate("AppAboutScreen", "رسالة أو استفسار، ويأتيك الرد في التطبيق"),
-                           textStyle(13, 400), dim(supportMutedColor)));
+    // The card is offered only with a way to reach the chat; otherwise it
+    // says why no message can go.
+    auto* line =
+        text(enabled ? QCoreApplication::translate("AppAboutScreen", "رسالة أو استفسار، ويأتيك الرد في التطبيق")
+                     : AppSupport::notConfiguredText(),
+             textStyle(13, 400), dim(supportMutedColor));
+    line->setObjectName(QStringLiteral("aboutContactLine"));
+    column->addWidget(line);
     row->addLayout(column, 1);
     row->addWidget(new ChevronMark(enabled), 0, Qt::AlignVCenter);
     card->contentLayout()->addLayout(row);

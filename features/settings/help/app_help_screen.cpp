@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_theme.h"
 #include "features/settings/about/support_page.h"
+#include "features/support/app_support.h"
 #include "ui/widgets/settings/settings_text.h"
 
 #include <QCoreApplication>
@@ -68,8 +69,12 @@ AppHelpScreen::AppHelpScreen(Actions actions, HelpPlatform platform, QWidget* pa
         m_cards << helpCard(SupportCard::Fill::plain, topic.icon, topic.title, topic.body, QString(), {});
     m_cards << helpCard(
         SupportCard::Fill::gold, kComments, QCoreApplication::translate("AppHelpScreen", "لم تجد جوابك؟"),
-        QCoreApplication::translate("AppHelpScreen",
-                                    "اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق."),
+        // Without a way to reach the chat the card promises no reply and
+        // offers no button.
+        m_actions.openSupport
+            ? QCoreApplication::translate(
+                  "AppHelpScreen", "اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق.")
+            : AppSupport::notConfiguredText(),
         QCoreApplication::translate("AppHelpScreen", "تواصل معنا"), m_actions.openSupport);
 
     QList<QWidget*> children;

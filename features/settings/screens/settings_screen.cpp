@@ -219,14 +219,18 @@ QWidget* SettingsScreen::buildGeneralGroup() {
 
 QWidget* SettingsScreen::buildAboutGroup() {
     auto row = [this](QString title, FaGlyph icon, std::optional<QColor> color, QString route,
-                      std::optional<QString> subtitle = std::nullopt, QWidget* badge = nullptr) {
+                      std::optional<QString> subtitle = std::nullopt, QWidget* badge = nullptr, bool enabled = true) {
         return new SettingsRow(SettingsRowOptions{.title = std::move(title),
                                                   .subtitle = std::move(subtitle),
                                                   .icon = icon,
                                                   .tint = color,
                                                   .onTap = [this, route] { open(route); },
+                                                  .enabled = enabled,
                                                   .badge = badge});
     };
+    // Without a support server no message leaves and no reply comes: the
+    // row says so instead of promising one.
+    const bool support = AppSupport::available();
     return new SettingsGroup(SettingsGroupOptions{
         .title = QCoreApplication::translate("SettingsScreen", "حول التطبيق"),
         .rows = {
@@ -240,9 +244,11 @@ QWidget* SettingsScreen::buildAboutGroup() {
                 QStringLiteral("/settings/about")),
             row(QCoreApplication::translate("SettingsScreen", "تواصل معنا"), faRegular(0xF086), std::nullopt,
                 kSupportRoute,
-                QCoreApplication::translate("SettingsScreen",
-                                            "اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق."),
-                new SupportUnreadBadge),
+                support
+                    ? QCoreApplication::translate(
+                          "SettingsScreen", "اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.")
+                    : AppSupport::notConfiguredText(),
+                new SupportUnreadBadge, support),
         }});
 }
 
