@@ -5,6 +5,9 @@
 // playlist screens.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_reader_app.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_recitation.h"
 #include "features/quran_audio/recitation_audio_settings.h"
 #include "app/test_support/recitation_server.h"
 
@@ -744,31 +747,51 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
 }
 
 // The command centre's row for the reciter's downloads takes the listener to
-// the reciter's page, in place of the sheet.
+// the reciter's page, in place of the sheet, from every place the sheet opens:
+// over a page of the router and over the reader.
 TEST(RecitationLibraryApp, TheCommandCentreOpensTheRecitersDownloadsInPlaceOfItself) {
-    RecitationServer server;
-    offerFirstSurah(server);
-    AssembledApp app(server.options({1440, 900}));
-    ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
-    Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
-    QPointer<QWidget> page(router.currentPage());
-    startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
-    ASSERT_TRUE(
-        AssembledApp::waitFor([&] { return shown(QStringLiteral("manageReciterDownloads")) != nullptr; }, 4000));
-    AssembledApp::pump(600);
+    for (const bool fromReader : {false, true}) {
+        SCOPED_TRACE(fromReader ? "from the reader" : "from the reciters screen");
+        RecitationServer server;
+        offerFirstSurah(server);
+        AssembledApp app(server.options({1440, 900}));
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
+        Router& router = app.router();
+        if (fromReader) {
+            MushafReaderScreen* reader = openMushafReader(app);
+            ASSERT_TRUE(reader);
+            startDetached(reader->recitation()->openAudioDownloadsSheet());
+        } else {
+            ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
+            QPointer<QWidget> page(router.currentPage());
+            startDetached(
+                showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
+        }
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return shown(QStringLiteral("manageReciterDownloads")) != nullptr; }, 4000));
+        AssembledApp::pump(600);
 
-    ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ReciterDetailScreen*>(router.currentPage()); }, 6000))
-        << "on " << router.currentPath().toStdString();
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 2000))
-        << "the sheet closed";
-    shots(app, QStringLiteral("command_centre_reciter_downloads"), false);
+        ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                auto* screen = qobject_cast<ReciterDetailScreen*>(router.currentPage());
+                return screen && screen->isVisible();
+            },
+            6000))
+            << "on " << router.currentPath().toStdString();
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 2000))
+            << "the sheet closed";
+        shots(app,
+              fromReader ? QStringLiteral("reader_command_centre_reciter_downloads")
+                         : QStringLiteral("command_centre_reciter_downloads"),
+              false);
+    }
 }
 
 }  // namespace
