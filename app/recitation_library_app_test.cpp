@@ -746,6 +746,34 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     awaitTask(service.stop(), 10000);
 }
 
+// The round play button at the sheet's top recites what the sheet shows
+// chosen, not the whole surah under it.
+TEST(RecitationLibraryApp, TheSheetsTopPlayRecitesTheChosenAyahs) {
+    RecitationServer server;
+    offerFirstSurah(server);
+    AssembledApp app(server.options({1440, 900}));
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    CommandCentre centre{app};
+    ASSERT_TRUE(centre.open());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(clickShown(QStringLiteral("fromAyahPlus")));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(clickShown(QStringLiteral("toAyahMinus")));
+    AssembledApp::pump(60);
+    ASSERT_EQ(centre.sheet->passage().fromAyah, 3);
+    ASSERT_EQ(centre.sheet->passage().toAyah, 4);
+    auto& service = Registry::instance().find<QuranAudioService>();
+    ASSERT_TRUE(clickShown(QStringLiteral("panelPrimary")));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QuranAudioPlaybackState& s = service.currentState();
+            return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber.has_value();
+        },
+        15000))
+        << playbackSays(app, service);
+    EXPECT_EQ(service.currentState().ayahNumber, 3) << "the chosen passage's first ayah, not the surah's";
+    awaitTask(service.stop(), 10000);
+}
+
 // The command centre's row for the reciter's downloads takes the listener to
 // the reciter's page, in place of the sheet, from every place the sheet opens:
 // over a page of the router and over the reader.
