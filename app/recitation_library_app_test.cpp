@@ -746,16 +746,40 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     awaitTask(service.stop(), 10000);
 }
 
-// The round play button at the sheet's top recites what the sheet shows
-// chosen, not the whole surah under it.
-TEST(RecitationLibraryApp, TheSheetsTopPlayRecitesTheChosenAyahs) {
+// A tap on a speed leaves the sheet where it was scrolled, with the
+// listener's turn open under the repeat options; the round play
+// button at the sheet's top recites what the sheet shows chosen, not the
+// whole surah under it.
+TEST(RecitationLibraryApp, TheSheetKeepsItsPlaceOnASpeedAndItsTopPlayRecitesTheChosenAyahs) {
     RecitationServer server;
     offerFirstSurah(server);
-    AssembledApp app(server.options({1440, 900}));
+    AssembledApp app(server.options({480, 860}));
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(recitationCatalogueArrived());
     CommandCentre centre{app};
     ASSERT_TRUE(centre.open());
+
+    auto* scroll = shown<QScrollArea>(QStringLiteral("commandCentreScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(clickShown(QStringLiteral("optionTalqeen")));
+    AssembledApp::pump(60);
+    QWidget* speeds = shown(QStringLiteral("speedSelector"));
+    ASSERT_TRUE(speeds);
+    scroll->ensureWidgetVisible(speeds, 0, 40);
+    AssembledApp::pump(60);
+    const int place = scroll->verticalScrollBar()->value();
+    ASSERT_GT(place, 0) << "the speeds stand below the sheet's first view";
+    for (int index : {2, 0, 3, 1}) {
+        SCOPED_TRACE(index);
+        chooseSegment(QStringLiteral("speedSelector"), index);
+        AssembledApp::pump(100);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), place);
+        EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("speedSelector"))->selectedIndex(), index);
+    }
+    ASSERT_TRUE(clickShown(QStringLiteral("optionTalqeen")));
+    scroll->verticalScrollBar()->setValue(0);
+    AssembledApp::pump(60);
+
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(clickShown(QStringLiteral("fromAyahPlus")));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(clickShown(QStringLiteral("toAyahMinus")));
     AssembledApp::pump(60);

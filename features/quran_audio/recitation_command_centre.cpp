@@ -162,7 +162,18 @@ void QuranAudioDownloadsSheet::rebuildBody() {
     }
     m_body->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    // The new body is not laid out yet: its range is short of the old one and
+    // a value set now would be cut to it, moving the sheet under the finger.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    QObject::disconnect(m_scrollRestore);
+    bar->setValue(scrolled);
+    if (bar->value() != scrolled) {
+        m_scrollRestore = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, scrolled](int, int max) {
+            if (max < scrolled) return;
+            QObject::disconnect(m_scrollRestore);
+            bar->setValue(scrolled);
+        });
+    }
     if (!focused.isEmpty())
         if (QWidget* again = m_body->findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
 }
