@@ -656,6 +656,8 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
                 r.headers = {{"Content-Type", "audio/wav"}};
                 r.body = wav;
             }
+            // The stream's first contact asks only for the headers.
+            if (request.method == "HEAD") return r;
             if (asked++ == 0) r.dropAfterBodyBytes = 44 + 16000 * 12 / 10;
             return r;
         });
