@@ -15,6 +15,8 @@
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/recitation_passage.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
@@ -37,6 +39,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -689,6 +692,31 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
         }
         awaitTask(service.stop(), 10000);
     }
+}
+
+// A surah whose server takes the connection and never answers does not
+// leave the listener in silence: the start fails within a second, in words.
+TEST(RecitationLibraryApp, AStreamWhoseHostNeverAnswersSaysSoWithinASecond) {
+    RecitationServer server;
+    server.offerSurah(1, QList<int>(7, 1500));
+    LocalHttpResponse silent;
+    silent.delayBeforeHeadersMs = 30000;
+    server.http.on(QStringLiteral("/q/b/001.mp3"), silent);
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> said;
+    try {
+        awaitTask(service.playSurah(1), 20000);
+    } catch (const QuranAudioException& e) {
+        said = e.message();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(said.value_or(service.currentState().errorMessage.value_or(QString())), recitationServerSilentMessage());
+    EXPECT_NE(service.currentState().status, QuranPlaybackStatus::playing);
 }
 
 // A surah downloaded from the command centre's panel lands on disk with its
