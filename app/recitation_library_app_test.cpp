@@ -5,6 +5,9 @@
 // playlist screens.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_reader_app.h"
+#include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_recitation.h"
 #include "features/quran_audio/recitation_audio_settings.h"
 #include "app/test_support/recitation_server.h"
 
@@ -12,6 +15,8 @@
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/app_toast.h"
 #include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/recitation_passage.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
@@ -34,6 +39,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -653,6 +659,8 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
                 r.headers = {{"Content-Type", "audio/wav"}};
                 r.body = wav;
             }
+            // The stream's first contact asks only for the headers.
+            if (request.method == "HEAD") return r;
             if (asked++ == 0) r.dropAfterBodyBytes = 44 + 16000 * 12 / 10;
             return r;
         });
@@ -684,6 +692,31 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
         }
         awaitTask(service.stop(), 10000);
     }
+}
+
+// A surah whose server takes the connection and never answers does not
+// leave the listener in silence: the start fails within a second, in words.
+TEST(RecitationLibraryApp, AStreamWhoseHostNeverAnswersSaysSoWithinASecond) {
+    RecitationServer server;
+    server.offerSurah(1, QList<int>(7, 1500));
+    LocalHttpResponse silent;
+    silent.delayBeforeHeadersMs = 30000;
+    server.http.on(QStringLiteral("/q/b/001.mp3"), silent);
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> said;
+    try {
+        awaitTask(service.playSurah(1), 20000);
+    } catch (const QuranAudioException& e) {
+        said = e.message();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(said.value_or(service.currentState().errorMessage.value_or(QString())), recitationServerSilentMessage());
+    EXPECT_NE(service.currentState().status, QuranPlaybackStatus::playing);
 }
 
 // A surah downloaded from the command centre's panel lands on disk with its
@@ -743,32 +776,104 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     awaitTask(service.stop(), 10000);
 }
 
-// The command centre's row for the reciter's downloads takes the listener to
-// the reciter's page, in place of the sheet.
-TEST(RecitationLibraryApp, TheCommandCentreOpensTheRecitersDownloadsInPlaceOfItself) {
+// A tap on a speed leaves the sheet where it was scrolled, with the
+// listener's turn open under the repeat options; the round play
+// button at the sheet's top recites what the sheet shows chosen, not the
+// whole surah under it.
+TEST(RecitationLibraryApp, TheSheetKeepsItsPlaceOnASpeedAndItsTopPlayRecitesTheChosenAyahs) {
     RecitationServer server;
     offerFirstSurah(server);
-    AssembledApp app(server.options({1440, 900}));
+    AssembledApp app(server.options({480, 860}));
     ASSERT_TRUE(app.untilHome());
-    app.firstFrame();
-    auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
-    Router& router = app.router();
-    ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
-    QPointer<QWidget> page(router.currentPage());
-    startDetached(showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
-    ASSERT_TRUE(
-        AssembledApp::waitFor([&] { return shown(QStringLiteral("manageReciterDownloads")) != nullptr; }, 4000));
-    AssembledApp::pump(600);
+    ASSERT_TRUE(recitationCatalogueArrived());
+    CommandCentre centre{app};
+    ASSERT_TRUE(centre.open());
 
-    ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return qobject_cast<ReciterDetailScreen*>(router.currentPage()); }, 6000))
-        << "on " << router.currentPath().toStdString();
-    EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 2000))
-        << "the sheet closed";
-    shots(app, QStringLiteral("command_centre_reciter_downloads"), false);
+    auto* scroll = shown<QScrollArea>(QStringLiteral("commandCentreScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(clickShown(QStringLiteral("optionTalqeen")));
+    AssembledApp::pump(60);
+    QWidget* speeds = shown(QStringLiteral("speedSelector"));
+    ASSERT_TRUE(speeds);
+    scroll->ensureWidgetVisible(speeds, 0, 40);
+    AssembledApp::pump(60);
+    const int place = scroll->verticalScrollBar()->value();
+    ASSERT_GT(place, 0) << "the speeds stand below the sheet's first view";
+    for (int index : {2, 0, 3, 1}) {
+        SCOPED_TRACE(index);
+        chooseSegment(QStringLiteral("speedSelector"), index);
+        AssembledApp::pump(100);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), place);
+        EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("speedSelector"))->selectedIndex(), index);
+    }
+    ASSERT_TRUE(clickShown(QStringLiteral("optionTalqeen")));
+    scroll->verticalScrollBar()->setValue(0);
+    AssembledApp::pump(60);
+
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(clickShown(QStringLiteral("fromAyahPlus")));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(clickShown(QStringLiteral("toAyahMinus")));
+    AssembledApp::pump(60);
+    ASSERT_EQ(centre.sheet->passage().fromAyah, 3);
+    ASSERT_EQ(centre.sheet->passage().toAyah, 4);
+    auto& service = Registry::instance().find<QuranAudioService>();
+    ASSERT_TRUE(clickShown(QStringLiteral("panelPrimary")));
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QuranAudioPlaybackState& s = service.currentState();
+            return s.status == QuranPlaybackStatus::playing && s.surahNumber == 1 && s.ayahNumber.has_value();
+        },
+        15000))
+        << playbackSays(app, service);
+    EXPECT_EQ(service.currentState().ayahNumber, 3) << "the chosen passage's first ayah, not the surah's";
+    awaitTask(service.stop(), 10000);
+}
+
+// The command centre's row for the reciter's downloads takes the listener to
+// the reciter's page, in place of the sheet, from every place the sheet opens:
+// over a page of the router and over the reader.
+TEST(RecitationLibraryApp, TheCommandCentreOpensTheRecitersDownloadsInPlaceOfItself) {
+    for (const bool fromReader : {false, true}) {
+        SCOPED_TRACE(fromReader ? "from the reader" : "from the reciters screen");
+        RecitationServer server;
+        offerFirstSurah(server);
+        AssembledApp app(server.options({1440, 900}));
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        auto& provider = Registry::instance().find<QuranAudioSourceProvider>();
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return provider.getRecitation(kReciter).server.startsWith(QStringLiteral("http://")); }, 8000));
+        Router& router = app.router();
+        if (fromReader) {
+            MushafReaderScreen* reader = openMushafReader(app);
+            ASSERT_TRUE(reader);
+            startDetached(reader->recitation()->openAudioDownloadsSheet());
+        } else {
+            ASSERT_TRUE(router.push(QStringLiteral("/quran/reciters")));
+            ASSERT_TRUE(
+                AssembledApp::waitFor([&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()); }, 4000));
+            QPointer<QWidget> page(router.currentPage());
+            startDetached(
+                showRecitationCommandCentre(page, [page](int surah) { return playSurahFromDownloads(page, surah); }));
+        }
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return shown(QStringLiteral("manageReciterDownloads")) != nullptr; }, 4000));
+        AssembledApp::pump(600);
+
+        ASSERT_TRUE(clickShown(QStringLiteral("manageReciterDownloads")));
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                auto* screen = qobject_cast<ReciterDetailScreen*>(router.currentPage());
+                return screen && screen->isVisible();
+            },
+            6000))
+            << "on " << router.currentPath().toStdString();
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("quranAudioDownloadsSheet")); }, 2000))
+            << "the sheet closed";
+        shots(app,
+              fromReader ? QStringLiteral("reader_command_centre_reciter_downloads")
+                         : QStringLiteral("command_centre_reciter_downloads"),
+              false);
+    }
 }
 
 }  // namespace

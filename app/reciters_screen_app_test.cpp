@@ -217,7 +217,9 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
         },
         4000));
 
-    // A click on another reciter selects it and opens its page.
+    // A click on another reciter opens its page without choosing him; the
+    // page's pick does.
+    const QString chosen = downloads.selectedReciterId.value();
     const QString other = moved.at(1);
     ReorderableReciterCell* otherCell = grid->cellFor(other);
     ASSERT_TRUE(otherCell);
@@ -226,7 +228,13 @@ TEST(RecitersScreenApp, TheCatalogueArrangesByDragResetsWithUndoAndOpensEachReci
     auto* detail = qobject_cast<ReciterDetailScreen*>(router.currentPage());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->recitationId(), other);
-    EXPECT_EQ(downloads.selectedReciterId.value(), other);
+    ASSERT_NE(chosen, other);
+    AssembledApp::pump(200);
+    EXPECT_EQ(downloads.selectedReciterId.value(), chosen);
+    QWidget* pick = shownIn(detail, QStringLiteral("reciterSelect"));
+    ASSERT_TRUE(pick);
+    QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.selectedReciterId.value() == other; }, 4000));
     router.pop();
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return qobject_cast<QuranRecitersScreen*>(router.currentPage()) == screen; }, 4000));

@@ -8312,6 +8312,10 @@
         <source>تعذر تحميل توقيتات الآيات: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.</source>
+        <translation>The recitation server is not answering right now, so the recitation did not start.</translation>
+    </message>
 </context>
 <context>
     <name>RecitationOptions</name>

@@ -562,7 +562,8 @@ TEST_F(QuranAudioDownloadControllerTest, TheSurahBeingPlayedIsNotReplacedAndDele
     awaitTask(controller->refreshOutdatedDownloads(), 8000);
     ASSERT_SOON(controller->pendingCount.value() == 0);
     EXPECT_EQ(QFile(surahFile(1)).size(), 8500);
-    EXPECT_TRUE(server.requests().isEmpty());
+    // Only the stream's first contact asked the server; nothing was fetched.
+    for (const LocalHttpRequest& request : server.requests()) EXPECT_EQ(request.method, QByteArray("HEAD"));
     EXPECT_EQ(controller->stateFor(1).message, std::nullopt);
 
     awaitTask(controller->deleteSurah(1), 8000);

@@ -93,7 +93,7 @@ QCoro::Task<void> openReciterDetail(QPointer<QWidget> from, Recitation recitatio
         return navigator->currentPage();
     };
     try {
-        QCoro::Task<void> opening = ReciterDetailScreen::open(*downloads, recitation, std::move(push));
+        QCoro::Task<void> opening = ReciterDetailScreen::open(recitation, std::move(push));
         co_await std::move(opening);
     } catch (const AppError& e) {
         if (from) AppToast::show(from, e.message(), faSolid(0xF05A));

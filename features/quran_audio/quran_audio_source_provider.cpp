@@ -358,11 +358,14 @@ QCoro::Task<ResolvedSurahAudioSource> QuranAudioSourceProvider::resolveSurahAudi
 }
 
 QCoro::Task<QUrl> QuranAudioSourceProvider::streamUri(Recitation recitation, int surah, QString address) {
-    if (!recitation.surahFiles.contains(surah)) co_return QUrl(address);
     const auto hop = m_streamHops.constFind(address);
     if (hop != m_streamHops.constEnd()) co_return *hop;
+    // Every stream is asked first with a short limit: the player's own
+    // open waits many seconds in silence on a host that never answers.
     const std::optional<QUrl> target = co_await m_probe(QUrl(address));
-    if (!target) co_return QUrl(address);
+    // Only an explicit file's hop is kept; a pattern address is followed by
+    // the player itself.
+    if (!target || !recitation.surahFiles.contains(surah)) co_return QUrl(address);
     m_streamHops.insert(address, *target);
     co_return *target;
 }
@@ -375,14 +378,23 @@ void QuranAudioSourceProvider::forgetStreamHop(const QString& id, int surah) {
 }
 
 QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl uri) {
+    bool unanswered = false;
     try {
-        HttpClient client(HttpTimeouts{4000ms, 4000ms, 4000ms, 4000ms});
+        HttpClient client(HttpTimeouts{900ms, 900ms, 900ms, 900ms});
         HttpRequest request;
         request.url = uri;
         request.method = "HEAD";
         request.redirects = HttpRedirects::none;
         request.maxBodyBytes = 64 * 1024;
-        const HttpResponse answer = co_await client.send(std::move(request));
+        HttpResponse answer;
+        try {
+            answer = co_await client.send(std::move(request));
+        } catch (const HttpError& e) {
+            qDebug().noquote() << QStringLiteral("[QuranAudio] stream host did not answer: ") + e.message();
+            unanswered = e.kind() == HttpError::Kind::connectTimeout || e.kind() == HttpError::Kind::headerTimeout ||
+                         e.kind() == HttpError::Kind::connection;
+            throw;
+        }
         const int s = answer.status;
         const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
         const QByteArray location = answer.header("location").trimmed();
@@ -395,7 +407,7 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
             co_return std::nullopt;
         }
         co_return target;
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    } catch (...) {}
+    if (unanswered) throw QuranAudioException(recitationServerSilentMessage());
+    co_return std::nullopt;
 }

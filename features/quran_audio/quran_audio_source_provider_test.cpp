@@ -1,6 +1,7 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/surah_audio_record.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -54,7 +56,9 @@ std::unique_ptr<QuranAudioSourceProvider> builtInsWithServers(std::shared_ptr<Qu
         r.server = QStringLiteral("https://h/") + r.id + QLatin1Char('/');
         r.arabicName = QStringLiteral("قارئ ") + r.id;
     }
-    return std::make_unique<QuranAudioSourceProvider>(std::move(store), list);
+    // Their hosts are made up: the first contact is answered at once.
+    return std::make_unique<QuranAudioSourceProvider>(
+        std::move(store), list, [](QUrl) -> QCoro::Task<std::optional<QUrl>> { co_return std::nullopt; });
 }
 
 const QStringList kBuiltInIds{"talvorin_qaloon",  "mp3quran_201_199", "orrinda_qaloon",   "mp3quran_212_212",
@@ -301,10 +305,38 @@ TEST(QuranAudioSourceProviderTest, ExplicitSurahAddressesStreamThroughTheLearntR
     provider->forgetStreamHop(QStringLiteral("explicit"), 2);
     awaitTask(provider->resolveSurahAudioSource(QStringLiteral("explicit"), 2));
     EXPECT_EQ(probes, 2);
-    // Pattern addresses are never probed.
+    // A pattern address is asked each time, and its hop is not kept.
     EXPECT_EQ(awaitTask(provider->resolveSurahAudioSource(QStringLiteral("explicit"), 5)).uri,
               server.url(QStringLiteral("/folder/005.mp3")));
-    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(probes, 3);
+}
+
+// A stream whose host takes the connection and never answers is refused
+// within a second, in words, for a pattern address as for an explicit one,
+// instead of leaving the player to wait out its own limit in silence.
+TEST(QuranAudioSourceProviderTest, AStreamHostThatNeverAnswersIsToldWithinASecond) {
+    LocalHttpServer server;
+    LocalHttpResponse silent;
+    silent.delayBeforeHeadersMs = 30000;
+    server.on(QStringLiteral("/folder/001.mp3"), silent);
+    server.on(QStringLiteral("/files/002.mp3"), silent);
+    auto provider = std::make_unique<QuranAudioSourceProvider>(nullptr, QList<Recitation>{});
+    Recitation r =
+        recitation(QStringLiteral("silent"), QStringLiteral("ق"), server.url(QStringLiteral("/folder/")).toString());
+    r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()}};
+    provider->mergeRecitations({r});
+    for (int surah : {1, 2}) {
+        SCOPED_TRACE(surah);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            awaitTask(provider->resolveSurahAudioSource(QStringLiteral("silent"), surah), 5000);
+            ADD_FAILURE() << "a host that never answers was handed to the player";
+        } catch (const QuranAudioException& e) {
+            EXPECT_EQ(e.message(), recitationServerSilentMessage());
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 TEST(SurahAudioRecordTest, RecordsAndHashesDescribeTheFileTheyWereWrittenFor) {

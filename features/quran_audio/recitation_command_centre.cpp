@@ -53,7 +53,23 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
         QColor(), true);
     m_subtitle->setContentsMargins(20, 4, 20, 0);
     column->addWidget(m_subtitle);
-    column->addWidget(new CurrentSurahAudioPanel(m_quran, m_downloads, m_onPlaySurah));
+    // The panel's play starts what the sheet shows chosen when it is of the
+    // panel's surah, with the sheet's options; another surah plays whole.
+    // The task keeps its own copies: the sheet, and the panel holding this
+    // hook, close under it once the recitation starts.
+    QPointer<QuranAudioDownloadsSheet> self(this);
+    PlaySurah playChosen = [self, whole = m_onPlaySurah](int surah) {
+        return [](QPointer<QuranAudioDownloadsSheet> sheet, PlaySurah surahWhole, int n) -> QCoro::Task<void> {
+            if (sheet && sheet->m_passage.surahNum == n) {
+                QCoro::Task<void> chosen = sheet->startConfiguredPlayback();
+                co_await std::move(chosen);
+            } else if (surahWhole) {
+                QCoro::Task<void> play = surahWhole(n);
+                co_await std::move(play);
+            }
+        }(self, whole, surah);
+    };
+    column->addWidget(new CurrentSurahAudioPanel(m_quran, m_downloads, std::move(playChosen)));
     m_divider = new QWidget;
     m_divider->setFixedHeight(1);
     m_divider->setAutoFillBackground(true);
@@ -146,7 +162,18 @@ void QuranAudioDownloadsSheet::rebuildBody() {
     }
     m_body->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    // The new body is not laid out yet: its range is short of the old one and
+    // a value set now would be cut to it, moving the sheet under the finger.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    QObject::disconnect(m_scrollRestore);
+    bar->setValue(scrolled);
+    if (bar->value() != scrolled) {
+        m_scrollRestore = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, scrolled](int, int max) {
+            if (max < scrolled) return;
+            QObject::disconnect(m_scrollRestore);
+            bar->setValue(scrolled);
+        });
+    }
     if (!focused.isEmpty())
         if (QWidget* again = m_body->findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
 }

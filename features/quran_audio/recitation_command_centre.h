@@ -100,6 +100,9 @@ private:
     QLabel* m_subtitle = nullptr;
     QWidget* m_divider = nullptr;
     QScrollArea* m_scroll = nullptr;
+    // Brings a rebuilt body back to where the old one was scrolled once its
+    // layout has given the scroll bar the range to hold that place.
+    QMetaObject::Connection m_scrollRestore;
     QWidget* m_body = nullptr;
     std::vector<Subscription> m_watch;
 };

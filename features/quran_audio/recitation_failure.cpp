@@ -20,6 +20,10 @@ QString recitationSurahMissingMessage() {
     return QCoreApplication::translate("RecitationFailure", "هذه التلاوة لا تتوفر لهذه السورة.");
 }
 
+QString recitationServerSilentMessage() {
+    return QCoreApplication::translate("RecitationFailure", "خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.");
+}
+
 QString recitationNoAddressMessage() {
     return QCoreApplication::translate("RecitationFailure",
                                        "لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.");

@@ -13,6 +13,9 @@ class QWidget;
 QString recitationNoConnectionMessage();
 // Said when the chosen recording has no file for the surah asked for.
 QString recitationSurahMissingMessage();
+// Said when the recording's server took the first contact but gave no
+// answer in time, or could not be reached at all.
+QString recitationServerSilentMessage();
 // Said when a recording has no address yet: the catalogue has not given
 // one (it is off, or has not been read on this device).
 QString recitationNoAddressMessage();

@@ -153,10 +153,9 @@ ReciterDetailScreen::~ReciterDetailScreen() {
     m_subscriptions.clear();
 }
 
-QCoro::Task<void> ReciterDetailScreen::open(QuranAudioDownloadController& downloads, Recitation recitation,
-                                            std::function<QWidget*(const QString& id)> push) {
-    const bool other = recitation.id != downloads.selectedReciterId.value();
-    co_await downloads.selectReciter(recitation.id, other);
+QCoro::Task<void> ReciterDetailScreen::open(Recitation recitation, std::function<QWidget*(const QString& id)> push) {
+    // Looking chooses nothing: a Qalun reader who browses a Hafs reciter
+    // keeps his own voice until he picks or plays on the page.
     QWidget* page = push ? push(recitation.id) : nullptr;
     if (page) co_await untilDestroyed(page);
 }

@@ -47,11 +47,9 @@ public:
 
     // The route of the page; its argument map carries "id".
     static constexpr const char* kRoute = "/quran/reciter";
-    // Selects the recitation (giving the voice in play to it only when it is
-    // another one than the selected), then shows its page through `push`,
-    // and completes when that page is closed.
-    static QCoro::Task<void> open(QuranAudioDownloadController& downloads, Recitation recitation,
-                                  std::function<QWidget*(const QString& id)> push);
+    // Shows the recitation's page through `push`, leaving the selection as it
+    // is, and completes when that page is closed.
+    static QCoro::Task<void> open(Recitation recitation, std::function<QWidget*(const QString& id)> push);
 
     const QString& recitationId() const { return m_id; }
     SurahFilter filter() const { return m_filter; }

@@ -219,6 +219,26 @@ TEST_F(ReciterDetailScreenTest, AnotherReciterIsOfferedForSelectionAndAGoneOneSa
     EXPECT_TRUE(button("reciterGoneBack"));
 }
 
+// Looking at a reciter is not choosing him: the stored choice and the
+// recitation that plays stay as they were until the page's own pick.
+TEST_F(ReciterDetailScreenTest, OpeningAReciterPageLeavesTheChoiceAlone) {
+    Recitation other;
+    other.id = other.reciterId = QStringLiteral("other");
+    QCoro::Task<void> opening = ReciterDetailScreen::open(other, [this](const QString& id) -> QWidget* {
+        open(id);
+        return screen.get();
+    });
+    ASSERT_SOON(screen != nullptr);
+    EXPECT_EQ(screen->recitationId(), QStringLiteral("other"));
+    EXPECT_EQ(controller->selectedReciterId.value(), kId);
+    EXPECT_FALSE(prefs::readString(prefs, QString::fromLatin1(QuranAudioDownloadController::kReciterPreference)));
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("reciterNotSelectedCard")));
+    EXPECT_FALSE(button("reciterDownloadAll"));
+    screen.reset();
+    QTest::qWait(0);
+    EXPECT_TRUE(opening.isReady());
+}
+
 TEST(ReciterStatsRowTest, RepairAndUpdatePillsShowOnlyWhenCounted) {
     ReciterStatsRow row(
         ReciterDownloadStats{.onDevice = 3, .ayahByAyah = 1, .inProgress = 0, .needsRepair = 0, .updatesAvailable = 0});

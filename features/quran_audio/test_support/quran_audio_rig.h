@@ -33,6 +33,12 @@ const QString kOtherTimed = QStringLiteral("other_timed");
 const QString kFirstTen = QStringLiteral("first_ten_timed");
 const QString kTafsir = QStringLiteral("tafsir_voice");
 
+// The fake player's addresses name no real host: the first contact before a
+// stream is answered at once, with no hop.
+inline QuranAudioSourceProvider::Probe answeringProbe() {
+    return [](QUrl) -> QCoro::Task<std::optional<QUrl>> { co_return std::nullopt; };
+}
+
 inline QList<Recitation> extraRecitations() {
     QList<Recitation> out;
     for (const QString& id : {kOtherTimed, kFirstTen, kTafsir}) {
@@ -112,7 +118,7 @@ struct Rig {
         list += extraRecitations();
         for (Recitation& r : list) r.server = QStringLiteral("https://audio.test/") + r.id + QLatin1Char('/');
         if (withServer)
-            provider = std::make_shared<QuranAudioSourceProvider>(store, list);
+            provider = std::make_shared<QuranAudioSourceProvider>(store, list, answeringProbe());
         else
             provider = QuranAudioSourceProvider::qaloonDefaults(store);
         auto fake = custom ? std::move(custom) : std::make_unique<FakeAudioPlayer>();
