@@ -208,4 +208,21 @@ TEST_F(ReflowMendsApp, ASizeChangeKeepsThePlaceAndTheZoomKeysStepTheSize) {
     EXPECT_LE(std::abs(quran().currentPage.value() - page), 1);
 }
 
+// The end of the Quran scrolled as far as it goes: the last row, its last
+// roundel and what follows it lie inside the text over the bottom bar.
+TEST_F(ReflowMendsApp, TheEndOfTheLastPageIsWhole) {
+    awaitTask(quran().navigateToPage(604));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 20000));
+    for (int i = 0; i < 40; ++i) {
+        view->jumpToOffset(view->maxOffset());
+        AssembledApp::pump(50);
+    }
+    AssembledApp::settleForShot(300);
+    app->keep(QStringLiteral("reflow_mends"), QStringLiteral("end_604_x18_1100x800"));
+    const std::optional<QRectF> last = view->ayahRectOnScreen(114, 6);
+    ASSERT_TRUE(last);
+    const QRectF local(view->mapFromGlobal(last->topLeft().toPoint()), last->size());
+    EXPECT_LE(local.bottom(), view->height() - view->inputs().insetBottom);
+}
+
 }  // namespace reflow_mends

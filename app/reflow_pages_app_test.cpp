@@ -270,4 +270,32 @@ TEST(ReflowPagesApp, NeighbouringWordsKeepAGapAtEverySize) {
     }
 }
 
+// The last page's roundels hold their own ring and numeral only: grown over
+// the lines above and below, they took the basmala's kasras (drawn as a
+// stray mark under the basmala, missing from it) and the page number
+// under the last ayah ("♦ ٦" after 114:6).
+TEST(ReflowPagesApp, RoundelsOfTheLastPageHoldOnlyTheirOwnInk) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    const ReflowPageGeomRef page = awaitTask(Registry::instance().find<ReflowSource>().page(604), 20000);
+    ASSERT_TRUE(page);
+    int roundels = 0;
+    for (const ReflowUnitGeom& u : page->units) {
+        if (u.kind != ReflowUnitKind::roundel) continue;
+        ++roundels;
+        EXPECT_LE(u.right - u.left, reflow::pitch(0.7)) << u.surah << ":" << u.ayah;
+        EXPECT_LE(u.bottom - u.top, reflow::pitch(0.7)) << u.surah << ":" << u.ayah;
+    }
+    EXPECT_EQ(roundels, 4 + 5 + 6) << "al-Ikhlas, al-Falaq and an-Nas";
+    // Each basmala keeps the kasras under it (al-Falaq's lay within reach
+    // of its first roundel and were left out of both): the page's three
+    // basmalas, one text in one hand, are drawn in as many pieces.
+    std::vector<size_t> pieces;
+    for (const ReflowUnitGeom& u : page->units)
+        if (u.kind == ReflowUnitKind::basmala) pieces.push_back(u.contours.size());
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], pieces[1]);
+    EXPECT_EQ(pieces[1], pieces[2]);
+}
+
 }  // namespace
