@@ -14,6 +14,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace reflow_mends {
@@ -141,6 +144,85 @@ TEST_F(ReflowMendsApp, AWordAfterAPauseMarkKeepsItsSpace) {
     view->jumpToOffset(view->offset() + 700);
     AssembledApp::settleForShot(300);
     app->keep(QStringLiteral("reflow_mends"), QStringLiteral("pause_marks_2_24_x18_1100x800"));
+}
+
+// The first word on screen under the top bar, reading the rows top down
+// and each row right to left. A hit reaches past a word's ink, so the
+// search starts that far under the bar.
+std::optional<MushafWordKey> firstWordShown(ReflowReaderView* view) {
+    const double below = ReflowReaderView::kHitReach * view->scale() + 1;
+    for (int y = int(view->inputs().insetTop + below); y < view->height(); y += 6)
+        for (int x = view->width() - 1; x >= 0; x -= 6)
+            if (const auto hit = view->wordAt(view->mapToGlobal(QPointF(x, y)))) return hit->key;
+    return std::nullopt;
+}
+
+// The word lies in the upper third of the text under the top bar.
+bool nearTheTop(ReflowReaderView* view, MushafWordKey key) {
+    const double top = view->inputs().insetTop;
+    const double reach = top + (view->height() - top) / 3;
+    for (int y = int(top); y < reach; y += 6)
+        for (int x = view->width() - 1; x >= 0; x -= 6)
+            if (const auto hit = view->wordAt(view->mapToGlobal(QPointF(x, y))); hit && hit->key == key) return true;
+    return false;
+}
+
+// A change of size, from the size card or the zoom keys, keeps the place:
+// the word that stood first on screen stays at the top and the reading
+// position stays on its page (page 7 ran on to page 12). The zoom keys
+// step the size as the card does; the reset key goes back to the print.
+TEST_F(ReflowMendsApp, ASizeChangeKeepsThePlaceAndTheZoomKeysStepTheSize) {
+    awaitTask(quran().navigateToPage(7));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 20000));
+    AssembledApp::pump(300);
+    view->jumpToOffset(view->offset() + 120);
+    const std::optional<MushafWordKey> first = firstWordShown(view);
+    ASSERT_TRUE(first);
+    const int page = quran().currentPage.value();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        double zoom;
+    };
+    auto key = [&](Qt::Key k) { return [&, k] { QTest::keyClick(&app->window(), k, Qt::ControlModifier); }; };
+    const Step steps[] = {
+        {"smaller from the card", [] { ReflowPrefs::instance().set(1.3); }, 1.3},
+        {"larger from the card", [] { ReflowPrefs::instance().set(2.6); }, 2.6},
+        {"back to ×1.8", [] { ReflowPrefs::instance().set(1.8); }, 1.8},
+        {"zoom in key", key(Qt::Key_Equal), 1.9},
+        {"zoom out key", key(Qt::Key_Minus), 1.8},
+        {"zoom out key again", key(Qt::Key_Minus), 1.7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_NEAR(ReflowPrefs::instance().zoom.value(), step.zoom, 1e-9);
+        ASSERT_EQ(reflowOf(dynamic_cast<MushafReaderScreen*>(app->router().currentPage())), view);
+        AssembledApp::pump(100);
+        EXPECT_TRUE(nearTheTop(view, *first)) << first->surah << ":" << first->ayah << ":" << first->word;
+        EXPECT_LE(std::abs(quran().currentPage.value() - page), 1) << "was " << page;
+    }
+    app->keep(QStringLiteral("reflow_mends"), QStringLiteral("size_kept_page_7_x17_1100x800"));
+    QTest::keyClick(&app->window(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_FALSE(ReflowPrefs::instance().on()) << "the reset key goes back to the print";
+    EXPECT_LE(std::abs(quran().currentPage.value() - page), 1);
+}
+
+// The end of the Quran scrolled as far as it goes: the last row, its last
+// roundel and what follows it lie inside the text over the bottom bar.
+TEST_F(ReflowMendsApp, TheEndOfTheLastPageIsWhole) {
+    awaitTask(quran().navigateToPage(604));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return textShown(view); }, 20000));
+    for (int i = 0; i < 40; ++i) {
+        view->jumpToOffset(view->maxOffset());
+        AssembledApp::pump(50);
+    }
+    AssembledApp::settleForShot(300);
+    app->keep(QStringLiteral("reflow_mends"), QStringLiteral("end_604_x18_1100x800"));
+    const std::optional<QRectF> last = view->ayahRectOnScreen(114, 6);
+    ASSERT_TRUE(last);
+    const QRectF local(view->mapFromGlobal(last->topLeft().toPoint()), last->size());
+    EXPECT_LE(local.bottom(), view->height() - view->inputs().insetBottom);
 }
 
 }  // namespace reflow_mends

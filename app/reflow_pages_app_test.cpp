@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -200,6 +202,100 @@ TEST(ReflowPagesApp, LongSurahOpensFromAPartAndLaysOutWhole) {
             }
     EXPECT_GE(splits, int(pages->marks.size()) - 1);
     EXPECT_TRUE(awaitTask(source.part(2, 20, {word->ayah, word->wordNumber})).whole);
+}
+
+// The ink gap between two neighbours on a text row (`right` read first):
+// the least horizontal distance between their ink anywhere within a fifth
+// of the line pitch in height, in row units; none when their ink never
+// comes that near in height. Ink nearer than that in height and closer
+// than a gap across reads as one word.
+std::optional<double> inkGap(const ReflowPlaced& right, const ReflowPlaced& left) {
+    const ReflowUnitGeom& a = *right.item.unit;
+    const ReflowUnitGeom& b = *left.item.unit;
+    const int bands = int(reflow::pitch(0.2) / 8);
+    std::optional<double> least;
+    for (int i = 0; i < a.profileRows(); ++i) {
+        const float l = a.profile[size_t(2 * i)];
+        if (std::isnan(l)) continue;
+        for (int d = -bands; d <= bands; ++d) {
+            const int j = i + a.profileTop - b.profileTop + d;
+            if (j < 0 || j >= b.profileRows()) continue;
+            const float r = b.profile[size_t(2 * j + 1)];
+            if (std::isnan(r)) continue;
+            const double gap = (right.x + l * right.scale) - (left.x + r * left.scale);
+            if (!least || gap < *least) least = gap;
+        }
+    }
+    return least;
+}
+
+// The last two surahs at every size the reader offers: two words side by
+// side on a row never touch ("ومن شر" 113:5, "الذي يوسوس" 114:5 ran
+// together at ×1.8), whether the print set them apart on one line or
+// the row brings them together.
+TEST(ReflowPagesApp, NeighbouringWordsKeepAGapAtEverySize) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ReflowSource& source = Registry::instance().find<ReflowSource>();
+    for (int surah : {113, 114}) {
+        const std::vector<ReflowItem> items = awaitTask(source.surah(surah), 30000);
+        ASSERT_FALSE(items.empty()) << surah;
+        for (double zoom : {1.2, 1.5, 1.8, 2.4, 3.0}) {
+            const ReflowLayoutParams params = ReflowLayoutParams::forZoom(zoom);
+            int pairs = 0;
+            for (const ReflowRow& row : layoutReflow(items, params))
+                for (size_t i = 0; i + 1 < row.placements.size(); ++i) {
+                    const ReflowPlaced& a = row.placements[i];
+                    const ReflowPlaced& b = row.placements[i + 1];
+                    if (a.item.unit->kind != ReflowUnitKind::word || b.item.unit->kind != ReflowUnitKind::word ||
+                        b.item.glued)
+                        continue;
+                    const std::optional<double> gap = inkGap(a, b);
+                    if (!gap) continue;
+                    ++pairs;
+                    // Words the print set on one line keep its spacing, which may be
+                    // a little under the gap the row packs others with.
+                    const bool printed =
+                        b.item.sameLine && a.item.page == b.item.page && a.item.unit->line == b.item.unit->line;
+                    EXPECT_GE(*gap, (printed ? 0.5 : 1.0) * params.gap * a.scale - 1e-6)
+                        << surah << ":" << a.item.unit->ayah << " words " << a.item.unit->wordNumber << "–"
+                        << b.item.unit->wordNumber << " at ×" << zoom;
+                }
+            EXPECT_GT(pairs, 3) << surah << " at ×" << zoom;
+            if (zoom == 1.8)
+                kept_renders::keep(
+                    column(layoutReflow(items, params), params, {820, 1400}, MushafPalettes::defaultLight()),
+                    QStringLiteral("reflow_pages"), QStringLiteral("surah_%1_x18").arg(surah));
+        }
+    }
+}
+
+// The last page's roundels hold their own ring and numeral only: grown over
+// the lines above and below, they took the basmala's kasras (drawn as a
+// stray mark under the basmala, missing from it) and the page number
+// under the last ayah ("♦ ٦" after 114:6).
+TEST(ReflowPagesApp, RoundelsOfTheLastPageHoldOnlyTheirOwnInk) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    const ReflowPageGeomRef page = awaitTask(Registry::instance().find<ReflowSource>().page(604), 20000);
+    ASSERT_TRUE(page);
+    int roundels = 0;
+    for (const ReflowUnitGeom& u : page->units) {
+        if (u.kind != ReflowUnitKind::roundel) continue;
+        ++roundels;
+        EXPECT_LE(u.right - u.left, reflow::pitch(0.7)) << u.surah << ":" << u.ayah;
+        EXPECT_LE(u.bottom - u.top, reflow::pitch(0.7)) << u.surah << ":" << u.ayah;
+    }
+    EXPECT_EQ(roundels, 4 + 5 + 6) << "al-Ikhlas, al-Falaq and an-Nas";
+    // Each basmala keeps the kasras under it (al-Falaq's lay within reach
+    // of its first roundel and were left out of both): the page's three
+    // basmalas, one text in one hand, are drawn in as many pieces.
+    std::vector<size_t> pieces;
+    for (const ReflowUnitGeom& u : page->units)
+        if (u.kind == ReflowUnitKind::basmala) pieces.push_back(u.contours.size());
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], pieces[1]);
+    EXPECT_EQ(pieces[1], pieces[2]);
 }
 
 }  // namespace

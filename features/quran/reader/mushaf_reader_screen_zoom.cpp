@@ -4,6 +4,8 @@
 #include "ui/widgets/snapping_pager.h"
 #include "features/quran/reader/reader_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
+#include "features/quran/reflow/reflow_reader_mount.h"
+#include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran/tray/ayah_tray_host.h"
 
 #include <QEasingCurve>
@@ -54,6 +56,11 @@ MushafZoomController* MushafReaderScreen::activeZoom() const {
 }
 
 void MushafReaderScreen::zoomStep(double factor) {
+    // Over the reflowed text the keys step its size, not the page under it.
+    if (m_reflow && m_reflow->zoom()) {
+        ReflowPrefs::instance().step(factor > 1 ? 1 : -1);
+        return;
+    }
     if (!m_view) return;
     if (m_overview.on()) {
         if (factor > 1) setOverview(false);
@@ -77,6 +84,7 @@ void MushafReaderScreen::zoomStep(double factor) {
 }
 
 void MushafReaderScreen::zoomReset() {
+    if (m_reflow && m_reflow->zoom()) ReflowPrefs::instance().set(1.0);
     // Back to the page at fit in one press, whatever stood over it: the
     // overview, the printed frame, a scale.
     if (m_overview.on()) setOverview(false);

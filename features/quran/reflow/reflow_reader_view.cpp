@@ -478,13 +478,22 @@ bool ReflowReaderView::pageInView(int page) const {
 }
 
 void ReflowReaderView::relayout(double columnWidth) {
-    std::optional<std::pair<MushafWordKey, double>> top;
-    if (attached()) {
+    // The place is a word, not an offset: the first word of the first row
+    // with ink under the top band comes back to the top. A row at another
+    // size may begin with earlier words, so the word of the last change is
+    // kept while nothing has moved since; else steps in a row would walk
+    // the text back a row at a time.
+    std::optional<MushafWordKey> anchor;
+    if (m_sizeAnchor && m_sizeAnchor->second == m_offset) {
+        anchor = m_sizeAnchor->first;
+    } else if (attached()) {
         const double y = m_offset + m_in.insetTop;
-        if (const Entry* e = entryAt(y))
+        const Entry* e = entryAt(y);
+        if (e && offsetOf(e) + e->row->bottom * m_scale <= y) e = entryAt(offsetOf(e) + e->row->height * m_scale);
+        if (e)
             for (const ReflowPlaced& p : e->row->placements)
                 if (p.item.unit->kind == ReflowUnitKind::word) {
-                    top = {{e->surah, p.item.unit->ayah, p.item.unit->wordNumber}, offsetOf(e) - y};
+                    anchor = MushafWordKey{e->surah, p.item.unit->ayah, p.item.unit->wordNumber};
                     break;
                 }
     }
@@ -495,9 +504,10 @@ void ReflowReaderView::relayout(double columnWidth) {
     dropPictures();
     for (const auto& [surah, items] : m_items) layoutSurah(surah);
     rebuildLists();
-    if (top) {
-        const auto [key, delta] = *top;
-        jumpTo(key, delta);
+    m_sizeAnchor.reset();
+    if (anchor) {
+        jumpTo(*anchor, 0);
+        m_sizeAnchor = std::pair(*anchor, m_offset);
     }
 }
 

@@ -208,6 +208,9 @@ private:
     double m_scale = 1;
     double m_margin = 0;
     double m_offset = 0;
+    // The word the last change of size kept at the top, and the offset it
+    // left; another offset means the text moved since.
+    std::optional<std::pair<MushafWordKey, double>> m_sizeAnchor;
     std::list<std::pair<ReflowRowRef, std::shared_ptr<const QPicture>>> m_pictures;  // least recent first
     std::unordered_map<const ReflowRow*, decltype(m_pictures)::iterator> m_pictureIndex;
     std::optional<MushafPalette> m_picturesPalette;

@@ -78,7 +78,9 @@ private:
 
     // Where the next unit goes, left of the previous one: at its printed
     // distance on one printed line, else with its ink one gap from the
-    // previous unit's ink wherever the two meet in height. Ink of the
+    // previous unit's ink wherever the two come within `reach` in height:
+    // ink that only nearly meets (a final nun's raised tip beside the next
+    // word's low teeth) reads as one word when packed closer. Ink of the
     // previous unit that hangs out over the gap above (a pause mark over
     // a word's end) keeps the next unit out from under it, down to the
     // previous unit's foot: packed beneath it, the two words read as one.
@@ -88,10 +90,11 @@ private:
         if (next.sameLine && previous.item.page == next.page && a.line == b.line) return previous.x + (b.left - a.left);
         std::optional<double> least;
         const int rowsA = a.profileRows(), rowsB = b.profileRows();
+        const int reach = int(std::ceil(p.reach / 8));
         for (int i = 0; i < rowsA; ++i) {
             const float l = a.profile[size_t(2 * i)];
             if (std::isnan(l)) continue;
-            for (int d = -1; d <= 1; ++d) {
+            for (int d = -reach; d <= reach; ++d) {
                 const int j = i + a.profileTop - b.profileTop + d;
                 if (j < 0 || j >= rowsB) continue;
                 const float r = b.profile[size_t(2 * j + 1)];

@@ -51,6 +51,8 @@ struct ReflowRow {
 struct ReflowLayoutParams {
     double width = reflow::pitch(10.31);
     double gap = reflow::pitch(0.1);
+    // Ink of two neighbours this near in height keeps the gap between them.
+    double reach = reflow::pitch(0.2);
     double minPitch = reflow::pitch(1.06);
     double clearance = reflow::pitch(0.04);
     double blockGap = reflow::pitch(0.15);

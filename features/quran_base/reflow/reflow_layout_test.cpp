@@ -128,10 +128,14 @@ TEST(ReflowLayout, NeighboursArePlacedByPrintOrProfileOrWidth) {
         {"same printed line keeps the printed distance", {.left = -450}, true, 9700 - 450},
         {"after a line break the ink is one gap apart", {.left = -450, .line = 1}, true, 9700 - 300 - pitch(0.1)},
         {"ink only in its left half packs closer", {.ink = std::pair(0.0, 150.0)}, false, 9700 - 150 - pitch(0.1)},
-        {"ink three bands below the last does not meet",
-         {.above = -8, .below = 100, .ink = std::pair(0.0, 150.0)},
+        {"ink beyond the reach below the last does not meet",
+         {.above = -88, .below = 160, .ink = std::pair(0.0, 150.0)},
          false,
          9700 - pitch(0.1) - 300},
+        {"ink three bands below the last is within the reach",
+         {.above = -8, .below = 100, .ink = std::pair(0.0, 150.0)},
+         false,
+         9700 - 150 - pitch(0.1)},
         {"ink one band below the last still meets",
          {.above = 8, .below = 100, .ink = std::pair(0.0, 150.0)},
          false,
@@ -164,7 +168,9 @@ TEST(ReflowLayout, InkHangingOverTheGapKeepsTheNextWordOutFromUnderIt) {
     // over its top 24 units.
     const Case cases[] = {
         {"under the mark", {.above = 30, .below = 20}, 9700 - 300 - pitch(0.1)},
-        {"wholly below the marked word", {.width = 200, .above = -40, .below = 100}, 9700 - pitch(0.1) - 200},
+        {"wholly below the marked word, beyond the reach",
+         {.width = 200, .above = -100, .below = 160},
+         9700 - pitch(0.1) - 200},
     };
     for (const Case& c : cases) {
         auto page = std::make_shared<ReflowPageGeom>();

@@ -96,15 +96,20 @@ private:
             my = 0.08 * box.height();
         }
         const Box grown = box.grown(mx, my);
+        // Without a ring the marker's box spans its line's height, so only
+        // its width is widened: grown upwards and downwards it took the
+        // basmala's kasras above the first ayah's roundel and the page
+        // number under the last one.
+        const Box near = match ? grown : box.grown(mx, 0);
         std::vector<int> noted;
         for (const ReflowContour& c : m_others) {
             if (c.role != MushafLayerRole::gold && c.role != MushafLayerRole::ornament) continue;
             const bool taken =
-                match ? grown.holds(c.contour) : grown.holds(c.centreX(), c.centreY()) && c.width() <= 2 * box.width();
+                match ? grown.holds(c.contour) : near.holds(c.centreX(), c.centreY()) && c.width() <= 2 * box.width();
             if (taken) noted.push_back(claim(c));
         }
         for (int i = 0; i < m_textCount; ++i)
-            if ((isFree(i) || isDrawnMark(i)) && grown.holds(text(i).centreX(), text(i).centreY())) noted.push_back(i);
+            if ((isFree(i) || isDrawnMark(i)) && near.holds(text(i).centreX(), text(i).centreY())) noted.push_back(i);
         if (noted.empty()) return std::nullopt;
 
         int line = -1;
@@ -154,10 +159,11 @@ private:
         return std::any_of(m_bands.begin(), m_bands.end(), [&](const Box& b) { return y >= b.top && y <= b.bottom; });
     }
 
+    // As far as a roundel reaches: a kasra just under the basmala, over the
+    // first ayah's roundel, is the basmala's.
     bool inMarker(double x, double y) const {
-        return std::any_of(m_markers.begin(), m_markers.end(), [&](const Marker& m) {
-            return m.box.grown(0.3 * m.box.width(), 0.3 * m.box.height()).holds(x, y);
-        });
+        return std::any_of(m_markers.begin(), m_markers.end(),
+                           [&](const Marker& m) { return m.box.grown(0.3 * m.box.width(), 0).holds(x, y); });
     }
 
     std::vector<ReflowUnitGeom> basmalas() {

@@ -32,6 +32,8 @@ void ReflowPrefs::set(double value) {
     } catch (const std::exception&) {}
 }
 
+void ReflowPrefs::step(int tenths) { set(std::clamp(zoom.value() + tenths / 10.0, kMinZoom, kMaxZoom)); }
+
 void ReflowPrefs::setFollow(bool value) {
     follow.set(value);
     try {

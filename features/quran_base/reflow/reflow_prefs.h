@@ -26,6 +26,8 @@ public:
     bool on() const { return zoom.value() >= kOnAt - 1e-9; }
     // Below ×1.1 the page as printed; otherwise the size in tenths.
     void set(double value);
+    // One tenth up or down, as the zoom keys step it; below ×1.1 the print.
+    void step(int tenths);
     void setFollow(bool value);
 
     // Tests start from the defaults and an unread store.
