@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "testing/env_scope.h"
+
 #include <QtGlobal>
 
 #include <ctime>
@@ -9,21 +10,20 @@
 // clock times computed for "this computer" are the same on every machine.
 class ZoneScope {
 public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    explicit ZoneScope(const char* zone) : m_env("TZ", zone) { tzset(); }
+
+    // Moves the pinned zone mid-test; the zone found at the start still
+    // comes back at the end.
+    void set(const char* zone) {
         qputenv("TZ", zone);
         tzset();
     }
-    ~ZoneScope() {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
 
 private:
-    QByteArray m_old;
-    bool m_had;
+    // Declared before the variable so it goes last: the zone is read again
+    // only once TZ has been put back.
+    struct ReadZoneAgain {
+        ~ReadZoneAgain() { tzset(); }
+    } m_readAgain;
+    EnvScope m_env;
 };

@@ -86,7 +86,7 @@ TEST(HomeDates, HijriCardCountsTheDaysLeftInTheInterfaceLanguage) {
 }
 
 TEST(HomeDates, HijriCardFollowsTheCorrectionButNotTheWeekday) {
-    ScopedTimeZone zone("Africa/Tripoli");
+    ZoneScope zone("Africa/Tripoli");
     FakeClock clock(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
     Observable<int> correction{0};
     int opened = 0;
@@ -112,7 +112,7 @@ TEST(HomeDates, HijriCardFollowsTheCorrectionButNotTheWeekday) {
 }
 
 TEST(HomeDates, HijriCardRenders) {
-    ScopedTimeZone zone("Africa/Tripoli");
+    ZoneScope zone("Africa/Tripoli");
     FakeClock clock(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
     Observable<int> correction{0};
     for (bool english : {false, true}) {

@@ -14,6 +14,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "testing/zone_scope.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -22,33 +23,6 @@
 
 #include <ctime>
 #include <memory>
-
-// Runs the test in a time zone of its choice (the computer's zone is what
-// every local date and prayer instant is read in).
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        set(zone);
-    }
-    ~ScopedTimeZone() {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-    void set(const char* zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 class PrayerTimesFixture : public ::testing::Test {
 protected:
@@ -127,7 +101,7 @@ protected:
         controller->updateCountdown();
     }
 
-    ScopedTimeZone zone{"Africa/Tripoli"};
+    ZoneScope zone{"Africa/Tripoli"};
     FakeClock clock{at(13, 0)};
     TempDir dir;
     std::unique_ptr<Preferences> prefs;
