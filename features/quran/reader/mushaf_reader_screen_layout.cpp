@@ -110,6 +110,7 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_view->show();
     m_view->lower();
     m_zoomed = false;
+    m_ctrl.reader.layout.set(mode);
     m_ctrl.setReaderLeafSpan(mode == ReaderLayoutMode::spread ? 2 : 1);
     if (old) {
         // The outgoing view lives to the end of this turn of the loop; a
@@ -167,12 +168,12 @@ void MushafReaderScreen::reconcileLayout() {
     if (continuous) {
         if (widthChanged) {
             m_viewportLock = true;
-            afterNextFrame([this, page] {
-                syncToPage(page, true);
+            afterNextFrame([this] {
+                syncToPage(m_ctrl.currentPage.value(), true);
                 m_viewportLock = false;
             });
         } else {
-            afterNextFrame([this, page] { syncToPage(page); });
+            afterNextFrame([this] { syncToPage(m_ctrl.currentPage.value()); });
         }
         return;
     }
@@ -199,15 +200,14 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
     // The list has no printed frame; a frame brought in by zooming out does
     // not wait hidden to come back with the pages.
     if (continuous && m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
-    const int page = m_ctrl.currentPage.value();
-    m_syncSuspended = true;
-    m_syncHold.start();
     m_continuousMode = continuous;
     replaceView(continuous ? ReaderLayoutMode::continuous
                            : (m_spreadMode ? ReaderLayoutMode::spread : ReaderLayoutMode::single),
-                page);
-    afterNextFrame([this, page] {
-        syncToPage(page, true);
+                m_ctrl.currentPage.value());
+    // The new view opened on the position; once laid out it is set on it
+    // again, wherever the position moved meanwhile.
+    afterNextFrame([this] {
+        syncToPage(m_ctrl.currentPage.value(), true);
         if (!m_autoScrollAfterSwitch) return;
         m_autoScrollAfterSwitch = false;
         if (m_continuousMode) startAutoScrollNow();

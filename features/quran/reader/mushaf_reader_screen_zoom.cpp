@@ -98,7 +98,7 @@ void MushafReaderScreen::zoomReset() {
 void MushafReaderScreen::handleZoomedEdgeSwipe(double fingerTravel) {
     // The finger moved right: on to the next page, which lies to the left.
     const int target = currentPage() + (fingerTravel > 0 ? 1 : -1);
-    if (target >= 1 && target <= m_total) startDetached(jumpToPage(target));
+    if (target >= 1 && target <= m_total) startDetached(jumpToPage(target, ReaderJumpOrigin::overview));
 }
 
 // ----- the leaf overview

@@ -126,7 +126,7 @@ public:
     bool positionKnown() const { return m_positionKnown; }
 
     // Moves.
-    QCoro::Task<void> navigateToPage(int page, ReaderJumpOrigin origin = ReaderJumpOrigin::other);
+    QCoro::Task<void> navigateToPage(int page, ReaderJumpOrigin origin = ReaderJumpOrigin::elsewhere);
     QCoro::Task<bool> navigateToAyah(int surah, int ayah);
     QCoro::Task<bool> navigateToOpeningAyah(int surah);
     QCoro::Task<bool> navigateToSurah(int surah) { return navigateToOpeningAyah(surah); }

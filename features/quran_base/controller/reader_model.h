@@ -26,6 +26,9 @@ enum class ReaderJumpOrigin {
     bookmark,
     overview,
     returnCard,
+    // Another screen's move (a study place, a plan, the hub).
+    elsewhere,
+    // A control of the reader's own that has no name here.
     other
 };
 

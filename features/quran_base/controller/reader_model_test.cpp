@@ -64,6 +64,8 @@ struct Case {
     std::array<int, 3> orders;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ReaderModelTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReaderModelTest, EveryViewFollowsOnceAndNeverHearsItsOwnReport) {
