@@ -62,7 +62,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                            },
                        .reflowZoom = [this] { return m_reflow ? m_reflow->zoom() : std::nullopt; },
                        .reflowAdvance = [this](double px) { return m_reflow && m_reflow->advance(px); },
-                       .canMove = [this] { return (m_continuousMode || (m_reflow && m_reflow->zoom())) && !m_zoomed; },
+                       .canMove =
+                           [this] {
+                               return (m_continuousMode || (m_reflow && m_reflow->zoom())) &&
+                                      !m_ctrl.reader.zoomed.value();
+                           },
                    },
                    [this](bool endReached) { autoScrollStopped(endReached); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));

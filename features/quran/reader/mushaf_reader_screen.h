@@ -93,7 +93,7 @@ public:
     // The page of the position, as the view shows it.
     MushafPage* page() const;
     PrintFullPageController& fullPage() { return m_fullPage; }
-    bool zoomed() const { return m_zoomed; }
+    bool zoomed() const { return m_ctrl.reader.zoomed.value(); }
 
     // An explicit move (slider, bookmarks, recitation, …): the position
     // moves there and the views follow, turning to it; done once the page
@@ -318,7 +318,6 @@ private:
     // The page view and the slider follow the position's moves.
     ReaderModel::Follower m_viewFollow;
     ReaderModel::Follower m_sliderFollow;
-    bool m_zoomed = false;
 
     PageSettleDebouncer m_settle;
     bool m_settledByJump = false;

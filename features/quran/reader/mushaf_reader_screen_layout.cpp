@@ -42,8 +42,8 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     auto* self = const_cast<MushafReaderScreen*>(this);
     in.onZoomChanged = [self](bool zoomed) {
         // Anything that zooms the page holds the scroll still.
-        if (zoomed && !self->m_zoomed) self->m_autoScroll.pause();
-        self->m_zoomed = zoomed;
+        if (zoomed && !self->m_ctrl.reader.zoomed.value()) self->m_autoScroll.pause();
+        self->m_ctrl.reader.zoomed.set(zoomed);
         self->applyPagerPhysics();
     };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
@@ -109,8 +109,7 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_view->setGeometry(viewRect());
     m_view->show();
     m_view->lower();
-    m_zoomed = false;
-    m_ctrl.reader.layout.set(mode);
+    m_ctrl.reader.setLayout(mode);
     m_ctrl.setReaderLeafSpan(mode == ReaderLayoutMode::spread ? 2 : 1);
     if (old) {
         // The outgoing view lives to the end of this turn of the loop; a
@@ -133,7 +132,7 @@ void MushafReaderScreen::applyPagerPhysics() {
     // A zoomed page pans under the finger, and two fingers pinch: the pager
     // stands still meanwhile.
     if (auto* paged = dynamic_cast<ReaderPagedView*>(m_view))
-        paged->pager()->setInteractive(!m_zoomed && !m_touches.isPinching());
+        paged->pager()->setInteractive(!m_ctrl.reader.zoomed.value() && !m_touches.isPinching());
 }
 
 bool MushafReaderScreen::viewHolds(int page) const {

@@ -202,7 +202,7 @@ void MushafReaderScreen::settleZoomForNewLeaf(int page) {
         return;
     }
     const bool zoomed = zoom && zoom->scale() > 1.01;
-    if (zoomed != m_zoomed) m_zoomed = zoomed;
+    m_ctrl.reader.zoomed.set(zoomed);
 }
 
 // ----- settling

@@ -88,6 +88,11 @@ ReaderModel::ReaderModel(int totalPages, Resolvers resolvers) : m_state(std::mak
 ReaderModel::~ReaderModel() { m_state->model = nullptr; }
 
 int ReaderModel::totalPages() const { return m_state->total; }
+
+void ReaderModel::setLayout(ReaderLayoutMode mode) {
+    layout.set(mode);
+    zoomed.set(false);
+}
 quint64 ReaderModel::serial() const { return m_state->serial; }
 ReaderJumpOrigin ReaderModel::lastOrigin() const { return m_state->origin; }
 

@@ -104,6 +104,15 @@ public:
     Observable<int> page{1};
     // How the reader lays out the print: it decides what a leaf is.
     Observable<ReaderLayoutMode> layout{ReaderLayoutMode::single};
+    // Whether the page in view is scaled past its fit: the pager stands
+    // still under it and the steady scroll does not run.
+    Observable<bool> zoomed{false};
+
+    // A view of `mode` takes the pages' place; it opens at fit.
+    void setLayout(ReaderLayoutMode mode);
+    // The steady scroll moves the continuous list only, and never a zoomed
+    // page.
+    bool autoScrollAllowed() const { return layout.value() == ReaderLayoutMode::continuous && !zoomed.value(); }
 
     int totalPages() const;
     int leaf() const { return readerLeafIn(layout.value(), page.value()); }

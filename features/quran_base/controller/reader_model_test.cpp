@@ -181,3 +181,39 @@ TEST(ReaderModel, ADroppedFollowerGetsNoOrdersAndAnOrderKnowsWhereItCameFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reading state around the position: a zoom holds the steady scroll,
+// which moves only the continuous list, and a new view opens at fit.
+TEST(ReaderModel, ZoomAndTheSteadyScrollFollowTheLayout) {
+    using L = ReaderLayoutMode;
+    struct Row {
+        const char* name;
+        L layout;
+        bool zoom;
+        std::optional<L> then;
+        bool zoomedAfter;
+        bool scrollAllowed;
+    };
+    const Row rows[] = {
+        {"the list at fit", L::continuous, false, std::nullopt, false, true},
+        {"the list zoomed", L::continuous, true, std::nullopt, true, false},
+        {"one page", L::single, false, std::nullopt, false, false},
+        {"a spread", L::spread, false, std::nullopt, false, false},
+        {"a zoomed list laid out again", L::continuous, true, L::continuous, false, true},
+        {"a zoomed page becomes the list", L::single, true, L::continuous, false, true},
+        {"the list becomes pages", L::continuous, false, L::single, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReaderModel model(604);
+        model.setLayout(row.layout);
+        model.zoomed.set(row.zoom);
+        if (row.then) model.setLayout(*row.then);
+        EXPECT_EQ(model.zoomed.value(), row.zoomedAfter);
+        EXPECT_EQ(model.autoScrollAllowed(), row.scrollAllowed);
+    }
+}
+
+}  // namespace
