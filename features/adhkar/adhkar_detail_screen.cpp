@@ -1,6 +1,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
 #include "features/adhkar/adhkar_card_view.h"
+#include "features/adhkar/adhkar_quran_passages.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/services/registry.h"
 #include "features/adhkar/adhkar_reading_settings.h"
@@ -98,12 +99,18 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_subscriptions.push_back(controller.activeCategoryId.subscribe(queue));
     m_subscriptions.push_back(controller.categories.subscribe(queue));
     if (AdhkarReadingSettings* store = settings()) m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
+    // The card is cut into Quran and prose once the passages are known.
+    m_subscriptions.push_back(AdhkarQuranPassages::loaded().subscribe([this](const auto&) {
+        m_shownState.clear();
+        scheduleRefresh();
+    }));
     refresh();
 
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         startDetached(self->ensureCategoryLoaded());
         startDetached(self->askForModeOnce());
+        startDetached([]() -> QCoro::Task<void> { co_await AdhkarQuranPassages::load(); }());
     });
 }
 

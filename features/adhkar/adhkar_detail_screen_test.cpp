@@ -9,9 +9,12 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
+#include "features/adhkar/adhkar_card_view.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_progression_picker.h"
+#include "features/adhkar/adhkar_quran_passages.h"
+#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/paths/app_paths.h"
@@ -29,6 +32,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 
@@ -452,3 +456,51 @@ TEST(AdhkarAutoFit, ShortTextsGrowAndLongOnesScrollAt19) {
 }
 
 }  // namespace
+
+// A classic dhikr that is Quran is cut against the passages table by its
+// entry key, shared as Quran, and drawn in the passage's ayahs; a prose
+// dhikr, or one without a key (an older copy), stays prose.
+TEST_F(AdhkarDetailScreenTest, AQuranDhikrIsCutAndSharedByItsEntryKey) {
+    const QJsonObject fixture = fixtures::loadJson("features/adhkar/adhkar_quran_passages_fixture.json").object();
+    m_assets.write(QString::fromLatin1(AdhkarQuranPassages::kAssetName),
+                   fixtures::readSource(QStringLiteral("features/adhkar/adhkar_quran_passages_fixture.json")));
+    AdhkarQuranPassages::resetForTesting();
+    ASSERT_TRUE(awaitTask(AdhkarQuranPassages::load())->entries.contains(QStringLiteral("re_whole")));
+    const QString ikhlas = fixture.value("dhikr").toObject().value("re_whole").toString();
+    const struct {
+        const char* name;
+        std::optional<QString> key;
+        QString sourceType;
+        QString text;
+        bool quran;
+    } cases[] = {
+        {"whole surah", QStringLiteral("re_whole"), QStringLiteral("quran"), ikhlas, true},
+        {"no key in an older copy", std::nullopt, QStringLiteral("book"), ikhlas, false},
+        {"prose", QStringLiteral("re_other"), QStringLiteral("book"), QStringLiteral("سُبْحَانَ اللَّهِ"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DhikrItem item;
+        item.id = 1;
+        item.textAr = c.text;
+        item.entryKey = c.key;
+        item.sourceType = c.sourceType;
+        AdhkarCardView::State state;
+        state.item = item;
+        state.active = state.all = 1;
+        AdhkarCardView view(state, {}, &m_window);
+        auto* share = view.findChild<AdhkarShareMenuButton*>();
+        ASSERT_NE(share, nullptr);
+        EXPECT_EQ(share->payload().entryKey, c.key);
+        EXPECT_EQ(share->payload().wholeQuran, c.quran);
+        const QList<AdhkarPiece> pieces = adhkarItemPieces(item);
+        EXPECT_EQ(adhkarPiecesHoldQuran(pieces), c.quran);
+        EXPECT_EQ(!share->payload().card().runs.isEmpty(), c.quran) << "the share card sets the ayahs";
+        if (c.quran) {
+            ASSERT_EQ(pieces.size(), 1);
+            ASSERT_TRUE(std::holds_alternative<AdhkarQuranPiece>(pieces.first()));
+            EXPECT_EQ(std::get<AdhkarQuranPiece>(pieces.first()).passage.id, QStringLiteral("ikhlas"));
+        }
+    }
+    AdhkarQuranPassages::resetForTesting();
+}
