@@ -2,6 +2,7 @@
 
 #include "features/adhkar/adhkar_card_view.h"
 #include "features/adhkar/adhkar_quran_passages.h"
+#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/services/registry.h"
 #include "features/adhkar/adhkar_reading_settings.h"
@@ -250,11 +251,13 @@ QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
             co_await controller.incrementDoneForItem(item);
         } catch (...) {
             // The count was not stored: the card falls back to what is,
-            // the held taps with it, and the error is reported.
+            // the held taps with it, the window says so and the error is
+            // reported.
             if (self) {
                 m_saving = false;
                 m_heldTaps = 0;
                 scheduleRefresh();
+                showSaveFailed();
             }
             throw;
         }
@@ -274,6 +277,11 @@ QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
     if (!self) co_return;
     advanceToNextDhikr();
     m_advancing = false;
+}
+
+void AdhkarDetailScreen::showSaveFailed() {
+    AdhkarReaderShell::readerToast(this, QCoreApplication::translate("AdhkarDetailScreen", "تعذر حفظ العدّ"),
+                                   faSolid(0xF06A));
 }
 
 void AdhkarDetailScreen::countCurrent() {
@@ -298,7 +306,10 @@ QCoro::Task<void> AdhkarDetailScreen::undo(DhikrItem item) {
     try {
         co_await controller.setDoneCountForItem(item, done - 1);
     } catch (...) {
-        if (self) m_saving = false;
+        if (self) {
+            m_saving = false;
+            showSaveFailed();
+        }
         throw;
     }
     if (!self) co_return;

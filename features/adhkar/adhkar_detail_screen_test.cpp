@@ -1,6 +1,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
 #include "core/services/registry.h"
+#include "core/startup/error_hooks.h"
 #include "features/adhkar/adhkar_reading_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
@@ -28,11 +29,13 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -233,6 +236,63 @@ TEST_F(AdhkarDetailScreenTest, QuickTapsCountOnTheShownDhikrAndNoneIsCarriedToTh
         EXPECT_EQ(done(c.tapped) - before, c.counted) << c.taps << " taps at " << c.gapMs << " ms";
         EXPECT_EQ(done(13), 0) << "nothing counted on a dhikr never shown";
     }
+}
+
+// The keyboard counts on the focused card as a tap does: Enter and Space
+// once per press, a held key not again.
+TEST_F(AdhkarDetailScreenTest, EnterAndSpaceOnTheCardCountOncePerPress) {
+    AdhkarDetailScreen* screen = open(1);
+    ASSERT_TRUE(settled());
+    QAbstractButton* card = visible(screen, QStringLiteral("adhkarReaderCard"));
+    ASSERT_TRUE(card);
+    card->setFocus();
+    // Item 11 is said three times: the third press finishes it.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool held;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, false}, {"keypad Enter, held", Qt::Key_Enter, true}, {"Space", Qt::Key_Space, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = done(11);
+        QTest::keyClick(card, c.key, Qt::NoModifier);
+        if (c.held) {
+            QKeyEvent repeat(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(card, &repeat);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !screen->isBusy() && done(11) > before; }));
+        QTest::qWait(50);
+        EXPECT_EQ(done(11) - before, 1);
+    }
+}
+
+// A count the store refuses is not shown as counted: the card goes back
+// to what is stored, the window says the count was not saved, and the error
+// goes on to the uncaught handler.
+TEST_F(AdhkarDetailScreenTest, AFailedSaveIsSaidInTheWindowAndTheCardKeepsTheStoredCount) {
+    AdhkarDetailScreen* screen = open(1);
+    ASSERT_TRUE(settled());
+    QStringList uncaught;
+    ErrorHooks::setUncaughtHandler([&](const QString& error, const QString&) {
+        uncaught << error;
+        return true;
+    });
+    {
+        // The day's counts are taken from under the reader's store.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(m_databases.file(QStringLiteral("adhkar.db"))).constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE adhkar_completion", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return !uncaught.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(toastText(), QStringLiteral("تعذر حفظ العدّ"));
+    EXPECT_EQ(done(11), 0);
+    EXPECT_EQ(countText(), QStringLiteral("3")) << "the card shows what is stored";
+    ErrorHooks::setUncaughtHandler({});
 }
 
 // The previous button takes back the counts one by one, then steps back;
