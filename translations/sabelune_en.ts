@@ -103,6 +103,29 @@
     </message>
 </context>
 <context>
+    <name>AdaptivePickers</name>
+    <message>
+        <source>اختر الوقت</source>
+        <translation>Choose the time</translation>
+    </message>
+    <message>
+        <source>الساعة</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>الدقيقة</source>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>AddToPlaylistSheet</name>
     <message>
         <source>أضف إلى قائمة</source>
@@ -352,6 +375,10 @@
     <message>
         <source>إعادة المحاولة</source>
         <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>تعذر حفظ العدّ</source>
+        <translation>The count could not be saved</translation>
     </message>
 </context>
 <context>
@@ -763,7 +790,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -2284,7 +2311,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -3429,7 +3456,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>ابدأ الجولة</source>
@@ -3507,7 +3534,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تصغير</source>
@@ -4808,7 +4835,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -7285,7 +7312,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تراجع</source>
