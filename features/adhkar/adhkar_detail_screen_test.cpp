@@ -556,6 +556,10 @@ TEST_F(AdhkarDetailScreenTest, AQuranDhikrIsCutAndSharedByItsEntryKey) {
         const QList<AdhkarPiece> pieces = adhkarItemPieces(item);
         EXPECT_EQ(adhkarPiecesHoldQuran(pieces), c.quran);
         EXPECT_EQ(!share->payload().card().runs.isEmpty(), c.quran) << "the share card sets the ayahs";
+        // The list of the scroll mode sets the same Quran in the Quran face.
+        const QString html = adhkarListTextHtml(item);
+        EXPECT_EQ(html.contains(QStringLiteral("font-family:'QuranicFont'")), c.quran);
+        EXPECT_EQ(html.contains(QStringLiteral("٤")), c.quran) << "the passage's last ayah number";
         if (c.quran) {
             ASSERT_EQ(pieces.size(), 1);
             ASSERT_TRUE(std::holds_alternative<AdhkarQuranPiece>(pieces.first()));
