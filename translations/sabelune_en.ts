@@ -722,10 +722,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 مرات</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الدرجة: %1</source>
         <translation type="unfinished"></translation>
     </message>
