@@ -103,6 +103,29 @@
     </message>
 </context>
 <context>
+    <name>AdaptivePickers</name>
+    <message>
+        <source>اختر الوقت</source>
+        <translation>Choose the time</translation>
+    </message>
+    <message>
+        <source>الساعة</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>الدقيقة</source>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>AddToPlaylistSheet</name>
     <message>
         <source>أضف إلى قائمة</source>
@@ -352,6 +375,10 @@
     <message>
         <source>إعادة المحاولة</source>
         <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>تعذر حفظ العدّ</source>
+        <translation>The count could not be saved</translation>
     </message>
 </context>
 <context>
@@ -695,10 +722,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 مرات</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الدرجة: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -763,7 +786,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -2284,7 +2307,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -3429,7 +3452,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>ابدأ الجولة</source>
@@ -3507,7 +3530,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تصغير</source>
@@ -4808,7 +4831,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -7285,7 +7308,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تراجع</source>

@@ -1,5 +1,6 @@
 #include "features/settings/notifications/custom_notifications_screen.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/on_athan_screen.h"
@@ -703,3 +704,27 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
 }
 
 }  // namespace
+
+// The reminder's time row shows the time in the digits chosen, as the time
+// picker it opens does.
+TEST(AdhkarReminderRows, TheTimeRowFollowsTheDigitsSetting) {
+    for (const bool eastern : {false, true}) {
+        SCOPED_TRACE(eastern ? "Eastern" : "Western");
+        Registry::instance().clear();
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->useEasternNumerals.set(eastern);
+        appearance->use24HourFormat.set(true);
+        Registry::instance().put(appearance);
+        AdhkarReminderRowOptions options;
+        options.title = QStringLiteral("أذكار الصباح");
+        options.enabled = true;
+        options.time = QStringLiteral("07:30");
+        const QList<QWidget*> rows = adhkarReminderRows(options);
+        ASSERT_EQ(rows.size(), 2);
+        auto* time = qobject_cast<SettingsRow*>(rows[1]);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->valueText()->text(), eastern ? QStringLiteral("٠٧:٣٠") : QStringLiteral("07:30"));
+        qDeleteAll(rows);
+    }
+    Registry::instance().clear();
+}
