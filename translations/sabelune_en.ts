@@ -5076,6 +5076,13 @@
     </message>
 </context>
 <context>
+    <name>LocationTexts</name>
+    <message>
+        <source>لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.</source>
+        <translation>This computer has no location source, or it is turned off. Choose your city yourself.</translation>
+    </message>
+</context>
+<context>
     <name>MushafAyahActions</name>
     <message>
         <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
