@@ -1425,10 +1425,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى 99 اسمًا منها دخل الجنة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1458,6 +1454,10 @@
     </message>
     <message>
         <source>%1 اسمًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ %1 اسمًا، %2 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى %1 اسمًا منها دخل الجنة.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
