@@ -9478,10 +9478,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تدور صور كل صلاة تلقائيًّا يومًا بعد يوم.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>المظهر</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9572,6 +9568,10 @@
     <message>
         <source>التاريخ</source>
         <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>تتبدّل مشاهد كل صلاة تلقائيًّا يومًا بعد يوم.</source>
+        <translation>Each prayer&apos;s scene changes by itself from one day to the next.</translation>
     </message>
 </context>
 <context>
