@@ -243,7 +243,7 @@ TEST(ServerHostsApp, SupportAndBroadcastsFollowTheMakersApiHost) {
         for (const SettingsRow* row : app.router().currentPage()->findChildren<SettingsRow*>())
             if (row->title() == QStringLiteral("تواصل معنا")) support = row;
         ASSERT_NE(support, nullptr);
-        EXPECT_EQ(support->isRowEnabled(), c.host != Host::none);
+        EXPECT_TRUE(support->isRowEnabled());
         ASSERT_NE(support->subtitleText(), nullptr);
         EXPECT_EQ(support->subtitleText()->text() == AppSupport::notConfiguredText(), c.host == Host::none);
         EXPECT_FALSE(screenBlamesTheConnection(app));

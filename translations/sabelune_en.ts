@@ -1448,10 +1448,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى 99 اسمًا منها دخل الجنة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1481,6 +1477,10 @@
     </message>
     <message>
         <source>%1 اسمًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ %1 اسمًا، %2 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى %1 اسمًا منها دخل الجنة.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5096,6 +5096,13 @@
     <message>
         <source>تعذّر تنزيل «%1».</source>
         <translation>“%1” could not be downloaded.</translation>
+    </message>
+</context>
+<context>
+    <name>LocationTexts</name>
+    <message>
+        <source>لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.</source>
+        <translation>This computer has no location source, or it is turned off. Choose your city yourself.</translation>
     </message>
 </context>
 <context>
@@ -9494,10 +9501,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تدور صور كل صلاة تلقائيًّا يومًا بعد يوم.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>المظهر</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9588,6 +9591,10 @@
     <message>
         <source>التاريخ</source>
         <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>تتبدّل مشاهد كل صلاة تلقائيًّا يومًا بعد يوم.</source>
+        <translation>Each prayer&apos;s scene changes by itself from one day to the next.</translation>
     </message>
 </context>
 <context>

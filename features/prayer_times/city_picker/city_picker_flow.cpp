@@ -4,6 +4,8 @@
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "features/prayer_times/location_access.h"
+#include "features/prayer_times/location_texts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/errors.h"
 #include "platform/base/error_text.h"
@@ -174,10 +176,14 @@ QCoro::Task<void> CityPickerFlow::applyAutoDetect() {
     QPointer<CityPickerFlow> self(this);
     const std::optional<CityModel> city = co_await m_controller.detectAndApplyNearestCity();
     if (!self) co_return;
-    if (city)
+    if (city) {
         emit closeRequested();
-    else
-        emit noticeRaised(Notice::locationFailed);
+        co_return;
+    }
+    // Without a position source no permission would help: say so, as the
+    // first start does, rather than send the user looking for one.
+    const bool sourceOn = co_await LocationAccess::serviceEnabled();
+    if (self) emit noticeRaised(sourceOn ? Notice::locationFailed : Notice::locationUnavailable);
 }
 
 QString CityPickerFlow::noticeText(Notice notice) {
@@ -187,6 +193,8 @@ QString CityPickerFlow::noticeText(Notice notice) {
     case Notice::locationFailed:
         return QCoreApplication::translate("CityPickerFlow",
                                            "تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
+    case Notice::locationUnavailable:
+        return location_texts::serviceOff();
     }
     return {};
 }

@@ -36,7 +36,7 @@ public:
         std::function<QCoro::Task<QList<CityModel>>(QString text)> searchCities;
     };
 
-    enum class Notice { libyanCitiesFailed, locationFailed };
+    enum class Notice { libyanCitiesFailed, locationFailed, locationUnavailable };
     Q_ENUM(Notice)
 
     explicit CityPickerFlow(PrayerTimesController& controller, Lists lists = {},
@@ -75,8 +75,8 @@ public:
     bool isSearchPending() const { return m_timer->isPending(); }
     const QList<CityModel>& intlResults() const { return m_intlResults; }
     // What the repository is asked for a typed query: trimmed, and with the
-    // accents of Latin letters dropped, since the city list spells its Latin
-    // names without them ("Zürich" finds Zurich).
+    // accents of Latin letters dropped, since the city codes spell the Latin
+    // names without them ("Zürich" finds CH.ZURICH).
     static QString searchText(const QString& typed);
 
     // ----- applying

@@ -243,12 +243,24 @@ TEST_F(CityPickerFlowTest, DetectionWithoutACityRaisesTheNoticeAndStays) {
     EXPECT_FALSE(c.isLocationAuto.value());
     EXPECT_EQ(c.selectedCity.value()->cityCode, QStringLiteral("LY.TRIPOLI"));
 
+    // No position source at all: the notice says so and blames no
+    // permission, in the first start's words.
+    location->serviceOn = false;
+    awaitTask(f.applyAutoDetect());
+    ASSERT_EQ(notices.size(), 2);
+    const auto unavailable = notices.last().first().value<CityPickerFlow::Notice>();
+    EXPECT_EQ(unavailable, CityPickerFlow::Notice::locationUnavailable);
+    const QString said = CityPickerFlow::noticeText(unavailable);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("لا يتوفر على هذا الحاسوب مصدر للموقع"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("إذن"))) << said.toStdString();
+    location->serviceOn = true;
+
     // Granted and placed in Misrata: the nearest Libyan city with rows.
     location->answerToRequest = LocationPermission::whileInUse;
     location->position = GeoPosition{32.38, 15.1};
     awaitTask(f.applyAutoDetect());
     EXPECT_EQ(closes.size(), 1);
-    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.size(), 2);
     EXPECT_TRUE(c.isLocationAuto.value());
     EXPECT_EQ(c.selectedCity.value()->cityCode, QStringLiteral("LY.MISRATA"));
     EXPECT_EQ(f.modeFromState(), CitySelectionMode::automatic);

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace city_picker;
 
 namespace {
@@ -54,6 +56,17 @@ QLabel* mutedLabel(const QString& text, int size, QWidget* parent = nullptr) {
     QLabel* l = makeLabel(text, size, QFont::Normal, parent);
     setTextColour(l, muted(parent));
     return l;
+}
+
+// A sentence of the Arabic page that may open with a Latin name ("MUIS. الفجر
+// 20°…", "Diyanet."): a leading right-to-left mark sets the paragraph's
+// direction, so it starts at the right like the rest; a wholly Latin one is
+// isolated so its full stop stays after it.
+QString rightToLeftParagraph(const QString& text) {
+    const bool arabic = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.direction() == QChar::DirAL || c.direction() == QChar::DirR;
+    });
+    return QChar(0x200F) + (arabic ? rtlSentence(text) : isolated(text));
 }
 
 // A label whose text runs in its own direction while it stays at the
@@ -171,7 +184,7 @@ CityPickerScreen::CityPickerScreen(PrayerTimesController& controller, CityPicker
     connect(m_flow.get(), &CityPickerFlow::closeRequested, this, [this] { RouteNavigator::maybePop(this); });
     connect(m_flow.get(), &CityPickerFlow::noticeRaised, this, [this](CityPickerFlow::Notice notice) {
         AppToast::show(this, CityPickerFlow::noticeText(notice),
-                       notice == CityPickerFlow::Notice::locationFailed ? kPinGlyph : kWarningGlyph);
+                       notice == CityPickerFlow::Notice::libyanCitiesFailed ? kWarningGlyph : kPinGlyph);
     });
     auto later = [self](const auto&) {
         if (self) self->scheduleRefresh();
@@ -439,7 +452,9 @@ void CityPickerScreen::refreshMethods() {
         line->addWidget(idLabel);
         line->addStretch(1);
         text->addLayout(line);
-        text->addWidget(mutedLabel(rtlSentence(option.description), 12, tile));
+        auto* description = mutedLabel(rightToLeftParagraph(option.description), 12, tile);
+        description->setObjectName(QStringLiteral("methodDescription"));
+        text->addWidget(description);
         row->addLayout(text, 1);
         list->addWidget(tile);
     }
