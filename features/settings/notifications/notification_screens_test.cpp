@@ -537,7 +537,7 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         ~PathsBack() { AppPaths::reset(); }
     } pathsBack;
     LocalHttpServer server;
-    const QByteArray audio(2000, 'a');
+    const QByteArray audio(1572864, 'a');  // 1.5 MiB
     const QString voiceId = QStringLiteral("far_voice");
     const QJsonObject voiceJson{
         {"id", voiceId},
@@ -568,16 +568,19 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
     struct Case {
         const char* name;
         QString server;
+        QString offered;  // the note before any download
         QString note;
         bool enabled;
         bool chosen;
     };
+    const QString once = QStringLiteral("يُنزَّل مرة واحدة · 1.5 م.ب");
     const std::vector<Case> cases = {
-        {"no server", QString(), PrayerSoundPickerSheet::noVoiceServerText(), false, false},
+        {"no server", QString(), PrayerSoundPickerSheet::noVoiceServerText(),
+         PrayerSoundPickerSheet::noVoiceServerText(), false, false},
         // Port 9 on this computer: nothing listens there.
-        {"refusing server", QStringLiteral("http://127.0.0.1:9"), QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة."),
-         true, false},
-        {"answering server", answering, QString(), true, true},
+        {"refusing server", QStringLiteral("http://127.0.0.1:9"), once,
+         QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة."), true, false},
+        {"answering server", answering, once, QString(), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,7 +605,9 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         ASSERT_NE(marks, nullptr);
         EXPECT_EQ(marks->state().downloadable, c.enabled) << "a download mark only where a server can bring it";
         EXPECT_EQ(marks->state().canPreview, c.enabled);
-        if (!c.enabled) EXPECT_TRUE(row->subtitleText()->text().contains(c.note));
+        ASSERT_NE(row->subtitleText(), nullptr);
+        EXPECT_EQ(row->subtitleText()->text(), c.offered);
+        EXPECT_TRUE(row->subtitleText()->isVisible()) << "the note is shown, not only set";
 
         startDetached(sheet->select(voice));
         if (c.chosen)
