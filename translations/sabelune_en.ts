@@ -5106,6 +5106,25 @@
     </message>
 </context>
 <context>
+    <name>MissedAdhanGuideSheet</name>
+    <message>
+        <source>يبدو أن أذانًا فاتك</source>
+        <translation>Looks like you missed an adhan</translation>
+    </message>
+    <message>
+        <source>هاتف %1 أوقف التطبيق في الخلفية فلم يصل التنبيه في وقته. اسمح له مرة واحدة:</source>
+        <translation>Your %1 phone stopped the app in the background, so the alert did not arrive on time. Allow it once:</translation>
+    </message>
+    <message>
+        <source>افتح الإعدادات</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>لا تُظهره مجددًا</source>
+        <translation>Don&apos;t show again</translation>
+    </message>
+</context>
+<context>
     <name>MushafAyahActions</name>
     <message>
         <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
@@ -9689,6 +9708,10 @@
     <message>
         <source>يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم تنبيهات الأذكار صوت النظام.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يستطيع البرنامج فتح إعدادات الإشعارات على هذا الحاسوب؛ اسمح بها من إعدادات سطح المكتب ثم عد للتطبيق.</source>
+        <translation>The program cannot open the notification settings on this computer; allow notifications in the desktop&apos;s settings, then come back.</translation>
     </message>
 </context>
 <context>
