@@ -2427,21 +2427,30 @@
 </context>
 <context>
     <name>CalendarScreen</name>
+    <message numerus="yes">
+        <source>مضى %n شهر</source>
+        <translation>
+            <numerusform>%n month ago</numerusform>
+            <numerusform>%n months ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n يوم</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>متبقي %n يوم</source>
+        <translation>
+            <numerusform>%n day left</numerusform>
+            <numerusform>%n days left</numerusform>
+        </translation>
+    </message>
     <message>
         <source>اليوم</source>
         <translation type="unfinished">today</translation>
-    </message>
-    <message>
-        <source>متبقي %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 أشهر</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>المناسبات</source>
@@ -3809,17 +3818,6 @@
     </message>
 </context>
 <context>
-    <name>HomeClockFormat</name>
-    <message>
-        <source>ص</source>
-        <translation type="unfinished">AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation type="unfinished">PM</translation>
-    </message>
-</context>
-<context>
     <name>HomeDateNames</name>
     <message>
         <source> م</source>
@@ -4085,6 +4083,10 @@
 <context>
     <name>HomeText</name>
     <message>
+        <source>أمس</source>
+        <translation>yesterday</translation>
+    </message>
+    <message>
         <source>حالة القمر</source>
         <translation>Moon phase</translation>
     </message>
@@ -4095,10 +4097,6 @@
     <message>
         <source>عمر القمر</source>
         <translation>Moon age</translation>
-    </message>
-    <message>
-        <source> يوم</source>
-        <translation> days</translation>
     </message>
     <message>
         <source>اليوم الهجري</source>
@@ -4485,14 +4483,6 @@
     <message>
         <source> دقيقة</source>
         <translation> min</translation>
-    </message>
-    <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
     </message>
     <message>
         <source>الفجر </source>
@@ -5076,6 +5066,23 @@
     </message>
 </context>
 <context>
+    <name>MoonDetail</name>
+    <message numerus="yes">
+        <source>بعد %n يوم</source>
+        <translation>
+            <numerusform>in %n day</numerusform>
+            <numerusform>in %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MushafAyahActions</name>
     <message>
         <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
@@ -5334,14 +5341,6 @@
 </context>
 <context>
     <name>NotificationCopy</name>
-    <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
-    </message>
     <message>
         <source> في </source>
         <translation> in </translation>
@@ -5724,6 +5723,17 @@
     <message>
         <source>، </source>
         <translation type="unfinished">, </translation>
+    </message>
+</context>
+<context>
+    <name>Numerals</name>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
+    </message>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
     </message>
 </context>
 <context>
@@ -7779,19 +7789,24 @@
 <context>
     <name>ReaderShare</name>
     <message>
+        <source>السورة أطول من %1، اختر PDF</source>
+        <translation>The surah is longer than %1; choose PDF</translation>
+    </message>
+    <message>
+        <source>من أول صفحة في السورة إلى آخر آية فيها: %1
+سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
+        <translation>From the surah&apos;s first page to its last ayah: %1
+One surah per export; its pages are images at screen resolution</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>تعذّرت مشاركة الصورة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحتان</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحات</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7831,16 +7846,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>من أول صفحة في السورة إلى آخر آية فيها: %1 %2
-سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>صورة لكل صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>السورة أطول من %1 صفحات، اختر PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -12159,6 +12165,18 @@
 <context>
     <name>ZakatScreen</name>
     <message>
+        <source>(%1٪ من المال الزكوي)</source>
+        <translation>(%1% of zakatable wealth)</translation>
+    </message>
+    <message>
+        <source>نصاب الذهب: %1 جرام
+نصاب الفضة: %2 جرام
+مقدار الزكاة: %3٪ من المال الزكوي</source>
+        <translation>Gold nisab: %1 grams
+Silver nisab: %2 grams
+Zakat rate: %3% of zakatable wealth</translation>
+    </message>
+    <message>
         <source>أدخل رقمًا فقط، مثل 1250.5؛ لم يُحتسب هذا الحقل.</source>
         <translation>Enter a number only, such as 1250.5; this field is not counted.</translation>
     </message>
@@ -12201,12 +12219,6 @@
     <message>
         <source>حاسبة الزكاة</source>
         <translation type="unfinished">Zakat calculator</translation>
-    </message>
-    <message>
-        <source>نصاب الذهب: 85.0 جرام
-نصاب الفضة: 595.0 جرام
-مقدار الزكاة: 2.5٪ من المال الزكوي</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>إعادة تعيين المدخلات</source>
@@ -12274,10 +12286,6 @@
     </message>
     <message>
         <source>مقدار الزكاة الواجبة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(2.5٪ من المال الزكوي)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
