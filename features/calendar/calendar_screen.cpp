@@ -63,11 +63,6 @@ QLabel* label(const QString& content, qreal size, int weight, const QColor& colo
     return l;
 }
 
-bool use24Hour() {
-    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
-    return !settings || settings->use24HourFormat.value();
-}
-
 // A widget its owner paints, with the theme in force at paint time.
 class Panel : public QWidget {
 public:
@@ -170,7 +165,7 @@ protected:
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
-        const bool h24 = use24Hour();
+        const bool h24 = clockUses24Hour();
         for (PrayerName prayer : order) {
             p.setPen(prayer == PrayerName::dhuhr && friday && !today ? AppColors::gold() : text);
             p.drawText(cell(each), Qt::AlignCenter, formatNumerals(m_day.prayer.displayTime(prayer, h24)));
