@@ -251,10 +251,13 @@ int CalendarScreen::todayOffset(const QList<CalendarDayData>& days, const QDate&
 
 QString CalendarScreen::badgeText(int n) {
     if (n == 0) return QCoreApplication::translate("CalendarScreen", "اليوم");
-    if (n >= 1) return formatNumerals(QCoreApplication::translate("CalendarScreen", "متبقي %1 يوم").arg(n));
+    // Counted phrases take the form the language's plural rules give:
+    // «متبقي ٥١ يومًا», «مضى شهران».
+    if (n >= 1) return formatNumerals(QCoreApplication::translate("CalendarScreen", "متبقي %n يوم", nullptr, n));
     const int a = -n;
-    if (a <= 60) return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 يوم").arg(a));
-    return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 أشهر").arg(int(std::lround(a / 30.0))));
+    if (a <= 60) return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %n يوم", nullptr, a));
+    const int months = static_cast<int>(std::lround(a / 30.0));
+    return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %n شهر", nullptr, months));
 }
 
 CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)
