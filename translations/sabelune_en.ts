@@ -5074,6 +5074,14 @@
         <source>تعذّر تنزيل «%1».</source>
         <translation>“%1” could not be downloaded.</translation>
     </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي ترجمة للتنزيل.</source>
+        <translation>The packs server offers no translation to download right now.</translation>
+    </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي تفسير للتنزيل.</source>
+        <translation>The packs server offers no tafsir to download right now.</translation>
+    </message>
 </context>
 <context>
     <name>MushafAyahActions</name>
