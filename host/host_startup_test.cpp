@@ -463,12 +463,13 @@ TEST(HostProcessTest, WithEveryTemporaryNameTakenTwoStartsOnOneProfileStillMeet)
 // zero, not death by the signal. One comes as soon as the program answers on
 // its socket, while it is still starting; another once it runs, which a
 // second start it answered shows.
-TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
+TEST(HostProcessTest, TermInterruptAndHangUpEndTheProgramAsExitDoes) {
     struct Case {
         int number;
         bool running;
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGINT, true}}) {
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
+                         Case{SIGINT, true}, Case{SIGHUP, true}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.number << (c.running ? " once running" : " while starting"));
         TempDir home;
         const QProcessEnvironment env = userIn(home);
