@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QJsonObject>
@@ -209,6 +211,37 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
     EXPECT_EQ(refresh.message.value(), quranAudioCatalogUnreachableMessage());
     EXPECT_EQ(provider->allRecitations(), before);
+}
+
+// A stored catalogue that does not read, with no server reachable: it is
+// set aside, the table keeps what comes with the program, and the listener
+// is told the stored list was damaged, not that the network failed.
+TEST_F(QuranAudioCatalogRefreshTest, ADamagedStoredCatalogueIsSetAsideAndSaidSoOffline) {
+    const QList<Recitation> shipped = provider->allRecitations();
+    QDir().mkpath(store->root());
+    const QString stored = store->root() + QStringLiteral("/catalog.json");
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "recitations": [{"id": "half)");
+    file.close();
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+
+    DebugCapture debug;
+    awaitTask(refresh.loadSaved());
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_EQ(QDir(store->root()).entryList({QStringLiteral("catalog.json.damaged-*")}).size(), 1);
+    EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] stored catalogue damaged")), 1);
+    EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
+    EXPECT_EQ(refresh.message.value(), quranAudioDamagedCatalogueMessage());
+    EXPECT_EQ(provider->allRecitations(), shipped);
+
+    // Once a server answers, the list it gives is stored and the word goes.
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
+    awaitTask(refresh.refresh(), 10000);
+    EXPECT_TRUE(refresh.message.value().isEmpty());
+    EXPECT_TRUE(QFile::exists(stored));
 }
 
 // What a hostile or broken server can answer for the reciters list: each

@@ -10,11 +10,45 @@
 #include "platform/http/url_join.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <exception>
 
-namespace {}  // namespace
+namespace {
+
+// A stored catalogue that is there but does not read as one: set aside
+// under a name of its own (never read again, kept for a look), so the
+// table shows what comes with the program until a refresh stores a new one.
+bool setAsideDamagedCatalogue(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error == QJsonParseError::NoError && document.isObject() &&
+        document.object().value(QLatin1String("recitations")).isArray())
+        return false;
+    const QString aside =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path, aside);
+    qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue damaged, ") +
+                              (moved ? QStringLiteral("set aside as ") + aside : QStringLiteral("could not be moved"));
+    return true;
+}
+
+}  // namespace
+
+QString quranAudioDamagedCatalogueMessage() {
+    return QCoreApplication::translate(
+        "QuranAudioCatalogRefresh",
+        "قائمة القراء المحفوظة على الجهاز كانت تالفة فنُحّيت، وتظهر القائمة المضمّنة حتى يصل تحديثها من الخادم.");
+}
 
 QString recitationHostPreference(const char* key) {
     const ServerHostRow* row = serverHostRowForKey(QLatin1StringView(key));
@@ -41,6 +75,7 @@ QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSou
       m_hosts(hosts ? std::move(hosts) : HostLookup(&recitationHostPreference)), m_portraits(portraits) {}
 
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
+    m_savedDamaged = setAsideDamagedCatalogue(m_store->root() + QStringLiteral("/catalog.json"));
     const QList<Recitation> saved = co_await m_store->readCatalog();
     if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
 }
@@ -121,7 +156,8 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     };
     if (!publicCatalog && !makerCatalog) {
         const std::exception_ptr failure = publicFailure ? publicFailure : makerFailure;
-        message.set(textOf(failure));
+        // What the user lost is the stored list, not the connection: that is said first.
+        message.set(m_savedDamaged ? quranAudioDamagedCatalogueMessage() : textOf(failure));
         std::rethrow_exception(failure);
     }
     if (publicFailure) {
@@ -147,6 +183,7 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
         if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
     }
     message.set(QString());
+    m_savedDamaged = false;
     try {
         co_await m_store->writeCatalog(m_provider->allRecitations());
     } catch (const std::exception& e) {
