@@ -6495,6 +6495,10 @@
         <source>تعذر تحديث فهرس القراء.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>قائمة القراء المحفوظة على الجهاز كانت تالفة فنُحّيت، وتظهر القائمة المضمّنة حتى يصل تحديثها من الخادم.</source>
+        <translation>The reciter list kept on this computer was damaged and has been set aside; the built-in list is shown until the server sends an update.</translation>
+    </message>
 </context>
 <context>
     <name>QuranAudioDownloads</name>
