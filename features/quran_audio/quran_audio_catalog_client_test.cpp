@@ -112,7 +112,7 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
     publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
     makerServer.on(QStringLiteral("/api/v3/reciters"), 200, R"({
-        "reciters": [{"id": 9, "name": "قارئ الخادم", "moshaf": [
+        "reciters": [{"id": 9, "name": "قارئ الخادم\u202e evil", "moshaf": [
             {"id": 1, "name": "قالون عن نافع", "server": "https://own.example/m/", "slug": "own_m"},
             {"id": 2, "name": "قالون عن نافع", "server": "https://own.example/n/", "slug": "has space"},
             {"id": 3, "name": "قالون عن نافع", "server": "file:///etc/", "slug": "local_files"}]}],
@@ -126,6 +126,8 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     EXPECT_EQ(provider->getRecitation(QStringLiteral("mesquell_qaloon")).server,
               QStringLiteral("https://audio.example/q/a/"));
     EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).source, kSelfHostedRecitationSource);
+    // A name that would turn the text after it around is shown without the override.
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).arabicName, QStringLiteral("قارئ الخادم evil"));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("has space")));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("local_files")));
     EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] recitation dropped")), 2);

@@ -2,6 +2,7 @@
 #include "features/quran_audio/recitation_failure.h"
 
 #include "core/hosts/server_hosts.h"
+#include "core/text/display_text.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/server_word_timing_repository.h"
@@ -42,6 +43,17 @@ bool setAsideDamagedCatalogue(const QString& path) {
     return true;
 }
 
+// Names from a server, or stored from one, shown in lists among other
+// text: nothing in them may reorder or hide what stands around them.
+QList<Recitation> withDisplayableNames(QList<Recitation> recitations) {
+    for (Recitation& r : recitations) {
+        r.riwayah = displayableText(r.riwayah);
+        if (r.arabicName) r.arabicName = displayableText(*r.arabicName);
+        if (r.englishName) r.englishName = displayableText(*r.englishName);
+    }
+    return recitations;
+}
+
 }  // namespace
 
 QString quranAudioDamagedCatalogueMessage() {
@@ -77,7 +89,7 @@ QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSou
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
     m_savedDamaged = setAsideDamagedCatalogue(m_store->root() + QStringLiteral("/catalog.json"));
     const QList<Recitation> saved = co_await m_store->readCatalog();
-    if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
+    if (!saved.isEmpty()) m_provider->mergeSavedRecitations(withDisplayableNames(saved));
 }
 
 QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
@@ -176,10 +188,12 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
 
     if (publicCatalog)
-        m_provider->mergeRecitations(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran")));
+        m_provider->mergeRecitations(
+            withDisplayableNames(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran"))));
     if (makerCatalog) {
         if (m_portraits) m_portraits->apply(makerCatalog->portraits, false);
-        m_provider->mergeRecitations(makerCatalog->toRecitations({}, kSelfHostedRecitationSource));
+        m_provider->mergeRecitations(
+            withDisplayableNames(makerCatalog->toRecitations({}, kSelfHostedRecitationSource)));
         if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
     }
     message.set(QString());
