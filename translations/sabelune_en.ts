@@ -5097,6 +5097,14 @@
         <source>تعذّر تنزيل «%1».</source>
         <translation>“%1” could not be downloaded.</translation>
     </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي ترجمة للتنزيل.</source>
+        <translation>The packs server offers no translation to download right now.</translation>
+    </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي تفسير للتنزيل.</source>
+        <translation>The packs server offers no tafsir to download right now.</translation>
+    </message>
 </context>
 <context>
     <name>LocationTexts</name>
@@ -6535,6 +6543,10 @@
     <message>
         <source>تعذر تحديث فهرس القراء.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة القراء المحفوظة على الجهاز كانت تالفة فنُحّيت، وتظهر القائمة المضمّنة حتى يصل تحديثها من الخادم.</source>
+        <translation>The reciter list kept on this computer was damaged and has been set aside; the built-in list is shown until the server sends an update.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
+#include "core/text/arabic_search_normalizer.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/prayer_times/location_access.h"
 #include "features/prayer_times/location_texts.h"
@@ -70,7 +71,8 @@ void CityPickerFlow::setMode(CitySelectionMode mode) {
     emit changed();
 }
 
-void CityPickerFlow::setLibyaQuery(const QString& text) {
+void CityPickerFlow::setLibyaQuery(const QString& typed) {
+    const QString text = boundedSearchQuery(typed);
     if (text == m_libyaQuery) return;
     m_libyaQuery = text;
     emit changed();
@@ -88,7 +90,8 @@ QList<CityModel> CityPickerFlow::filterLibyanCities(const QList<CityModel>& citi
     return out;
 }
 
-void CityPickerFlow::handleIntlQueryChanged(const QString& text) {
+void CityPickerFlow::handleIntlQueryChanged(const QString& typed) {
+    const QString text = boundedSearchQuery(typed);
     m_intlQuery = text;
     emit changed();
     QPointer<CityPickerFlow> self(this);

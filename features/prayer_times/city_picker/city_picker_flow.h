@@ -58,6 +58,8 @@ public:
     // ----- Libyan cities
     const QList<CityModel>& libyanCities() const { return m_libyanCities; }
     bool isLoadingLibyan() const { return m_loadingLibyan; }
+    // Both queries are kept as boundedSearchQuery cuts them: a long paste
+    // costs no more than what a search can use.
     const QString& libyaQuery() const { return m_libyaQuery; }
     void setLibyaQuery(const QString& text);
     void clearLibyaQuery() { setLibyaQuery(QString()); }

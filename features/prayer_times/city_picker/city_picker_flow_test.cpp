@@ -2,6 +2,9 @@
 
 #include "testing/debug_capture.h"
 
+#include "core/text/arabic_search_normalizer.h"
+
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <stdexcept>
@@ -77,6 +80,43 @@ TEST_F(CityPickerFlowTest, LibyanListLoadsOnceAndFiltersByNameCountryAndCode) {
     EXPECT_EQ(f.libyaQuery(), QStringLiteral(" طرابلس "));
     f.clearLibyaQuery();
     EXPECT_EQ(codes(f.filteredLibyanCities()), all);
+}
+
+// A long paste in either search is cut to what a search uses, so the
+// filter and the search over it stay quick and find what the cut query
+// finds.
+TEST_F(CityPickerFlowTest, ALongPasteIsCutAndSearchedQuickly) {
+    startOverRepository();
+    CityPickerFlow& f = openFlow();
+    ASSERT_TRUE(waitUntil([&] { return !f.isLoadingLibyan(); }));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        QString typed;
+        QStringList libyan;  // the cities the filter keeps
+    } cases[] = {
+        {"marks", QStringLiteral("طرابلس") + QString(20000, QChar(0x064E)), {}},
+        {"emoji", emoji.repeated(50000), {}},
+        {"a long paste of a name", QStringLiteral("مصر").repeated(300000), {}},
+        {"a name, then spaces", QStringLiteral("طرابلس") + QString(20000, QLatin1Char(' ')), {"LY.TRIPOLI"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        f.setLibyaQuery(c.typed);
+        const QList<CityModel> libyan = f.filteredLibyanCities();
+        f.handleIntlQueryChanged(c.typed);
+        const QList<CityModel> found = awaitTask(repository->searchCities(CityPickerFlow::searchText(f.intlQuery())));
+        EXPECT_LT(clock.elapsed(), 100);
+        const QString cut = boundedSearchQuery(c.typed);
+        EXPECT_EQ(f.libyaQuery(), cut);
+        EXPECT_EQ(f.intlQuery(), cut);
+        EXPECT_EQ(codes(libyan), c.libyan);
+        EXPECT_EQ(codes(libyan), codes(CityPickerFlow::filterLibyanCities(f.libyanCities(), cut)));
+        EXPECT_EQ(codes(found), codes(awaitTask(repository->searchCities(CityPickerFlow::searchText(cut)))));
+    }
+    f.clearIntlQuery();
 }
 
 TEST_F(CityPickerFlowTest, LibyanLoadFailureIsReportedOnceAndLeavesAnEmptyList) {

@@ -6,6 +6,7 @@
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
+#include "core/text/arabic_search_normalizer.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
@@ -36,6 +37,9 @@ using namespace city_picker;
 namespace {
 
 constexpr int kPaneFadeMs = 220;
+// Room for the longest query a search uses, with its marks and the halves of
+// characters outside the first plane.
+constexpr qsizetype kSearchFieldMaxLength = 4 * kMaxSearchQueryLetters;
 constexpr FaGlyph kAutoGlyph = faSolid(0xF601);   // location crosshairs
 constexpr FaGlyph kLibyaGlyph = faSolid(0xF5A0);  // map with a pin
 constexpr FaGlyph kWorldGlyph = faSolid(0xF57D);  // globe
@@ -331,6 +335,8 @@ void CityPickerScreen::build() {
             QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة ليبية..."),
             [this] { m_flow->clearLibyaQuery(); }, content);
         m_libyaField->setObjectName(QStringLiteral("libyaSearch"));
+        // A long paste stops here, before the field lays it all out.
+        m_libyaField->setMaxLength(int(kSearchFieldMaxLength));
         connect(m_libyaField, &QLineEdit::textEdited, this, [this](const QString& t) { m_flow->setLibyaQuery(t); });
         c->addWidget(m_libyaField);
         m_libyaSuggestions = suggestions(
@@ -361,6 +367,7 @@ void CityPickerScreen::build() {
             QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة أو رمز بلد..."),
             [this] { m_flow->clearIntlQuery(); }, content);
         m_intlField->setObjectName(QStringLiteral("intlSearch"));
+        m_intlField->setMaxLength(int(kSearchFieldMaxLength));
         connect(m_intlField, &QLineEdit::textEdited, this,
                 [this](const QString& t) { m_flow->handleIntlQueryChanged(t); });
         c->addWidget(m_intlField);
