@@ -2455,18 +2455,6 @@
         <translation type="unfinished">today</translation>
     </message>
     <message>
-        <source>متبقي %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 أشهر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>المناسبات</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2529,6 +2517,27 @@
     <message>
         <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>متبقي %n يوم</source>
+        <translation>
+            <numerusform>%n day left</numerusform>
+            <numerusform>%n days left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n يوم</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n شهر</source>
+        <translation>
+            <numerusform>%n month ago</numerusform>
+            <numerusform>%n months ago</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3832,17 +3841,6 @@
     </message>
 </context>
 <context>
-    <name>HomeClockFormat</name>
-    <message>
-        <source>ص</source>
-        <translation type="unfinished">AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation type="unfinished">PM</translation>
-    </message>
-</context>
-<context>
     <name>HomeDateNames</name>
     <message>
         <source> م</source>
@@ -4118,10 +4116,6 @@
     <message>
         <source>عمر القمر</source>
         <translation>Moon age</translation>
-    </message>
-    <message>
-        <source> يوم</source>
-        <translation> days</translation>
     </message>
     <message>
         <source>اليوم الهجري</source>
@@ -4510,14 +4504,6 @@
         <translation> min</translation>
     </message>
     <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
-    </message>
-    <message>
         <source>الفجر </source>
         <translation>Fajr </translation>
     </message>
@@ -4611,6 +4597,10 @@
     <message>
         <source>المواقيت بتوقيت جهازك</source>
         <translation>Times are by your device&apos;s clock</translation>
+    </message>
+    <message>
+        <source>أمس</source>
+        <translation>yesterday</translation>
     </message>
 </context>
 <context>
@@ -5133,6 +5123,23 @@
     </message>
 </context>
 <context>
+    <name>MoonDetail</name>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>بعد %n يوم</source>
+        <translation>
+            <numerusform>in %n day</numerusform>
+            <numerusform>in %n days</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MushafAyahActions</name>
     <message>
         <source>تنزيل هذه السورة يحتاج إصلاحاً قبل تشغيل الآيات.</source>
@@ -5391,14 +5398,6 @@
 </context>
 <context>
     <name>NotificationCopy</name>
-    <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
-    </message>
     <message>
         <source> في </source>
         <translation> in </translation>
@@ -5781,6 +5780,17 @@
     <message>
         <source>، </source>
         <translation type="unfinished">, </translation>
+    </message>
+</context>
+<context>
+    <name>Numerals</name>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
     </message>
 </context>
 <context>
@@ -7844,18 +7854,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحتان</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحات</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>مشاركة صورة</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7892,16 +7890,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>من أول صفحة في السورة إلى آخر آية فيها: %1 %2
-سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>صورة لكل صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>السورة أطول من %1 صفحات، اختر PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7947,6 +7936,23 @@
     <message>
         <source>تعذّر تصدير السورة</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>من أول صفحة في السورة إلى آخر آية فيها: %1
+سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
+        <translation>From the surah&apos;s first page to its last ayah: %1
+One surah per export; its pages are images at screen resolution</translation>
+    </message>
+    <message>
+        <source>السورة أطول من %1، اختر PDF</source>
+        <translation>The surah is longer than %1; choose PDF</translation>
     </message>
 </context>
 <context>
@@ -12268,12 +12274,6 @@
         <translation type="unfinished">Zakat calculator</translation>
     </message>
     <message>
-        <source>نصاب الذهب: 85.0 جرام
-نصاب الفضة: 595.0 جرام
-مقدار الزكاة: 2.5٪ من المال الزكوي</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>إعادة تعيين المدخلات</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12342,8 +12342,16 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>(2.5٪ من المال الزكوي)</source>
-        <translation type="unfinished"></translation>
+        <source>نصاب الذهب: %1 جرام
+نصاب الفضة: %2 جرام
+مقدار الزكاة: %3٪ من المال الزكوي</source>
+        <translation>Gold nisab: %1 grams
+Silver nisab: %2 grams
+Zakat rate: %3% of zakatable wealth</translation>
+    </message>
+    <message>
+        <source>(%1٪ من المال الزكوي)</source>
+        <translation>(%1% of zakatable wealth)</translation>
     </message>
 </context>
 </TS>
