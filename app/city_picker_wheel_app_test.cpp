@@ -136,7 +136,9 @@ TEST(CityPickerWheelApp, ALongPasteIntoASearchNeverFreezesTheWindow) {
         longest = std::max(longest, gap.restart());
         AssembledApp::pump(800);
         beat.stop();
-        EXPECT_LT(longest, 100);
+        // Uncut, these pastes froze the window for 0.9 to 5.8 s; a loaded
+        // machine alone can hold a pass of the loop for a tenth of that.
+        EXPECT_LT(longest, 500);
         EXPECT_FALSE(field->text().isEmpty());
         EXPECT_LE(field->text().size(), 4 * 100);
         std::printf("[ measured ] %s, %lld characters pasted: longest wait %lld ms\n", c.field,
