@@ -134,6 +134,13 @@ std::optional<QVariant> StoreWrites::keptValue(const QString& key) const {
     return std::nullopt;
 }
 
+QList<std::pair<QString, QVariant>> StoreWrites::keptUnder(const QString& prefix) const {
+    QList<std::pair<QString, QVariant>> out;
+    for (const Change& kept : m_kept)
+        if (kept.key.startsWith(prefix)) out.append({kept.key.mid(prefix.size()), kept.shown});
+    return out;
+}
+
 void StoreWrites::flushAll() {
     const QList<StoreWrites*> stores = everyStore();
     for (StoreWrites* store : stores) store->flush();

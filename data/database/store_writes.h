@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The one way a change reaches a store of the user's. A change the disk
 // refuses (full, read-only, no permission, a read or write error) is not
@@ -50,6 +51,9 @@ public:
     bool owes() const { return !m_kept.isEmpty(); }
     // What a kept change under `key` stands for, while it is kept.
     std::optional<QVariant> keptValue(const QString& key) const;
+    // The kept changes whose keys begin with `prefix`, as (rest of the key,
+    // shown value), oldest first: for reads that list rows.
+    QList<std::pair<QString, QVariant>> keptUnder(const QString& prefix) const;
 
     // Tries every store's kept changes again (the timer, the end of the run).
     static void flushAll();
