@@ -579,6 +579,26 @@ const Profile kProfiles[] = {
          awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
          EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
      }},
+    {"notes_store_is_a_folder",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         t.writeFile(t.notesStore() + QStringLiteral("/left.txt"), "x");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
+         EXPECT_TRUE(QFileInfo(t.notesStore()).isFile());
+         const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 0};
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+             << t.toast().toStdString();
+         const QStringList aside =
+             QFileInfo(t.notesStore())
+                 .absoluteDir()
+                 .entryList({QStringLiteral("quran_notes.db.damaged-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+         EXPECT_EQ(aside.size(), 1);
+     }},
     {"notes_store_damaged",
      [](DamagedProfile& f) {
          auto& t = as(f);
