@@ -455,7 +455,8 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor, &release);
     }
-    EXPECT_TRUE(tray->notePending());
+    // Stored at each key, without a wait.
+    EXPECT_EQ(awaitTask(notes.getNote(surah0, ayah0)), std::optional<QString>(QStringLiteral("تدبر")));
     AssembledApp::settleForShot(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("note_sheet") + tag);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !tray->notePending(); }, 3000));

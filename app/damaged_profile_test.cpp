@@ -26,6 +26,7 @@
 #include "platform/base/write_faults.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
+#include "testing/debug_capture.h"
 #include "testing/fixtures.h"
 #include "testing/kept_renders.h"
 #include "testing/temp_dir.h"
@@ -45,6 +46,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -226,7 +228,69 @@ void expectUserSettings(ProfileAccess& t) {
     EXPECT_EQ(prefs::readString(p, QStringLiteral("selected_city_code")), QStringLiteral("LY.TRIPOLI"));
 }
 
+// The database a store keeps in the profile, read without the program.
+QString storedValue(const QString& path, const QString& sql) {
+    const SqlRows rows = SqliteDatabase::open(path)->rawQuery(sql);
+    return rows.isEmpty() ? QString() : rows.first().first().toString();
+}
+
+// Five taps on a disk that refuses writes are shown and kept, the user is
+// told once which store and why, nothing is thrown away uncaught, and the
+// first tap once the disk takes writes again stores the newest count.
+void tasbihOnARefusingDisk(ProfileAccess& t, int err) {
+    auto& adhkar = Registry::instance().find<AdhkarController>();
+    awaitTask(adhkar.ready());
+    adhkar.setTasbihTarget(0);
+    adhkar.restoreTasbih(20, 0);
+    const QString store = t.databases() + QStringLiteral("/adhkar.db");
+    const QString count = QStringLiteral("SELECT v FROM adhkar_state WHERE k = 'tasbih_count'");
+    ASSERT_TRUE(AppScope::waitFor([&] { return storedValue(store, count) == QStringLiteral("20"); }, 5000));
+    DebugCapture log;
+    {
+        const write_faults::FullDiskScope fault(t.databases(), err);
+        for (int i = 0; i < 5; ++i) adhkar.incrementTasbih();
+        const user_notice::Notice told{err == ENOSPC ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused,
+                                       user_notice::Store::adhkar};
+        EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+            << t.toast().toStdString();
+        EXPECT_EQ(adhkar.tasbihCount.value(), 25);
+        EXPECT_EQ(storedValue(store, count), QStringLiteral("20"));
+    }
+    EXPECT_GE(log.count(QStringLiteral("[store] change kept in memory")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
+    adhkar.incrementTasbih();
+    EXPECT_TRUE(AppScope::waitFor([&] { return storedValue(store, count) == QStringLiteral("26"); }, 5000))
+        << storedValue(store, count).toStdString();
+    EXPECT_EQ(storedValue(store, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
 const Profile kProfiles[] = {
+    {"tasbih_on_a_full_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
+     [](DamagedProfile& f) { tasbihOnARefusingDisk(as(f), ENOSPC); }},
+    {"tasbih_on_a_read_only_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
+     [](DamagedProfile& f) { tasbihOnARefusingDisk(as(f), EROFS); }},
+    {"note_on_a_full_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         auto& notes = QuranNotesRepository::instance();
+         const QString store = t.notesStore();
+         awaitTask(notes.saveNote(1, 1, QStringLiteral("قبل")));
+         {
+             const write_faults::FullDiskScope fault(QFileInfo(store).absolutePath());
+             awaitTask(notes.saveNote(4, 1, QStringLiteral("كُتبت والقرص ممتلئ")));
+             EXPECT_EQ(awaitTask(notes.getNote(4, 1)), QStringLiteral("كُتبت والقرص ممتلئ"));
+             const user_notice::Notice told{user_notice::Kind::diskFull, user_notice::Store::quranNotes};
+             EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+                 << t.toast().toStdString();
+         }
+         const QString count = QStringLiteral("SELECT COUNT(*) FROM ayah_notes");
+         EXPECT_EQ(storedValue(store, count), QStringLiteral("1"));
+         awaitTask(notes.saveNote(1, 1, QStringLiteral("بعد")));
+         EXPECT_EQ(storedValue(store, count), QStringLiteral("2"));
+         EXPECT_EQ(storedValue(store, QStringLiteral("SELECT note FROM ayah_notes WHERE surah = 4")),
+                   QStringLiteral("كُتبت والقرص ممتلئ"));
+     }},
+
     {"wrong_types",
      [](DamagedProfile& f) {
          auto& t = as(f);
@@ -514,6 +578,26 @@ const Profile kProfiles[] = {
          EXPECT_EQ(damagedCopiesOf(t.notesStore()).size(), 1);
          awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
          EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
+     }},
+    {"notes_store_is_a_folder",
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         t.writeUserSettings();
+         t.writeFile(t.notesStore() + QStringLiteral("/left.txt"), "x");
+     },
+     [](DamagedProfile& f) {
+         auto& t = as(f);
+         awaitTask(QuranNotesRepository::instance().saveNote(4, 1, QStringLiteral("جديدة")));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("جديدة"));
+         EXPECT_TRUE(QFileInfo(t.notesStore()).isFile());
+         const user_notice::Notice told{user_notice::Kind::storeRebuilt, user_notice::Store::quranNotes, 0};
+         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+             << t.toast().toStdString();
+         const QStringList aside =
+             QFileInfo(t.notesStore())
+                 .absoluteDir()
+                 .entryList({QStringLiteral("quran_notes.db.damaged-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+         EXPECT_EQ(aside.size(), 1);
      }},
     {"notes_store_damaged",
      [](DamagedProfile& f) {

@@ -1,6 +1,7 @@
 #include "app/program_end.h"
 
 #include "core/services/registry.h"
+#include "data/database/store_writes.h"
 #include "features/adhan/adhan_player.h"
 #include "features/crash_reporter/app_crash_reports.h"
 #include "platform/base/teardown.h"
@@ -8,6 +9,9 @@
 #include "platform/sqlite/sqlite_shutdown.h"
 
 void endProgram() {
+    // Changes a full or read-only disk made the stores keep get a last try
+    // while the stores are still open.
+    StoreWrites::flushAll();
     // Tasks still waiting when the services go are woken as they go, and
     // run to their end rather than stay suspended past the process.
     Teardown::run([] { Registry::instance().clear(); });

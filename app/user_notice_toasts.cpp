@@ -132,6 +132,68 @@ QString storeRecopiedText(Store store) {
     }
 }
 
+// A kept change names the store it was meant for, so the user knows what
+// is waiting.
+QString writeKeptText(user_notice::Kind kind, Store store) {
+    const bool full = kind == user_notice::Kind::diskFull;
+    switch (store) {
+    case Store::quranNotes:
+        return full ? QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في ملاحظاتك على الآيات. يبقى كما "
+                          "هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate("UserNoticeToasts",
+                                                  "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته "
+                                                  "في ملاحظاتك على الآيات. يبقى كما هو ما "
+                                                  "دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    case Store::readingStats:
+        return full ? QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في إحصاءات قراءتك. يبقى كما هو ما "
+                          "دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في إحصاءات قراءتك. "
+                          "يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    case Store::khatmaPlans:
+        return full ? QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في خطط الختمة. يبقى كما هو ما دام "
+                          "البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في خطط الختمة. يبقى "
+                          "كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    case Store::adhkar:
+        return full ? QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في التسبيح وعدّات الأذكار والمفضّلة. يبقى كما "
+                          "هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في التسبيح وعدّات الأذكار "
+                          "والمفضّلة. يبقى "
+                          "كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    case Store::adhkarProgress:
+        return full ? QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في تقدّم الأذكار ومجموعاتك. يبقى كما هو ما "
+                          "دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate(
+                          "UserNoticeToasts", "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في "
+                                              "تقدّم الأذكار ومجموعاتك. يبقى كما هو "
+                                              "ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    default:
+        return full ? QCoreApplication::translate("UserNoticeToasts",
+                                                  "القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج "
+                                                  "مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.")
+                    : QCoreApplication::translate(
+                          "UserNoticeToasts",
+                          "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما "
+                          "هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+    }
+}
+
 }  // namespace
 
 QString userNoticeText(const user_notice::Notice& notice) {
@@ -149,13 +211,8 @@ QString userNoticeText(const user_notice::Notice& notice) {
     case user_notice::Kind::storeRecopied:
         return storeRecopiedText(notice.store);
     case user_notice::Kind::diskFull:
-        return QCoreApplication::translate(
-            "UserNoticeToasts", "القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، "
-                                "ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.");
     case user_notice::Kind::writeRefused:
-        return QCoreApplication::translate(
-            "UserNoticeToasts", "مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام "
-                                "البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.");
+        return writeKeptText(notice.kind, notice.store);
     }
     return {};
 }

@@ -14,7 +14,8 @@ using user_notice::Notice;
 using user_notice::Store;
 
 // A damaged store is named in the user's words with what came back of it,
-// the count in the form Arabic gives it.
+// the count in the form Arabic gives it; a change kept in memory names the
+// store it was meant for and why it is not on disk.
 TEST(StoreNoticeText, NamesTheStoreAndWhatWasKept) {
     const struct {
         Notice notice;
@@ -42,6 +43,22 @@ TEST(StoreNoticeText, NamesTheStoreAndWhatWasKept) {
         {{Kind::storeRebuilt, Store::adhkarProgress, 0},
          u"كان ملف تقدّم الأذكار تالفًا، فحُفظ جانبًا وأُعيد بناؤه، ولم تمكن قراءة شيء منه.",
          "The adhkar progress file was damaged; it was set aside and rebuilt, and nothing in it could be read."},
+        {{Kind::diskFull, Store::quranNotes, 0},
+         u"القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في ملاحظاتك على الآيات. يبقى كما هو ما دام البرنامج مفتوحًا، "
+         u"ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.",
+         "The disk is full, so what you changed in your ayah notes was not saved to disk. It stays as it is while the "
+         "program is open, and is saved with your next change once you free some space."},
+        {{Kind::writeRefused, Store::adhkar, 0},
+         u"مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في التسبيح وعدّات الأذكار والمفضّلة. يبقى "
+         u"كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.",
+         "The program's data folder does not accept writes, so what you changed in the tasbih, your adhkar counts and "
+         "bookmarks was not saved to disk. It stays as it is while the program is open, and is saved with your next "
+         "change once the folder can be written to."},
+        {{Kind::diskFull, Store::none, 0},
+         u"القرص ممتلئ، فلم يُحفظ تغييرك على القرص. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر "
+         u"بعض المساحة.",
+         "The disk is full, so your change was not saved to disk. It stays as it is while the program is open, and is "
+         "saved with your next change once you free some space."},
         {{Kind::storeRecopied, Store::quranText, 0},
          u"كانت نسخة نص المصحف على القرص تالفة، فنُسخت من جديد من ملفات البرنامج ولم يضِع شيء من بياناتك.",
          "The copy of the Quran text on disk was damaged; it was copied again from the program's files and none "

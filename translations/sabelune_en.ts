@@ -12113,6 +12113,46 @@ One surah per export; its pages are images at screen resolution</translation>
         <source>تعذّرت قراءة بيانات المواقيت من القرص الآن، فلا تظهر مواقيت الصلاة. لم يُمسّ ملفها، ويُقرأ من جديد عند الطلب التالي؛ وإن كان القرص ممتلئًا فحرّر بعض المساحة.</source>
         <translation>The prayer-time data could not be read from the disk just now, so prayer times are not shown. Its file was left untouched and is read again at the next request; if the disk is full, free some space.</translation>
     </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في ملاحظاتك على الآيات. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so what you changed in your ayah notes was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في إحصاءات قراءتك. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so what you changed in your reading statistics was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في خطط الختمة. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so what you changed in your khatma plans was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في التسبيح وعدّات الأذكار والمفضّلة. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so what you changed in the tasbih, your adhkar counts and bookmarks was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>القرص ممتلئ، فلم يُحفظ على القرص ما غيّرته في تقدّم الأذكار ومجموعاتك. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن تحرّر بعض المساحة.</source>
+        <translation>The disk is full, so what you changed in your adhkar progress and collections was not saved to disk. It stays as it is while the program is open, and is saved with your next change once you free some space.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في ملاحظاتك على الآيات. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so what you changed in your ayah notes was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في إحصاءات قراءتك. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so what you changed in your reading statistics was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في خطط الختمة. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so what you changed in your khatma plans was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في التسبيح وعدّات الأذكار والمفضّلة. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so what you changed in the tasbih, your adhkar counts and bookmarks was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
+    <message>
+        <source>مجلد بيانات البرنامج لا يقبل الكتابة، فلم يُحفظ على القرص ما غيّرته في تقدّم الأذكار ومجموعاتك. يبقى كما هو ما دام البرنامج مفتوحًا، ويُحفظ مع أول تغيير بعد أن يُسمح بالكتابة فيه.</source>
+        <translation>The program&apos;s data folder does not accept writes, so what you changed in your adhkar progress and collections was not saved to disk. It stays as it is while the program is open, and is saved with your next change once the folder can be written to.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewStrings</name>

@@ -417,6 +417,14 @@ QCoro::Task<QList<DhikrItem>> AdhkarRepository::getBookmarkedAdhkar() {
     co_return out;
 }
 
+namespace {
+
+// The keys the user's changes are kept under while the disk refuses them.
+QString stateKey(const QString& key) { return QStringLiteral("state ") + key; }
+QString bookmarkKey(qint64 itemId) { return QStringLiteral("bookmark %1").arg(itemId); }
+
+}  // namespace
+
 QCoro::Task<QHash<qint64, bool>> AdhkarRepository::getBookmarksByItemIds(QList<qint64> itemIds) {
     QHash<qint64, bool> out;
     if (itemIds.isEmpty()) co_return out;
@@ -430,6 +438,8 @@ QCoro::Task<QHash<qint64, bool>> AdhkarRepository::getBookmarksByItemIds(QList<q
                                               .arg(placeholders(args.size())),
                                           args))
         out.insert(row.value(QStringLiteral("item_id")).toLongLong(), true);
+    for (auto it = out.begin(); it != out.end(); ++it)
+        if (const std::optional<QVariant> kept = m_writes.keptValue(bookmarkKey(it.key()))) it.value() = kept->toBool();
     co_return out;
 }
 
@@ -447,24 +457,34 @@ QCoro::Task<QHash<qint64, int>> AdhkarRepository::getCompletionForDay(QString da
 
 QCoro::Task<void> AdhkarRepository::setCompletionForItem(QString dayKey, int doneCount, qint64 itemId) {
     DatabasePtr db = co_await database();
-    if (doneCount > 0) {
-        db->rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion (day_key, item_id, done_count, "
-                                     "updated_at) VALUES (?, ?, ?, ?)"),
-                      {dayKey, itemId, doneCount, Clock::get().nowMs()});
-    } else {
-        db->rawUpdate(QStringLiteral("DELETE FROM adhkar_completion WHERE day_key = ? AND item_id = ?"),
-                      {dayKey, itemId});
-    }
+    const qint64 now = Clock::get().nowMs();
+    m_writes.write(db, QStringLiteral("completion %1 %2").arg(dayKey).arg(itemId), [=](SqliteDatabase& d) {
+        if (doneCount > 0) {
+            d.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion (day_key, item_id, done_count, "
+                                       "updated_at) VALUES (?, ?, ?, ?)"),
+                        {dayKey, itemId, doneCount, now});
+        } else {
+            d.rawUpdate(QStringLiteral("DELETE FROM adhkar_completion WHERE day_key = ? AND item_id = ?"),
+                        {dayKey, itemId});
+        }
+    });
 }
 
 QCoro::Task<void> AdhkarRepository::setBookmarked(qint64 itemId, bool on) {
     DatabasePtr db = co_await database();
-    if (on) {
-        db->rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_bookmarks (item_id, created_at) VALUES (?, ?)"),
-                      {itemId, Clock::get().nowMs()});
-    } else {
-        db->rawUpdate(QStringLiteral("DELETE FROM adhkar_bookmarks WHERE item_id = ?"), {itemId});
-    }
+    const qint64 now = Clock::get().nowMs();
+    m_writes.write(
+        db, bookmarkKey(itemId),
+        [=](SqliteDatabase& d) {
+            if (on) {
+                d.rawInsert(
+                    QStringLiteral("INSERT OR REPLACE INTO adhkar_bookmarks (item_id, created_at) VALUES (?, ?)"),
+                    {itemId, now});
+            } else {
+                d.rawUpdate(QStringLiteral("DELETE FROM adhkar_bookmarks WHERE item_id = ?"), {itemId});
+            }
+        },
+        on);
 }
 
 namespace {
@@ -534,6 +554,7 @@ QCoro::Task<void> AdhkarRepository::setExcludedItemIds(qint64 categoryId, QSet<q
 
 QCoro::Task<std::optional<QString>> AdhkarRepository::getStateValue(QString key) {
     DatabasePtr db = co_await database();
+    if (const std::optional<QVariant> kept = m_writes.keptValue(stateKey(key))) co_return kept->toString();
     const SqlRows rows = db->rawQuery(QStringLiteral("SELECT v FROM adhkar_state WHERE k = ? LIMIT 1"), {key});
     if (rows.isEmpty()) co_return std::nullopt;
     const QVariant v = rows.first().value(QStringLiteral("v"));
@@ -542,8 +563,23 @@ QCoro::Task<std::optional<QString>> AdhkarRepository::getStateValue(QString key)
 }
 
 QCoro::Task<void> AdhkarRepository::setStateValue(QString key, QString value) {
+    QList<std::pair<QString, QString>> one;
+    one.append({std::move(key), std::move(value)});
+    co_await setStateValues(std::move(one));
+}
+
+QCoro::Task<void> AdhkarRepository::setStateValues(QList<std::pair<QString, QString>> values) {
     DatabasePtr db = co_await database();
-    db->rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_state (k, v) VALUES (?, ?)"), {key, value});
+    QList<StoreWrites::Change> changes;
+    for (const auto& [key, value] : values) {
+        changes.append(
+            {stateKey(key),
+             [key, value](SqliteDatabase& d) {
+                 d.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_state (k, v) VALUES (?, ?)"), {key, value});
+             },
+             value});
+    }
+    m_writes.write(db, std::move(changes));
 }
 
 bool AdhkarRepository::recoverFrom(const std::exception& error) { return recoverFrom(errorText(error)); }

@@ -3,6 +3,7 @@
 #include "data/adhkar/adhkar_model.h"
 #include "data/adhkar/shared_opening.h"
 #include "data/database/bundled_database.h"
+#include "data/database/store_writes.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 class Preferences;
 
@@ -62,6 +64,9 @@ public:
     QCoro::Task<void> setExcludedItemIds(qint64 categoryId, QSet<qint64> itemIds);
     QCoro::Task<std::optional<QString>> getStateValue(QString key);
     QCoro::Task<void> setStateValue(QString key, QString value);
+    // Writes the pairs (key, value) together: a failure is one event and
+    // leaves the newest values kept for the next write.
+    QCoro::Task<void> setStateValues(QList<std::pair<QString, QString>> values);
 
     static QSet<qint64> parseExcludedItemIds(const std::optional<QString>& text);
     static QString excludedItemsStateKey(qint64 categoryId);
@@ -80,4 +85,6 @@ private:
 
     Preferences* m_preferences;
     SharedOpening<SqliteDatabase> m_opening;
+    // The user's rows go through it: a full or read-only disk keeps them.
+    StoreWrites m_writes{user_notice::Store::adhkar};
 };

@@ -200,6 +200,15 @@ QCoro::Task<UserStateDatabasePtr> AdhkarV2UserStateRepository::openDatabase() {
     co_return openUserStore(path, userStateLayout(), options, prepareTables);
 }
 
+namespace {
+
+// The keys counts and routine progress are kept under while the disk
+// refuses them; a day's reads find theirs by the prefix.
+QString doneKey(const QString& dayKey) { return QStringLiteral("done %1 ").arg(dayKey); }
+QString routineKey(const QString& dayKey) { return QStringLiteral("routine %1 ").arg(dayKey); }
+
+}  // namespace
+
 void AdhkarV2UserStateRepository::closeForTesting() { m_opening.forget(); }
 
 QCoro::Task<QHash<QString, int>> AdhkarV2UserStateRepository::loadCompletionForDay(QString dayKey) {
@@ -210,6 +219,12 @@ QCoro::Task<QHash<QString, int>> AdhkarV2UserStateRepository::loadCompletionForD
              {dayKey}))
         counts.insert(adhkarV2CompletionKey(text(row, "scope_key"), text(row, "entry_key")),
                       static_cast<int>(integer(row, "done_count")));
+    for (const auto& [key, count] : m_writes.keptUnder(doneKey(dayKey))) {
+        if (count.toInt() > 0)
+            counts.insert(key, count.toInt());
+        else
+            counts.remove(key);
+    }
     co_return counts;
 }
 
@@ -222,6 +237,8 @@ AdhkarV2UserStateRepository::loadAllRoutineProgressForDay(QString dayKey) {
         auto snapshot = AdhkarV2RoutineProgressSnapshot::fromMap(row);
         out.insert(snapshot.routineCategoryId, snapshot);
     }
+    for (const auto& [category, row] : m_writes.keptUnder(routineKey(dayKey)))
+        out.insert(category, AdhkarV2RoutineProgressSnapshot::fromMap(row.toMap()));
     co_return out;
 }
 
@@ -345,20 +362,33 @@ AdhkarV2UserStateRepository::migrateCompletionToScopes(std::function<QString(con
 QCoro::Task<void> AdhkarV2UserStateRepository::setDoneCount(QString dayKey, QString entryKey, int count,
                                                             QString scope) {
     auto db = co_await database();
-    if (count > 0) {
-        db->rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion_v3 (day_key, scope_key, entry_key, "
-                                     "done_count, updated_at) VALUES (?, ?, ?, ?, ?)"),
-                      {dayKey, scope, entryKey, count, nowMs()});
-    } else {
-        db->rawUpdate(
-            QStringLiteral("DELETE FROM adhkar_completion_v3 WHERE day_key = ? AND scope_key = ? AND entry_key = ?"),
-            {dayKey, scope, entryKey});
-    }
+    const qint64 now = nowMs();
+    m_writes.write(
+        db, doneKey(dayKey) + adhkarV2CompletionKey(scope, entryKey),
+        [=](SqliteDatabase& d) {
+            if (count > 0) {
+                d.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion_v3 (day_key, scope_key, "
+                                           "entry_key, done_count, updated_at) VALUES (?, ?, ?, ?, ?)"),
+                            {dayKey, scope, entryKey, count, now});
+            } else {
+                d.rawUpdate(
+                    QStringLiteral(
+                        "DELETE FROM adhkar_completion_v3 WHERE day_key = ? AND scope_key = ? AND entry_key = ?"),
+                    {dayKey, scope, entryKey});
+            }
+        },
+        count);
 }
 
 QCoro::Task<void> AdhkarV2UserStateRepository::saveRoutineProgress(AdhkarV2RoutineProgressSnapshot snapshot) {
     auto db = co_await database();
-    db->insert(QStringLiteral("adhkar_routine_progress_v2"), snapshot.toMap(), ConflictAlgorithm::replace);
+    const QVariantMap row = snapshot.toMap();
+    m_writes.write(
+        db, routineKey(snapshot.dayKey) + snapshot.routineCategoryId,
+        [row](SqliteDatabase& d) {
+            d.insert(QStringLiteral("adhkar_routine_progress_v2"), row, ConflictAlgorithm::replace);
+        },
+        row);
 }
 
 QCoro::Task<QList<AdhkarV2CustomCollection>> AdhkarV2UserStateRepository::loadCustomCollections() {

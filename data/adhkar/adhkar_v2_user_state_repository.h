@@ -2,6 +2,7 @@
 
 #include "data/adhkar/adhkar_v2_custom_collections.h"
 #include "data/adhkar/adhkar_v2_model.h"
+#include "data/database/store_writes.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include "data/adhkar/shared_opening.h"
@@ -104,4 +105,7 @@ private:
 
     QString m_path;
     SharedOpening<SqliteDatabase> m_opening;
+    // Counts and routine progress the disk refuses are kept here and read
+    // back from here.
+    StoreWrites m_writes{user_notice::Store::adhkarProgress};
 };

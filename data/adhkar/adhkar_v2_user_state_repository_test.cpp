@@ -3,6 +3,7 @@
 #include "data/adhkar/adhkar_v2_day_counts.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_notice.h"
+#include "platform/base/write_faults.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace {
 
@@ -160,6 +163,32 @@ TEST_F(AdhkarV2UserStateTest, CountsByDayAndScopeAndRoutineSnapshots) {
     EXPECT_TRUE(routines["cat_sabah"].routineDone);
     EXPECT_EQ(column("SELECT completed_entry_keys_json FROM adhkar_routine_progress_v2"),
               (QStringList{"[\"re_b\",\"re_a\"]"}));
+}
+
+// Counts and routine progress made while the disk refuses writes read back
+// at once and reach the file with the next change once it takes writes.
+TEST_F(AdhkarV2UserStateTest, ProgressTheDiskRefusesIsKeptAndWrittenLater) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        const QString day = err == ENOSPC ? "2026-03-01" : "2026-03-02";
+        awaitTask(repo->setDoneCount(day, "re_gone", 2));
+        {
+            const write_faults::FullDiskScope fault(dir.path(), err);
+            EXPECT_NO_THROW(awaitTask(repo->setDoneCount(day, "re_x", 3, "cat_sabah")));
+            EXPECT_NO_THROW(awaitTask(repo->setDoneCount(day, "re_gone", 0)));
+            EXPECT_NO_THROW(awaitTask(repo->saveRoutineProgress({"cat_sabah", day, 5, {"re_x"}, false, 77})));
+            EXPECT_EQ(awaitTask(repo->loadCompletionForDay(day)), (QHash<QString, int>{{"cat_sabah::re_x", 3}}));
+            EXPECT_EQ(awaitTask(repo->loadAllRoutineProgressForDay(day)).value("cat_sabah").lastPosition, 5);
+        }
+        EXPECT_EQ(rows("SELECT * FROM adhkar_completion_v3 WHERE day_key = ?", {day}).size(), 1);
+        awaitTask(repo->setDoneCount(day, "re_y", 1));
+        reopen();
+        EXPECT_EQ(awaitTask(repo->loadCompletionForDay(day)),
+                  (QHash<QString, int>{{"cat_sabah::re_x", 3}, {"re_y", 1}}));
+        EXPECT_EQ(awaitTask(repo->loadAllRoutineProgressForDay(day)).value("cat_sabah").lastPosition, 5);
+    }
+    user_notice::resetForTesting();
 }
 
 TEST_F(AdhkarV2UserStateTest, CollectionsCreateNameAndSortIndex) {

@@ -269,7 +269,17 @@ std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserSto
         const StoreRebuild rebuilt = rebuildDamagedStore(path, layout);
         user_notice::reportStoreRebuilt(layout.store, rebuilt.counted);
     };
-    if (inspectDatabase(path) == DatabaseState::damaged) rebuild();
+    if (QFileInfo(path).isDir() && name.endsWith(QLatin1String(".db"))) {
+        // A folder under the store's own file name holds nothing of it and
+        // would fail every write; it is kept aside like a damaged file. Only
+        // such a name: a folder named otherwise is the caller's mistake, and
+        // is no one's to move.
+        qDebug().noquote() << QStringLiteral("[store] %1 is a folder: set aside as %2")
+                                  .arg(name, QFileInfo(setDamagedFileAside(path)).fileName());
+        user_notice::reportStoreRebuilt(layout.store, 0);
+    } else if (inspectDatabase(path) == DatabaseState::damaged) {
+        rebuild();
+    }
     const QHash<QString, QStringList> expected = expectedTables(layout);
     const auto requireWhole = [&](SqliteDatabase& db) {
         if (const QStringList missing = missingFrom(db, expected); !missing.isEmpty()) throw IncompleteStore(missing);

@@ -87,8 +87,9 @@ StoreRebuild rebuildDamagedStore(const QString& path, const UserStoreLayout& lay
 // of its records were kept. So is a file that reads but lacks a table or
 // column `layout.createSchema` makes among `layout.tables` (judged before
 // `prepare` for a store at `layout.schemaVersion` or later, after it for an
-// older one, whose steps add what it lacks). Other failures reach the
-// caller.
+// older one, whose steps add what it lacks), and a folder standing under
+// the store's file name (ending ".db") is set aside and the store made anew.
+// Other failures reach the caller.
 std::shared_ptr<SqliteDatabase> openUserStore(const QString& path, const UserStoreLayout& layout,
                                               const SqliteOpenOptions& options = {},
                                               const std::function<void(SqliteDatabase&)>& prepare = {});

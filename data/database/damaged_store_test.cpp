@@ -432,7 +432,7 @@ TEST(IncompleteStore, IsRebuiltWhenItLacksWhatItsSchemaMakes) {
     };
     struct Case {
         const char* name;
-        const char* sql;
+        const char* sql;  // empty: a folder in the store's place
         bool rebuilt;
         QStringList keys;  // what a holds afterwards
     };
@@ -453,13 +453,17 @@ TEST(IncompleteStore, IsRebuiltWhenItLacksWhatItsSchemaMakes) {
          false,
          {"kept"}},
         {"an older version", "CREATE TABLE a (k TEXT PRIMARY KEY, v TEXT); PRAGMA user_version = 1;", false, {"kept"}},
+        {"a folder", "", true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         user_notice::resetForTesting();  // what earlier tests left waiting
         Rig rig;
         const QString path = rig.documents() + "/store.db";
-        fixtures::buildDatabase(path, QByteArray(c.sql) + "INSERT INTO a (k, v) VALUES ('kept', 'x');");
+        if (*c.sql)
+            fixtures::buildDatabase(path, QByteArray(c.sql) + "INSERT INTO a (k, v) VALUES ('kept', 'x');");
+        else
+            QDir().mkpath(path + "/inside");
         auto db = openUserStore(path, layout, {}, prepare);
         QStringList keys;
         for (const SqlRow& row : db->rawQuery("SELECT k FROM a")) keys << row.value("k").toString();

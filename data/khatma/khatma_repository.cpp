@@ -278,13 +278,17 @@ QCoro::Task<KhatmaModel> KhatmaRepository::createScopedKhatma(KhatmaNewPlan plan
 QCoro::Task<void> KhatmaRepository::updateKhatma(qint64 id, QVariantMap values) {
     auto db = co_await database();
     // Column names are quoted as identifiers by the update; values are bound.
-    db->update(QStringLiteral("khatmas"), values, QStringLiteral("id = ?"), {id});
+    write(db, [id, values](SqliteDatabase& d) {
+        d.update(QStringLiteral("khatmas"), values, QStringLiteral("id = ?"), {id});
+    });
 }
 
 QCoro::Task<void> KhatmaRepository::deleteKhatma(qint64 id) {
     auto db = co_await database();
-    db->remove(QStringLiteral("khatmas"), QStringLiteral("id = ?"), {id});
-    db->remove(QStringLiteral("khatma_days"), QStringLiteral("khatma_id = ?"), {id});
+    write(db, [id](SqliteDatabase& d) {
+        d.remove(QStringLiteral("khatmas"), QStringLiteral("id = ?"), {id});
+        d.remove(QStringLiteral("khatma_days"), QStringLiteral("khatma_id = ?"), {id});
+    });
 }
 
 QCoro::Task<std::optional<KhatmaDayEntry>> KhatmaRepository::getDayEntry(qint64 id, QString date) {
@@ -300,13 +304,13 @@ QCoro::Task<std::optional<KhatmaDayEntry>> KhatmaRepository::getDayEntry(qint64 
 
 QCoro::Task<void> KhatmaRepository::recordDay(qint64 id, QString date, int wardsDone, int pages) {
     auto db = co_await database();
-    db->transaction([&](SqliteDatabase& d) { addToDay(d, id, date, wardsDone, pages); });
+    write(db, [=](SqliteDatabase& d) { addToDay(d, id, date, wardsDone, pages); });
 }
 
 QCoro::Task<void> KhatmaRepository::recordDayAndUpdate(qint64 id, QString date, int wardsDone, int pages,
                                                        QVariantMap values) {
     auto db = co_await database();
-    db->transaction([&](SqliteDatabase& d) {
+    write(db, [=](SqliteDatabase& d) {
         addToDay(d, id, date, wardsDone, pages);
         d.update(QStringLiteral("khatmas"), values, QStringLiteral("id = ?"), {id});
     });
@@ -314,10 +318,18 @@ QCoro::Task<void> KhatmaRepository::recordDayAndUpdate(qint64 id, QString date, 
 
 QCoro::Task<void> KhatmaRepository::unrecordDayWard(qint64 id, QString date) {
     auto db = co_await database();
-    db->rawUpdate(QStringLiteral("UPDATE khatma_days SET wards_done = MAX(wards_done - 1, 0), "
-                                 "is_completed = CASE WHEN wards_done - 1 > 0 THEN 1 ELSE 0 END "
-                                 "WHERE khatma_id = ? AND date = ?"),
-                  {id, date});
+    write(db, [id, date](SqliteDatabase& d) {
+        d.rawUpdate(QStringLiteral("UPDATE khatma_days SET wards_done = MAX(wards_done - 1, 0), "
+                                   "is_completed = CASE WHEN wards_done - 1 > 0 THEN 1 ELSE 0 END "
+                                   "WHERE khatma_id = ? AND date = ?"),
+                    {id, date});
+    });
+}
+
+bool KhatmaRepository::write(const std::shared_ptr<SqliteDatabase>& db, StoreWrites::Write change) {
+    // Each change adds to or takes from what is there, so none replaces
+    // another: each has a key of its own and they are written in order.
+    return m_writes.write(db, QString::number(++m_changes), std::move(change));
 }
 
 QCoro::Task<int> KhatmaRepository::getStreak(qint64 id) {

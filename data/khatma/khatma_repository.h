@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/khatma/khatma_ayah_index.h"
+#include "data/database/store_writes.h"
 #include "data/khatma/khatma_model.h"
 #include "platform/base/observable.h"
 #include "platform/sqlite/sqlite_database.h"
@@ -92,4 +93,8 @@ private:
 
     QString m_path;
     std::shared_ptr<SqliteDatabase> m_db;
+    // Changes to plans and days the disk refuses are kept here, in order.
+    StoreWrites m_writes{user_notice::Store::khatmaPlans};
+    qint64 m_changes = 0;
+    bool write(const std::shared_ptr<SqliteDatabase>& db, StoreWrites::Write change);
 };

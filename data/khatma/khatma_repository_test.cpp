@@ -1,5 +1,7 @@
 #include "data/khatma/khatma_repository.h"
 
+#include "platform/base/user_notice.h"
+#include "platform/base/write_faults.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace {
 
@@ -314,6 +318,29 @@ TEST_F(KhatmaRepositoryTest, ADayAndItsProgressAreWrittenTogether) {
     EXPECT_ANY_THROW(
         awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 0, 2, {{QStringLiteral("no_such_column"), 1}})));
     EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true})) << "the earlier record is untouched";
+}
+
+// Days credited while the disk refuses writes are kept in order and reach
+// the file, with the plan's progress, once it takes writes again.
+TEST_F(KhatmaRepositoryTest, DaysTheDiskRefusesAreKeptAndWrittenInOrder) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        const qint64 id = create("p").id;
+        {
+            const write_faults::FullDiskScope fault(dir.path(), err);
+            EXPECT_NO_THROW(awaitTask(store.recordDay(id, "2025-03-07", 1, 3)));
+            EXPECT_NO_THROW(
+                awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 1, 2, {{QStringLiteral("read_through"), 3}})));
+            EXPECT_NO_THROW(awaitTask(store.unrecordDayWard(id, "2025-03-07")));
+        }
+        EXPECT_EQ(wardsOn(id, "2025-03-07"), -1);
+        awaitTask(store.recordDay(id, "2025-03-08", 0, 1));
+        EXPECT_EQ(wardsOn(id, "2025-03-07"), 1);
+        EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 5, true}));
+        EXPECT_EQ(awaitTask(store.getKhatma(id))->readThrough, 3);
+    }
+    user_notice::resetForTesting();
 }
 
 TEST_F(KhatmaRepositoryTest, MonthsStreaksAndDeletion) {

@@ -50,6 +50,9 @@ UserStoreLayout notesLayout() {
     return layout;
 }
 
+// The key a note is kept under while the disk refuses it.
+QString noteKey(int surah, int ayah) { return QStringLiteral("note %1:%2").arg(surah).arg(ayah); }
+
 }  // namespace
 
 int QuranNotesRepository::remapAkhirToPrint(int surah, int ayah) {
@@ -128,6 +131,10 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
 
 QCoro::Task<std::optional<QString>> QuranNotesRepository::getNote(int surah, int ayah) {
     auto db = co_await database();
+    if (const std::optional<QVariant> kept = m_writes.keptValue(noteKey(surah, ayah))) {
+        const QString note = kept->toString();
+        co_return note.isEmpty() ? std::nullopt : std::optional<QString>(note);
+    }
     SqlQuery q;
     q.columns = {QStringLiteral("note")};
     q.where = QStringLiteral("surah = ? AND ayah = ?");
@@ -147,18 +154,26 @@ QCoro::Task<void> QuranNotesRepository::saveNote(int surah, int ayah, QString no
     // it goes and everything around it stays.
     note.remove(QChar(0));
     const QString trimmed = note.trimmed();
-    if (!trimmed.isEmpty()) {
-        const QVariantMap row{{QStringLiteral("surah"), surah},
-                              {QStringLiteral("ayah"), ayah},
-                              {QStringLiteral("note"), trimmed},
-                              {QStringLiteral("updated_at"), Clock::get().nowMs()}};
-        db->insert(QStringLiteral("ayah_notes"), row, ConflictAlgorithm::replace);
-    } else {
-        const QVariantList key{surah, ayah};
-        db->remove(QStringLiteral("ayah_notes"), QStringLiteral("surah = ? AND ayah = ?"), key);
-    }
-    m_revision.set(m_revision.value() + 1);
+    const qint64 now = Clock::get().nowMs();
+    const bool written = m_writes.write(
+        db, noteKey(surah, ayah),
+        [=](SqliteDatabase& d) {
+            if (!trimmed.isEmpty()) {
+                const QVariantMap row{{QStringLiteral("surah"), surah},
+                                      {QStringLiteral("ayah"), ayah},
+                                      {QStringLiteral("note"), trimmed},
+                                      {QStringLiteral("updated_at"), now}};
+                d.insert(QStringLiteral("ayah_notes"), row, ConflictAlgorithm::replace);
+            } else {
+                const QVariantList key{surah, ayah};
+                d.remove(QStringLiteral("ayah_notes"), QStringLiteral("surah = ? AND ayah = ?"), key);
+            }
+        },
+        trimmed);
+    if (written) m_revision.set(m_revision.value() + 1);
 }
+
+bool QuranNotesRepository::owesWrites() const { return m_writes.owes(); }
 
 QCoro::Task<QList<AyahNote>> QuranNotesRepository::getAllNotes() {
     auto db = co_await database();

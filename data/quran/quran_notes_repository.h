@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/store_writes.h"
 #include "platform/base/observable.h"
 #include "platform/sqlite/sqlite_database.h"
 
@@ -24,7 +25,8 @@ struct AyahNote {
 // joining notes that land on one ayah, in one transaction with the version
 // change: a failure leaves the file as it was, and the next open tries
 // again. A damaged file is set aside and the store rebuilt with the notes
-// that can still be read from it (the user is told). Failures reach the
+// that can still be read from it (the user is told). A save the disk
+// refuses is kept and written later (StoreWrites); other failures reach the
 // caller.
 class QuranNotesRepository {
 public:
@@ -38,8 +40,10 @@ public:
     // A note that trims to nothing deletes the ayah's row.
     QCoro::Task<void> saveNote(int surah, int ayah, QString note);
     QCoro::Task<QList<AyahNote>> getAllNotes();
+    // Whether a save is kept in memory because the disk refused it.
+    bool owesWrites() const;
 
-    // Raised after every save or delete.
+    // Raised after every save or delete that reached the disk.
     Observable<int>& revision() { return m_revision; }
 
     // The first schema's ayah number in the mushaf's numbering.
@@ -52,4 +56,6 @@ private:
     QString m_path;
     std::shared_ptr<SqliteDatabase> m_db;
     Observable<int> m_revision{0};
+    // A note the disk refuses is kept here and read back from here.
+    StoreWrites m_writes{user_notice::Store::quranNotes};
 };

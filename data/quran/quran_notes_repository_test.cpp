@@ -1,5 +1,6 @@
 #include "data/quran/quran_notes_repository.h"
 
+#include "platform/base/write_faults.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
@@ -7,6 +8,8 @@
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -31,6 +34,41 @@ TEST(QuranNotesRepositoryTest, SavesTrimmedAndDeletesBlankNotes) {
     EXPECT_EQ(db->userVersion(), 2);
     db->execute(QStringLiteral("INSERT INTO ayah_notes VALUES (3, 1, '', 1)"));
     EXPECT_FALSE(awaitTask(store.getNote(3, 1)).has_value()) << "an empty stored note reads as none";
+}
+
+// A note saved while the disk refuses it reads back at once, is not
+// counted as saved (the revision stays), and reaches the file with the next
+// save once the disk takes writes.
+TEST(QuranNotesRepositoryTest, ANoteTheDiskRefusesIsKeptAndWrittenLater) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("quran_notes.db"));
+        QuranNotesRepository store(path);
+        awaitTask(store.saveNote(1, 1, QStringLiteral("kept before")));
+        {
+            const write_faults::FullDiskScope fault(dir.path(), err);
+            EXPECT_NO_THROW(awaitTask(store.saveNote(4, 1, QStringLiteral("typed on a full disk"))));
+            EXPECT_EQ(awaitTask(store.getNote(4, 1)), QStringLiteral("typed on a full disk"));
+            EXPECT_TRUE(store.owesWrites());
+            EXPECT_EQ(store.revision().value(), 1);
+        }
+        const auto onDisk = [&] {
+            return SqliteDatabase::open(path)
+                ->rawQuery(QStringLiteral("SELECT surah, ayah, note FROM ayah_notes "
+                                          "ORDER BY surah"))
+                .size();
+        };
+        EXPECT_EQ(onDisk(), 1);
+        awaitTask(store.saveNote(1, 1, QStringLiteral("kept after")));
+        EXPECT_FALSE(store.owesWrites());
+        EXPECT_EQ(onDisk(), 2);
+        EXPECT_EQ(
+            awaitTask(QuranNotesRepository(path).getAllNotes()),
+            (QList<AyahNote>{{1, 1, QStringLiteral("kept after")}, {4, 1, QStringLiteral("typed on a full disk")}}));
+    }
+    user_notice::resetForTesting();
 }
 
 TEST(QuranNotesRepositoryTest, AFirstSchemaFileIsRenumberedOnceAndMerged) {

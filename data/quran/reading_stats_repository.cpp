@@ -92,12 +92,16 @@ QCoro::Task<void> ReadingStatsRepository::logPageRead(int page) {
     m_countedToday.insert(page);
     try {
         auto db = co_await database();
-        db->transaction([&key](SqliteDatabase& d) {
+        // Each page read is its own kept change: a full disk keeps every
+        // page's count, not only the last.
+        m_writes.write(db, QStringLiteral("page %1 %2").arg(key).arg(page), [key](SqliteDatabase& d) {
             if (d.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = pages_read + 1 WHERE date = ?"),
                             {key}) == 0)
                 d.rawInsert(QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, 1)"), {key});
         });
     } catch (const std::exception& e) {
+        // Neither written nor kept: the page counts when it is read again.
+        if (m_todayKey == key) m_countedToday.remove(page);
         qDebug().noquote()
             << QStringLiteral("[reading stats] page %1 not logged: %2").arg(page).arg(QString::fromUtf8(e.what()));
     }

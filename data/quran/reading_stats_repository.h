@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/store_writes.h"
 #include "platform/sqlite/sqlite_database.h"
 
 #include <qcoro/qcorotask.h>
@@ -58,5 +59,6 @@ private:
     QString m_path;
     std::shared_ptr<SqliteDatabase> m_db;
     QString m_todayKey;
-    QSet<int> m_countedToday;
+    QSet<int> m_countedToday;  // written or kept by m_writes
+    StoreWrites m_writes{user_notice::Store::readingStats};
 };

@@ -1,5 +1,7 @@
 #include "data/quran/reading_stats_repository.h"
 
+#include "platform/base/user_notice.h"
+#include "platform/base/write_faults.h"
 #include "platform/sqlite/sqlite_database.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+
+#include <cerrno>
 
 namespace {
 
@@ -49,6 +53,32 @@ TEST_F(ReadingStatsRepositoryTest, APageCountsOncePerLocalDay) {
     awaitTask(store.logPageRead(5));
     EXPECT_EQ(pagesOn("2026-03-29"), 1);
     EXPECT_EQ(awaitTask(store.getAllTimeTotalPages()), 3);
+}
+
+// Pages read while the disk refuses writes are each kept and all reach the
+// file with the next page; a page whose logging failed otherwise is not
+// taken for counted, so reading it again counts it.
+TEST_F(ReadingStatsRepositoryTest, PagesTheDiskRefusesAreKeptAndAFailedPageCountsLater) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        at(4, err == ENOSPC ? 1 : 2, 12);
+        const QString day = err == ENOSPC ? "2026-04-01" : "2026-04-02";
+        {
+            const write_faults::FullDiskScope fault(dir.path(), err);
+            for (int page : {1, 2, 3, 2}) awaitTask(store.logPageRead(page));
+        }
+        EXPECT_EQ(pagesOn(day.toLatin1()), 0);
+        awaitTask(store.logPageRead(4));
+        EXPECT_EQ(pagesOn(day.toLatin1()), 4);
+    }
+    const auto other = SqliteDatabase::open(dir.file(QStringLiteral("reading_stats.db")));
+    other->execute(QStringLiteral("ALTER TABLE reading_log RENAME TO reading_log_away"));
+    awaitTask(store.logPageRead(9));
+    other->execute(QStringLiteral("ALTER TABLE reading_log_away RENAME TO reading_log"));
+    awaitTask(store.logPageRead(9));
+    EXPECT_EQ(pagesOn("2026-04-02"), 5);
+    user_notice::resetForTesting();
 }
 
 TEST_F(ReadingStatsRepositoryTest, StreaksCountCalendarDays) {

@@ -434,27 +434,19 @@ void AdhkarController::setTasbihPhrase(const QString& phraseId) {
 void AdhkarController::saveTasbih() { startDetached(saveTasbihState()); }
 
 QCoro::Task<void> AdhkarController::saveTasbihState() {
-    // The repository outlives this call even when the controller goes.
+    // One batch of the values current now: a refused write is one event,
+    // and the newest batch is the one kept or written. The repository
+    // outlives this call even when the controller goes.
     const auto repository = m_repository;
-    const auto alive = m_alive;
-    const std::function write = [&](const char* key, QString value) {
-        return repository->setStateValue(QString::fromLatin1(key), std::move(value));
-    };
-    // Each statement writes the values current when it runs, so the last
-    // save to finish leaves the latest ones.
-    co_await write("tasbih_target", QString::number(tasbihTarget.value()));
-    if (!*alive) co_return;
-    co_await write("tasbih_count", QString::number(tasbihCount.value()));
-    if (!*alive) co_return;
-    co_await write("tasbih_cycles", QString::number(tasbihCycles.value()));
-    if (!*alive) co_return;
-    co_await write("tasbih_vibrate", flag(tasbihVibrate.value()));
-    if (!*alive) co_return;
-    co_await write("tasbih_phrase_id", tasbihPhraseId.value());
-    if (!*alive) co_return;
-    co_await write("tasbih_auto_reset", flag(tasbihAutoReset.value()));
-    if (!*alive) co_return;
-    co_await write("tasbih_sound", flag(tasbihSoundEnabled.value()));
+    QList<std::pair<QString, QString>> values;
+    values.append({QStringLiteral("tasbih_target"), QString::number(tasbihTarget.value())});
+    values.append({QStringLiteral("tasbih_count"), QString::number(tasbihCount.value())});
+    values.append({QStringLiteral("tasbih_cycles"), QString::number(tasbihCycles.value())});
+    values.append({QStringLiteral("tasbih_vibrate"), flag(tasbihVibrate.value())});
+    values.append({QStringLiteral("tasbih_phrase_id"), tasbihPhraseId.value()});
+    values.append({QStringLiteral("tasbih_auto_reset"), flag(tasbihAutoReset.value())});
+    values.append({QStringLiteral("tasbih_sound"), flag(tasbihSoundEnabled.value())});
+    co_await repository->setStateValues(std::move(values));
     // No home-screen widgets on this desktop build to tell.
 }
 

@@ -3,10 +3,12 @@
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/base/write_faults.h"
 #include "platform/paths/app_paths.h"
 #include "platform/prefs/preferences.h"
 #include "platform/sqlite/sqlite.h"
 #include "testing/await_task.h"
+#include "testing/debug_capture.h"
 #include "testing/fake_clock.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -16,6 +18,8 @@
 
 #include <QFile>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -155,6 +159,42 @@ TEST_F(AdhkarControllerTest, TasbihStateIsSavedAndReadBack) {
     EXPECT_TRUE(controller->tasbihVibrate.value());
     EXPECT_FALSE(controller->tasbihAutoReset.value());
     EXPECT_FALSE(controller->tasbihSoundEnabled.value());
+}
+
+// Taps on a disk that is full or refuses writes are shown and kept, never
+// thrown away nor thrown; the first tap once the disk takes writes again
+// stores them all, and a restart reads them back.
+TEST_F(AdhkarControllerTest, TapsTheDiskRefusesAreKeptAndStoredWithTheNextTap) {
+    const auto onDisk = [&] {
+        const SqlRows rows = Sqlite::open(m_databases.file("adhkar.db"))
+                                 ->rawQuery(QStringLiteral("SELECT v FROM adhkar_state WHERE k = 'tasbih_count'"));
+        return rows.isEmpty() ? QString() : rows.first().value("v").toString();
+    };
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        {
+            auto controller = started();
+            controller->setTasbihTarget(0);
+            controller->restoreTasbih(20, 0);
+            waitForStored("tasbih_count", "20");
+            DebugCapture log;
+            {
+                const write_faults::FullDiskScope fault(m_databases.path(), err);
+                for (int i = 0; i < 5; ++i) controller->incrementTasbih();
+                testing_support::processEventsFor(50);
+                EXPECT_EQ(controller->tasbihCount.value(), 25);
+                EXPECT_EQ(onDisk(), "20");
+                EXPECT_EQ(awaitTask(m_repository->getStateValue("tasbih_count")), "25") << "reads show what is kept";
+            }
+            EXPECT_EQ(log.count("[uncaught]"), 0);
+            controller->incrementTasbih();
+            testing_support::processEventsFor(50);
+            EXPECT_EQ(onDisk(), "26");
+        }
+        closeBundledDatabasesForTesting();
+        m_repository = std::make_shared<AdhkarRepository>(m_prefs.get());
+        EXPECT_EQ(started()->tasbihCount.value(), 26);
+    }
 }
 
 TEST_F(AdhkarControllerTest, CountsAreClampedStoredAndCreditedToTheDayOfTheirFajr) {

@@ -35,6 +35,8 @@ void report(Kind kind) { deliver(Notice{kind}); }
 
 void reportStoreRebuilt(Store store, qint64 kept) { deliver(Notice{Kind::storeRebuilt, store, kept}); }
 
+void reportWriteKept(Kind kind, Store store) { deliver(Notice{kind, store}); }
+
 void reportStoreRecopied(Store store) { deliver(Notice{Kind::storeRecopied, store}); }
 
 void setPresenter(std::function<void(const Notice&)> presenter) {

@@ -48,6 +48,9 @@ void report(Kind kind);
 // Tells the user that `store` was damaged and rebuilt with `kept` records
 // read from it; once per store and run.
 void reportStoreRebuilt(Store store, qint64 kept);
+// Tells the user that a change to `store` was not written for `kind`
+// (diskFull or writeRefused) and is kept; once per store and cause and run.
+void reportWriteKept(Kind kind, Store store);
 // Tells the user that the copy `store` was damaged and copied again; once
 // per store and run.
 void reportStoreRecopied(Store store);

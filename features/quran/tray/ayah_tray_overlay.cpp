@@ -58,9 +58,6 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
     m_presenceTicker = new FrameTicker(this);
-    m_noteTimer = new QTimer(this);
-    m_noteTimer->setSingleShot(true);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] { saveNoteNow(); });
     open();
 }
 
@@ -245,7 +242,7 @@ void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
     if (which == TrayLoader::note) {
         // Setting the note's text is not an edit of it; text typed before
         // the stored note arrived is kept.
-        if (!m_pendingNote) m_noteText = state.answer.data.toString();
+        if (!notePending()) m_noteText = state.answer.data.toString();
     } else if (which == TrayLoader::tafsirBooks) {
         // A library that cannot be read leaves no books: the card then says
         // there is no tafsir.

@@ -27,6 +27,20 @@
 #include <vector>
 
 class FrameTicker;
+
+// The ayah note's saves in turn (see AyahActionCarouselOverlay::noteChanged).
+struct AyahTrayNoteSaves {
+    struct Note {
+        int surah = 0;
+        int ayah = 0;
+        QString text;
+    };
+    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> save;
+    QList<Note> next;  // not saved yet, the newest of each ayah
+    bool saving = false;
+    // Makes `note` its ayah's newest text to save.
+    void owe(Note note);
+};
 class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
@@ -131,7 +145,7 @@ public:
     void openNotesSheet();
     void noteChanged(const QString& text);
     QWidget* notesSheet() const { return m_notesSheet; }
-    bool notePending() const { return m_pendingNote.has_value(); }
+    bool notePending() const { return m_noteSaves->saving || !m_noteSaves->next.isEmpty(); }
 
     // The texts the cards show: the label cut at 30, the ayah at 90.
     QString shortLabel() const;
@@ -278,21 +292,10 @@ private:
     TrayContentSources m_sources;
     std::array<TrayLoadState, kTrayLoaderCount> m_loads;
     QString m_noteText;
-    // A change of the note not saved yet, with the ayah it was typed on
-    // and when the first change since the last save came (monotonic ms).
-    struct PendingNote {
-        int surah = 0;
-        int ayah = 0;
-        QString text;
-        qint64 since = 0;
-    };
-    // A note is saved once typing pauses this long, and never later than
-    // the longest wait after the first change not saved, however steady the
-    // typing: a kill or a crash loses at most the keys of that moment.
-    static constexpr int kNoteQuietMs = 150;
-    static constexpr int kNoteLongestWaitMs = 200;
-    std::optional<PendingNote> m_pendingNote;
-    QTimer* m_noteTimer = nullptr;
+    // The note's saves: each change is saved as it comes, one save at a
+    // time, the newest text next. Shared with the save under way, so a
+    // change typed as the tray closes is still saved after it.
+    std::shared_ptr<AyahTrayNoteSaves> m_noteSaves = std::make_shared<AyahTrayNoteSaves>();
     QPointer<QWidget> m_notesSheet;
     QList<LibraryBook> m_tafsirBooks;
     std::optional<LibraryBook> m_tafsirBook;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <coroutine>
 #include <memory>
@@ -336,19 +338,25 @@ TEST_F(AyahTrayTest, EveryToolCardBuildsItsOwnFaceAndTheAllToolsCardOpensEach) {
     }
 }
 
-// The note is saved 800 ms after the last change, for the ayah it was typed
-// on: at once when the tray moves to another ayah or closes.
-TEST_F(AyahTrayTest, TheNoteIsSavedForTheAyahItWasTypedOn) {
+// Each change of the note is saved as it comes, for the ayah it was typed
+// on. While a save is under way the changes typed meanwhile wait and only
+// the newest follows it, also after the tray has closed; a save that fails
+// leaves the note owed, and the next change saves the newest text.
+TEST_F(AyahTrayTest, TheNoteIsSavedAtEachChangeForTheAyahItWasTypedOn) {
     struct Save {
         int surah, ayah;
         QString text;
         bool operator==(const Save&) const = default;
     };
     auto saves = std::make_shared<std::vector<Save>>();
+    Gate held;
+    bool hold = false;
+    bool fail = false;
     TrayContentSources sources = fakeSources(&asked);
-    sources.saveNote = [saves](int s, int a, QString t) -> QCoro::Task<void> {
+    sources.saveNote = [saves, &held, &hold, &fail](int s, int a, QString t) -> QCoro::Task<void> {
+        if (hold) co_await GateWait{&held};
+        if (fail) throw std::runtime_error("disk I/O error");
         saves->push_back({s, a, t});
-        co_return;
     };
     const auto openWith = [&](int surah, int ayah) {
         trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(surah, ayah), &area, sources));
@@ -356,31 +364,46 @@ TEST_F(AyahTrayTest, TheNoteIsSavedForTheAyahItWasTypedOn) {
     };
     AyahActionCarouselOverlay* tray = openWith(2, 255);
     asked.gate.open();
-    // Typed and wiped again within the wait: one save, with the empty text
-    // that deletes the note.
     tray->noteChanged(QStringLiteral("a"));
     tray->noteChanged(QStringLiteral("ab"));
-    tray->noteChanged(QString());
-    EXPECT_TRUE(saves->empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saves->empty(); }, 3000));
-    QTest::qWait(50);
-    EXPECT_EQ(*saves, (std::vector<Save>{{2, 255, QString()}}));
+    EXPECT_EQ(*saves, (std::vector<Save>{{2, 255, "a"}, {2, 255, "ab"}}));
     EXPECT_FALSE(tray->notePending());
 
-    // A change still waiting lands on its own ayah when the tray moves on.
-    tray->noteChanged(QStringLiteral("على الآية الأولى"));
-    tray->setConfig(config(2, 256));
-    ASSERT_EQ(saves->size(), 2u);
-    EXPECT_EQ(saves->back(), (Save{2, 255, QStringLiteral("على الآية الأولى")}));
-    QTest::qWait(900);
-    EXPECT_EQ(saves->size(), 2u) << "the moved change is not saved twice";
+    hold = true;
+    tray->noteChanged(QStringLiteral("abc"));
+    tray->noteChanged(QStringLiteral("abcd"));
+    tray->noteChanged(QStringLiteral("abcde"));
+    EXPECT_TRUE(tray->notePending());
+    hold = false;
+    held.open();
+    EXPECT_EQ(*saves, (std::vector<Save>{{2, 255, "a"}, {2, 255, "ab"}, {2, 255, "abc"}, {2, 255, "abcde"}}));
+    EXPECT_FALSE(tray->notePending());
 
-    // And when the tray closes.
+    // Typed on one ayah, saved on it when the tray moves on and closes.
+    saves->clear();
+    hold = true;
+    tray->noteChanged(QStringLiteral("على الآية الأولى"));
+    tray->noteChanged(QStringLiteral("على الآية الأولى!"));
+    tray->setConfig(config(2, 256));
     asked.gate.open();
     tray->noteChanged(QStringLiteral("قبل الإغلاق"));
     trays.clear();
-    ASSERT_EQ(saves->size(), 3u);
-    EXPECT_EQ(saves->back(), (Save{2, 256, QStringLiteral("قبل الإغلاق")}));
+    hold = false;
+    held.open();
+    EXPECT_EQ(*saves, (std::vector<Save>{
+                          {2, 255, "على الآية الأولى"}, {2, 255, "على الآية الأولى!"}, {2, 256, "قبل الإغلاق"}}));
+
+    // A failed save is owed until a later change saves the newest text.
+    saves->clear();
+    tray = openWith(3, 1);
+    asked.gate.open();
+    fail = true;
+    tray->noteChanged(QStringLiteral("x"));
+    EXPECT_TRUE(tray->notePending());
+    fail = false;
+    tray->noteChanged(QStringLiteral("xy"));
+    EXPECT_EQ(*saves, (std::vector<Save>{{3, 1, "xy"}}));
+    EXPECT_FALSE(tray->notePending());
 }
 
 TEST_F(AyahTrayTest, APickedTopicWaitsForItsAyahsAndIsDroppedOnAnotherAyah) {

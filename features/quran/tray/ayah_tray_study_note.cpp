@@ -21,7 +21,8 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
-#include <chrono>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -31,31 +32,57 @@ public:
     using PastingPlainTextEdit::PastingPlainTextEdit;
 };
 
+// Saves the newest text until none is left. A save that fails leaves its
+// text owed, unless a newer one came meanwhile, for the next change to
+// save; the failure reaches the log.
+QCoro::Task<void> saveNotesInTurn(std::shared_ptr<AyahTrayNoteSaves> saves) {
+    std::exception_ptr failure;
+    while (!saves->next.isEmpty() && !failure) {
+        const AyahTrayNoteSaves::Note note = saves->next.takeFirst();
+        try {
+            co_await saves->save(note.surah, note.ayah, note.text);
+        } catch (...) {
+            failure = std::current_exception();
+            bool newer = false;
+            for (const AyahTrayNoteSaves::Note& waiting : saves->next)
+                newer = newer || (waiting.surah == note.surah && waiting.ayah == note.ayah);
+            if (!newer) saves->next.prepend(note);
+        }
+    }
+    saves->saving = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
+
+void AyahTrayNoteSaves::owe(Note note) {
+    for (Note& waiting : next) {
+        if (waiting.surah == note.surah && waiting.ayah == note.ayah) {
+            waiting.text = std::move(note.text);
+            return;
+        }
+    }
+    next.append(std::move(note));
+}
 
 // ----- the user's note
 
 void AyahActionCarouselOverlay::noteChanged(const QString& text) {
     m_noteText = text;
-    const qint64 now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    const qint64 since = m_pendingNote ? m_pendingNote->since : now;
-    m_pendingNote = PendingNote{m_config.surah, m_config.ayah, text, since};
-    m_noteTimer->start(int(std::clamp<qint64>(kNoteLongestWaitMs - (now - since), 0, kNoteQuietMs)));
+    // Saved at each change, not after a pause: a kill or a crash loses at
+    // most the key of that moment.
+    m_noteSaves->owe(AyahTrayNoteSaves::Note{m_config.surah, m_config.ayah, text});
+    saveNoteNow();
     refreshCards(TrayLoader::note);
 }
 
 void AyahActionCarouselOverlay::saveNoteNow() {
-    m_noteTimer->stop();
-    if (!m_pendingNote) return;
-    const PendingNote note = *m_pendingNote;
-    m_pendingNote.reset();
-    // The save is not waited for; the store trims, and an empty note
-    // deletes the ayah's note.
-    if (m_sources.saveNote)
-        startDetachedLogging(m_sources.saveNote(note.surah, note.ayah, note.text),
-                             QStringLiteral("ayah tray: the note was not saved"));
+    AyahTrayNoteSaves& saves = *m_noteSaves;
+    if (saves.saving || saves.next.isEmpty() || !m_sources.saveNote) return;
+    saves.save = m_sources.saveNote;
+    saves.saving = true;
+    // The store trims, and an empty note deletes the ayah's note.
+    startDetachedLogging(saveNotesInTurn(m_noteSaves), QStringLiteral("ayah tray: the note was not saved: "));
 }
 
 void AyahActionCarouselOverlay::openNotesSheet() {
