@@ -228,6 +228,8 @@ TEST_F(AdhkarDetailScreenTest, QuickTapsCountOnTheShownDhikrAndNoneIsCarriedToTh
         while (screen->currentIndex() > c.index) screen->goBack();
         while (screen->currentIndex() < c.index) screen->goNext();
         ASSERT_TRUE(settled());
+        // A tap before the card's count button shows would be no tap at all.
+        ASSERT_TRUE(waitUntil([&] { return button("adhkarCountButton") != nullptr; }));
         const int before = done(c.tapped);
         quickTaps(c.taps, c.gapMs, [&]() -> QWidget* {
             return screen->currentIndex() == c.index ? button("adhkarCountButton") : nullptr;
