@@ -17,8 +17,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <qcoro/qcoronetworkreply.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <coroutine>
@@ -77,6 +75,23 @@ struct NextEventLoopPass {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) const {
         Teardown::resumeLater([waiter] { waiter.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+// Waits for the reply to finish, hearing only the first time it does. A
+// reply aborted before its queued start had run still sends the request
+// afterwards and finishes again; by then the waiting coroutine has run on,
+// or is gone, and must not be resumed a second time.
+struct FirstFinish {
+    QNetworkReply* reply;
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiter) const {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(reply, &QNetworkReply::finished, reply, [connection, waiter] {
+            QObject::disconnect(*connection);
+            waiter.resume();
+        });
     }
     void await_resume() const noexcept {}
 };
@@ -441,6 +456,7 @@ private:
 
 }  // namespace http_transfers
 
+using http_transfers::FirstFinish;
 using http_transfers::NextEventLoopPass;
 using http_transfers::Transfer;
 
@@ -478,6 +494,9 @@ QCoro::Task<HttpResponse> HttpClient::post(const QUrl& url, QByteArray body, Htt
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    // Nothing would answer a request asked for at the program's end: it
+    // fails before anything goes out.
+    if (Teardown::running()) throw HttpError(HttpError::Kind::cancelled, QStringLiteral("request cancelled"));
     const QString scheme = request.url.scheme().toLower();
     if (!request.url.isValid() || request.url.host().isEmpty() ||
         (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
@@ -527,9 +546,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     // would finish it once the event loop is gone, and the waiting
     // coroutine would keep the client, the reply and itself for good.
     const Teardown::WaiterId abortAtEnd = Teardown::add([reply = QPointer<QNetworkReply>(reply)] {
-        if (reply) reply->abort();
+        if (!reply) return;
+        // Aborted before its queued start has run, the reply would still
+        // send the request at the next pass of the event loop.
+        QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
+        reply->abort();
     });
-    co_await reply;
+    co_await FirstFinish{reply};
     Teardown::remove(abortAtEnd);
     co_await NextEventLoopPass{};
     // At the end the aborted reply has nothing left to read.

@@ -469,6 +469,36 @@ TEST_F(HttpClientTest, ACallerThatLetsItsClientGoAtTheEndHearsAfterTheAbortIsOve
     EXPECT_TRUE(running.done());
 }
 
+// A request asked for at the end, or just before it with no pass of the
+// event loop between, has not gone out yet when the end comes: its caller
+// hears "cancelled", and the request never goes out afterwards (it used to,
+// finishing a second time and resuming a caller that had already ended).
+TEST_F(HttpClientTest, ARequestAskedForAtTheEndNeverGoesOut) {
+    server.on(QStringLiteral("/v1/devices"), 200, "{}");
+    HttpRequest post = getRequest(server.url(QStringLiteral("/v1/devices")));
+    post.method = "POST";
+    post.body = "{}";
+    // A client that has already been used, as the program's are by then.
+    ASSERT_EQ(awaitTask(client.send(post)).status, 200);
+    for (const bool duringTheEnd : {false, true}) {
+        SCOPED_TRACE(duringTheEnd ? "asked during the end" : "asked just before the end");
+        const int connections = server.connectionCount();
+        std::optional<Running<HttpResponse>> running;
+        const auto ask = [&] { running.emplace(client.send(post)); };
+        if (!duringTheEnd) ask();
+        Teardown::run(duringTheEnd ? std::function<void()>(ask) : std::function<void()>());
+        ASSERT_TRUE(running && running->done()) << "the caller still waits after the end";
+        try {
+            running->wait(0);
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.kind(), HttpError::Kind::cancelled);
+        }
+        spin(300);
+        EXPECT_EQ(server.connectionCount(), connections) << "the request went out after the end";
+    }
+}
+
 TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsRunning) {
     LocalHttpResponse late;
     late.delayBeforeHeadersMs = 2000;
