@@ -7,6 +7,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/preferences.h"
@@ -98,6 +99,9 @@ struct RecitationServer {
         const QString host = http.url(QString()).toString();
         return {.windowSize = window, .preferences = [host](Preferences& prefs) {
                     prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
+                    // A returning listener of the maker's timed recording.
+                    prefs.setString(QString::fromLatin1(QuranAudioDownloadController::kReciterPreference),
+                                    QStringLiteral("talvorin_qaloon"));
                 }};
     }
 };

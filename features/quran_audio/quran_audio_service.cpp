@@ -98,8 +98,8 @@ double QuranAudioPlaybackState::progress() const {
 
 QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepository> timings,
                                      std::shared_ptr<QuranAudioSourceProvider> provider,
-                                     std::unique_ptr<AudioPlayer> player)
-    : m_provider(std::move(provider)), m_timingRepository(std::move(timings)),
+                                     std::unique_ptr<AudioPlayer> player, QString reciterId)
+    : m_provider(std::move(provider)), m_timingRepository(std::move(timings)), m_reciterId(std::move(reciterId)),
       m_playbackChain(AudioDeferred<bool>::create()) {
     m_playbackChain->resolve(true);
     // Only a phone back end reads these hints; they are given the same way
@@ -124,6 +124,9 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
                         &QuranAudioService::surahNameOf,
                     });
 
+    QuranAudioPlaybackState first;
+    first.reciterId = m_reciterId;
+    m_state.set(first);
     QuranQueueSnapshot initial;
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);

@@ -45,9 +45,11 @@ class QuranAudioNowPlaying;
 class QuranAudioService : public QObject, public RecitationAudioTarget {
 public:
     // `player` is the inner player under the session-safe one (tests give a
-    // fake); none means the libmpv player.
+    // fake); none means the libmpv player. `reciterId` is the voice it holds
+    // until it is told another.
     QuranAudioService(std::shared_ptr<QuranAudioMetadataRepository> timings,
-                      std::shared_ptr<QuranAudioSourceProvider> provider, std::unique_ptr<AudioPlayer> player = {});
+                      std::shared_ptr<QuranAudioSourceProvider> provider, std::unique_ptr<AudioPlayer> player = {},
+                      QString reciterId = kDefaultQuranReciterId);
     ~QuranAudioService() override;
 
     // Published values; listeners subscribe, only the service sets them.
@@ -333,7 +335,7 @@ private:
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
     std::unique_ptr<SessionSafeAudioPlayer> m_player;
     std::shared_ptr<QuranAudioNowPlaying> m_nowPlaying;
-    QString m_reciterId = kDefaultQuranReciterId;
+    QString m_reciterId;
     Observable<QuranAudioPlaybackState> m_state;
     Observable<QuranQueueSnapshot> m_queueSnapshot;
     Observable<std::optional<QuranResumePoint>> m_resumePoint;

@@ -1,5 +1,6 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 
+#include "core/hosts/server_hosts.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "platform/base/clock.h"
@@ -89,6 +90,7 @@ QuranAudioSourceProvider::QuranAudioSourceProvider(std::shared_ptr<QuranAudioCac
                                                    QList<Recitation> recitations, Probe probe)
     : m_cacheStore(cacheStore ? std::move(cacheStore) : std::make_shared<NoopQuranAudioCacheStore>()),
       m_probe(probe ? std::move(probe) : Probe(&QuranAudioSourceProvider::probeRedirect)) {
+    makerServerNamed = [] { return hostNamed(ServerHost::recitationServer); };
     mergeRecitations(recitations);
 }
 
@@ -196,10 +198,7 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
     QSet<int> preferredTaken;
     for (const QString& id : m_order) {
         const Recitation& r = m_recitations[id];
-        if (ranking.hidden.contains(id)) continue;
-        // A built-in recording the catalogue has not named yet is not
-        // offered: a listener picks a reciter by name, never by our id.
-        if (nameOf(r).isEmpty()) continue;
+        if (ranking.hidden.contains(id) || !isOffered(r)) continue;
         const int popularAt = int(ranking.popular.lastIndexOf(id));
         const int newAt = ranking.newIndexOf(id);
         if (popularAt >= 0) {
@@ -248,7 +247,19 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
         front.append(*found);
         layout.erase(found);
     }
-    return front + layout;
+    // The pinned two included: a ranking may put another reading first.
+    QList<Recitation> out = front + layout;
+    qaloonFirst(out);
+    return out;
+}
+
+bool QuranAudioSourceProvider::isOffered(const Recitation& r) const {
+    // A listener picks a reciter by name and riwaya, never by our id: a
+    // built-in recording no catalogue has named yet is not offered.
+    if (nameOf(r).isEmpty() || r.riwayah.trimmed().isEmpty()) return false;
+    // Nor one whose files and timings sit on a server this build does not
+    // name: it could only fail.
+    return r.source != kSelfHostedRecitationSource || (makerServerNamed && makerServerNamed());
 }
 
 std::optional<QString> QuranAudioSourceProvider::timedTwinOf(const QString& id) const {

@@ -124,7 +124,7 @@ struct Rig {
         auto fake = custom ? std::move(custom) : std::make_unique<FakeAudioPlayer>();
         fake->nextLength = 60s;
         player = fake.get();
-        service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake));
+        service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake), kTimed);
         timings->surahs.insert(2, SurahAyahTimings{kTimed, 2, {at(1, 0, 4000), at(2, 5200, 9000), at(3, 9100, 15000)}});
     }
     const QuranAudioPlaybackState& state() const { return service->currentState(); }
