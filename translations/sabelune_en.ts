@@ -8766,6 +8766,10 @@
         <source>تشغيل السورة فقط</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>تلاوة</source>
+        <translation>Recitation</translation>
+    </message>
 </context>
 <context>
     <name>ReciterDetailScreen</name>
