@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/answer_within.h"
 #include "features/quran_audio/recitation_failure.h"
 
 #include "core/startup/detached_task.h"
@@ -326,11 +327,15 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     m_activeTiming.reset();
     forgetRepeats();
     co_await haltActivePlayback();
+    // The timings are asked while the source opens, not after it.
+    QCoro::Task<void> timings = loadSurahTimingsIfAvailable(surah);
     const bool loadedNew = co_await loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
     m_advanceGate.sourceLoaded();
     if (!from && !loadedNew && m_player->position().value() > 0ms) co_await seek(0ms);
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await std::move(timings);
+    // An older copy of the surah stood in: the recording's timings do not fit it.
+    if (m_loadedOutdated && m_loadedSurah == surah) forgetTimings();
     if (from) {
         co_await seek(placeOf(*from));
         m_fadeInNext = true;
@@ -429,7 +434,7 @@ QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing)
 QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
     std::optional<AyahTiming> timing;
     try {
-        timing = co_await m_timingRepository->getAyahTiming(m_reciterId, surah, ayah);
+        timing = co_await answerWithin(m_timingRepository->getAyahTiming(m_reciterId, surah, ayah), timingLimit);
     } catch (const std::exception& e) {
         const QString message = ayahTimingsFailureText(e);
         fail(message);
@@ -604,11 +609,12 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     std::weak_ptr<bool> alive = m_alive;
     std::optional<SurahAyahTimings> loaded;
     try {
-        loaded = co_await m_timingRepository->getSurahTimings(reciter, surah);
+        loaded = co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit);
     } catch (...) {
         loaded.reset();
     }
-    if (alive.expired()) co_return;
+    // Asked alongside the source: the voice may have changed meanwhile.
+    if (alive.expired() || m_reciterId != reciter) co_return;
     m_timings = loaded;
     m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
     ++m_timingsGeneration;

@@ -132,6 +132,9 @@ public:
     std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
     // A seek the player leaves unanswered this long is taken as done.
     std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
+    // How long a start waits for the ayah timings: past it a surah plays
+    // without following its ayahs, and a start from an ayah says it has none.
+    std::chrono::milliseconds timingLimit{std::chrono::seconds(10)};
 
     // RecitationAudioTarget: the settings store applies the preferences.
     void setContinueToNextSurah(bool on) override { continueToNextSurah = on; }

@@ -8,6 +8,8 @@
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "platform/http/http_client.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <functional>
 
 // Reaches the service's inner steps, which the program reaches only
@@ -85,8 +87,13 @@ public:
     QHash<int, SurahAyahTimings> surahs;
     QHash<QString, SurahAyahTimings> others;
     bool failAyahLookups = false;
+    // A source that never answers; `asks` counts every question.
+    bool silent = false;
+    int asks = 0;
 
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override {
+        ++asks;
+        if (silent) co_await QCoro::sleepFor(std::chrono::hours(1));
         const auto other = others.constFind(MemoryCacheStore::key(reciterId, surah));
         if (other != others.constEnd()) co_return *other;
         const auto it = surahs.constFind(surah);
@@ -95,6 +102,10 @@ public:
     }
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override {
         if (failAyahLookups) throw HttpError(HttpError::Kind::connection, QStringLiteral("Host unreachable"));
+        if (silent) {
+            ++asks;
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        }
         const auto timings = co_await getSurahTimings(reciterId, surah);
         if (!timings) co_return std::nullopt;
         co_return timings->timingForAyah(ayah);
