@@ -715,6 +715,29 @@ TEST(RecitationLibraryApp, ASurahPlaysWhileItsTimingsDripIn) {
     EXPECT_TRUE(fetched);
 }
 
+// A surah the server answers with a web page: the start ends at once in one
+// sentence, logged once, and nothing is left loading.
+TEST(RecitationLibraryApp, ASurahServedAsAWebPageSaysItIsNotAudio) {
+    RecitationServer server;
+    server.offerSurah(4, QList<int>(3, 1500));
+    server.http.on(QStringLiteral("/q/b/004.mp3"), 200, "<!doctype html><html><body>404</body></html>",
+                   {{"Content-Type", "text/html"}});
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    QString said;
+    try {
+        awaitTask(service.playSurah(4), 3000);
+    } catch (const QuranAudioException& e) {
+        said = e.message();
+    }
+    EXPECT_EQ(said, recitationNotAudioMessage());
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
+    EXPECT_EQ(service.currentState().errorMessage, recitationNotAudioMessage());
+    EXPECT_EQ(app.log().filter(QStringLiteral("stream is not audio")).size(), 1);
+}
+
 TEST(RecitationLibraryApp, AStreamWhoseHostNeverAnswersSaysSoWithinASecond) {
     RecitationServer server;
     server.offerSurah(1, QList<int>(7, 1500));

@@ -390,6 +390,7 @@ void QuranAudioSourceProvider::forgetStreamHop(const QString& id, int surah) {
 
 QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl uri) {
     bool unanswered = false;
+    bool notAudio = false;
     try {
         HttpClient client(HttpTimeouts{900ms, 900ms, 900ms, 900ms});
         HttpRequest request;
@@ -407,6 +408,15 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
             throw;
         }
         const int s = answer.status;
+        // A web page where the surah should be (a login or an error page
+        // answered with 200) would only make the player fail late and
+        // vaguely.
+        const QByteArray type = answer.header("content-type").trimmed().toLower();
+        if (s >= 200 && s < 300 && (type.startsWith("text/") || type.contains("html"))) {
+            qDebug().noquote() << QStringLiteral("[QuranAudio] stream is not audio: ") + QString::fromLatin1(type);
+            notAudio = true;
+            throw QuranAudioException(recitationNotAudioMessage());
+        }
         const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
         const QByteArray location = answer.header("location").trimmed();
         if (!redirect || location.isEmpty()) co_return std::nullopt;
@@ -419,6 +429,7 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
         }
         co_return target;
     } catch (...) {}
+    if (notAudio) throw QuranAudioException(recitationNotAudioMessage());
     if (unanswered) throw QuranAudioException(recitationServerSilentMessage());
     co_return std::nullopt;
 }

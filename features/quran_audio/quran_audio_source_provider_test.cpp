@@ -380,26 +380,39 @@ TEST(QuranAudioSourceProviderTest, ExplicitSurahAddressesStreamThroughTheLearntR
 // A stream whose host takes the connection and never answers is refused
 // within a second, in words, for a pattern address as for an explicit one,
 // instead of leaving the player to wait out its own limit in silence.
-TEST(QuranAudioSourceProviderTest, AStreamHostThatNeverAnswersIsToldWithinASecond) {
+// A host that never answers, and one that answers with a web page where the
+// surah should be: neither is handed to the player, each is told in its own
+// sentence within a second.
+TEST(QuranAudioSourceProviderTest, AStreamHostThatNeverAnswersOrAnswersNoAudioIsToldWithinASecond) {
     LocalHttpServer server;
     LocalHttpResponse silent;
     silent.delayBeforeHeadersMs = 30000;
+    LocalHttpResponse page;
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    page.body = "<html><body>not here</body></html>";
     server.on(QStringLiteral("/folder/001.mp3"), silent);
     server.on(QStringLiteral("/files/002.mp3"), silent);
+    server.on(QStringLiteral("/folder/003.mp3"), page);
+    server.on(QStringLiteral("/files/004.mp3"), page);
     auto provider = std::make_unique<QuranAudioSourceProvider>(nullptr, QList<Recitation>{});
     Recitation r =
         recitation(QStringLiteral("silent"), QStringLiteral("ق"), server.url(QStringLiteral("/folder/")).toString());
-    r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()}};
+    r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()},
+                    {4, server.url(QStringLiteral("/files/004.mp3")).toString()}};
     provider->mergeRecitations({r});
-    for (int surah : {1, 2}) {
+    const std::pair<int, QString> cases[] = {{1, recitationServerSilentMessage()},
+                                             {2, recitationServerSilentMessage()},
+                                             {3, recitationNotAudioMessage()},
+                                             {4, recitationNotAudioMessage()}};
+    for (const auto& [surah, told] : cases) {
         SCOPED_TRACE(surah);
         QElapsedTimer clock;
         clock.start();
         try {
             awaitTask(provider->resolveSurahAudioSource(QStringLiteral("silent"), surah), 5000);
-            ADD_FAILURE() << "a host that never answers was handed to the player";
+            ADD_FAILURE() << "the stream was handed to the player";
         } catch (const QuranAudioException& e) {
-            EXPECT_EQ(e.message(), recitationServerSilentMessage());
+            EXPECT_EQ(e.message(), told);
         }
         EXPECT_LT(clock.elapsed(), 1000);
     }
