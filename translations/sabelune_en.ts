@@ -8316,6 +8316,10 @@
         <source>خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.</source>
         <translation>The recitation server is not answering right now, so the recitation did not start.</translation>
     </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة: الملف ليس صوتًا.</source>
+        <translation>The recitation source could not be opened: the file is not audio.</translation>
+    </message>
 </context>
 <context>
     <name>RecitationOptions</name>
