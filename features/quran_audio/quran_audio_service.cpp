@@ -606,6 +606,7 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     }
     if (m_timings && m_timingsSurah == surah && m_timings->reciterId == m_reciterId) co_return;
     const QString reciter = m_reciterId;
+    m_timingsAskedFor = surah;
     std::weak_ptr<bool> alive = m_alive;
     std::optional<SurahAyahTimings> loaded;
     try {
@@ -613,8 +614,9 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     } catch (...) {
         loaded.reset();
     }
-    // Asked alongside the source: the voice may have changed meanwhile.
-    if (alive.expired() || m_reciterId != reciter) co_return;
+    // Asked alongside the source: the voice may have changed meanwhile, or
+    // a newer start asked for another surah's.
+    if (alive.expired() || m_reciterId != reciter || m_timingsAskedFor != surah) co_return;
     m_timings = loaded;
     m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
     ++m_timingsGeneration;

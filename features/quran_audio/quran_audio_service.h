@@ -362,6 +362,8 @@ private:
     // Raised whenever other timings are loaded; the entry points are built
     // once per generation.
     int m_timingsGeneration = 0;
+    // The surah whose timings were asked last; an older answer is dropped.
+    std::optional<int> m_timingsAskedFor;
     AyahEntryPoints m_entryPoints;
 
     std::optional<AyahTiming> m_passageStart;

@@ -240,6 +240,25 @@ TEST(QuranAudioServiceTest, TimingsThatNeverComeHoldUpNoStart) {
     }
 }
 
+// The timings of a start a stop overtook come in after the next surah's:
+// they are dropped, and the next surah's ayahs are still followed.
+TEST(QuranAudioServiceTest, AnOvertakenStartsLateTimingsLeaveTheNextSurahsAlone) {
+    Rig rig;
+    rig.timings->lateSurah = 3;
+    rig.timings->lateBy = 400ms;
+    rig.player->holdLoads = true;
+    auto first = audio_test::follow(rig.service->playSurah(3));
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.player->heldLoads().size() == 1; }));
+    awaitTask(rig.service->stop());
+    ASSERT_TRUE(audio_test::spinUntil([&] { return first->done; }));
+    rig.player->holdLoads = false;
+    awaitTask(rig.service->playSurah(2));
+    audio_test::spinFor(700);
+    rig.player->setPosition(4900ms);
+    EXPECT_EQ(rig.state().ayahNumber, 2);
+    EXPECT_FALSE(rig.state().withoutFollowing);
+}
+
 // An audio back end that refuses to seek (no audio device): the start or
 // the repeat that needed the seek ends in one Arabic message, and nothing
 // escapes as an uncaught error.

@@ -90,10 +90,14 @@ public:
     // A source that never answers; `asks` counts every question.
     bool silent = false;
     int asks = 0;
+    // One surah whose answer comes this late.
+    int lateSurah = 0;
+    std::chrono::milliseconds lateBy{0};
 
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override {
         ++asks;
         if (silent) co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (surah == lateSurah) co_await QCoro::sleepFor(lateBy);
         const auto other = others.constFind(MemoryCacheStore::key(reciterId, surah));
         if (other != others.constEnd()) co_return *other;
         const auto it = surahs.constFind(surah);
