@@ -46,8 +46,11 @@ struct Race {
     std::shared_ptr<SettleOnce> done = std::make_shared<SettleOnce>();
 };
 
+// `owner` lives as long as the frame: an answer that comes after the
+// limit still finds the object that asked for it.
 template <typename T>
-QCoro::Task<void> runInto(QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race<T>> race) {
+QCoro::Task<void> runInto(QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race<T>> race,
+                          [[maybe_unused]] std::shared_ptr<const void> owner) {
     try {
         std::optional<T> value = co_await std::move(inner);
         race->answer = std::move(value);
@@ -61,12 +64,14 @@ QCoro::Task<void> runInto(QCoro::Task<std::optional<T>> inner, std::shared_ptr<R
 
 // Waits for `task` at most `limit`: its answer, its error, or none once the
 // limit passes (the task then runs on and its answer is dropped). A source
-// that never answers must not hold up whoever asked it.
+// that never answers must not hold up whoever asked it. `owner`, the object
+// the task runs in, is kept until the task ends.
 template <typename T>
-QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds limit) {
+QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds limit,
+                                           std::shared_ptr<const void> owner = {}) {
     using Race = answer_race::Race<T>;
     auto race = std::make_shared<Race>();
-    startDetached(answer_race::runInto<T>(std::move(task), race));
+    startDetached(answer_race::runInto<T>(std::move(task), race, std::move(owner)));
     QTimer::singleShot(limit, [race] { race->done->settle(); });
     SettleOnce::Awaiter finished{race->done};
     co_await finished;

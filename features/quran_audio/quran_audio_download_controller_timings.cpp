@@ -87,7 +87,8 @@ QCoro::Task<void> QuranAudioDownloadController::downloadTiming(QString reciterId
     publish(reciterId, s);
     std::optional<SurahAyahTimings> timings = co_await loadBundledTiming(reciterId, surah);
     if (!timings)
-        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit);
+        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit,
+                                        m_timingRepository);
     if (!timings || timings->ayahs.isEmpty())
         throw QuranAudioException(QCoreApplication::translate("QuranAudioDownloads", "لا تتوفر توقيتات هذه السورة."));
     writeTimingFile(m_store->timingFile(reciterId, surah), *timings);

@@ -434,7 +434,8 @@ QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing)
 QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
     std::optional<AyahTiming> timing;
     try {
-        timing = co_await answerWithin(m_timingRepository->getAyahTiming(m_reciterId, surah, ayah), timingLimit);
+        timing = co_await answerWithin(m_timingRepository->getAyahTiming(m_reciterId, surah, ayah), timingLimit,
+                                       m_timingRepository);
     } catch (const std::exception& e) {
         const QString message = ayahTimingsFailureText(e);
         fail(message);
@@ -610,7 +611,8 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     std::weak_ptr<bool> alive = m_alive;
     std::optional<SurahAyahTimings> loaded;
     try {
-        loaded = co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit);
+        loaded =
+            co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit, m_timingRepository);
     } catch (...) {
         loaded.reset();
     }
