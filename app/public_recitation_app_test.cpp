@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
@@ -95,7 +96,20 @@ TEST(PublicRecitationApp, AQalunReciterIsListedByNameAndHeardFromTheServicesFold
     EXPECT_EQ(cellOf(screen, kHafs)->accessibleName(), QStringLiteral("قارئ برواية حفص"));
     QStringList order;
     for (const Recitation& r : screen->grid()->items()) order << r.id;
-    EXPECT_LT(order.indexOf(kQalun), order.indexOf(kHafs)) << order.join(u' ').toStdString();
+    // Only the service's two, the Qalun one first: the built-in recordings
+    // of the maker's server, which this run does not name, stay out.
+    EXPECT_EQ(order, (QStringList{kQalun, kHafs}));
+    for (const QString& id : order) {
+        const QLabel* name = cellOf(screen, id)->findChild<QLabel*>(QStringLiteral("reciterCellName"));
+        const QLabel* subtitle = cellOf(screen, id)->findChild<QLabel*>(QStringLiteral("reciterCellSubtitle"));
+        ASSERT_TRUE(name && subtitle);
+        EXPECT_EQ(name->text(), *provider.getRecitation(id).arabicName);
+        EXPECT_FALSE(subtitle->text().isEmpty());
+    }
+    // A first start chooses the service's Qalun reciter.
+    EXPECT_EQ(downloads.selectedReciterId.value(), kQalun);
+    EXPECT_TRUE(cellOf(screen, kQalun)->property("selected").toBool());
+    app.keep(QStringLiteral("recitation"), QStringLiteral("public_reciters"));
 
     // Chosen and played: the surah comes from the folder the catalogue names.
     auto& service = registry.find<QuranAudioService>();

@@ -117,7 +117,9 @@ TEST(QuranAudioAppTest, APressedPlayStreamsTheSurahFromTheRecitationServerAndFol
     AssembledApp app({.preferences = [&](Preferences& prefs) {
         prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), maker.url(QString()).toString());
         prefs.setDouble(QStringLiteral("audio_playback_speed"), 1.25);
-        // Left off last time 40 s into surah 2.
+        // Left off last time 40 s into surah 2 of the reciter chosen then.
+        prefs.setString(QString::fromLatin1(QuranAudioDownloadController::kReciterPreference),
+                        QStringLiteral("talvorin_qaloon"));
         resumeFile = QDir(AppPaths::applicationSupport()).filePath(QString::fromLatin1(QuranResumePoint::kFileName));
         QDir().mkpath(AppPaths::applicationSupport());
         QFile file(resumeFile);
@@ -213,6 +215,8 @@ TEST(QuranAudioAppTest, DownloadsLeftAtCloseComeBackHeldAndFinishWhenResumed) {
     QString queueFile;
     AssembledApp app({.preferences = [&](Preferences& prefs) {
         prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), audio.url(QString()).toString());
+        prefs.setString(QString::fromLatin1(QuranAudioDownloadController::kReciterPreference),
+                        QStringLiteral("talvorin_qaloon"));
         queueFile = AppPaths::documents() + QStringLiteral("/quran_audio/download_queue.json");
         QDir().mkpath(QFileInfo(queueFile).path());
         QFile file(queueFile);

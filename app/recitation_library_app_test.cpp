@@ -696,6 +696,48 @@ TEST(RecitationLibraryApp, ACutStreamReconnectsAndPlaysOn) {
 
 // A surah whose server takes the connection and never answers does not
 // leave the listener in silence: the start fails within a second, in words.
+// Timings that drip in a byte a second hold up no surah: it plays from its
+// folder within the service's limit, without following its ayahs.
+TEST(RecitationLibraryApp, ASurahPlaysWhileItsTimingsDripIn) {
+    RecitationServer server;
+    server.offerSurah(1, QList<int>(3, 1500));
+    server.offerDrip(1);
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    // Within the ten seconds the timings are waited for, and a little more.
+    awaitTask(service.playSurah(1), 12000);
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::playing) << playbackSays(app, service);
+    bool fetched = false;
+    for (const LocalHttpRequest& r : server.http.requests())
+        fetched = fetched || (r.path == QStringLiteral("/q/b/001.mp3") && r.method == "GET");
+    EXPECT_TRUE(fetched);
+}
+
+// A surah the server answers with a web page: the start ends at once in one
+// sentence, logged once, and nothing is left loading.
+TEST(RecitationLibraryApp, ASurahServedAsAWebPageSaysItIsNotAudio) {
+    RecitationServer server;
+    server.offerSurah(4, QList<int>(3, 1500));
+    server.http.on(QStringLiteral("/q/b/004.mp3"), 200, "<!doctype html><html><body>404</body></html>",
+                   {{"Content-Type", "text/html"}});
+    AssembledApp app(server.options());
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    QString said;
+    try {
+        awaitTask(service.playSurah(4), 3000);
+    } catch (const QuranAudioException& e) {
+        said = e.message();
+    }
+    EXPECT_EQ(said, recitationNotAudioMessage());
+    EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
+    EXPECT_EQ(service.currentState().errorMessage, recitationNotAudioMessage());
+    EXPECT_EQ(app.log().filter(QStringLiteral("stream is not audio")).size(), 1);
+}
+
 TEST(RecitationLibraryApp, AStreamWhoseHostNeverAnswersSaysSoWithinASecond) {
     RecitationServer server;
     server.offerSurah(1, QList<int>(7, 1500));

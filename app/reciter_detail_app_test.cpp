@@ -45,6 +45,8 @@ TEST(ReciterDetailAppTest, TheQuranPageReachesAReciterWhosePageDownloadsAndPlays
     audio.on(QStringLiteral("/q/b/002.mp3"), 200, QByteArray("ID3") + QByteArray(9000, '\0'));
     AssembledApp app({.preferences = [&](Preferences& prefs) {
         prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), audio.url(QString()).toString());
+        // A listener who chose this reciter before.
+        prefs.setString(QString::fromLatin1(QuranAudioDownloadController::kReciterPreference), kReciter);
     }});
     ASSERT_TRUE(app.untilHome());
     auto& registry = Registry::instance();

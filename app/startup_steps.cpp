@@ -261,7 +261,8 @@ void registerQuranAudioServices() {
     registry.put<QuranAudioMetadataRepository>(chain);
     // The one recitation player, its point of resumption kept on disk, the
     // audio preferences applied to it.
-    auto service = std::make_shared<QuranAudioService>(chain, provider);
+    auto service =
+        std::make_shared<QuranAudioService>(chain, provider, nullptr, QuranAudioDownloadController::storedReciterId());
     keepResumePointOnDevice(*service);
     registry.put(service);
     registry.put<RecitationAudioTarget>(service);

@@ -8383,6 +8383,10 @@ One surah per export; its pages are images at screen resolution</translation>
         <source>خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.</source>
         <translation>The recitation server is not answering right now, so the recitation did not start.</translation>
     </message>
+    <message>
+        <source>تعذر فتح مصدر التلاوة: الملف ليس صوتًا.</source>
+        <translation>The recitation source could not be opened: the file is not audio.</translation>
+    </message>
 </context>
 <context>
     <name>RecitationOptions</name>
@@ -8832,6 +8836,10 @@ One surah per export; its pages are images at screen resolution</translation>
     <message>
         <source>تشغيل السورة فقط</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تلاوة</source>
+        <translation>Recitation</translation>
     </message>
 </context>
 <context>

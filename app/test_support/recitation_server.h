@@ -7,6 +7,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "platform/prefs/preferences.h"
@@ -74,6 +75,19 @@ struct RecitationServer {
                     .arg(rows.join(QLatin1Char(',')))
                     .toUtf8());
     }
+    // The surah's timings answered a byte a second, on the maker's path and
+    // the public service's alike: a source that is there but never done.
+    void offerDrip(int surah) {
+        const QString nnn = QStringLiteral("%1").arg(surah, 3, 10, QLatin1Char('0'));
+        LocalHttpResponse drip;
+        drip.headers = {{"Content-Type", "application/json"}};
+        drip.body =
+            QStringLiteral(R"({"reciter_id": "talvorin_qaloon", "surah": %1, "ayahs": []})").arg(surah).toUtf8();
+        drip.chunkSize = 1;
+        drip.pauseBetweenChunksMs = 1000;
+        http.on(QStringLiteral("/timings/talvorin_qaloon/") + nnn + QStringLiteral(".json"), drip);
+        http.on(QStringLiteral("/api/v3/ayat_timing"), drip);
+    }
     // A clip as the service sends it: the whole file, or from the byte a
     // range asks for (a seek into a streamed surah asks for one).
     static LocalHttpResponse audioAnswer(const QByteArray& clip, const LocalHttpRequest& request) {
@@ -98,6 +112,9 @@ struct RecitationServer {
         const QString host = http.url(QString()).toString();
         return {.windowSize = window, .preferences = [host](Preferences& prefs) {
                     prefs.setString(QString::fromLatin1(kQuranAudioServerHostKey), host);
+                    // A returning listener of the maker's timed recording.
+                    prefs.setString(QString::fromLatin1(QuranAudioDownloadController::kReciterPreference),
+                                    QStringLiteral("talvorin_qaloon"));
                 }};
     }
 };

@@ -84,7 +84,14 @@ QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSou
                                                    std::shared_ptr<LocalQuranAudioCacheStore> store, HostLookup hosts,
                                                    ReciterPortraits* portraits)
     : m_provider(std::move(provider)), m_store(std::move(store)),
-      m_hosts(hosts ? std::move(hosts) : HostLookup(&recitationHostPreference)), m_portraits(portraits) {}
+      m_hosts(hosts ? std::move(hosts) : HostLookup(&recitationHostPreference)), m_portraits(portraits) {
+    // The list offers the maker's recordings by the same hosts this refresh
+    // asks.
+    if (m_provider)
+        m_provider->makerServerNamed = [hosts = m_hosts] {
+            return recitationServerBase(hosts(kQuranAudioServerHostKey)).has_value();
+        };
+}
 
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
     m_savedDamaged = setAsideDamagedCatalogue(m_store->root() + QStringLiteral("/catalog.json"));

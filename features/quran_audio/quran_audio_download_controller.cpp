@@ -47,6 +47,15 @@ QuranAudioService* QuranAudioDownloadController::service() const {
 
 // ---- The reciter ---------------------------------------------------------------
 
+QString QuranAudioDownloadController::storedReciterId() {
+    try {
+        const std::optional<QString> id =
+            prefs::readString(Preferences::instance(), QString::fromLatin1(kReciterPreference));
+        if (id && !id->trimmed().isEmpty()) return *id;
+    } catch (const std::exception&) {}
+    return kDefaultReciterId;
+}
+
 QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool revoice) {
     m_provider->getRecitation(id);
     selectedReciterId.set(id);

@@ -5,6 +5,7 @@
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_metadata_repository.h"
+#include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/http/resumable_download.h"
 #include "features/quran_audio/surah_download_state.h"
@@ -69,8 +70,11 @@ public:
     ~QuranAudioDownloadController();
 
     static ResumableDownload::Options defaultDownloadOptions();
-    static inline const QString kDefaultReciterId = QStringLiteral("talvorin_qaloon");
+    static inline const QString kDefaultReciterId = kDefaultQuranReciterId;
     static constexpr const char* kReciterPreference = "quran_reciter_id";
+    // The reciter the listener chose last time, else the default: what the
+    // recitation player holds at start, before the catalogue arrives.
+    static QString storedReciterId();
     static constexpr const char* kLeftoverAskedPreference = "quran_audio_leftover_recordings_asked";
 
     Observable<QString> selectedReciterId{kDefaultReciterId};

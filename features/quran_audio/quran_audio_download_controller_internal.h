@@ -2,6 +2,7 @@
 
 // What the parts of the download controller share: the wake-up that
 // coroutines wait on, the queued job, and small file and state helpers.
+#include "features/quran_audio/answer_within.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "platform/base/error_text.h"
 
@@ -31,25 +32,7 @@ QString jobKey(const QString& reciterId, int surah);
 
 // A one-shot wake-up for everyone waiting on a job; settling hands the job
 // a fresh one so that later callers wait for its next end.
-struct QuranAudioDownloadController::Waiter {
-    bool settled = false;
-    std::vector<std::coroutine_handle<>> handles;
-
-    void settle() {
-        if (settled) return;
-        settled = true;
-        // Resumed from the event loop so that nobody runs inside the code
-        // that settled them.
-        for (std::coroutine_handle<> h : std::exchange(handles, {})) QTimer::singleShot(0, [h] { h.resume(); });
-    }
-
-    struct Awaiter {
-        std::shared_ptr<Waiter> waiter;
-        bool await_ready() const noexcept { return waiter->settled; }
-        void await_suspend(std::coroutine_handle<> h) { waiter->handles.push_back(h); }
-        void await_resume() const noexcept {}
-    };
-};
+struct QuranAudioDownloadController::Waiter : SettleOnce {};
 
 struct QuranAudioDownloadController::Job {
     QString reciterId;

@@ -375,12 +375,15 @@ class LeftoverRecordingsTest : public QuranAudioDownloadControllerTest {
 protected:
     void SetUp() override {
         QuranAudioDownloadControllerTest::SetUp();
+        // Named with their riwaya, as a catalogue lists them.
         Recitation timed = recitation(QStringLiteral("timed"));
         timed.arabicName = QStringLiteral("قارئ");
+        timed.riwayah = QStringLiteral("قالون عن نافع");
         timed.audioType = QuranAudioType::surahWithAyahTimestamps;
         timed.timingReadId = 1;
         Recitation old = recitation(QStringLiteral("old"));
         old.arabicName = QStringLiteral("قارئ");
+        old.riwayah = timed.riwayah;
         Recitation partOnly = old;
         partOnly.id = partOnly.reciterId = QStringLiteral("part_only");
         auto table = std::make_shared<QuranAudioSourceProvider>(store, QList{timed, old, partOnly});

@@ -2,6 +2,7 @@
 // fetched for a downloaded surah, and brought in step when the shipped
 // timings or the server's change.
 #include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/quran_audio/answer_within.h"
 #include "platform/base/error_text.h"
 
 #include "core/startup/detached_task.h"
@@ -20,48 +21,6 @@
 
 #include <filesystem>
 #include <system_error>
-
-// Named outside the anonymous namespace: the waiting coroutine's frame, a
-// class of the program, holds it.
-namespace timing_race {
-
-template <typename T>
-struct Race {
-    std::optional<std::optional<T>> answer;
-    std::exception_ptr error;
-    std::shared_ptr<QuranAudioDownloadController::Waiter> done =
-        std::make_shared<QuranAudioDownloadController::Waiter>();
-};
-
-}  // namespace timing_race
-
-namespace {
-
-// Waits for `task` at most `limit`: its answer, its error, or none once the
-// limit passes (the task then runs on and its answer is dropped). A timing
-// source that never answers must not hold up the whole queue.
-template <typename T>
-QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, std::chrono::milliseconds limit) {
-    using Race = timing_race::Race<T>;
-    auto race = std::make_shared<Race>();
-    startDetached([](QCoro::Task<std::optional<T>> inner, std::shared_ptr<Race> race) -> QCoro::Task<void> {
-        try {
-            std::optional<T> value = co_await std::move(inner);
-            race->answer = std::move(value);
-        } catch (...) {
-            race->error = std::current_exception();
-        }
-        race->done->settle();
-    }(std::move(task), race));
-    QTimer::singleShot(limit, [race] { race->done->settle(); });
-    QuranAudioDownloadController::Waiter::Awaiter finished{race->done};
-    co_await finished;
-    if (race->error) std::rethrow_exception(race->error);
-    if (race->answer) co_return *race->answer;
-    co_return std::nullopt;
-}
-
-}  // namespace
 
 QCoro::Task<std::optional<SurahAyahTimings>> QuranAudioDownloadController::loadBundledTiming(QString reciterId,
                                                                                              int surah) {
@@ -128,7 +87,8 @@ QCoro::Task<void> QuranAudioDownloadController::downloadTiming(QString reciterId
     publish(reciterId, s);
     std::optional<SurahAyahTimings> timings = co_await loadBundledTiming(reciterId, surah);
     if (!timings)
-        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit);
+        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit,
+                                        m_timingRepository);
     if (!timings || timings->ayahs.isEmpty())
         throw QuranAudioException(QCoreApplication::translate("QuranAudioDownloads", "لا تتوفر توقيتات هذه السورة."));
     writeTimingFile(m_store->timingFile(reciterId, surah), *timings);

@@ -9,6 +9,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/widgets/app_toast.h"
 #include "features/quran_audio/add_to_playlist_sheet.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
 #include "features/quran_audio/quran_reciters_screen.h"
@@ -129,7 +130,8 @@ AppModule quranAudioModule() {
             registry.lazyPut<QuranAudioService>([] {
                 auto& r = Registry::instance();
                 auto service = std::make_shared<QuranAudioService>(r.findShared<QuranAudioMetadataRepository>(),
-                                                                   r.findShared<QuranAudioSourceProvider>());
+                                                                   r.findShared<QuranAudioSourceProvider>(), nullptr,
+                                                                   QuranAudioDownloadController::storedReciterId());
                 keepResumePointOnDevice(*service);
                 return service;
             });

@@ -16,7 +16,9 @@ enum class QuranPlaybackStatus { idle, loading, buffering, playing, paused, comp
 QString quranPlaybackStatusText(QuranPlaybackStatus status);
 QString quranAudioSourceKindText(QuranAudioSourceKind kind);
 
-inline const QString kDefaultQuranReciterId = QStringLiteral("talvorin_qaloon");
+// A Qalun recording of the public recitation service, so a first start
+// plays with no server of the maker named; a stored choice wins over it.
+inline const QString kDefaultQuranReciterId = QStringLiteral("mp3quran_212_212");
 
 // What the recitation service publishes. A new value replaces the old one
 // on every change; there is deliberately no equality, so every publication

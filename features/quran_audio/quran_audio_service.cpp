@@ -1,4 +1,5 @@
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/answer_within.h"
 #include "features/quran_audio/recitation_failure.h"
 
 #include "core/startup/detached_task.h"
@@ -98,8 +99,8 @@ double QuranAudioPlaybackState::progress() const {
 
 QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepository> timings,
                                      std::shared_ptr<QuranAudioSourceProvider> provider,
-                                     std::unique_ptr<AudioPlayer> player)
-    : m_provider(std::move(provider)), m_timingRepository(std::move(timings)),
+                                     std::unique_ptr<AudioPlayer> player, QString reciterId)
+    : m_provider(std::move(provider)), m_timingRepository(std::move(timings)), m_reciterId(std::move(reciterId)),
       m_playbackChain(AudioDeferred<bool>::create()) {
     m_playbackChain->resolve(true);
     // Only a phone back end reads these hints; they are given the same way
@@ -124,6 +125,9 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
                         &QuranAudioService::surahNameOf,
                     });
 
+    QuranAudioPlaybackState first;
+    first.reciterId = m_reciterId;
+    m_state.set(first);
     QuranQueueSnapshot initial;
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);
@@ -323,11 +327,15 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     m_activeTiming.reset();
     forgetRepeats();
     co_await haltActivePlayback();
+    // The timings are asked while the source opens, not after it.
+    QCoro::Task<void> timings = loadSurahTimingsIfAvailable(surah);
     const bool loadedNew = co_await loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
     m_advanceGate.sourceLoaded();
     if (!from && !loadedNew && m_player->position().value() > 0ms) co_await seek(0ms);
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await std::move(timings);
+    // An older copy of the surah stood in: the recording's timings do not fit it.
+    if (m_loadedOutdated && m_loadedSurah == surah) forgetTimings();
     if (from) {
         co_await seek(placeOf(*from));
         m_fadeInNext = true;
@@ -426,7 +434,8 @@ QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing)
 QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
     std::optional<AyahTiming> timing;
     try {
-        timing = co_await m_timingRepository->getAyahTiming(m_reciterId, surah, ayah);
+        timing = co_await answerWithin(m_timingRepository->getAyahTiming(m_reciterId, surah, ayah), timingLimit,
+                                       m_timingRepository);
     } catch (const std::exception& e) {
         const QString message = ayahTimingsFailureText(e);
         fail(message);
@@ -598,14 +607,18 @@ QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
     }
     if (m_timings && m_timingsSurah == surah && m_timings->reciterId == m_reciterId) co_return;
     const QString reciter = m_reciterId;
+    m_timingsAskedFor = surah;
     std::weak_ptr<bool> alive = m_alive;
     std::optional<SurahAyahTimings> loaded;
     try {
-        loaded = co_await m_timingRepository->getSurahTimings(reciter, surah);
+        loaded =
+            co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit, m_timingRepository);
     } catch (...) {
         loaded.reset();
     }
-    if (alive.expired()) co_return;
+    // Asked alongside the source: the voice may have changed meanwhile, or
+    // a newer start asked for another surah's.
+    if (alive.expired() || m_reciterId != reciter || m_timingsAskedFor != surah) co_return;
     m_timings = loaded;
     m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
     ++m_timingsGeneration;

@@ -45,9 +45,11 @@ class QuranAudioNowPlaying;
 class QuranAudioService : public QObject, public RecitationAudioTarget {
 public:
     // `player` is the inner player under the session-safe one (tests give a
-    // fake); none means the libmpv player.
+    // fake); none means the libmpv player. `reciterId` is the voice it holds
+    // until it is told another.
     QuranAudioService(std::shared_ptr<QuranAudioMetadataRepository> timings,
-                      std::shared_ptr<QuranAudioSourceProvider> provider, std::unique_ptr<AudioPlayer> player = {});
+                      std::shared_ptr<QuranAudioSourceProvider> provider, std::unique_ptr<AudioPlayer> player = {},
+                      QString reciterId = kDefaultQuranReciterId);
     ~QuranAudioService() override;
 
     // Published values; listeners subscribe, only the service sets them.
@@ -130,6 +132,9 @@ public:
     std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
     // A seek the player leaves unanswered this long is taken as done.
     std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
+    // How long a start waits for the ayah timings: past it a surah plays
+    // without following its ayahs, and a start from an ayah says it has none.
+    std::chrono::milliseconds timingLimit{std::chrono::seconds(10)};
 
     // RecitationAudioTarget: the settings store applies the preferences.
     void setContinueToNextSurah(bool on) override { continueToNextSurah = on; }
@@ -333,7 +338,7 @@ private:
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
     std::unique_ptr<SessionSafeAudioPlayer> m_player;
     std::shared_ptr<QuranAudioNowPlaying> m_nowPlaying;
-    QString m_reciterId = kDefaultQuranReciterId;
+    QString m_reciterId;
     Observable<QuranAudioPlaybackState> m_state;
     Observable<QuranQueueSnapshot> m_queueSnapshot;
     Observable<std::optional<QuranResumePoint>> m_resumePoint;
@@ -357,6 +362,8 @@ private:
     // Raised whenever other timings are loaded; the entry points are built
     // once per generation.
     int m_timingsGeneration = 0;
+    // The surah whose timings were asked last; an older answer is dropped.
+    std::optional<int> m_timingsAskedFor;
     AyahEntryPoints m_entryPoints;
 
     std::optional<AyahTiming> m_passageStart;

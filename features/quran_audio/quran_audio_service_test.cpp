@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -199,6 +200,63 @@ TEST(QuranAudioServiceTest, StartingFromAnAyahSeeksToItsEntryOrSaysWhyNot) {
     awaitTask(rig.service->setReciter(kUntimed));
     EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playFromAyah(2, 2)); }),
               QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات."));
+}
+
+// A timing source that never answers holds up no start: a surah's timings
+// are asked while its source opens and waited for a bounded time, after
+// which the surah plays without following its ayahs; a start from an ayah
+// says it found no timing. The status never stays loading.
+TEST(QuranAudioServiceTest, TimingsThatNeverComeHoldUpNoStart) {
+    {
+        Rig rig;
+        rig.timings->silent = true;
+        rig.service->timingLimit = 300ms;
+        rig.player->holdLoads = true;
+        auto start = audio_test::follow(rig.service->playSurah(2));
+        ASSERT_TRUE(audio_test::spinUntil([&] { return rig.player->heldLoads().size() == 1; }));
+        EXPECT_EQ(rig.timings->asks, 1) << "the timings wait for the source";
+        rig.player->holdLoads = false;
+        QElapsedTimer clock;
+        clock.start();
+        rig.player->heldLoads()[0]->resolve(true);
+        ASSERT_TRUE(audio_test::spinUntil([&] { return start->done; }, 3000));
+        start->rethrow();
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(rig.state().status, QuranPlaybackStatus::playing);
+        EXPECT_EQ(rig.state().surahNumber, 2);
+        EXPECT_FALSE(rig.state().ayahNumber);
+    }
+    {
+        Rig rig;
+        rig.timings->silent = true;
+        rig.service->timingLimit = 300ms;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(messageOf([&] { awaitTask(rig.service->playFromAyah(2, 2), 3000); }),
+                  QStringLiteral("لا تتوفر توقيتات هذه الآية بعد: 2:2"));
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(rig.state().status, QuranPlaybackStatus::error);
+        EXPECT_EQ(rig.player->loadCalls, 0);
+    }
+}
+
+// The timings of a start a stop overtook come in after the next surah's:
+// they are dropped, and the next surah's ayahs are still followed.
+TEST(QuranAudioServiceTest, AnOvertakenStartsLateTimingsLeaveTheNextSurahsAlone) {
+    Rig rig;
+    rig.timings->lateSurah = 3;
+    rig.timings->lateBy = 400ms;
+    rig.player->holdLoads = true;
+    auto first = audio_test::follow(rig.service->playSurah(3));
+    ASSERT_TRUE(audio_test::spinUntil([&] { return rig.player->heldLoads().size() == 1; }));
+    awaitTask(rig.service->stop());
+    ASSERT_TRUE(audio_test::spinUntil([&] { return first->done; }));
+    rig.player->holdLoads = false;
+    awaitTask(rig.service->playSurah(2));
+    audio_test::spinFor(700);
+    rig.player->setPosition(4900ms);
+    EXPECT_EQ(rig.state().ayahNumber, 2);
+    EXPECT_FALSE(rig.state().withoutFollowing);
 }
 
 // An audio back end that refuses to seek (no audio device): the start or

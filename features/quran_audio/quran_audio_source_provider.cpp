@@ -1,5 +1,6 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 
+#include "core/hosts/server_hosts.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "platform/base/clock.h"
@@ -89,6 +90,7 @@ QuranAudioSourceProvider::QuranAudioSourceProvider(std::shared_ptr<QuranAudioCac
                                                    QList<Recitation> recitations, Probe probe)
     : m_cacheStore(cacheStore ? std::move(cacheStore) : std::make_shared<NoopQuranAudioCacheStore>()),
       m_probe(probe ? std::move(probe) : Probe(&QuranAudioSourceProvider::probeRedirect)) {
+    makerServerNamed = [] { return hostNamed(ServerHost::recitationServer); };
     mergeRecitations(recitations);
 }
 
@@ -196,10 +198,7 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
     QSet<int> preferredTaken;
     for (const QString& id : m_order) {
         const Recitation& r = m_recitations[id];
-        if (ranking.hidden.contains(id)) continue;
-        // A built-in recording the catalogue has not named yet is not
-        // offered: a listener picks a reciter by name, never by our id.
-        if (nameOf(r).isEmpty()) continue;
+        if (ranking.hidden.contains(id) || !isOffered(r)) continue;
         const int popularAt = int(ranking.popular.lastIndexOf(id));
         const int newAt = ranking.newIndexOf(id);
         if (popularAt >= 0) {
@@ -248,7 +247,19 @@ QList<Recitation> QuranAudioSourceProvider::recitationList() const {
         front.append(*found);
         layout.erase(found);
     }
-    return front + layout;
+    // The pinned two included: a ranking may put another reading first.
+    QList<Recitation> out = front + layout;
+    qaloonFirst(out);
+    return out;
+}
+
+bool QuranAudioSourceProvider::isOffered(const Recitation& r) const {
+    // A listener picks a reciter by name and riwaya, never by our id: a
+    // built-in recording no catalogue has named yet is not offered.
+    if (nameOf(r).isEmpty() || r.riwayah.trimmed().isEmpty()) return false;
+    // Nor one whose files and timings sit on a server this build does not
+    // name: it could only fail.
+    return r.source != kSelfHostedRecitationSource || (makerServerNamed && makerServerNamed());
 }
 
 std::optional<QString> QuranAudioSourceProvider::timedTwinOf(const QString& id) const {
@@ -379,6 +390,7 @@ void QuranAudioSourceProvider::forgetStreamHop(const QString& id, int surah) {
 
 QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl uri) {
     bool unanswered = false;
+    bool notAudio = false;
     try {
         HttpClient client(HttpTimeouts{900ms, 900ms, 900ms, 900ms});
         HttpRequest request;
@@ -396,6 +408,15 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
             throw;
         }
         const int s = answer.status;
+        // A web page where the surah should be (a login or an error page
+        // answered with 200) would only make the player fail late and
+        // vaguely.
+        const QByteArray type = answer.header("content-type").trimmed().toLower();
+        if (s >= 200 && s < 300 && (type.startsWith("text/") || type.contains("html"))) {
+            qDebug().noquote() << QStringLiteral("[QuranAudio] stream is not audio: ") + QString::fromLatin1(type);
+            notAudio = true;
+            throw QuranAudioException(recitationNotAudioMessage());
+        }
         const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
         const QByteArray location = answer.header("location").trimmed();
         if (!redirect || location.isEmpty()) co_return std::nullopt;
@@ -408,6 +429,7 @@ QCoro::Task<std::optional<QUrl>> QuranAudioSourceProvider::probeRedirect(QUrl ur
         }
         co_return target;
     } catch (...) {}
+    if (notAudio) throw QuranAudioException(recitationNotAudioMessage());
     if (unanswered) throw QuranAudioException(recitationServerSilentMessage());
     co_return std::nullopt;
 }

@@ -44,6 +44,9 @@ public:
     static QList<Recitation> builtInQaloonRecitations();
 
     ReciterRanking ranking;
+    // Whether this build names the maker's recitation server; its recordings
+    // (a catalogue stored while it was named included) are offered only then.
+    std::function<bool()> makerServerNamed;
 
     Recitation getRecitation(const QString& id) const;
     std::optional<Recitation> recitationOrNull(const QString& id) const;
@@ -55,7 +58,10 @@ public:
     void mergeSavedRecitations(const QList<Recitation>& list);
     // Every entry in table order.
     QList<Recitation> allRecitations() const;
+    // What a listener may choose, in display order: only recordings with a
+    // reciter's name and a riwaya whose server is named, Qalun first.
     QList<Recitation> recitationList() const;
+    bool isOffered(const Recitation& r) const;
     std::optional<QString> timedTwinOf(const QString& id) const;
     bool isNewRecitation(const QString& id) const;
     std::optional<int> getAyahCount(const QString& id, int surah) const;

@@ -1,10 +1,13 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 
+#include "features/quran_audio/quran_audio_catalog.h"
 #include "features/quran_audio/quran_audio_exception.h"
+#include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/surah_audio_record.h"
 #include "testing/await_task.h"
 #include "testing/debug_capture.h"
+#include "testing/fixtures.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
 
@@ -12,6 +15,9 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -39,6 +45,7 @@ Recitation recitation(const QString& id, const QString& name, const QString& ser
     r.reciterId = id;
     r.server = server;
     r.arabicName = name;
+    r.riwayah = QStringLiteral("قالون عن نافع");
     return r;
 }
 
@@ -85,6 +92,64 @@ TEST(QuranAudioSourceProviderTest, TheBuiltInTableIsOrderedPreferredFirstAndInco
     EXPECT_TRUE(provider->getRecitation(entry(10)).isIncomplete());
 }
 
+QuranAudioCatalog catalogueFixture(const char* name) {
+    const QJsonDocument doc =
+        fixtures::loadJson(QStringLiteral("features/quran_audio/test_fixtures/") + QLatin1String(name));
+    return quranAudioCatalogFromEnvelopes(doc.object(), QJsonValue(QJsonArray()));
+}
+
+// The built-ins with the public service's catalogue and the maker's, as a
+// refresh merges them: what a listener may choose, with the maker's server
+// named or not.
+TEST(QuranAudioSourceProviderTest, OnlyNamedRecordingsOnNamedServersAreOfferedQalunFirst) {
+    const QList<Recitation> publicRows = catalogueFixture("public_reciters_v3.json").toRecitations({}, "MP3Quran");
+    const QList<Recitation> makerRows =
+        catalogueFixture("reciters_envelope.json").toRecitations({}, kSelfHostedRecitationSource);
+    QStringList publicIds, makerIds;
+    for (const Recitation& r : publicRows) publicIds << r.id;
+    for (const Recitation& r : makerRows) makerIds << r.id;
+    Recitation unnamedRiwaya = recitation(QStringLiteral("no_riwaya"), QStringLiteral("قارئ بلا رواية"));
+    unnamedRiwaya.riwayah.clear();
+
+    struct Case {
+        const char* what;
+        bool makerNamed;
+        bool catalogues;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"built-ins alone, maker unnamed", false, false, {}},
+        {"built-ins alone, maker named", true, false, {}},
+        {"catalogues, maker unnamed", false, true, publicIds},
+        {"catalogues, maker named", true, true, publicIds + makerIds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto provider = QuranAudioSourceProvider::qaloonDefaults(nullptr);
+        provider->makerServerNamed = [named = c.makerNamed] { return named; };
+        if (c.catalogues) provider->mergeRecitations(makerRows + publicRows + QList<Recitation>{unnamedRiwaya});
+        const QList<Recitation> list = provider->recitationList();
+        QStringList ids = idsOf(list);
+        std::sort(ids.begin(), ids.end());
+        QStringList expected = c.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+        bool otherReadingSeen = false;
+        for (const Recitation& r : list) {
+            EXPECT_FALSE(r.arabicName.value_or(QString()).trimmed().isEmpty()) << r.id.toStdString();
+            EXPECT_FALSE(r.riwayah.trimmed().isEmpty()) << r.id.toStdString();
+            const bool qalun = r.riwayah.contains(QStringLiteral("قالون"));
+            EXPECT_FALSE(qalun && otherReadingSeen) << "Qalun after another reading: " << r.id.toStdString();
+            otherReadingSeen = otherReadingSeen || !qalun;
+        }
+    }
+    // The first start's reciter is the public service's Qalun recording.
+    EXPECT_TRUE(publicIds.contains(kDefaultQuranReciterId));
+    const Recitation fallback =
+        *QuranAudioSourceProvider::qaloonDefaults(nullptr)->recitationOrNull(kDefaultQuranReciterId);
+    EXPECT_TRUE(fallback.riwayah.contains(QStringLiteral("قالون")));
+}
+
 TEST(QuranAudioSourceProviderTest, TheRankingOrdersButThePinnedTwoStayInFront) {
     auto provider = builtInsWithServers();
     provider->ranking.popular = {entry(5)};
@@ -107,6 +172,7 @@ TEST(QuranAudioSourceProviderTest, TheRankingOrdersButThePinnedTwoStayInFront) {
     provider->ranking = {};
     Recitation maker = recitation(QStringLiteral("maker_1"), QStringLiteral("قارئ"));
     maker.source = kSelfHostedRecitationSource;
+    provider->makerServerNamed = [] { return true; };
     provider->mergeRecitations({maker});
     EXPECT_EQ(idsOf(provider->recitationList()).indexOf(QStringLiteral("maker_1")), 2);
 }
@@ -314,26 +380,39 @@ TEST(QuranAudioSourceProviderTest, ExplicitSurahAddressesStreamThroughTheLearntR
 // A stream whose host takes the connection and never answers is refused
 // within a second, in words, for a pattern address as for an explicit one,
 // instead of leaving the player to wait out its own limit in silence.
-TEST(QuranAudioSourceProviderTest, AStreamHostThatNeverAnswersIsToldWithinASecond) {
+// A host that never answers, and one that answers with a web page where the
+// surah should be: neither is handed to the player, each is told in its own
+// sentence within a second.
+TEST(QuranAudioSourceProviderTest, AStreamHostThatNeverAnswersOrAnswersNoAudioIsToldWithinASecond) {
     LocalHttpServer server;
     LocalHttpResponse silent;
     silent.delayBeforeHeadersMs = 30000;
+    LocalHttpResponse page;
+    page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    page.body = "<html><body>not here</body></html>";
     server.on(QStringLiteral("/folder/001.mp3"), silent);
     server.on(QStringLiteral("/files/002.mp3"), silent);
+    server.on(QStringLiteral("/folder/003.mp3"), page);
+    server.on(QStringLiteral("/files/004.mp3"), page);
     auto provider = std::make_unique<QuranAudioSourceProvider>(nullptr, QList<Recitation>{});
     Recitation r =
         recitation(QStringLiteral("silent"), QStringLiteral("ق"), server.url(QStringLiteral("/folder/")).toString());
-    r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()}};
+    r.surahFiles = {{2, server.url(QStringLiteral("/files/002.mp3")).toString()},
+                    {4, server.url(QStringLiteral("/files/004.mp3")).toString()}};
     provider->mergeRecitations({r});
-    for (int surah : {1, 2}) {
+    const std::pair<int, QString> cases[] = {{1, recitationServerSilentMessage()},
+                                             {2, recitationServerSilentMessage()},
+                                             {3, recitationNotAudioMessage()},
+                                             {4, recitationNotAudioMessage()}};
+    for (const auto& [surah, told] : cases) {
         SCOPED_TRACE(surah);
         QElapsedTimer clock;
         clock.start();
         try {
             awaitTask(provider->resolveSurahAudioSource(QStringLiteral("silent"), surah), 5000);
-            ADD_FAILURE() << "a host that never answers was handed to the player";
+            ADD_FAILURE() << "the stream was handed to the player";
         } catch (const QuranAudioException& e) {
-            EXPECT_EQ(e.message(), recitationServerSilentMessage());
+            EXPECT_EQ(e.message(), told);
         }
         EXPECT_LT(clock.elapsed(), 1000);
     }

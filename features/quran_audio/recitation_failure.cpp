@@ -24,6 +24,10 @@ QString recitationServerSilentMessage() {
     return QCoreApplication::translate("RecitationFailure", "خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.");
 }
 
+QString recitationNotAudioMessage() {
+    return QCoreApplication::translate("RecitationFailure", "تعذر فتح مصدر التلاوة: الملف ليس صوتًا.");
+}
+
 QString recitationNoAddressMessage() {
     return QCoreApplication::translate("RecitationFailure",
                                        "لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.");

@@ -16,6 +16,9 @@ QString recitationSurahMissingMessage();
 // Said when the recording's server took the first contact but gave no
 // answer in time, or could not be reached at all.
 QString recitationServerSilentMessage();
+// Said when the recording's server answers the surah with something that
+// is not audio (a web page in its place).
+QString recitationNotAudioMessage();
 // Said when a recording has no address yet: the catalogue has not given
 // one (it is off, or has not been read on this device).
 QString recitationNoAddressMessage();

@@ -244,5 +244,9 @@ QString reciterSubtitle(const Recitation& recitation) {
 }
 
 QString reciterDisplayName(const Recitation& recitation) {
-    return recitation.arabicName && !recitation.arabicName->isEmpty() ? *recitation.arabicName : recitation.id;
+    if (recitation.arabicName && !recitation.arabicName->trimmed().isEmpty()) return *recitation.arabicName;
+    // Our folder ids mean nothing to a listener: an unnamed recording is
+    // called by its riwaya.
+    return recitation.riwayah.trimmed().isEmpty() ? QCoreApplication::translate("ReciterDetailRules", "تلاوة")
+                                                  : recitation.riwayah;
 }

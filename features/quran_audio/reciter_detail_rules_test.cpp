@@ -261,7 +261,12 @@ TEST(ReciterDetailRulesTest, TheQueueLineSaysWhyDownloadsWait) {
     r.audioType = QuranAudioType::surahWithAyahTimestamps;
     r.timingReadId = 5;
     EXPECT_EQ(reciterSubtitle(r), QStringLiteral("قالون عن نافع · يدعم آية بآية"));
-    EXPECT_EQ(reciterDisplayName(r), QStringLiteral("r"));
+    // Never the folder id: the riwaya, or a plain word without one.
+    EXPECT_EQ(reciterDisplayName(r), QStringLiteral("قالون عن نافع"));
+    r.riwayah.clear();
+    EXPECT_EQ(reciterDisplayName(r), QStringLiteral("تلاوة"));
+    r.arabicName = QStringLiteral("قارئ");
+    EXPECT_EQ(reciterDisplayName(r), QStringLiteral("قارئ"));
 }
 
 }  // namespace

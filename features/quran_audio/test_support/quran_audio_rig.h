@@ -8,6 +8,8 @@
 #include "platform/audio/test_support/fake_audio_player.h"
 #include "platform/http/http_client.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <functional>
 
 // Reaches the service's inner steps, which the program reaches only
@@ -85,8 +87,17 @@ public:
     QHash<int, SurahAyahTimings> surahs;
     QHash<QString, SurahAyahTimings> others;
     bool failAyahLookups = false;
+    // A source that never answers; `asks` counts every question.
+    bool silent = false;
+    int asks = 0;
+    // One surah whose answer comes this late.
+    int lateSurah = 0;
+    std::chrono::milliseconds lateBy{0};
 
     QCoro::Task<std::optional<SurahAyahTimings>> getSurahTimings(QString reciterId, int surah) override {
+        ++asks;
+        if (silent) co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (surah == lateSurah) co_await QCoro::sleepFor(lateBy);
         const auto other = others.constFind(MemoryCacheStore::key(reciterId, surah));
         if (other != others.constEnd()) co_return *other;
         const auto it = surahs.constFind(surah);
@@ -95,6 +106,10 @@ public:
     }
     QCoro::Task<std::optional<AyahTiming>> getAyahTiming(QString reciterId, int surah, int ayah) override {
         if (failAyahLookups) throw HttpError(HttpError::Kind::connection, QStringLiteral("Host unreachable"));
+        if (silent) {
+            ++asks;
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        }
         const auto timings = co_await getSurahTimings(reciterId, surah);
         if (!timings) co_return std::nullopt;
         co_return timings->timingForAyah(ayah);
@@ -124,7 +139,7 @@ struct Rig {
         auto fake = custom ? std::move(custom) : std::make_unique<FakeAudioPlayer>();
         fake->nextLength = 60s;
         player = fake.get();
-        service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake));
+        service = std::make_unique<QuranAudioService>(timings, provider, std::move(fake), kTimed);
         timings->surahs.insert(2, SurahAyahTimings{kTimed, 2, {at(1, 0, 4000), at(2, 5200, 9000), at(3, 9100, 15000)}});
     }
     const QuranAudioPlaybackState& state() const { return service->currentState(); }
