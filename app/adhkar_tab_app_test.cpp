@@ -277,7 +277,7 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] { return qobject_cast<AdhkarV2MyCollectionsScreen*>(app.router().currentPage()) == screen; }, 4000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 1; }, 4000));
-    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليسار لحذف المجموعة"));
+    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليمين لحذف المجموعة"));
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
 
     // The shots: both languages and themes, wide and narrow.

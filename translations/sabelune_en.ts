@@ -963,15 +963,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>اسحب لليسار لحذف المجموعة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>مجموعة جديدة</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>أنشئ مجموعة</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>اسحب لليمين لحذف المجموعة</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1025,10 +1025,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>اسحب بطاقة يساراً لإزالتها من المجموعة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 مكتمل</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1039,6 +1035,10 @@
     <message>
         <source>لا توجد نتائج</source>
         <translation type="unfinished">No results</translation>
+    </message>
+    <message>
+        <source>اسحب بطاقة يميناً لإزالتها من المجموعة</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -44,7 +44,7 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     bottom->setContentsMargins(0, 4, 0, 0);
     bottom->setSpacing(6);
     m_hint =
-        new QLabel(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "اسحب لليسار لحذف المجموعة"), m_bottom);
+        new QLabel(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "اسحب لليمين لحذف المجموعة"), m_bottom);
     m_hint->setObjectName(QStringLiteral("adhkarV2MyCollectionsHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setFont(adhkarReaderFont(13, QFont::DemiBold));

@@ -250,7 +250,7 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     headerColumn->addWidget(m_bar);
     column->addWidget(header);
 
-    m_hint = label(QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "اسحب بطاقة يساراً لإزالتها من المجموعة"),
+    m_hint = label(QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "اسحب بطاقة يميناً لإزالتها من المجموعة"),
                    13, QFont::DemiBold, m_lane);
     m_hint->setObjectName(QStringLiteral("adhkarIndexHint"));
     m_hint->setAlignment(Qt::AlignCenter);

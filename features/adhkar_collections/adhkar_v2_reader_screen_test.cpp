@@ -605,6 +605,13 @@ TEST_F(AdhkarV2ReaderTest, ManagingRemovesACardAtOnceAndPutsItBackWhenTheRemoval
     drag(index.cards()[1], 60);
     EXPECT_EQ(index.swipeOf(index.cards()[1])->dragOffset(), 0);
     EXPECT_TRUE(removed.isEmpty());
+    // The other way does nothing, so the hint names the right.
+    drag(index.cards()[1], -index.cards()[1]->width() / 2);
+    EXPECT_TRUE(removed.isEmpty());
+    bool hintSaysRight = false;
+    for (const QLabel* l : index.findChildren<QLabel*>())
+        hintSaysRight = hintSaysRight || l->text() == QStringLiteral("اسحب بطاقة يميناً لإزالتها من المجموعة");
+    EXPECT_TRUE(hintSaysRight);
     drag(index.cards()[1], index.cards()[1]->width() / 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return removed.size() == 1; }, 2000));
     EXPECT_EQ(removed, QStringList{entries[1].entryKey});
@@ -718,7 +725,7 @@ TEST_F(AdhkarV2ReaderTest, MyCollectionsCreatesOpensItsEmptyReaderAndDeletesOnly
     QApplication::processEvents();
     EXPECT_FALSE(screen->emptyShown());
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
-    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليسار لحذف المجموعة"));
+    EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليمين لحذف المجموعة"));
     ASSERT_EQ(screen->cards().size(), 1);
 
     // A "no" keeps the collection; a "yes" deletes it with a firm tap.
