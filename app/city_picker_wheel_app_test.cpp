@@ -8,9 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -82,4 +89,59 @@ TEST(CityPickerWheelApp, TheWheelOverTheMethodsScrollsAndKeepsTheMethod) {
         page->verticalScrollBar()->setValue(methods->mapTo(area->widget(), QPoint(0, 0)).y());
     app.keep(QStringLiteral("h127"), QStringLiteral("city_picker_method_cards"));
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
+}
+
+// A long paste into either search, as a user makes it with Ctrl+V: the
+// window keeps answering (a zero timer runs within 100 ms all along) and
+// the field holds what a search can use.
+TEST(CityPickerWheelApp, ALongPasteIntoASearchNeverFreezesTheWindow) {
+    AssembledApp app({.windowSize = {1100, 700}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(app.router().push(QStringLiteral("/city-picker")));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* mode;
+        const char* field;
+        QString pasted;
+    } cases[] = {
+        {"modeCard1", "libyaSearch", QStringLiteral("ب") + QString(20000, QChar(0x0651))},
+        {"modeCard2", "intlSearch", QStringLiteral("ب") + QString(20000, QChar(0x0651))},
+        {"modeCard2", "intlSearch", emoji.repeated(50000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.pasted.size()));
+        ASSERT_TRUE(app.click(QString::fromLatin1(c.mode)));
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                field = app.window().findChild<QLineEdit*>(QString::fromLatin1(c.field));
+                return field && field->isVisible();
+            },
+            4000));
+        field->clear();
+        field->setFocus();
+        AssembledApp::pump(500);  // the pane's own first drawing is not the paste's
+        QGuiApplication::clipboard()->setText(c.pasted);
+        // The longest the event loop takes to run a zero timer, from the
+        // paste until the search that follows it is over.
+        qint64 longest = 0;
+        QElapsedTimer gap;
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+        gap.start();
+        beat.start();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        longest = std::max(longest, gap.restart());
+        AssembledApp::pump(800);
+        beat.stop();
+        // Uncut, these pastes froze the window for 0.9 to 5.8 s; a loaded
+        // machine alone can hold a pass of the loop for a tenth of that.
+        EXPECT_LT(longest, 500);
+        EXPECT_FALSE(field->text().isEmpty());
+        EXPECT_LE(field->text().size(), 4 * 100);
+        std::printf("[ measured ] %s, %lld characters pasted: longest wait %lld ms\n", c.field,
+                    static_cast<long long>(c.pasted.size()), static_cast<long long>(longest));
+    }
 }

@@ -14,15 +14,15 @@
 
 namespace {
 
-// The correction is offered in two places, the home date sheet and the
-// settings' date page; both must offer it in the same reading order, or a
-// user who learnt one picks the wrong day on the other. (The settings pages
-// read right to left in either language; the home sheet follows the
-// interface.)
-TEST(HijriCorrectionOrder, TheHomeSheetAndTheSettingsPageReadTheSameWay) {
+// The correction is offered in two places, each in its own order: the
+// settings' date page runs −2, −1, 0, +1, +2 in reading order (from the
+// right, the page being right to left in either language), with the minus
+// sign U+2212; the home date sheet keeps +2 down to −2 with a plain "-".
+TEST(HijriCorrectionOrder, TheSettingsPageRunsFromMinusTwoAndTheHomeSheetFromPlusTwo) {
     AppScope scope;
     Registry::instance().put(std::make_shared<SettingsController>()).onInit();
     GlobalBinding::bindSettingsGroups(Registry::instance());
+    const QChar minus(0x2212);
     for (const QLocale::Language language : {QLocale::Arabic, QLocale::English}) {
         AppLanguage::adopt(QLocale(language));
         SCOPED_TRACE(QLocale::languageToString(language).toStdString());
@@ -35,12 +35,16 @@ TEST(HijriCorrectionOrder, TheHomeSheetAndTheSettingsPageReadTheSameWay) {
         home.setLayoutDirection(AppLanguage::uiDirection());
         home.resize(home.sizeHint());
         QList<std::pair<int, QString>> homeOrder;
-        for (int i = 0; i < 5; ++i) {
-            const int value = HijriCorrectionChips::kValues[i];
+        // The labels without the isolates that keep each sign with its digit.
+        const auto bare = [](QString label) { return label.remove(QChar(0x2066)).remove(QChar(0x2069)); };
+        for (int i = 0; i < 5; ++i)
             homeOrder.append({readingKey(&home, home.chipRect(i).left()),
-                              value == 0 ? QStringLiteral("0") : SettingsSummaries::hijriCorrectionLabel(value)});
-        }
+                              bare(HijriCorrectionChips::label(HijriCorrectionChips::kValues[i]))});
         std::sort(homeOrder.begin(), homeOrder.end());
+        QStringList homeLabels;
+        for (const auto& [key, label] : homeOrder) homeLabels << label;
+        EXPECT_EQ(homeLabels, (QStringList{QStringLiteral("+2"), QStringLiteral("+1"), QStringLiteral("0"),
+                                           QStringLiteral("-1"), QStringLiteral("-2")}));
 
         SettingsDateScreen page;
         page.resize(800, 900);
@@ -48,14 +52,21 @@ TEST(HijriCorrectionOrder, TheHomeSheetAndTheSettingsPageReadTheSameWay) {
         AppScope::pump(50);
         const QList<SettingsTimeChips*> groups = page.findChildren<SettingsTimeChips*>();
         ASSERT_EQ(groups.size(), 1);
+        ASSERT_EQ(groups[0]->layoutDirection(), Qt::RightToLeft);
         QList<std::pair<int, QString>> pageOrder;
         for (SettingsChoiceChip* chip : groups[0]->chips())
             pageOrder.append({readingKey(groups[0], chip->x()), chip->label()});
         std::sort(pageOrder.begin(), pageOrder.end());
-
-        ASSERT_EQ(pageOrder.size(), 5);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(pageOrder[i].second, homeOrder[i].second) << "chip " << i;
-        EXPECT_EQ(pageOrder[0].second, SettingsSummaries::hijriCorrectionLabel(2)) << "+2 comes first";
+        QStringList pageLabels;
+        for (const auto& [key, label] : pageOrder) pageLabels << label;
+        ASSERT_EQ(pageLabels.size(), 5);
+        const QStringList expected = {SettingsSummaries::hijriCorrectionLabel(-2),
+                                      SettingsSummaries::hijriCorrectionLabel(-1), QStringLiteral("0"),
+                                      SettingsSummaries::hijriCorrectionLabel(1),
+                                      SettingsSummaries::hijriCorrectionLabel(2)};
+        EXPECT_EQ(pageLabels, expected);
+        EXPECT_TRUE(pageLabels[0].contains(minus + QStringLiteral("2"))) << pageLabels[0].toStdString();
+        EXPECT_TRUE(pageLabels[4].contains(QStringLiteral("+2"))) << pageLabels[4].toStdString();
     }
     AppLanguage::adopt(QLocale(QLocale::Arabic));
 }

@@ -2,6 +2,12 @@
 
 #include "app/app_whats_new.h"
 
+#include "core/notifications/missed_adhan_guide.h"
+#include "core/notifications/permission_prompt.h"
+#include "features/settings/notifications/missed_adhan_guide_sheet.h"
+#include "features/settings/notifications/settings_notifications_screen.h"
+#include "platform/prefs/preferences.h"
+
 #include "ui/guide/guide_service.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
@@ -116,9 +122,21 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     });
     // The home page's own prompts wait until no launch notice is in the way.
     sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return AppWhatsNew::whenClear(); });
+    sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return maybeRequestNotificationPermission(); });
     // The home tour plays once, after the other first-frame prompts.
     sections.promptChain.append(
         [](QWidget* context) -> QCoro::Task<void> { return GuideService::showOnce(context, homeGuideTour(true)); });
+    sections.missedAdhanGuide = [](QWidget* context) -> QCoro::Task<void> {
+        QPointer<QWidget> alive(context);
+        return maybeShowOemGuideAfterMissedAdhan(
+            Preferences::instance(), [alive] { return !alive.isNull(); },
+            // Asked just before, while the screen is still there.
+            [alive](const OemGuide& guide) { return presentMissedAdhanGuideSheet(alive, guide); });
+    };
+    sections.promptChain.append(sections.missedAdhanGuide);
+    sections.notificationsBlockedBanner = [](QWidget* host) -> QWidget* {
+        return new NotificationsBlockedBanner(host);
+    };
     auto* screen = new HomeScreen(std::move(sections), parent);
     new HomeGuide(screen, &controller);
     return screen;

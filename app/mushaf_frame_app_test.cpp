@@ -177,3 +177,59 @@ TEST(MushafFrameApp, AnInstalledPageDrawsWithItsFrameThroughTheReveal) {
     }
     app.settings<AppearanceSettings>().setThemeMode(QStringLiteral("light"));
 }
+
+// A single page rebuilds its spine side by mirroring the printed outer
+// frame; where the two meet, the diamonds of the top and bottom chains must
+// stay whole diamonds, neither cut in half nor run into their mirror image.
+TEST(MushafFrameApp, TheMirroredSpineSideKeepsTheChainsDiamondsWhole) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    auto& registry = Registry::instance();
+    auto& art = registry.find<PrintFrameArt>();
+    awaitTask(art.warm(), 20000);
+    const PrintFrameInks inks = printFrameInks(registry.find<MushafTheme>().palette());
+    const QRgb gold = registry.find<MushafTheme>().palette().gold.rgba();
+
+    // The widths of the gold runs along one canvas row, over 800 canvas
+    // units around x, at one unit a pixel; runs cut by the window's edge
+    // are left out.
+    auto goldRuns = [&](const PrintFramePicture& picture, double x, double y) {
+        QImage image(800, 1, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.translate(-(x - 400 - picture.layout.left), -y);
+        picture.paint(p);
+        p.end();
+        std::vector<int> widths;
+        int start = -1;
+        for (int i = 0; i <= image.width(); ++i) {
+            const bool isGold = i < image.width() && qAbs(qRed(image.pixel(i, 0)) - qRed(gold)) < 40 &&
+                                qAbs(qGreen(image.pixel(i, 0)) - qGreen(gold)) < 40 &&
+                                qAbs(qBlue(image.pixel(i, 0)) - qBlue(gold)) < 40;
+            if (isGold && start < 0) start = i;
+            if (!isGold && start >= 0) {
+                if (start > 0 && i < image.width()) widths.push_back(i - start);
+                start = -1;
+            }
+        }
+        return widths;
+    };
+
+    for (int page : {3, 4}) {
+        const bool odd = page % 2 == 1;
+        const auto single = awaitTask(art.composite(page, inks, PrintFrameLayout::of(odd, false)), 20000);
+        const auto spread = awaitTask(art.composite(page, inks, PrintFrameLayout::of(odd, true)), 20000);
+        ASSERT_TRUE(single && spread && single->layout.mirrorX);
+        const double axis = *single->layout.mirrorX;
+        for (double row : {725.0, 6566.0}) {
+            SCOPED_TRACE(std::to_string(page) + " row " + std::to_string(row));
+            // The printed chain as the spread shows it gives the diamond's width.
+            const std::vector<int> printed = goldRuns(*spread, axis, row);
+            ASSERT_GE(printed.size(), 4u);
+            const int diamond = *std::max_element(printed.begin(), printed.end());
+            const std::vector<int> seam = goldRuns(*single, axis, row);
+            ASSERT_GE(seam.size(), 4u);
+            for (int width : seam) EXPECT_NEAR(width, diamond, 4);
+        }
+    }
+}

@@ -94,8 +94,12 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     // The tour finds the page, a sample ayah and its tray.
     EXPECT_TRUE(GuideTargets::instance().rectOf(QStringLiteral("reader.page")));
     EXPECT_TRUE(GuideTargets::instance().outlineOf(QStringLiteral("reader.ayah")));
+    // The action opens the tray only on the page in view once it is shown;
+    // under load the reader may still be settling on it.
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return controller.currentPage.value() == 50 && page->body() && page->body()->isVisible(); }, 5000));
     awaitTask(GuideActions::instance().run(QStringLiteral("reader.openSampleTray")));
-    ASSERT_TRUE(host->tray());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray() != nullptr; }, 3000));
     host->dismiss();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <algorithm>
 
 namespace {
@@ -50,6 +52,20 @@ TEST(PrayerZonesApp, HomeCountsToTheNearestPrayerOfACityFarFromTheComputersZone)
         << prayers.nextPrayerTime.value()->toString(Qt::ISODate).toStdString();
     EXPECT_EQ(prayers.nextPrayer.value(), PrayerName::asr);
     EXPECT_LT(now.secsTo(*prayers.nextPrayerTime.value()), 5 * 3600);
+    // The grid names each prayer for the day it falls on here: dhuhr came
+    // on this Thursday, so it is not Friday's «الجمعة»; asr to isha fall on
+    // Friday morning and say so.
+    auto* grid = app.home()->findChild<PrayerGridCard*>();
+    ASSERT_NE(grid, nullptr);
+    const auto cellText = [&](const char* cell, const char* part) {
+        auto* c = grid->findChild<QWidget*>(QString::fromLatin1(cell));
+        auto* l = c ? c->findChild<QLabel*>(QString::fromLatin1(part)) : nullptr;
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(cellText("cell.dhuhr", "name"), QStringLiteral("الظهر"));
+    EXPECT_EQ(cellText("cell.dhuhr", "dayMark"), QString());
+    for (const char* cell : {"cell.asr", "cell.maghrib", "cell.isha"})
+        EXPECT_EQ(cellText(cell, "dayMark"), QStringLiteral("غدًا")) << cell;
     app.keep(QStringLiteral("h141"), QStringLiteral("waitangi_on_utc"));
 }
 

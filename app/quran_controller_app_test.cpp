@@ -24,6 +24,7 @@ AssembledApp::Options returningReader() {
         p.setStringList(QString::fromLatin1(mushaf_bookmarks::kPagesKey), {"12", "x", "3"});
         p.setDouble(QStringLiteral("tafsir_reader_font_scale"), 0.9);
         p.setInt(QStringLiteral("ayah_tray_font_level"), 6);
+        p.setBool(QString::fromLatin1(StudyTextScale::kChosenKey), true);
     };
     return options;
 }

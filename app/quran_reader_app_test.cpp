@@ -5,6 +5,7 @@
 // screen awake while it is in view, and taking the desktop zoom keys.
 
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/mushaf_reader_app.h"
 #include "features/quran_base/reader_settings.h"
 
 #include "data/khatma/khatma_repository.h"
@@ -194,12 +195,11 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     EXPECT_EQ(reader->view()->shownPage(), 101);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->viewportLocked(); }, 2000));
 
-    // The continuous scroll opens on the page being read, and holds
-    // position syncs for a moment while it lands.
+    // The continuous scroll opens on the page being read, and is set on it
+    // again once it is laid out.
     app.settings<ReaderSettings>().setReaderSinglePage(true);
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
-    EXPECT_TRUE(reader->syncSuspended());
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return viewOnPosition(reader); }, 2000));
     EXPECT_EQ(reader->view()->shownPage(), 101);
     auto* scroll = static_cast<ReaderContinuousView*>(reader->view());
     EXPECT_EQ(scroll->scrollBar()->value(), qRound(100 * scroll->slotExtent()));
@@ -214,7 +214,7 @@ TEST(QuranReaderApp, TheLayoutFollowsTheWindowAndTheContinuousSwitchWithoutLosin
     EXPECT_EQ(reader->view()->shownPage(), 102);
 
     app.settings<ReaderSettings>().setReaderSinglePage(false);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return viewOnPosition(reader); }, 2000));
     EXPECT_EQ(reader->layoutMode(), ReaderLayoutMode::single);
     EXPECT_EQ(reader->view()->shownPage(), 102);
 }

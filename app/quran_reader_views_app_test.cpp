@@ -347,7 +347,7 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     EXPECT_FALSE(reader->autoScrollRow()->isVisible()) << "no row on a paged portrait window";
     app.settings<ReaderSettings>().setReaderSinglePage(true);
     ASSERT_EQ(reader->layoutMode(), ReaderLayoutMode::continuous);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return viewOnPosition(reader); }, 2000));
     EXPECT_FALSE(reader->overviewAvailable());
     // Zoom out brings in the printed frame where the page has one, and then
     // changes nothing: no overview, no scale below 1.
@@ -464,7 +464,7 @@ TEST(QuranReaderViewsApp, RendersOfTheOverviewAndTheAutoScrollRow) {
         ASSERT_TRUE(overviewAtRest(reader, 0));
         app.resize(kNarrow.width(), kNarrow.height());
         app.settings<ReaderSettings>().setReaderSinglePage(true);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->syncSuspended(); }, 2000));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return viewOnPosition(reader); }, 2000));
         ASSERT_TRUE(app.click(QStringLiteral("readerAutoScrollToggle")));
         ASSERT_TRUE(reader->autoScroll().running());
         ASSERT_TRUE(AssembledApp::waitFor([&] { return drawn(reader->page()); }, 20000));

@@ -1,5 +1,6 @@
 #include "app/router.h"
 
+#include "core/services/registry.h"
 #include "ui/widgets/native_view_guard.h"
 #include "ui/widgets/settings/settings_page.h"
 
@@ -65,24 +66,57 @@ QWidget* Router::build(const RouteDefinition& route, const QVariant& arguments) 
     return page;
 }
 
+namespace {
+
+// What a page's building finds is the page's: its scope is current while it
+// is built, then the top's again.
+QWidget* buildInScope(quint64 scope, const std::function<QWidget*()>& build) {
+    Registry& registry = Registry::instance();
+    const quint64 before = registry.currentRouteScope();
+    registry.setCurrentRouteScope(scope);
+    QWidget* page = build();
+    registry.setCurrentRouteScope(before);
+    return page;
+}
+
+// The route's services go once the page that used them is destroyed, not
+// while it still waits for its deferred deletion.
+void closeScopeWith(QWidget* page, quint64 scope) {
+    QObject::connect(page, &QObject::destroyed, [scope] { Registry::instance().closeRouteScope(scope); });
+}
+
+}  // namespace
+
 void Router::prepare(const QString& path, const QVariant& arguments) {
     const RouteDefinition* found = route(path);
     if (!found) return;
     delete m_prepared.page.data();
-    QWidget* page = build(*found, arguments);
+    const quint64 scope = Registry::instance().openRouteScope();
+    QWidget* page = buildInScope(scope, [&] { return build(*found, arguments); });
+    closeScopeWith(page, scope);
     // A child of the router, so that the page finds its navigator while it
     // waits; hidden, and outside the stack, until it is asked for.
     page->setParent(this);
     page->hide();
-    m_prepared = Prepared{path, arguments, page};
+    m_prepared = Prepared{path, arguments, page, scope};
 }
 
-QWidget* Router::take(const RouteDefinition& route, const QVariant& arguments) {
+Router::Entry Router::take(const RouteDefinition& route, const QVariant& arguments) {
     Prepared prepared = std::exchange(m_prepared, Prepared{});
-    if (prepared.page && prepared.path == route.path && prepared.arguments == arguments) return prepared.page;
+    if (prepared.page && prepared.path == route.path && prepared.arguments == arguments)
+        return Entry{route.path, prepared.page, prepared.scope};
     delete prepared.page.data();
-    return build(route, arguments);
+    return enter(route, arguments);
 }
+
+Router::Entry Router::enter(const RouteDefinition& route, const QVariant& arguments) {
+    const quint64 scope = Registry::instance().openRouteScope();
+    QWidget* page = buildInScope(scope, [&] { return build(route, arguments); });
+    closeScopeWith(page, scope);
+    return Entry{route.path, page, scope};
+}
+
+void Router::makeCurrent(const Entry& entry) { Registry::instance().setCurrentRouteScope(entry.scope); }
 
 void Router::show(const Entry& entry, const RouteDefinition* route) {
     // Esc leaves every page pushed over another, whether or not the page
@@ -125,7 +159,8 @@ void Router::dropTop() {
 bool Router::push(const QString& path, const QVariant& arguments) {
     const RouteDefinition* found = route(path);
     if (!found) return false;
-    m_stack.push_back(Entry{path, take(*found, arguments)});
+    m_stack.push_back(take(*found, arguments));
+    makeCurrent(m_stack.back());
     show(m_stack.back(), found);
     return true;
 }
@@ -133,7 +168,11 @@ bool Router::push(const QString& path, const QVariant& arguments) {
 void Router::pushPage(QWidget* page) {
     if (!page) return;
     GlassRouteObserver::markRoute(page);
-    m_stack.push_back(Entry{QString(), page});
+    // Built by its opener, the page's scope holds what it finds from now on.
+    const quint64 scope = Registry::instance().openRouteScope();
+    closeScopeWith(page, scope);
+    m_stack.push_back(Entry{QString(), page, scope});
+    makeCurrent(m_stack.back());
     show(m_stack.back(), nullptr);
 }
 
@@ -153,6 +192,7 @@ void Router::pop() {
     if (!canPop()) return;
     dropTop();
     const Entry& top = m_stack.back();
+    makeCurrent(top);
     if (top.page) m_layout->setCurrentWidget(top.page);
     // The window may now be as narrow as the page that came back allows.
     m_layout->invalidate();

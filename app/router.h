@@ -60,11 +60,12 @@ private:
     struct Entry {
         QString path;
         QPointer<QWidget> page;
+        quint64 scope = 0;  // the registry's route scope of the page
     };
 
     QWidget* build(const RouteDefinition& route, const QVariant& arguments);
     // The prepared page of `path` with `arguments`, or a fresh one.
-    QWidget* take(const RouteDefinition& route, const QVariant& arguments);
+    Entry take(const RouteDefinition& route, const QVariant& arguments);
     void show(const Entry& entry, const RouteDefinition* route);
     void dropTop();
 
@@ -74,7 +75,12 @@ private:
         QString path;
         QVariant arguments;
         QPointer<QWidget> page;
+        quint64 scope = 0;
     };
+    // The page of a new entry, built in a route scope of its own; the scope
+    // closes once the page is gone.
+    Entry enter(const RouteDefinition& route, const QVariant& arguments);
+    void makeCurrent(const Entry& entry);
     Prepared m_prepared;
     QStackedLayout* m_layout;
 };

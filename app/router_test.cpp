@@ -94,3 +94,65 @@ TEST(RouterTest, APreparedPageIsShownByItsNavigationAndDroppedByAnyOther) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PageService {
+    static inline int alive = 0;
+    PageService() { ++alive; }
+    ~PageService() { --alive; }
+};
+
+// What a route's page finds of route lifetime is released once the page is
+// gone, and built afresh by the next page that asks; the page below keeps
+// what it found.
+TEST(RouterTest, ServicesOfARouteGoWhenItsPageCloses) {
+    AppScope scope;
+    auto& registry = Registry::instance();
+    int built = 0;
+    registry.lazyPut<PageService>(
+        [&built] {
+            ++built;
+            return std::make_shared<PageService>();
+        },
+        Registry::Lifetime::route);
+    std::vector<RouteDefinition> routes;
+    routes.push_back(RouteDefinition{QStringLiteral("/plain"), [](const QVariant&) { return new QWidget; }});
+    routes.push_back(RouteDefinition{QStringLiteral("/user"), [](const QVariant&) {
+                                         Registry::instance().find<PageService>();
+                                         return new QWidget;
+                                     }});
+    QWidget window;
+    auto* router = new Router(std::move(routes), &window);
+    ASSERT_TRUE(router->push(QStringLiteral("/plain")));
+
+    const auto closeTop = [router] {
+        router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    ASSERT_TRUE(router->push(QStringLiteral("/user")));
+    EXPECT_TRUE(registry.isBuilt<PageService>());
+    closeTop();
+    EXPECT_FALSE(registry.isBuilt<PageService>());
+    EXPECT_EQ(PageService::alive, 0);
+
+    // Opened again: a new instance, released again with its page, also when
+    // the page is replaced instead of popped.
+    ASSERT_TRUE(router->push(QStringLiteral("/user")));
+    EXPECT_EQ(built, 2);
+    ASSERT_TRUE(router->replace(QStringLiteral("/plain")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(registry.isBuilt<PageService>());
+
+    // Found while a page is on top, it is that page's, and stays while a
+    // page above it comes and goes.
+    registry.find<PageService>();
+    ASSERT_TRUE(router->push(QStringLiteral("/plain")));
+    closeTop();
+    EXPECT_TRUE(registry.isBuilt<PageService>());
+    EXPECT_EQ(built, 3);
+    closeTop();
+    EXPECT_FALSE(registry.isBuilt<PageService>());
+}
+
+}  // namespace

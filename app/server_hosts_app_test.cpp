@@ -1,6 +1,7 @@
 #include "app/test_support/assembled_app.h"
 
 #include "app/app_notices.h"
+#include "features/adhkar/adhkar_controller.h"
 #include "features/adhan/adhan_voice_store.h"
 #include "features/app_notices/broadcast_notice.h"
 #include "features/app_notices/server_notice_sheets.h"
@@ -11,12 +12,16 @@
 #include "platform/base/platform_key.h"
 #include "ui/widgets/settings/settings_row.h"
 #include "ui/widgets/settings/settings_text.h"
+#include "features/library_packs/library_packs_screen.h"
 #include "features/study_cards/note_images.h"
+#include "features/tasbih/tasbih_screen.h"
+#include "features/tasbih/tasbih_widgets.h"
 #include "features/tasbih_voice/tasbih_voice_engine.h"
 #include "features/tasbih_voice/tasmee_texts.h"
 #include "testing/env_scope.h"
 #include "testing/fixtures.h"
 #include "testing/local_http_server.h"
+#include "ui/widgets/app_toast.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace {
@@ -243,7 +249,7 @@ TEST(ServerHostsApp, SupportAndBroadcastsFollowTheMakersApiHost) {
         for (const SettingsRow* row : app.router().currentPage()->findChildren<SettingsRow*>())
             if (row->title() == QStringLiteral("تواصل معنا")) support = row;
         ASSERT_NE(support, nullptr);
-        EXPECT_EQ(support->isRowEnabled(), c.host != Host::none);
+        EXPECT_TRUE(support->isRowEnabled());
         ASSERT_NE(support->subtitleText(), nullptr);
         EXPECT_EQ(support->subtitleText()->text() == AppSupport::notConfiguredText(), c.host == Host::none);
         EXPECT_FALSE(screenBlamesTheConnection(app));
@@ -282,6 +288,101 @@ TEST(ServerHostsApp, WordTimingsAreAskedOnlyFromANamedServer) {
         EXPECT_EQ(repository.serverCouldAnswer(QStringLiteral("self_e"), 1), c.host != Host::none);
         EXPECT_EQ(awaitTask(repository.getAlignment(QStringLiteral("self_e"), 1), 15000).has_value(), c.words);
         EXPECT_EQ(timings.requests().size(), c.host == Host::answering ? 1 : 0);
+    }
+}
+
+// The packs list: unnamed, it says no server is set; a server that refuses
+// is the connection; one that answers an empty list was reached, and the
+// note says the list is empty, with nothing to press.
+TEST(ServerHostsApp, TheLibraryPacksListSaysWhatTheServerGave) {
+    const struct {
+        const char* name;
+        Host host;
+        const char* note;  // the object name of the note under «للتنزيل»
+        QString text;
+    } cases[] = {
+        {"no host", Host::none, "libraryPacksNoServer", {}},
+        {"refusing", Host::refusing, "libraryPacksOfferedNote",
+         QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال.")},
+        {"answering", Host::answering, "libraryPacksOfferedNote",
+         QStringLiteral("لا يعرض خادم الحزم الآن أي تفسير للتنزيل.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.on(QStringLiteral("/divuvaveza/tafsir/catalog.json"), 200, "[]");
+        AssembledApp app({.preferences = [&](Preferences& prefs) {
+            const QString host = hostFor(c.host, server);
+            if (!host.isEmpty()) prefs.setString(QStringLiteral("library_packs_server"), host);
+        }});
+        ASSERT_TRUE(app.untilHome());
+        ASSERT_TRUE(app.router().push(QStringLiteral("/library/packs")));
+        const auto screen = [&] { return qobject_cast<LibraryPacksScreen*>(app.router().currentPage()); };
+        ASSERT_TRUE(app.waitFor([&] { return screen() && !screen()->isLoading(); }, 25000));
+        AssembledApp::pump(100);
+        const QLabel* note = screen()->findChild<QLabel*>(QString::fromLatin1(c.note));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(note->text(), c.text);
+        }
+        EXPECT_TRUE(screen()->findChildren<QAbstractButton*>(QStringLiteral("libraryPackDownload")).isEmpty());
+        EXPECT_EQ(screenBlamesTheConnection(app), c.host == Host::refusing);
+        EXPECT_EQ(server.requests().size(), c.host == Host::answering ? 1 : 0);
+    }
+}
+
+// The voice-counting microphone with no model on the computer: unnamed, a
+// tap says at once that the model cannot be fetched, with no consent asked
+// first; with a server named the consent comes first and then what the
+// server did.
+TEST(ServerHostsApp, TheMicrophoneAsksConsentOnlyWhenTheModelCanBeFetched) {
+    const struct {
+        const char* name;
+        Host host;
+        QString toast;
+    } cases[] = {
+        {"no host", Host::none, TasmeeModelStore::noServerText()},
+        {"refusing", Host::refusing, tasmee_texts::connection()},
+        {"answering", Host::answering, tasmee_texts::downloadFailed()},  // the stand-in has no model: 404
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        AssembledApp app({.preferences = [&](Preferences& prefs) {
+            const QString host = hostFor(c.host, server);
+            if (!host.isEmpty()) prefs.setString(QStringLiteral("content_server"), host);
+        }});
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        ASSERT_TRUE(app.router().push(QStringLiteral("/tasbih")));
+        auto* tasbih = qobject_cast<TasbihScreen*>(app.router().currentPage());
+        ASSERT_NE(tasbih, nullptr);
+        ASSERT_TRUE(app.waitFor([&] { return tasbih->micButton()->isVisible(); }, 3000));
+        AssembledApp::pump(300);
+        QTest::mouseClick(tasbih->micButton(), Qt::LeftButton, {}, tasbih->micButton()->rect().center());
+        const auto shown = [&](const char* name) {
+            for (QWidget* w : app.window().findChildren<QWidget*>(QString::fromLatin1(name)))
+                if (w->isVisible()) return w;
+            return static_cast<QWidget*>(nullptr);
+        };
+        const auto toast = [] {
+            const OverlayEntryRef entry = AppToast::current();
+            return entry && entry->isMounted() ? entry->widget()->accessibleName() : QString();
+        };
+        if (c.host == Host::none) {
+            ASSERT_TRUE(app.waitFor([&] { return toast() == c.toast; }, 3000)) << toast().toStdString();
+            EXPECT_EQ(shown("tasbihVoicePrompt"), nullptr);
+            EXPECT_FALSE(loggedConnectionBlame(app));
+        } else {
+            ASSERT_TRUE(app.waitFor([&] { return shown("tasbihPromptContinue") != nullptr; }, 3000));
+            QWidget* go = shown("tasbihPromptContinue");
+            QTest::mouseClick(go, Qt::LeftButton, {}, go->rect().center());
+            EXPECT_TRUE(app.waitFor([&] { return toast() == c.toast; }, 40000)) << toast().toStdString();
+        }
+        EXPECT_FALSE(Registry::instance().find<AdhkarController>().tasbihVoiceActive.value());
+        // The store lives for the process: the next program finds it untried.
+        Registry::instance().find<TasbihVoiceEngine>().store().state.set(TasmeeModelState{});
     }
 }
 

@@ -120,12 +120,12 @@ TEST(SettingsAboutHelpApp, HubReachesAboutAndHelpByMouseAndKeysAndEscapeComesBac
     ASSERT_EQ(router.currentPath(), QStringLiteral("/settings"));
 
     // Every row of the group is live (the what's-new archive is checked
-    // with the notes) but the chat, which needs a support server this
-    // profile does not name; the share row hands the invitation over.
+    // with the notes; the chat, without a support server, says why there is
+    // none); the share row hands the invitation over.
     for (const char* title : {"ما الجديد", "شارك التطبيق", "تواصل معنا"}) {
         SettingsRow* row = rowTitled(router.currentPage(), QString::fromUtf8(title));
         ASSERT_NE(row, nullptr) << title;
-        EXPECT_EQ(row->isRowEnabled(), QString::fromUtf8(title) != QStringLiteral("تواصل معنا")) << title;
+        EXPECT_TRUE(row->isRowEnabled()) << title;
     }
     QGuiApplication::clipboard()->clear();
     SettingsRow* share = rowTitled(router.currentPage(), QStringLiteral("شارك التطبيق"));

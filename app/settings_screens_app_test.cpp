@@ -15,6 +15,8 @@
 #include "ui/widgets/settings/settings_text.h"
 #include "testing/fake_clock.h"
 
+#include "ui/widgets/settings/settings_group.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -73,6 +75,28 @@ TEST(SettingsScreensApp, ChoicesMadeOnTheScreensReachEveryVisiblePage) {
     auto* oled = rowTitled(appearance, QStringLiteral("وضع OLED"));
     ASSERT_NE(oled, nullptr);
     EXPECT_FALSE(oled->isRowEnabled());
+
+    // The daily change of scene speaks of the drawn scenes the option offers,
+    // and is switched off, saying why, under the plain colour.
+    const auto rotation = [appearance] { return rowTitled(appearance, QStringLiteral("صورة جديدة كل يوم")); };
+    const auto rotationFooter = [appearance] {
+        QStringList footers;
+        for (auto* group : appearance->findChildren<SettingsGroup*>())
+            if (group->footerText() && !group->isHidden()) footers << group->footerText()->text();
+        return footers;
+    };
+    const QString needsScenes = QStringLiteral("يُفعَّل عند اختيار «مشاهد مرسومة».");
+    ASSERT_NE(rotation(), nullptr);
+    ASSERT_NE(rotation()->subtitleText(), nullptr);
+    EXPECT_FALSE(rotation()->subtitleText()->text().contains(QStringLiteral("صور")))
+        << rotation()->subtitleText()->text().toStdString();
+    for (const auto& [option, enabled] : {std::pair{"لون هادئ", false}, std::pair{"مشاهد مرسومة", true}}) {
+        clickRow(rowTitled(appearance, QString::fromUtf8(option)));
+        AppScope::pump(200);
+        ASSERT_NE(rotation(), nullptr) << option;
+        EXPECT_EQ(rotation()->isRowEnabled(), enabled) << option;
+        EXPECT_EQ(rotationFooter().contains(needsScenes), !enabled) << option;
+    }
 
     // A sheet over the page follows the theme chosen under it.
     QPointer<QWidget> sheetContent;

@@ -76,9 +76,10 @@ SupportEntries supportEntries(AssembledApp& app) {
 }
 
 // With no host every entry says, in one sentence, that no message goes and
-// no reply comes, and none can be pressed: nothing is made and nothing sent.
-// Named, each entry leads to the chat, which talks to that server.
-TEST(SupportInTheProgram, EveryEntryIsOfferedOnlyWhileASupportServerIsNamed) {
+// no reply comes, and pressed, by click or by Enter, says it again in a
+// toast: nothing is made and nothing sent. Named, each entry leads to the
+// chat, which talks to that server.
+TEST(SupportInTheProgram, EveryEntryLeadsToTheChatOrSaysWhyThereIsNone) {
     const QString none = QStringLiteral("لا يتوفر خادم الدعم في هذه النسخة، فلا تصل الرسائل ولا الردود.");
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "host named" : "no host");
@@ -93,25 +94,59 @@ TEST(SupportInTheProgram, EveryEntryIsOfferedOnlyWhileASupportServerIsNamed) {
         EXPECT_EQ(app.logged(QStringLiteral("support: not configured")), !named);
 
         const SupportEntries entries = supportEntries(app);
-        EXPECT_EQ(entries.rowEnabled, named);
-        EXPECT_EQ(entries.aboutPressable, named);
-        EXPECT_EQ(entries.helpPressable, named);
+        EXPECT_TRUE(entries.rowEnabled);
+        EXPECT_TRUE(entries.aboutPressable);
+        EXPECT_TRUE(entries.helpPressable);
         for (const QString& said : {entries.rowSubtitle, entries.aboutLine, entries.helpBody}) {
             EXPECT_EQ(said == none, !named) << said.toStdString();
             EXPECT_EQ(said.contains(QStringLiteral("الرد")) && said != none, named) << said.toStdString();
         }
-        if (!named) {
-            EXPECT_FALSE(Registry::instance().isBuilt<SupportController>());
-            EXPECT_TRUE(server.requests().isEmpty());
-            continue;
-        }
-        auto* about = qobject_cast<AppAboutScreen*>(openPage(app, QStringLiteral("/settings/about")));
-        ASSERT_NE(about, nullptr);
-        QTest::mouseClick(about->contactCard(), Qt::LeftButton, {}, about->contactCard()->rect().center());
-        EXPECT_TRUE(
-            AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/support"); }, 3000));
-        EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
-        EXPECT_TRUE(Registry::instance().isBuilt<SupportController>());
+
+        // The hub's row and the about card, each by click and by Enter.
+        const auto press = [&](const QString& route, bool byKey) {
+            QWidget* page = openPage(app, route);
+            if (!page) return;
+            QWidget* entry = nullptr;
+            if (auto* about = qobject_cast<AppAboutScreen*>(page)) {
+                entry = about->contactCard();
+            } else {
+                for (auto* row : page->findChildren<SettingsRow*>())
+                    if (row->title() == QStringLiteral("تواصل معنا")) entry = row;
+            }
+            ASSERT_NE(entry, nullptr) << route.toStdString();
+            if (byKey) {
+                entry->setFocus();
+                QTest::keyClick(entry, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+            }
+        };
+        for (const QString& route : {QStringLiteral("/settings"), QStringLiteral("/settings/about")})
+            for (const bool byKey : {false, true}) {
+                SCOPED_TRACE(
+                    (route + (byKey ? QStringLiteral(" by Enter") : QStringLiteral(" by click"))).toStdString());
+                const auto shownToast = [] {
+                    const OverlayEntryRef entry = AppToast::current();
+                    return entry && entry->isMounted() ? entry->widget() : nullptr;
+                };
+                QWidget* before = shownToast();
+                press(route, byKey);
+                if (named) {
+                    EXPECT_TRUE(AssembledApp::waitFor(
+                        [&] { return app.router().currentPath() == QLatin1String("/support"); }, 3000));
+                    EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+                    app.router().pop();
+                } else {
+                    EXPECT_TRUE(AssembledApp::waitFor(
+                        [&] { return shownToast() && shownToast() != before && toastText() == none; }, 3000))
+                        << toastText().toStdString();
+                    EXPECT_EQ(app.router().currentPath(), route);
+                }
+                app.router().pop();
+                AssembledApp::pump(80);
+            }
+        EXPECT_EQ(Registry::instance().isBuilt<SupportController>(), named);
+        if (!named) EXPECT_TRUE(server.requests().isEmpty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "host/single_instance.h"
 #include "host/termination_signals.h"
 #include "host/window_geometry.h"
+#include "platform/paths/app_paths.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,6 +20,16 @@ namespace {
 // started, and how long it waits for it at most.
 constexpr int kEndPollMs = 50;
 constexpr int kEndWaitForStartMs = 20000;
+
+// The folder of the profile's settings, where the instance's own lock is
+// kept; none when it cannot be made (the start then says why, below).
+QString profileFolder() {
+    try {
+        return AppPaths::applicationSupport();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 }  // namespace
 
@@ -76,7 +87,7 @@ int runHost(HostPlatform& platform, const QString& executableFolder, const QStri
         endWhenStarted.stop();
         if (window) window->menuCommand(HostWindow::exitCommand);
     });
-    SingleInstance instance(instanceName);
+    SingleInstance instance(instanceName, profileFolder());
     switch (instance.claim(arguments)) {
     case SingleInstance::Claim::handedOver:
         return 0;

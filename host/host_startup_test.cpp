@@ -5,6 +5,7 @@
 #include "host/first_start_room.h"
 #include "host/host_startup.h"
 #include "host/qt_host_platform.h"
+#include "host/single_instance.h"
 #include "host/window_placement.h"
 
 #include "platform/base/write_faults.h"
@@ -391,21 +392,39 @@ TEST(HostProcessTest, SecondStartHandsItsArgumentsToTheFirstAndAStaleSocketIsTak
         << next.output().toStdString();
 }
 
+// The name the instance's folder under the temporary one takes at try `i`.
+QString instanceFolderName(int i) {
+    const QString stem = QStringLiteral("sabelune-%1").arg(uint(getuid()));
+    return i == 0 ? stem : stem + QLatin1Char('-') + QString::number(i);
+}
+
+// The user of `home` without a runtime folder, the temporary one being
+// "<home>/tmp" with the first `planted` names of the instance's folder
+// there already, open to all.
+QProcessEnvironment withoutARuntimeFolder(const TempDir& home, int planted) {
+    QProcessEnvironment env = userIn(home);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temp = home.file(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    for (int i = 0; i < planted; ++i) {
+        const QString folder = QDir(temp).filePath(instanceFolderName(i));
+        EXPECT_TRUE(QDir().mkpath(folder) &&
+                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+    }
+    return env;
+}
+
 // Without a runtime folder the instance lives under the temporary folder,
 // which every user shares: a folder planted under the program's first name,
 // open to all, is passed over, and both starts still meet in the next one.
 TEST(HostProcessTest, WithoutARuntimeFolderAPlantedFolderIsPassedOverAndStartsStillMeet) {
     TempDir home;
-    QProcessEnvironment env = userIn(home);
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    const QString temp = home.file(QStringLiteral("tmp"));
-    env.insert(QStringLiteral("TMPDIR"), temp);
-    const QString planted = QDir(temp).filePath(QStringLiteral("sabelune-%1").arg(uint(getuid())));
-    ASSERT_TRUE(QDir().mkpath(planted));
-    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                   QFileDevice::WriteOther | QFileDevice::ExeOther));
-    const QString address = planted + QStringLiteral("-1/sabelune.socket");
+    const QProcessEnvironment env = withoutARuntimeFolder(home, 1);
+    const QString planted = home.file(QStringLiteral("tmp/") + instanceFolderName(0));
+    const QString address =
+        home.file(QStringLiteral("tmp/") + instanceFolderName(1) + QStringLiteral("/sabelune.socket"));
 
     Program first(env, {QStringLiteral("--background")});
     ASSERT_TRUE(waitUntil([&] { return listening(address); }, 20000)) << first.output().toStdString();
@@ -417,16 +436,40 @@ TEST(HostProcessTest, WithoutARuntimeFolderAPlantedFolderIsPassedOverAndStartsSt
         << first.output().toStdString();
 }
 
+// With every name under the temporary folder taken by others, each start
+// listens at a folder of a fresh name; the second still finds the first
+// through the profile, hands over and ends with zero.
+TEST(HostProcessTest, WithEveryTemporaryNameTakenTwoStartsOnOneProfileStillMeet) {
+    TempDir home;
+    const QProcessEnvironment env = withoutARuntimeFolder(home, SingleInstance::kPrivateFolderTries);
+    const QString record = home.file(QStringLiteral("config/Sabelune/instance.socket-path"));
+
+    Program first(env, {QStringLiteral("--background")});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile f(record);
+            return f.open(QIODevice::ReadOnly) && listening(QString::fromUtf8(f.readAll()));
+        },
+        20000))
+        << first.output().toStdString();
+    Program second(env, {});
+    ASSERT_TRUE(second.finishesWithin(10000)) << "the second start did not find the first";
+    EXPECT_EQ(second.process().exitCode(), 0) << second.output().toStdString();
+    EXPECT_TRUE(first.prints(QStringLiteral("another start, the window is shown"), 20000))
+        << first.output().toStdString();
+}
+
 // Ending signals end the real program as Exit does: a normal exit with code
 // zero, not death by the signal. One comes as soon as the program answers on
 // its socket, while it is still starting; another once it runs, which a
 // second start it answered shows.
-TEST(HostProcessTest, TermAndInterruptEndTheProgramAsExitDoes) {
+TEST(HostProcessTest, TermInterruptAndHangUpEndTheProgramAsExitDoes) {
     struct Case {
         int number;
         bool running;
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGINT, true}}) {
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
+                         Case{SIGINT, true}, Case{SIGHUP, true}}) {
         SCOPED_TRACE(testing::Message() << "signal " << c.number << (c.running ? " once running" : " while starting"));
         TempDir home;
         const QProcessEnvironment env = userIn(home);

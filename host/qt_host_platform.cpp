@@ -73,6 +73,13 @@ protected:
         event->ignore();
     }
 
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            m_platform->onFramed();
+        return handled;
+    }
+
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
         return m_platform->nativeWindowEvent(eventType, message, result) ||
                QWidget::nativeEvent(eventType, message, result);
@@ -180,9 +187,31 @@ bool QtHostPlatform::createWindow(const QString& title, const QRect& physicalRec
     window->setWindowTitle(title);
     window->setWindowIcon(programIcon());
     window->setMinimumSize(minimumTrackingSize(96));  // Qt scales logical sizes itself
-    window->setGeometry(toLogical(physicalRect));
     m_window = window;
+    placeFrame(toLogical(physicalRect));
     return true;
+}
+
+QMargins QtHostPlatform::frameMargins() const {
+    if (!m_window) return {};
+    const QRect inner = m_window->geometry(), outer = m_window->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void QtHostPlatform::placeFrame(const QRect& logicalFrame) {
+    m_frame = logicalFrame;
+    m_window->setGeometry(clientRectInFrame(logicalFrame, frameMargins()));
+    m_placeOnceFramed = frameMargins().isNull();
+}
+
+void QtHostPlatform::onFramed() {
+    if (!m_placeOnceFramed || !m_window || !m_window->isVisible()) return;
+    if (m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QMargins margins = frameMargins();
+    if (margins.isNull()) return;  // not framed yet (or never, offscreen)
+    m_placeOnceFramed = false;
+    m_window->setGeometry(clientRectInFrame(m_frame, margins));
 }
 
 void QtHostPlatform::destroyWindow() {
@@ -254,7 +283,8 @@ std::optional<WindowPlacement> QtHostPlatform::windowPlacement() const {
     }
     QRect normal = m_window->normalGeometry();
     if (!normal.isValid() || normal.isEmpty()) normal = m_window->geometry();
-    placement.setNormalRect(toPhysical(normal));
+    // Stored as the outer rectangle, as it is asked for.
+    placement.setNormalRect(toPhysical(normal.marginsAdded(frameMargins())));
     return placement;
 }
 
@@ -262,7 +292,7 @@ bool QtHostPlatform::setWindowPlacement(const WindowPlacement& placement) {
     if (!m_window) return false;
     const QRect rect = toLogical(placement.normalRect());
     if (rect.isEmpty()) return false;
-    m_window->setGeometry(rect);
+    placeFrame(rect);
     switch (placement.showCommand) {
     case WindowPlacement::showHide:
         break;

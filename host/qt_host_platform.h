@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -90,12 +91,22 @@ private:
     class MainWidget;
     friend class MainWidget;
 
+    // The rectangles the host gives are the window's outer ones, frame and
+    // title bar included; Qt places the inner one. The frame's size is
+    // known only once the window manager has framed the window, so the
+    // window is placed again then.
+    QMargins frameMargins() const;
+    void placeFrame(const QRect& logicalFrame);
+    void onFramed();
+
     void onCloseEvent();
     void deliverCommand(int id);
 
     Locations m_locations;
     HostWindowEvents* m_events = nullptr;
     QPointer<QWidget> m_window;
+    QRect m_frame;  // logical, the outer rectangle last asked for
+    bool m_placeOnceFramed = false;
     QPointer<QSystemTrayIcon> m_tray;
     QPointer<QMenu> m_menu;
     bool m_menuOpening = false;

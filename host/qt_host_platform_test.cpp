@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace {
@@ -77,6 +78,29 @@ TEST(SignInEntryTest, HiddenOrIncompleteFilesAreNoEntry) {
     EXPECT_EQ(commandFromAutostartFile("[Desktop Entry]\nExec=/bin/x\nX-GNOME-Autostart-enabled=true\n"), u"/bin/x"_qs);
     EXPECT_EQ(commandFromAutostartFile("# comment\n[Desktop Entry]\nHidden=false\nExec = \"/bin/x\" --background\n"),
               u"\"/bin/x\" --background"_qs);
+}
+
+// The host's rectangles are outer ones: a window asked for at 0,0 and the
+// size of a 900 x 700 screen has its frame there and no more, and the
+// placement read back is the rectangle asked for, in the stored format.
+TEST(QtHostPlatformTest, TheWindowsFrameIsTheRectangleAskedForAndIsStoredBack) {
+    TempDir dir;
+    QtHostPlatform platform(locationsIn(dir));
+    const QRect asked(0, 0, 900, 700);
+    ASSERT_TRUE(platform.createWindow(u"Sabelune"_qs, asked));
+    platform.showWindow(ShowMode::normal);
+    QCoreApplication::processEvents();
+    const auto placement = platform.windowPlacement();
+    ASSERT_TRUE(placement.has_value());
+    EXPECT_EQ(placement->normalRect(), asked);
+    EXPECT_EQ(placement->toBytes().size(), int(WindowPlacement::byteSize));
+    const QRect moved(60, 40, 820, 650);
+    WindowPlacement again = *placement;
+    again.setNormalRect(moved);
+    ASSERT_TRUE(platform.setWindowPlacement(again));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.windowPlacement()->normalRect(), moved);
+    platform.destroyWindow();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/single_instance.h"
 
+#include "platform/base/atomic_file.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDebug>
@@ -90,7 +92,7 @@ QString SingleInstance::privateFolder(const QString& parent, const QString& stem
 }
 #endif
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent)
+SingleInstance::SingleInstance(QString serverName, QString profileFolder, QObject* parent)
     : QObject(parent), m_name(std::move(serverName)),
 #ifdef Q_OS_WIN
       m_lock(QDir::temp().filePath(m_name + QStringLiteral(".lock")))
@@ -101,25 +103,55 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
     // A lock is stale only when its process is gone, never merely because
     // the program has been running for a while.
     m_lock.setStaleLockTime(0);
+    if (!profileFolder.isEmpty()) {
+        const QDir profile(profileFolder);
+        m_record = profile.filePath(QStringLiteral("instance.socket-path"));
+        m_profileLock = std::make_unique<QLockFile>(profile.filePath(QStringLiteral("instance.lock")));
+        m_profileLock->setStaleLockTime(0);
+    }
 }
 
 SingleInstance::~SingleInstance() {
     if (m_server) m_server->close();
     m_lock.unlock();
+    if (m_holdsProfile) m_profileLock->unlock();
+}
+
+QString SingleInstance::recordedName() const {
+    QFile record(m_record);
+    if (m_record.isEmpty() || !record.open(QIODevice::ReadOnly)) return m_name;
+    const QString name = QString::fromUtf8(record.read(4096)).trimmed();
+    return name.isEmpty() ? m_name : name;
 }
 
 SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
-        // The lock first: of two starts at the same moment only one listens.
-        if (m_lock.tryLock(0)) return listen() ? Claim::primary : Claim::failed;
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            // No lock can be written (a read-only folder): run alone rather
-            // than not at all.
-            return listen() ? Claim::primary : Claim::failed;
+        // The profile's lock first: another start on this profile may listen
+        // at another address, which it wrote down. One that cannot be written
+        // (a read-only or full folder) leaves the socket's lock to decide.
+        if (m_profileLock && !m_holdsProfile) {
+            m_holdsProfile = m_profileLock->tryLock(0);
+            if (!m_holdsProfile && m_profileLock->error() != QLockFile::LockFailedError) m_profileLock.reset();
+        }
+        QString target = m_name;
+        if (m_profileLock && !m_holdsProfile) {
+            target = recordedName();
+        } else if (m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError) {
+            // Of two starts at the same moment only one listens. No lock can
+            // be written (a read-only folder): run alone rather than not at all.
+            if (!listen()) return Claim::failed;
+            if (m_holdsProfile) {
+                try {
+                    writeFileAtomically(m_record, m_name.toUtf8(), QStringLiteral(".tmp"));
+                } catch (const std::exception& e) {
+                    qWarning().noquote() << "Sabelune: a later start may not find this one:" << e.what();
+                }
+            }
+            return Claim::primary;
         }
         // The running instance may still be starting: try until the limit.
-        switch (handOver(arguments, deadline)) {
+        switch (handOver(target, arguments, deadline)) {
         case HandOver::taken:
             return Claim::handedOver;
         case HandOver::unanswered:
@@ -134,9 +166,10 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int ti
     }
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, const QDeadlineTimer& deadline) const {
+SingleInstance::HandOver SingleInstance::handOver(const QString& name, const QStringList& arguments,
+                                                  const QDeadlineTimer& deadline) const {
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(name);
     if (!socket.waitForConnected(int(std::clamp<qint64>(deadline.remainingTime(), 0, 500)))) return HandOver::noServer;
     // Connected: the running instance reads the message once its event loop
     // runs, which may take the rest of the limit while it starts.

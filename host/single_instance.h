@@ -15,6 +15,12 @@ class QLocalSocket;
 // a local socket; a later start hands its arguments to it and ends. The
 // socket and the lock live where only this user can reach them, and a socket
 // or lock left behind by a program that crashed is taken over.
+//
+// Where the socket is can differ from one start to the next (a temporary
+// folder of a fresh name when every usual one is taken by others), so with a
+// profile folder given a second lock lives there, and the holder writes its
+// socket's address beside it: a later start on the same profile reads where
+// to find the first instead of guessing.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +52,8 @@ public:
     static constexpr int kPrivateFolderTries = 32;
 #endif
 
-    explicit SingleInstance(QString serverName, QObject* parent = nullptr);
+    // `profileFolder`: where the program keeps its settings; none when empty.
+    explicit SingleInstance(QString serverName, QString profileFolder = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim(const QStringList& arguments, int timeoutMs = kHandOverTimeoutMs);
@@ -60,7 +67,9 @@ signals:
 
 private:
     enum class HandOver { taken, noServer, unanswered };
-    HandOver handOver(const QStringList& arguments, const QDeadlineTimer& deadline) const;
+    HandOver handOver(const QString& name, const QStringList& arguments, const QDeadlineTimer& deadline) const;
+    // The address the holder of the profile lock wrote; ours when none.
+    QString recordedName() const;
     bool listen();
     void onConnection();
     // Reads a later start's whole message from `socket` and answers it;
@@ -70,5 +79,8 @@ private:
 
     QString m_name;
     QLockFile m_lock;
+    QString m_record;                          // "<profile>/instance.socket-path"; empty without a profile
+    std::unique_ptr<QLockFile> m_profileLock;  // "<profile>/instance.lock"
+    bool m_holdsProfile = false;
     std::unique_ptr<QLocalServer> m_server;
 };

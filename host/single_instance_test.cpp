@@ -4,6 +4,7 @@
 
 #include "host/single_instance.h"
 
+#include "testing/env_scope.h"
 #include "testing/event_wait.h"
 #include "testing/temp_dir.h"
 
@@ -14,8 +15,10 @@
 #include <QFile>
 #include <QLocalSocket>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -129,6 +132,66 @@ TEST(SingleInstanceConnections, IdleConnectionsAreClosedAndLaterStartsStillAnswe
     }
     EXPECT_EQ(later.read(1), QByteArray(1, '\x06'));
     EXPECT_EQ(received, QStringList{QStringLiteral("--background")});
+}
+
+// A later start's claim, run where the first instance's event loop can
+// answer it (both are in this process).
+SingleInstance::Claim claimBeside(SingleInstance& later, const QStringList& arguments) {
+    std::atomic<bool> done = false;
+    SingleInstance::Claim claim = SingleInstance::Claim::failed;
+    std::thread start([&] {
+        claim = later.claim(arguments);
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < SingleInstance::kHandOverTimeoutMs + 3000) testing_support::processEventsFor(10);
+    start.join();
+    return claim;
+}
+
+// Every name under the temporary folder taken by others and no runtime
+// folder: each start listens at an address of a fresh name, and the second
+// still finds the first through the profile, where the first wrote it.
+TEST(SingleInstanceProfile, TwoStartsOnOneProfileMeetWhereverTheFirstListens) {
+    TempDir temp;
+    TempDir profile;
+    const EnvScope noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const EnvScope tmp("TMPDIR", QFile::encodeName(temp.path()).constData());
+    const QString stem = QStringLiteral("sabelune-%1").arg(uint(getuid()));
+    for (int i = 0; i < SingleInstance::kPrivateFolderTries; ++i)
+        ASSERT_TRUE(makeFolder(temp.file(i == 0 ? stem : stem + QLatin1Char('-') + QString::number(i)), 0777));
+    const QString firstName = SingleInstance::userServerName();
+    const QString secondName = SingleInstance::userServerName();
+    ASSERT_NE(firstName, secondName) << "the two starts would have met without the profile";
+
+    SingleInstance first(firstName, profile.path());
+    ASSERT_EQ(first.claim({}), SingleInstance::Claim::primary);
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::anotherStart, [&](const QStringList& a) { received = a; });
+    SingleInstance second(secondName, profile.path());
+    EXPECT_EQ(claimBeside(second, {QStringLiteral("--background")}), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(received, QStringList{QStringLiteral("--background")});
+    // A start on another profile is not sent to this one.
+    TempDir otherProfile;
+    SingleInstance elsewhere(temp.file(QStringLiteral("elsewhere.socket")), otherProfile.path());
+    EXPECT_EQ(elsewhere.claim({}), SingleInstance::Claim::primary);
+}
+
+// An address left in the profile by a program that is gone is replaced by
+// the next start, which listens at its own and writes that down.
+TEST(SingleInstanceProfile, AnAddressLeftByAProgramThatIsGoneIsReplaced) {
+    TempDir dir;
+    const QString record = dir.write(QStringLiteral("profile/instance.socket-path"), "/nowhere/sabelune.socket");
+    {
+        SingleInstance start(dir.file(QStringLiteral("instance.socket")), dir.file(QStringLiteral("profile")));
+        ASSERT_EQ(start.claim({}, 1000), SingleInstance::Claim::primary);
+        EXPECT_EQ(dir.read(QStringLiteral("profile/instance.socket-path")),
+                  QFile::encodeName(dir.file(QStringLiteral("instance.socket"))));
+    }
+    // Once it ended, its own lock is free again for the next.
+    SingleInstance next(dir.file(QStringLiteral("next.socket")), dir.file(QStringLiteral("profile")));
+    EXPECT_EQ(next.claim({}, 1000), SingleInstance::Claim::primary);
 }
 
 }  // namespace

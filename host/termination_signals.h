@@ -4,10 +4,11 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (the session ending, Ctrl+C, kill) into a Qt
-// signal on the main thread, so the program can end the way Exit in the
-// icon menu ends it instead of in the middle of a write. A second one
-// while that exit is under way ends the process at once, as by default.
+// Turns SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C, kill, the
+// terminal closing) into a Qt signal on the main thread, so the program can
+// end the way Exit in the icon menu ends it instead of in the middle of a
+// write. A second one while that exit is under way ends the process at
+// once, as by default.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

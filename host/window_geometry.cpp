@@ -41,10 +41,18 @@ QSize minimumTrackingSize(int dpi) {
 
 QRect fitRectToWorkArea(const QRect& rect, const QRect& workArea) {
     if (workArea.isEmpty()) return rect;
-    // A window that fits keeps its place, even partly off the edge.
-    if (rect.width() <= workArea.width() && rect.height() <= workArea.height()) return rect;
+    // A window that fits keeps its place, even partly off the edge, but never
+    // with its title bar above the work area, where it could not be moved
+    // or closed.
+    if (rect.width() <= workArea.width() && rect.height() <= workArea.height())
+        return rect.top() < workArea.top() ? rect.translated(0, workArea.top() - rect.top()) : rect;
     const QSize size = rect.size().boundedTo(workArea.size());
     const int x = std::clamp(rect.x(), workArea.left(), workArea.left() + workArea.width() - size.width());
     const int y = std::clamp(rect.y(), workArea.top(), workArea.top() + workArea.height() - size.height());
     return QRect(QPoint(x, y), size);
+}
+
+QRect clientRectInFrame(const QRect& frame, const QMargins& margins) {
+    const QRect inner = frame.marginsRemoved(margins);
+    return QRect(inner.topLeft(), inner.size().expandedTo(QSize(1, 1)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -27,5 +28,11 @@ QSize minimumTrackingSize(int dpi);
 // A stored window rectangle made to fit `workArea` (both physical): one
 // larger than the work area is made no larger, then moved inside it, so
 // that a placement saved on a larger monitor opens whole on a smaller one;
-// one that fits is kept as it is.
+// one that fits is kept as it is, except that its top edge, the title bar,
+// is brought down into the work area.
 QRect fitRectToWorkArea(const QRect& rect, const QRect& workArea);
+
+// The inner rectangle of a window whose outer one, frame and title bar
+// included, is `frame`; a frame too small for its margins keeps a 1 x 1
+// inside.
+QRect clientRectInFrame(const QRect& frame, const QMargins& margins);

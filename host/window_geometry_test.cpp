@@ -48,4 +48,34 @@ TEST(WindowGeometryTest, OnlyTheExactBackgroundArgumentStartsHidden) {
         EXPECT_EQ(startsHidden(arguments), hidden) << arguments.join(u' ').toStdString();
 }
 
+// On a 900 x 700 work area the outer rectangle, fitted as stored placements
+// are, holds the title bar and frame; the inner one Qt is given lies inside
+// it, so the whole window, caption and buttons included, is on the screen.
+TEST(WindowGeometryTest, TheFrameFitsTheWorkAreaAndTheClientLiesInsideIt) {
+    const QRect workArea(0, 0, 900, 700);
+    const QMargins frame(4, 30, 4, 4);
+    const struct {
+        const char* why;
+        QRect stored;
+    } cases[] = {
+        {"the new window's rectangle",
+         physicalWindowRect(initialWindowGeometry(workArea, 96).origin, initialWindowGeometry(workArea, 96).size, 96)},
+        {"stored at the origin", QRect(0, 0, 900, 700)},
+        {"stored partly off the screen", QRect(-300, -200, 800, 600)},
+        {"stored larger than the screen", QRect(100, 50, 1600, 1000)},
+    };
+    for (const auto& c : cases) {
+        const QRect outer = fitRectToWorkArea(c.stored, workArea);
+        const QRect client = clientRectInFrame(outer, frame);
+        EXPECT_EQ(client.marginsAdded(frame), outer) << c.why;
+        EXPECT_GE(client.top(), workArea.top() + frame.top()) << c.why << ": the title bar is on the screen";
+        EXPECT_GE(outer.top(), workArea.top()) << c.why;
+        EXPECT_TRUE(outer.intersects(workArea)) << c.why;
+        // A window that fits stays wholly on the screen unless it was put
+        // partly off a side edge.
+        if (workArea.contains(c.stored.translated(0, std::max(0, workArea.top() - c.stored.top()))))
+            EXPECT_TRUE(workArea.contains(outer)) << c.why;
+    }
+}
+
 }  // namespace

@@ -53,11 +53,12 @@ include(${CMAKE_SOURCE_DIR}/tools/quran_db/quran_db.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/adhkar_db/adhkar_db.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/tafsir_db/tafsir_db.cmake)
 include(${CMAKE_SOURCE_DIR}/tools/mutashabihat/mutashabihat.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/class_sizes/class_sizes.cmake)
 
 file(GLOB_RECURSE tools_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_test.cpp)
 if(tools_tests)
   add_executable(tools_tests ${tools_tests})
-  target_link_libraries(tools_tests PRIVATE prayer_db_builder sound_builder quran_db_builder adhkar_db_builder tafsir_db_builder sabelune_testing GTest::gtest GTest::gmock)
+  target_link_libraries(tools_tests PRIVATE prayer_db_builder sound_builder quran_db_builder adhkar_db_builder tafsir_db_builder class_sizes sabelune_testing GTest::gtest GTest::gmock)
   target_precompile_headers(tools_tests REUSE_FROM sabelune_test_pch)
   # The checks of the shipped database read it and the gazetteer it was built from.
   target_compile_definitions(tools_tests PRIVATE SABELUNE_GAZETTEER_JSON="${PRAYER_DB_GAZETTEER}"

@@ -105,6 +105,42 @@
     </message>
 </context>
 <context>
+    <name>CalendarScreen</name>
+    <message numerus="yes">
+        <source>مضى %n شهر</source>
+        <translation>
+            <numerusform>مضى %n شهر</numerusform>
+            <numerusform>مضى شهر واحد</numerusform>
+            <numerusform>مضى شهران</numerusform>
+            <numerusform>مضى %n أشهر</numerusform>
+            <numerusform>مضى %n شهرًا</numerusform>
+            <numerusform>مضى %n شهر</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n يوم</source>
+        <translation>
+            <numerusform>مضى %n يوم</numerusform>
+            <numerusform>مضى يوم واحد</numerusform>
+            <numerusform>مضى يومان</numerusform>
+            <numerusform>مضى %n أيام</numerusform>
+            <numerusform>مضى %n يومًا</numerusform>
+            <numerusform>مضى %n يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>متبقي %n يوم</source>
+        <translation>
+            <numerusform>متبقي %n يوم</numerusform>
+            <numerusform>متبقي يوم واحد</numerusform>
+            <numerusform>متبقي يومان</numerusform>
+            <numerusform>متبقي %n أيام</numerusform>
+            <numerusform>متبقي %n يومًا</numerusform>
+            <numerusform>متبقي %n يوم</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CardSheets</name>
     <message numerus="yes">
         <source>%n آية</source>
@@ -147,6 +183,31 @@
     </message>
 </context>
 <context>
+    <name>MoonDetail</name>
+    <message numerus="yes">
+        <source>بعد %n يوم</source>
+        <translation>
+            <numerusform>اليوم</numerusform>
+            <numerusform>بعد يوم واحد</numerusform>
+            <numerusform>بعد يومين</numerusform>
+            <numerusform>بعد %n أيام</numerusform>
+            <numerusform>بعد %n يومًا</numerusform>
+            <numerusform>بعد %n يوم</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n يوم</numerusform>
+            <numerusform>يوم واحد</numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%n أيام</numerusform>
+            <numerusform>%n يومًا</numerusform>
+            <numerusform>%n يوم</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PageBookmarksSheet</name>
     <message numerus="yes">
         <source>%n صفحة</source>
@@ -156,6 +217,20 @@
             <numerusform>صفحتان</numerusform>
             <numerusform>%n صفحات</numerusform>
             <numerusform>%n صفحةً</numerusform>
+            <numerusform>%n صفحة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReaderShare</name>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>لا صفحات</numerusform>
+            <numerusform>صفحة واحدة</numerusform>
+            <numerusform>صفحتان</numerusform>
+            <numerusform>%n صفحات</numerusform>
+            <numerusform>%n صفحة</numerusform>
             <numerusform>%n صفحة</numerusform>
         </translation>
     </message>

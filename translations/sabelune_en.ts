@@ -103,6 +103,29 @@
     </message>
 </context>
 <context>
+    <name>AdaptivePickers</name>
+    <message>
+        <source>اختر الوقت</source>
+        <translation>Choose the time</translation>
+    </message>
+    <message>
+        <source>الساعة</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>الدقيقة</source>
+        <translation>Minute</translation>
+    </message>
+    <message>
+        <source>إلغاء</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>تم</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>AddToPlaylistSheet</name>
     <message>
         <source>أضف إلى قائمة</source>
@@ -352,6 +375,10 @@
     <message>
         <source>إعادة المحاولة</source>
         <translation type="unfinished">Try again</translation>
+    </message>
+    <message>
+        <source>تعذر حفظ العدّ</source>
+        <translation>The count could not be saved</translation>
     </message>
 </context>
 <context>
@@ -695,10 +722,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 مرات</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>الدرجة: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -763,7 +786,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -1425,10 +1448,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى 99 اسمًا منها دخل الجنة.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1458,6 +1477,10 @@
     </message>
     <message>
         <source>%1 اسمًا</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى الله عليه وسلم: «إنَّ للهِ %1 اسمًا، %2 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى %1 اسمًا منها دخل الجنة.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2284,7 +2307,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -2432,18 +2455,6 @@
         <translation type="unfinished">today</translation>
     </message>
     <message>
-        <source>متبقي %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 يوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>مضى %1 أشهر</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>المناسبات</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2506,6 +2517,27 @@
     <message>
         <source>التوقيت الدقيق يعتمد على تحري الهلال</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>متبقي %n يوم</source>
+        <translation>
+            <numerusform>%n day left</numerusform>
+            <numerusform>%n days left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n يوم</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>مضى %n شهر</source>
+        <translation>
+            <numerusform>%n month ago</numerusform>
+            <numerusform>%n months ago</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3429,7 +3461,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>ابدأ الجولة</source>
@@ -3507,7 +3539,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تصغير</source>
@@ -3809,17 +3841,6 @@
     </message>
 </context>
 <context>
-    <name>HomeClockFormat</name>
-    <message>
-        <source>ص</source>
-        <translation type="unfinished">AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation type="unfinished">PM</translation>
-    </message>
-</context>
-<context>
     <name>HomeDateNames</name>
     <message>
         <source> م</source>
@@ -4095,10 +4116,6 @@
     <message>
         <source>عمر القمر</source>
         <translation>Moon age</translation>
-    </message>
-    <message>
-        <source> يوم</source>
-        <translation> days</translation>
     </message>
     <message>
         <source>اليوم الهجري</source>
@@ -4487,14 +4504,6 @@
         <translation> min</translation>
     </message>
     <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
-    </message>
-    <message>
         <source>الفجر </source>
         <translation>Fajr </translation>
     </message>
@@ -4588,6 +4597,10 @@
     <message>
         <source>المواقيت بتوقيت جهازك</source>
         <translation>Times are by your device&apos;s clock</translation>
+    </message>
+    <message>
+        <source>أمس</source>
+        <translation>yesterday</translation>
     </message>
 </context>
 <context>
@@ -4808,7 +4821,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
 </context>
 <context>
@@ -5074,6 +5087,57 @@
         <source>تعذّر تنزيل «%1».</source>
         <translation>“%1” could not be downloaded.</translation>
     </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي ترجمة للتنزيل.</source>
+        <translation>The packs server offers no translation to download right now.</translation>
+    </message>
+    <message>
+        <source>لا يعرض خادم الحزم الآن أي تفسير للتنزيل.</source>
+        <translation>The packs server offers no tafsir to download right now.</translation>
+    </message>
+</context>
+<context>
+    <name>LocationTexts</name>
+    <message>
+        <source>لا يتوفر على هذا الحاسوب مصدر للموقع، أو أنه غير مفعّل. اختر مدينتك بنفسك.</source>
+        <translation>This computer has no location source, or it is turned off. Choose your city yourself.</translation>
+    </message>
+</context>
+<context>
+    <name>MissedAdhanGuideSheet</name>
+    <message>
+        <source>يبدو أن أذانًا فاتك</source>
+        <translation>Looks like you missed an adhan</translation>
+    </message>
+    <message>
+        <source>هاتف %1 أوقف التطبيق في الخلفية فلم يصل التنبيه في وقته. اسمح له مرة واحدة:</source>
+        <translation>Your %1 phone stopped the app in the background, so the alert did not arrive on time. Allow it once:</translation>
+    </message>
+    <message>
+        <source>افتح الإعدادات</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>لا تُظهره مجددًا</source>
+        <translation>Don&apos;t show again</translation>
+    </message>
+</context>
+<context>
+    <name>MoonDetail</name>
+    <message numerus="yes">
+        <source>%n يوم</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>بعد %n يوم</source>
+        <translation>
+            <numerusform>in %n day</numerusform>
+            <numerusform>in %n days</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MushafAyahActions</name>
@@ -5334,14 +5398,6 @@
 </context>
 <context>
     <name>NotificationCopy</name>
-    <message>
-        <source>ص</source>
-        <translation>AM</translation>
-    </message>
-    <message>
-        <source>م</source>
-        <translation>PM</translation>
-    </message>
     <message>
         <source> في </source>
         <translation> in </translation>
@@ -5724,6 +5780,17 @@
     <message>
         <source>، </source>
         <translation type="unfinished">, </translation>
+    </message>
+</context>
+<context>
+    <name>Numerals</name>
+    <message>
+        <source>ص</source>
+        <translation>AM</translation>
+    </message>
+    <message>
+        <source>م</source>
+        <translation>PM</translation>
     </message>
 </context>
 <context>
@@ -6486,6 +6553,10 @@
     <message>
         <source>تعذر تحديث فهرس القراء.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>قائمة القراء المحفوظة على الجهاز كانت تالفة فنُحّيت، وتظهر القائمة المضمّنة حتى يصل تحديثها من الخادم.</source>
+        <translation>The reciter list kept on this computer was damaged and has been set aside; the built-in list is shown until the server sends an update.</translation>
     </message>
 </context>
 <context>
@@ -7285,7 +7356,7 @@
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Done</translation>
     </message>
     <message>
         <source>تراجع</source>
@@ -7783,18 +7854,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحتان</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>صفحات</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>مشاركة صورة</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7831,16 +7890,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>من أول صفحة في السورة إلى آخر آية فيها: %1 %2
-سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>صورة لكل صفحة</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>السورة أطول من %1 صفحات، اختر PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7886,6 +7936,23 @@
     <message>
         <source>تعذّر تصدير السورة</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n صفحة</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>من أول صفحة في السورة إلى آخر آية فيها: %1
+سورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة</source>
+        <translation>From the surah&apos;s first page to its last ayah: %1
+One surah per export; its pages are images at screen resolution</translation>
+    </message>
+    <message>
+        <source>السورة أطول من %1، اختر PDF</source>
+        <translation>The surah is longer than %1; choose PDF</translation>
     </message>
 </context>
 <context>
@@ -9471,10 +9538,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>تدور صور كل صلاة تلقائيًّا يومًا بعد يوم.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>المظهر</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9565,6 +9628,10 @@
     <message>
         <source>التاريخ</source>
         <translation type="unfinished">Date</translation>
+    </message>
+    <message>
+        <source>تتبدّل مشاهد كل صلاة تلقائيًّا يومًا بعد يوم.</source>
+        <translation>Each prayer&apos;s scene changes by itself from one day to the next.</translation>
     </message>
 </context>
 <context>
@@ -9659,6 +9726,10 @@
     <message>
         <source>يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم تنبيهات الأذكار صوت النظام.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>لا يستطيع البرنامج فتح إعدادات الإشعارات على هذا الحاسوب؛ اسمح بها من إعدادات سطح المكتب ثم عد للتطبيق.</source>
+        <translation>The program cannot open the notification settings on this computer; allow notifications in the desktop&apos;s settings, then come back.</translation>
     </message>
 </context>
 <context>
@@ -12243,12 +12314,6 @@
         <translation type="unfinished">Zakat calculator</translation>
     </message>
     <message>
-        <source>نصاب الذهب: 85.0 جرام
-نصاب الفضة: 595.0 جرام
-مقدار الزكاة: 2.5٪ من المال الزكوي</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>إعادة تعيين المدخلات</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12317,8 +12382,16 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>(2.5٪ من المال الزكوي)</source>
-        <translation type="unfinished"></translation>
+        <source>نصاب الذهب: %1 جرام
+نصاب الفضة: %2 جرام
+مقدار الزكاة: %3٪ من المال الزكوي</source>
+        <translation>Gold nisab: %1 grams
+Silver nisab: %2 grams
+Zakat rate: %3% of zakatable wealth</translation>
+    </message>
+    <message>
+        <source>(%1٪ من المال الزكوي)</source>
+        <translation>(%1% of zakatable wealth)</translation>
     </message>
 </context>
 </TS>

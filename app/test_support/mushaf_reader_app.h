@@ -3,6 +3,7 @@
 #include "app/test_support/assembled_app.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_page_views.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
@@ -26,6 +27,14 @@ inline MushafReaderScreen* openMushafReader(AssembledApp& app) {
 
 // The page's drawing is on the screen.
 inline bool mushafPageDrawn(MushafPage* page) { return page && page->vectorPage()->baseSlot().verified(); }
+
+// The reader's view stands on the reading position (the leaf of it in a
+// spread), as it does once a change of layout has settled.
+inline bool viewOnPosition(MushafReaderScreen* reader) {
+    const int page = reader->currentPage();
+    const ReaderLayoutMode mode = reader->layoutMode();
+    return reader->view() && readerLeafIn(mode, reader->view()->shownPage()) == readerLeafIn(mode, page);
+}
 
 // One of the looks the reader's renders are made in: a language and a theme.
 struct ReaderLook {

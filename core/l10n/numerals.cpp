@@ -3,6 +3,8 @@
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr char16_t westernZero = u'0';
@@ -67,3 +69,30 @@ QString formatArabicMinutes(qint64 minutes) {
 }
 
 QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+bool clockUses24Hour() {
+    try {
+        const auto* settings = Registry::instance().tryFind<AppearanceSettings>();
+        return !settings || settings->use24HourFormat.value();
+    } catch (...) {
+        return true;  // a store that cannot be built reads as the 24-hour default
+    }
+}
+
+QString formatClock(const QTime& time) { return formatClock(time, clockUses24Hour()); }
+
+QString formatClock(const QTime& time, bool use24Hour, ClockMark mark) {
+    if (use24Hour) return formatNumerals(twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()));
+    const int h12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    QString text = twoDigits(h12) + QLatin1Char(':') + twoDigits(time.minute());
+    if (mark == ClockMark::shown)
+        text += QLatin1Char(' ') + (time.hour() < 12 ? QCoreApplication::translate("Numerals", "ص")
+                                                     : QCoreApplication::translate("Numerals", "م"));
+    return formatNumerals(text);
+}
+
+std::vector<Subscription> followNumberStyle(const std::function<void()>& onChange) {
+    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
+    if (!settings) return {};
+    return ObservableGroup(settings->useEasternNumerals, settings->use24HourFormat).subscribe(onChange);
+}

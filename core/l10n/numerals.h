@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/base/observable.h"
+
 #include <QString>
+#include <QTime>
+
+#include <functional>
+#include <vector>
 
 // Every number the application shows goes through formatNumerals, which
 // writes its digits in the style chosen in the settings (Western or Eastern
@@ -30,3 +36,22 @@ QString toArabicDigits(qint64 value);
 // An Arabic phrase for a number of minutes, with the number in the chosen
 // digits. The plural noun is used for exactly 3 to 10.
 QString formatArabicMinutes(qint64 minutes);
+
+// Whether clock times are written on the 24-hour dial: the settings store's
+// choice, and the 24-hour default before the store is registered.
+bool clockUses24Hour();
+
+// Whether a 12-hour clock time carries its morning/evening mark.
+enum class ClockMark { shown, hidden };
+
+// A clock time as the user chose to read it: "HH:mm" on the 24-hour dial,
+// "hh:mm ص" / "hh:mm م" on the 12-hour one (midnight and noon shown as 12),
+// its digits in the chosen style. Every clock the program shows is written
+// here, so a change of either choice reaches all of them alike.
+QString formatClock(const QTime& time);
+QString formatClock(const QTime& time, bool use24Hour, ClockMark mark = ClockMark::shown);
+
+// Calls onChange whenever the digits or the dial are chosen anew, for as long
+// as the returned subscriptions are kept; none before the store is
+// registered. Text composed once with numbers must follow this to stay live.
+[[nodiscard]] std::vector<Subscription> followNumberStyle(const std::function<void()>& onChange);

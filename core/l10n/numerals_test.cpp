@@ -115,4 +115,49 @@ TEST_F(NumeralsTest, FormatArabicMinutes) {
     }
 }
 
+TEST_F(NumeralsTest, FormatClockOnBothDialsInBothDigits) {
+    struct Case {
+        QTime time;
+        bool use24;
+        ClockMark mark;
+        Digits digits;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QTime(4, 30), true, ClockMark::shown, Digits::western, u"04:30"_s},
+        {QTime(0, 10), true, ClockMark::shown, Digits::western, u"00:10"_s},
+        {QTime(19, 25), true, ClockMark::shown, Digits::eastern, u"١٩:٢٥"_s},
+        {QTime(4, 30), false, ClockMark::shown, Digits::western, u"04:30 ص"_s},
+        {QTime(12, 5), false, ClockMark::shown, Digits::western, u"12:05 م"_s},
+        {QTime(0, 10), false, ClockMark::shown, Digits::western, u"12:10 ص"_s},
+        {QTime(23, 59), false, ClockMark::shown, Digits::western, u"11:59 م"_s},
+        {QTime(19, 25), false, ClockMark::shown, Digits::eastern, u"٠٧:٢٥ م"_s},
+        {QTime(19, 25), false, ClockMark::hidden, Digits::eastern, u"٠٧:٢٥"_s},
+        {QTime(11, 59, 59), false, ClockMark::shown, Digits::western, u"11:59 ص"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time.toString().toStdString() + (c.use24 ? " 24h / " : " 12h / ") + name(c.digits));
+        choose(c.digits);
+        EXPECT_EQ(formatClock(c.time, c.use24, c.mark), c.expected);
+    }
+}
+
+TEST_F(NumeralsTest, FormatClockReadsTheChosenDialAndFollowersHearEitherChoice) {
+    choose(Digits::noStore);
+    EXPECT_TRUE(clockUses24Hour());
+    EXPECT_EQ(formatClock(QTime(15, 44)), u"15:44"_s);
+    EXPECT_TRUE(followNumberStyle([] {}).empty());
+
+    choose(Digits::western);
+    auto& settings = Registry::instance().find<AppearanceSettings>();
+    int heard = 0;
+    const auto following = followNumberStyle([&heard] { ++heard; });
+    settings.use24HourFormat.set(false);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(formatClock(QTime(15, 44)), u"03:44 م"_s);
+    settings.useEasternNumerals.set(true);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(formatClock(QTime(15, 44)), u"٠٣:٤٤ م"_s);
+}
+
 }  // namespace

@@ -36,17 +36,7 @@ QString prayerName(PrayerName slot, const QDate& date) {
 
 QString minutes(qint64 n) { return AppLanguage::strings().notifMinutes(n, formatNumerals(QString::number(n))); }
 
-QString clock(const QDateTime& instant) {
-    bool use24 = true;
-    if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) use24 = settings->use24HourFormat.value();
-    const QTime t = instant.time();
-    if (use24) return formatNumerals(twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()));
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    const bool morning = t.hour() < 12;
-    const QString marker = morning ? QCoreApplication::translate("NotificationCopy", "ص")
-                                   : QCoreApplication::translate("NotificationCopy", "م");
-    return formatNumerals(twoDigits(h12) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(' ') + marker);
-}
+QString clock(const QDateTime& instant) { return formatClock(instant.time()); }
 
 std::optional<QString> place(const Label& label) {
     if (!label) return std::nullopt;

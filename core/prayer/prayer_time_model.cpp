@@ -1,5 +1,7 @@
 #include "core/prayer/prayer_time_model.h"
 
+#include "core/l10n/numerals.h"
+
 #include "platform/base/errors.h"
 #include "platform/sqlite/sql_row_fields.h"
 
@@ -123,10 +125,5 @@ QMap<PrayerName, QDateTime> PrayerTimeModel::fivePrayerInstants(const QDate& dat
 
 QString PrayerTimeModel::displayTime(PrayerName prayer, bool use24HourFormat) const {
     // A leap year, so that a stored 29 February works.
-    const QTime t = timeForPrayer(prayer, QDate(2000, month, day)).time();
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    if (use24HourFormat) return two(t.hour()) + QLatin1Char(':') + two(t.minute());
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return two(h12) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(' ') +
-           (t.hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
+    return formatClock(timeForPrayer(prayer, QDate(2000, month, day)).time(), use24HourFormat);
 }

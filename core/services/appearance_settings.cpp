@@ -174,6 +174,9 @@ void AppearanceSettings::setMushafPalette(const QString& id) {
 void AppearanceSettings::setUseEasternNumerals(bool on) {
     useEasternNumerals.set(on);
     Preferences::instance().setBool(QStringLiteral("use_eastern_numerals"), on);
+    // The planned notices carry their times and counts as written when
+    // planned: they are written again, as for a change of the dial.
+    if (auto* replanner = service<SettingsReplanner>()) startDetached(replanner->refreshAfterOffsetChange());
     rebuild();
     // The home-screen widget has no counterpart on the desktop.
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <typeindex>
 #include <unordered_map>
 
@@ -13,8 +14,17 @@
 // and are not removed by remove() without force. lazyPut() keeps the factory:
 // the instance is built on first find(), and after remove() releases it the
 // entry stays registered and the next find() builds a new one.
+//
+// A lazy entry of route lifetime belongs to the routes that found it while
+// they were on top (or being built): when the last of them closes, the
+// instance is released and the next find() builds a fresh one. Found outside
+// any route, it stays for the process. Only types whose users are pages are
+// given this lifetime, since a holder elsewhere would be left with a released
+// instance.
 class Registry {
 public:
+    enum class Lifetime { process, route };
+
     static Registry& instance();
 
     template <typename T>
@@ -40,11 +50,22 @@ public:
     }
 
     template <typename T>
-    void lazyPut(std::function<std::shared_ptr<T>()> factory) {
+    void lazyPut(std::function<std::shared_ptr<T>()> factory, Lifetime lifetime = Lifetime::process) {
         auto& e = m_entries[typeid(T)];
         e = Entry{};
         e.factory = [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); };
+        e.routeLifetime = lifetime == Lifetime::route;
     }
+
+    // Route scopes: the navigator opens one per route, makes it current while
+    // the route is built and on top, and closes it when the route is gone.
+    quint64 openRouteScope() { return ++m_lastScope; }
+    void setCurrentRouteScope(quint64 scope) { m_currentScope = scope; }
+    quint64 currentRouteScope() const { return m_currentScope; }
+    // Drops `scope` from every route-lifetime instance and releases those no
+    // open route holds any more, newest first; their factories stay. Returns
+    // how many were released.
+    int closeRouteScope(quint64 scope);
 
     template <typename T>
     bool isRegistered() const {
@@ -96,6 +117,11 @@ private:
         std::shared_ptr<void> object;
         std::function<std::shared_ptr<void>()> factory;
         bool permanent = false;
+        bool routeLifetime = false;
+        // The open route scopes that found the instance; none while it is
+        // held for the process.
+        std::set<quint64> scopes;
+        bool heldForProcess = false;
         quint64 builtAt = 0;  // when the instance was made, for the order of teardown
     };
 
@@ -104,4 +130,6 @@ private:
 
     std::unordered_map<std::type_index, Entry> m_entries;
     quint64 m_built = 0;
+    quint64 m_lastScope = 0;
+    quint64 m_currentScope = 0;
 };

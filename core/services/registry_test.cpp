@@ -61,6 +61,46 @@ TEST_F(RegistryTest, LazyEntryIsBuiltOnceAndRebuiltAfterRelease) {
     EXPECT_EQ(r.find<Service>().value, 2);
 }
 
+TEST_F(RegistryTest, ARouteLifetimeInstanceGoesWithTheRouteItWasBuiltFor) {
+    int built = 0;
+    r.lazyPut<Service>([&] { return std::make_shared<Service>(++built); }, Registry::Lifetime::route);
+    r.lazyPut<Other>([] { return std::make_shared<Other>(); });  // lives for the process
+
+    const quint64 below = r.openRouteScope();
+    const quint64 page = r.openRouteScope();
+    r.setCurrentRouteScope(page);
+    EXPECT_EQ(r.find<Service>().value, 1);
+    r.find<Other>();
+    // Another route closing leaves it alone.
+    EXPECT_EQ(r.closeRouteScope(below), 0);
+    EXPECT_TRUE(r.isBuilt<Service>());
+
+    r.setCurrentRouteScope(below);  // the route below is on top again
+    EXPECT_EQ(r.closeRouteScope(page), 1);
+    EXPECT_FALSE(r.isBuilt<Service>());
+    EXPECT_EQ(Service::alive, 0);
+    EXPECT_TRUE(r.isBuilt<Other>()) << "process lifetime is never released with a route";
+
+    // Found again, it is a new instance, now of the route on top; a route
+    // above that finds it too keeps it until both have closed.
+    EXPECT_EQ(r.find<Service>().value, 2);
+    const quint64 above = r.openRouteScope();
+    r.setCurrentRouteScope(above);
+    r.find<Service>();
+    EXPECT_EQ(r.closeRouteScope(below), 0);
+    EXPECT_EQ(r.closeRouteScope(above), 1);
+    EXPECT_FALSE(r.isBuilt<Service>());
+
+    // Found outside any route, it stays for the process.
+    r.setCurrentRouteScope(r.openRouteScope());
+    EXPECT_EQ(r.find<Service>().value, 3);
+    const quint64 last = r.currentRouteScope();
+    r.setCurrentRouteScope(0);
+    r.find<Service>();
+    EXPECT_EQ(r.closeRouteScope(last), 0);
+    EXPECT_TRUE(r.isBuilt<Service>());
+}
+
 TEST_F(RegistryTest, ThrowingFactoryKeepsEntryAndReachesCaller) {
     bool fail = true;
     r.lazyPut<Service>([&]() -> std::shared_ptr<Service> {

@@ -104,27 +104,30 @@ TEST_F(SettingsLoad, ReadyWaitsForLoading) {
     QCoro::waitFor(s.ready());
 }
 
-TEST_F(SettingsLoad, StudyTextScaleReadsTheOlderTrayLevelOnlyWithoutAStoredScale) {
+TEST_F(SettingsLoad, StudyTextScaleTakesTheLargerSizeUntilOneIsChosen) {
     struct Case {
         std::optional<double> scale;
         std::optional<qint64> level;
+        bool chosen;
         double expected;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, std::nullopt, 1.0},
-        {1.2, std::nullopt, 1.16},
-        {std::nullopt, 3, 1.25},
-        {std::nullopt, 1, 1.08},
-        {std::nullopt, -2, 0.86},
-        {1.5, 1, 1.5},
+        {std::nullopt, std::nullopt, false, 1.0},
+        {1.2, std::nullopt, false, 1.16},
+        {std::nullopt, 3, false, 1.25},
+        {std::nullopt, 1, false, 1.08},
+        {std::nullopt, -2, false, 0.86},
+        {1.5, 1, false, 1.5},
+        {1.0, 6, false, 1.5},
         // A scale chosen since wins over the older level that stays stored.
-        {0.9, 3, 0.93},
-        {1.0, 6, 1.0},
+        {0.9, 3, true, 0.93},
+        {1.0, 6, true, 1.0},
     };
     for (const Case& c : cases) {
         prefs->clear();
         if (c.scale) prefs->setDouble("tafsir_reader_font_scale", *c.scale);
         if (c.level) prefs->setInt("ayah_tray_font_level", *c.level);
+        if (c.chosen) prefs->setBool(QString::fromLatin1(StudyTextScale::kChosenKey), true);
         loaded();
         EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), c.expected);
     }

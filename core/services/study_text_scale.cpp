@@ -41,10 +41,12 @@ double StudyTextScale::stepped(int steps, double from) {
 void StudyTextScale::load(Preferences* store) {
     Preferences& prefs = store ? *store : Preferences::instance();
     const std::optional<double> scale = prefs::readDouble(prefs, QString::fromLatin1(kScaleKey));
-    // The older key is never removed: read whenever a scale exists, a large
-    // old level would undo every smaller size chosen since.
+    // The older level is never removed. Until the user chooses a size the
+    // larger of the two is in force; after that the choice is, or a large
+    // old level would undo every smaller size at each start.
+    const bool chosen = scale && prefs::readBool(prefs, QString::fromLatin1(kChosenKey)).value_or(false);
     const std::optional<qint64> level =
-        scale ? std::nullopt : prefs::readInt(prefs, QString::fromLatin1(kTrayLevelKey));
+        chosen ? std::nullopt : prefs::readInt(prefs, QString::fromLatin1(kTrayLevelKey));
     current().set(resolve(scale, level));
 }
 
@@ -52,5 +54,7 @@ void StudyTextScale::set(double value, Preferences* store) {
     const double step = snap(value);
     if (step == current().value()) return;
     current().set(step);
-    (store ? *store : Preferences::instance()).setDouble(QString::fromLatin1(kScaleKey), step);
+    Preferences& prefs = store ? *store : Preferences::instance();
+    prefs.setDouble(QString::fromLatin1(kScaleKey), step);
+    prefs.setBool(QString::fromLatin1(kChosenKey), true);
 }

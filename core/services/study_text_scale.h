@@ -18,9 +18,11 @@ public:
     static constexpr double kMin = kLadder.front();
     static constexpr double kMax = kLadder.back();
     static constexpr const char* kScaleKey = "tafsir_reader_font_scale";
-    // The ayah tray's older font level; only read, and only while no scale
-    // has been stored.
+    // The ayah tray's older font level; only read, never removed.
     static constexpr const char* kTrayLevelKey = "ayah_tray_font_level";
+    // Set once the user chose a size: from then on the stored scale is the
+    // size, whatever the older level says.
+    static constexpr const char* kChosenKey = "study_text_scale_chosen";
 
     // Always a ladder step; 1.0 until loaded.
     static Observable<double>& current();
@@ -40,12 +42,11 @@ public:
     // large text does not bring shouting labels with it.
     static constexpr double damped(double scale) { return (scale - 1) * 0.6 + 1; }
 
-    // Sets current() from the stored scale, or from the tray level when no
-    // scale is stored (the level never outranks a scale the user chose
-    // since). A failing preferences store throws. `store` defaults to the
-    // process's.
+    // Sets current() from what is stored: the larger of the scale and the
+    // tray level until the user has chosen a size, then the chosen scale.
+    // A failing preferences store throws. `store` defaults to the process's.
     static void load(Preferences* store = nullptr);
-    // Snaps `value`; a new step is published and stored, the same step
-    // changes and writes nothing.
+    // Snaps `value`; a new step is published and stored as the user's
+    // choice, the same step changes and writes nothing.
     static void set(double value, Preferences* store = nullptr);
 };

@@ -49,4 +49,18 @@ TEST(StudyTextScale, SettingStoresOnlyANewStep) {
     StudyTextScale::set(1.0, &prefs);
 }
 
+TEST(StudyTextScale, AChosenSmallerSizeOutlastsTheOldTrayLevelAcrossStarts) {
+    TempDir dir;
+    Preferences prefs(dir.file("prefs.json"));
+    prefs.setDouble(QString::fromLatin1(StudyTextScale::kScaleKey), 1.0);
+    prefs.setInt(QString::fromLatin1(StudyTextScale::kTrayLevelKey), 6);
+    StudyTextScale::load(&prefs);
+    ASSERT_DOUBLE_EQ(StudyTextScale::current().value(), 1.5);
+    StudyTextScale::set(1.08, &prefs);
+    StudyTextScale::load(&prefs);
+    EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
+    EXPECT_EQ(prefs::readInt(prefs, QString::fromLatin1(StudyTextScale::kTrayLevelKey)), 6) << "the old key stays";
+    StudyTextScale::current().set(1.0);
+}
+
 }  // namespace

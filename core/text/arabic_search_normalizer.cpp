@@ -77,3 +77,24 @@ QString normalizeArabicForQuranSearch(const QString& text) {
     if (out.isEmpty()) return out;
     return foldArabicSearchLetters(out);
 }
+
+QString boundedSearchQuery(const QString& text, qsizetype maxLetters) {
+    constexpr int kMaxMarks = 3;
+    QString out;
+    qsizetype letters = 0;
+    int marks = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const qsizetype width = pair ? 2 : 1;
+        if (QChar::isMark(c)) {
+            if (marks++ < kMaxMarks) out.append(QStringView(text).mid(i, width));
+        } else {
+            if (letters++ == maxLetters) break;
+            marks = 0;
+            out.append(QStringView(text).mid(i, width));
+        }
+        i += width;
+    }
+    return out;
+}

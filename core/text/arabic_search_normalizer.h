@@ -15,3 +15,10 @@ QString normalizeArabicForQuranSearch(const QString& text);
 // Every run of white space (isEcmaScriptSpace) as one space, none at either
 // end.
 QString collapseWhiteSpace(const QString& text);
+
+// A typed query cut to what a search can use: at most `maxLetters`
+// characters, each with at most three combining marks (shadda and a vowel,
+// or a Latin letter's accents, need fewer), so that a long paste cannot
+// hold a search for seconds. Whole code points are kept.
+inline constexpr qsizetype kMaxSearchQueryLetters = 100;
+QString boundedSearchQuery(const QString& text, qsizetype maxLetters = kMaxSearchQueryLetters);

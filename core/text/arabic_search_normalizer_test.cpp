@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 struct Case {
@@ -48,6 +50,31 @@ TEST(ArabicSearchNormalizerTest, QueriesFindTitlesAcrossDigitStylesAndCase) {
     EXPECT_TRUE(finds(QStringLiteral("Morning Adhkar"), QStringLiteral("morning")));
     EXPECT_TRUE(finds(QString::fromUtf16(u"سُورَةُ البَقَرَةِ"), QString::fromUtf16(u"بقره")));
     EXPECT_FALSE(finds(QStringLiteral("Morning Adhkar"), QStringLiteral("evening")));
+}
+
+TEST(ArabicSearchNormalizerTest, ALongQueryIsCutToWhatASearchUses) {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"a word with its marks", QStringLiteral("مُحَمَّدٌ"), QStringLiteral("مُحَمَّدٌ")},
+        {"marks beyond three on a letter", QStringLiteral("ب") + QString(20000, QChar(0x0651)),
+         QStringLiteral("ب") + QString(3, QChar(0x0651))},
+        {"characters outside the first plane, whole", emoji.repeated(50000), emoji.repeated(kMaxSearchQueryLetters)},
+        {"a long paste", QStringLiteral("طرابلس ").repeated(150000),
+         QStringLiteral("طرابلس ").repeated(150000).left(kMaxSearchQueryLetters)},
+        {"nothing", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const QString kept = boundedSearchQuery(c.typed);
+        EXPECT_LT(clock.elapsed(), 100);
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ DhikrItem DhikrItem::fromMap(const SqlRow& row) {
     item.source = fields.optionalText(QStringLiteral("source")).value_or(QString());
     item.grade = fields.optionalText(QStringLiteral("grade")).value_or(QString());
     item.reference = fields.optionalText(QStringLiteral("reference")).value_or(QString());
+    item.entryKey = fields.optionalText(QStringLiteral("entry_key"));
+    item.sourceType = fields.optionalText(QStringLiteral("source_type")).value_or(QString());
     // Read only to refuse a row of the wrong shape; the item keeps none.
-    for (const char* name : {"occasion_tags", "benefit", "source_type", "text_norm"})
-        fields.optionalText(QLatin1String(name));
+    for (const char* name : {"occasion_tags", "benefit", "text_norm"}) fields.optionalText(QLatin1String(name));
     for (const char* name : {"is_bookmarked", "order_index"}) fields.optionalInt(QLatin1String(name));
     return item;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The records of the classic adhkar store, each built from one row. A row
 // whose required value is missing, or whose value has the wrong kind, is
 // refused with AdhkarRowError: no row is read half-right.
@@ -20,6 +22,10 @@ struct DhikrItem {
     QString source;
     QString grade;
     QString reference;
+    // The collections database's key for the same text, and "quran" when
+    // the text is Quran after its prose head; absent in an older copy.
+    std::optional<QString> entryKey;
+    QString sourceType;
 
     static DhikrItem fromMap(const SqlRow& row);
     bool operator==(const DhikrItem&) const = default;

@@ -22,7 +22,7 @@ class Preferences;
 // reaches SQL as a bound parameter.
 class AdhkarV2Repository {
 public:
-    static constexpr int kAssetVersion = 7;
+    static constexpr int kAssetVersion = 8;
     static constexpr const char* kAssetName = "assets/data/adhkar_v2.db";
     static constexpr const char* kFileName = "adhkar_v2.db";
     static constexpr const char* kAssetVersionKey = "adhkar_v2_db_asset_version";

@@ -1,6 +1,7 @@
 #include "data/khatma/khatma_model.h"
 
 #include "core/khatma/khatma_progress.h"
+#include "core/text/display_text.h"
 #include "platform/base/clock.h"
 #include "platform/base/errors.h"
 #include "platform/sqlite/sql_row_fields.h"
@@ -85,7 +86,8 @@ KhatmaModel KhatmaModel::fromMap(const QVariantMap& row) {
     const SqlRowFields fields = fieldsOf(row);
     KhatmaModel m;
     m.id = fields.requiredInt(QStringLiteral("id"));
-    m.title = fields.requiredText(QStringLiteral("title"));
+    // Titles stored before they were cleaned on the way in are cleaned here.
+    m.title = displayableText(fields.requiredText(QStringLiteral("title")));
     m.planType = fields.requiredText(QStringLiteral("plan_type"));
     m.dailyPages = static_cast<int>(fields.requiredInt(QStringLiteral("daily_pages")));
     m.durationDays = static_cast<int>(fields.requiredInt(QStringLiteral("duration_days")));

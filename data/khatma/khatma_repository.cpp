@@ -1,6 +1,7 @@
 #include "data/khatma/khatma_repository.h"
 
 #include "core/khatma/khatma_progress.h"
+#include "core/text/display_text.h"
 #include "data/database/damaged_store.h"
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
@@ -234,7 +235,7 @@ QCoro::Task<KhatmaModel> KhatmaRepository::createScopedKhatma(KhatmaNewPlan plan
     const KhatmaWards& wards = plan.wards;
     std::function orNull = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
     QVariantMap values{
-        {QStringLiteral("title"), plan.title},
+        {QStringLiteral("title"), displayableText(plan.title)},
         {QStringLiteral("plan_type"), QStringLiteral("scoped")},
         {QStringLiteral("daily_pages"), 0},
         {QStringLiteral("daily_thumuns"), 0},

@@ -107,6 +107,27 @@ TEST_F(KhatmaRepositoryTest, ANewFileHasEveryColumnInOrder) {
     EXPECT_EQ(raw()->userVersion(), 5);
 }
 
+// A title keeps nothing that reorders or controls the text around it:
+// cleaned when the plan is made, and when a title stored before is read.
+TEST_F(KhatmaRepositoryTest, ATitleKeepsNothingThatReordersOrControlsText) {
+    const QString clean = QStringLiteral("ختمة evil");
+    const KhatmaModel created = create(QStringLiteral("ختمة \u202Eevil\u0007\n"));
+    EXPECT_EQ(created.title, clean);
+    const auto stored = [&] {
+        return raw()
+            ->rawQuery("SELECT title FROM khatmas WHERE id = ?", {created.id})
+            .first()
+            .value("title")
+            .toString();
+    };
+    EXPECT_EQ(stored(), clean);
+    store.close();
+    raw()->execute(QStringLiteral("UPDATE khatmas SET title = ? WHERE id = ?"),
+                   {QStringLiteral("\u2067ختمة\u2069 \u202Bقديمة\u0085"), created.id});
+    KhatmaRepository reopened(path());
+    EXPECT_EQ(awaitTask(reopened.getKhatma(created.id))->title, QStringLiteral("ختمة قديمة"));
+}
+
 TEST_F(KhatmaRepositoryTest, UpgradesAFirstVersionFileKeepingItsPlans) {
     fromFixture("khatma_v1_fixture.sql");
     const QList<KhatmaModel> all = awaitTask(store.getAllKhatmas());

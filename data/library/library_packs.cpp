@@ -240,6 +240,7 @@ void LibraryPacks::writeInstalled(LibraryPackKind kind, const QList<LibraryPackI
 QCoro::Task<QList<LibraryPackInfo>> LibraryPacks::catalog(LibraryPackKind kind) {
     const QString cached = QDir(kindFolder(kind)).filePath(kCatalog);
     const QUrl base = m_options.server();
+    const std::shared_ptr<QSet<int>> answered = m_answered;
     std::optional<QList<LibraryPackInfo>> fresh;
     if (!base.isEmpty()) {
         try {
@@ -264,7 +265,11 @@ QCoro::Task<QList<LibraryPackInfo>> LibraryPacks::catalog(LibraryPackKind kind) 
             qDebug().noquote() << "[LibraryPacks] catalogue not received: " + QString::fromUtf8(e.what());
         }
     }
-    if (fresh) co_return *fresh;
+    if (fresh) {
+        answered->insert(int(kind));
+        co_return *fresh;
+    }
+    answered->remove(int(kind));
     if (const std::optional<QByteArray> bytes = readFile(cached)) {
         try {
             co_return parseLibraryPackList(*bytes, kind);

@@ -122,6 +122,9 @@ public:
     // The server's list, or the last one received when the server cannot be
     // reached; empty when neither is there. Never throws.
     QCoro::Task<QList<LibraryPackInfo>> catalog(LibraryPackKind kind);
+    // Whether the server gave the last catalog(kind) its list: an empty list
+    // it answered is not one it could not be asked for.
+    bool catalogAnswered(LibraryPackKind kind) const { return m_answered->contains(int(kind)); }
     // In installed order. A missing or damaged list is rebuilt from the pack
     // folders on disk (titles from the last catalogue when it has them).
     virtual QList<LibraryPackInfo> installed(LibraryPackKind kind);
@@ -161,4 +164,7 @@ private:
     LibraryPacksOptions m_options;
     QSet<QString> m_stops;
     QHash<QString, LibraryPackFailure> m_failures;
+    // The kinds whose last catalogue came from the server; shared with the
+    // request, which may end after the store is gone.
+    std::shared_ptr<QSet<int>> m_answered = std::make_shared<QSet<int>>();
 };

@@ -35,7 +35,9 @@ INSERT INTO cities VALUES
   (30, 'AE', 'AE.DUBAI', 'دبي', 25.2048, 55.2708),
   (40, 'TN', 'TN.SIDI_BOUZID', 'سيدي بوزيد', 35.0382, 9.4849),
   (50, 'TR', 'TR.ADAPAZARI', 'أدابازاري', NULL, NULL),
-  (51, 'MA', 'MA.RABAT', 'الرباط', NULL, NULL);
+  (51, 'MA', 'MA.RABAT', 'الرباط', NULL, NULL),
+  (60, 'NO', 'NO.HNEFOSS', 'Hønefoss', 60.16804, 10.25647),
+  (61, 'DK', 'DK.FREDERIKSVRK', 'Frederiksværk', 55.97073, 12.02250);
 
 -- Tripoli: every day of January and of February including the 29th.
 WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 31)

@@ -12,11 +12,34 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 const QString kLibya = QStringLiteral("LY");
 const QString kCityColumns = QStringLiteral("c.id, c.country_code, c.city_code, c.name_ar, c.lat, c.lng");
 const QString kHasRows = QStringLiteral("EXISTS (SELECT 1 FROM prayer_times p WHERE p.city_id = c.id)");
+
+// Latin letters with no ASCII base, written as their usual ASCII spelling,
+// so "Hønefoss", "Honefoss" and "HØNEFOSS" find one city. The typed text and
+// the stored names are folded alike; SQLite's LIKE then ignores ASCII case.
+constexpr std::pair<char16_t, const char*> kLetterFolds[] = {
+    {u'ø', "o"}, {u'Ø', "O"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'ß', "ss"},
+    {u'đ', "d"}, {u'Đ', "D"}, {u'ł', "l"},  {u'Ł', "L"},
+};
+
+QString foldedLetters(QString text) {
+    for (const auto& [letter, ascii] : kLetterFolds) text.replace(QChar(letter), QLatin1String(ascii));
+    return text;
+}
+
+// c.name_ar under the same fold, as an SQL expression.
+const QString kFoldedName = [] {
+    QString expression = QStringLiteral("c.name_ar");
+    for (const auto& [letter, ascii] : kLetterFolds)
+        expression = QStringLiteral("replace(%1, '%2', '%3')").arg(expression, QChar(letter), QLatin1String(ascii));
+    return expression;
+}();
 
 // The text as a literal part of a LIKE pattern (with ESCAPE '\').
 QString likeLiteral(QString text) {
@@ -241,7 +264,7 @@ bool PrayerTimesRepository::isTwoLetterIsoCountryCodeQuery(const QString& text) 
 }
 
 QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) {
-    const QString t = text.trimmed();
+    const QString t = foldedLetters(text.trimmed());
     if (t.isEmpty()) co_return QList<CityModel>{};
     const QString u = t.toUpper();
     const QString base = QStringLiteral("SELECT %1 FROM cities c WHERE c.country_code <> 'LY' AND "
@@ -255,8 +278,8 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
     // Every piece of the text is bound, and its wildcard characters are
     // taken literally.
     const QString lt = likeLiteral(t);
-    QStringList alternatives{QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'"),
-                             QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'")};
+    const QString nameLike = kFoldedName + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    QStringList alternatives{nameLike, nameLike};
     QVariantList args{lt + QLatin1Char('%'), QStringLiteral("% ") + lt + QLatin1Char('%')};
     // Most cities abroad carry an Arabic name; their Latin name lives on in
     // the code.
@@ -265,15 +288,15 @@ QCoro::Task<QList<CityModel>> PrayerTimesRepository::searchCities(QString text) 
         args << QStringLiteral("%.") + likeLiteral(code) + QLatin1Char('%');
     }
     if (t.size() > 2) {
-        alternatives << QStringLiteral("c.name_ar LIKE ? ESCAPE '\\'");
+        alternatives << nameLike;
         args << QLatin1Char('%') + lt + QLatin1Char('%');
     } else if (t.size() == 2) {
         alternatives << QStringLiteral("c.country_code = ?");
         args << u;
     }
-    const QString rank =
-        QStringLiteral("CASE WHEN c.country_code = ? THEN 0 WHEN c.city_code = ? THEN 1 WHEN c.name_ar = ? THEN 2 "
-                       "WHEN c.name_ar LIKE ? ESCAPE '\\' THEN 3 ELSE 4 END");
+    const QString rank = QStringLiteral("CASE WHEN c.country_code = ? THEN 0 WHEN c.city_code = ? THEN 1 WHEN %1 = ? "
+                                        "THEN 2 WHEN %2 THEN 3 ELSE 4 END")
+                             .arg(kFoldedName, nameLike);
     args << u << u << t << lt + QLatin1Char('%') << kSearchLimit;
     const QString sql = base + QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
                         QStringLiteral(") ORDER BY ") + rank +

@@ -240,6 +240,15 @@ TEST_F(PrayerTimesRepositoryTest, SearchRanksAndBindsTheText) {
         {"New Cairo", {"EG.NEW_CAIRO"}},
         {"sidi-bouzid", {"TN.SIDI_BOUZID"}},
         {"new cairo x", {}},
+        // Letters with no ASCII base match their usual spelling, either way
+        // round and in either case; the code keeps the spelling it had.
+        {"Hønefoss", {"NO.HNEFOSS"}},
+        {"Honefoss", {"NO.HNEFOSS"}},
+        {"honefoss", {"NO.HNEFOSS"}},
+        {"HØNEFOSS", {"NO.HNEFOSS"}},
+        {"Hnefoss", {"NO.HNEFOSS"}},
+        {"frederiksvaerk", {"DK.FREDERIKSVRK"}},
+        {"Frederiksværk", {"DK.FREDERIKSVRK"}},
         // Cities with neither coordinates nor rows are not offered.
         {"أداب", {}},
         // Wildcards and quotes are plain text.

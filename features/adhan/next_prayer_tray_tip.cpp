@@ -12,12 +12,15 @@
 NextPrayerTrayTip::NextPrayerTrayTip(PrayerTimesController& prayers) : m_prayers(prayers) {
     m_subscriptions.push_back(m_prayers.countdown.subscribe([this](const QString&) { refresh(); }));
     m_subscriptions.push_back(m_prayers.nextPrayerTime.subscribe([this](const auto&) { refresh(); }));
+    // The tip is sent only when its text changes, so a new choice of digits
+    // or dial is sent at once rather than at the next countdown tick.
+    for (auto& each : followNumberStyle([this] { refresh(); })) m_subscriptions.push_back(std::move(each));
     refresh();
 }
 
 QString NextPrayerTrayTip::textFor(std::optional<PrayerName> prayer, const std::optional<QDateTime>& at) {
     if (!prayer || !at || !at->isValid()) return {};
-    return prayerArabicName(*prayer) + u' ' + formatNumerals(at->toLocalTime().toString(QStringLiteral("HH:mm")));
+    return prayerArabicName(*prayer) + u' ' + formatClock(at->toLocalTime().time());
 }
 
 void NextPrayerTrayTip::refresh() {

@@ -5,6 +5,8 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_auto_fit.h"
+#include "features/adhkar/adhkar_fit_view.h"
+#include "features/adhkar/adhkar_quran_passages.h"
 #include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -33,37 +36,61 @@ constexpr FaGlyph kSlidersGlyph = faSolid(0xF1DE);
 
 int adhkarCardTarget(const DhikrItem& item) { return item.count > 0 ? item.count : 1; }
 
+bool adhkarItemIsWholeQuran(const DhikrItem& item) {
+    return adhkarEntryIsWholeQuran(item.source + QLatin1Char(' ') + item.reference, item.entryKey, item.sourceType);
+}
+
+QList<AdhkarPiece> adhkarItemPieces(const DhikrItem& item) {
+    const auto table = AdhkarQuranPassages::cached();
+    return adhkarPieces(item.textAr, item.entryKey, table.get(), adhkarItemIsWholeQuran(item));
+}
+
+bool adhkarPiecesHoldQuran(const QList<AdhkarPiece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [](const AdhkarPiece& piece) {
+        const auto* prose = std::get_if<AdhkarProsePiece>(&piece);
+        return !prose || std::any_of(prose->runs.begin(), prose->runs.end(),
+                                     [](const AdhkarTextRun& run) { return run.isQuran; });
+    });
+}
+
 // ----- the card's parts
 
-// Paints a fitted document, centred in its box.
+// Paints fitted documents one under the other, centred in its box.
 class AdhkarCardView::FittedText : public QWidget {
 public:
     FittedText(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-    void setDocument(std::unique_ptr<QTextDocument> doc, int minHeight) {
-        m_doc = std::move(doc);
-        const int h = qCeil(m_doc->size().height());
-        setMinimumHeight(std::max(h, minHeight));
+    void setBlocks(QList<AdhkarBlock> blocks, int minHeight) {
+        m_blocks = std::move(blocks);
+        m_height = 0;
+        for (const AdhkarBlock& b : m_blocks) m_height += b.document->size().height() + b.gapAfter;
+        setMinimumHeight(std::max(qCeil(m_height), minHeight));
         update();
     }
-    const QTextDocument* document() const { return m_doc.get(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!m_doc) return;
         QPainter p(this);
-        const double h = m_doc->size().height();
-        p.translate((width() - m_doc->textWidth()) / 2, std::max(0.0, (height() - h) / 2));
-        m_doc->drawContents(&p);
+        double y = std::max(0.0, (height() - m_height) / 2);
+        for (const AdhkarBlock& b : m_blocks) {
+            p.save();
+            p.translate((width() - b.document->textWidth()) / 2, y);
+            b.document->drawContents(&p);
+            p.restore();
+            y += b.document->size().height() + b.gapAfter;
+        }
     }
 
 private:
-    std::unique_ptr<QTextDocument> m_doc;
+    QList<AdhkarBlock> m_blocks;
+    double m_height = 0;
 };
 
 // The text of the card, fitted to the room the card gives it.
 class AdhkarCardView::AutoFitDhikrText : public QWidget {
 public:
-    AutoFitDhikrText(QString text, QWidget* parent) : QWidget(parent), m_text(std::move(text)) {
+    AutoFitDhikrText(QString text, QList<AdhkarPiece> pieces, QWidget* parent)
+        : QWidget(parent), m_text(std::move(text)), m_pieces(std::move(pieces)),
+          m_quran(adhkarPiecesHoldQuran(m_pieces)) {
         setObjectName(QStringLiteral("adhkarCardText"));
         setAccessibleName(m_text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -83,7 +110,6 @@ public:
         m_scroll->setWidget(m_view);
         layout->addWidget(m_scroll);
     }
-    AdhkarAutoFit fit() const { return m_fit; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
@@ -96,15 +122,28 @@ private:
     void relayout() {
         const double w = width() > 0 ? width() - 8 : 320;
         const double h = height() > 0 ? height() : 400;
-        m_fit = adhkarAutoFit(m_text, w, h);
-        m_scroll->setVerticalScrollBarPolicy(m_fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        m_view->setDocument(adhkarProseDocument(m_text, m_fit.fontSize, w, AppTheme::of(this).onSurface),
-                            qFloor(h) - 2);
+        const AppTheme& theme = AppTheme::of(this);
+        if (m_quran) {
+            // Quran is set as the collections reader sets it: passages as
+            // mushaf ayahs in their own face, quotations in the Quran face.
+            const bool compact = adhkarReaderCompact(this);
+            const AdhkarLayout layout = resolveAdhkarLayout(m_pieces, compact, 1.0, h, w);
+            m_scroll->setVerticalScrollBarPolicy(layout.overflow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            m_view->setBlocks(adhkarBlocks(m_pieces, compact, 1.0, layout.fontSize, w, theme.onSurface, theme.onSurface,
+                                           QColor::fromRgba(AppColors::kAccentGold)),
+                              qFloor(h) - 2);
+            return;
+        }
+        const AdhkarAutoFit fit = adhkarAutoFit(m_text, w, h);
+        m_scroll->setVerticalScrollBarPolicy(fit.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_view->setBlocks({AdhkarBlock{adhkarProseDocument(m_text, fit.fontSize, w, theme.onSurface), 0}},
+                          qFloor(h) - 2);
     }
     QString m_text;
+    QList<AdhkarPiece> m_pieces;
+    bool m_quran;
     QScrollArea* m_scroll;
     FittedText* m_view;
-    AdhkarAutoFit m_fit;
 };
 
 // The frosted panel behind the bar's buttons.
@@ -314,6 +353,16 @@ public:
     }
 
 protected:
+    // Enter counts as a tap does, once per press; a held key does not
+    // count again. Space is the button's own.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (!e->isAutoRepeat()) click();
+            e->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::of(this);
         QPainter p(this);
@@ -348,7 +397,7 @@ AdhkarCardView::AdhkarCardView(const State& state, Actions actions, QWidget* par
     auto* inside = new QVBoxLayout(m_card);
     inside->setContentsMargins(22, 20, 22, 18);
     inside->setSpacing(10);
-    m_text = new AutoFitDhikrText(state.item.textAr, m_card);
+    m_text = new AutoFitDhikrText(state.item.textAr, adhkarItemPieces(state.item), m_card);
     inside->addWidget(m_text, 1);
     const QString repeat = adhkarRepeatLabel(adhkarCardTarget(state.item));
     if (!repeat.isEmpty()) {
@@ -444,7 +493,8 @@ void AdhkarCardView::apply(const State& s) {
                                         : QCoreApplication::translate("AdhkarCardView", "حفظ الذكر"));
     m_bookmark->setAccessibleName(m_bookmark->toolTip());
     m_position->setState(s.position, s.active, s.all, s.customised);
-    m_share->setPayload({s.title, s.item.textAr, s.item.source, s.item.reference, s.item.count, std::nullopt, false});
+    m_share->setPayload({s.title, s.item.textAr, s.item.source, s.item.reference, s.item.count, s.item.entryKey,
+                         adhkarItemIsWholeQuran(s.item)});
 }
 
 QAbstractButton* AdhkarCardView::card() const { return m_card; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/adhkar/adhkar_model.h"
+#include "features/adhkar/adhkar_quran_passages.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,13 @@ class QAbstractButton;
 
 // The count a dhikr's card asks for: its own, at least once.
 int adhkarCardTarget(const DhikrItem& item);
+
+// Whether a classic item is Quran as a whole, and its text cut into pieces
+// against the loaded table of known passages (none loaded: prose and
+// inline Quran only).
+bool adhkarItemIsWholeQuran(const DhikrItem& item);
+QList<AdhkarPiece> adhkarItemPieces(const DhikrItem& item);
+bool adhkarPiecesHoldQuran(const QList<AdhkarPiece>& pieces);
 
 // One dhikr on screen: the progress bar, the card (one tap target) and
 // the bar under it.

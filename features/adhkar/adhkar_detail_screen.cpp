@@ -1,6 +1,8 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
 #include "features/adhkar/adhkar_card_view.h"
+#include "features/adhkar/adhkar_quran_passages.h"
+#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/services/registry.h"
 #include "features/adhkar/adhkar_reading_settings.h"
@@ -98,12 +100,18 @@ AdhkarDetailScreen::AdhkarDetailScreen(AdhkarController& controller, std::option
     m_subscriptions.push_back(controller.activeCategoryId.subscribe(queue));
     m_subscriptions.push_back(controller.categories.subscribe(queue));
     if (AdhkarReadingSettings* store = settings()) m_subscriptions.push_back(store->adhkarReadingMode.subscribe(queue));
+    // The card is cut into Quran and prose once the passages are known.
+    m_subscriptions.push_back(AdhkarQuranPassages::loaded().subscribe([this](const auto&) {
+        m_shownState.clear();
+        scheduleRefresh();
+    }));
     refresh();
 
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         startDetached(self->ensureCategoryLoaded());
         startDetached(self->askForModeOnce());
+        startDetached([]() -> QCoro::Task<void> { co_await AdhkarQuranPassages::load(); }());
     });
 }
 
@@ -243,11 +251,13 @@ QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
             co_await controller.incrementDoneForItem(item);
         } catch (...) {
             // The count was not stored: the card falls back to what is,
-            // the held taps with it, and the error is reported.
+            // the held taps with it, the window says so and the error is
+            // reported.
             if (self) {
                 m_saving = false;
                 m_heldTaps = 0;
                 scheduleRefresh();
+                showSaveFailed();
             }
             throw;
         }
@@ -267,6 +277,11 @@ QCoro::Task<void> AdhkarDetailScreen::primaryAction(DhikrItem item) {
     if (!self) co_return;
     advanceToNextDhikr();
     m_advancing = false;
+}
+
+void AdhkarDetailScreen::showSaveFailed() {
+    AdhkarReaderShell::readerToast(this, QCoreApplication::translate("AdhkarDetailScreen", "تعذر حفظ العدّ"),
+                                   faSolid(0xF06A));
 }
 
 void AdhkarDetailScreen::countCurrent() {
@@ -291,7 +306,10 @@ QCoro::Task<void> AdhkarDetailScreen::undo(DhikrItem item) {
     try {
         co_await controller.setDoneCountForItem(item, done - 1);
     } catch (...) {
-        if (self) m_saving = false;
+        if (self) {
+            m_saving = false;
+            showSaveFailed();
+        }
         throw;
     }
     if (!self) co_return;

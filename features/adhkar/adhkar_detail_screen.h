@@ -75,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The in-window word that a count or an undo was not stored.
+    void showSaveFailed();
     QCoro::Task<void> ensureCategoryLoaded();
     QCoro::Task<void> askForModeOnce();
     void syncIndexToLastOpened();

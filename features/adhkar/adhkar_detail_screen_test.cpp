@@ -1,6 +1,7 @@
 #include "features/adhkar/adhkar_detail_screen.h"
 
 #include "core/services/registry.h"
+#include "core/startup/error_hooks.h"
 #include "features/adhkar/adhkar_reading_settings.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
@@ -9,9 +10,12 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_repository.h"
 #include "data/database/bundled_database.h"
+#include "features/adhkar/adhkar_card_view.h"
 #include "features/adhkar/adhkar_completion_screen.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_progression_picker.h"
+#include "features/adhkar/adhkar_quran_passages.h"
+#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/paths/app_paths.h"
@@ -25,10 +29,13 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -229,6 +236,63 @@ TEST_F(AdhkarDetailScreenTest, QuickTapsCountOnTheShownDhikrAndNoneIsCarriedToTh
         EXPECT_EQ(done(c.tapped) - before, c.counted) << c.taps << " taps at " << c.gapMs << " ms";
         EXPECT_EQ(done(13), 0) << "nothing counted on a dhikr never shown";
     }
+}
+
+// The keyboard counts on the focused card as a tap does: Enter and Space
+// once per press, a held key not again.
+TEST_F(AdhkarDetailScreenTest, EnterAndSpaceOnTheCardCountOncePerPress) {
+    AdhkarDetailScreen* screen = open(1);
+    ASSERT_TRUE(settled());
+    QAbstractButton* card = visible(screen, QStringLiteral("adhkarReaderCard"));
+    ASSERT_TRUE(card);
+    card->setFocus();
+    // Item 11 is said three times: the third press finishes it.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool held;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, false}, {"keypad Enter, held", Qt::Key_Enter, true}, {"Space", Qt::Key_Space, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = done(11);
+        QTest::keyClick(card, c.key, Qt::NoModifier);
+        if (c.held) {
+            QKeyEvent repeat(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(card, &repeat);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !screen->isBusy() && done(11) > before; }));
+        QTest::qWait(50);
+        EXPECT_EQ(done(11) - before, 1);
+    }
+}
+
+// A count the store refuses is not shown as counted: the card goes back
+// to what is stored, the window says the count was not saved, and the error
+// goes on to the uncaught handler.
+TEST_F(AdhkarDetailScreenTest, AFailedSaveIsSaidInTheWindowAndTheCardKeepsTheStoredCount) {
+    AdhkarDetailScreen* screen = open(1);
+    ASSERT_TRUE(settled());
+    QStringList uncaught;
+    ErrorHooks::setUncaughtHandler([&](const QString& error, const QString&) {
+        uncaught << error;
+        return true;
+    });
+    {
+        // The day's counts are taken from under the reader's store.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(m_databases.file(QStringLiteral("adhkar.db"))).constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE adhkar_completion", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    tapCount();
+    ASSERT_TRUE(waitUntil([&] { return !uncaught.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(toastText(), QStringLiteral("تعذر حفظ العدّ"));
+    EXPECT_EQ(done(11), 0);
+    EXPECT_EQ(countText(), QStringLiteral("3")) << "the card shows what is stored";
+    ErrorHooks::setUncaughtHandler({});
 }
 
 // The previous button takes back the counts one by one, then steps back;
@@ -452,3 +516,55 @@ TEST(AdhkarAutoFit, ShortTextsGrowAndLongOnesScrollAt19) {
 }
 
 }  // namespace
+
+// A classic dhikr that is Quran is cut against the passages table by its
+// entry key, shared as Quran, and drawn in the passage's ayahs; a prose
+// dhikr, or one without a key (an older copy), stays prose.
+TEST_F(AdhkarDetailScreenTest, AQuranDhikrIsCutAndSharedByItsEntryKey) {
+    const QJsonObject fixture = fixtures::loadJson("features/adhkar/adhkar_quran_passages_fixture.json").object();
+    m_assets.write(QString::fromLatin1(AdhkarQuranPassages::kAssetName),
+                   fixtures::readSource(QStringLiteral("features/adhkar/adhkar_quran_passages_fixture.json")));
+    AdhkarQuranPassages::resetForTesting();
+    ASSERT_TRUE(awaitTask(AdhkarQuranPassages::load())->entries.contains(QStringLiteral("re_whole")));
+    const QString ikhlas = fixture.value("dhikr").toObject().value("re_whole").toString();
+    const struct {
+        const char* name;
+        std::optional<QString> key;
+        QString sourceType;
+        QString text;
+        bool quran;
+    } cases[] = {
+        {"whole surah", QStringLiteral("re_whole"), QStringLiteral("quran"), ikhlas, true},
+        {"no key in an older copy", std::nullopt, QStringLiteral("book"), ikhlas, false},
+        {"prose", QStringLiteral("re_other"), QStringLiteral("book"), QStringLiteral("سُبْحَانَ اللَّهِ"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DhikrItem item;
+        item.id = 1;
+        item.textAr = c.text;
+        item.entryKey = c.key;
+        item.sourceType = c.sourceType;
+        AdhkarCardView::State state;
+        state.item = item;
+        state.active = state.all = 1;
+        AdhkarCardView view(state, {}, &m_window);
+        auto* share = view.findChild<AdhkarShareMenuButton*>();
+        ASSERT_NE(share, nullptr);
+        EXPECT_EQ(share->payload().entryKey, c.key);
+        EXPECT_EQ(share->payload().wholeQuran, c.quran);
+        const QList<AdhkarPiece> pieces = adhkarItemPieces(item);
+        EXPECT_EQ(adhkarPiecesHoldQuran(pieces), c.quran);
+        EXPECT_EQ(!share->payload().card().runs.isEmpty(), c.quran) << "the share card sets the ayahs";
+        // The list of the scroll mode sets the same Quran in the Quran face.
+        const QString html = adhkarListTextHtml(item);
+        EXPECT_EQ(html.contains(QStringLiteral("font-family:'QuranicFont'")), c.quran);
+        EXPECT_EQ(html.contains(QStringLiteral("٤")), c.quran) << "the passage's last ayah number";
+        if (c.quran) {
+            ASSERT_EQ(pieces.size(), 1);
+            ASSERT_TRUE(std::holds_alternative<AdhkarQuranPiece>(pieces.first()));
+            EXPECT_EQ(std::get<AdhkarQuranPiece>(pieces.first()).passage.id, QStringLiteral("ikhlas"));
+        }
+    }
+    AdhkarQuranPassages::resetForTesting();
+}

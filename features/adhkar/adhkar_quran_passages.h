@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/adhkar/adhkar_quran_text.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,14 +26,6 @@ struct AdhkarQuranPassage {
     QString id;
     QStringList ayahs;  // in order, each ending in its number in Arabic-Indic digits
     bool operator==(const AdhkarQuranPassage&) const = default;
-};
-
-struct AdhkarTextRun {
-    QString text;
-    bool isQuran = false;
-    bool operator==(const AdhkarTextRun&) const = default;
-    // "Q" or "T" and the length, for test messages.
-    QString debugText() const;
 };
 
 struct AdhkarProsePiece {
@@ -82,18 +75,8 @@ public:
                                     const QString& runText) const;
 };
 
-QList<AdhkarTextRun> adhkarQuranRuns(const QString& text, bool wholeQuran);
-bool hasQuranicSpan(const QString& text);
-QList<AdhkarTextRun> splitQuranicSpans(const QString& text);
 QList<AdhkarPiece> adhkarPieces(const QString& text, const std::optional<QString>& entryKey,
                                 const AdhkarQuranPassages* table, bool wholeQuran = false);
 QList<AdhkarTextRun> adhkarMushafRuns(const QList<AdhkarPiece>& pieces);
 QString adhkarAyahForMushafFace(const QString& ayah);
-QString adhkarRunKey(const QString& text);
-QString adhkarQuranSkeleton(const QString& text);
-std::optional<qsizetype> adhkarBasmalaEnd(const QString& text);
-std::optional<qsizetype> adhkarTrailingBasmalaStart(const QString& text);
-bool adhkarEntryIsWholeQuran(const std::optional<QString>& citation, const std::optional<QString>& entryKey,
-                             const std::optional<QString>& sourceType);
-bool adhkarCitationIsQuran(const std::optional<QString>& citation);
 std::optional<QString> adhkarCitationOf(const AdhkarV2EntrySource* source);

@@ -1,5 +1,7 @@
 #include "features/adhkar/adhkar_scroll_reader.h"
 
+#include "features/adhkar/adhkar_card_view.h"
+#include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "core/l10n/numerals.h"
 #include "core/text/arabic_search_normalizer.h"
@@ -69,6 +71,10 @@ private:
     Subscription m_subscription;
 };
 
+QString listHtml(const QString& text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController& controller, QWidget* parent) {
     const AppTheme& theme = AppTheme::of(parent);
     auto* card = new KitCard(QStringLiteral("adhkarList"), parent);
@@ -80,10 +86,7 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(tinyTag(formatNumerals(QStringLiteral("%1/%2").arg(position + 1).arg(all)), card));
-    if (item.count > 1)
-        top->addWidget(tinyTag(QCoreApplication::translate("AdhkarScrollReader", "%1 مرات")
-                                   .arg(formatNumerals(QString::number(item.count))),
-                               card));
+    if (item.count > 1) top->addWidget(tinyTag(adhkarRepeatLabel(item.count), card));
     if (!item.grade.isEmpty())
         top->addWidget(tinyTag(QCoreApplication::translate("AdhkarScrollReader", "الدرجة: %1").arg(item.grade), card));
     top->addStretch(1);
@@ -94,8 +97,7 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     auto* text = plainLabel(QString(), prose, theme.onSurface, card);
     text->setObjectName(QStringLiteral("adhkarListText"));
     text->setTextFormat(Qt::RichText);
-    text->setText(QStringLiteral("<div style=\"line-height:195%;\">%1</div>")
-                      .arg(item.textAr.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+    text->setText(adhkarListTextHtml(item));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -114,6 +116,22 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
 }
 
 }  // namespace
+
+QString adhkarListTextHtml(const DhikrItem& item) {
+    const QList<AdhkarPiece> pieces = adhkarItemPieces(item);
+    QString body;
+    if (!adhkarPiecesHoldQuran(pieces)) {
+        body = listHtml(item.textAr);
+    } else {
+        // The Quran is set in its own face, passages as the mushaf writes
+        // them with their numbers, as on the card.
+        for (const AdhkarTextRun& run : adhkarMushafRuns(pieces))
+            body += run.isQuran ? QStringLiteral("<span style=\"font-family:'%1';\">%2</span>")
+                                      .arg(AppFonts::quran, listHtml(run.text))
+                                : listHtml(run.text);
+    }
+    return QStringLiteral("<div style=\"line-height:195%;\">%1</div>").arg(body);
+}
 
 QList<DhikrItem> adhkarItemsMatching(const QList<DhikrItem>& items, const QString& query) {
     // Both sides folded as the tab's search folds them: a word typed

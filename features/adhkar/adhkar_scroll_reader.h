@@ -16,6 +16,10 @@ class QVariantAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
+// An item's text as the list shows it: rich text, its Quran in the Quran
+// face (passages of the loaded table as their ayahs), prose as written.
+QString adhkarListTextHtml(const DhikrItem& item);
+
 // The items whose text, source or reference holds the trimmed query as it
 // is typed (no folding of letters or marks); all of them for an empty one.
 QList<DhikrItem> adhkarItemsMatching(const QList<DhikrItem>& items, const QString& query);

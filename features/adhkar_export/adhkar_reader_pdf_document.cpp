@@ -39,8 +39,8 @@ QString pdfRepeatLabel(int count) {
     if (count == 2) return QStringLiteral("مرتين");
     // Three to ten take the plural; from eleven on the singular.
     const int lastTwo = count % 100;
-    if (lastTwo >= 3 && lastTwo <= 10) return QString::number(count) + QStringLiteral(" مرات");
-    return QString::number(count) + QStringLiteral(" مرة");
+    if (lastTwo >= 3 && lastTwo <= 10) return formatNumber(count) + QStringLiteral(" مرات");
+    return formatNumber(count) + QStringLiteral(" مرة");
 }
 
 AdhkarReaderPdfEntry pdfEntryFromV2(const AdhkarV2CategoryEntry& entry, const AdhkarQuranPassages* passages) {

@@ -454,6 +454,8 @@ void ensureExportFontsLoaded() {
 // The digits follow the user's choice, like every other number on screen.
 QString adhkarPdfDateText() { return formatNumerals(Clock::get().today().toString(QStringLiteral("yyyy/MM/dd"))); }
 
+QString adhkarPdfCardNumberText(int number) { return formatNumber(number); }
+
 AdhkarPdfPages::AdhkarPdfPages(AdhkarReaderPdfDocument document, QString dateText, QImage icon)
     : m_document(std::move(document)), m_date(std::move(dateText)), m_icon(std::move(icon)) {
     Style nameStyle;
@@ -615,7 +617,7 @@ qreal paintCard(QPainter& p, const AdhkarPdfPages::Card& card, const Prepared& e
             style.weight = 700;
             p.setFont(TextBlock::fontOf(style));
             p.setPen(kText);
-            p.drawText(badge, Qt::AlignCenter, QString::number(*card.number));
+            p.drawText(badge, Qt::AlignCenter, adhkarPdfCardNumberText(*card.number));
         }
         if (!title.isEmpty()) title.draw(p, kContentX, g + (row - titleHeight) / 2);
         g += row + 26;

@@ -74,6 +74,8 @@ QString adhkarPdfQuranFamily();
 
 // The footer date: today in the current locale as "yyyy/MM/dd".
 QString adhkarPdfDateText();
+// A card's number in its badge, in the digits the user chose.
+QString adhkarPdfCardNumberText(int number);
 
 // The PDF file: every page drawn in turn, reduced to 48 colours on a worker
 // while the next is drawn, and placed on a 576 x 720 pt page with its text

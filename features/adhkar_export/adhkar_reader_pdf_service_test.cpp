@@ -1,4 +1,5 @@
 #include "features/adhkar_export/adhkar_reader_pdf_service.h"
+#include "features/adhkar_export/adhkar_reader_pdf_document.h"
 #include "ui/theme/app_colors.h"
 
 #include "core/services/registry.h"
@@ -238,10 +239,10 @@ TEST_F(AdhkarPdfPagesTest, GeneratedFileHasAPalettePicturePerPage) {
     EXPECT_TRUE(pdf.contains("/Title <" + title.toHex().toUpper() + ">"));
 }
 
-// The footer's date is written in the digits the user chose, not the
-// locale's: with Western digits chosen an Arabic locale must not bring
-// Eastern ones back.
-TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
+// The footer's date, a card's number and its repeat line are written in
+// the digits the user chose, not the locale's: with Western digits chosen
+// an Arabic locale must not bring Eastern ones back.
+TEST(AdhkarPdfFooter, DateNumberAndRepeatFollowTheDigitsSetting) {
     const FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     for (const bool eastern : {false, true}) {
         Registry::instance().clear();
@@ -249,6 +250,8 @@ TEST(AdhkarPdfFooter, DateFollowsTheDigitsSetting) {
         settings->useEasternNumerals.set(eastern);
         Registry::instance().put(settings);
         EXPECT_EQ(adhkarPdfDateText(), eastern ? QStringLiteral("٢٠٢٦/١٢/١٦") : QStringLiteral("2026/12/16"));
+        EXPECT_EQ(adhkarPdfCardNumberText(12), eastern ? QStringLiteral("١٢") : QStringLiteral("12"));
+        EXPECT_EQ(pdfRepeatLabel(103), eastern ? QStringLiteral("١٠٣ مرات") : QStringLiteral("103 مرات"));
     }
     Registry::instance().clear();
 }

@@ -5,8 +5,10 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/kit_handle.h"
 #include "ui/widgets/kit_pill.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_widgets.h"
 #include "ui/widgets/cards/home_card.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,11 +140,13 @@ QWidget* asmaAboutContent(QColor textColor, bool dark) {
             "يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في القرآن الكريم "
             "والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا للفائدة والتذكير، مع "
             "التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها بعدد معين."),
+        // The numbers in the user's digits.
         QCoreApplication::translate(
             "AsmaHusnaSources",
             "أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى "
-            "الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من "
-            "أحصى 99 اسمًا منها دخل الجنة."),
+            "الله عليه وسلم: «إنَّ للهِ %1 اسمًا، %2 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من "
+            "أحصى %1 اسمًا منها دخل الجنة.")
+            .arg(formatNumber(99), formatNumber(100)),
         QCoreApplication::translate(
             "AsmaHusnaSources",
             "كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي أعلامٌ عليه "
@@ -248,14 +253,31 @@ QWidget* asmaAboutCard(QWidget* context) {
 
 void showAsmaAboutSheet(QWidget* context) {
     AdaptiveSheetOptions options;
-    options.builder = [](QWidget* sheetContext) -> QWidget* {
+    // The handle stays at the top while the text scrolls under it with the
+    // sheet's drag.
+    options.scrollableBuilder = [](QWidget* sheetContext, SheetScrollController* controller) -> QWidget* {
         const AppTheme& theme = AppTheme::of(sheetContext);
+        auto* sheet = new QWidget(sheetContext);
+        sheet->setObjectName(QStringLiteral("asmaAboutSheet"));
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(0, 8, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new KitHandle(QStringLiteral("asmaAbout")), 0, Qt::AlignHCenter);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        useThinScrollBars(scroll);
+        scroll->viewport()->setAutoFillBackground(false);
         auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("asmaAboutSheet"));
+        holder->setAutoFillBackground(false);
         auto* pad = new QVBoxLayout(holder);
         pad->setContentsMargins(24, 24, 24, 32);
         pad->addWidget(asmaAboutContent(theme.onSurface, theme.dark));
-        return holder;
+        scroll->setWidget(holder);
+        controller->attach(scroll);
+        column->addWidget(scroll, 1);
+        return sheet;
     };
     options.minSize = 0.40;
     options.maxSize = 0.92;

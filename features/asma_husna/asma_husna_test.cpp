@@ -1,11 +1,19 @@
 #include "features/asma_husna/asma_husna_data.h"
 #include "features/asma_husna/asma_husna_detail.h"
 #include "features/asma_husna/asma_husna_screen.h"
+#include "features/asma_husna/asma_husna_sources.h"
 #include "features/asma_husna/asma_husna_viewer.h"
 #include "features/asma_husna/asma_pager.h"
 
 #include "core/content/content_loader.h"
 #include "core/l10n/numerals.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
+#include "ui/widgets/kit_handle.h"
+#include "ui/widgets/kit_pill.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
+#include "features/study_tools/study_widgets.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "platform/assets/asset_bundle.h"
 #include "testing/await_task.h"
@@ -19,6 +27,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextLayout>
 
 namespace {
 
@@ -337,6 +346,121 @@ TEST_F(AsmaHusnaTest, TheViewerAdvancesOnlyOnceItsPagesExistAndStopsOnTheLast) {
     EXPECT_FALSE(last.isPlaying());
     EXPECT_FALSE(last.advanceTimerRunning());
     EXPECT_EQ(last.playButton()->toolTip(), QStringLiteral("تشغيل"));
+}
+
+// The viewer's badge reads "N / T" with N on the left, in either digits:
+// Eastern digits are numbers of the Arabic kind, and the bidi rules would
+// otherwise run "١ / ١٠٠" right to left as "١٠٠ / ١".
+TEST_F(AsmaHusnaTest, TheViewerBadgeShowsTheCurrentNumberOnTheLeft) {
+    installFixture();
+    auto appearance = std::make_shared<AppearanceSettings>();
+    Registry::instance().put<AppearanceSettings>(appearance);
+    for (const bool eastern : {false, true}) {
+        appearance->useEasternNumerals.set(eastern);
+        AsmaHusnaViewerScreen viewer(6);
+        viewer.resize(700, 900);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.isReady(); }, 5000));
+        auto* badge = viewer.findChild<KitPill*>(QStringLiteral("asmaViewerBadge"));
+        ASSERT_NE(badge, nullptr);
+        const QString text = badge->text();
+        const QString n = formatNumber(7), t = formatNumber(100);
+        ASSERT_TRUE(text.contains(n) && text.contains(t)) << text.toStdString();
+
+        QTextLayout layout(text, badge->font());
+        QTextOption option;
+        option.setTextDirection(badge->layoutDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QTextLine line = layout.lineAt(0);
+        const qreal nX = line.cursorToX(int(text.indexOf(n)));
+        const qreal tX = line.cursorToX(int(text.lastIndexOf(t)));
+        EXPECT_LT(nX, tX) << "eastern " << eastern << ": " << text.toStdString();
+    }
+    Registry::instance().remove<AppearanceSettings>(true);
+}
+
+// The sources carry, word for word, only the texts whose wording and
+// attribution are given in full; none is paraphrased.
+TEST(AsmaHusnaSources, HadithAndAboutTextsAreTheGivenOnesVerbatim) {
+    const auto same = [](const QString& a, const QString& b) {
+        return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    };
+    const struct {
+        const char* narrator;
+        const char* text;
+        const char* reference;
+    } hadith[] = {
+        {"عن أبي هريرة رضي الله عنه", "«إِنَّ للهِ تِسْعَةً وَتِسْعِينَ اسْمًا، مِائَةً إِلَّا وَاحِدًا، مَنْ أَحْصَاهَا دَخَلَ الجَنَّةَ»",
+         "رواه البخاري ومسلم"},
+        {"عن أبي هريرة رضي الله عنه",
+         "«إِنَّ لِلَّهِ تِسْعَةً وَتِسْعِينَ اسْمًا، مِائَةً إِلَّا وَاحِدًا، مَنْ أَحْصَاهَا دَخَلَ الجَنَّةَ، وَإِنَّ اللَّهَ وِتْرٌ "
+         "يُحِبُّ الْوِتْرَ»",
+         "رواه الترمذي (حسن صحيح)"},
+    };
+    const auto& citations = asmaHadithCitations();
+    ASSERT_EQ(citations.size(), int(std::size(hadith)));
+    for (int i = 0; i < citations.size(); ++i) {
+        EXPECT_TRUE(same(citations[i].narrator.value_or(QString()), QString::fromUtf8(hadith[i].narrator))) << i;
+        EXPECT_TRUE(same(citations[i].text, QString::fromUtf8(hadith[i].text))) << i;
+        EXPECT_TRUE(same(citations[i].reference, QString::fromUtf8(hadith[i].reference))) << i;
+    }
+
+    auto appearance = std::make_shared<AppearanceSettings>();
+    Registry::instance().put<AppearanceSettings>(appearance);
+    for (const bool eastern : {false, true}) {
+        appearance->useEasternNumerals.set(eastern);
+        const std::unique_ptr<QWidget> content(asmaAboutContent(Qt::black, false));
+        QStringList texts;
+        for (StudyText* t : content->findChildren<StudyText*>()) texts << t->text();
+        const QStringList expected = {
+            QStringLiteral("الأسماء المعروضة في التطبيق هي اجتهاد مأخوذ من مصادر مختلفة لمراجع موثوقة، إذ لا يوجد نص "
+                           "شرعي صريح يجمع جميع أسماء الله الحسنى بعدد محدد أو ترتيب واحد. وقد وردت بعض الأسماء في "
+                           "القرآن الكريم والأحاديث الصحيحة، بينما أُضيفت أسماء أخرى باجتهاد أهل العلم. نعرضها هنا "
+                           "للفائدة والتذكير، مع التأكيد أن العبرة في تدبّر معاني الأسماء والعمل بها، وليس في حصرها "
+                           "بعدد معين."),
+            formatNumerals(QStringLiteral(
+                "أسماء الله تعالى كثيرة، منها ما نعلمه، ومنها ما استأثر الله به في علم الغيب عنده. ومعنى قوله صلى "
+                "الله عليه وسلم: «إنَّ للهِ 99 اسمًا، 100 إلا واحدًا، مَن أحصاها دخل الجنة» (متفق عليه)، أي: من أحصى "
+                "99 اسمًا منها دخل الجنة.")),
+            QStringLiteral("كلُّ أسماء الله سبحانه مشتملةٌ على صفاتٍ تليق بجلاله وكماله، ولا يُشبهه فيها شيء؛ فهي "
+                           "أعلامٌ عليه ونعوتٌ له عزَّ وجلَّ، ومنها: الرحمن، الرحيم، العزيز، الحكيم، الملك، القدوس، "
+                           "السلام، المؤمن، المهيمن... مما ورد في كتابه الكريم وسنة رسوله الأمين."),
+            QStringLiteral("من المصادر:"),
+        };
+        ASSERT_GE(texts.size(), expected.size() + 1);
+        for (int i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(texts[i], expected[i])) << i << " " << eastern;
+        EXPECT_TRUE(same(texts.last(), QStringLiteral("إذا كانت لديك ملاحظات على أي اسم أرسل النص الشرعي بالتفصيل، "
+                                                      "لن يتم الرد على الملاحظات العامة.")));
+    }
+    Registry::instance().remove<AppearanceSettings>(true);
+}
+
+// The about sheet: a 36 by 4 handle 8 below its top edge, opened at 72% of
+// the height and dragged between 40% and 92% of it.
+TEST(AsmaHusnaSources, TheAboutSheetHasItsHandleAndLimits) {
+    QWidget window;
+    window.resize(800, 1000);
+    window.show();
+    showAsmaAboutSheet(&window);
+    auto* route = window.findChild<SheetRoute*>();
+    ASSERT_NE(route, nullptr);
+    const SheetExtent& extent = route->sheet()->extent();
+    EXPECT_DOUBLE_EQ(extent.initialSize(), 0.72);
+    EXPECT_DOUBLE_EQ(extent.minSize(), 0.40);
+    EXPECT_DOUBLE_EQ(extent.maxSize(), 0.92);
+    QTest::qWait(600);
+    auto* sheet = route->findChild<QWidget*>(QStringLiteral("asmaAboutSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* handle = sheet->findChild<KitHandle*>();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->size(), QSize(36, 4));
+    EXPECT_EQ(handle->mapTo(sheet, QPoint(0, 0)).y(), 8);
+    EXPECT_NE(sheet->findChild<StudyText*>(), nullptr) << "the about text is under the handle";
+    route->close();
+    QTest::qWait(600);
 }
 
 }  // namespace

@@ -264,8 +264,10 @@ void AsmaHusnaViewerScreen::refreshControls() {
                                   : QCoreApplication::translate("AsmaHusnaViewer", "تشغيل");
     m_play->setToolTip(tip);
     m_play->setAccessibleName(tip);
-    m_badge->setText(formatNumerals(QString::number(m_index + 1)) + QStringLiteral(" / ") +
-                     formatNumerals(QString::number(count)));
+    // Left-to-right marks around the slash: between two Eastern numbers the
+    // bidi rules would run " / " right to left and put the total first.
+    const QChar lrm(0x200E);
+    m_badge->setText(formatNumber(m_index + 1) + lrm + QStringLiteral(" / ") + lrm + formatNumber(count));
     placeOverlays();
 }
 

@@ -19,15 +19,17 @@ AppModule calendarModule() {
         };
     };
     // The controller is made by the calendar's first look-up, which also
-    // starts it.
+    // starts it, and goes with the calendar's page: only that page holds it.
     module.bindServices = [](Registry& registry) {
         if (!registry.isRegistered<CalendarController>())
-            registry.lazyPut<CalendarController>([] {
-                auto calendar = std::make_shared<CalendarController>(
-                    CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));
-                calendar->onInit();
-                return calendar;
-            });
+            registry.lazyPut<CalendarController>(
+                [] {
+                    auto calendar = std::make_shared<CalendarController>(
+                        CalendarController::sourceOf(Registry::instance().find<PrayerTimesController>()));
+                    calendar->onInit();
+                    return calendar;
+                },
+                Registry::Lifetime::route);
     };
     return module;
 }

@@ -63,11 +63,6 @@ QLabel* label(const QString& content, qreal size, int weight, const QColor& colo
     return l;
 }
 
-bool use24Hour() {
-    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
-    return !settings || settings->use24HourFormat.value();
-}
-
 // A widget its owner paints, with the theme in force at paint time.
 class Panel : public QWidget {
 public:
@@ -170,7 +165,7 @@ protected:
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
-        const bool h24 = use24Hour();
+        const bool h24 = clockUses24Hour();
         for (PrayerName prayer : order) {
             p.setPen(prayer == PrayerName::dhuhr && friday && !today ? AppColors::gold() : text);
             p.drawText(cell(each), Qt::AlignCenter, formatNumerals(m_day.prayer.displayTime(prayer, h24)));
@@ -256,10 +251,13 @@ int CalendarScreen::todayOffset(const QList<CalendarDayData>& days, const QDate&
 
 QString CalendarScreen::badgeText(int n) {
     if (n == 0) return QCoreApplication::translate("CalendarScreen", "اليوم");
-    if (n >= 1) return formatNumerals(QCoreApplication::translate("CalendarScreen", "متبقي %1 يوم").arg(n));
+    // Counted phrases take the form the language's plural rules give:
+    // «متبقي ٥١ يومًا», «مضى شهران».
+    if (n >= 1) return formatNumerals(QCoreApplication::translate("CalendarScreen", "متبقي %n يوم", nullptr, n));
     const int a = -n;
-    if (a <= 60) return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 يوم").arg(a));
-    return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %1 أشهر").arg(int(std::lround(a / 30.0))));
+    if (a <= 60) return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %n يوم", nullptr, a));
+    const int months = static_cast<int>(std::lround(a / 30.0));
+    return formatNumerals(QCoreApplication::translate("CalendarScreen", "مضى %n شهر", nullptr, months));
 }
 
 CalendarScreen::CalendarScreen(bool showBack, QWidget* parent)

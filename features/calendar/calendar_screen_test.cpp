@@ -1,5 +1,7 @@
 #include "features/calendar/calendar_screen.h"
 
+#include "core/l10n/app_language.h"
+
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +36,18 @@ TEST(CalendarScreenRules, TodayIsTheThirdRowUnlessTheMonthEndsFirst) {
         EXPECT_EQ(CalendarScreen::todayOffset(may, c.today, c.viewport), c.offset) << c.today.toString().toStdString();
 }
 
-TEST_F(CalendarBadge, DaysLeftAndPastMonths) {
+TEST_F(CalendarBadge, DaysLeftAndPastMonthsTakeThePluralRulesForms) {
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
     const std::pair<int, QString> cases[] = {
-        {0, "اليوم"},        {1, "متبقي 1 يوم"},  {30, "متبقي 30 يوم"}, {-1, "مضى 1 يوم"},
-        {-45, "مضى 45 يوم"}, {-60, "مضى 60 يوم"}, {-61, "مضى 2 أشهر"},  {-75, "مضى 3 أشهر"},
+        {0, "اليوم"},          {1, "متبقي يوم واحد"}, {2, "متبقي يومان"},    {3, "متبقي 3 أيام"},
+        {10, "متبقي 10 أيام"}, {11, "متبقي 11 يومًا"}, {51, "متبقي 51 يومًا"}, {100, "متبقي 100 يوم"},
+        {-1, "مضى يوم واحد"},  {-45, "مضى 45 يومًا"},  {-60, "مضى 60 يومًا"},  {-61, "مضى شهران"},  // 61 / 30 rounds to 2
+        {-75, "مضى 3 أشهر"},                                                                      // 2.5 rounds up
+        {-400, "مضى 13 شهرًا"},
     };
     for (const auto& [days, text] : cases) EXPECT_EQ(CalendarScreen::badgeText(days), text) << days;
     appearance->useEasternNumerals.set(true);
+    EXPECT_EQ(CalendarScreen::badgeText(51), QStringLiteral("متبقي ٥١ يومًا"));
     EXPECT_EQ(CalendarScreen::badgeText(-75), QStringLiteral("مضى ٣ أشهر"));
     EXPECT_EQ(CalendarScreen::badgeText(0), QStringLiteral("اليوم"));
 }

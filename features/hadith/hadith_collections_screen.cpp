@@ -398,6 +398,7 @@ HadithCollectionsScreen::HadithCollectionsScreen(HadithController& controller,
     m_subscriptions.push_back(m_controller.isLoading.subscribe([this](bool) { rebuild(); }));
     m_subscriptions.push_back(
         m_controller.collections.subscribe([this](const QList<HadithCollection>&) { rebuild(); }));
+    for (auto& each : followNumberStyle([this] { rebuild(); })) m_subscriptions.push_back(std::move(each));
     refresh();
 }
 

@@ -292,6 +292,7 @@ QCoro::Task<void> LibraryPacksScreen::load() {
     // A later reload owns the screen now, or the screen is gone.
     if (!self || number != m_loadNumber) co_return;
     m_catalog = catalog;
+    m_catalogAnswered = packs.catalogAnswered(kind);
     m_loading = false;
     rebuild();
 }
@@ -482,10 +483,14 @@ void LibraryPacksScreen::rebuild() {
         centre->addWidget(spinner, 0, Qt::AlignCenter);
         m_column->addWidget(box);
     } else if (rest.isEmpty()) {
-        note(m_catalog.isEmpty()
-                 ? QCoreApplication::translate("LibraryPacksScreen", "تعذّر الوصول إلى القائمة. تحقّق من الاتصال.")
-                 : QCoreApplication::translate("LibraryPacksScreen", "نزّلت كل ما في القائمة."),
-             QStringLiteral("libraryPacksOfferedNote"));
+        QString text = QCoreApplication::translate("LibraryPacksScreen", "نزّلت كل ما في القائمة.");
+        if (m_catalog.isEmpty() && !m_catalogAnswered)
+            text = QCoreApplication::translate("LibraryPacksScreen", "تعذّر الوصول إلى القائمة. تحقّق من الاتصال.");
+        else if (m_catalog.isEmpty())
+            text = translation
+                       ? QCoreApplication::translate("LibraryPacksScreen", "لا يعرض خادم الحزم الآن أي ترجمة للتنزيل.")
+                       : QCoreApplication::translate("LibraryPacksScreen", "لا يعرض خادم الحزم الآن أي تفسير للتنزيل.");
+        note(text, QStringLiteral("libraryPacksOfferedNote"));
     } else {
         for (const LibraryPackInfo& p : rest) m_column->addWidget(packRow(p, false));
     }

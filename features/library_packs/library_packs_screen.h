@@ -95,6 +95,7 @@ private:
     QList<LibraryPackInfo> m_catalog;
     QList<LibraryPackInfo> m_installed;
     bool m_loading = true;
+    bool m_catalogAnswered = false;  // the server's own list, not one kept from before
     // The tafsir books that come with the program, once the library said.
     std::optional<int> m_builtInTafsirs;
     quint64 m_loadNumber = 0;

@@ -180,6 +180,15 @@ TEST_F(LibraryPacksScreenTest, SaysWhatIsMissingAboveTheOffer) {
               QStringLiteral("تعذّر الوصول إلى القائمة. تحقّق من الاتصال."));
     delete screen;
 
+    // A server that answers an empty list was reached: the note says there is nothing, not the connection.
+    serveCatalog(QStringLiteral("tafsir"), "[]");
+    open(LibraryPackKind::tafsir);
+    ASSERT_SOON(!screen->isLoading() && screen->isVisible());
+    EXPECT_EQ(noteText(QStringLiteral("libraryPacksOfferedNote")),
+              QStringLiteral("لا يعرض خادم الحزم الآن أي تفسير للتنزيل."));
+    EXPECT_TRUE(titles(false).isEmpty());
+    delete screen;
+
     // Everything offered is installed.
     serveCatalog(QStringLiteral("tafsir"), R"([{"id": "mine", "title": "t"}])");
     open(LibraryPackKind::tafsir);

@@ -91,8 +91,19 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
     // Days step by calendar date, keeping the time of day, so that a
     // daylight-saving change can neither repeat nor skip a date.
     const QDateTime now = Clock::get().now();
-    input.days.append(PrayerNotificationDay{now, today});
     const std::optional<CityModel> city = m_sources.selectedCity ? m_sources.selectedCity() : std::nullopt;
+    // Yesterday's record still holds prayers ahead when its day straddles
+    // midnight here (a city far from this computer's zone, or an isha after
+    // midnight): the planning starts with it then, as the next prayer does.
+    // The reminders keep starting from today, whose night is the one under way.
+    if (city && m_sources.dayFor) {
+        const QDate yesterday = now.date().addDays(-1);
+        const std::optional<PrayerTimeModel> times = co_await m_sources.dayFor(*city, yesterday);
+        if (times && times->timeForPrayer(PrayerName::isha, yesterday) > now)
+            input.days.append(PrayerNotificationDay{QDateTime(yesterday, now.time()), *times});
+    }
+    const qsizetype fromToday = input.days.size();
+    input.days.append(PrayerNotificationDay{now, today});
     if (city && m_sources.dayFor) {
         for (int i = 1; i < kPlanningDays; ++i) {
             const QDate date = now.date().addDays(i);
@@ -142,7 +153,7 @@ QCoro::Task<void> PrayerAlertPlanningPass::planDays(PrayerAlertSettings& alerts,
     input.jumuahPreMinutes = alerts.preAdhanMinutesForJumuah();
     input.budget = NotificationService::kDefaultBudget;
     input.sunriseEnabled = alerts.notifShurouq.value();
-    co_await planReminders(alerts, settings, input.days, input.cityLabel);
+    co_await planReminders(alerts, settings, input.days.mid(fromToday), input.cityLabel);
     co_await m_notifications.schedulePrayerDays(std::move(input));
 }
 

@@ -89,6 +89,27 @@ TEST_F(PrayerAlertPlanningPassTest, PassPlansFourteenDaysAndTheInAppAdhan) {
     EXPECT_EQ(adhan->started.first().prayer, PrayerName::asr);
 }
 
+// A day that straddles midnight here: Monday's asr, maghrib and isha fall
+// on Tuesday morning, so at 01:00 on Tuesday they are the next prayers and
+// are planned, from Monday's record, before any of Tuesday's.
+TEST_F(PrayerAlertPlanningPassTest, YesterdaysPrayersStillAheadArePlannedFirst) {
+    const QDate monday = kTuesday.addDays(-1);
+    source->days.insert(monday,
+                        makeDay(monday, QStringLiteral("16:40"), QStringLiteral("18:10"), QStringLiteral("23:44"),
+                                QStringLiteral("03:51"), QStringLiteral("06:30"), QStringLiteral("07:50")));
+    clock.set(at(1, 0));
+    start();
+    replan();
+    EXPECT_TRUE(source->dayRequests.contains(monday));
+    QMap<QDateTime, QString> adhans;
+    for (const NotificationRequest& r : os->scheduled)
+        if (r.title.startsWith(QStringLiteral("أذان"))) adhans.insert(r.at, r.title);
+    EXPECT_EQ(adhans.value(at(3, 51)), QStringLiteral("أذان العصر"));
+    EXPECT_EQ(adhans.value(at(6, 30)), QStringLiteral("أذان المغرب"));
+    EXPECT_EQ(adhans.value(at(7, 50)), QStringLiteral("أذان العشاء"));
+    EXPECT_FALSE(adhans.contains(QDateTime(monday, QTime(23, 44)))) << "Monday's dhuhr has passed";
+}
+
 TEST_F(PrayerAlertPlanningPassTest, SwitchedOffPrayerHasNoAdhanAnywhere) {
     auto& c = start();
     alerts->notifAsr.set(false);

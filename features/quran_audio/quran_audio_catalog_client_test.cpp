@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QJsonObject>
@@ -110,7 +112,7 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
     publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
     makerServer.on(QStringLiteral("/api/v3/reciters"), 200, R"({
-        "reciters": [{"id": 9, "name": "قارئ الخادم", "moshaf": [
+        "reciters": [{"id": 9, "name": "قارئ الخادم\u202e evil", "moshaf": [
             {"id": 1, "name": "قالون عن نافع", "server": "https://own.example/m/", "slug": "own_m"},
             {"id": 2, "name": "قالون عن نافع", "server": "https://own.example/n/", "slug": "has space"},
             {"id": 3, "name": "قالون عن نافع", "server": "file:///etc/", "slug": "local_files"}]}],
@@ -124,6 +126,8 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     EXPECT_EQ(provider->getRecitation(QStringLiteral("mesquell_qaloon")).server,
               QStringLiteral("https://audio.example/q/a/"));
     EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).source, kSelfHostedRecitationSource);
+    // A name that would turn the text after it around is shown without the override.
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("own_m")).arabicName, QStringLiteral("قارئ الخادم evil"));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("has space")));
     EXPECT_FALSE(provider->recitationOrNull(QStringLiteral("local_files")));
     EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] recitation dropped")), 2);
@@ -209,6 +213,37 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
     EXPECT_EQ(refresh.message.value(), quranAudioCatalogUnreachableMessage());
     EXPECT_EQ(provider->allRecitations(), before);
+}
+
+// A stored catalogue that does not read, with no server reachable: it is
+// set aside, the table keeps what comes with the program, and the listener
+// is told the stored list was damaged, not that the network failed.
+TEST_F(QuranAudioCatalogRefreshTest, ADamagedStoredCatalogueIsSetAsideAndSaidSoOffline) {
+    const QList<Recitation> shipped = provider->allRecitations();
+    QDir().mkpath(store->root());
+    const QString stored = store->root() + QStringLiteral("/catalog.json");
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "recitations": [{"id": "half)");
+    file.close();
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
+    hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
+
+    DebugCapture debug;
+    awaitTask(refresh.loadSaved());
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_EQ(QDir(store->root()).entryList({QStringLiteral("catalog.json.damaged-*")}).size(), 1);
+    EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] stored catalogue damaged")), 1);
+    EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
+    EXPECT_EQ(refresh.message.value(), quranAudioDamagedCatalogueMessage());
+    EXPECT_EQ(provider->allRecitations(), shipped);
+
+    // Once a server answers, the list it gives is stored and the word goes.
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 200, fixture("reciters_envelope.json"));
+    publicServer.on(QStringLiteral("/api/v3/ayat_timing/reads"), 200, fixture("timing_reads.json"));
+    awaitTask(refresh.refresh(), 10000);
+    EXPECT_TRUE(refresh.message.value().isEmpty());
+    EXPECT_TRUE(QFile::exists(stored));
 }
 
 // What a hostile or broken server can answer for the reciters list: each

@@ -2,6 +2,7 @@
 #include "features/quran_audio/recitation_failure.h"
 
 #include "core/hosts/server_hosts.h"
+#include "core/text/display_text.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/server_word_timing_repository.h"
@@ -10,11 +11,56 @@
 #include "platform/http/url_join.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <exception>
 
-namespace {}  // namespace
+namespace {
+
+// A stored catalogue that is there but does not read as one: set aside
+// under a name of its own (never read again, kept for a look), so the
+// table shows what comes with the program until a refresh stores a new one.
+bool setAsideDamagedCatalogue(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error == QJsonParseError::NoError && document.isObject() &&
+        document.object().value(QLatin1String("recitations")).isArray())
+        return false;
+    const QString aside =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path, aside);
+    qDebug().noquote() << QStringLiteral("[QuranAudio] stored catalogue damaged, ") +
+                              (moved ? QStringLiteral("set aside as ") + aside : QStringLiteral("could not be moved"));
+    return true;
+}
+
+// Names from a server, or stored from one, shown in lists among other
+// text: nothing in them may reorder or hide what stands around them.
+QList<Recitation> withDisplayableNames(QList<Recitation> recitations) {
+    for (Recitation& r : recitations) {
+        r.riwayah = displayableText(r.riwayah);
+        if (r.arabicName) r.arabicName = displayableText(*r.arabicName);
+        if (r.englishName) r.englishName = displayableText(*r.englishName);
+    }
+    return recitations;
+}
+
+}  // namespace
+
+QString quranAudioDamagedCatalogueMessage() {
+    return QCoreApplication::translate(
+        "QuranAudioCatalogRefresh",
+        "قائمة القراء المحفوظة على الجهاز كانت تالفة فنُحّيت، وتظهر القائمة المضمّنة حتى يصل تحديثها من الخادم.");
+}
 
 QString recitationHostPreference(const char* key) {
     const ServerHostRow* row = serverHostRowForKey(QLatin1StringView(key));
@@ -41,8 +87,9 @@ QuranAudioCatalogRefresh::QuranAudioCatalogRefresh(std::shared_ptr<QuranAudioSou
       m_hosts(hosts ? std::move(hosts) : HostLookup(&recitationHostPreference)), m_portraits(portraits) {}
 
 QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
+    m_savedDamaged = setAsideDamagedCatalogue(m_store->root() + QStringLiteral("/catalog.json"));
     const QList<Recitation> saved = co_await m_store->readCatalog();
-    if (!saved.isEmpty()) m_provider->mergeSavedRecitations(saved);
+    if (!saved.isEmpty()) m_provider->mergeSavedRecitations(withDisplayableNames(saved));
 }
 
 QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
@@ -121,7 +168,8 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     };
     if (!publicCatalog && !makerCatalog) {
         const std::exception_ptr failure = publicFailure ? publicFailure : makerFailure;
-        message.set(textOf(failure));
+        // What the user lost is the stored list, not the connection: that is said first.
+        message.set(m_savedDamaged ? quranAudioDamagedCatalogueMessage() : textOf(failure));
         std::rethrow_exception(failure);
     }
     if (publicFailure) {
@@ -140,13 +188,16 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
 
     if (publicCatalog)
-        m_provider->mergeRecitations(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran")));
+        m_provider->mergeRecitations(
+            withDisplayableNames(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran"))));
     if (makerCatalog) {
         if (m_portraits) m_portraits->apply(makerCatalog->portraits, false);
-        m_provider->mergeRecitations(makerCatalog->toRecitations({}, kSelfHostedRecitationSource));
+        m_provider->mergeRecitations(
+            withDisplayableNames(makerCatalog->toRecitations({}, kSelfHostedRecitationSource)));
         if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
     }
     message.set(QString());
+    m_savedDamaged = false;
     try {
         co_await m_store->writeCatalog(m_provider->allRecitations());
     } catch (const std::exception& e) {

@@ -29,6 +29,8 @@ QString recitationHostPreference(const char* key);
 
 // Said when neither server is set.
 QString quranAudioCatalogOffMessage();
+// Said when the stored catalogue was damaged and no server could be read.
+QString quranAudioDamagedCatalogueMessage();
 
 // The base address a host preference names: "https://" is assumed when no
 // scheme is given; none when the text is empty or not an https address
@@ -65,4 +67,5 @@ private:
     std::shared_ptr<LocalQuranAudioCacheStore> m_store;
     HostLookup m_hosts;
     ReciterPortraits* m_portraits;
+    bool m_savedDamaged = false;  // loadSaved() set the stored catalogue aside
 };

@@ -81,18 +81,17 @@ QWidget* buildHelp() {
         GuideService::request(QStringLiteral("reader"));
     };
     auto self = std::make_shared<QPointer<QWidget>>();
-    if (AppSupport::available()) actions.openSupport = [self] { openSupport(*self); };
+    actions.openSupport = [self] { openSupport(*self); };
     auto* help = new AppHelpScreen(std::move(actions));
     *self = help;
     return help;
 }
 
-// The contact card leads to the chat only while a support server is named;
-// otherwise it is shown faded with the reason.
+// The contact card leads to the chat while a support server is named;
+// otherwise it is shown faded with the reason, and a tap says it again.
 QWidget* buildAbout() {
     auto self = std::make_shared<QPointer<QWidget>>();
-    auto* about = new AppAboutScreen(AppSupport::available() ? std::function<void()>([self] { openSupport(*self); })
-                                                             : std::function<void()>());
+    auto* about = new AppAboutScreen([self] { openSupport(*self); });
     *self = about;
     return about;
 }

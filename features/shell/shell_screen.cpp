@@ -1,5 +1,7 @@
 #include "features/shell/shell_screen.h"
 
+#include "core/navigation/navigator.h"
+
 #include "core/l10n/app_language.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/services/registry.h"
@@ -88,7 +90,18 @@ ShellScreen::ShellScreen(Hooks hooks, QWidget* parent) : QWidget(parent), m_hook
 
     WindowsCommandKeys::Actions actions;
     actions.pageCount = kPageCount;
-    actions.onSelectPage = [this](int i) { applyPageIndex(i); };
+    actions.onSelectPage = [this](int i) {
+        // A page key from a route over the shell (the reader, a settings
+        // page) leaves it, so the page asked for is the one in front.
+        if (Navigator* navigator = Navigator::of(this)) {
+            const auto shellInFront = [this, navigator] {
+                QWidget* top = navigator->currentPage();
+                return top == this || (top && top->isAncestorOf(this));
+            };
+            while (!shellInFront() && navigator->canPop()) navigator->pop();
+        }
+        applyPageIndex(i);
+    };
     actions.onToggleSidebar = [this] { toggleSidebarCollapsed(); };
     actions.onOpenSettings = [this] {
         if (m_hooks.pushNamed) m_hooks.pushNamed(QStringLiteral("/settings"), {});

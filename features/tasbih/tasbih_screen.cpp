@@ -504,6 +504,20 @@ QCoro::Task<void> TasbihScreen::toggleVoice() {
         refresh();
         co_return;
     }
+    // Without the model and with no server to fetch it from, the prompt
+    // would only lead to the same sentence: say it at once instead.
+    bool modelOutOfReach = false;
+    if (m_store && !m_store->hasServer()) {
+        const bool ready = co_await m_store->isReady();
+        if (!self) co_return;
+        modelOutOfReach = !ready;
+    }
+    if (modelOutOfReach) {
+        AppToastOptions options;
+        options.duration = std::chrono::seconds(4);
+        showVoiceToast(TasmeeModelStore::noServerText(), std::move(options));
+        co_return;
+    }
     if (!m_voicePromptAccepted) {
         const std::optional<bool> answer = co_await showTasbihVoicePrompt(this, m_palette);
         if (!self || answer != true) co_return;

@@ -350,14 +350,17 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         bool failStart;
         QUrl server;
         QString message;
+        bool prompt;  // whether the consent prompt comes first
     } cases[] = {
-        // Nothing is asked: the sentence names what this build lacks.
-        {"model missing, no server named", false, false, QUrl(), TasmeeModelStore::noServerText()},
+        // Nothing is asked, not even consent: the sentence names what this build lacks.
+        {"model missing, no server named", false, false, QUrl(), TasmeeModelStore::noServerText(), false},
         // Port 1 on this computer: nothing listens there.
         {"model missing, the server refuses", false, false, QUrl(QStringLiteral("https://127.0.0.1:1")),
-         tasmee_texts::connection()},
+         tasmee_texts::connection(), true},
         {"microphone cannot start", true, true, QUrl(QStringLiteral("https://127.0.0.1:1")),
-         QStringLiteral("العد الصوتي غير متاح على هذا الجهاز")},
+         QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"), true},
+        {"model installed, no server named", true, true, QUrl(), QStringLiteral("العد الصوتي غير متاح على هذا الجهاز"),
+         true},
     };
     for (const Case& c : cases) {
         delete screen;
@@ -365,11 +368,16 @@ TEST_F(TasbihScreenTest, ARefusedStartSaysWhyAndLeavesVoiceCountingOff) {
         capture->failStart = c.failStart;
         open(c.installed, c.server);
         click(screen->micButton());
-        ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptContinue"); })) << c.name;
-        click(visible("tasbihPromptContinue"));
+        if (c.prompt) {
+            ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptContinue"); })) << c.name;
+            click(visible("tasbihPromptContinue"));
+        }
         EXPECT_TRUE(waitUntil([&] { return toastMessage() == c.message; }, 10000))
             << c.name << ": " << toastMessage().toStdString();
         expectToastClearOfFooter(screen, c.name);
+        if (!c.prompt) {
+            EXPECT_FALSE(visible("tasbihVoicePrompt")) << c.name;
+        }
         EXPECT_FALSE(controller->tasbihVoiceActive.value()) << c.name;
         EXPECT_FALSE(screen->downloadingModel()) << c.name;
         EXPECT_EQ(screen->micButton()->toolTip(), QStringLiteral("العد الصوتي")) << c.name;

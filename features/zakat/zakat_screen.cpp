@@ -51,6 +51,15 @@ const AssetRow kAssets[] = {
 
 QString twoDecimals(double amount) { return QString::number(amount, 'f', 2); }
 
+// The calculator's fixed rules (the two nisab weights and the rate), their
+// figures in the chosen digits.
+QString infoCardText() {
+    return QCoreApplication::translate("ZakatScreen",
+                                       "نصاب الذهب: %1 جرام\nنصاب الفضة: %2 جرام\nمقدار الزكاة: %3٪ من المال الزكوي")
+        .arg(formatNumerals(QStringLiteral("85.0")), formatNumerals(QStringLiteral("595.0")),
+             formatNumerals(QStringLiteral("2.5")));
+}
+
 QLabel* text(const QString& content, qreal size, int weight, const QColor& colour = {}, QWidget* parent = nullptr) {
     auto* label = new QLabel(content, parent);
     QFont f = label->font();
@@ -204,8 +213,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(12);
-    auto* infoText =
-        text(tr("نصاب الذهب: 85.0 جرام\nنصاب الفضة: 595.0 جرام\nمقدار الزكاة: 2.5٪ من المال الزكوي"), 13, 400);
+    auto* infoText = text(infoCardText(), 13, 400);
     infoText->setObjectName(QStringLiteral("zakatInfo"));
     auto* infoRow = row({new FaIcon(faSolid(0xF05A), 20, kAccent), infoText}, 12);
     static_cast<QHBoxLayout*>(infoRow->layout())->setAlignment(Qt::AlignTop);
@@ -277,6 +285,15 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     m_subscriptions.push_back(m_controller.zakatDue.subscribe(result));
     m_subscriptions.push_back(m_controller.meetsNisab.subscribe(result));
     m_subscriptions.push_back(m_controller.resetCount.subscribe([this](int) { buildAssets(); }));
+    // The figures of the rules and of the cards are written in the digits
+    // chosen now; a new choice writes them again.
+    for (auto& each : followNumberStyle([this, infoText] {
+             infoText->setText(infoCardText());
+             buildAssets();
+             refreshNisab();
+             refreshResult();
+         }))
+        m_subscriptions.push_back(std::move(each));
     m_subscriptions.push_back(m_controller.currency.subscribe([this](const QString&) {
         refreshCurrency();
         buildAssets();
@@ -408,7 +425,7 @@ void ZakatScreen::refreshResult() {
         centred(
             text(withSymbol(ZakatController::format(m_controller.zakatDue.value()), symbol, false), 24, 700, kAccent))
             ->setObjectName(QStringLiteral("zakatDue"));
-        centred(text(tr("(2.5٪ من المال الزكوي)"), 12, 500));
+        centred(text(tr("(%1٪ من المال الزكوي)").arg(formatNumerals(QStringLiteral("2.5"))), 12, 500));
     }
 }
 

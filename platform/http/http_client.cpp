@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -18,6 +19,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <coroutine>
 
@@ -87,7 +89,7 @@ public:
         : QObject(parent), m_reply(reply), m_timeouts(timeouts), m_maxBody(request.maxBodyBytes),
           m_saveTo(request.saveTo), m_followsRedirects(request.redirects != HttpRedirects::none),
           m_redirects(request.redirects), m_at(request.url), m_onHeaders(request.onHeaders), m_onBody(request.onBody) {
-        for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer}) {
+        for (QTimer* t : {&m_connectTimer, &m_headerTimer, &m_bodyTimer, &m_bodyTotalTimer, &m_rateTimer}) {
             t->setSingleShot(true);
             t->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
         }
@@ -105,8 +107,10 @@ public:
         });
         QObject::connect(&m_bodyTotalTimer, &QTimer::timeout, this, [this] {
             fail(HttpError::Kind::bodyTimeout,
-                 QStringLiteral("the response was not read within %1 ms").arg(ms(m_timeouts.bodyTotal)));
+                 QStringLiteral("the response was not read within %1 ms").arg(ms(m_bodyDeadline)));
         });
+        m_rateTimer.setSingleShot(false);
+        QObject::connect(&m_rateTimer, &QTimer::timeout, this, [this] { checkRate(); });
 
         QObject::connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent > 0 && m_stage == Stage::connecting) arm(m_connectTimer, m_timeouts.connect);
@@ -133,6 +137,8 @@ public:
             m_headerTimer.stop();
             m_bodyTimer.stop();
             m_bodyTotalTimer.stop();
+            m_rateTimer.stop();
+            m_rateSamples.clear();
             m_body.clear();
             m_received = 0;
             arm(m_connectTimer, m_timeouts.connect);
@@ -153,8 +159,8 @@ public:
 
     // Called once the reply has finished.
     HttpResponse finish() {
-        stopTimers();
         if (!m_failure && m_reply) onData();  // anything not yet read
+        stopTimers();
         if (m_fileError) {
             discardFile();
             std::rethrow_exception(m_fileError);
@@ -223,6 +229,39 @@ private:
         m_headerTimer.stop();
         m_bodyTimer.stop();
         m_bodyTotalTimer.stop();
+        m_rateTimer.stop();
+    }
+
+    // A body that goes on to a file or a sink, or that may be larger than
+    // the usual answer kept in memory, takes as long as its size needs: it
+    // has no deadline of its own unless asked, the least rate ends it. Any
+    // other body is small and always has one.
+    bool largeBody(int status) const {
+        return m_onBody || writesToFile(status) || m_maxBody < 0 || m_maxBody > kHttpDefaultMaxBodyBytes;
+    }
+
+    // Samples the bytes received so far a few times per window; the oldest
+    // sample at least a window old tells what came over the last window.
+    void checkRate() {
+        const qint64 now = m_clock.elapsed();
+        m_rateSamples.append({now, m_received});
+        const qint64 window = m_timeouts.rateWindow.count();
+        while (m_rateSamples.size() > 1 && m_rateSamples[1].first <= now - window) m_rateSamples.removeFirst();
+        const auto [since, before] = m_rateSamples.first();
+        if (since > now - window) return;
+        if ((m_received - before) * 1000 >= m_timeouts.minBytesPerSecond * window) return;
+        fail(HttpError::Kind::bodyTimeout, QStringLiteral("the response came slower than %1 bytes a second for %2 ms")
+                                               .arg(m_timeouts.minBytesPerSecond)
+                                               .arg(window));
+    }
+
+    void startRateWatch(qint64 receivedBefore) {
+        if (!m_rateSamples.isEmpty() || m_timeouts.minBytesPerSecond <= 0 || m_timeouts.rateWindow.count() <= 0 ||
+            !largeBody(status()))
+            return;
+        m_clock.start();
+        m_rateSamples.append({0, receivedBefore});
+        m_rateTimer.start(std::max<qint64>(1, m_timeouts.rateWindow.count() / 5));
     }
 
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
@@ -281,7 +320,9 @@ private:
             }
         }
         arm(m_bodyTimer, m_timeouts.bodyIdle);
-        arm(m_bodyTotalTimer, m_timeouts.bodyTotal);
+        m_bodyDeadline =
+            m_timeouts.bodyTotal.count() > 0 || largeBody(code) ? m_timeouts.bodyTotal : m_timeouts.memoryBodyTotal;
+        arm(m_bodyTotalTimer, m_bodyDeadline);
         if (m_onHeaders && !(m_followsRedirects && isRedirectStatus(code))) {
             HttpResponse head;
             head.status = code;
@@ -305,6 +346,7 @@ private:
             failTooLarge();
             return;
         }
+        startRateWatch(m_received);
         m_received += chunk.size();
         if (m_onBody) {
             try {
@@ -386,6 +428,10 @@ private:
     QTimer m_headerTimer;
     QTimer m_bodyTimer;
     QTimer m_bodyTotalTimer;
+    QTimer m_rateTimer;
+    milliseconds m_bodyDeadline{0};
+    QElapsedTimer m_clock;                       // from the first byte of the body
+    QList<QPair<qint64, qint64>> m_rateSamples;  // (ms since the first byte, bytes received)
     QByteArray m_body;
     qint64 m_received = 0;
     std::unique_ptr<QFile> m_file;

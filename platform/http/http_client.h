@@ -26,12 +26,23 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 //             been written (a slow upload that keeps moving restarts it);
 //   header:   from the request being sent until the response headers arrive;
 //   bodyIdle: while reading the body, the longest wait for the next bytes.
+// An idle limit alone lets a server that sends a byte now and then hold a
+// request for ever, so every body also has an end: a deadline for an answer
+// kept in memory, a least rate for a large one (written to a file, handed
+// on, or allowed more than kHttpDefaultMaxBodyBytes).
 struct HttpTimeouts {
     std::chrono::milliseconds connect{8000};
     std::chrono::milliseconds header{8000};
     std::chrono::milliseconds bodyIdle{8000};
-    // The whole body from the headers on; 0 means no limit beyond the idle one.
+    // The whole body from the headers on. 0: `memoryBodyTotal` for an answer
+    // kept in memory, no deadline for a large one (the time it needs grows
+    // with its size; the rate below ends a stalled one).
     std::chrono::milliseconds bodyTotal{0};
+    std::chrono::milliseconds memoryBodyTotal{30000};
+    // A large body fails once fewer than minBytesPerSecond came over the
+    // last `rateWindow`, counted from its first byte (0: no least rate).
+    qint64 minBytesPerSecond = 1024;
+    std::chrono::milliseconds rateWindow{10000};
 };
 
 enum class HttpRedirects {
@@ -94,7 +105,7 @@ public:
         connectTimeout,
         headerTimeout,
         bodyIdleTimeout,
-        bodyTimeout,
+        bodyTimeout,  // past the body's deadline, or slower than its least rate
         bodyTooLarge,
         connection,  // refused, closed early, host unknown, ...
         redirect,    // too many, or to a place the policy does not allow

@@ -265,6 +265,91 @@ TEST_F(HttpClientTest, EnforcesTheMaximumBodySize) {
     }
 }
 
+// A server that keeps a request alive without ever finishing it: each way
+// ends within its own limit, whether the body is kept in memory or goes to a
+// file. The limits keep the order of the defaults (idle < rate window <
+// in-memory deadline), scaled down.
+TEST_F(HttpClientTest, EveryBodyEndsWithinItsLimit) {
+    LocalHttpResponse drip;  // 1 byte a second: never idle long enough to trip the idle limit
+    drip.body = QByteArray(60, 'd');
+    drip.chunkSize = 1;
+    drip.pauseBetweenChunksMs = 1000;
+    server.on(QStringLiteral("/drip"), drip);
+    LocalHttpResponse stops;  // 45 bytes, then the connection stays open and silent
+    stops.body = QByteArray(90, 's');
+    stops.chunkSize = 45;
+    stops.pauseBetweenChunksMs = 60000;
+    server.on(QStringLiteral("/stops"), stops);
+    server.on(QStringLiteral("/announced"), 200, QByteArray(4096, 'a'));
+    LocalHttpResponse streamed;
+    streamed.body = QByteArray(4096, 'u');
+    streamed.chunkSize = 512;
+    streamed.sendContentLength = false;
+    server.on(QStringLiteral("/streamed"), streamed);
+    LocalHttpResponse steady;  // longer than the in-memory deadline, well above the least rate
+    steady.body = QByteArray(100, 'k');
+    steady.chunkSize = 10;
+    steady.pauseBetweenChunksMs = 250;
+    server.on(QStringLiteral("/steady"), steady);
+
+    HttpTimeouts limits{1000ms, 1000ms, 1200ms};
+    limits.memoryBodyTotal = 2000ms;
+    limits.minBytesPerSecond = 8;
+    limits.rateWindow = 1600ms;
+
+    const QString slower = QStringLiteral("the response came slower than 8 bytes a second for 1600 ms");
+    const QString late = QStringLiteral("the response was not read within 2000 ms");
+    const QString idle = QStringLiteral("no data for 1200 ms while reading the response");
+    const QString large = QStringLiteral("response larger than 2048 bytes");
+    using K = HttpError::Kind;
+    const struct {
+        const char* path;
+        bool toFile;
+        std::optional<K> kind;  // none: the body arrives whole
+        QString message;
+        qint64 limitMs;
+        qint64 maxBytes = 2048;
+    } cases[] = {
+        {"/drip", false, K::bodyTimeout, late, 2000},   // kept in memory: the deadline
+        {"/drip", true, K::bodyTimeout, slower, 1600},  // to a file: the least rate
+        // Allowed more than an answer kept in memory usually is: it may take long, but not at a drip.
+        {"/drip", false, K::bodyTimeout, slower, 1600, kHttpDefaultMaxBodyBytes + 1},
+        {"/stops", false, K::bodyIdleTimeout, idle, 1200},  // the idle limit, before any other
+        {"/stops", true, K::bodyIdleTimeout, idle, 1200},
+        {"/announced", false, K::bodyTooLarge, large, 0},  // at the headers
+        {"/announced", true, K::bodyTooLarge, large, 0},
+        {"/streamed", false, K::bodyTooLarge, large, 0},  // once passed
+        {"/streamed", true, K::bodyTooLarge, large, 0},
+        {"/steady", false, K::bodyTimeout, late, 2000},  // in memory, longer than the deadline
+        {"/steady", true, std::nullopt, {}, 2250},       // to a file the same body is whole
+    };
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("kept.bin"), "old");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.toFile ? " to a file" : " in memory"));
+        HttpRequest request = getRequest(server.url(QString::fromLatin1(c.path)), limits);
+        request.maxBodyBytes = c.maxBytes;
+        if (c.toFile) request.saveTo = target;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        try {
+            EXPECT_EQ(awaitTask(client.send(request), 10000).savedTo, target);
+            EXPECT_FALSE(c.kind) << "the request did not fail";
+            EXPECT_EQ(dir.read(QStringLiteral("kept.bin")), steady.body);
+            dir.write(QStringLiteral("kept.bin"), "old");
+        } catch (const HttpError& e) {
+            EXPECT_EQ(std::optional<K>(e.kind()), c.kind) << e.message().toStdString();
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(dir.read(QStringLiteral("kept.bin")), QByteArray("old"));
+        }
+        EXPECT_LT(elapsed.elapsed(), c.limitMs + 1000);
+        if (c.kind) {
+            EXPECT_GE(elapsed.elapsed(), c.limitMs);
+        }
+        EXPECT_FALSE(dir.exists(QStringLiteral("kept.bin.part")));
+    }
+}
+
 TEST_F(HttpClientTest, FollowsRedirectsOnlyAsAsked) {
     LocalHttpServer other;
     other.on(QStringLiteral("/there"), 200, "elsewhere");

@@ -1,5 +1,7 @@
 #include "tools/adhkar_db/adhkar_db_builder.h"
 
+#include "tools/adhkar_db/quran_passage_finder.h"
+
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -181,6 +183,26 @@ SourceBooks readSourceBooks(const AdhkarDbInputs& in) {
     return books;
 }
 
+// A Hisn al-Muslim entry's key in both databases: its chapter and its
+// place in it, from 1.
+QString hisnEntryKey(qint64 chapter, int place) {
+    return QStringLiteral("re_hisn_%1_%2").arg(chapter, 3, 10, QLatin1Char('0')).arg(place, 2, 10, QLatin1Char('0'));
+}
+
+// Finds the Quran among the texts and marks the entries that are Quran
+// through the statement given (bound to the entry key); answers how many.
+int markQuranEntries(const QList<AdhkarSourceText>& texts, const AdhkarQuranInputs& quran, Insert& mark,
+                     int* passages = nullptr) {
+    if (quran.qalunJson.isEmpty()) return 0;
+    const QList<QalunAyah> ayahs = readQalunText(quran.qalunJson);
+    const QuranPassageTable table = findQuranPassages(texts, ayahs);
+    const QStringList keys = table.wholeQuranKeys();
+    for (const QString& key : keys) mark.run({key});
+    if (passages) *passages = static_cast<int>(table.found.size());
+    if (!quran.passagesJson.isEmpty()) writeQuranPassageTable(table, ayahs, quran.passagesJson);
+    return static_cast<int>(keys.size());
+}
+
 void renameOver(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
@@ -207,7 +229,7 @@ QString normalizeArabicForSearch(const QString& text) {
     return out.replace(spaces, QStringLiteral(" ")).trimmed();
 }
 
-AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
+AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in, const AdhkarQuranInputs& quran) {
     const SourceBooks books = readSourceBooks(in);
     const QJsonArray& hisnRows = books.hisnRows;
     const QJsonArray& morningEvening = books.morningEvening;
@@ -240,8 +262,10 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
         collection.run({meId, meId, QStringLiteral("أذكار الصباح والمساء"), QStringLiteral("book"), {}, 2, 1, 1});
 
         qint64 nextEntry = 1, nextSource = 1, nextChapter = 1;
+        QList<AdhkarSourceText> texts;
         const auto addEntry = [&](const QString& key, const QString& context, const QString& text,
                                   const QVariant& count, const QVariant& benefit) {
+            texts << AdhkarSourceText{key, text};
             const QString norm = normalizeArabicForSearch(text);
             const qint64 id = nextEntry++;
             unit.run({id, text, norm});
@@ -308,9 +332,7 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
                 ++result.categories;
             }
             const int position = placedInCategory[title]++;
-            const QString key = QStringLiteral("re_hisn_%1_%2")
-                                    .arg(chapterIds[title], 3, 10, QLatin1Char('0'))
-                                    .arg(position + 1, 2, 10, QLatin1Char('0'));
+            const QString key = hisnEntryKey(chapterIds[title], position + 1);
             const QVariant benefit = textOrNull(row.at(cDescription));
             const qint64 id = addEntry(key, hisnId, text, countOrNull(row.at(cCount)), benefit);
             source.run({nextSource++,
@@ -386,6 +408,9 @@ AdhkarDbResult buildAdhkarDatabase(const AdhkarDbInputs& in) {
             ++result.entries;
         }
         result.chapters = static_cast<int>(nextChapter - 1);
+        Insert mark(db, "UPDATE entry_sources SET source_type = 'quran' WHERE recitation_entry_id = "
+                        "(SELECT id FROM recitation_entries WHERE entry_key = ?)");
+        result.quranEntries = markQuranEntries(texts, quran, mark, &result.passages);
         db.exec("COMMIT");
         db.exec("PRAGMA user_version = 13; VACUUM;");
     } catch (...) {
@@ -403,7 +428,7 @@ CREATE TABLE categories (id INTEGER PRIMARY KEY, name_ar TEXT NOT NULL, slug TEX
   section TEXT NOT NULL DEFAULT 'main', order_index INTEGER NOT NULL);
 CREATE TABLE adhkar (id INTEGER PRIMARY KEY, category_id INTEGER NOT NULL REFERENCES categories (id),
   text_ar TEXT NOT NULL, count INTEGER, source TEXT, grade TEXT, reference TEXT, occasion_tags TEXT, benefit TEXT,
-  source_type TEXT, text_norm TEXT, order_index INTEGER NOT NULL);
+  source_type TEXT, text_norm TEXT, order_index INTEGER NOT NULL, entry_key TEXT);
 CREATE INDEX idx_adhkar_category ON adhkar (category_id, order_index);
 )sql";
 
@@ -425,7 +450,7 @@ QString classicSlug(qint64 chapter) {
 
 }  // namespace
 
-ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
+ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in, const AdhkarQuranInputs& quran) {
     const SourceBooks books = readSourceBooks(in);
     const QJsonArray& hisnRows = books.hisnRows;
     const int cCategory = books.cCategory, cZekr = books.cZekr, cDescription = books.cDescription,
@@ -440,12 +465,15 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         db.exec(kClassicSchema);
         db.exec("BEGIN");
         Insert category(db, "INSERT INTO categories VALUES (?, ?, ?, ?, ?, ?)");
-        Insert item(db, "INSERT INTO adhkar VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert item(db, "INSERT INTO adhkar VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const QString hisnBook = QStringLiteral("حصن المسلم");
 
         qint64 nextItem = 1;
+        QList<AdhkarSourceText> texts;
         const auto addItem = [&](qint64 categoryId, const QString& text, const QVariant& count, const QString& book,
                                  const QVariant& reference, const QVariant& benefit, int order) {
+            const QString key = hisnEntryKey(categoryId, order);
+            texts << AdhkarSourceText{key, text};
             item.run({nextItem++,
                       categoryId,
                       text,
@@ -457,7 +485,8 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
                       benefit,
                       QStringLiteral("book"),
                       normalizeArabicForSearch(text),
-                      order});
+                      order,
+                      key});
             ++result.items;
         };
 
@@ -485,6 +514,8 @@ ClassicAdhkarDbResult buildClassicAdhkarDatabase(const AdhkarDbInputs& in) {
         // The second book's morning and evening lists stay out: a second
         // pair of the same names would stand beside the main ones. The
         // collections reader offers that book whole.
+        Insert mark(db, "UPDATE adhkar SET source_type = 'quran' WHERE entry_key = ?");
+        result.quranItems = markQuranEntries(texts, quran, mark);
         db.exec("COMMIT");
         db.exec("VACUUM;");
     } catch (...) {

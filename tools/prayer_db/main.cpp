@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
         }
         for (const QString& line : result.flagged) std::printf("make_prayer_db: %s\n", qPrintable(line));
         std::printf("prayer database: %d cities, %d Arabic names (%d from the location list, %d from the time "
-                    "zones); %d placed from the gazetteer, %d left out\n",
-                    result.cities, result.arabicNames, result.worldNames, result.zoneNames, result.fromGazetteer,
-                    result.leftOut);
+                    "zones); %d Latin names restored; %d placed from the gazetteer, %d left out\n",
+                    result.cities, result.arabicNames, result.worldNames, result.zoneNames, result.restoredSpellings,
+                    result.fromGazetteer, result.leftOut);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_prayer_db: %s\n", e.what());

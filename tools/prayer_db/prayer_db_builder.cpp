@@ -30,7 +30,7 @@ namespace {
 
 // Bump when the output format or the derivation rules change, so that an
 // unchanged input still produces a new file.
-constexpr int kBuilderVersion = 6;
+constexpr int kBuilderVersion = 7;
 
 constexpr double kDefaultCityLat = 32.9029;
 constexpr double kDefaultCityLng = 13.1803;
@@ -101,10 +101,22 @@ struct GazetteerPlace {
     QString name;
 };
 
+// The city list reached us with every letter outside ASCII stripped: accents
+// fell off ("Ipiaú" became "Ipiau") and letters with no ASCII base vanished
+// ("Hønefoss" became "Hnefoss"). This is that damage, done to a correct name,
+// so a listed name can be matched to the gazetteer's spelling of it.
+QString strippedToAscii(const QString& name) {
+    QString out;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+        if (c.unicode() < 0x80) out.append(c);
+    return out;
+}
+
 // The places of one country, found by folded name or by one-degree cell.
 struct CountryPlaces {
     std::vector<GazetteerPlace> places;
     QHash<QString, std::vector<int>> byName;
+    QHash<QString, std::vector<int>> byStripped;
     QHash<int, std::vector<int>> byCell;
 
     static int cell(int latCell, int lngCell) { return (latCell + 90) * 400 + (lngCell + 180); }
@@ -112,6 +124,8 @@ struct CountryPlaces {
     void add(GazetteerPlace place) {
         const int index = int(places.size());
         byName[foldedName(place.name)].push_back(index);
+        if (const QString stripped = strippedToAscii(place.name); stripped != place.name)
+            byStripped[stripped].push_back(index);
         byCell[cell(int(std::floor(place.position.lat)), int(std::floor(place.position.lng)))].push_back(index);
         places.push_back(std::move(place));
     }
@@ -236,6 +250,24 @@ Placement placeCity(double absLat, double absLng, const QString& englishName,
     }
     result.kind = Placement::leftOut;
     return result;
+}
+
+// The full spelling of a listed name that lost letters: the nearest place
+// within kSameNameKm whose name, stripped as the list was, reads the same.
+QString restoredSpelling(const QString& listed, const Place& position,
+                         const std::vector<const CountryPlaces*>& countries) {
+    QString best = listed;
+    double bestKm = kSameNameKm;
+    for (const CountryPlaces* c : countries) {
+        const auto it = c->byStripped.constFind(listed);
+        if (it == c->byStripped.constEnd()) continue;
+        for (int i : *it)
+            if (const double km = kmApart(position, c->places[i].position); km <= bestKm) {
+                bestKm = km;
+                best = c->places[i].name;
+            }
+    }
+    return best;
 }
 
 // A city that takes a fixed code: from a row of the list (by its English
@@ -462,7 +494,10 @@ PrayerDbResult buildPrayerDatabase(const PrayerDbInputs& in) {
                 supplement.insert(code, nameAr);
                 ++result.arabicNames;
             } else {
-                nameAr = englishName;
+                // The code above stays made from the listed spelling: it is
+                // the key a chosen city is stored under.
+                nameAr = restoredSpelling(englishName, position, countries);
+                if (nameAr != englishName) ++result.restoredSpellings;
             }
 
             const QByteArray countryUtf8 = country.toUtf8(), codeUtf8 = code.toUtf8(), nameUtf8 = nameAr.toUtf8();

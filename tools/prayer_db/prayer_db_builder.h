@@ -35,11 +35,12 @@ struct PrayerDbResult {
     bool rebuilt = false;  // false: the output already matched its inputs
     int cities = 0;
     int arabicNames = 0;
-    int worldNames = 0;     // of them, from the location list's catalogue
-    int zoneNames = 0;      // of them, ICU's exemplar cities of the time zones
-    int fromGazetteer = 0;  // flagged, placed at the gazetteer's place of the same name
-    int leftOut = 0;        // flagged, no place of that name either
-    QStringList flagged;    // one readable line for each flagged city
+    int worldNames = 0;         // of them, from the location list's catalogue
+    int zoneNames = 0;          // of them, ICU's exemplar cities of the time zones
+    int fromGazetteer = 0;      // flagged, placed at the gazetteer's place of the same name
+    int leftOut = 0;            // flagged, no place of that name either
+    int restoredSpellings = 0;  // Latin names given back the letters the list lost
+    QStringList flagged;        // one readable line for each flagged city
 };
 
 // Throws std::runtime_error with a readable message on bad input. The output

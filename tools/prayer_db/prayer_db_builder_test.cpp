@@ -82,7 +82,7 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
     EXPECT_TRUE(result.rebuilt);
     // The nameless row is skipped, the row near no known place left out, and
     // the gazetteer adds one fixed-code city.
-    EXPECT_EQ(result.cities, 16);
+    EXPECT_EQ(result.cities, 18);
     EXPECT_EQ(result.fromGazetteer, 2);
     EXPECT_EQ(result.leftOut, 1);
     EXPECT_EQ(result.flagged.size(), 3);
@@ -129,6 +129,12 @@ TEST_F(PrayerDbBuilderTest, RecoversHemispheresAndNames) {
     EXPECT_EQ(cities[QStringLiteral("AU.SYDNEY")].nameAr, QStringLiteral("Sydney"));
     EXPECT_TRUE(cities.contains(QStringLiteral("CA.LONDON_2")));  // a second London in the same country
 
+    // A Latin name gets back the letters the list lost, from the gazetteer's
+    // place at that position; its code, the stored key, keeps the listed form.
+    EXPECT_EQ(result.restoredSpellings, 2);
+    EXPECT_EQ(cities[QStringLiteral("NO.HNEFOSS")].nameAr, QStringLiteral("Hønefoss"));
+    EXPECT_EQ(cities[QStringLiteral("BR.IPIAU")].nameAr, QStringLiteral("Ipiaú"));
+
     const auto supplement = QJsonDocument::fromJson(dir.read(QStringLiteral("out/supplement.json"))).object();
     EXPECT_EQ(supplement.value(QStringLiteral("SA.MAKKAH")).toString(), QStringLiteral("مكة المكرمة"));
     EXPECT_EQ(supplement.value(QStringLiteral("LY.TRIPOLI")).toString(), QStringLiteral("طرابلس"));
@@ -155,13 +161,13 @@ TEST_F(PrayerDbBuilderTest, FailedBuildKeepsThePreviousDatabase) {
     ASSERT_TRUE(buildPrayerDatabase(inputs).rebuilt);
     inputs.extraNamesJson = dir.write(QStringLiteral("names.json"), "{ not json");
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 16);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 18);
     EXPECT_FALSE(QFileInfo::exists(inputs.outputDb + QStringLiteral(".part")));
 
     inputs.extraNamesJson.clear();
     inputs.citiesDb = dir.file(QStringLiteral("missing.db"));
     EXPECT_THROW(buildPrayerDatabase(inputs), std::runtime_error);
-    EXPECT_EQ(readCities(inputs.outputDb).size(), 16);
+    EXPECT_EQ(readCities(inputs.outputDb).size(), 18);
 }
 
 TEST_F(PrayerDbBuilderTest, AFixedCodeWhosePlaceIsMissingFailsTheBuild) {

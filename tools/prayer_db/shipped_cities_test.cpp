@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -11,13 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
 struct ShippedCity {
-    QString country, code;
+    qint64 id = 0;
+    QString country, code, name;
     double lat = 0, lng = 0;
 };
 
@@ -37,11 +40,14 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT country_code, city_code, lat, lng FROM cities", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT id, country_code, city_code, name_ar, lat, lng FROM cities ORDER BY id", -1, &s,
+                           nullptr);
+        const auto text = [&s](int col) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)));
+        };
         while (sqlite3_step(s) == SQLITE_ROW) {
-            ShippedCity c{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
-                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
-                          sqlite3_column_double(s, 2), sqlite3_column_double(s, 3)};
+            ShippedCity c{sqlite3_column_int64(s, 0), text(1), text(2), text(3), sqlite3_column_double(s, 4),
+                          sqlite3_column_double(s, 5)};
             byCode.insert(c.code, cities.size());
             cities.push_back(c);
         }
@@ -227,6 +233,47 @@ TEST_F(ShippedCitiesTest, EveryCityLiesInsideItsCountrysRange) {
         EXPECT_FALSE(c.lat == 0 && c.lng == 0) << c.code.toStdString();
     }
     EXPECT_EQ(outside, 0);
+}
+
+// A chosen city is stored by its id and its code, so a rebuild that mends
+// the names must leave both as they were, row by row. The digest is that of
+// "<id> <code>" lines of the database shipped before the names were mended.
+TEST_F(ShippedCitiesTest, EveryStoredIdAndCodeIsThePreviousDatabases) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& c : cities) hash.addData(QStringLiteral("%1 %2\n").arg(c.id).arg(c.code).toUtf8());
+    EXPECT_EQ(cities.size(), 18869u);
+    EXPECT_EQ(hash.result().toHex(),
+              QByteArrayLiteral("74c38dd5ea768f70ffb7f1c548f06344e306d0548c993752894c5c9980dda04c"));
+}
+
+TEST_F(ShippedCitiesTest, LatinNamesKeepEveryLetter) {
+    const struct {
+        const char* code;
+        const char* name;
+    } cases[] = {
+        {"NO.HNEFOSS", "Hønefoss"}, {"DK.HRNING", "Hørning"}, {"DK.RNNE", "Rønne"},
+        {"DK.LSTYKKE", "Ølstykke"}, {"BR.IPIAU", "Ipiaú"},    {"DK.FREDERIKSVRK", "Frederiksværk"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(byCode.contains(QString::fromUtf8(c.code))) << c.code;
+        EXPECT_EQ(cities[byCode[QString::fromUtf8(c.code)]].name, QString::fromUtf8(c.name)) << c.code;
+    }
+    // The list lost letters in every name that had one outside ASCII; about
+    // 2,350 are given back.
+    const auto outsideAscii = std::count_if(cities.begin(), cities.end(), [](const ShippedCity& c) {
+        return std::any_of(c.name.begin(), c.name.end(),
+                           [](QChar ch) { return ch.unicode() >= 0x80 && ch.script() == QChar::Script_Latin; });
+    });
+    EXPECT_GT(outsideAscii, 2000);
+}
+
+TEST_F(ShippedCitiesTest, EveryLibyanCityIsNamedInArabic) {
+    for (const auto& c : cities) {
+        if (c.country != QLatin1String("LY")) continue;
+        EXPECT_FALSE(
+            std::any_of(c.name.begin(), c.name.end(), [](QChar ch) { return ch.script() == QChar::Script_Latin; }))
+            << c.code.toStdString() << " " << c.name.toStdString();
+    }
 }
 
 }  // namespace

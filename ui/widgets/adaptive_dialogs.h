@@ -8,10 +8,11 @@
 
 class QWidget;
 
-// Platform-styled prompts of the shared control set. Each opens a window
-// modal to the context's window and completes when it is closed.
+// Prompts of the shared control set. Each is modal to the context's window
+// (the time picker as a sheet over it) and completes when it is closed.
 namespace AdaptivePickers {
-// The chosen time of day, or nullopt when the picker is dismissed.
+// The chosen time of day, or nullopt when the picker is dismissed: a sheet
+// of the hour and the minute in the chosen digits, cancel and done.
 QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial);
 }  // namespace AdaptivePickers
 

@@ -1,4 +1,7 @@
 #include "ui/widgets/adaptive_dialogs.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/glass_popup_menu.h"
 #include "ui/widgets/overlay_host.h"
 #include "ui/widgets/test_support/widget_test_support.h"
@@ -9,6 +12,8 @@
 #include <QElapsedTimer>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QSpinBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -113,7 +118,7 @@ TEST_F(MenuTest, ABackdropTapReversesThenRemoves) {
 void whenModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(50, [act] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if ((qobject_cast<QMessageBox*>(w) || w->objectName() == "timePicker") && w->isVisible()) {
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) {
                 act(w);
                 return;
             }
@@ -154,15 +159,66 @@ TEST(DeleteConfirmations, AnswersAndMessages) {
     EXPECT_EQ(seen, QStringLiteral("تسجيلات قديمة للقارئ الحصري تشغل ١٢٫٥ ميغابايت ولم تعد تظهر في القائمة. حذفها؟"));
 }
 
-TEST(AdaptivePickers, DismissedTimePickerGivesNothing) {
-    QWidget window;
-    window.show();
-    whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
-    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(AdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
-              std::nullopt);
-    whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    EXPECT_EQ(testing_support::Running<std::optional<QTime>>(AdaptivePickers::pickTime(&window, QTime(5, 30))).wait(),
-              QTime(5, 30));
+// The time picker is the kit's sheet: the hour and the minute in the digits
+// chosen, read as a clock reads them inside a right-to-left sheet; done
+// gives the time set, cancel and a dismissal give nothing.
+TEST(AdaptivePickers, TheTimePickerSheetShowsTheChosenDigitsAndAnswersDoneOnly) {
+    struct Case {
+        const char* name;
+        bool eastern;
+        const char* hour;
+        const char* minute;
+        const char* press;  // the button pressed, or none: Escape
+        int stepMinutes;    // minute steps up before the press
+        std::optional<QTime> result;
+    };
+    const Case cases[] = {
+        {"done, Eastern digits", true, "٠٧", "٣٠", "timePickerDone", 0, QTime(7, 30)},
+        {"done after a step past the hour's end", false, "07", "30", "timePickerDone", 31, QTime(7, 1)},
+        {"cancel", true, "٠٧", "٣٠", "timePickerCancel", 0, std::nullopt},
+        {"dismissed", false, "07", "30", nullptr, 0, std::nullopt},
+    };
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry::instance().clear();
+        auto settings = std::make_shared<AppearanceSettings>();
+        settings->useEasternNumerals.set(c.eastern);
+        Registry::instance().put(settings);
+        QWidget window;
+        window.resize(600, 700);
+        OverlayHost::attach(&window);
+        window.show();
+        testing_support::Running<std::optional<QTime>> picking(AdaptivePickers::pickTime(&window, QTime(7, 30)));
+        QWidget* panel = nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(panel = window.findChild<QWidget*>(QStringLiteral("timePicker"))) && waited.elapsed() < 2000)
+            widget_test::pump(10);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->layoutDirection(), Qt::RightToLeft);
+        auto* hour = panel->findChild<QSpinBox*>(QStringLiteral("timePickerHour"));
+        auto* minute = panel->findChild<QSpinBox*>(QStringLiteral("timePickerMinute"));
+        ASSERT_TRUE(hour && minute);
+        EXPECT_EQ(hour->text(), QString::fromUtf8(c.hour));
+        EXPECT_EQ(minute->text(), QString::fromUtf8(c.minute));
+        EXPECT_LT(hour->mapTo(panel, QPoint()).x(), minute->mapTo(panel, QPoint()).x()) << "hour first, as clocks read";
+        auto* cancel = panel->findChild<QAbstractButton*>(QStringLiteral("timePickerCancel"));
+        auto* done = panel->findChild<QAbstractButton*>(QStringLiteral("timePickerDone"));
+        ASSERT_TRUE(cancel && done);
+        EXPECT_EQ(cancel->text(), QStringLiteral("إلغاء"));
+        EXPECT_EQ(done->text(), QStringLiteral("تم"));
+        for (int i = 0; i < c.stepMinutes; ++i) minute->stepUp();
+        if (c.press)
+            panel->findChild<QAbstractButton*>(QString::fromLatin1(c.press))->click();
+        else
+            SheetRoute::of(panel)->close();
+        EXPECT_EQ(picking.wait(), c.result);
+        widget_test::pump(600);
+    }
+    QGuiApplication::setLayoutDirection(direction);
+    Registry::instance().clear();
 }
 
 }  // namespace

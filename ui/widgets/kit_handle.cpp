@@ -15,8 +15,9 @@ KitHandleStyle KitHandleStyle::of(const Look& look, const QString& variant) {
 }
 
 QStringList KitHandle::variants() {
-    return {QStringLiteral("notice"), QStringLiteral("home"), QStringLiteral("surahIndex"),
-            QStringLiteral("surahIndexCompact"), QStringLiteral("adhkarSheet")};
+    return {QStringLiteral("notice"),      QStringLiteral("home"),
+            QStringLiteral("surahIndex"),  QStringLiteral("surahIndexCompact"),
+            QStringLiteral("adhkarSheet"), QStringLiteral("asmaAbout")};
 }
 
 KitHandle::KitHandle(QString variant, QWidget* parent) : QWidget(parent), m_variant(std::move(variant)) {

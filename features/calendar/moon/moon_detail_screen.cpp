@@ -101,8 +101,9 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
     body->addWidget(infoRow(this, HomeText::tr("الإضاءة"),
                             formatNumerals(QString::number(moon.illuminationPercent()) + QLatin1Char('%')), "moonLit"));
     body->addSpacing(12);
+    const int age = static_cast<int>(std::lround(moon.ageDays));
     body->addWidget(infoRow(this, HomeText::tr("عمر القمر"),
-                            formatNumerals(QString::number(std::lround(moon.ageDays)) + HomeText::tr(" يوم")),
+                            formatNumerals(QCoreApplication::translate("MoonDetail", "%n يوم", nullptr, age)),
                             "moonAge"));
     body->addSpacing(12);
     // The Hijri day as the calendar reckons it, without the user's correction.
@@ -124,9 +125,9 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
         h->addWidget(
             new StyledLabel(arabic ? phase.nameAr : phase.nameEn, homeDateStyle(this, 14, 500, theme.onSurface)));
         h->addStretch(1);
-        auto* when =
-            new StyledLabel(formatNumerals(HomeText::tr("بعد ") + QString::number(phase.inDays) + HomeText::tr(" يوم")),
-                            homeDateStyle(this, 13, 400, withOpacity(theme.onSurface, 0.5)));
+        auto* when = new StyledLabel(
+            formatNumerals(QCoreApplication::translate("MoonDetail", "بعد %n يوم", nullptr, phase.inDays)),
+            homeDateStyle(this, 13, 400, withOpacity(theme.onSurface, 0.5)));
         when->setObjectName(QStringLiteral("inDays"));
         h->addWidget(when);
         body->addWidget(row);

@@ -1,5 +1,10 @@
 #include "features/calendar/moon/moon_detail_screen.h"
 
+#include "core/l10n/app_language.h"
+#include "testing/fake_clock.h"
+
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +49,28 @@ TEST(MoonDetailTest, UpcomingPhasesByAge) {
             EXPECT_EQ(phases[i].date, now.addDays(row.expected[i].second)) << row.age << " row " << i;
         }
     }
+}
+
+// The moon's age and the days to each coming phase are counted nouns: 4
+// days, 12 days and one day read «٤ أيام», «١٢ يومًا», «يوم واحد», not «يوم»
+// after every number.
+TEST(MoonDetailTest, DaysAreCountedByThePluralRules) {
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    // 3 days after the mean new moon of 6 January 2000, 18:14 UTC.
+    FakeClock clock(QDateTime(QDate(2000, 1, 9), QTime(18, 14), Qt::UTC));
+    MoonDetailScreen screen;
+    const auto textOf = [&](const char* name) {
+        auto* row = screen.findChild<QWidget*>(QString::fromLatin1(name));
+        QStringList texts;
+        if (row)
+            for (auto* l : row->findChildren<QLabel*>()) texts.append(l->text());
+        return texts;
+    };
+    EXPECT_TRUE(textOf("moonAge").contains(QStringLiteral("3 أيام"))) << textOf("moonAge").join(u'|').toStdString();
+    QStringList when;
+    for (auto* l : screen.findChildren<QLabel*>(QStringLiteral("inDays"))) when.append(l->text());
+    EXPECT_EQ(when, (QStringList{QStringLiteral("بعد 4 أيام"), QStringLiteral("بعد 12 يومًا"),
+                                 QStringLiteral("بعد 19 يومًا"), QStringLiteral("بعد 27 يومًا")}));
 }
 
 }  // namespace

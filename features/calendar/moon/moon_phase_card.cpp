@@ -32,6 +32,7 @@ MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
     column->addLayout(header);
     column->addSpacing(8);
     m_disk = new MoonPhasePhotoDisk(124, 0, 0, theme.dark);
+    m_disk->setObjectName(QStringLiteral("moonPhaseDisk"));
     column->addWidget(m_disk, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     m_name = new StyledLabel({}, homeDateStyle(this, 16, 600, theme.onSurface), Qt::AlignHCenter);
@@ -50,6 +51,7 @@ MoonPhaseCard::MoonPhaseCard(std::function<void()> openDetail, QWidget* parent)
         card->setAccessibleName(HomeText::tr("حالة القمر"));
     }
     refresh();
+    m_numberStyle = followNumberStyle([this] { refresh(); });
 }
 
 void MoonPhaseCard::refresh() {

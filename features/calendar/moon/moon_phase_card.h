@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/base/observable.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class MoonPhasePhotoDisk;
 class StyledLabel;
@@ -24,4 +27,5 @@ private:
     MoonPhasePhotoDisk* m_disk = nullptr;
     StyledLabel* m_name = nullptr;
     StyledLabel* m_detail = nullptr;
+    std::vector<Subscription> m_numberStyle;
 };

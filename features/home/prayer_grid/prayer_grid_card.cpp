@@ -80,16 +80,26 @@ protected:
 
 }  // namespace
 
-PrayerGridMarks prayerGridMarks(const QDate& viewedDate, bool viewedIsToday, std::optional<PrayerName> nextPrayer,
-                                const std::optional<QDateTime>& nextPrayerTime,
+PrayerGridMarks prayerGridMarks(const PrayerTimeModel& day, const QDate& viewedDate, bool viewedIsToday,
+                                std::optional<PrayerName> nextPrayer, const std::optional<QDateTime>& nextPrayerTime,
                                 std::optional<double> firstFajrProgress) {
     PrayerGridMarks marks;
     marks.next = viewedIsToday ? nextPrayer : std::nullopt;
-    marks.labelDate = viewedDate;
-    if (viewedIsToday && nextPrayerTime && nextPrayerTime->date() > viewedDate)
-        marks.labelDate = nextPrayerTime->date();
+    const bool afterLastPrayer =
+        viewedIsToday && nextPrayerTime && *nextPrayerTime > day.timeForPrayer(PrayerName::isha, viewedDate);
+    for (PrayerName prayer : kAllPrayerNames) {
+        const QDate on = day.timeForPrayer(prayer, viewedDate).date();
+        marks.labelDates.insert(prayer, afterLastPrayer ? nextPrayerTime->date() : on);
+        marks.dayShifts.insert(prayer, static_cast<int>(viewedDate.daysTo(on)));
+    }
     if (viewedIsToday) marks.firstFajrProgress = firstFajrProgress;
     return marks;
+}
+
+QString prayerDayMark(int dayShift, bool viewedIsToday) {
+    if (dayShift > 0) return viewedIsToday ? HomeText::tr("غدًا") : HomeText::tr("اليوم التالي");
+    if (dayShift < 0) return viewedIsToday ? HomeText::tr("أمس") : HomeText::tr("اليوم السابق");
+    return {};
 }
 
 PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, QWidget* parent)
@@ -119,7 +129,9 @@ PrayerGridCard::PrayerGridCard(PrayerTimesController& controller, Hooks hooks, Q
     m_subscriptions.push_back(m_controller.nextPrayerTime.subscribe(again));
     m_subscriptions.push_back(m_controller.firstFajrProgress.subscribe([this](const std::optional<double>&) {
         // The marker moves every second: only the thread repaints.
-        const auto marks = prayerGridMarks(m_controller.selectedDate.value().date(), m_controller.isToday(),
+        const auto& day = m_controller.selectedDayPrayers.value();
+        if (!day) return;
+        const auto marks = prayerGridMarks(*day, m_controller.selectedDate.value().date(), m_controller.isToday(),
                                            m_controller.nextPrayer.value(), m_controller.nextPrayerTime.value(),
                                            m_controller.firstFajrProgress.value());
         if (m_thread && (m_thread->progress().has_value() == marks.firstFajrProgress.has_value())) {
@@ -152,7 +164,7 @@ void PrayerGridCard::rebuild() {
     const QDate date = m_controller.selectedDate.value().date();
     const bool today = m_controller.isToday();
     const PrayerGridMarks marks =
-        prayerGridMarks(date, today, m_controller.nextPrayer.value(), m_controller.nextPrayerTime.value(),
+        prayerGridMarks(day, date, today, m_controller.nextPrayer.value(), m_controller.nextPrayerTime.value(),
                         m_controller.firstFajrProgress.value());
     const std::optional<QDateTime> firstFajr = m_controller.firstFajrFor(day, date);
 
@@ -203,11 +215,13 @@ QWidget* PrayerGridCard::buildCell(const PrayerTimeModel& day, PrayerName prayer
     v->setSpacing(0);
     v->addWidget(new PrayerIcon(prayer, PrayerIcon::kDrawnSize, next ? gold : muted), 0, Qt::AlignHCenter);
     v->addSpacing(6);
-    v->addWidget(label(homePrayerName(prayer, marks.labelDate), 13, next ? QFont::Bold : QFont::DemiBold,
+    v->addWidget(label(homePrayerName(prayer, marks.labelDates.value(prayer)), 13, next ? QFont::Bold : QFont::DemiBold,
                        next ? gold : muted, QStringLiteral("name")));
     v->addSpacing(4);
     v->addWidget(label(formatNumerals(day.displayTime(prayer, homeUses24HourDial())), 16,
                        next ? QFont::Bold : QFont::DemiBold, next ? gold : text, QStringLiteral("time")));
+    const QString dayMark = prayerDayMark(marks.dayShifts.value(prayer), m_controller.isToday());
+    if (!dayMark.isEmpty()) v->addWidget(label(dayMark, 11, QFont::Normal, muted, QStringLiteral("dayMark")));
     if (prayer == PrayerName::fajr && firstFajr) {
         m_thread = new FirstFajrThread(fmtClockShort(*firstFajr), marks.firstFajrProgress);
         v->addWidget(m_thread, 0, Qt::AlignHCenter);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -19,22 +20,31 @@ class FirstFajrThread;
 class QVBoxLayout;
 class PrayerTimesController;
 
-// What the grid marks and how it names the prayers, from the controller's
-// values: the next prayer only while today is viewed; the label date is the
-// next prayer's day when that lies after the viewed day (after isha the
-// next prayer is tomorrow's fajr), else the viewed day; the first-fajr
-// progress only while today is viewed.
+// What the grid marks and how it names the prayers, from the viewed day's
+// record and the controller's values: the next prayer only while today is
+// viewed; each prayer named for the date its instant falls on here, except
+// once the viewed day's isha has passed, when all follow the next prayer's
+// day (after Thursday's isha, Friday's fajr is next and dhuhr reads
+// «الجمعة»); the days each instant lies from the viewed date (a city far from
+// this computer's zone has a day that straddles midnight here); the
+// first-fajr progress only while today is viewed.
 struct PrayerGridMarks {
     std::optional<PrayerName> next;
-    QDate labelDate;
+    QMap<PrayerName, QDate> labelDates;
+    QMap<PrayerName, int> dayShifts;
     std::optional<double> firstFajrProgress;
 
     bool operator==(const PrayerGridMarks&) const = default;
 };
 
-PrayerGridMarks prayerGridMarks(const QDate& viewedDate, bool viewedIsToday, std::optional<PrayerName> nextPrayer,
-                                const std::optional<QDateTime>& nextPrayerTime,
+PrayerGridMarks prayerGridMarks(const PrayerTimeModel& day, const QDate& viewedDate, bool viewedIsToday,
+                                std::optional<PrayerName> nextPrayer, const std::optional<QDateTime>& nextPrayerTime,
                                 std::optional<double> firstFajrProgress);
+
+// The mark of a time that falls on another date than the viewed one:
+// «غدًا»/«أمس» while today is viewed, «اليوم التالي»/«اليوم السابق» on
+// another day; none on the viewed date.
+QString prayerDayMark(int dayShift, bool viewedIsToday);
 
 // The six times of the viewed day in two rows of three, the next prayer in
 // gold, the first-fajr thread under fajr, the night's middle and last third,

@@ -122,18 +122,6 @@ QString ramadanDurationText(qint64 seconds) {
                           QLatin1Char(':') + twoDigits(seconds % 60));
 }
 
-QString ramadanTimeText(const QTime& time, bool use24Hour) {
-    if (use24Hour) return formatNumerals(twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()));
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString half = time.hour() < 12 ? HomeText::tr("ص") : HomeText::tr("م");
-    return formatNumerals(twoDigits(hour) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(' ') + half);
-}
-
-bool ramadanUses24Hour() {
-    auto* settings = Registry::instance().tryFind<AppearanceSettings>();
-    return settings ? settings->use24HourFormat.value() : true;
-}
-
 RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()> openDetail, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     auto* outer = plainColumn(this);
@@ -146,7 +134,6 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     const bool dark = AppColors::isDark(this);
     const QColor green = fastingGreen(dark);
     const QColor muted = AppColors::mutedText(this);
-    const RamadanDay day = RamadanDay::of(*today, now);
     m_content = new QWidget;
     auto* column = plainColumn(m_content);
     auto* title = new QHBoxLayout;
@@ -156,11 +143,9 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     title->addStretch(1);
     column->addLayout(title);
     column->addSpacing(4);
-    auto* fajr =
-        new StyledLabel(HomeText::tr("الفجر ") + ramadanTimeText(day.fajr.toLocalTime().time(), ramadanUses24Hour()),
-                        homeDateStyle(this, 13, 400, muted));
-    fajr->setObjectName(QStringLiteral("ramadanFajr"));
-    column->addWidget(fajr);
+    m_fajr = new StyledLabel(QString(), homeDateStyle(this, 13, 400, muted));
+    m_fajr->setObjectName(QStringLiteral("ramadanFajr"));
+    column->addWidget(m_fajr);
     column->addSpacing(12);
     AppTextStyle big = homeDateStyle(this, 42, 300, AppTheme::of(this).onSurface);
     big.letterSpacing = 2;
@@ -176,9 +161,9 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     m_broken->setObjectName(QStringLiteral("ramadanBroken"));
     column->addWidget(m_broken);
     column->addSpacing(12);
-    auto* length = new StyledLabel(fastHoursText(day.fastMinutes), homeDateStyle(this, 12, 400, muted));
-    length->setObjectName(QStringLiteral("ramadanFastHours"));
-    column->addWidget(length);
+    m_length = new StyledLabel(QString(), homeDateStyle(this, 12, 400, muted));
+    m_length->setObjectName(QStringLiteral("ramadanFastHours"));
+    column->addWidget(m_length);
     auto* card = new HomeCard(m_content, true, 18, std::move(openDetail));
     card->setObjectName(QStringLiteral("home.ramadan"));
     card->setFocusPolicy(Qt::TabFocus);
@@ -189,12 +174,15 @@ RamadanCard::RamadanCard(PrayerTimesController& controller, std::function<void()
     // maghrib: on the countdown's tick, which wakes the program once a second
     // for every card that counts.
     m_tick = m_controller.countdown.subscribe([this](const QString&) { refresh(); });
+    m_numberStyle = followNumberStyle([this] { refresh(); });
 }
 
 void RamadanCard::refresh() {
     const auto today = m_controller.todayPrayers.value();
     if (!today || !m_countdown) return;
     const RamadanDay day = RamadanDay::of(*today, Clock::get().now());
+    m_fajr->setStyledText(HomeText::tr("الفجر ") + formatClock(day.fajr.toLocalTime().time()));
+    m_length->setStyledText(fastHoursText(day.fastMinutes));
     m_countdown->setStyledText(ramadanDurationText(day.secondsLeft));
     m_countdown->setVisible(day.fasting);
     m_caption->setVisible(day.fasting);
@@ -244,7 +232,7 @@ RamadanDetailScreen::RamadanDetailScreen(PrayerTimesController& controller, QWid
         {QT_TRANSLATE_NOOP("HomeText", "الإفطار (المغرب)"), PrayerName::maghrib, faRegular(0xF186), true},
         {QT_TRANSLATE_NOOP("HomeText", "العشاء"), PrayerName::isha, faRegular(0xF186), false},
     };
-    const bool use24 = ramadanUses24Hour();
+    const bool use24 = clockUses24Hour();
     for (const Row& row : rows) {
         body->addWidget(new TimeTile(HomeText::tr(row.ar), formatNumerals(today->displayTime(row.prayer, use24)),
                                      row.glyph, row.highlighted));

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 class PrayerTimesController;
@@ -26,11 +27,6 @@ struct RamadanDay {
 // "HH:MM:SS" of a length in seconds, each part at least two digits, in the
 // chosen numerals.
 QString ramadanDurationText(qint64 seconds);
-// A clock time on the 24-hour dial, or on the 12-hour dial with "ص"/"م"
-// ("AM"/"PM" in English).
-QString ramadanTimeText(const QTime& time, bool use24Hour);
-// Whether the settings store asks for the 24-hour dial; so when it is missing.
-bool ramadanUses24Hour();
 
 // The fasting card of the home feed during Ramadan: the time left until
 // iftar while fasting, else that the fast is broken, and the day's fast
@@ -52,7 +48,10 @@ private:
     StyledLabel* m_countdown = nullptr;
     StyledLabel* m_broken = nullptr;
     StyledLabel* m_caption = nullptr;
+    StyledLabel* m_fajr = nullptr;
+    StyledLabel* m_length = nullptr;
     Subscription m_tick;
+    std::vector<Subscription> m_numberStyle;
 };
 
 // The day's six times with suhoor and iftar marked, and the fast's length.

@@ -45,19 +45,4 @@ TEST(RamadanRulesTest, FastingSpanTimeLeftAndLength) {
     EXPECT_EQ(ramadanDurationText(100 * 3600 + 5), QStringLiteral("100:00:05"));
 }
 
-TEST(RamadanRulesTest, ClockTextsOnBothDials) {
-    struct Row {
-        QTime time;
-        bool use24;
-        QString expected;
-    };
-    const Row rows[] = {
-        {QTime(4, 30), true, QStringLiteral("04:30")},     {QTime(4, 30), false, QStringLiteral("04:30 ص")},
-        {QTime(12, 5), false, QStringLiteral("12:05 م")},  {QTime(0, 10), false, QStringLiteral("12:10 ص")},
-        {QTime(23, 59), false, QStringLiteral("11:59 م")}, {QTime(0, 10), true, QStringLiteral("00:10")},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(ramadanTimeText(row.time, row.use24), row.expected) << row.time.toString().toStdString();
-}
-
 }  // namespace

@@ -70,30 +70,71 @@ TEST(PrayerVisualAssets, RotatesDailyFromTheFirstOf2020) {
     EXPECT_EQ(PrayerVisualAssets::dayIndex(at(2019, 12, 31, 12, 0)), 0);  // truncated toward zero
 }
 
-TEST(PrayerGridMarks, NamesAndMarksFollowTheViewedDay) {
-    const QDate thursday(2026, 3, 12), friday(2026, 3, 13);
+TEST(PrayerGridMarks, EachPrayerIsNamedAndMarkedForTheDayItsInstantFallsOn) {
+    const QDate wednesday(2026, 3, 11), thursday(2026, 3, 12), friday(2026, 3, 13);
+    const auto record = [](const char* fajr, const char* dhuhr, const char* asr, const char* isha) {
+        PrayerTimeModel d;
+        d.month = 3;
+        d.day = 12;
+        d.fajr = QString::fromLatin1(fajr);
+        d.shurouq = QStringLiteral("06:30");
+        d.dhuhr = QString::fromLatin1(dhuhr);
+        d.asr = QString::fromLatin1(asr);
+        d.maghrib = QStringLiteral("18:20");
+        d.isha = QString::fromLatin1(isha);
+        return d;
+    };
+    // An ordinary day, and a city whose noon falls near midnight here: its
+    // dhuhr is Thursday 23:44 and its asr Friday 03:51.
+    const PrayerTimeModel plain = record("05:10", "12:30", "15:45", "19:40");
+    PrayerTimeModel straddling = record("16:40", "23:44", "03:51", "07:50");
+    straddling.shurouq = QStringLiteral("18:10");
+    straddling.maghrib = QStringLiteral("06:30");
     struct Case {
         const char* name;
+        const PrayerTimeModel* day;
         QDate viewed;
         bool today;
-        std::optional<QDateTime> nextTime;
-        PrayerGridMarks expected;
+        QDateTime nextTime;
+        QDate dhuhrNamedFor;
+        int asrShift;
     };
     const Case cases[] = {
-        {"after isha on Thursday: fajr of Friday names Friday",
-         thursday,
-         true,
-         QDateTime(friday, QTime(5, 10)),
-         {PrayerName::fajr, friday, 0.4}},
-        {"during the day", thursday, true, QDateTime(thursday, QTime(15, 45)), {PrayerName::fajr, thursday, 0.4}},
-        {"another day: nothing marked", friday, false, QDateTime(friday, QTime(5, 10)), {std::nullopt, friday, {}}},
+        {"during the day", &plain, thursday, true, QDateTime(thursday, QTime(15, 45)), thursday, 0},
+        {"after isha on Thursday: Friday's fajr is next and dhuhr already reads Friday", &plain, thursday, true,
+         QDateTime(friday, QTime(5, 10)), friday, 0},
+        {"another day: named for that day", &plain, friday, false, QDateTime(thursday, QTime(15, 45)), friday, 0},
+        {"a straddling day before its asr: dhuhr stays Thursday's", &straddling, thursday, true,
+         QDateTime(friday, QTime(3, 51)), thursday, 1},
+        {"the same city viewed on Wednesday", &straddling, wednesday, false, QDateTime(friday, QTime(3, 51)), wednesday,
+         1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(prayerGridMarks(c.viewed, c.today, PrayerName::fajr, c.nextTime, 0.4), c.expected) << c.name;
+        SCOPED_TRACE(c.name);
+        const PrayerGridMarks marks = prayerGridMarks(*c.day, c.viewed, c.today, PrayerName::asr, c.nextTime, 0.4);
+        EXPECT_EQ(marks.next, c.today ? std::optional(PrayerName::asr) : std::nullopt);
+        EXPECT_EQ(marks.firstFajrProgress, c.today ? std::optional(0.4) : std::nullopt);
+        EXPECT_EQ(marks.labelDates.value(PrayerName::dhuhr), c.dhuhrNamedFor);
+        EXPECT_EQ(marks.dayShifts.value(PrayerName::dhuhr), 0);
+        EXPECT_EQ(marks.dayShifts.value(PrayerName::asr), c.asrShift);
     }
+    const PrayerGridMarks straddled =
+        prayerGridMarks(straddling, thursday, true, PrayerName::asr, QDateTime(friday, QTime(3, 51)), {});
+    EXPECT_EQ(homePrayerName(PrayerName::dhuhr, straddled.labelDates.value(PrayerName::dhuhr)),
+              QStringLiteral("الظهر"));
+    EXPECT_EQ(straddled.dayShifts.value(PrayerName::isha), 1);
+    EXPECT_EQ(straddled.dayShifts.value(PrayerName::fajr), 0);
+
+    const struct {
+        int shift;
+        bool today;
+        const char* mark;
+    } dayMarks[] = {
+        {1, true, "غدًا"}, {-1, true, "أمس"}, {1, false, "اليوم التالي"}, {-1, false, "اليوم السابق"}, {0, true, ""}};
+    for (const auto& m : dayMarks)
+        EXPECT_EQ(prayerDayMark(m.shift, m.today), QString::fromUtf8(m.mark)) << m.shift << m.today;
     EXPECT_EQ(homePrayerName(PrayerName::dhuhr, friday), QStringLiteral("الجمعة"));
     EXPECT_EQ(homePrayerName(PrayerName::asr, friday), QStringLiteral("العصر"));
-    EXPECT_EQ(homePrayerName(PrayerName::dhuhr, thursday), QStringLiteral("الظهر"));
 }
 
 class HomeSettingsTest : public ::testing::Test {

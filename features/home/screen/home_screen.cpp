@@ -1,6 +1,7 @@
 #include "features/home/screen/home_screen.h"
 
 #include "core/l10n/app_language.h"
+#include "core/notifications/missed_adhan_guide.h"
 #include "ui/layout/adaptive_lane.h"
 #include "core/l10n/city_name.h"
 #include "core/services/registry.h"
@@ -100,6 +101,9 @@ HomeScreen::HomeScreen(Sections sections, QWidget* parent) : QWidget(parent), m_
         m_subscriptions.push_back(alerts->notificationsEnabled.subscribe(feedAgain));
     if (auto* settings = Registry::instance().tryFind<ReminderSettings>())
         m_subscriptions.push_back(settings->osNotificationsDenied.subscribe(feedAgain));
+    m_subscriptions.push_back(OemBackgroundGuide::missedAdhan().subscribe([this](const bool& missed) {
+        if (missed && m_promptsDone && m_sections.missedAdhanGuide) startDetached(m_sections.missedAdhanGuide(this));
+    }));
     rebuildAll();
 }
 

@@ -52,6 +52,8 @@ public:
         // The prompts after the first frame, awaited in order while the
         // screen lives.
         QList<std::function<QCoro::Task<void>(QWidget* context)>> promptChain;
+        // Run again whenever an adhan is missed once the prompts are done.
+        std::function<QCoro::Task<void>(QWidget* context)> missedAdhanGuide;
         // Told whether the content under the navigation bar is dark.
         std::function<void(bool dark)> onNavBarBrightness;
     };

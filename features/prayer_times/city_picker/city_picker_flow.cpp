@@ -3,7 +3,10 @@
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
+#include "core/text/arabic_search_normalizer.h"
 #include "data/prayer/prayer_times_repository.h"
+#include "features/prayer_times/location_access.h"
+#include "features/prayer_times/location_texts.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/errors.h"
 #include "platform/base/error_text.h"
@@ -68,7 +71,8 @@ void CityPickerFlow::setMode(CitySelectionMode mode) {
     emit changed();
 }
 
-void CityPickerFlow::setLibyaQuery(const QString& text) {
+void CityPickerFlow::setLibyaQuery(const QString& typed) {
+    const QString text = boundedSearchQuery(typed);
     if (text == m_libyaQuery) return;
     m_libyaQuery = text;
     emit changed();
@@ -86,7 +90,8 @@ QList<CityModel> CityPickerFlow::filterLibyanCities(const QList<CityModel>& citi
     return out;
 }
 
-void CityPickerFlow::handleIntlQueryChanged(const QString& text) {
+void CityPickerFlow::handleIntlQueryChanged(const QString& typed) {
+    const QString text = boundedSearchQuery(typed);
     m_intlQuery = text;
     emit changed();
     QPointer<CityPickerFlow> self(this);
@@ -174,10 +179,14 @@ QCoro::Task<void> CityPickerFlow::applyAutoDetect() {
     QPointer<CityPickerFlow> self(this);
     const std::optional<CityModel> city = co_await m_controller.detectAndApplyNearestCity();
     if (!self) co_return;
-    if (city)
+    if (city) {
         emit closeRequested();
-    else
-        emit noticeRaised(Notice::locationFailed);
+        co_return;
+    }
+    // Without a position source no permission would help: say so, as the
+    // first start does, rather than send the user looking for one.
+    const bool sourceOn = co_await LocationAccess::serviceEnabled();
+    if (self) emit noticeRaised(sourceOn ? Notice::locationFailed : Notice::locationUnavailable);
 }
 
 QString CityPickerFlow::noticeText(Notice notice) {
@@ -187,6 +196,8 @@ QString CityPickerFlow::noticeText(Notice notice) {
     case Notice::locationFailed:
         return QCoreApplication::translate("CityPickerFlow",
                                            "تعذر تحديد الموقع. تأكد من منح إذن الموقع ثم حاول مرة أخرى.");
+    case Notice::locationUnavailable:
+        return location_texts::serviceOff();
     }
     return {};
 }

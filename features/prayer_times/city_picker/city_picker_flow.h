@@ -36,7 +36,7 @@ public:
         std::function<QCoro::Task<QList<CityModel>>(QString text)> searchCities;
     };
 
-    enum class Notice { libyanCitiesFailed, locationFailed };
+    enum class Notice { libyanCitiesFailed, locationFailed, locationUnavailable };
     Q_ENUM(Notice)
 
     explicit CityPickerFlow(PrayerTimesController& controller, Lists lists = {},
@@ -58,6 +58,8 @@ public:
     // ----- Libyan cities
     const QList<CityModel>& libyanCities() const { return m_libyanCities; }
     bool isLoadingLibyan() const { return m_loadingLibyan; }
+    // Both queries are kept as boundedSearchQuery cuts them: a long paste
+    // costs no more than what a search can use.
     const QString& libyaQuery() const { return m_libyaQuery; }
     void setLibyaQuery(const QString& text);
     void clearLibyaQuery() { setLibyaQuery(QString()); }
@@ -75,8 +77,8 @@ public:
     bool isSearchPending() const { return m_timer->isPending(); }
     const QList<CityModel>& intlResults() const { return m_intlResults; }
     // What the repository is asked for a typed query: trimmed, and with the
-    // accents of Latin letters dropped, since the city list spells its Latin
-    // names without them ("Zürich" finds Zurich).
+    // accents of Latin letters dropped, since the city codes spell the Latin
+    // names without them ("Zürich" finds CH.ZURICH).
     static QString searchText(const QString& typed);
 
     // ----- applying

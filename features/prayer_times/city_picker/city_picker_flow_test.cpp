@@ -2,6 +2,9 @@
 
 #include "testing/debug_capture.h"
 
+#include "core/text/arabic_search_normalizer.h"
+
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <stdexcept>
@@ -77,6 +80,43 @@ TEST_F(CityPickerFlowTest, LibyanListLoadsOnceAndFiltersByNameCountryAndCode) {
     EXPECT_EQ(f.libyaQuery(), QStringLiteral(" طرابلس "));
     f.clearLibyaQuery();
     EXPECT_EQ(codes(f.filteredLibyanCities()), all);
+}
+
+// A long paste in either search is cut to what a search uses, so the
+// filter and the search over it stay quick and find what the cut query
+// finds.
+TEST_F(CityPickerFlowTest, ALongPasteIsCutAndSearchedQuickly) {
+    startOverRepository();
+    CityPickerFlow& f = openFlow();
+    ASSERT_TRUE(waitUntil([&] { return !f.isLoadingLibyan(); }));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        QString typed;
+        QStringList libyan;  // the cities the filter keeps
+    } cases[] = {
+        {"marks", QStringLiteral("طرابلس") + QString(20000, QChar(0x064E)), {}},
+        {"emoji", emoji.repeated(50000), {}},
+        {"a long paste of a name", QStringLiteral("مصر").repeated(300000), {}},
+        {"a name, then spaces", QStringLiteral("طرابلس") + QString(20000, QLatin1Char(' ')), {"LY.TRIPOLI"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        f.setLibyaQuery(c.typed);
+        const QList<CityModel> libyan = f.filteredLibyanCities();
+        f.handleIntlQueryChanged(c.typed);
+        const QList<CityModel> found = awaitTask(repository->searchCities(CityPickerFlow::searchText(f.intlQuery())));
+        EXPECT_LT(clock.elapsed(), 100);
+        const QString cut = boundedSearchQuery(c.typed);
+        EXPECT_EQ(f.libyaQuery(), cut);
+        EXPECT_EQ(f.intlQuery(), cut);
+        EXPECT_EQ(codes(libyan), c.libyan);
+        EXPECT_EQ(codes(libyan), codes(CityPickerFlow::filterLibyanCities(f.libyanCities(), cut)));
+        EXPECT_EQ(codes(found), codes(awaitTask(repository->searchCities(CityPickerFlow::searchText(cut)))));
+    }
+    f.clearIntlQuery();
 }
 
 TEST_F(CityPickerFlowTest, LibyanLoadFailureIsReportedOnceAndLeavesAnEmptyList) {
@@ -243,12 +283,24 @@ TEST_F(CityPickerFlowTest, DetectionWithoutACityRaisesTheNoticeAndStays) {
     EXPECT_FALSE(c.isLocationAuto.value());
     EXPECT_EQ(c.selectedCity.value()->cityCode, QStringLiteral("LY.TRIPOLI"));
 
+    // No position source at all: the notice says so and blames no
+    // permission, in the first start's words.
+    location->serviceOn = false;
+    awaitTask(f.applyAutoDetect());
+    ASSERT_EQ(notices.size(), 2);
+    const auto unavailable = notices.last().first().value<CityPickerFlow::Notice>();
+    EXPECT_EQ(unavailable, CityPickerFlow::Notice::locationUnavailable);
+    const QString said = CityPickerFlow::noticeText(unavailable);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("لا يتوفر على هذا الحاسوب مصدر للموقع"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("إذن"))) << said.toStdString();
+    location->serviceOn = true;
+
     // Granted and placed in Misrata: the nearest Libyan city with rows.
     location->answerToRequest = LocationPermission::whileInUse;
     location->position = GeoPosition{32.38, 15.1};
     awaitTask(f.applyAutoDetect());
     EXPECT_EQ(closes.size(), 1);
-    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.size(), 2);
     EXPECT_TRUE(c.isLocationAuto.value());
     EXPECT_EQ(c.selectedCity.value()->cityCode, QStringLiteral("LY.MISRATA"));
     EXPECT_EQ(f.modeFromState(), CitySelectionMode::automatic);

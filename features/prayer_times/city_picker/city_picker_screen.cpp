@@ -6,6 +6,7 @@
 #include "core/prayer/calculation_methods.h"
 #include "core/prayer/city_display_formatter.h"
 #include "core/services/registry.h"
+#include "core/text/arabic_search_normalizer.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
@@ -29,11 +30,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace city_picker;
 
 namespace {
 
 constexpr int kPaneFadeMs = 220;
+// Room for the longest query a search uses, with its marks and the halves of
+// characters outside the first plane.
+constexpr qsizetype kSearchFieldMaxLength = 4 * kMaxSearchQueryLetters;
 constexpr FaGlyph kAutoGlyph = faSolid(0xF601);   // location crosshairs
 constexpr FaGlyph kLibyaGlyph = faSolid(0xF5A0);  // map with a pin
 constexpr FaGlyph kWorldGlyph = faSolid(0xF57D);  // globe
@@ -54,6 +60,17 @@ QLabel* mutedLabel(const QString& text, int size, QWidget* parent = nullptr) {
     QLabel* l = makeLabel(text, size, QFont::Normal, parent);
     setTextColour(l, muted(parent));
     return l;
+}
+
+// A sentence of the Arabic page that may open with a Latin name ("MUIS. الفجر
+// 20°…", "Diyanet."): a leading right-to-left mark sets the paragraph's
+// direction, so it starts at the right like the rest; a wholly Latin one is
+// isolated so its full stop stays after it.
+QString rightToLeftParagraph(const QString& text) {
+    const bool arabic = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.direction() == QChar::DirAL || c.direction() == QChar::DirR;
+    });
+    return QChar(0x200F) + (arabic ? rtlSentence(text) : isolated(text));
 }
 
 // A label whose text runs in its own direction while it stays at the
@@ -171,7 +188,7 @@ CityPickerScreen::CityPickerScreen(PrayerTimesController& controller, CityPicker
     connect(m_flow.get(), &CityPickerFlow::closeRequested, this, [this] { RouteNavigator::maybePop(this); });
     connect(m_flow.get(), &CityPickerFlow::noticeRaised, this, [this](CityPickerFlow::Notice notice) {
         AppToast::show(this, CityPickerFlow::noticeText(notice),
-                       notice == CityPickerFlow::Notice::locationFailed ? kPinGlyph : kWarningGlyph);
+                       notice == CityPickerFlow::Notice::libyanCitiesFailed ? kWarningGlyph : kPinGlyph);
     });
     auto later = [self](const auto&) {
         if (self) self->scheduleRefresh();
@@ -318,6 +335,8 @@ void CityPickerScreen::build() {
             QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة ليبية..."),
             [this] { m_flow->clearLibyaQuery(); }, content);
         m_libyaField->setObjectName(QStringLiteral("libyaSearch"));
+        // A long paste stops here, before the field lays it all out.
+        m_libyaField->setMaxLength(int(kSearchFieldMaxLength));
         connect(m_libyaField, &QLineEdit::textEdited, this, [this](const QString& t) { m_flow->setLibyaQuery(t); });
         c->addWidget(m_libyaField);
         m_libyaSuggestions = suggestions(
@@ -348,6 +367,7 @@ void CityPickerScreen::build() {
             QCoreApplication::translate("CityPickerScreen", "ابحث عن مدينة أو رمز بلد..."),
             [this] { m_flow->clearIntlQuery(); }, content);
         m_intlField->setObjectName(QStringLiteral("intlSearch"));
+        m_intlField->setMaxLength(int(kSearchFieldMaxLength));
         connect(m_intlField, &QLineEdit::textEdited, this,
                 [this](const QString& t) { m_flow->handleIntlQueryChanged(t); });
         c->addWidget(m_intlField);
@@ -439,7 +459,9 @@ void CityPickerScreen::refreshMethods() {
         line->addWidget(idLabel);
         line->addStretch(1);
         text->addLayout(line);
-        text->addWidget(mutedLabel(rtlSentence(option.description), 12, tile));
+        auto* description = mutedLabel(rightToLeftParagraph(option.description), 12, tile);
+        description->setObjectName(QStringLiteral("methodDescription"));
+        text->addWidget(description);
         row->addLayout(text, 1);
         list->addWidget(tile);
     }

@@ -11,12 +11,15 @@
 #include "ui/widgets/settings/settings_text.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +119,32 @@ TEST_F(CityPickerScreenTest, OpensOnTheLibyanPaneAndChoosingACityClosesIt) {
     EXPECT_EQ(controller->selectedCity.value()->cityCode, QStringLiteral("LY.MISRATA"));
     home_render::settle(20);
     EXPECT_EQ(label("heroName"), QStringLiteral("مصراتة"));
+}
+
+// Every method description starts at the right edge of its row, also the
+// ones that open with a Latin name ("MUIS.", "Diyanet.").
+TEST_F(CityPickerScreenTest, MethodDescriptionsAreLaidOutRightToLeft) {
+    startOverRepository();
+    awaitTask(controller->changeCity(*awaitTask(repository->getCityByCode(QStringLiteral("EG.CAIRO")))));
+    CityPickerScreen& s = open();
+    home_render::settle(20);
+    const auto descriptions = s.findChildren<QLabel*>(QStringLiteral("methodDescription"));
+    ASSERT_EQ(descriptions.size(), 21);
+    for (QLabel* d : descriptions) {
+        const QImage shot = d->grab().toImage();
+        const QColor paper = shot.pixelColor(shot.width() - 1, 0);
+        int inkLeft = shot.width(), inkRight = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAbs(shot.pixelColor(x, y).lightness() - paper.lightness()) > 40) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GE(inkRight, 0) << d->text().toStdString();
+        // Short descriptions leave room on the left, never on the right.
+        EXPECT_GE(inkRight, shot.width() - 1 - 4 * shot.devicePixelRatio()) << d->text().toStdString();
+        EXPECT_GT(inkLeft, 0) << d->text().toStdString();
+    }
 }
 
 TEST_F(CityPickerScreenTest, ACityAbroadOpensTheInternationalPaneWithTheMethod) {

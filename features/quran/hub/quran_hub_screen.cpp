@@ -224,6 +224,9 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
             if (self && hubBannerPage(page) != self->m_lastPage) startDetached(self->followPage(page));
         });
     }
+    // Page, juz and the day's figures are composed once; a new choice of
+    // digits builds the page again, as a new theme does.
+    m_numberStyle = followNumberStyle([this] { build(); });
 }
 
 QuranHubScreen::~QuranHubScreen() = default;

@@ -120,6 +120,7 @@ private:
     QList<QuranHubStaggerBlock*> m_blocks;
     AnimationController* m_entrance = nullptr;
     Subscription m_pageListener;
+    std::vector<Subscription> m_numberStyle;
     qreal m_inset = -1;
     QMetaObject::Connection m_laneConnection;
 };

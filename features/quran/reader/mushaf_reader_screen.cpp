@@ -62,7 +62,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
                            },
                        .reflowZoom = [this] { return m_reflow ? m_reflow->zoom() : std::nullopt; },
                        .reflowAdvance = [this](double px) { return m_reflow && m_reflow->advance(px); },
-                       .canMove = [this] { return (m_continuousMode || (m_reflow && m_reflow->zoom())) && !m_zoomed; },
+                       .canMove =
+                           [this] {
+                               return (m_continuousMode || (m_reflow && m_reflow->zoom())) &&
+                                      !m_ctrl.reader.zoomed.value();
+                           },
                    },
                    [this](bool endReached) { autoScrollStopped(endReached); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));
@@ -102,14 +106,6 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     connect(&m_viewportTimer, &QTimer::timeout, this, [this] {
         syncToPage(m_ctrl.currentPage.value(), true);
         m_viewportLock = false;
-    });
-    m_syncHold.setSingleShot(true);
-    m_syncHold.setInterval(kSyncHoldMs);
-    connect(&m_syncHold, &QTimer::timeout, this, [this] {
-        m_syncSuspended = false;
-        if (!m_syncDeferred) return;
-        m_syncDeferred = false;
-        syncToPage(m_ctrl.currentPage.value());
     });
 
     if (const std::optional<int> level = ReaderAutoScroll::loadLevel(Preferences::instance()))
@@ -181,15 +177,19 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
 }
 
 void MushafReaderScreen::wireController() {
-    // Every later move of the position moves the views.
+    // Every later move of the position moves the views, except the one whose
+    // own turn made it.
+    m_viewFollow = m_ctrl.reader.follow([this](const ReaderMove& move) { return followMove(move); });
+    m_sliderFollow = m_ctrl.reader.follow([this](const ReaderMove& move) -> QCoro::Task<void> {
+        m_slider->setPage(move.page);
+        co_return;
+    });
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
-        syncToPage(page);
         // A cue tells of the page it was worked out for: a move elsewhere
         // (the index, a search, a recitation) takes it down at once, before
         // the new page settles and is cued itself.
         if (const auto& cue = pageCue.value(); cue && !pagesInView(page, spreadShown()).contains(cue->page))
             pageCue.set(std::nullopt);
-        m_slider->setPage(page);
         placeReturnCard();
         applyChrome();
     }));
@@ -259,6 +259,8 @@ MushafReaderScreen::~MushafReaderScreen() {
     delete findChild<ReaderGuide*>(QString(), Qt::FindDirectChildrenOnly);
     QCoreApplication::instance()->removeEventFilter(this);
     *m_alive = false;
+    m_viewFollow = {};
+    m_sliderFollow = {};
     m_subscriptions.clear();
     disconnect(m_lifecycleConnection);
     setWakeLock(false);
@@ -267,7 +269,6 @@ MushafReaderScreen::~MushafReaderScreen() {
     // dwell stop, so that no dwell outlives the screen.
     m_settle.dispose();
     m_dwell.stop();
-    m_syncHold.stop();
     m_viewportTimer.stop();
     m_glyphTimer.stop();
     m_autoScroll.ticker().stop();

@@ -67,7 +67,6 @@ struct ReaderMenuActions;
 class MushafReaderScreen : public QWidget {
 public:
     static constexpr int kReadingDwellMs = 40000;
-    static constexpr int kSyncHoldMs = 240;
     static constexpr int kViewportLockMs = 250;
     static constexpr double kZoomInFactor = 1.25;
     static constexpr double kZoomOutFactor = 0.8;
@@ -94,11 +93,12 @@ public:
     // The page of the position, as the view shows it.
     MushafPage* page() const;
     PrintFullPageController& fullPage() { return m_fullPage; }
-    bool zoomed() const { return m_zoomed; }
+    bool zoomed() const { return m_ctrl.reader.zoomed.value(); }
 
-    // An explicit move (slider, bookmarks, recitation, …): the views move
-    // there and the position follows.
-    QCoro::Task<void> jumpToPage(int page);
+    // An explicit move (slider, bookmarks, recitation, …): the position
+    // moves there and the views follow, turning to it; done once the page
+    // view stands on it.
+    QCoro::Task<void> jumpToPage(int page, ReaderJumpOrigin origin = ReaderJumpOrigin::other);
     // One page (one leaf in the spread) forward or back, as the keys do.
     void turn(int delta);
     // A zoom command: first the printed frame, then the overview, then the
@@ -135,8 +135,8 @@ public:
     bool autoScrollGlyphVisible() const { return m_glyphVisible; }
     ReaderAutoScrollRow* autoScrollRow() const { return m_autoScrollRow; }
 
-    // A page the reflowed text scrolled to: the position moves there and,
-    // once it rests, the page counts as read on for the reading plans.
+    // A page the reflowed text scrolled the position to: once it rests, the
+    // page counts as read on for the reading plans.
     void reachPageByReading(int page);
 
     // Whether a downward pull from the top of the page opens the search.
@@ -148,10 +148,8 @@ public:
     // The cue of the settled page, none while it has nothing to tell.
     Observable<std::optional<PageCue>> pageCue{std::nullopt};
 
-    // Guards the views' own reports while the screen moves them.
-    bool jumping() const { return m_jumping; }
+    // The pages the views pass while the window resizes are not the user's.
     bool viewportLocked() const { return m_viewportLock; }
-    bool syncSuspended() const { return m_syncSuspended; }
     bool routeActive() const { return m_routeActive; }
     bool dwellRunning() const { return m_dwell.isActive(); }
     std::optional<int> pendingSettle() const { return m_settle.pendingPage(); }
@@ -195,8 +193,15 @@ private:
     void applyLayoutSwitch(bool continuous);
     void handleModePrefChanged(bool wanted);
     bool effectiveContinuous(bool wanted) const;
+    // Puts the view back on the position after its layout changed.
     void syncToPage(int page, bool force = false);
+    // The page view's side of a move order: at once for a move made
+    // elsewhere, a turn for a jump from the reader's own controls.
+    QCoro::Task<void> followMove(ReaderMove move);
+    QCoro::Task<void> turnTo(ReaderMove move);
     void onPageChanged(int page);
+    // What a page the user turned to sets going besides the position.
+    void noteUserPage(int page);
     bool viewHolds(int page) const;
     void applyPagerPhysics();
     void afterNextFrame(std::function<void()> task);
@@ -307,14 +312,12 @@ private:
     ReaderLayoutMode m_mode = ReaderLayoutMode::single;
     bool m_continuousMode = false;
     bool m_spreadMode = false;
-    bool m_jumping = false;
     bool m_viewportLock = false;
-    bool m_syncSuspended = false;
-    bool m_syncDeferred = false;
     std::optional<QSize> m_lastWindowSize;
     QTimer m_viewportTimer;
-    QTimer m_syncHold;
-    bool m_zoomed = false;
+    // The page view and the slider follow the position's moves.
+    ReaderModel::Follower m_viewFollow;
+    ReaderModel::Follower m_sliderFollow;
 
     PageSettleDebouncer m_settle;
     bool m_settledByJump = false;

@@ -26,7 +26,7 @@ void MushafReaderScreen::toggleAutoScroll() {
         m_autoScroll.pause();
         return;
     }
-    if (m_zoomed) return;
+    if (m_ctrl.reader.zoomed.value()) return;
     if (m_continuousMode) {
         startAutoScrollNow();
     } else if (autoScrollControlsAvailable() && m_reader) {
@@ -37,7 +37,7 @@ void MushafReaderScreen::toggleAutoScroll() {
 }
 
 void MushafReaderScreen::startAutoScrollNow() {
-    if (m_autoScroll.running() || !m_continuousMode || m_zoomed) return;
+    if (m_autoScroll.running() || !m_ctrl.reader.autoScrollAllowed()) return;
     m_autoScroll.start();
     placeAutoScrollChrome();
 }
@@ -54,7 +54,7 @@ void MushafReaderScreen::changeAutoScrollLevel(int step) {
 }
 
 void MushafReaderScreen::handleAutoScrollDoubleTap() {
-    if (m_zoomed) return;
+    if (m_ctrl.reader.zoomed.value()) return;
     const bool wasStopped = !m_autoScroll.running();
     toggleAutoScroll();
     flashAutoScrollGlyph(wasStopped);

@@ -120,7 +120,8 @@ void MushafReaderScreen::buildBars() {
     // the screen reader.
     m_pageReadout->hide();
     m_slider = new MushafDotPageSlider(
-        m_ctrl.currentPage.value(), m_total, [this](int page) { startDetached(jumpToPage(page)); },
+        m_ctrl.currentPage.value(), m_total,
+        [this](int page) { startDetached(jumpToPage(page, ReaderJumpOrigin::slider)); },
         MushafDotPageSlider::Observables{&sliderPreviewPage, &sliderPreviewChrome, &pageCue, &pagerPosition},
         m_bottomBar);
     buildRecitation();
@@ -168,37 +169,37 @@ void MushafReaderScreen::buildRecitation() {
     // The recitation: the listen and settings buttons stand at the ends of
     // the row while nothing plays; the player band under the row takes over
     // once listening is on or the engine holds a recitation.
-    m_recitation =
-        new ReaderRecitation(m_ctrl, m_reader,
-                             ReaderRecitation::Host{
-                                 .screen = this,
-                                 .currentPage = [this] { return currentPage(); },
-                                 .spreadShown = [this] { return spreadShown(); },
-                                 .continuous = [this] { return m_mode == ReaderLayoutMode::continuous; },
-                                 .jumpToPage = [this](int page) { return jumpToPage(page); },
-                                 .autoScrollRunning = [this] { return m_autoScroll.running(); },
-                                 .pauseAutoScroll = [this] { m_autoScroll.pause(); },
-                                 .trayOpen = [this] { return m_tray && m_tray->tray() && !m_tray->leaving(); },
-                                 .trayPage = [this]() -> std::optional<int> {
-                                     if (!m_tray || !m_tray->tray() || m_tray->leaving()) return std::nullopt;
-                                     return m_tray->page();
-                                 },
-                                 .closeTrays =
-                                     [this] {
-                                         if (m_tray) m_tray->dismiss();
-                                     },
-                                 .handTrayTo =
-                                     [this](int surah, int ayah, int page) {
-                                         if (!m_tray) return;
-                                         m_tray->carryCard();
-                                         m_chrome->hideBars();
-                                         m_tray->selectAyah(surah, ayah, page, true);
-                                     },
-                                 .sheetOpened = [this] { m_chrome->sheetOpened(); },
-                                 .sheetClosed = [this] { m_chrome->sheetClosed(); },
-                                 .routeCurrent = [this] { return m_routeActive; },
-                             },
-                             this);
+    m_recitation = new ReaderRecitation(
+        m_ctrl, m_reader,
+        ReaderRecitation::Host{
+            .screen = this,
+            .currentPage = [this] { return currentPage(); },
+            .spreadShown = [this] { return spreadShown(); },
+            .continuous = [this] { return m_mode == ReaderLayoutMode::continuous; },
+            .jumpToPage = [this](int page) { return jumpToPage(page, ReaderJumpOrigin::recitation); },
+            .autoScrollRunning = [this] { return m_autoScroll.running(); },
+            .pauseAutoScroll = [this] { m_autoScroll.pause(); },
+            .trayOpen = [this] { return m_tray && m_tray->tray() && !m_tray->leaving(); },
+            .trayPage = [this]() -> std::optional<int> {
+                if (!m_tray || !m_tray->tray() || m_tray->leaving()) return std::nullopt;
+                return m_tray->page();
+            },
+            .closeTrays =
+                [this] {
+                    if (m_tray) m_tray->dismiss();
+                },
+            .handTrayTo =
+                [this](int surah, int ayah, int page) {
+                    if (!m_tray) return;
+                    m_tray->carryCard();
+                    m_chrome->hideBars();
+                    m_tray->selectAyah(surah, ayah, page, true);
+                },
+            .sheetOpened = [this] { m_chrome->sheetOpened(); },
+            .sheetClosed = [this] { m_chrome->sheetClosed(); },
+            .routeCurrent = [this] { return m_routeActive; },
+        },
+        this);
     m_tray->setRecitationStep([this](int step) { startDetached(m_recitation->stepRecitation(step, true)); });
     m_tray->setOpenAudioDownloads([this] { startDetached(m_recitation->openAudioDownloadsSheet()); });
     m_tray->setTopReserve([this] { return readerChromeTopReserve(this); });

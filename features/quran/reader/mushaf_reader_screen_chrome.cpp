@@ -257,7 +257,8 @@ void MushafReaderScreen::placeReturnCard() {
         delete m_returnCard;
         const int page = *anchor;
         m_returnCard = new ReaderReturnCard(
-            page, 64, [this, page] { startDetached(jumpToPage(page)); }, [this] { m_ctrl.settleReading(); }, this);
+            page, 64, [this, page] { startDetached(jumpToPage(page, ReaderJumpOrigin::returnCard)); },
+            [this] { m_ctrl.settleReading(); }, this);
         m_returnCardFor = page;
         if (m_theme)
             m_returnCard->setPalette(m_theme->palette(), &m_pictures);

@@ -106,7 +106,7 @@ bool MushafReaderScreen::stepBack() {
         return true;
     }
     MushafZoomController* zoom = activeZoom();
-    if (m_zoomed || (zoom && zoom->scale() > 1.001)) {
+    if (m_ctrl.reader.zoomed.value() || (zoom && zoom->scale() > 1.001)) {
         zoomReset();
         return true;
     }
@@ -165,7 +165,7 @@ void MushafReaderScreen::wheelEvent(QWheelEvent* event) {
         return;
     }
     // The continuous list scrolls itself; a zoomed page pans.
-    if (m_continuousMode || m_zoomed) {
+    if (m_continuousMode || m_ctrl.reader.zoomed.value()) {
         event->accept();
         return;
     }

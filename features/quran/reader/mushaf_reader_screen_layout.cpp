@@ -42,8 +42,8 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     auto* self = const_cast<MushafReaderScreen*>(this);
     in.onZoomChanged = [self](bool zoomed) {
         // Anything that zooms the page holds the scroll still.
-        if (zoomed && !self->m_zoomed) self->m_autoScroll.pause();
-        self->m_zoomed = zoomed;
+        if (zoomed && !self->m_ctrl.reader.zoomed.value()) self->m_autoScroll.pause();
+        self->m_ctrl.reader.zoomed.set(zoomed);
         self->applyPagerPhysics();
     };
     in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
@@ -109,7 +109,7 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     m_view->setGeometry(viewRect());
     m_view->show();
     m_view->lower();
-    m_zoomed = false;
+    m_ctrl.reader.setLayout(mode);
     m_ctrl.setReaderLeafSpan(mode == ReaderLayoutMode::spread ? 2 : 1);
     if (old) {
         // The outgoing view lives to the end of this turn of the loop; a
@@ -132,7 +132,7 @@ void MushafReaderScreen::applyPagerPhysics() {
     // A zoomed page pans under the finger, and two fingers pinch: the pager
     // stands still meanwhile.
     if (auto* paged = dynamic_cast<ReaderPagedView*>(m_view))
-        paged->pager()->setInteractive(!m_zoomed && !m_touches.isPinching());
+        paged->pager()->setInteractive(!m_ctrl.reader.zoomed.value() && !m_touches.isPinching());
 }
 
 bool MushafReaderScreen::viewHolds(int page) const {
@@ -167,12 +167,12 @@ void MushafReaderScreen::reconcileLayout() {
     if (continuous) {
         if (widthChanged) {
             m_viewportLock = true;
-            afterNextFrame([this, page] {
-                syncToPage(page, true);
+            afterNextFrame([this] {
+                syncToPage(m_ctrl.currentPage.value(), true);
                 m_viewportLock = false;
             });
         } else {
-            afterNextFrame([this, page] { syncToPage(page); });
+            afterNextFrame([this] { syncToPage(m_ctrl.currentPage.value()); });
         }
         return;
     }
@@ -199,15 +199,14 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
     // The list has no printed frame; a frame brought in by zooming out does
     // not wait hidden to come back with the pages.
     if (continuous && m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
-    const int page = m_ctrl.currentPage.value();
-    m_syncSuspended = true;
-    m_syncHold.start();
     m_continuousMode = continuous;
     replaceView(continuous ? ReaderLayoutMode::continuous
                            : (m_spreadMode ? ReaderLayoutMode::spread : ReaderLayoutMode::single),
-                page);
-    afterNextFrame([this, page] {
-        syncToPage(page, true);
+                m_ctrl.currentPage.value());
+    // The new view opened on the position; once laid out it is set on it
+    // again, wherever the position moved meanwhile.
+    afterNextFrame([this] {
+        syncToPage(m_ctrl.currentPage.value(), true);
         if (!m_autoScrollAfterSwitch) return;
         m_autoScrollAfterSwitch = false;
         if (m_continuousMode) startAutoScrollNow();

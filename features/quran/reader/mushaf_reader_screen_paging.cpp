@@ -24,84 +24,100 @@
 // ----- following the position
 
 void MushafReaderScreen::syncToPage(int page, bool force) {
-    if (m_jumping || !m_view) return;
-    if (!force && m_syncSuspended) {
-        m_syncDeferred = true;
-        return;
-    }
+    if (!m_view) return;
     // The steady scroll drives the position: it is not pulled back to it.
     if (!force && m_autoScroll.running() && m_continuousMode) return;
     precacheAround(page);
     page = std::clamp(page, 1, m_total);
     if (viewHolds(page) && m_mode != ReaderLayoutMode::continuous) return;
-    m_jumping = true;
     m_view->showPage(page);
-    m_jumping = false;
 }
 
-QCoro::Task<void> MushafReaderScreen::jumpToPage(int page) {
-    m_jumping = true;
-    const int target = std::clamp(page, 1, m_total);
-    if (target == m_ctrl.currentPage.value()) {
-        m_jumping = false;
+QCoro::Task<void> MushafReaderScreen::jumpToPage(int page, ReaderJumpOrigin origin) {
+    QCoro::Task<bool> move = m_ctrl.reader.requestPage(page, origin);
+    co_await std::move(move);
+}
+
+namespace {
+
+// Jumps from the reader's own controls turn to their page; a move made
+// elsewhere (the index, a search, another screen) and the keys show it at once.
+bool turnsToMove(ReaderJumpOrigin origin) {
+    switch (origin) {
+    case ReaderJumpOrigin::restore:
+    case ReaderJumpOrigin::view:
+    case ReaderJumpOrigin::key:
+    case ReaderJumpOrigin::index:
+    case ReaderJumpOrigin::search:
+    case ReaderJumpOrigin::elsewhere:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<void> MushafReaderScreen::followMove(ReaderMove move) {
+    if (!m_view) co_return;
+    // A key turns the page in view, the steady scroll or not.
+    if (move.origin == ReaderJumpOrigin::key) {
+        m_view->showPage(move.page);
         co_return;
     }
+    if (!turnsToMove(move.origin)) {
+        syncToPage(move.page);
+        co_return;
+    }
+    QCoro::Task<void> turning = turnTo(move);
+    co_await std::move(turning);
+}
+
+QCoro::Task<void> MushafReaderScreen::turnTo(ReaderMove move) {
+    const int target = std::clamp(move.page, 1, m_total);
     QPointer<MushafReaderScreen> self(this);
     // Gone, or on its way out (its views stop their moves as it closes).
     const std::shared_ptr<bool> alive = m_alive;
     const std::function mounted = [&] { return self && *alive; };
-    std::exception_ptr failure;
-    try {
-        precacheAround(target, 0);
-        if (ReaderPageView* view = m_view) {
-            // One page (one leaf) away animates the turn; farther shows the
-            // neighbour on the near side at once and animates the last turn.
-            // The continuous list moves a far jump at once.
-            const int current = m_ctrl.currentPage.value();
-            if (auto* paged = dynamic_cast<ReaderPagedView*>(view)) {
-                const int toLeaf = paged->leafOf(target);
-                const int fromLeaf = int(std::lround(paged->pager()->position()));
-                if (toLeaf != fromLeaf) {
-                    const bool spread = paged->spread();
-                    std::function pagesOf = [&](int leaf) {
-                        return spread ? QList<int>{2 * leaf + 1, 2 * leaf + 2} : QList<int>{leaf + 1};
-                    };
-                    const bool far = std::abs(toLeaf - fromLeaf) > 1;
-                    const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
-                    // The pages the turn shows are drawn first, for a moment
-                    // at most, so that the turn does not slide in blank paper.
-                    // Built apart from the await: temporaries inside a
-                    // co_await expression are not safe with this compiler.
-                    QList<int> warmPages = far ? pagesOf(nearLeaf) + pagesOf(toLeaf) : pagesOf(toLeaf);
-                    QCoro::Task<void> warming = warmForJump(std::move(warmPages));
-                    co_await std::move(warming);
-                    if (!mounted() || m_view != view) {
-                        view = nullptr;
-                    } else {
-                        if (far) paged->showPage(spread ? 2 * nearLeaf + 1 : nearLeaf + 1);
-                        co_await view->moveToPage(target);
-                    }
-                }
-            } else if (std::abs(target - current) == 1) {
+    precacheAround(target, 0);
+    if (ReaderPageView* view = m_view) {
+        // One page (one leaf) away animates the turn; farther shows the
+        // neighbour on the near side at once and animates the last turn.
+        // The continuous list moves a far jump at once.
+        if (auto* paged = dynamic_cast<ReaderPagedView*>(view)) {
+            const int toLeaf = paged->leafOf(target);
+            const int fromLeaf = int(std::lround(paged->pager()->position()));
+            if (toLeaf != fromLeaf) {
+                const bool spread = paged->spread();
+                std::function pagesOf = [&](int leaf) {
+                    return spread ? QList<int>{2 * leaf + 1, 2 * leaf + 2} : QList<int>{leaf + 1};
+                };
+                const bool far = std::abs(toLeaf - fromLeaf) > 1;
+                const int nearLeaf = toLeaf + (toLeaf > fromLeaf ? -1 : 1);
+                // The pages the turn shows are drawn first, for a moment
+                // at most, so that the turn does not slide in blank paper.
+                // Built apart from the await: temporaries inside a
+                // co_await expression are not safe with this compiler.
+                QList<int> warmPages = far ? pagesOf(nearLeaf) + pagesOf(toLeaf) : pagesOf(toLeaf);
+                QCoro::Task<void> warming = warmForJump(std::move(warmPages));
+                co_await std::move(warming);
+                // A later order took the view on meanwhile: it goes there instead.
+                if (!mounted() || m_view != view || m_ctrl.reader.serial() != move.serial) co_return;
+                if (far) paged->showPage(spread ? 2 * nearLeaf + 1 : nearLeaf + 1);
                 co_await view->moveToPage(target);
-            } else {
-                view->showPage(target);
             }
+        } else if (std::abs(target - (move.fromLeaf + 1)) == 1) {
+            co_await view->moveToPage(target);
+        } else {
+            view->showPage(target);
         }
-        if (mounted()) {
-            precacheAround(target);
-            co_await m_ctrl.navigateToPage(target);
-        }
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (mounted()) {
-        m_jumping = false;
-        m_settledByJump = true;
-        m_settle.notePage(target);
-        if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
-    }
-    if (failure) std::rethrow_exception(failure);
+    // Overtaken while it turned: the later move settles its own page.
+    if (!mounted() || m_ctrl.reader.serial() != move.serial) co_return;
+    precacheAround(target);
+    m_settledByJump = true;
+    m_settle.notePage(target);
+    if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
 }
 
 QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
@@ -134,10 +150,14 @@ QCoro::Task<void> MushafReaderScreen::warmForJump(QList<int> pages) {
 
 void MushafReaderScreen::onPageChanged(int page) {
     settleZoomForNewLeaf(page);
-    if (m_jumping || m_viewportLock) return;
+    if (m_viewportLock) return;
+    // A page the view passes on its way to an order is not the user's.
+    if (m_viewFollow.reportSettled(page)) noteUserPage(page);
+}
+
+void MushafReaderScreen::noteUserPage(int page) {
     if (m_tray) m_tray->dismiss();
     m_ctrl.clearHighlight();
-    startDetached(m_ctrl.navigateToPage(page));
     precacheAround(page);
     // Leafing through the overview is browsing, not reading: nothing is
     // credited when it settles.
@@ -147,8 +167,7 @@ void MushafReaderScreen::onPageChanged(int page) {
 }
 
 void MushafReaderScreen::reachPageByReading(int page) {
-    if (page < 1 || page > m_total || page == m_ctrl.currentPage.value()) return;
-    startDetached(m_ctrl.navigateToPage(page));
+    if (page < 1 || page > m_total) return;
     precacheAround(page);
     m_settledByJump = false;
     m_settle.notePage(page);
@@ -156,16 +175,15 @@ void MushafReaderScreen::reachPageByReading(int page) {
 
 void MushafReaderScreen::turn(int delta) {
     if (!m_view || delta == 0) return;
-    const int shown = m_view->shownPage();
-    int target = shown + delta;
+    // From the position, not from the view: a view still turning to a jump
+    // stands short of it.
+    const int from = m_ctrl.currentPage.value();
+    int target = from + delta;
     if (m_mode == ReaderLayoutMode::spread)
-        target = 2 * std::clamp(readerLeafOf(shown) + delta, 0, readerLastLeaf(m_total)) + 1;
+        target = 2 * std::clamp(readerLeafOf(from) + delta, 0, readerLastLeaf(m_total)) + 1;
     target = std::clamp(target, 1, m_total);
-    if (viewHolds(target)) return;
-    m_jumping = true;
-    m_view->showPage(target);
-    m_jumping = false;
-    onPageChanged(target);
+    if (readerLeafIn(m_mode, target) == readerLeafIn(m_mode, from)) return;
+    if (m_ctrl.reader.movePage(target, ReaderJumpOrigin::key)) noteUserPage(target);
 }
 
 void MushafReaderScreen::turnLeaf(int direction) {
@@ -184,7 +202,7 @@ void MushafReaderScreen::settleZoomForNewLeaf(int page) {
         return;
     }
     const bool zoomed = zoom && zoom->scale() > 1.01;
-    if (zoomed != m_zoomed) m_zoomed = zoomed;
+    m_ctrl.reader.zoomed.set(zoomed);
 }
 
 // ----- settling

@@ -132,7 +132,7 @@ void MushafReaderScreen::openBookmarksSheet() {
         return new PageBookmarksSheet(
             pages, *quran,
             [self](int page) {
-                if (self) startDetached(self->jumpToPage(page));
+                if (self) startDetached(self->jumpToPage(page, ReaderJumpOrigin::bookmark));
             },
             [self] {
                 if (self) self->loadPageBookmarks();

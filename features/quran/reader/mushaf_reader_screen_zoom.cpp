@@ -35,7 +35,8 @@ bool MushafReaderScreen::fullPageNudge(double factor, bool atFit) {
         m_fullPage.animateTo(true);
         return true;
     }
-    if (atFit && factor < 1 && !m_zoomed && overviewAvailable() && (!fullPageHere() || m_fullPage.value() >= 0.999)) {
+    if (atFit && factor < 1 && !m_ctrl.reader.zoomed.value() && overviewAvailable() &&
+        (!fullPageHere() || m_fullPage.value() >= 0.999)) {
         setOverview(true);
         return true;
     }
@@ -66,7 +67,7 @@ void MushafReaderScreen::zoomStep(double factor) {
         if (factor > 1) setOverview(false);
         return;
     }
-    if (!m_zoomed && fullPageHere()) {
+    if (!m_ctrl.reader.zoomed.value() && fullPageHere()) {
         if (factor < 1 && !m_fullPage.target()) {
             m_fullPage.animateTo(true);
             return;
@@ -76,7 +77,7 @@ void MushafReaderScreen::zoomStep(double factor) {
             return;
         }
     }
-    if (factor < 1 && !m_zoomed && overviewAvailable()) {
+    if (factor < 1 && !m_ctrl.reader.zoomed.value() && overviewAvailable()) {
         setOverview(true);
         return;
     }
@@ -92,13 +93,13 @@ void MushafReaderScreen::zoomReset() {
     MushafZoomController* zoom = activeZoom();
     if (!zoom) return;
     zoom->setValue(QTransform());
-    m_zoomed = false;
+    m_ctrl.reader.zoomed.set(false);
 }
 
 void MushafReaderScreen::handleZoomedEdgeSwipe(double fingerTravel) {
     // The finger moved right: on to the next page, which lies to the left.
     const int target = currentPage() + (fingerTravel > 0 ? 1 : -1);
-    if (target >= 1 && target <= m_total) startDetached(jumpToPage(target));
+    if (target >= 1 && target <= m_total) startDetached(jumpToPage(target, ReaderJumpOrigin::overview));
 }
 
 // ----- the leaf overview
@@ -118,7 +119,7 @@ void MushafReaderScreen::setOverview(bool on) {
         if (m_tray && m_tray->tray()) m_tray->dismiss();
         if (m_ctrl.rangeSelection.isActive()) m_ctrl.rangeSelection.clear();
         m_autoScroll.pause();
-        if (m_zoomed) zoomReset();
+        if (m_ctrl.reader.zoomed.value()) zoomReset();
         if (m_overview.t() == 0) fixOverviewShift();
     }
     m_overview.setOn(on);
@@ -195,7 +196,7 @@ bool MushafReaderScreen::overviewPinchStart() {
     // A closed overview is not pinched open over a chosen ayah or a range
     // being picked.
     const bool holding = (m_tray && m_tray->tray() && !m_tray->leaving()) || m_ctrl.rangeSelection.isActive();
-    if (!m_overview.on() && (!overviewAvailable() || m_zoomed || holding)) return false;
+    if (!m_overview.on() && (!overviewAvailable() || m_ctrl.reader.zoomed.value() || holding)) return false;
     if (m_overview.t() == 0) fixOverviewShift();
     m_overview.beginPinch();
     return true;

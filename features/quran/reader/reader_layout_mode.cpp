@@ -8,9 +8,6 @@ namespace {
 constexpr double kTabletChromeScale = 1.28;
 }
 
-int readerLeafOf(int page) { return std::max(0, (page - 1) / 2); }
-int readerLastLeaf(int totalPages) { return readerLeafOf(std::max(1, totalPages)); }
-
 bool readerSpreadFits(const QSizeF& window, const QMarginsF& safe, bool pageChrome) {
     const double shortest = std::min(window.width(), window.height());
     if (shortest < 600) return false;

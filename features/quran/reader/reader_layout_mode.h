@@ -1,15 +1,9 @@
 #pragma once
 
+#include "features/quran_base/controller/reader_layout.h"
+
 #include <QMarginsF>
 #include <QSizeF>
-
-// How the reader lays out the print: one page at a time, the two facing
-// pages of a leaf, or every page in one vertical scroll.
-enum class ReaderLayoutMode { single, spread, continuous };
-
-// Leaves of the spread: leaf L holds pages 2L + 1 (right) and 2L + 2 (left).
-int readerLeafOf(int page);
-int readerLastLeaf(int totalPages);
 
 // Whether the window can hold a spread: only a tablet-sized window (its
 // shortest side at least 600), and only when each half keeps at least 85 %

@@ -104,7 +104,7 @@ QString readerSurahChipText(const QString& name) {
 
 QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant) {
     if (!instant || !instant->isValid()) return {};
-    return instant->toString(QStringLiteral("HH:mm"));
+    return formatClock(instant->toLocalTime().time());
 }
 
 // ----- chip

@@ -114,10 +114,10 @@ private:
     int m_angle = 0;
 };
 
-QString pageUnit(int count) {
-    if (count == 1) return QCoreApplication::translate("ReaderShare", "صفحة");
-    if (count == 2) return QCoreApplication::translate("ReaderShare", "صفحتان");
-    return QCoreApplication::translate("ReaderShare", "صفحات");
+// "صفحة واحدة", "صفحتان", "٣ صفحات", "١٢ صفحة": the counted form the
+// language's plural rules give, in the chosen digits.
+QString pagesPhrase(int count) {
+    return formatNumerals(QCoreApplication::translate("ReaderShare", "%n صفحة", nullptr, count));
 }
 
 QString passageCaption(const QString& surahName, int first, std::optional<int> last) {
@@ -195,16 +195,16 @@ QString surahExportTitle(const QString& surahName) {
 QString surahExportNote(int pageCount) {
     return QCoreApplication::translate(
                "ReaderShare",
-               "من أول صفحة في السورة إلى آخر آية فيها: %1 %2\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة")
-        .arg(toArabicDigits(pageCount), pageUnit(pageCount));
+               "من أول صفحة في السورة إلى آخر آية فيها: %1\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة")
+        .arg(pagesPhrase(pageCount));
 }
 
 QList<share_menu::GlassMenuAction<SurahExportChoice>> surahExportActions(int pageCount) {
     const bool imagesAllowed = pageCount <= kSurahImagesMost;
     const QString imagesDetail = imagesAllowed
                                      ? QCoreApplication::translate("ReaderShare", "صورة لكل صفحة")
-                                     : QCoreApplication::translate("ReaderShare", "السورة أطول من %1 صفحات، اختر PDF")
-                                           .arg(toArabicDigits(kSurahImagesMost));
+                                     : QCoreApplication::translate("ReaderShare", "السورة أطول من %1، اختر PDF")
+                                           .arg(pagesPhrase(kSurahImagesMost));
     return {
         {SurahExportChoice::pdf, faRegular(0xF1C1), QCoreApplication::translate("ReaderShare", "ملف PDF"),
          QCoreApplication::translate("ReaderShare", "صور الصفحات في ملف واحد"), true},

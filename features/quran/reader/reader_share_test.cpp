@@ -1,5 +1,8 @@
 #include "features/quran/reader/reader_share.h"
 
+#include "core/l10n/app_language.h"
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
 #include "ui/widgets/overlay_host.h"
 #include "ui/widgets/share_sheet.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
@@ -34,14 +37,22 @@ TEST(ReaderShareMenus, TheAyahMenuAndItsTitle) {
 }
 
 TEST(ReaderShareMenus, TheSurahExportMenuByPageCount) {
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+    auto settings = std::make_shared<AppearanceSettings>();
+    Registry::instance().put(settings);
+    // The count takes the plural rules' form and the digits chosen, Western
+    // as well as Eastern.
     const struct {
         int pages;
+        bool eastern;
         const char* count;
         bool images;
-    } cases[] = {{1, "١ صفحة", true},    {2, "٢ صفحتان", true},  {3, "٣ صفحات", true},
-                 {11, "١١ صفحات", true}, {12, "١٢ صفحات", true}, {13, "١٣ صفحات", false}};
+    } cases[] = {{1, false, "صفحة واحدة", true}, {2, true, "صفحتان", true},   {3, true, "٣ صفحات", true},
+                 {3, false, "3 صفحات", true},    {11, true, "١١ صفحة", true}, {12, false, "12 صفحة", true},
+                 {13, true, "١٣ صفحة", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pages);
+        settings->useEasternNumerals.set(c.eastern);
         EXPECT_EQ(surahExportNote(c.pages), QStringLiteral("من أول صفحة في السورة إلى آخر آية فيها: ") +
                                                 QString::fromUtf8(c.count) +
                                                 QStringLiteral("\nسورة واحدة في كل تصدير، وصفحاتها صور بدقة الشاشة"));
@@ -52,8 +63,9 @@ TEST(ReaderShareMenus, TheSurahExportMenuByPageCount) {
         EXPECT_EQ(rows[1].value, SurahExportChoice::images);
         EXPECT_EQ(rows[1].enabled, c.images);
         EXPECT_EQ(rows[1].detail,
-                  c.images ? QStringLiteral("صورة لكل صفحة") : QStringLiteral("السورة أطول من ١٢ صفحات، اختر PDF"));
+                  c.images ? QStringLiteral("صورة لكل صفحة") : QStringLiteral("السورة أطول من ١٢ صفحة، اختر PDF"));
     }
+    Registry::instance().clear();
     EXPECT_EQ(surahExportTitle(QStringLiteral("القدر")), QStringLiteral("تصدير سورة القدر"));
 }
 

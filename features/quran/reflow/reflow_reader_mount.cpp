@@ -23,7 +23,11 @@ ReflowReaderMount::ReflowReaderMount(MushafReaderScreen& reader, QuranController
     prefs.load();
     reader.installEventFilter(this);
     m_subscriptions.push_back(prefs.zoom.subscribe([this](const double&) { apply(); }));
-    m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int&) { apply(); }));
+    // The text follows every move of the position but those its own scroll made.
+    m_follow = m_ctrl.reader.follow([this](const ReaderMove& move) -> QCoro::Task<void> {
+        if (m_view) m_view->goToPage(std::clamp(move.page, 1, m_reader.lastPage()));
+        co_return;
+    });
     if (m_theme) m_subscriptions.push_back(m_theme->active.subscribe([this](const MushafPalette* const&) { apply(); }));
     // The ayah a search or a note leads to is marked in the text as on the
     // pages; each new lead brings it into view.
@@ -65,7 +69,7 @@ void ReflowReaderMount::apply() {
     if (QWidget* bar = m_reader.bottomBar()) in.insetBottom = bar->height();
     QPointer<ReflowReaderMount> self(this);
     in.onPage = [self](int page) {
-        if (self) self->m_reader.reachPageByReading(page);
+        if (self && self->m_follow.reportSettled(page)) self->m_reader.reachPageByReading(page);
     };
     auto press = [self](MushafWordKey key, int page, QPointF global) {
         if (self) self->openTray(key.surah, key.ayah, key.word, page, global);

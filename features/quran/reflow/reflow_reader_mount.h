@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/quran_base/controller/reader_model.h"
 #include "features/quran/reflow/reflow_reader_view.h"
 #include "platform/base/observable.h"
 
@@ -41,4 +42,5 @@ private:
     MushafTheme* m_theme;
     QPointer<ReflowReaderView> m_view;
     std::vector<Subscription> m_subscriptions;
+    ReaderModel::Follower m_follow;
 };

@@ -131,14 +131,16 @@ void ReflowReaderView::afterNextFrame(std::function<void()> task) {
 
 void ReflowReaderView::setInputs(Inputs inputs) {
     const bool paletteChanged = !(inputs.palette == m_in.palette);
-    const bool pageChanged = inputs.page != m_in.page;
     const bool zoomChanged = inputs.zoom != m_in.zoom || inputs.maxColumnWidth != m_in.maxColumnWidth;
     m_in = std::move(inputs);
     if (paletteChanged) dropPictures();
     if (zoomChanged && m_viewWidth > 0) relayout(std::min(m_viewWidth, m_in.maxColumnWidth));
-    if (pageChanged && m_in.page != m_reportedPage && !m_recited && !pageInView(m_in.page))
-        startDetached(open(m_in.page));
     update();
+}
+
+void ReflowReaderView::goToPage(int page) {
+    m_in.page = page;
+    if (!m_recited && !pageInView(page)) startDetached(open(page));
 }
 
 // ----- layout

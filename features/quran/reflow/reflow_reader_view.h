@@ -72,9 +72,13 @@ public:
     ReflowReaderView(Inputs inputs, QWidget* parent = nullptr);
     ~ReflowReaderView() override;
 
-    // New inputs from the reader: another palette drops the row pictures,
-    // another page not already in view reopens the list there.
+    // New inputs from the reader: another palette drops the row pictures.
+    // The page among them is where the text opens; a later move comes
+    // through goToPage.
     void setInputs(Inputs inputs);
+    // The position moved elsewhere: the text opens there unless the page is
+    // already in view or the recitation leads it.
+    void goToPage(int page);
     const Inputs& inputs() const { return m_in; }
 
     void select(std::optional<MushafWordKey> key);

@@ -62,8 +62,17 @@ QCoro::Task<void> countPageRead(std::shared_ptr<ReadingStatsRepository> stats, i
 QuranController::QuranController(std::shared_ptr<QuranRepository> quran, std::shared_ptr<ThumunRepository> thumuns,
                                  std::shared_ptr<MushafGeometryRepository> geometry,
                                  std::shared_ptr<ReadingStatsRepository> stats)
-    : m_quran(std::move(quran)), m_thumuns(std::move(thumuns)), m_geometry(std::move(geometry)),
+    : reader(kTotalPages,
+             ReaderModel::Resolvers{
+                 .ayahPage = [this](int surah, int ayah) { return ayahPage(surah, ayah); },
+                 .divisionPage = [this](ReaderDivision division, int number) { return divisionPage(division, number); },
+             }),
+      m_quran(std::move(quran)), m_thumuns(std::move(thumuns)), m_geometry(std::move(geometry)),
       m_stats(std::move(stats)) {
+    m_pageMoves = reader.page.subscribe([this](const int& page) {
+        // The restored page is no move: it names the page and offers nothing.
+        if (reader.lastOrigin() != ReaderJumpOrigin::restore) pageMoved(page);
+    });
     m_highlightTimer.setParent(this);
     m_highlightTimer.setSingleShot(true);
     m_highlightTimer.setObjectName(QStringLiteral("quranHighlightTimer"));
@@ -118,24 +127,48 @@ QCoro::Task<void> QuranController::restoreLastPage() {
         qDebug().noquote() << QStringLiteral("[quran] saved page unreadable: %1").arg(errorText(e));
     }
     m_positionKnown = saved.has_value();
-    currentPage.set(clampPage(saved.value_or(1)));
+    reader.movePage(clampPage(saved.value_or(1)), ReaderJumpOrigin::restore);
     updatePageInfo(false);
     resetReading();
     co_return;
 }
 
-QCoro::Task<void> QuranController::navigateToPage(int page) {
-    m_positionKnown = true;
-    const int clamped = clampPage(page);
-    currentPage.set(clamped);
-    updatePageInfo(true);
-    if (m_anchor.onPage(clamped)) returnAnchorPage.set(m_anchor.anchorPage());
-    try {
-        m_quran->saveLastPage(clamped);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[quran] page %1 not saved: %2").arg(clamped).arg(errorText(e));
-    }
+QCoro::Task<void> QuranController::navigateToPage(int page, ReaderJumpOrigin origin) {
+    // A move to the page already in view still counts as one: it makes the
+    // position known and names it again.
+    if (!reader.movePage(clampPage(page), origin)) pageMoved(clampPage(page));
     co_return;
+}
+
+void QuranController::pageMoved(int page) {
+    m_positionKnown = true;
+    updatePageInfo(true);
+    if (m_anchor.onPage(page)) returnAnchorPage.set(m_anchor.anchorPage());
+    try {
+        m_quran->saveLastPage(page);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[quran] page %1 not saved: %2").arg(page).arg(errorText(e));
+    }
+}
+
+QCoro::Task<std::optional<int>> QuranController::ayahPage(int surah, int ayah) {
+    const MushafAyahRegionRef region = co_await m_geometry->getAyah(surah, ayah);
+    co_return region ? std::optional(region->startPage()) : std::nullopt;
+}
+
+QCoro::Task<std::optional<int>> QuranController::divisionPage(ReaderDivision division, int number) {
+    QList<ThumunModel> candidates = division == ReaderDivision::juz    ? m_thumuns->firstThumnPerJuz()
+                                    : division == ReaderDivision::hizb ? m_thumuns->firstThumnPerHizb()
+                                                                       : m_thumuns->allThumuns();
+    for (const ThumunModel& thumn : candidates) {
+        const int named = division == ReaderDivision::juz    ? thumn.juz
+                          : division == ReaderDivision::hizb ? thumn.hizb
+                                                             : thumn.id;
+        if (named != number) continue;
+        const std::optional<ThumnOpeningLocation> place = co_await resolveThumnOpeningLocation(thumn);
+        co_return place ? std::optional(place->page) : std::nullopt;
+    }
+    co_return std::nullopt;
 }
 
 void QuranController::updatePageInfo(bool moved) {
@@ -245,28 +278,28 @@ QCoro::Task<bool> QuranController::navigateToAyah(int surah, int ayah) {
 }
 
 QCoro::Task<bool> QuranController::navigateToOpeningAyah(int surah) {
-    QPointer<QuranController> self(this);
-    const MushafAyahRegionRef region = co_await m_geometry->getAyah(surah, 1);
-    if (!self || !region) co_return false;
-    clearHighlight();
-    co_await navigateToPage(region->startPage());
-    co_return true;
+    QCoro::Task<bool> move = reader.requestAyah(surah, 1, ReaderJumpOrigin::index);
+    co_return co_await cameTo(std::move(move));
 }
 
 QCoro::Task<bool> QuranController::navigateToThumnEntry(ThumunModel thumn) {
-    QPointer<QuranController> self(this);
-    const std::optional<ThumnOpeningLocation> place = co_await resolveThumnOpeningLocation(thumn);
-    if (!self || !place) co_return false;
-    clearHighlight();
-    co_await navigateToPage(place->page);
-    co_return true;
+    QCoro::Task<bool> move = reader.requestDivision(ReaderDivision::thumn, thumn.id, ReaderJumpOrigin::index);
+    co_return co_await cameTo(std::move(move));
 }
 
 QCoro::Task<bool> QuranController::navigateToJuz(int juz) {
-    const QList<ThumunModel> firsts = m_thumuns->firstThumnPerJuz();
-    for (const ThumunModel& thumn : firsts)
-        if (thumn.juz == juz) co_return co_await navigateToThumnEntry(thumn);
-    co_return false;
+    QCoro::Task<bool> move = reader.requestDivision(ReaderDivision::juz, juz, ReaderJumpOrigin::index);
+    co_return co_await cameTo(std::move(move));
+}
+
+QCoro::Task<bool> QuranController::cameTo(QCoro::Task<bool> move) {
+    QPointer<QuranController> self(this);
+    const bool found = co_await std::move(move);
+    if (!self || !found) co_return false;
+    clearHighlight();
+    // Already there on a first start: the place is known now all the same.
+    if (!m_positionKnown) pageMoved(currentPage.value());
+    co_return true;
 }
 
 QCoro::Task<bool> QuranController::navigateToNaqza(int naqza) {

@@ -4,6 +4,7 @@
 #include "data/quran/search/quran_verse_search.h"
 #include "data/quran/thumun_repository.h"
 #include "features/quran_base/controller/ayah_range_selection.h"
+#include "features/quran_base/controller/reader_model.h"
 #include "features/quran_base/controller/recited_ayah.h"
 #include "features/quran_base/controller/return_anchor.h"
 #include "features/quran_base/view/regions/mushaf_region_map.h"
@@ -92,9 +93,12 @@ public:
     // saved page. A failed division load leaves the divisions empty.
     QCoro::Task<void> bootstrap();
 
+    // The reader's position and its views' moves; the current page is its
+    // page, under the name every room reads.
+    ReaderModel reader;
+    Observable<int>& currentPage = reader.page;
     Observable<QList<SurahModel>> surahs;
     Observable<bool> surahsLoading{true};
-    Observable<int> currentPage{1};
     Observable<int> totalPages{kTotalPages};
     Observable<std::optional<int>> returnAnchorPage;
     Observable<QString> currentSurahName;
@@ -122,7 +126,7 @@ public:
     bool positionKnown() const { return m_positionKnown; }
 
     // Moves.
-    QCoro::Task<void> navigateToPage(int page);
+    QCoro::Task<void> navigateToPage(int page, ReaderJumpOrigin origin = ReaderJumpOrigin::elsewhere);
     QCoro::Task<bool> navigateToAyah(int surah, int ayah);
     QCoro::Task<bool> navigateToOpeningAyah(int surah);
     QCoro::Task<bool> navigateToSurah(int surah) { return navigateToOpeningAyah(surah); }
@@ -179,6 +183,14 @@ private:
     QCoro::Task<void> loadSurahs();
     QCoro::Task<void> restoreLastPage();
     void updatePageInfo(bool moved);
+    // What a move of the position sets going: the page's names, the return
+    // offer, the saved page.
+    void pageMoved(int page);
+    // A move to an opening (a surah, a division) that found its place: the
+    // navigation highlight of an older move goes.
+    QCoro::Task<bool> cameTo(QCoro::Task<bool> move);
+    QCoro::Task<std::optional<int>> ayahPage(int surah, int ayah);
+    QCoro::Task<std::optional<int>> divisionPage(ReaderDivision division, int number);
     QCoro::Task<void> refreshThumunChrome(int page);
     QCoro::Task<void> updateGeometrySurahName(int page, bool moved);
     QCoro::Task<std::optional<AyahRef>> firstAyahOnPage(int page);
@@ -207,4 +219,5 @@ private:
     QHash<int, QFuture<std::optional<ThumnOpeningLocation>>> m_openings;
     QHash<int, QFuture<QString>> m_titles;
     std::optional<QMap<int, int>> m_surahStartJuz;
+    Subscription m_pageMoves;
 };

@@ -166,7 +166,8 @@ QWidget* headerCard() {
 }
 
 QWidget* contactSection(const std::function<void()>& openSupport, SupportCard** out) {
-    const bool enabled = static_cast<bool>(openSupport);
+    // Faded without a support server; a tap then says why no message can go.
+    const bool enabled = openSupport && AppSupport::available();
     auto* card = new SupportCard(SupportCard::Fill::plain, openSupport);
     card->setObjectName(QStringLiteral("aboutContact"));
     card->setAccessibleName(QCoreApplication::translate("AppAboutScreen", "تواصل معنا"));

@@ -69,9 +69,9 @@ AppHelpScreen::AppHelpScreen(Actions actions, HelpPlatform platform, QWidget* pa
         m_cards << helpCard(SupportCard::Fill::plain, topic.icon, topic.title, topic.body, QString(), {});
     m_cards << helpCard(
         SupportCard::Fill::gold, kComments, QCoreApplication::translate("AppHelpScreen", "لم تجد جوابك؟"),
-        // Without a way to reach the chat the card promises no reply and
-        // offers no button.
-        m_actions.openSupport
+        // Without a way to reach the chat the card promises no reply, and its
+        // button says why.
+        m_actions.openSupport && AppSupport::available()
             ? QCoreApplication::translate(
                   "AppHelpScreen", "اكتب لنا في «تواصل معنا» للأخطاء والملاحظات والاقتراحات، ويأتيك الرد في التطبيق.")
             : AppSupport::notConfiguredText(),

@@ -1,5 +1,6 @@
 #include "features/settings/notifications/custom_notifications_screen.h"
 #include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
 #include "features/settings/notifications/on_athan_screen.h"
@@ -9,6 +10,7 @@
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "features/settings/notifications/timing_screens.h"
 #include "features/settings/notifications/alarm_screen.h"
+#include "features/settings/notifications/missed_adhan_guide_sheet.h"
 
 #include "core/constants/adhan_sounds.h"
 #include "core/l10n/numerals.h"
@@ -44,6 +46,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -213,6 +216,105 @@ TEST_F(NotificationScreens, HubCardsShowStatusesOpenTheirPagesAndDimWithTheMaste
     QTest::mouseClick(master, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return AppToast::current() != nullptr; }));
     EXPECT_TRUE(alerts->notificationsEnabled.value());
+}
+
+// The banner stands on the hub only while the system blocks notifications;
+// its tap opens the desktop's settings or says in words that it cannot.
+TEST_F(NotificationScreens, TheBlockedBannerShowsWhileBlockedAndItsTapNeverDoesNothing) {
+    auto* hub = show(new SettingsNotificationsScreen([](QWidget*, const QString&) {}));
+    EXPECT_EQ(hub->findChild<NotificationsBlockedBanner*>(), nullptr);
+    reminders->osNotificationsDenied.set(true);
+    settle(60);
+    auto* onHub = hub->findChild<NotificationsBlockedBanner*>();
+    ASSERT_NE(onHub, nullptr);
+    EXPECT_TRUE(onHub->isVisible());
+    EXPECT_NE(rowTitled(onHub, QStringLiteral("الإشعارات محجوبة من النظام")), nullptr);
+    render(hub, QStringLiteral("hub-blocked"), 1250);
+    reminders->osNotificationsDenied.set(false);
+    settle(60);
+    dropReplaced();
+    EXPECT_EQ(hub->findChild<NotificationsBlockedBanner*>(), nullptr);
+
+    for (const bool opens : {true, false}) {
+        int asked = 0;
+        auto* banner = show(new NotificationsBlockedBanner(nullptr, [&asked, opens] {
+            ++asked;
+            return opens;
+        }));
+        QTest::mouseClick(banner->findChild<SettingsRow*>(), Qt::LeftButton);
+        settle(40);
+        EXPECT_EQ(asked, 1);
+        if (opens) {
+            EXPECT_EQ(AppToast::current(), nullptr) << "the desktop's page opened; nothing to say";
+        } else {
+            ASSERT_NE(AppToast::current(), nullptr);
+            EXPECT_EQ(AppToast::current()->widget()->accessibleName(), NotificationsBlockedBanner::cannotOpenText());
+        }
+        delete banner;
+    }
+}
+
+// What home runs after a missed adhan, with the sheet the program presents;
+// `closed` is set once it has closed.
+QCoro::Task<void> showGuideAfterMiss(QWidget* window, bool* closed) {
+    QPointer<QWidget> context(window);
+    // Named, not temporaries of the awaited call: the compiler destroys
+    // those twice inside a coroutine.
+    std::function<bool()> mounted = [context] { return !context.isNull(); };
+    std::function<QCoro::Task<void>(const OemGuide&)> present = [context](const OemGuide& guide) {
+        return presentMissedAdhanGuideSheet(context, guide);
+    };
+    co_await maybeShowOemGuideAfterMissedAdhan(Preferences::instance(), mounted, present);
+    *closed = true;
+}
+
+// Reachable only with a maker's guide, which this desktop build lacks: one is
+// handed in, as a phone build would read it.
+TEST_F(NotificationScreens, TheMissedAdhanSheetNumbersTheStepsInTheUsersDigitsAndCanBeSwitchedOff) {
+    appearance->useEasternNumerals.set(true);
+    QStringList opened;
+    OemBackgroundGuide::resetForTesting(
+        []() -> QCoro::Task<std::optional<OemGuide>> {
+            co_return OemGuide{QStringLiteral("maker"),
+                               QStringLiteral("المصنّع"),
+                               {QStringLiteral("افتح البطارية"), QStringLiteral("اختر التطبيق"),
+                                QStringLiteral("اسمح بالعمل في الخلفية")}};
+        },
+        [&opened](const QString& family) -> QCoro::Task<void> {
+            opened << family;
+            co_return;
+        });
+    struct GuideBack {
+        ~GuideBack() { OemBackgroundGuide::resetForTesting(); }
+    } guideBack;
+    window->show();
+    OemBackgroundGuide::missedAdhan().set(true);
+    bool closed = false;
+    startDetached(showGuideAfterMiss(window.get(), &closed));
+    ASSERT_TRUE(waitFor([this] { return window->findChild<SheetRoute*>() != nullptr; }));
+    settle(600);
+    QStringList numbers;
+    for (auto* n : window->findChildren<QWidget*>(QStringLiteral("guideStepNumber"))) numbers << n->accessibleName();
+    EXPECT_EQ(numbers, (QStringList{"١", "٢", "٣"}));
+    auto* guide = window->findChild<QWidget*>(QStringLiteral("missedAdhanGuide"));
+    ASSERT_NE(guide, nullptr);
+    QStringList texts;
+    for (auto* label : guide->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("يبدو أن أذانًا فاتك")));
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("هاتف المصنّع أوقف التطبيق في الخلفية فلم يصل التنبيه في وقته. اسمح له مرة واحدة:")));
+    kept_renders::keep(window->grab().toImage(), QStringLiteral("notification_settings"),
+                       QStringLiteral("missed-adhan-guide"));
+
+    window->findChild<QAbstractButton*>(QStringLiteral("guideOpenSettings"))->click();
+    settle(40);
+    EXPECT_EQ(opened, QStringList{"maker"});
+    EXPECT_FALSE(closed) << "opening the settings leaves the sheet open";
+    window->findChild<QAbstractButton*>(QStringLiteral("guideNeverAgain"))->click();
+    ASSERT_TRUE(waitFor([&closed] { return closed; }, 3000));
+    ASSERT_TRUE(waitFor([this] { return window->findChild<SheetRoute*>() == nullptr; }, 3000));
+    EXPECT_EQ(prefs::readBool(*prefs, QLatin1String(OemBackgroundGuide::kOffKey)), true);
+    EXPECT_TRUE(prefs::readInt(*prefs, QLatin1String(OemBackgroundGuide::kShownAtKey)).has_value());
 }
 
 TEST_F(NotificationScreens, TimingPanelsWriteDefaultsShowHintsAndOpenTheRightPicker) {
@@ -436,7 +538,7 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         ~PathsBack() { AppPaths::reset(); }
     } pathsBack;
     LocalHttpServer server;
-    const QByteArray audio(2000, 'a');
+    const QByteArray audio(1572864, 'a');  // 1.5 MiB
     const QString voiceId = QStringLiteral("far_voice");
     const QJsonObject voiceJson{
         {"id", voiceId},
@@ -467,16 +569,19 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
     struct Case {
         const char* name;
         QString server;
+        QString offered;  // the note before any download
         QString note;
         bool enabled;
         bool chosen;
     };
+    const QString once = QStringLiteral("يُنزَّل مرة واحدة · 1.5 م.ب");
     const std::vector<Case> cases = {
-        {"no server", QString(), PrayerSoundPickerSheet::noVoiceServerText(), false, false},
+        {"no server", QString(), PrayerSoundPickerSheet::noVoiceServerText(),
+         PrayerSoundPickerSheet::noVoiceServerText(), false, false},
         // Port 9 on this computer: nothing listens there.
-        {"refusing server", QStringLiteral("http://127.0.0.1:9"), QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة."),
-         true, false},
-        {"answering server", answering, QString(), true, true},
+        {"refusing server", QStringLiteral("http://127.0.0.1:9"), once,
+         QStringLiteral("تعذّر التنزيل. اضغط لإعادة المحاولة."), true, false},
+        {"answering server", answering, once, QString(), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,7 +606,9 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         ASSERT_NE(marks, nullptr);
         EXPECT_EQ(marks->state().downloadable, c.enabled) << "a download mark only where a server can bring it";
         EXPECT_EQ(marks->state().canPreview, c.enabled);
-        if (!c.enabled) EXPECT_TRUE(row->subtitleText()->text().contains(c.note));
+        ASSERT_NE(row->subtitleText(), nullptr);
+        EXPECT_EQ(row->subtitleText()->text(), c.offered);
+        EXPECT_TRUE(row->subtitleText()->isVisible()) << "the note is shown, not only set";
 
         startDetached(sheet->select(voice));
         if (c.chosen)
@@ -703,3 +810,27 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
 }
 
 }  // namespace
+
+// The reminder's time row shows the time in the digits chosen, as the time
+// picker it opens does.
+TEST(AdhkarReminderRows, TheTimeRowFollowsTheDigitsSetting) {
+    for (const bool eastern : {false, true}) {
+        SCOPED_TRACE(eastern ? "Eastern" : "Western");
+        Registry::instance().clear();
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->useEasternNumerals.set(eastern);
+        appearance->use24HourFormat.set(true);
+        Registry::instance().put(appearance);
+        AdhkarReminderRowOptions options;
+        options.title = QStringLiteral("أذكار الصباح");
+        options.enabled = true;
+        options.time = QStringLiteral("07:30");
+        const QList<QWidget*> rows = adhkarReminderRows(options);
+        ASSERT_EQ(rows.size(), 2);
+        auto* time = qobject_cast<SettingsRow*>(rows[1]);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->valueText()->text(), eastern ? QStringLiteral("٠٧:٣٠") : QStringLiteral("07:30"));
+        qDeleteAll(rows);
+    }
+    Registry::instance().clear();
+}

@@ -65,7 +65,7 @@ QList<QWidget*> adhkarReminderRows(const AdhkarReminderRowOptions& options) {
     QPointer<QWidget> anchor(toggle);
     auto* time = new SettingsRow(SettingsRowOptions{
         .title = QCoreApplication::translate("ReminderScreens", "الوقت"),
-        .value = fixed ? formatNumerals(*options.fixedLabel) : timeOfDayText(hm.hour, hm.minute),
+        .value = formatNumerals(fixed ? *options.fixedLabel : timeOfDayText(hm.hour, hm.minute)),
         .onTap = options.enabled && !fixed ? std::function<void()>([anchor, hm, onTime = options.onTime] {
             if (anchor) pickTimeThen(anchor, QTime(hm.hour, hm.minute), onTime);
         })

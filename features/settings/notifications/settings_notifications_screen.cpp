@@ -1,6 +1,7 @@
 #include "features/settings/notifications/settings_notifications_screen.h"
 
 #include "core/notifications/notification_service.h"
+#include "core/notifications/permission_prompt.h"
 #include "core/services/appearance_settings.h"
 #include "core/services/registry.h"
 #include "core/services/prayer_alert_settings.h"
@@ -73,7 +74,13 @@ QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, ReminderSett
             faRegular(0xF0F3));
 }
 
-NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidget(parent) {
+QString NotificationsBlockedBanner::cannotOpenText() {
+    return QCoreApplication::translate(
+        "SettingsNotificationsScreen",
+        "لا يستطيع البرنامج فتح إعدادات الإشعارات على هذا الحاسوب؛ اسمح بها من إعدادات سطح المكتب ثم عد للتطبيق.");
+}
+
+NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent, Opener open) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationsBlockedBanner"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,9 +91,11 @@ NotificationsBlockedBanner::NotificationsBlockedBanner(QWidget* parent) : QWidge
             "لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق."),
         .icon = faSolid(0xF071),
         .tint = QColor::fromRgba(kRed),
-        // The desktop has no system page for this; the row still leads to
-        // it where the platform opens one.
-        .onTap = [] {},
+        .onTap =
+            [this, open = std::move(open)] {
+                const bool opened = open ? open() : openOsNotificationSettings();
+                if (!opened) AppToast::show(this, cannotOpenText(), faSolid(0xF071));
+            },
     }));
 }
 

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
+
 class ReminderSettings;
 
 // The master switch: off stores it and re-plans; on stores it, asks the
@@ -14,13 +16,17 @@ class ReminderSettings;
 // the user when the system refused. The switch stays on either way.
 QCoro::Task<void> handleNotificationsMasterToggle(QWidget* context, ReminderSettings& controller, bool value);
 
-// Warns that the system blocks notifications; a tap opens the system's
-// notification settings.
+// Warns that the system blocks notifications; a tap opens the desktop's
+// notification settings or, where none can be opened, says so.
 class NotificationsBlockedBanner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit NotificationsBlockedBanner(QWidget* parent = nullptr);
+    // Whether a settings page opened; empty opens the desktop's own.
+    using Opener = std::function<bool()>;
+
+    explicit NotificationsBlockedBanner(QWidget* parent = nullptr, Opener open = {});
+    static QString cannotOpenText();
 
 protected:
     void paintEvent(QPaintEvent*) override;

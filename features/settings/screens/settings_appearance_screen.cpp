@@ -109,8 +109,8 @@ SettingsAppearanceScreen::SettingsAppearanceScreen(QWidget* parent)
             .topSpacing = 28,
             .rows = {new SettingsSwitchRow(SettingsSwitchRowOptions{
                 .title = QCoreApplication::translate("SettingsAppearanceScreen", "صورة جديدة كل يوم"),
-                .subtitle =
-                    QCoreApplication::translate("SettingsAppearanceScreen", "تدور صور كل صلاة تلقائيًّا يومًا بعد يوم."),
+                .subtitle = QCoreApplication::translate("SettingsAppearanceScreen",
+                                                        "تتبدّل مشاهد كل صلاة تلقائيًّا يومًا بعد يوم."),
                 .value = s.heroRotateDaily.value(),
                 .onChanged = [&s](bool on) { s.setHeroRotateDaily(on); },
                 .enabled = photos,
@@ -209,8 +209,8 @@ SettingsDateScreen::SettingsDateScreen(SettingsDatePicker picker, QWidget* paren
     auto* correction = new SettingsObserver([&s] {
         auto* chips = new SettingsTimeChips(SettingsTimeChips::Options{
             .selected = s.hijriCorrection.value(),
-            // The home date sheet's order, so that both run the same way.
-            .options = QList<int>(std::begin(HijriCorrectionChips::kValues), std::end(HijriCorrectionChips::kValues)),
+            // From −2 in reading order; the home date sheet has its own, from +2.
+            .options = {-2, -1, 0, 1, 2},
             .onSelect = [&s](int k) { startDetached(s.setHijriCorrection(k)); },
             .zeroLabel = QStringLiteral("0"),
             .labelBuilder = [](int k) -> std::optional<QString> { return SettingsSummaries::hijriCorrectionLabel(k); },

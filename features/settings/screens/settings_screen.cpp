@@ -229,7 +229,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
                                                   .badge = badge});
     };
     // Without a support server no message leaves and no reply comes: the
-    // row says so instead of promising one.
+    // row says so instead of promising one, and a tap says it again.
     const bool support = AppSupport::available();
     return new SettingsGroup(SettingsGroupOptions{
         .title = QCoreApplication::translate("SettingsScreen", "حول التطبيق"),
@@ -248,7 +248,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
                     ? QCoreApplication::translate(
                           "SettingsScreen", "اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.")
                     : AppSupport::notConfiguredText(),
-                new SupportUnreadBadge, support),
+                new SupportUnreadBadge),
         }});
 }
 

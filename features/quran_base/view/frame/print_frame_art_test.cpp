@@ -167,7 +167,7 @@ TEST(PrintFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage
     EXPECT_EQ(at(s, px(*spread, 725), 300), palette.frameInk().rgba());
     EXPECT_EQ(at(s, px(*spread, 4900), 320), palette.green.rgba());
 
-    // The single odd page keeps the outer art right of 2121.5 and mirrors it
+    // The single odd page keeps the outer art right of 2168 and mirrors it
     // about 2243: the ring at canvas x 5020..5120 shows again at −634..−534,
     // and the printed spine side (x 100..200) is not shown. The box moves
     // by the layout's shift of −17.5.

@@ -5,8 +5,11 @@
 PrintFrameLayout PrintFrameLayout::of(bool odd, bool spread) {
     if (spread)
         return odd ? PrintFrameLayout{56.5, kPrintCanvasWidth, {}, {}, 0} : PrintFrameLayout{0, 5163.5, {}, {}, 0};
-    return odd ? PrintFrameLayout{-734, kPrintCanvasWidth, 2243, 2121.5, -17.5}
-               : PrintFrameLayout{0, 5952, 2976, 3097.5, 19.25};
+    // The printed art and its mirror meet in a gap of the top and bottom
+    // chains of diamonds (about 150.5 units apart, 99 wide): cut anywhere
+    // else, a diamond is halved and runs into its mirror image.
+    return odd ? PrintFrameLayout{-734, kPrintCanvasWidth, 2243, 2168, -17.5}
+               : PrintFrameLayout{0, 5952, 2976, 3051, 19.25};
 }
 
 PrintMat3 PrintFrameLayout::mirror() const { return PrintMat3({-1, 0, 2 * mirrorX.value_or(0), 0, 1, 0, 0, 0, 1}); }

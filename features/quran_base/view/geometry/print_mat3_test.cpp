@@ -93,8 +93,8 @@ TEST(PrintFrameLayout, TheFourLayoutsAndTheirKeys) {
     } cases[] = {
         {true, true, "56.5|5220.0|null|null|0.0", 5163.5},
         {false, true, "0.0|5163.5|null|null|0.0", 5163.5},
-        {true, false, "-734.0|5220.0|2243.0|2121.5|-17.5", 5954},
-        {false, false, "0.0|5952.0|2976.0|3097.5|19.25", 5952},
+        {true, false, "-734.0|5220.0|2243.0|2168.0|-17.5", 5954},
+        {false, false, "0.0|5952.0|2976.0|3051.0|19.25", 5952},
     };
     QSet<QString> keys;
     for (const Case& c : cases) {
@@ -112,13 +112,13 @@ TEST(PrintFrameLayout, TheFourLayoutsAndTheirKeys) {
 
 TEST(PrintFrameLayout, SinglePagesMirrorTheirOuterHalf) {
     const PrintFrameLayout odd = PrintFrameLayout::of(true, false);
-    EXPECT_EQ(odd.printedSide(), QRectF(QPointF(2121.5, -50), QPointF(5270, 7391)));
-    EXPECT_EQ(odd.mirroredSide(), QRectF(QPointF(-784, -50), QPointF(2121.5, 7391)));
+    EXPECT_EQ(odd.printedSide(), QRectF(QPointF(2168, -50), QPointF(5270, 7391)));
+    EXPECT_EQ(odd.mirroredSide(), QRectF(QPointF(-784, -50), QPointF(2168, 7391)));
     expectPoint(odd.mirror().apply({2253, 7}), 2233, 7);
 
     const PrintFrameLayout even = PrintFrameLayout::of(false, false);
-    EXPECT_EQ(even.printedSide(), QRectF(QPointF(-50, -50), QPointF(3097.5, 7391)));
-    EXPECT_EQ(even.mirroredSide(), QRectF(QPointF(3097.5, -50), QPointF(6002, 7391)));
+    EXPECT_EQ(even.printedSide(), QRectF(QPointF(-50, -50), QPointF(3051, 7391)));
+    EXPECT_EQ(even.mirroredSide(), QRectF(QPointF(3051, -50), QPointF(6002, 7391)));
 
     EXPECT_FALSE(PrintFrameLayout::of(true, true).printedSide());
     EXPECT_EQ(PrintFrameLayout{}.mirror(), PrintMat3({-1, 0, 0, 0, 1, 0, 0, 0, 1}));
