@@ -193,6 +193,7 @@ TEST_F(AyahKeepingApp, TheNoteSaysWhileTheDiskRefusesIt) {
             typeKey(editor, QStringLiteral("و"));
             AssembledApp::pump(50);
             EXPECT_EQ(noteHint(tray), owed);
+            if (err == ENOSPC) app.keep(QStringLiteral("ayah_keeping"), QStringLiteral("note_not_on_disk"));
         }
         if (err == ENOSPC) {
             typeKey(editor, QStringLiteral("ر"));
@@ -242,6 +243,7 @@ TEST_F(AyahKeepingApp, ALongPasteIsCutAndSaid) {
               QCoreApplication::translate("AyahTrayCards", "تتسع الملاحظة لـ %1 حرف، فتُرك ما زاد من اللصق")
                   .arg(QLocale().toString(kLongest)));
     AssembledApp::pump(100);
+    app.keep(QStringLiteral("ayah_keeping"), QStringLiteral("note_paste_cut"));
     EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(text.trimmed()));
     // Generous for a loaded machine; what it guards against took seconds.
     EXPECT_LT(pasteMs + layoutMs, 1000);
