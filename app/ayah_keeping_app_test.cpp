@@ -14,6 +14,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/view/page/mushaf_page.h"
+#include "data/database/store_writes.h"
 #include "platform/base/write_faults.h"
 
 #include <QApplication>
@@ -22,11 +23,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -148,6 +154,117 @@ TEST_F(AyahKeepingApp, TheNoteIsStoredWhileItIsTyped) {
     typeKey(editor, QStringLiteral("؟"));
     delete app.root();
     EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(typed + QStringLiteral("!؟")));
+}
+
+QString noteHint(AyahActionCarouselOverlay* tray) {
+    QWidget* sheet = tray->notesSheet();
+    auto* hint = sheet ? sheet->findChild<QLabel*>(QStringLiteral("tray-notes-hint")) : nullptr;
+    return hint ? hint->text() : QString();
+}
+
+// The line under the note tells the truth about the disk: while the disk
+// refuses the note it says the note is not on disk yet, and once the kept
+// note is written (by the next key, or by the store's retry with no key
+// at all) it says again that the note saves itself.
+TEST_F(AyahKeepingApp, TheNoteSaysWhileTheDiskRefusesIt) {
+    const int ayah = number;
+    awaitTask(QuranNotesRepository::instance().saveNote(surah, ayah, QString()));
+    QPlainTextEdit* editor = openNoteEditor(tray);
+    ASSERT_TRUE(editor);
+    const QString saving = QCoreApplication::translate("AyahTrayCards", "تُحفظ الملاحظة تلقائيًا");
+    const QString owed = QCoreApplication::translate(
+        "AyahTrayCards", "لم تُحفظ الملاحظة على القرص بعد؛ تبقى ما دام البرنامج مفتوحًا وتُحفظ حين يقبلها القرص");
+    EXPECT_EQ(noteHint(tray), saving);
+    // Each key is one transaction on the file: what a key costs, measured.
+    QElapsedTimer keys;
+    keys.start();
+    constexpr int kKeys = 40;
+    for (int i = 0; i < kKeys; ++i) typeKey(editor, QStringLiteral("س"));
+    std::printf("[measure] a note key with its save: %.2f ms\n", double(keys.nsecsElapsed()) / 1e6 / kKeys);
+    EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(QString(kKeys, QChar(u'س'))));
+    const QString notes = app.scope.dir.file(QStringLiteral("documents/quran_notes.db"));
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err);
+        {
+            const write_faults::FullDiskScope full(QFileInfo(notes).absolutePath(), err);
+            typeKey(editor, QStringLiteral("ن"));
+            AssembledApp::pump(50);
+            EXPECT_EQ(noteHint(tray), owed);
+            typeKey(editor, QStringLiteral("و"));
+            AssembledApp::pump(50);
+            EXPECT_EQ(noteHint(tray), owed);
+            if (err == ENOSPC) app.keep(QStringLiteral("ayah_keeping"), QStringLiteral("note_not_on_disk"));
+        }
+        if (err == ENOSPC) {
+            typeKey(editor, QStringLiteral("ر"));
+        } else {
+            // No key: the store's retry writes it, and the line follows.
+            StoreWrites::flushAll();
+        }
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return noteHint(tray) == saving; }, 3000))
+            << noteHint(tray).toStdString();
+        EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(editor->toPlainText()));
+        EXPECT_FALSE(QuranNotesRepository::instance().owesWrites());
+    }
+}
+
+// A paste that would make the note longer than the sheet lays out at once
+// is cut where the note reaches its length, the line under it says so,
+// and the window answers within a frame's budget. A note longer than that
+// from before is not cut.
+TEST_F(AyahKeepingApp, ALongPasteIsCutAndSaid) {
+    const int ayah = number;
+    constexpr int kLongest = 20000;
+    QPlainTextEdit* editor = openNoteEditor(tray);
+    ASSERT_TRUE(editor);
+    const QString before = QStringLiteral("ملاحظة ");
+    editor->setPlainText(before);
+    editor->moveCursor(QTextCursor::End);
+    AssembledApp::pump(100);
+    // Letters of two code units each, so a cut that split one would show.
+    QString book;
+    for (int i = 0; i < 150000; ++i) book += (i % 50 == 49) ? QStringLiteral(" ") : QString::fromUcs4(U"\U0001D400", 1);
+    QApplication::clipboard()->setText(book);
+    QElapsedTimer took;
+    took.start();
+    pasteKey(editor);
+    const qint64 pasteMs = took.elapsed();
+    took.restart();
+    AssembledApp::pump(0);
+    const qint64 layoutMs = took.elapsed();
+    std::printf("[measure] a paste cut to %d characters: paste %lld ms, then the next turn %lld ms\n", kLongest,
+                static_cast<long long>(pasteMs), static_cast<long long>(layoutMs));
+    const QString text = editor->toPlainText();
+    EXPECT_LE(text.size(), kLongest);
+    EXPECT_GE(text.size(), kLongest - 1);
+    EXPECT_TRUE(text.startsWith(before + book.left(100)));
+    EXPECT_FALSE(text.back().isHighSurrogate());
+    EXPECT_EQ(noteHint(tray),
+              QCoreApplication::translate("AyahTrayCards", "تتسع الملاحظة لـ %1 حرف، فتُرك ما زاد من اللصق")
+                  .arg(QLocale().toString(kLongest)));
+    AssembledApp::pump(100);
+    app.keep(QStringLiteral("ayah_keeping"), QStringLiteral("note_paste_cut"));
+    EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(text.trimmed()));
+    // Generous for a loaded machine; what it guards against took seconds.
+    EXPECT_LT(pasteMs + layoutMs, 1000);
+
+    // A paste into a full note adds nothing and cuts nothing there.
+    pasteKey(editor);
+    AssembledApp::pump(50);
+    EXPECT_EQ(editor->toPlainText(), text);
+
+    // A longer note kept from before opens and saves whole.
+    tray->notesSheet()->close();
+    AssembledApp::pump(50);
+    const QString older = QString(kLongest + 500, QChar(u'م'));
+    tray->noteChanged(older);
+    editor = openNoteEditor(tray);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->toPlainText(), older);
+    editor->moveCursor(QTextCursor::End);
+    typeKey(editor, QStringLiteral("!"));
+    AssembledApp::pump(50);
+    EXPECT_EQ(storedNote(surah, ayah), std::optional<QString>(older + u'!'));
 }
 
 // What reaches the note from the clipboard: nothing from an empty one, and

@@ -11,9 +11,12 @@
 #include "core/services/prayer_alert_settings.h"
 #include "core/services/settings_controller.h"
 #include "data/adhkar/adhkar_repository.h"
+#include "data/adhkar/adhkar_v2_user_state_repository.h"
 #include "data/database/damaged_store.h"
 #include "data/database/database_helper.h"
+#include "data/khatma/khatma_repository.h"
 #include "data/quran/quran_notes_repository.h"
+#include "data/quran/reading_stats_repository.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/shell_screen.h"
@@ -264,11 +267,106 @@ void tasbihOnARefusingDisk(ProfileAccess& t, int err) {
     EXPECT_EQ(storedValue(store, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// One change of the user's to a store, on a disk that refuses it.
+struct RefusedChange {
+    user_notice::Store store;      // none: the settings, told without a store
+    QString file;                  // the store's file; the fault covers its folder
+    std::function<void(int)> act;  // the i-th change
+    QString stored;                // what the file holds of the changes: SQL, or a settings key
+};
+
+// Five changes on a disk that refuses them: the user is told once which
+// store and why, nothing is thrown away uncaught, the file keeps what it
+// had, and the first change once the disk takes writes again brings all
+// six to it, the file whole.
+void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
+    const bool settings = c.store == user_notice::Store::none;
+    const auto stored = [&] {
+        return settings ? QString::number(prefs::readInt(Preferences(t.prefsPath()), c.stored).value_or(-1))
+                        : storedValue(c.file, c.stored);
+    };
+    c.act(0);
+    ASSERT_TRUE(AppScope::waitFor([&] { return stored() == QStringLiteral("1"); }, 5000)) << stored().toStdString();
+    DebugCapture log;
+    {
+        const write_faults::FullDiskScope fault(QFileInfo(c.file).absolutePath(), err);
+        for (int i = 1; i <= 5; ++i) c.act(i);
+        const user_notice::Notice told{err == ENOSPC ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused,
+                                       c.store};
+        EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
+            << t.toast().toStdString();
+        EXPECT_EQ(stored(), QStringLiteral("1"));
+    }
+    EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
+    c.act(6);
+    EXPECT_TRUE(AppScope::waitFor([&] { return stored() == QStringLiteral("7"); }, 5000)) << stored().toStdString();
+    if (!settings) {
+        EXPECT_EQ(storedValue(c.file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+}
+
+// A page turned: each page read counts once a day.
+RefusedChange pageTurns(ProfileAccess& t) {
+    return {user_notice::Store::readingStats, t.scope.dir.file(QStringLiteral("documents/reading_stats.db")),
+            [](int i) { awaitTask(ReadingStatsRepository::instance().logPageRead(200 + i)); },
+            QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) FROM reading_log")};
+}
+
+// A khatma day credited, on a plan made before the disk filled.
+RefusedChange khatmaDays(ProfileAccess& t) {
+    auto& khatma = Registry::instance().find<KhatmaRepository>();
+    const qint64 id = awaitTask(khatma.createScopedKhatma(KhatmaNewPlan{
+                                    .title = QStringLiteral("ختمة البقرة"),
+                                    .scopeKind = KhatmaScopeKind::surah,
+                                    .unit = KhatmaUnit::ayah,
+                                    .amount = 10,
+                                    .wards = KhatmaWards({{2, 1}, {2, 11}, {2, 21}}, {2, 30}),
+                                }))
+                          .id;
+    return {user_notice::Store::khatmaPlans, t.scope.dir.file(QStringLiteral("documents/khatma.db")),
+            [id](int i) {
+                awaitTask(Registry::instance().find<KhatmaRepository>().recordDay(
+                    id, QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate), 1));
+            },
+            QStringLiteral("SELECT COALESCE(SUM(wards_done), 0) FROM khatma_days WHERE khatma_id = %1").arg(id)};
+}
+
+// A dhikr counted in a collection: one count per entry of the day.
+RefusedChange dhikrCounts(ProfileAccess& t) {
+    return {user_notice::Store::adhkarProgress, t.scope.dir.file(QStringLiteral("documents/adhkar_v2_user_state.db")),
+            [](int i) {
+                awaitTask(Registry::instance().find<AdhkarV2UserStateRepository>().setDoneCount(
+                    QStringLiteral("2026-01-01"), QStringLiteral("entry-%1").arg(i), 1, QStringLiteral("morning")));
+            },
+            QStringLiteral("SELECT COALESCE(SUM(done_count), 0) FROM adhkar_completion_v3")};
+}
+
+// A setting changed: the minutes added to the asr time.
+RefusedChange settingChanges(ProfileAccess& t) {
+    return {user_notice::Store::none, t.prefsPath(),
+            [&t](int i) { t.scope.prefs.setInt(QStringLiteral("offset_asr"), i + 1); }, QStringLiteral("offset_asr")};
+}
+
+// A row of the table: the user's settings, then `change` on a disk that
+// refuses it with `err`.
+Profile refused(const char* name, RefusedChange (*change)(ProfileAccess&), int err) {
+    return {name, [](DamagedProfile& f) { as(f).writeUserSettings(); },
+            [change, err](DamagedProfile& f) { changesOnARefusingDisk(as(f), err, change(as(f))); }};
+}
+
 const Profile kProfiles[] = {
     {"tasbih_on_a_full_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
      [](DamagedProfile& f) { tasbihOnARefusingDisk(as(f), ENOSPC); }},
     {"tasbih_on_a_read_only_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
      [](DamagedProfile& f) { tasbihOnARefusingDisk(as(f), EROFS); }},
+    refused("page_turns_on_a_full_disk", pageTurns, ENOSPC),
+    refused("page_turns_on_a_read_only_disk", pageTurns, EROFS),
+    refused("khatma_days_on_a_full_disk", khatmaDays, ENOSPC),
+    refused("khatma_days_on_a_read_only_disk", khatmaDays, EROFS),
+    refused("dhikr_counts_on_a_full_disk", dhikrCounts, ENOSPC),
+    refused("dhikr_counts_on_a_read_only_disk", dhikrCounts, EROFS),
+    refused("settings_on_a_full_disk", settingChanges, ENOSPC),
+    refused("settings_on_a_read_only_disk", settingChanges, EROFS),
     {"note_on_a_full_disk", [](DamagedProfile& f) { as(f).writeUserSettings(); },
      [](DamagedProfile& f) {
          auto& t = as(f);

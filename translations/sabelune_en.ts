@@ -2132,6 +2132,14 @@
         <source>تم نسخ التفسير</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>لم تُحفظ الملاحظة على القرص بعد؛ تبقى ما دام البرنامج مفتوحًا وتُحفظ حين يقبلها القرص</source>
+        <translation>The note is not on the disk yet; it stays while the program is open and is saved when the disk takes it</translation>
+    </message>
+    <message>
+        <source>تتسع الملاحظة لـ %1 حرف، فتُرك ما زاد من اللصق</source>
+        <translation>A note holds %1 characters; the rest of the paste was left out</translation>
+    </message>
 </context>
 <context>
     <name>AyahTrayHost</name>

@@ -407,23 +407,37 @@ QCoro::Task<QList<DhikrItem>> AdhkarRepository::getAdhkarByCategory(qint64 categ
     co_return out;
 }
 
-QCoro::Task<QList<DhikrItem>> AdhkarRepository::getBookmarkedAdhkar() {
-    DatabasePtr db = co_await database();
-    const SqlRows rows = db->rawQuery(
-        QStringLiteral("SELECT a.*, 1 AS is_bookmarked FROM adhkar_bookmarks b JOIN adhkar a ON a.id = b.item_id "
-                       "ORDER BY b.created_at DESC, a.order_index, a.id"));
-    QList<DhikrItem> out;
-    for (const SqlRow& row : rows) out << DhikrItem::fromMap(row);
-    co_return out;
-}
-
 namespace {
 
 // The keys the user's changes are kept under while the disk refuses them.
 QString stateKey(const QString& key) { return QStringLiteral("state ") + key; }
 QString bookmarkKey(qint64 itemId) { return QStringLiteral("bookmark %1").arg(itemId); }
+QString completionPrefix(const QString& dayKey) { return QStringLiteral("completion %1 ").arg(dayKey); }
 
 }  // namespace
+
+QCoro::Task<QList<DhikrItem>> AdhkarRepository::getBookmarkedAdhkar() {
+    DatabasePtr db = co_await database();
+    // Bookmarks the disk refused are listed as the user left them: one made
+    // is the newest, one taken away is gone.
+    QSet<qint64> kept;
+    QList<qint64> keptOn;  // newest first
+    for (const auto& [id, on] : m_writes.keptUnder(QStringLiteral("bookmark "))) {
+        kept.insert(id.toLongLong());
+        if (on.toBool()) keptOn.prepend(id.toLongLong());
+    }
+    QList<DhikrItem> out;
+    for (const qint64 id : keptOn)
+        for (const SqlRow& row :
+             db->rawQuery(QStringLiteral("SELECT a.*, 1 AS is_bookmarked FROM adhkar a WHERE a.id = ?"), {id}))
+            out << DhikrItem::fromMap(row);
+    const SqlRows rows = db->rawQuery(
+        QStringLiteral("SELECT a.*, 1 AS is_bookmarked FROM adhkar_bookmarks b JOIN adhkar a ON a.id = b.item_id "
+                       "ORDER BY b.created_at DESC, a.order_index, a.id"));
+    for (const SqlRow& row : rows)
+        if (!kept.contains(row.value(QStringLiteral("id")).toLongLong())) out << DhikrItem::fromMap(row);
+    co_return out;
+}
 
 QCoro::Task<QHash<qint64, bool>> AdhkarRepository::getBookmarksByItemIds(QList<qint64> itemIds) {
     QHash<qint64, bool> out;
@@ -452,22 +466,36 @@ QCoro::Task<QHash<qint64, int>> AdhkarRepository::getCompletionForDay(QString da
                       {dayKey, categoryId}))
         out.insert(row.value(QStringLiteral("item_id")).toLongLong(),
                    static_cast<int>(intOr0(row.value(QStringLiteral("done_count")))));
+    // Counts the disk refused read as counted, for the items of this category.
+    for (const auto& [id, count] : m_writes.keptUnder(completionPrefix(dayKey))) {
+        const qint64 itemId = id.toLongLong();
+        if (db->rawQuery(QStringLiteral("SELECT 1 FROM adhkar WHERE id = ? AND category_id = ?"), {itemId, categoryId})
+                .isEmpty())
+            continue;
+        if (count.toInt() > 0)
+            out.insert(itemId, count.toInt());
+        else
+            out.remove(itemId);
+    }
     co_return out;
 }
 
 QCoro::Task<void> AdhkarRepository::setCompletionForItem(QString dayKey, int doneCount, qint64 itemId) {
     DatabasePtr db = co_await database();
     const qint64 now = Clock::get().nowMs();
-    m_writes.write(db, QStringLiteral("completion %1 %2").arg(dayKey).arg(itemId), [=](SqliteDatabase& d) {
-        if (doneCount > 0) {
-            d.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion (day_key, item_id, done_count, "
-                                       "updated_at) VALUES (?, ?, ?, ?)"),
-                        {dayKey, itemId, doneCount, now});
-        } else {
-            d.rawUpdate(QStringLiteral("DELETE FROM adhkar_completion WHERE day_key = ? AND item_id = ?"),
-                        {dayKey, itemId});
-        }
-    });
+    m_writes.write(
+        db, completionPrefix(dayKey) + QString::number(itemId),
+        [=](SqliteDatabase& d) {
+            if (doneCount > 0) {
+                d.rawInsert(QStringLiteral("INSERT OR REPLACE INTO adhkar_completion (day_key, item_id, done_count, "
+                                           "updated_at) VALUES (?, ?, ?, ?)"),
+                            {dayKey, itemId, doneCount, now});
+            } else {
+                d.rawUpdate(QStringLiteral("DELETE FROM adhkar_completion WHERE day_key = ? AND item_id = ?"),
+                            {dayKey, itemId});
+            }
+        },
+        doneCount);
 }
 
 QCoro::Task<void> AdhkarRepository::setBookmarked(qint64 itemId, bool on) {

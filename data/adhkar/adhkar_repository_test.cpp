@@ -13,7 +13,11 @@
 #include "testing/temp_dir.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include "platform/base/write_faults.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -312,6 +316,46 @@ TEST_F(AdhkarRepositoryTest, CountsProgressAndExclusions) {
     awaitTask(repo->setExcludedItemIds(1, {}));
     EXPECT_EQ(awaitTask(repo->getStateValue("category_1_excluded")), QString());
     EXPECT_EQ(awaitTask(repo->getStateValue("missing")), std::nullopt);
+}
+
+// Bookmarks and counts the disk refused read back as the user left them, in
+// the lists as in the single reads, and reach the file with the next write.
+TEST_F(AdhkarRepositoryTest, ListsShowWhatTheDiskRefused) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        auto repo = repository();
+        const QString day = QStringLiteral("2026-12-15");
+        awaitTask(repo->setBookmarked(6, true));
+        awaitTask(repo->setCompletionForItem(day, 33, 2));
+        const auto bookmarked = [&] {
+            QSet<qint64> ids;
+            for (const DhikrItem& item : awaitTask(repo->getBookmarkedAdhkar())) ids << item.id;
+            return ids;
+        };
+        {
+            const write_faults::FullDiskScope fault(m_databases.path(), err);
+            awaitTask(repo->setBookmarked(4, true));
+            awaitTask(repo->setBookmarked(6, false));
+            awaitTask(repo->setCompletionForItem(day, 10, 1));
+            awaitTask(repo->setCompletionForItem(day, 0, 2));
+            awaitTask(repo->setCompletionForItem(day, 3, 3));  // another category's item
+            EXPECT_EQ(bookmarked(), (QSet<qint64>{4}));
+            EXPECT_EQ(awaitTask(repo->getCompletionForDay(day, 1)), (QHash<qint64, int>{{1, 10}}));
+        }
+        awaitTask(repo->setBookmarked(7, true));
+        EXPECT_EQ(bookmarked(), (QSet<qint64>{4, 7}));
+        EXPECT_EQ(rows(*repo, "SELECT item_id FROM adhkar_bookmarks ORDER BY item_id", {"item_id"}),
+                  (QStringList{"4", "7"}));
+        EXPECT_EQ(rows(*repo, "SELECT item_id, done_count FROM adhkar_completion ORDER BY item_id",
+                       {"item_id", "done_count"}),
+                  (QStringList{"1|10", "3|3"}));
+        awaitTask(repo->setBookmarked(7, false));
+        awaitTask(repo->setBookmarked(4, false));
+        awaitTask(repo->setCompletionForItem(day, 0, 1));
+        awaitTask(repo->setCompletionForItem(day, 0, 3));
+    }
+    user_notice::resetForTesting();
 }
 
 TEST(AdhkarExcludedIds, ParsesCommaSeparatedIntegers) {

@@ -335,6 +335,33 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamagedStore, ::testing::ValuesIn([] {
                              return std::string(info.param->name);
                          });
 
+// A rebuilt reading log keeps only what was read: days that are days, with
+// pages. A NULL or stray date, a day of 0 pages and a count that is not a
+// number stay in the damaged copy, and the notice counts the days kept.
+TEST(DamagedReadingLog, KeepsOnlyDaysWithPagesAndCountsThem) {
+    Rig rig;
+    const QString path = rig.documents() + "/reading_stats.db";
+    awaitTask(ReadingStatsRepository(path).getAllTimeTotalPages());
+    {
+        auto db = SqliteDatabase::open(path);
+        db->execute(
+            "INSERT INTO reading_log VALUES (NULL, 0); INSERT INTO reading_log VALUES (NULL, 7);"
+            "INSERT INTO reading_log VALUES ('not a day', 3); INSERT INTO reading_log VALUES ('2026-2-27', 4);"
+            "INSERT INTO reading_log VALUES ('2026-02-27', 0); INSERT INTO reading_log VALUES ('2026-02-26', 'x');"
+            "INSERT INTO reading_log VALUES ('2026-02-28', 4); INSERT INTO reading_log VALUES ('2026-03-01', 9);");
+        db->close();
+    }
+    writeAll(path, damaged(readAll(path), Damage::header));
+    rig.told.clear();
+
+    ReadingStatsRepository repo(path);
+    EXPECT_EQ(awaitTask(repo.getAllTimeTotalPages()), 13);
+    EXPECT_EQ(awaitTask(repo.getTotalPagesForDateRange(QDate(2026, 3, 1), QDate(2026, 3, 1))), 9);
+    EXPECT_EQ(awaitTask(repo.getWeeksWithData()).size(), 1);
+    EXPECT_EQ(rig.told, (QList<Notice>{{Kind::storeRebuilt, Store::readingStats, 2}}));
+    EXPECT_EQ(column(path, "SELECT date FROM reading_log ORDER BY date"), (QStringList{"2026-02-28", "2026-03-01"}));
+}
+
 // The databases-folder copy of the shipped Quran text holds nothing of the
 // user's: damaged, it is copied again and the user told.
 TEST(DamagedShippedCopy, TheQuranTextIsCopiedAgain) {

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QHash>
 
+#include <map>
+#include <utility>
+
 namespace {
 
 struct Shift {
@@ -180,9 +183,21 @@ QCoro::Task<QList<AyahNote>> QuranNotesRepository::getAllNotes() {
     SqlQuery q;
     q.columns = {QStringLiteral("surah"), QStringLiteral("ayah"), QStringLiteral("note")};
     q.orderBy = QStringLiteral("surah ASC, ayah ASC");
-    QList<AyahNote> notes;
+    std::map<std::pair<int, int>, QString> byAyah;
     for (const SqlRow& row : db->query(QStringLiteral("ayah_notes"), q))
-        notes.append({row.value(QStringLiteral("surah")).toInt(), row.value(QStringLiteral("ayah")).toInt(),
-                      row.value(QStringLiteral("note")).toString()});
+        byAyah[{row.value(QStringLiteral("surah")).toInt(), row.value(QStringLiteral("ayah")).toInt()}] =
+            row.value(QStringLiteral("note")).toString();
+    // A note the disk refused is listed as the user left it, as getNote
+    // gives it: a list opened while the disk is full shows what was typed.
+    for (const auto& [where, kept] : m_writes.keptUnder(QStringLiteral("note "))) {
+        const qsizetype colon = where.indexOf(u':');
+        const std::pair<int, int> ayah{where.left(colon).toInt(), where.mid(colon + 1).toInt()};
+        if (kept.toString().isEmpty())
+            byAyah.erase(ayah);
+        else
+            byAyah[ayah] = kept.toString();
+    }
+    QList<AyahNote> notes;
+    for (const auto& [ayah, note] : byAyah) notes.append({ayah.first, ayah.second, note});
     co_return notes;
 }

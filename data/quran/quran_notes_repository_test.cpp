@@ -51,6 +51,14 @@ TEST(QuranNotesRepositoryTest, ANoteTheDiskRefusesIsKeptAndWrittenLater) {
             const write_faults::FullDiskScope fault(dir.path(), err);
             EXPECT_NO_THROW(awaitTask(store.saveNote(4, 1, QStringLiteral("typed on a full disk"))));
             EXPECT_EQ(awaitTask(store.getNote(4, 1)), QStringLiteral("typed on a full disk"));
+            // The list shows it too, and a kept delete hides what the file still holds.
+            awaitTask(store.saveNote(1, 1, QString()));
+            EXPECT_EQ(awaitTask(store.getAllNotes()),
+                      (QList<AyahNote>{{4, 1, QStringLiteral("typed on a full disk")}}));
+            awaitTask(store.saveNote(1, 1, QStringLiteral("kept again")));
+            EXPECT_EQ(awaitTask(store.getAllNotes()),
+                      (QList<AyahNote>{{1, 1, QStringLiteral("kept again")},
+                                       {4, 1, QStringLiteral("typed on a full disk")}}));
             EXPECT_TRUE(store.owesWrites());
             EXPECT_EQ(store.revision().value(), 1);
         }

@@ -25,6 +25,32 @@ void createReadingLog(SqliteDatabase& db) {
         "CREATE TABLE IF NOT EXISTS reading_log (date TEXT PRIMARY KEY, pages_read INTEGER NOT NULL DEFAULT 0)"));
 }
 
+// A day read back from a damaged file counts only when it is a day and
+// something was read on it: the primary key lets a NULL or a stray text
+// through, and a row of 0 pages is no reading. A day the damage gives twice
+// keeps its larger count and is told once, so the number the user hears is
+// the days that came back.
+bool copyReadingDay(SqliteDatabase& db, const QString& table, const SqlRow& row) {
+    if (table != QStringLiteral("reading_log")) return insertCommonColumns(db, table, row);
+    const QVariant dateValue = row.value(QStringLiteral("date"));
+    if (dateValue.typeId() != QMetaType::QString) return false;
+    const QString key = dateValue.toString();
+    const QDate date = QDate::fromString(key, Qt::ISODate);
+    if (!date.isValid() || ReadingStatsRepository::dayKey(date) != key) return false;
+    bool whole = false;
+    const qlonglong pages = row.value(QStringLiteral("pages_read")).toLongLong(&whole);
+    if (!whole || pages <= 0) return false;
+    const SqlRows there =
+        db.rawQuery(QStringLiteral("SELECT pages_read FROM reading_log WHERE date = ?"), QVariantList{key});
+    if (!there.isEmpty()) {
+        db.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = MAX(pages_read, ?) WHERE date = ?"),
+                     {pages, key});
+        return false;
+    }
+    db.rawInsert(QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, ?)"), {key, pages});
+    return true;
+}
+
 // A damaged file gives the days that still read; the user is told how many.
 UserStoreLayout readingStatsLayout() {
     UserStoreLayout layout;
@@ -33,6 +59,7 @@ UserStoreLayout readingStatsLayout() {
     layout.createSchema = createReadingLog;
     layout.tables = {QStringLiteral("reading_log")};
     layout.counted = layout.tables;
+    layout.copyRow = copyReadingDay;
     return layout;
 }
 

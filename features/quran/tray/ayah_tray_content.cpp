@@ -323,5 +323,6 @@ TrayContentSources TrayContentSources::standard() {
     s.saveNote = [](int surah, int ayah, QString text) {
         return QuranNotesRepository::instance().saveNote(surah, ayah, std::move(text));
     };
+    s.noteOwed = [] { return QuranNotesRepository::instance().owesWrites(); };
     return s;
 }

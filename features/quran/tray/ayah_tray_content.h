@@ -67,6 +67,8 @@ struct TrayContentSources {
     std::array<TrayLoad, kTrayLoaderCount> loads;
     // Where the user's note of an ayah is written (an empty text deletes it).
     std::function<QCoro::Task<void>(int surah, int ayah, QString text)> saveNote;
+    // Whether a note the disk refused is still kept in memory, not on disk.
+    std::function<bool()> noteOwed;
     // The ayahs of a topic of the topics card, in the mushaf numbering.
     std::function<QCoro::Task<QList<QPair<int, int>>>(qint64 topicId)> topicAyahs;
     TrayLoad& operator[](TrayLoader which) { return loads[static_cast<size_t>(which)]; }

@@ -15,10 +15,14 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -26,16 +30,73 @@
 
 namespace {
 
-// The note sheet's editor: the text it holds is reported on every change.
+// The most a paste brings into a note. The sheet lays this much out in a
+// few tens of milliseconds; a paste of a whole book would hold the window
+// for seconds at each key. A note already longer (kept from before) loads
+// and saves whole; only what a paste would add past this is left out.
+constexpr int kNoteLongestPaste = 20000;
+
+// The note sheet's editor: the text it holds is reported on every change,
+// and a paste is cut where the note would pass kNoteLongestPaste.
 class NoteEditor : public PastingPlainTextEdit {
 public:
-    using PastingPlainTextEdit::PastingPlainTextEdit;
+    NoteEditor(std::function<void()> onCut, QWidget* parent)
+        : PastingPlainTextEdit(parent), m_onCut(std::move(onCut)) {}
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText() || isReadOnly()) return PastingPlainTextEdit::insertFromMimeData(source);
+        const qsizetype room =
+            std::max<qsizetype>(0, kNoteLongestPaste - toPlainText().size() + textCursor().selectedText().size());
+        QString text = source->text();
+        text.remove(QChar(0));
+        if (text.size() <= room) return PastingPlainTextEdit::insertFromMimeData(source);
+        text.truncate(room);
+        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+        QMimeData cut;
+        cut.setText(text);
+        PastingPlainTextEdit::insertFromMimeData(&cut);
+        if (m_onCut) m_onCut();
+    }
+
+private:
+    std::function<void()> m_onCut;
 };
+
+// The line under the note: that it saves itself; that a paste was cut; and
+// above both, while the disk refuses the note, that it is not on disk yet.
+// While it is owed the line looks again each second, so it turns back once
+// the kept note is written, by the next key or by the store's own retry.
+void refreshNoteHint(QWidget* sheet, const std::function<bool()>& owed) {
+    auto* hint = sheet ? sheet->findChild<QLabel*>(QStringLiteral("tray-notes-hint")) : nullptr;
+    if (!hint) return;
+    const bool kept = owed && owed();
+    if (kept)
+        hint->setText(QCoreApplication::translate(
+            "AyahTrayCards", "لم تُحفظ الملاحظة على القرص بعد؛ تبقى ما دام البرنامج مفتوحًا وتُحفظ حين يقبلها القرص"));
+    else if (hint->property("cut").toBool())
+        hint->setText(QCoreApplication::translate("AyahTrayCards", "تتسع الملاحظة لـ %1 حرف، فتُرك ما زاد من اللصق")
+                          .arg(QLocale().toString(kNoteLongestPaste)));
+    else
+        hint->setText(QCoreApplication::translate("AyahTrayCards", "تُحفظ الملاحظة تلقائيًا"));
+    auto* again = hint->findChild<QTimer*>();
+    if (!kept) {
+        if (again) again->stop();
+        return;
+    }
+    if (!again) {
+        again = new QTimer(hint);
+        again->setInterval(1000);
+        QObject::connect(again, &QTimer::timeout, hint,
+                         [sheet = QPointer<QWidget>(sheet), owed] { refreshNoteHint(sheet, owed); });
+    }
+    if (!again->isActive()) again->start();
+}
 
 // Saves the newest text until none is left. A save that fails leaves its
 // text owed, unless a newer one came meanwhile, for the next change to
-// save; the failure reaches the log.
-QCoro::Task<void> saveNotesInTurn(std::shared_ptr<AyahTrayNoteSaves> saves) {
+// save; the failure reaches the log. `settled` is told when the turn ends.
+QCoro::Task<void> saveNotesInTurn(std::shared_ptr<AyahTrayNoteSaves> saves, std::function<void()> settled) {
     std::exception_ptr failure;
     while (!saves->next.isEmpty() && !failure) {
         const AyahTrayNoteSaves::Note note = saves->next.takeFirst();
@@ -50,6 +111,7 @@ QCoro::Task<void> saveNotesInTurn(std::shared_ptr<AyahTrayNoteSaves> saves) {
         }
     }
     saves->saving = false;
+    settled();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -82,7 +144,9 @@ void AyahActionCarouselOverlay::saveNoteNow() {
     saves.save = m_sources.saveNote;
     saves.saving = true;
     // The store trims, and an empty note deletes the ayah's note.
-    startDetachedLogging(saveNotesInTurn(m_noteSaves), QStringLiteral("ayah tray: the note was not saved: "));
+    startDetachedLogging(saveNotesInTurn(m_noteSaves, [sheet = m_notesSheet,
+                                                       owed = m_sources.noteOwed] { refreshNoteHint(sheet, owed); }),
+                         QStringLiteral("ayah tray: the note was not saved: "));
 }
 
 void AyahActionCarouselOverlay::openNotesSheet() {
@@ -178,7 +242,15 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     title->setObjectName(QStringLiteral("tray-notes-title"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
-    auto* editor = new NoteEditor(panel);
+    QPointer<QWidget> sheetHere(sheet);
+    auto* editor = new NoteEditor(
+        [sheetHere, owed = m_sources.noteOwed] {
+            if (!sheetHere) return;
+            if (auto* hint = sheetHere->findChild<QLabel*>(QStringLiteral("tray-notes-hint")))
+                hint->setProperty("cut", true);
+            refreshNoteHint(sheetHere, owed);
+        },
+        panel);
     editor->setObjectName(QStringLiteral("tray-notes-editor"));
     editor->setLayoutDirection(Qt::RightToLeft);
     editor->setPlainText(m_noteText);
@@ -200,8 +272,8 @@ void AyahActionCarouselOverlay::openNotesSheet() {
         if (self) self->noteChanged(editor->toPlainText());
     });
     col->addWidget(editor);
-    QLabel* hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "تُحفظ الملاحظة تلقائيًا"), m_palette.muted, 11,
-                             QFont::Normal, panel);
+    QLabel* hint = trayLabel(QString(), m_palette.muted, 11, QFont::Normal, panel);
+    hint->setObjectName(QStringLiteral("tray-notes-hint"));
     col->addWidget(hint);
     sheet->panel = panel;
     sheet->place();
@@ -209,4 +281,5 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     sheet->raise();
     editor->setFocus();
     m_notesSheet = sheet;
+    refreshNoteHint(sheet, m_sources.noteOwed);
 }
