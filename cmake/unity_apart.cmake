@@ -62,6 +62,7 @@ set(SABELUNE_UNITY_APART
   features/quran_audio/quran_audio_catalog_test.cpp
   features/quran_audio/quran_audio_metadata_repository_test.cpp
   features/quran_audio/quran_audio_now_playing_test.cpp
+  features/quran_audio/quran_audio_tray_faces_test.cpp
   features/quran_base/reflow/reflow_paint_test.cpp
   features/quran_base/view/geometry/print_full_page_geometry_test.cpp
   features/quran_base/view/geometry/print_mat3_test.cpp
@@ -70,6 +71,7 @@ set(SABELUNE_UNITY_APART
   features/support/support_screen_test.cpp
   features/tafsir/tafsir_books_test.cpp
   features/tafsir/tafsir_reader_logic_test.cpp
+  features/tafsir/tafsir_tray_text_test.cpp
   features/tasbih_voice/tasmee_recogniser_test.cpp
   host/host_window_test.cpp
   host/view_controller_test.cpp

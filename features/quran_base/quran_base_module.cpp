@@ -20,6 +20,7 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
+#include "features/quran_base/widgets/tray_card.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ AppModule quranBaseModule() {
         bindText(registry);
         bindPrint(registry);
         bindLook(registry);
+        // The ayah tray's cards, which the rooms after this one offer.
+        if (!registry.isRegistered<TrayCardCatalog>()) registry.put(std::make_shared<TrayCardCatalog>());
     };
     return module;
 }

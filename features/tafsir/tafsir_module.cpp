@@ -6,6 +6,7 @@
 #include "data/library/library_repository.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
+#include "features/tafsir/tafsir_tray_card.h"
 
 AppModule tafsirModule() {
     AppModule module;
@@ -20,5 +21,7 @@ AppModule tafsirModule() {
             });
         })};
     };
+    // The ayah tray's tafsir card.
+    module.bindServices = [](Registry& registry) { offerTafsirTrayCard(registry); };
     return module;
 }

@@ -15,7 +15,7 @@
 #include "data/study_json/sayings_repository.h"
 #include "data/study_json/study_content_repository.h"
 #include "data/quran/quran_repository.h"
-#include "features/quran/tray/tray_tafsir.h"
+#include "features/tafsir/tafsir_tray_text.h"
 #include "features/study_tools/browse_material.h"
 
 #include <QDebug>

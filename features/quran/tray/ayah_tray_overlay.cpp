@@ -17,10 +17,10 @@
 #include "data/study_json/sayings_pack.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
-#include "features/tafsir/tafsir_book_memory.h"
+#include "features/tafsir/tafsir_tray_card.h"
 
 #include <QTimer>
 
@@ -58,6 +58,12 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
     m_presenceTicker = new FrameTicker(this);
+    // The cards the rooms offer: made once, each then follows the ayah.
+    m_cardHost = std::make_unique<AyahTrayCardHost>(*this);
+    if (const TrayCardCatalog* catalog = Registry::instance().tryFind<TrayCardCatalog>())
+        for (TrayTool tool : TrayTools::defaultOrder())
+            if (std::unique_ptr<TrayCard> card = catalog->make(trayToolName(tool), *m_cardHost))
+                m_roomCards.push_back(std::move(card));
     open();
 }
 
@@ -164,7 +170,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     m_carousel->jumpTo(target);
     springIn();
     startLoads(false);
-    if (m_tafsirBook) startDetached(runTafsirText(*m_tafsirBook));
+    for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->ayahChanged();
 }
 
 QList<TrayTool> AyahActionCarouselOverlay::cardTools() const {
@@ -243,18 +249,10 @@ void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
         // Setting the note's text is not an edit of it; text typed before
         // the stored note arrived is kept.
         if (!notePending()) m_noteText = state.answer.data.toString();
-    } else if (which == TrayLoader::tafsirBooks) {
-        // A library that cannot be read leaves no books: the card then says
-        // there is no tafsir.
-        m_tafsirBooks = state.answer.data.value<QList<LibraryBook>>();
-        const std::optional<QString> remembered = m_tafsirBooks.isEmpty() ? std::nullopt : TafsirBookMemory::load();
-        m_tafsirBook = trayChosenTafsirBook(m_tafsirBooks, remembered);
-        if (m_tafsirBook) {
-            startDetached(runTafsirText(*m_tafsirBook));
-            return;
-        }
-        m_tafsirLoading = false;
-        m_tafsirText.reset();
+    } else if (const QString name = AyahTrayCardHost::loadName(which); !name.isEmpty()) {
+        for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->loadAnswered(name);
+        // A chosen book's text load rebuilds the card as it starts.
+        if (which == TrayLoader::tafsirBooks && tafsirBook()) return;
     } else if (which == TrayLoader::sayings && !state.failed) {
         // The card's face follows what its last load found.
         m_sayingsInstalled = state.answer.data.toMap().value(QStringLiteral("installed")).toBool();

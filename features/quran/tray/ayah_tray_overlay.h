@@ -6,7 +6,8 @@
 #include "features/quran/tray/tray_carousel.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_motion.h"
-#include "features/quran/tray/tray_tafsir.h"
+#include "features/tafsir/tafsir_tray_text.h"
+#include "features/quran/tray/ayah_tray_card_host.h"
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "features/quran/cards/surah_info_text.h"
@@ -26,7 +27,10 @@
 #include <optional>
 #include <vector>
 
+class AyahTrayCardHost;
 class FrameTicker;
+class TafsirTrayCard;
+class TrayCard;
 
 // The ayah note's saves in turn (see AyahActionCarouselOverlay::noteChanged).
 struct AyahTrayNoteSaves {
@@ -124,10 +128,10 @@ public:
 
     // The tafsir card: the books offered, the one chosen, its text for the
     // ayah (none while it loads or when it could not be read).
-    const QList<LibraryBook>& tafsirBooks() const { return m_tafsirBooks; }
-    const std::optional<LibraryBook>& tafsirBook() const { return m_tafsirBook; }
-    bool tafsirLoading() const { return m_tafsirLoading; }
-    const std::optional<TrayTafsirText>& tafsirText() const { return m_tafsirText; }
+    const QList<LibraryBook>& tafsirBooks() const;
+    const std::optional<LibraryBook>& tafsirBook() const;
+    bool tafsirLoading() const;
+    const std::optional<TrayTafsirText>& tafsirText() const;
     // Whether the sayings database was there at the last sayings load.
     bool sayingsInstalled() const { return m_sayingsInstalled; }
     // An explicit choice of book: remembered, and its text loaded.
@@ -246,8 +250,6 @@ private:
     // Opens the word book of a level from the library, when it has it.
     void openNuzhaBook(int level);
     QCoro::Task<void> runNuzhaBook(int level);
-    QWidget* tafsirHead(QWidget* parent);
-    QWidget* tafsirBody(QWidget* parent);
     QWidget* translationBody(QWidget* parent);
     QWidget* tanzilBody(QWidget* parent);
     QWidget* asbabBody(QWidget* parent);
@@ -258,10 +260,9 @@ private:
     QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent);
     QWidget* countLabel(const QString& text, QWidget* parent);
     QWidget* bodyBox(QWidget* inner, QWidget* parent, bool tight = false);
+    // The rows of the books menu: the menu of the tafsir card.
     QWidget* booksMenuContent(QWidget* parent);
     struct StudyNoteContext noteContext(QColor accent) const;
-    void openFullTafsirBook();
-    void openTafsirUnderAyahs();
 
 public:
     // What the surah information card and screen show of the tray's surah.
@@ -280,7 +281,6 @@ private:
     // Builds again the cards that show what `which` loads (every card for
     // none), and the all-tools cells.
     void refreshCards(std::optional<TrayLoader> which);
-    QCoro::Task<void> runTafsirText(LibraryBook book);
     QCoro::Task<void> loadTopicAyahs(qint64 topicId);
     void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
@@ -297,13 +297,13 @@ private:
     // change typed as the tray closes is still saved after it.
     std::shared_ptr<AyahTrayNoteSaves> m_noteSaves = std::make_shared<AyahTrayNoteSaves>();
     QPointer<QWidget> m_notesSheet;
-    QList<LibraryBook> m_tafsirBooks;
-    std::optional<LibraryBook> m_tafsirBook;
-    bool m_tafsirLoading = false;
-    std::optional<TrayTafsirText> m_tafsirText;
-    // The chosen book's text did not read (a file missing, cut short or not
-    // its content): the card names the book instead of speaking of the ayah.
-    bool m_tafsirUnreadable = false;
+    // The cards the rooms offer through the registry's catalog, made when
+    // the tray opens, and what the tray gives them.
+    friend class AyahTrayCardHost;
+    std::unique_ptr<AyahTrayCardHost> m_cardHost;
+    std::vector<std::unique_ptr<TrayCard>> m_roomCards;
+    TrayCard* roomCard(const QString& kind) const;
+    TafsirTrayCard* tafsirCard() const;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.

@@ -9,7 +9,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_portrait_views.h"

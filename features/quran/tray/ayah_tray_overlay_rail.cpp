@@ -6,7 +6,7 @@
 
 #include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
 

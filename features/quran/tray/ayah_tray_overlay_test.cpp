@@ -5,6 +5,7 @@
 #include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/tafsir/tafsir_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -80,6 +81,8 @@ TrayContentSources fakeSources(Asked* asked) {
 class AyahTrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The tafsir room offers its card as its module does at start-up.
+        offerTafsirTrayCard(Registry::instance());
         Preferences::setInstance(&store);
         TrayTools::resetForTesting();
         AyahTrayCards::resetForTesting();

@@ -21,7 +21,7 @@
 #include "data/study_json/study_content_repository.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
 #include "features/quran/tray/tray_fa_button.h"
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran/tray/tray_study_texts.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/study_tools/browse_material.h"
@@ -153,8 +153,12 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
     };
     switch (tool) {
     case T::tafsir:
-        add(tafsirHead(card), tafsirBody(card));
-        return true;
+        // The tafsir room's card, in the frame every room's card wears.
+        if (TrayCard* own = roomCard(trayToolName(tool))) {
+            col->addWidget(new TrayCardShell(*own, *m_cardHost, card), 1);
+            return true;
+        }
+        return false;
     case T::translation: {
         auto* trailing = new QWidget(card);
         auto* row = new QHBoxLayout(trailing);

@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"

@@ -1,7 +1,7 @@
-#include "features/quran/tray/tray_tafsir.h"
+#include "features/tafsir/tafsir_tray_text.h"
 
 #include "core/l10n/numerals.h"
-#include "features/quran/tray/tray_text_alignment.h"
+#include "features/quran_base/controller/tray_text_alignment.h"
 #include "data/library/library_repository.h"
 #include "data/quran/quran_repository.h"
 

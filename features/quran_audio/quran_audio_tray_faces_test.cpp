@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_recitation.h"
+#include "features/quran_audio/quran_audio_tray_faces.h"
 
 #include <gtest/gtest.h>
 

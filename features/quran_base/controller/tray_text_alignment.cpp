@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_text_alignment.h"
+#include "features/quran_base/controller/tray_text_alignment.h"
 
 #include "core/quran/ayah_number_maps.h"
 

@@ -1,0 +1,222 @@
+// What the tray gives the cards the rooms offer (see AyahTrayCardHost), the
+// rows of a card's menu, and the tray's reach into its tafsir card.
+
+#include "features/quran/tray/ayah_tray_card_host.h"
+
+#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/ayah_tray_study_internal.h"
+#include "features/quran/tray/tray_widgets.h"
+#include "features/quran_base/controller/tray_text_alignment.h"
+#include "features/study_tools/browse_widgets.h"
+#include "features/tafsir/tafsir_tray_card.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/color_contrast.h"
+#include "ui/widgets/fa_icon.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+
+// One row of a tray menu: glyph, title and, when checked, a check mark.
+class MenuRow : public QAbstractButton {
+public:
+    MenuRow(TrayGlyph glyph, const QString& title, bool checked, QColor accent, QColor ink, std::function<void()> onTap,
+            QWidget* parent)
+        : QAbstractButton(parent), m_glyph(glyph), m_checked(checked), m_accent(accent), m_ink(ink) {
+        setText(title);
+        setAccessibleName(title);
+        setCheckable(false);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        QFont f = font();
+        setLogicalPixelSize(f, 14);
+        f.setWeight(QFont::ExtraBold);
+        setFont(f);
+        connect(this, &QAbstractButton::clicked, this, [onTap] {
+            if (onTap) onTap();
+        });
+    }
+    bool checkedRow() const { return m_checked; }
+    QSize sizeHint() const override { return {260, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus()) p.fillRect(rect(), withOpacity(m_accent, 0.08));
+        const double w = width();
+        TrayGlyphIcon::paint(p, QRectF(w - 14 - 20, (height() - 20) / 2.0, 20, 20), m_glyph, m_accent);
+        double left = 14;
+        if (m_checked) {
+            TrayGlyphIcon::paint(p, QRectF(14, (height() - 18) / 2.0, 18, 18), TrayGlyph::check, m_accent);
+            left += 24;
+        }
+        p.setPen(m_ink);
+        p.setFont(font());
+        p.drawText(QRectF(left, 0, w - 14 - 20 - 12 - left, height()), Qt::AlignRight | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, int(w - 60 - left)));
+    }
+
+private:
+    TrayGlyph m_glyph;
+    bool m_checked;
+    QColor m_accent, m_ink;
+};
+
+}  // namespace
+
+QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
+    QVBoxLayout* l = nullptr;
+    QWidget* content = tray_study::column(parent, &l, 0);
+    TrayCard* card = roomCard(QString::fromLatin1(TafsirTrayCard::kKind));
+    if (!card) return content;
+    QPointer<AyahActionCarouselOverlay> self(this);
+    bool books = true;
+    for (const TrayCardMenuItem& item : card->menuItems()) {
+        // A line parts the books from what the card does with them.
+        if (books && item.mark != TrayCardMenuItem::Mark::book) {
+            books = false;
+            auto* line = new QFrame(content);
+            line->setFixedHeight(9);
+            line->setStyleSheet(QStringLiteral("QFrame{border:none;background:transparent;}"));
+            auto* lineLayout = new QVBoxLayout(line);
+            lineLayout->setContentsMargins(14, 4, 14, 4);
+            auto* rule = new QWidget(line);
+            rule->setFixedHeight(1);
+            rule->setStyleSheet(QStringLiteral("background:%1;").arg(m_palette.divider.name(QColor::HexArgb)));
+            lineLayout->addWidget(rule);
+            l->addWidget(line);
+        }
+        const TrayGlyph glyph = item.mark == TrayCardMenuItem::Mark::book         ? TrayGlyph::bookOpen
+                                : item.mark == TrayCardMenuItem::Mark::belowAyahs ? TrayGlyph::listStart
+                                                                                  : TrayGlyph::copy;
+        const std::function<void()> action = item.action;
+        auto* r = new MenuRow(
+            glyph, item.title, item.checked, m_palette.gold, m_palette.text,
+            [self, action] {
+                if (!self) return;
+                self->closeMenu();
+                if (action) action();
+            },
+            content);
+        r->setObjectName(item.objectName);
+        l->addWidget(r);
+    }
+    return content;
+}
+
+TrayCard* AyahActionCarouselOverlay::roomCard(const QString& kind) const {
+    for (const std::unique_ptr<TrayCard>& card : m_roomCards)
+        if (card->kind() == kind) return card.get();
+    return nullptr;
+}
+
+TafsirTrayCard* AyahActionCarouselOverlay::tafsirCard() const {
+    return static_cast<TafsirTrayCard*>(roomCard(QString::fromLatin1(TafsirTrayCard::kKind)));
+}
+
+const QList<LibraryBook>& AyahActionCarouselOverlay::tafsirBooks() const {
+    static const QList<LibraryBook> none;
+    return tafsirCard() ? tafsirCard()->books() : none;
+}
+
+const std::optional<LibraryBook>& AyahActionCarouselOverlay::tafsirBook() const {
+    static const std::optional<LibraryBook> none;
+    return tafsirCard() ? tafsirCard()->book() : none;
+}
+
+bool AyahActionCarouselOverlay::tafsirLoading() const { return tafsirCard() && tafsirCard()->loading(); }
+
+const std::optional<TrayTafsirText>& AyahActionCarouselOverlay::tafsirText() const {
+    static const std::optional<TrayTafsirText> none;
+    return tafsirCard() ? tafsirCard()->text() : none;
+}
+
+void AyahActionCarouselOverlay::chooseTafsir(const LibraryBook& book) {
+    if (TafsirTrayCard* card = tafsirCard()) card->choose(book);
+}
+
+// ----- the host
+
+std::optional<TrayLoader> AyahTrayCardHost::loaderNamed(const QString& name) {
+    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras})
+        if (loadName(which) == name) return which;
+    return std::nullopt;
+}
+
+QString AyahTrayCardHost::loadName(TrayLoader which) {
+    switch (which) {
+    case TrayLoader::tafsirBooks:
+        return QStringLiteral("tafsirBooks");
+    case TrayLoader::mukhtasarExtras:
+        return QStringLiteral("mukhtasarExtras");
+    default:
+        return {};
+    }
+}
+
+int AyahTrayCardHost::surah() const { return m_tray.m_config.surah; }
+
+int AyahTrayCardHost::ayah() const { return m_tray.m_config.ayah; }
+
+QList<int> AyahTrayCardHost::hafsAyahs() const {
+    return m_tray.m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah(), ayah()));
+}
+
+TrayCardColours AyahTrayCardHost::colours() const {
+    const AyahActionCarouselOverlay::Palette& p = m_tray.m_palette;
+    return {p.dark, p.text, p.muted, p.border, p.divider, p.gold};
+}
+
+double AyahTrayCardHost::rowWidth() const {
+    return std::max(1.0, m_tray.m_config.size.width() * m_tray.m_viewportFraction - 32);
+}
+
+QVariant AyahTrayCardHost::loaded(const QString& name) const {
+    const std::optional<TrayLoader> which = loaderNamed(name);
+    if (!which) return {};
+    const TrayLoadState& state = m_tray.load(*which);
+    return state.loading ? QVariant() : state.answer.data;
+}
+
+QWidget* AyahTrayCardHost::trayWidget() { return &m_tray; }
+
+void AyahTrayCardHost::cardChanged(const QString& kind) {
+    if (kind == QLatin1String(TafsirTrayCard::kKind)) m_tray.refreshCards(TrayLoader::tafsirBooks);
+}
+
+void AyahTrayCardHost::toggleCardMenu(const QString&, QWidget* control) {
+    m_tray.openMenuFrom(TrayMenu::books, control);
+}
+
+void AyahTrayCardHost::closeMenu() { m_tray.closeMenu(); }
+
+void AyahTrayCardHost::dismiss() {
+    if (const std::function<void()> dismiss = m_tray.m_config.onDismiss) dismiss();
+}
+
+QWidget* AyahTrayCardHost::headerButtons(std::function<void()> onExpand, QWidget* parent) {
+    return m_tray.cardHeader(faSolid(0xF518), QString(), QString(), true, parent, nullptr, std::move(onExpand), false);
+}
+
+QWidget* AyahTrayCardHost::loadingFace(QWidget* parent) { return m_tray.cardLoading(parent); }
+
+QWidget* AyahTrayCardHost::bodyBox(QWidget* inner, QWidget* parent) { return m_tray.bodyBox(inner, parent); }
+
+QScrollArea* AyahTrayCardHost::bodyScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
+
+QLabel* AyahTrayCardHost::label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) {
+    return trayLabel(text, colour, size, weight, parent);
+}
+
+QLabel* AyahTrayCardHost::studyText(const QString& text, const AppTextStyle& style, QWidget* parent) {
+    QLabel* label = browseRichLabel(browseSpan(text, style, 1.0), true, true);
+    label->setParent(parent);
+    return label;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+struct AppTextStyle;
+
+// What a card of the ayah tray shows in place of its body: its content is
+// still coming, the book or pack it reads is not on this device, or there is
+// nothing on this ayah.
+enum class TrayCardState { loading, notInstalled, none, body };
+
+// The colours of the tray a card is drawn in.
+struct TrayCardColours {
+    bool dark = false;
+    QColor text, muted, border, divider, gold;
+};
+
+// One row of a card's own menu.
+struct TrayCardMenuItem {
+    enum class Mark { book, belowAyahs, copy };
+    Mark mark = Mark::book;
+    QString title;
+    bool checked = false;
+    // None for a row that only closes the menu (the chosen book).
+    std::function<void()> action;
+    QString objectName;
+};
+
+// What the tray that shows a card gives it: the ayah, the colours, and the
+// tray's own pieces, so a room's card looks like every other card without
+// reaching into the tray.
+class TrayCardHost {
+public:
+    virtual ~TrayCardHost() = default;
+    virtual int surah() const = 0;
+    virtual int ayah() const = 0;
+    // The Hafs ayahs the tray's ayah covers, as the study books number them.
+    virtual QList<int> hafsAyahs() const = 0;
+    virtual TrayCardColours colours() const = 0;
+    // The width a card's header row has.
+    virtual double rowWidth() const = 0;
+    // What the tray's load `name` answered for this ayah; invalid while it
+    // runs or without one.
+    virtual QVariant loaded(const QString& name) const = 0;
+    // The widget the tray's toasts stand on and screens open from.
+    virtual QWidget* trayWidget() = 0;
+    // The card's face or content changed: the tray builds it again.
+    virtual void cardChanged(const QString& kind) = 0;
+    // Opens the card's menu (TrayCard::menuItems) at `control`, or closes it
+    // when it is open; and closes any open menu.
+    virtual void toggleCardMenu(const QString& kind, QWidget* control) = 0;
+    virtual void closeMenu() = 0;
+    // Closes the tray, as before a screen opens over the reader.
+    virtual void dismiss() = 0;
+
+    // The tray's kit: the header's text-size and full-screen buttons, the
+    // spinner of a loading card, the framed box a body stands in, a
+    // scrolling body, a line of text and a passage of study text.
+    virtual QWidget* headerButtons(std::function<void()> onExpand, QWidget* parent) = 0;
+    virtual QWidget* loadingFace(QWidget* parent) = 0;
+    virtual QWidget* bodyBox(QWidget* inner, QWidget* parent) = 0;
+    virtual QScrollArea* bodyScroll(QWidget* body, QWidget* parent) = 0;
+    virtual QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) = 0;
+    virtual QLabel* studyText(const QString& text, const AppTextStyle& style, QWidget* parent) = 0;
+};
+
+// A card of the ayah tray, made by the room whose content it shows for the
+// tray's current ayah.
+class TrayCard {
+public:
+    explicit TrayCard(TrayCardHost& host) : m_host(host) {}
+    virtual ~TrayCard() = default;
+    TrayCard(const TrayCard&) = delete;
+    TrayCard& operator=(const TrayCard&) = delete;
+
+    // The tool the card stands for ("tafsir").
+    virtual QString kind() const = 0;
+    virtual QString title() const = 0;
+    // The number in the header; none shows no number.
+    virtual std::optional<int> count() const { return std::nullopt; }
+    // The ⤢ action; none offers no button.
+    virtual std::function<void()> fullScreen() = 0;
+    virtual TrayCardState state() const = 0;
+    // What the card says in the not-installed and none states.
+    virtual QString stateText() const = 0;
+    // The tray opened on an ayah or moved to another one.
+    virtual void ayahChanged() = 0;
+    // A load of the tray answered (`name` as in TrayCardHost::loaded).
+    virtual void loadAnswered(const QString& /*name*/) {}
+    // What leads the header in place of the title (the tafsir's books);
+    // none shows the title.
+    virtual QWidget* headerLead(QWidget* /*parent*/) { return nullptr; }
+    // The body of the body state, scrolling on its own.
+    virtual QWidget* body(QWidget* parent) = 0;
+    virtual QList<TrayCardMenuItem> menuItems() { return {}; }
+
+protected:
+    TrayCardHost& host() const { return m_host; }
+
+private:
+    TrayCardHost& m_host;
+};
+
+// The cards the rooms offer the tray, by kind. Each room offers its own in
+// its module; the tray makes those of its tools when it opens.
+class TrayCardCatalog {
+public:
+    using Make = std::function<std::unique_ptr<TrayCard>(TrayCardHost&)>;
+    void offer(const QString& kind, Make make);
+    bool offers(const QString& kind) const;
+    std::unique_ptr<TrayCard> make(const QString& kind, TrayCardHost& host) const;
+
+private:
+    std::vector<std::pair<QString, Make>> m_makers;
+};
+
+// The one frame of a tray card: the header (the title or the card's lead,
+// the count, the text size and ⤢), then the one child of the card's state
+// in the tray's box: the spinner, the card's sentence for not installed or
+// none (tapping it opens the card full screen), or the card's body.
+class TrayCardShell : public QWidget {
+public:
+    TrayCardShell(TrayCard& card, TrayCardHost& host, QWidget* parent = nullptr);
+    // The child the state shows, marked with the property "trayCardState".
+    QWidget* stateChild() const { return m_child; }
+    static QString stateName(TrayCardState state);
+
+private:
+    QWidget* m_child = nullptr;
+};
