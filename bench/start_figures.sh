@@ -12,7 +12,10 @@
 #     among them), and the share of a core, over IDLE_S seconds after
 #     SETTLE_S seconds.
 # Medians of RUNS starts, each on a copy of one profile that has already
-# been started once (so no first-start work is timed), pinned to CORE.
+# been started once (so no first-start work is timed), pinned to CORE. The
+# same counters are then taken, in the same way, of a bare Qt window of the
+# same size with one label (sabelune_minimal_window, built beside the
+# program), and the program's figures are printed as multiples of its.
 #
 #   bench/start_figures.sh [build-folder]
 # Environment: RUNS (5), CORE (2), SETTLE_S (3), IDLE_S (10); TOUR=1 leaves
@@ -22,12 +25,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 PROGRAM=$BUILD/Sabelune
+MINIMAL=$BUILD/sabelune_minimal_window
 RUNS=${RUNS:-5}
 CORE=${CORE:-2}
 SETTLE_S=${SETTLE_S:-3}
 IDLE_S=${IDLE_S:-10}
 TOUR=${TOUR:-0}
 [[ -x $PROGRAM ]] || { echo "no program at $PROGRAM: build it first" >&2; exit 1; }
+[[ -x $MINIMAL ]] || { echo "no minimal window at $MINIMAL: build it first" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -46,15 +51,15 @@ make_profile() {
 JSON
 }
 
-# Starts the program on profile $1 and leaves its pid in PID and its error
-# stream in $1/err.
+# Starts program $2 (the program by default) on profile $1 and leaves its
+# pid in PID and its error stream in $1/err.
 launch() {
-    local root=$1
+    local root=$1 program=${2:-$PROGRAM}
     LAUNCHED_MS=$(date +%s%3N)
     env -i PATH="$PATH" HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
         XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM=offscreen \
         SABELUNE_START_MARKS=1 SABELUNE_AUDIO_OUTPUT=null LANG=C.UTF-8 \
-        taskset -c "$CORE" "$PROGRAM" >"$root/out" 2>"$root/err" &
+        taskset -c "$CORE" "$program" >"$root/out" 2>"$root/err" &
     PID=$!
 }
 
@@ -106,46 +111,71 @@ with open(path, "w") as f:
 PY
 fi
 
+# Times RUNS starts of program $2 and leaves each figure's median in
+# $WORK/$1.median.<figure>.
+measure() {
+    local label=$1 program=$2 i frame home after mpv libs rss s0 w0 c0 s1 w1 c1 wake switch cpu f
+    for f in frame home after rss wake switch cpu; do : >"$WORK/$label.$f"; done
+    for ((i = 1; i <= RUNS; i++)); do
+        rm -rf "$WORK/run"
+        cp -a "$WORK/base" "$WORK/run"
+        rm -f "$WORK/run/err" "$WORK/run/run/"* 2>/dev/null || true
+        launch "$WORK/run" "$program"
+        wait_for_mark "$WORK/run" home
+        frame=$(($(mark_of "$WORK/run" first-frame) - LAUNCHED_MS))
+        home=$(($(mark_of "$WORK/run" home) - LAUNCHED_MS))
+        # The splash stays up for its minimum from when it first shows: home
+        # is due at most 150 ms after that ends.
+        after=$(($(mark_of "$WORK/run" home) - $(mark_of "$WORK/run" "splash minimum")))
+        mpv=$(grep -c libmpv /proc/"$PID"/maps || true)
+        libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/"$PID"/maps | sort -u | wc -l)
+        sleep "$SETTLE_S"
+        rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' /proc/"$PID"/status)
+        s0=$(switches)
+        w0=$(main_wakeups)
+        c0=$(cpu_ticks)
+        sleep "$IDLE_S"
+        s1=$(switches)
+        w1=$(main_wakeups)
+        c1=$(cpu_ticks)
+        stop_program
+        wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+        switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+        cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
+        echo "$label run $i: first frame ${frame} ms, home ${home} ms (${after} ms after the splash's minimum)," \
+            "libmpv mappings ${mpv}, shared libraries ${libs}, home ${rss} MiB, idle ${wake} wake-ups/s" \
+            "(${switch} switches/s of all threads), ${cpu} % of a core"
+        for f in frame home after rss wake switch cpu; do echo "${!f}" >>"$WORK/$label.$f"; done
+    done
+    for f in frame home after rss wake switch cpu; do median <"$WORK/$label.$f" >"$WORK/$label.median.$f"; done
+}
+
+med() { cat "$WORK/$1.median.$2"; }
+
+# The program's figure as a multiple of the minimal window's ("-" where the
+# window's is zero).
+ratio() {
+    awk -v a="$(med program "$1")" -v b="$(med minimal "$1")" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}'
+}
+
 echo "load before: $(uptime)"
-: >"$WORK/frame" >"$WORK/home" >"$WORK/after" >"$WORK/rss" >"$WORK/wake" >"$WORK/switch" >"$WORK/cpu"
-for ((i = 1; i <= RUNS; i++)); do
-    rm -rf "$WORK/run"
-    cp -a "$WORK/base" "$WORK/run"
-    rm -f "$WORK/run/err" "$WORK/run/run/"* 2>/dev/null || true
-    launch "$WORK/run"
-    wait_for_mark "$WORK/run" home
-    frame=$(($(mark_of "$WORK/run" first-frame) - LAUNCHED_MS))
-    home=$(($(mark_of "$WORK/run" home) - LAUNCHED_MS))
-    # The splash stays up for its minimum from when it first shows: home is
-    # due at most 150 ms after that ends.
-    after=$(($(mark_of "$WORK/run" home) - $(mark_of "$WORK/run" "splash minimum")))
-    mpv=$(grep -c libmpv /proc/"$PID"/maps || true)
-    libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/"$PID"/maps | sort -u | wc -l)
-    sleep "$SETTLE_S"
-    rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' /proc/"$PID"/status)
-    s0=$(switches)
-    w0=$(main_wakeups)
-    c0=$(cpu_ticks)
-    sleep "$IDLE_S"
-    s1=$(switches)
-    w1=$(main_wakeups)
-    c1=$(cpu_ticks)
-    stop_program
-    wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
-    switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
-    cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
-    echo "run $i: first frame ${frame} ms, home ${home} ms (${after} ms after the splash's minimum), libmpv mappings ${mpv}, shared libraries ${libs}," \
-        "home ${rss} MiB, idle ${wake} wake-ups/s (${switch} switches/s of all threads), ${cpu} % of a core"
-    echo "$frame" >>"$WORK/frame"
-    echo "$home" >>"$WORK/home"
-    echo "$after" >>"$WORK/after"
-    echo "$rss" >>"$WORK/rss"
-    echo "$wake" >>"$WORK/wake"
-    echo "$switch" >>"$WORK/switch"
-    echo "$cpu" >>"$WORK/cpu"
-done
+measure program "$PROGRAM"
+measure minimal "$MINIMAL"
 echo "load after: $(uptime)"
-echo "median: first frame $(median <"$WORK/frame") ms (goal <= 300), home $(median <"$WORK/home") ms," \
-    "$(median <"$WORK/after") ms after the splash's minimum (goal <= 150), home $(median <"$WORK/rss") MiB, idle $(median <"$WORK/wake") wake-ups/s (goal <= 5)" \
-    "($(median <"$WORK/switch") switches/s of all threads)," \
-    "$(median <"$WORK/cpu") % of a core (goal < 1)"
+echo "median: first frame $(med program frame) ms (goal <= 300), home $(med program home) ms," \
+    "$(med program after) ms after the splash's minimum (goal <= 150), home $(med program rss) MiB," \
+    "idle $(med program wake) wake-ups/s (goal <= 5) ($(med program switch) switches/s of all threads)," \
+    "$(med program cpu) % of a core (goal < 1)"
+echo "minimal window: first frame $(med minimal frame) ms, $(med minimal rss) MiB," \
+    "idle $(med minimal wake) wake-ups/s ($(med minimal switch) switches/s of all threads), $(med minimal cpu) % of a core"
+printf '%-22s %10s %10s %8s\n' figure program minimal ratio
+for f in frame rss wake switch cpu; do
+    case $f in
+    frame) name="first frame (ms)" ;;
+    rss) name="resident (MiB)" ;;
+    wake) name="wake-ups/s" ;;
+    switch) name="switches/s" ;;
+    cpu) name="% of a core" ;;
+    esac
+    printf '%-22s %10s %10s %8s\n' "$name" "$(med program $f)" "$(med minimal $f)" "$(ratio $f)"
+done

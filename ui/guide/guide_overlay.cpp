@@ -38,6 +38,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The frame rate of a card resting alone: the spotlight of a step whose
+// target shows late is picked up within a quarter second.
+constexpr int kAloneFrameMs = 250;
+
 qreal span(qreal x, qreal a, qreal b) { return std::clamp((x - a) / (b - a), 0.0, 1.0); }
 qreal easeInOutCubic(qreal t) {
     return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(std::clamp(t, 0.0, 1.0));
@@ -232,11 +236,13 @@ GuideOverlay::GuideOverlay(GuideTour tour, std::function<void()> onDone, QWidget
     m_cardAnim = new AnimationController(300, 300, this);
     m_tighten = new AnimationController(380, 380, this);
     m_clock.start();
+    m_frame.setObjectName(QStringLiteral("guideFrame"));
     m_frame.setInterval(kFrameMs);
     connect(&m_frame, &QTimer::timeout, this, &GuideOverlay::onFrame);
     m_watch.setInterval(kWatchTickMs);
     connect(&m_watch, &QTimer::timeout, this, &GuideOverlay::watchTick);
     connect(m_morph, &AnimationController::statusChanged, this, [this](AnimationController::Status s) {
+        m_frame.setInterval(kFrameMs);  // a glide takes the full rate from its first frame
         if (s != AnimationController::Status::completed || m_closing) return;
         if (stepOutline()) m_tighten->forward();
     });
@@ -536,11 +542,10 @@ void GuideOverlay::repaintWhatMoves() {
     const bool still = m_painted && *m_painted == now && !m_busy && !m_closing;
     m_painted = now;
     const std::optional<GuidePose> was = std::exchange(m_pose, hintPose());
-    // Gliding and fading take every frame; the pulse and the hint of a
-    // resting step move by less than a pixel in a frame of the slower rate.
-    // Setting the interval restarts the timer: only when it changes.
-    if (const int interval = still ? kRestingFrameMs : kFrameMs; m_frame.interval() != interval)
-        m_frame.setInterval(interval);
+    // Gliding and fading take every frame; a resting pulse moves by less than
+    // a pixel in a frame of the slower rate; a card alone is only watched.
+    const int interval = !still ? kFrameMs : !m_shown || m_shown->isEmpty() ? kAloneFrameMs : kRestingFrameMs;
+    if (m_frame.interval() != interval) m_frame.setInterval(interval);
     if (!still) {
         dropStill();
         update();
