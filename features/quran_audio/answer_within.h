@@ -72,7 +72,12 @@ QCoro::Task<std::optional<T>> answerWithin(QCoro::Task<std::optional<T>> task, s
     using Race = answer_race::Race<T>;
     auto race = std::make_shared<Race>();
     startDetached(answer_race::runInto<T>(std::move(task), race, std::move(owner)));
-    QTimer::singleShot(limit, [race] { race->done->settle(); });
+    // Held by this frame: once the answer is in, the limit goes with it
+    // instead of waking the program later for nothing.
+    QTimer limitTimer;
+    limitTimer.setSingleShot(true);
+    QObject::connect(&limitTimer, &QTimer::timeout, [race] { race->done->settle(); });
+    limitTimer.start(limit);
     SettleOnce::Awaiter finished{race->done};
     co_await finished;
     if (race->error) std::rethrow_exception(race->error);
