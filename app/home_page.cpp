@@ -2,8 +2,11 @@
 
 #include "app/app_whats_new.h"
 
+#include "core/notifications/alarm_announcement.h"
+#include "core/notifications/alarm_service.h"
 #include "core/notifications/missed_adhan_guide.h"
 #include "core/notifications/permission_prompt.h"
+#include "features/settings/notifications/alarm_announcement_sheet.h"
 #include "features/settings/notifications/missed_adhan_guide_sheet.h"
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "platform/prefs/preferences.h"
@@ -123,6 +126,16 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     // The home page's own prompts wait until no launch notice is in the way.
     sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return AppWhatsNew::whenClear(); });
     sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return maybeRequestNotificationPermission(); });
+    // Between the permission prompt and the tour: the full-screen alarm's
+    // one-time notice, where the platform has such alarms.
+    sections.promptChain.append([](QWidget* context) -> QCoro::Task<void> {
+        QPointer<QWidget> alive(context);
+        AlarmAnnouncementSteps steps;
+        steps.isSupported = [] { return AlarmService::isSupported(); };
+        steps.mounted = [alive] { return !alive.isNull(); };
+        steps.present = [alive] { return presentAlarmAnnouncementSheet(alive); };
+        return maybeShowAlarmAnnouncement(Preferences::instance(), std::move(steps));
+    });
     // The home tour plays once, after the other first-frame prompts.
     sections.promptChain.append(
         [](QWidget* context) -> QCoro::Task<void> { return GuideService::showOnce(context, homeGuideTour(true)); });

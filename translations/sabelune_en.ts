@@ -1230,6 +1230,57 @@
     </message>
 </context>
 <context>
+    <name>AlarmAnnouncementSheet</name>
+    <message>
+        <source>منبّه الفجر</source>
+        <translation>Fajr alarm</translation>
+    </message>
+    <message>
+        <source>تم تفعيل منبّه الفجر بكامل الشاشة.</source>
+        <translation>The full-screen Fajr alarm is on.</translation>
+    </message>
+    <message>
+        <source>منبّه الصلاة</source>
+        <translation>Prayer alarm</translation>
+    </message>
+    <message>
+        <source>لم يتم منح الإذن. يمكنك السماح لاحقًا من الإعدادات.</source>
+        <translation>Permission was not given. You can allow it later in Settings.</translation>
+    </message>
+    <message>
+        <source>جديد</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر بكامل الشاشة</source>
+        <translation>A full-screen Fajr alarm</translation>
+    </message>
+    <message>
+        <source>يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج).</source>
+        <translation>Rings even in silent and focus (Do Not Disturb) modes.</translation>
+    </message>
+    <message>
+        <source>يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه.</source>
+        <translation>Fills the lock screen and keeps ringing until you stop it.</translation>
+    </message>
+    <message>
+        <source>يمكنك ضبط مدة التأجيل والصوت وتفعيله لصلوات أخرى من الإعدادات.</source>
+        <translation>You can set the snooze, the sound and alarms for other prayers in Settings.</translation>
+    </message>
+    <message>
+        <source>تفعيل منبّه الفجر</source>
+        <translation>Turn on the Fajr alarm</translation>
+    </message>
+    <message>
+        <source>لاحقًا</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>تخصيص</source>
+        <translation>Customise</translation>
+    </message>
+</context>
+<context>
     <name>AlarmScreen</name>
     <message>
         <source>منبّه الصلاة</source>

@@ -15,6 +15,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/home/dates/home_date_insight_card.h"
+#include "features/home/prayer_grid/prayer_grid_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
 #include "ui/widgets/text_colour.h"
@@ -586,9 +587,15 @@ void DesktopSidebarPrayers::rebuild() {
     m_info->setText(info.join(QStringLiteral(" · ")));
     m_info->setVisible(!info.isEmpty());
 
-    for (int i = 0; i < 6; ++i)
-        m_rows[i]->set(sidebarPrayerName(kOrder[i]),
+    // A time whose instant falls on another date than today's (a city far
+    // from this computer's zone) says so, as home's grid does.
+    const PrayerGridMarks marks =
+        prayerGridMarks(*today, Clock::get().now().toLocalTime().date(), true, next, std::nullopt, std::nullopt);
+    for (int i = 0; i < 6; ++i) {
+        const QString mark = prayerDayMark(marks.dayShifts.value(kOrder[i]), true);
+        m_rows[i]->set(sidebarPrayerName(kOrder[i]) + (mark.isEmpty() ? QString() : QStringLiteral(" · ") + mark),
                        formatNumerals(today->displayTime(kOrder[i], homeUses24HourDial())), next == kOrder[i]);
+    }
 }
 
 QString DesktopSidebarPrayers::countdownText() const {
