@@ -1284,7 +1284,7 @@
     <name>AlarmScreen</name>
     <message>
         <source>منبّه الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Prayer alarm</translation>
     </message>
     <message>
         <source>المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك الحالي يُستخدم التنبيه الصوتي العادي للإشعارات بدلاً من ذلك.</source>
@@ -3461,7 +3461,7 @@
     </message>
     <message>
         <source>لاحقًا</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Later</translation>
     </message>
     <message>
         <source>لا تسألني مجددًا</source>
@@ -3820,7 +3820,7 @@
     </message>
     <message>
         <source>منبّه الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Prayer alarm</translation>
     </message>
     <message>
         <source>في الإعدادات باسم «منبّه الصلاة». «منبّه الفجر» مفعّل من البداية، فيرنّ مكان إشعار أذان الفجر، ولك أن تفعّل منبّه كل صلاة، مع التأجيل، ونغمة قصيرة أو صوت الأذان. يعمل على آيفون بنظام iOS 26 فأحدث، وعلى أندرويد بشاشة كاملة، ويحتاج في أندرويد 14 فأحدث إلى إذن «التنبيهات بملء الشاشة».</source>
@@ -5452,7 +5452,7 @@
     <name>NewBadge</name>
     <message>
         <source>جديد</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">New</translation>
     </message>
 </context>
 <context>
@@ -7355,7 +7355,7 @@
     <name>QuranRecitersScreen</name>
     <message>
         <source>جديد</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">New</translation>
     </message>
     <message>
         <source>غير مكتمل</source>
@@ -8377,7 +8377,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>جديد</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">New</translation>
     </message>
     <message>
         <source>غير مكتمل (%1 من %2)</source>
@@ -12261,7 +12261,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>لاحقًا</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Later</translation>
     </message>
     <message>
         <source>حسنًا</source>
