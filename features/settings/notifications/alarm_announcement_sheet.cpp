@@ -52,7 +52,7 @@ QCoro::Task<void> enable(QPointer<QWidget> body) {
                 window,
                 QCoreApplication::translate("AlarmAnnouncementSheet", "منبّه الفجر") + u'\n' +
                     QCoreApplication::translate("AlarmAnnouncementSheet", "تم تفعيل منبّه الفجر بكامل الشاشة."),
-                faSolid(0xF34E));
+                faSolid(0xF0F3));
     } else if (window) {
         AppToast::show(window,
                        QCoreApplication::translate("AlarmAnnouncementSheet", "منبّه الصلاة") + u'\n' +
@@ -77,7 +77,7 @@ QWidget* alarmAnnouncementBody() {
     column->addWidget(pill, 0, Qt::AlignLeading);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(10);
-    heading->addWidget(new FaIcon(faSolid(0xF34E), 20, AppColors::gold()), 0, Qt::AlignVCenter);
+    heading->addWidget(new FaIcon(faSolid(0xF0F3), 20, AppColors::gold()), 0, Qt::AlignVCenter);
     heading->addWidget(noticeSheetText(QCoreApplication::translate("AlarmAnnouncementSheet", "منبّه الفجر بكامل الشاشة"),
                                        20, QFont::Bold),
                        1);
