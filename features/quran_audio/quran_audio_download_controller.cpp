@@ -5,7 +5,6 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_arrangement.h"
 #include "platform/base/error_text.h"
@@ -27,8 +26,9 @@ QuranAudioDownloadController::QuranAudioDownloadController(std::shared_ptr<Local
                                                            std::shared_ptr<QuranAudioSourceProvider> provider,
                                                            std::shared_ptr<ServerWordTimingRepository> words,
                                                            Options options)
-    : m_store(std::move(store)), m_timingRepository(std::move(timings)), m_provider(std::move(provider)),
-      m_wordTimings(std::move(words)), m_options(std::move(options)) {
+    : m_store(store), m_provider(provider), m_wordTimings(words), m_options(std::move(options)),
+      m_transfer(m_options.download), m_storage(store, words),
+      m_timings(store, provider, std::move(timings), words, m_options.timingLimit) {
     m_holdTimer.setSingleShot(true);
     publishRecitations();
 }
@@ -98,6 +98,10 @@ QCoro::Task<void> QuranAudioDownloadController::restoreSelectedReciter() {
     } catch (const std::exception&) {}
 }
 
+QCoro::Task<void> QuranAudioDownloadController::refreshTimings() { co_await m_timings.refresh(); }
+
+QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() { co_await m_timings.reconcileShipped(); }
+
 // ---- Start and catalogue --------------------------------------------------------
 
 void QuranAudioDownloadController::onInit() {
@@ -112,7 +116,7 @@ void QuranAudioDownloadController::onInit() {
 void QuranAudioDownloadController::onClose() {
     m_orderSubscription.cancel();
     m_holdTimer.stop();
-    if (m_currentDownload) m_currentDownload->cancel();
+    m_transfer.cancel();
 }
 
 QCoro::Task<void> QuranAudioDownloadController::bootstrap() {

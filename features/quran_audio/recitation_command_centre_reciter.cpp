@@ -140,12 +140,6 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
 }
 
 void QuranAudioDownloadsSheet::anchorSelectionToReciter() {
-    const std::optional<Recitation> recitation =
-        m_downloads.selectedRecitation().id.isEmpty() ? std::nullopt : std::optional(m_downloads.selectedRecitation());
-    if (!recitation || recitation->hasSurah(m_passage.surahNum)) return;
-    for (const SurahModel& s : m_quran.surahs.value())
-        if (recitation->hasSurah(s.num)) {
-            changeState([&] { m_passage.moveToSurah(s.num, ayahCountFor(s.num)); });
-            return;
-        }
+    const Recitation recitation = m_downloads.selectedRecitation();
+    if (!recitation.id.isEmpty()) m_passage.anchorTo(recitation);
 }

@@ -1,7 +1,4 @@
-// The passage: the segment modes, the range card with its ayah steppers and
-// the page repeat offer, the changes they make, and the surah and segment
-// pickers.
-#include "features/quran_audio/recitation_command_centre.h"
+#include "features/quran_audio/recitation_passage_card.h"
 #include "ui/widgets/text_colour.h"
 
 #include "core/l10n/numerals.h"
@@ -17,7 +14,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
-#include "features/quran_audio/recitation_command_centre_internal.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_icon_action.h"
 #include "features/quran_audio/recitation_picker_body.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
@@ -29,8 +26,61 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int ayahCount) {
-    const auto inks = recitation_centre::SheetInks::of(this);
+RecitationPassageCard::RecitationPassageCard(QuranController& quran, QuranAudioDownloadController& downloads,
+                                             QWidget* sheet, recitation_centre::Change change,
+                                             std::function<void()> onRepeatPage)
+    : m_quran(quran), m_downloads(downloads), m_host(sheet), m_change(std::move(change)),
+      m_onRepeatPage(std::move(onRepeatPage)) {}
+
+void RecitationPassageCard::readStart(QuranAudioService* service) {
+    m_readerPage = m_quran.currentPage.value();
+    const QList<SurahModel>& list = m_quran.surahs.value();
+    int surah = m_quran.currentSurahNumber.value();
+    if (surah < 1 || surah > 114) surah = list.isEmpty() ? 1 : list.first().num;
+    int ayah = 1;
+    if (service && service->currentState().surahNumber == surah) ayah = service->currentState().ayahNumber.value_or(1);
+    const int count = ayahCountFor(surah);
+    m_passage.surahNum = surah;
+    m_passage.fromAyah = std::clamp(ayah, 1, count);
+    m_passage.toAyah = count;
+}
+
+QCoro::Task<void> RecitationPassageCard::readPageOffer() {
+    const recitation_centre::Hosted self(this, m_host);
+    QList<QuranAudioRange> offer;
+    try {
+        QCoro::Task<QList<QuranAudioRange>> read = pageRepeatRanges(m_quran, m_readerPage);
+        offer = co_await std::move(read);
+    } catch (const std::exception&) {
+        offer.clear();
+    }
+    if (!self || offer.isEmpty()) co_return;
+    changeState([&] { m_pageOffer = offer; });
+}
+
+int RecitationPassageCard::ayahCountFor(int surah) const {
+    for (const SurahModel& s : m_quran.surahs.value())
+        if (s.num == surah) return std::max(1, s.ayahCount);
+    return 1;
+}
+
+QString RecitationPassageCard::surahName(int surah) const {
+    for (const SurahModel& s : m_quran.surahs.value())
+        if (s.num == surah) return s.nameAr;
+    return formatNumerals(QString::number(surah));
+}
+
+void RecitationPassageCard::anchorTo(const Recitation& recitation) {
+    if (recitation.hasSurah(m_passage.surahNum)) return;
+    for (const SurahModel& s : m_quran.surahs.value())
+        if (recitation.hasSurah(s.num)) {
+            changeState([&] { m_passage.moveToSurah(s.num, ayahCountFor(s.num)); });
+            return;
+        }
+}
+
+QWidget* RecitationPassageCard::rangeCard(const Recitation& recitation, int ayahCount) {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     const bool structured = m_passage.segmentMode != QuranAudioSegmentMode::ayahs;
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
@@ -54,7 +104,7 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(1, 1, 1, 1);
     rows->setSpacing(0);
-    QPointer<QuranAudioDownloadsSheet> self(this);
+    const recitation_centre::Hosted self(this, m_host);
     const QuranAudioSegmentMode mode = m_passage.segmentMode;
     auto* head = new RecitationTile(
         [self, structured, mode] {
@@ -139,9 +189,8 @@ QWidget* QuranAudioDownloadsSheet::rangeCard(const Recitation& recitation, int a
     return holder;
 }
 
-QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, bool isFirst, bool dimmed,
-                                               int ayahCount) {
-    const auto inks = recitation_centre::SheetInks::of(this);
+QWidget* RecitationPassageCard::ayahStepper(const QString& label, int value, bool isFirst, bool dimmed, int ayahCount) {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     const QColor ink = dimmed ? inks.muted : inks.ink;
     auto* row = new QWidget;
     row->setObjectName(isFirst ? QStringLiteral("fromAyahRow") : QStringLiteral("toAyahRow"));
@@ -150,7 +199,7 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
     line->setSpacing(0);
     line->addWidget(recitationLabel(label, 12.5, 800, inks.muted));
     line->addStretch(1);
-    QPointer<QuranAudioDownloadsSheet> self(this);
+    const recitation_centre::Hosted self(this, m_host);
     std::function<void()> minus, plus;
     if (!dimmed) {
         minus = [self, isFirst] {
@@ -191,9 +240,9 @@ QWidget* QuranAudioDownloadsSheet::ayahStepper(const QString& label, int value, 
     return row;
 }
 
-QWidget* QuranAudioDownloadsSheet::pageRepeatRow() {
-    const auto inks = recitation_centre::SheetInks::of(this);
-    QPointer<QuranAudioDownloadsSheet> self(this);
+QWidget* RecitationPassageCard::pageRepeatRow() {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
+    const recitation_centre::Hosted self(this, m_host);
     auto* tile = new RecitationTile(
         [self] {
             if (self) self->repeatPage();
@@ -236,30 +285,26 @@ QWidget* QuranAudioDownloadsSheet::pageRepeatRow() {
 
 // ---- Passage changes ----------------------------------------------------------
 
-void QuranAudioDownloadsSheet::setSegmentMode(QuranAudioSegmentMode mode) {
+void RecitationPassageCard::setSegmentMode(QuranAudioSegmentMode mode) {
     changeState([&] { m_passage.setSegmentMode(mode); });
 }
 
-void QuranAudioDownloadsSheet::nudgeAyah(int step, bool isFirst) {
+void RecitationPassageCard::nudgeAyah(int step, bool isFirst) {
     const int count = ayahCountFor(m_passage.surahNum);
     changeState([&] { m_passage.nudgeAyah(step, isFirst, count); });
 }
 
-void QuranAudioDownloadsSheet::setTypedAyah(int ayah, bool isFirst) {
+void RecitationPassageCard::setTypedAyah(int ayah, bool isFirst) {
     changeState([&] { m_passage.setTypedAyah(ayah, isFirst); });
 }
 
-void QuranAudioDownloadsSheet::repeatPage() {
+void RecitationPassageCard::repeatPage() {
     if (m_pageOffer.isEmpty()) return;
     markNewFeatureOpened(QStringLiteral("reader.pageRepeat"));
-    changeState([&] {
-        m_passage.repeatPage(m_pageOffer);
-        m_options.repeatPassage = true;
-    });
-    m_options.saveRepeats(recitation_centre::settingsStore());
+    m_onRepeatPage();
 }
 
-void QuranAudioDownloadsSheet::rejectTypedAyah(TypedAyahProblem problem) {
+void RecitationPassageCard::rejectTypedAyah(TypedAyahProblem problem) {
     const int count = ayahCountFor(m_passage.surahNum);
     const QString message =
         problem == TypedAyahProblem::outOfRange
@@ -267,19 +312,19 @@ void QuranAudioDownloadsSheet::rejectTypedAyah(TypedAyahProblem problem) {
                   .arg(surahName(m_passage.surahNum), formatNumerals(QString::number(count)),
                        formatNumerals(QStringLiteral("1")))
             : QCoreApplication::translate("RecitationPassage", "اكتب رقم الآية.");
-    AppToast::show(this, message, faSolid(0xF071));
+    AppToast::show(m_host, message, faSolid(0xF071));
 }
 
 // ---- Pickers ------------------------------------------------------------------
 
-QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
+QCoro::Task<void> RecitationPassageCard::pickSurah() {
     const Recitation recitation = m_downloads.selectedRecitation();
     QList<SurahModel> offered;
     for (const SurahModel& s : m_quran.surahs.value())
         if (recitation.hasSurah(s.num)) offered << s;
     if (offered.isEmpty()) co_return;
-    QPointer<QuranAudioDownloadsSheet> self(this);
-    const auto inks = recitation_centre::SheetInks::of(this);
+    const recitation_centre::Hosted self(this, m_host);
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     QList<recitation_centre::PickerRow> rows;
     for (const SurahModel& s : offered) {
         const QString number = formatNumerals(QString::number(s.num));
@@ -297,7 +342,7 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickSurah() {
                 QCoreApplication::translate("RecitationPassage", "اختر السورة"),
                 QCoreApplication::translate("RecitationPassage", "ابحث باسم السورة أو رقمها"), rows);
         },
-        this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
+        m_host, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.82, 0.76, 0.72); });
     const QVariant chosen = co_await std::move(picker);
     if (!self || !chosen.isValid()) co_return;
     const int surah = chosen.toInt();
@@ -317,7 +362,7 @@ struct Entry {
 
 }  // namespace structured_segments
 
-QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegmentMode mode) {
+QCoro::Task<void> RecitationPassageCard::pickStructuredSegment(QuranAudioSegmentMode mode) {
     using structured_segments::Entry;
     QList<Entry> entries;
     if (mode == QuranAudioSegmentMode::juz)
@@ -329,8 +374,8 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
     else
         for (const ThumunModel& t : m_quran.allThumuns()) entries << Entry{t.id, t.name, partitionLabel(mode, t.id)};
     if (entries.isEmpty()) co_return;
-    QPointer<QuranAudioDownloadsSheet> self(this);
-    const auto inks = recitation_centre::SheetInks::of(this);
+    const recitation_centre::Hosted self(this, m_host);
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     QList<recitation_centre::PickerRow> rows;
     for (const Entry& e : entries) {
         const QString number = formatNumerals(QString::number(e.number));
@@ -347,15 +392,15 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickStructuredSegment(QuranAudioSegm
         QCoreApplication::translate("RecitationPassage", "ابحث بالرقم أو بداية %1").arg(segmentUnitWord(mode));
     QCoro::Task<QVariant> picker = AppModalBottomSheet::show(
         [rows, title, hint](QWidget*) -> QWidget* { return new recitation_centre::PickerBody(title, hint, rows); },
-        this, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.84, 0.78, 0.74); });
+        m_host, [](const QWidget* context) { return recitation_centre::pickerHeight(context, 0.84, 0.78, 0.74); });
     const QVariant chosen = co_await std::move(picker);
     if (!self || !chosen.isValid()) co_return;
     QCoro::Task<void> resolve = self->resolveStructuredSegment(mode, chosen.toInt());
     co_await std::move(resolve);
 }
 
-QCoro::Task<void> QuranAudioDownloadsSheet::resolveStructuredSegment(QuranAudioSegmentMode mode, int n) {
-    QPointer<QuranAudioDownloadsSheet> self(this);
+QCoro::Task<void> RecitationPassageCard::resolveStructuredSegment(QuranAudioSegmentMode mode, int n) {
+    const recitation_centre::Hosted self(this, m_host);
     QuranController& quran = m_quran;
     const AyahCountOf countOf = [this](int surah) { return ayahCountFor(surah); };
     std::pair<int, int> start, end;

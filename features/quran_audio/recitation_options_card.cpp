@@ -1,7 +1,4 @@
-// The recitation options: highlighting and the next surah, the ayah and
-// passage repeats with their counts and gaps, talqeen with the listener's
-// turn, and the speed. Each is saved the moment it changes.
-#include "features/quran_audio/recitation_command_centre.h"
+#include "features/quran_audio/recitation_options_card.h"
 
 #include "core/l10n/numerals.h"
 #include "features/quran_audio/recitation_audio_settings.h"
@@ -12,9 +9,7 @@
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/adaptive_switch.h"
 #include "ui/widgets/fa_icon.h"
-#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
-#include "features/quran_audio/recitation_command_centre_internal.h"
 #include "features/quran_audio/recitation_icon_action.h"
 #include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/recitation_views.h"
@@ -70,13 +65,23 @@ QWidget* optionTile(const QString& title, const QString& subtitle, bool value, s
 
 }  // namespace
 
-void QuranAudioDownloadsSheet::changeOptions(const std::function<void(RecitationOptions&)> change) {
-    changeState([&] { change(m_options); });
-    m_options.saveRepeats(recitation_centre::settingsStore());
+RecitationOptionsCard::RecitationOptionsCard(QWidget* sheet, recitation_centre::Change change)
+    : m_host(sheet), m_change(std::move(change)) {}
+
+void RecitationOptionsCard::readStart(QuranAudioService* service) {
+    m_options = RecitationOptions::fromSettings(recitation_centre::settingsStore());
+    if (service) m_options.speed = service->currentState().playbackSpeed;
 }
 
-QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
-    const auto inks = recitation_centre::SheetInks::of(this);
+void RecitationOptionsCard::saveRepeats() const { m_options.saveRepeats(recitation_centre::settingsStore()); }
+
+void RecitationOptionsCard::changeOptions(const std::function<void(RecitationOptions&)> change) {
+    changeState([&] { change(m_options); });
+    saveRepeats();
+}
+
+QWidget* RecitationOptionsCard::optionsCard(const Recitation& recitation) {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("optionsCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
@@ -85,7 +90,7 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(1, 4, 1, 4);
     rows->setSpacing(0);
-    QPointer<QuranAudioDownloadsSheet> self(this);
+    const recitation_centre::Hosted self(this, m_host);
     ReaderSettings* reader = recitation_centre::readerSettings();
     RecitationAudioSettings* store = recitation_centre::settingsStore();
     if (reader && store) {
@@ -186,10 +191,10 @@ QWidget* QuranAudioDownloadsSheet::optionsCard(const Recitation& recitation) {
     return card;
 }
 
-QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::function<void(int)> onTimes,
-                                                 QuranRepeatGap gap, std::function<void(QuranRepeatGap)> onGap,
-                                                 const QString& unit, bool showGap) {
-    const auto inks = recitation_centre::SheetInks::of(this);
+QWidget* RecitationOptionsCard::repeatDetails(bool visible, int times, std::function<void(int)> onTimes,
+                                              QuranRepeatGap gap, std::function<void(QuranRepeatGap)> onGap,
+                                              const QString& unit, bool showGap) {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     auto* panel = new QWidget;
     panel->setObjectName(unit == QCoreApplication::translate("RecitationOptions", "الآية")
                              ? QStringLiteral("ayahRepeatDetails")
@@ -254,8 +259,8 @@ QWidget* QuranAudioDownloadsSheet::repeatDetails(bool visible, int times, std::f
     return panel;
 }
 
-QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
-    const auto inks = recitation_centre::SheetInks::of(this);
+QWidget* RecitationOptionsCard::talqeenDetails() {
+    const auto inks = recitation_centre::SheetInks::of(m_host);
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("talqeenDetails"));
     panel->setVisible(m_options.talqeen);
@@ -271,7 +276,7 @@ QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
     QStringList labels;
     for (double f : kOfferedTalqeenTurns) labels << formatNumerals(factorText(f)) + QStringLiteral("×");
     const int selected = std::max(0, int(kOfferedTalqeenTurns.indexOf(m_options.talqeenTurn)));
-    QPointer<QuranAudioDownloadsSheet> self(this);
+    const recitation_centre::Hosted self(this, m_host);
     auto* turns = new AdaptiveSegmentedControl(
         AdaptiveSegmentedControl::Options{.labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
                                               if (!self) return;
@@ -285,11 +290,11 @@ QWidget* QuranAudioDownloadsSheet::talqeenDetails() {
     return panel;
 }
 
-QWidget* QuranAudioDownloadsSheet::speedSelector() {
+QWidget* RecitationOptionsCard::speedSelector() {
     QStringList labels;
     for (double s : kOfferedSpeeds) labels << factorText(s) + QStringLiteral("x");
     const int selected = std::max(0, int(kOfferedSpeeds.indexOf(m_options.speed)));
-    QPointer<QuranAudioDownloadsSheet> self(this);
+    const recitation_centre::Hosted self(this, m_host);
     auto* speeds = new AdaptiveSegmentedControl(AdaptiveSegmentedControl::Options{
         .labels = labels, .selectedIndex = selected, .onChanged = [self](int index) {
             if (!self) return;

@@ -1,16 +1,13 @@
-// Timing files: copied from the shipped timings when a surah has none,
-// fetched for a downloaded surah, and brought in step when the shipped
-// timings or the server's change.
-#include "features/quran_audio/quran_audio_download_controller.h"
-#include "features/quran_audio/answer_within.h"
-#include "platform/base/error_text.h"
+#include "features/quran_audio/timing_fetch.h"
 
-#include "core/startup/detached_task.h"
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
+#include "features/quran_audio/answer_within.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_timing_updates.h"
+#include "features/quran_audio/recording_storage.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "platform/base/clock.h"
+#include "platform/base/error_text.h"
+#include "platform/base/errors.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,22 +19,34 @@
 #include <filesystem>
 #include <system_error>
 
-QCoro::Task<std::optional<SurahAyahTimings>> QuranAudioDownloadController::loadBundledTiming(QString reciterId,
-                                                                                             int surah) {
-    if (!m_assetSource) m_assetSource = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
+TimingFetch::TimingFetch(std::shared_ptr<LocalQuranAudioCacheStore> store,
+                         std::shared_ptr<QuranAudioSourceProvider> provider,
+                         std::shared_ptr<QuranAudioMetadataRepository> sources,
+                         std::shared_ptr<ServerWordTimingRepository> words, std::chrono::milliseconds limit)
+    : m_store(std::move(store)), m_provider(std::move(provider)), m_sources(std::move(sources)),
+      m_words(std::move(words)), m_limit(limit) {}
+
+TimingFetch::~TimingFetch() = default;
+
+AssetQuranAudioMetadataRepository& TimingFetch::shipped() {
+    if (!m_shipped) m_shipped = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
+    return *m_shipped;
+}
+
+QCoro::Task<std::optional<SurahAyahTimings>> TimingFetch::loadShipped(QString reciterId, int surah) {
     try {
-        std::optional<SurahAyahTimings> shipped =
-            co_await answerWithin(m_assetSource->getSurahTimings(reciterId, surah), std::chrono::seconds(5));
-        co_return shipped;
+        std::optional<SurahAyahTimings> timings =
+            co_await answerWithin(shipped().getSurahTimings(reciterId, surah), std::chrono::seconds(5));
+        co_return timings;
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
 }
 
-void QuranAudioDownloadController::writeTimingFile(const QString& file, const SurahAyahTimings& timings) {
+void TimingFetch::write(const QString& file, const SurahAyahTimings& timings) {
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder)) throw FileSystemError(QStringLiteral("cannot create folder"), folder);
-    const int count = m_timingWriteCount++;
+    const int count = m_writeCount++;
     const QString temp = QStringLiteral("%1.%2.%3.part").arg(file).arg(Clock::get().nowMs() * 1000).arg(count);
     try {
         QFile out(temp);
@@ -58,15 +67,14 @@ void QuranAudioDownloadController::writeTimingFile(const QString& file, const Su
     }
 }
 
-QCoro::Task<std::optional<QString>> QuranAudioDownloadController::getOrSeedLocalTimingPath(QString reciterId, int surah,
-                                                                                           Recitation recitation) {
+QCoro::Task<std::optional<QString>> TimingFetch::localPathOrSeed(QString reciterId, int surah, Recitation recitation) {
     std::optional<QString> path = co_await m_store->getLocalTimingPath(reciterId, surah);
     if (path || !recitation.hasAyahTimings()) co_return path;
-    const std::optional<SurahAyahTimings> shipped = co_await loadBundledTiming(reciterId, surah);
-    if (!shipped || shipped->ayahs.isEmpty()) co_return std::nullopt;
+    const std::optional<SurahAyahTimings> timings = co_await loadShipped(reciterId, surah);
+    if (!timings || timings->ayahs.isEmpty()) co_return std::nullopt;
     const QString file = m_store->timingFile(reciterId, surah);
     try {
-        writeTimingFile(file, *shipped);
+        write(file, *timings);
     } catch (const FileSystemError& e) {
         qDebug().noquote() << QStringLiteral("[QuranAudio] timings for %1/%2 not copied: %3")
                                   .arg(reciterId)
@@ -77,24 +85,15 @@ QCoro::Task<std::optional<QString>> QuranAudioDownloadController::getOrSeedLocal
     co_return file;
 }
 
-QCoro::Task<void> QuranAudioDownloadController::downloadTiming(QString reciterId, int surah) {
-    SurahDownloadState s = SurahDownloadState::fresh(surah);
-    s.status = SurahDownloadStatus::downloaded;
-    s.timingStatus = TimingDownloadStatus::downloading;
-    s.health = SurahCacheHealth::valid;
-    s.progress = 1;
-    s.localPath = co_await m_store->getLocalSurahPath(reciterId, surah);
-    publish(reciterId, s);
-    std::optional<SurahAyahTimings> timings = co_await loadBundledTiming(reciterId, surah);
-    if (!timings)
-        timings = co_await answerWithin(m_timingRepository->getSurahTimings(reciterId, surah), m_options.timingLimit,
-                                        m_timingRepository);
+QCoro::Task<void> TimingFetch::fetch(QString reciterId, int surah) {
+    std::optional<SurahAyahTimings> timings = co_await loadShipped(reciterId, surah);
+    if (!timings) timings = co_await answerWithin(m_sources->getSurahTimings(reciterId, surah), m_limit, m_sources);
     if (!timings || timings->ayahs.isEmpty())
         throw QuranAudioException(QCoreApplication::translate("QuranAudioDownloads", "لا تتوفر توقيتات هذه السورة."));
-    writeTimingFile(m_store->timingFile(reciterId, surah), *timings);
+    write(m_store->timingFile(reciterId, surah), *timings);
 }
 
-QCoro::Task<std::optional<SurahAyahTimings>> QuranAudioDownloadController::readTimingFile(QString path) {
+QCoro::Task<std::optional<SurahAyahTimings>> TimingFetch::readFile(QString path) {
     try {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) co_return std::nullopt;
@@ -106,21 +105,20 @@ QCoro::Task<std::optional<SurahAyahTimings>> QuranAudioDownloadController::readT
     }
 }
 
-QCoro::Task<void> QuranAudioDownloadController::refreshTimings() {
-    co_await reconcileBundledTimings();
+QCoro::Task<void> TimingFetch::refresh() {
+    co_await reconcileShipped();
     try {
-        if (!m_assetSource) m_assetSource = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
-        AssetQuranAudioMetadataRepository* assets = m_assetSource.get();
+        AssetQuranAudioMetadataRepository* assets = &shipped();
         const QStringList ids = co_await m_store->reciterIdsOnDisk();
         QCoro::Task<QSet<QString>> checking = QuranAudioTimingUpdates::instance().checkServer(
             [assets](QString id) { return assets->shippedRevision(id); }, ids);
         const QSet<QString> replaced = co_await std::move(checking);
-        if (!replaced.isEmpty()) co_await reconcileBundledTimings();
+        if (!replaced.isEmpty()) co_await reconcileShipped();
     } catch (const std::exception&) {}
 }
 
-QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
-    if (!m_assetSource) m_assetSource = std::make_unique<AssetQuranAudioMetadataRepository>(m_provider);
+QCoro::Task<void> TimingFetch::reconcileShipped() {
+    AssetQuranAudioMetadataRepository& assets = shipped();
     bool wordFileDeleted = false;
     QStringList ids;
     try {
@@ -131,21 +129,21 @@ QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
     for (const QString& id : ids) {
         try {
             if (!m_provider->recitationOrNull(id)) continue;
-            const std::optional<QString> revision = co_await m_assetSource->bundledRevision(id);
+            const std::optional<QString> revision = co_await assets.bundledRevision(id);
             if (!revision) continue;
             const std::optional<QString> stored = co_await m_store->readTimingRevision(id);
             if (stored == revision) continue;
             for (int surah = 1; surah <= 114; ++surah) {
                 const std::optional<QString> path = co_await m_store->getLocalTimingPath(id, surah);
                 if (!path) continue;
-                const std::optional<SurahAyahTimings> shipped = co_await loadBundledTiming(id, surah);
-                if (!shipped || shipped->ayahs.isEmpty()) continue;
-                const std::optional<SurahAyahTimings> existing = co_await readTimingFile(*path);
-                if (existing && existing->hasSameAyahs(*shipped)) continue;
-                writeTimingFile(*path, *shipped);
+                const std::optional<SurahAyahTimings> timings = co_await loadShipped(id, surah);
+                if (!timings || timings->ayahs.isEmpty()) continue;
+                const std::optional<SurahAyahTimings> existing = co_await readFile(*path);
+                if (existing && existing->hasSameAyahs(*timings)) continue;
+                write(*path, *timings);
                 const QString words = m_store->wordTimingFile(id, surah);
                 if (QFile::exists(words)) {
-                    quran_audio_downloads::deleteIfPresent(words);
+                    deleteRecordingFile(words);
                     wordFileDeleted = true;
                 }
             }
@@ -154,5 +152,5 @@ QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() {
             qDebug().noquote() << QStringLiteral("[QuranAudio] timings of %1 not reconciled: %2").arg(id, errorText(e));
         }
     }
-    if (wordFileDeleted && m_wordTimings) m_wordTimings->clearAlignments();
+    if (wordFileDeleted && m_words) m_words->clearAlignments();
 }
