@@ -10,6 +10,8 @@
 #include "data/quran/quran_repository.h"
 #include "features/library_packs/library_packs_screen.h"
 #include "core/startup/detached_task.h"
+#include "core/study_marks/study_marks.h"
+#include "features/study_tools/open_study_place.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
@@ -354,7 +356,23 @@ TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView)
         ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage(); }, 3000));
         EXPECT_EQ(reader->currentPage()->shownQuranText(), tafsirBasmalaText());
         app.keep(QStringLiteral("fatiha"), QStringLiteral("basmala_%1").arg(folder));
+        // Its study place is its own and reopens on it, not on «الحمد لله».
+        const QString basmalaId = basmala.ayah.id;
+        std::optional<StudyPlace> place;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                place = StudyMarks::instance().lastIn(QStringLiteral("tafsir"));
+                return place && studyTextArg(*place, QStringLiteral("ayahId")) == basmalaId;
+            },
+            3000));
         router.pop();
+        router.pop();
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
+        ASSERT_TRUE(awaitTask(openStudyPlace(*place)));
+        TafsirReaderScreen* reopened = loadedTafsirReader(router);
+        ASSERT_TRUE(reopened && AssembledApp::waitFor([&] { return reopened->embeddedReader(); }, 5000));
+        const TafsirAyahReader* again = reopened->embeddedReader();
+        EXPECT_EQ(again->data()->entries.at(again->currentIndex()).ayah.id, basmalaId);
         router.pop();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
     }

@@ -1,3 +1,5 @@
+#include "features/quran/reader/reader_sheets.h"
+
 #include "features/quran/reader/mushaf_reader_screen.h"
 
 #include "core/services/appearance_settings.h"
@@ -19,45 +21,43 @@
 
 #include <algorithm>
 
-// ----- the menu and the settings
-
-QWidget* MushafReaderScreen::menuButton() const { return m_menuButton; }
-
-void MushafReaderScreen::openMenu() {
+void ReaderSheets::openMenu() {
     // A second click while the menu is up does not stack another.
     if (m_menuPanel) return;
-    const QRectF anchor(m_menuButton->mapTo(window(), QPoint(0, 0)), QSizeF(m_menuButton->size()));
+    QWidget* button = m_screen.m_bars.menuButton();
+    const QRectF anchor(button->mapTo(m_screen.window(), QPoint(0, 0)), QSizeF(button->size()));
     const ReaderMenuActions actions = menuActions();
-    QPointer<MushafReaderScreen> self(this);
-    m_menuPanel = ReaderMenuPanel::open(this, anchor, offeredReaderMenuSections(overviewAvailable(), actions.offered()),
+    QPointer<MushafReaderScreen> self(&m_screen);
+    m_menuPanel = ReaderMenuPanel::open(&m_screen, anchor,
+                                        offeredReaderMenuSections(m_screen.overviewAvailable(), actions.offered()),
                                         [self](std::optional<QString> id) {
-                                            if (self && id) self->runMenuAction(*id);
+                                            if (self && id) self->m_sheets.runMenuAction(*id);
                                         });
 }
 
-void MushafReaderScreen::runMenuAction(const QString& id) {
+void ReaderSheets::runMenuAction(const QString& id) {
     if (id == QLatin1String("overview")) {
-        setOverview(true);
+        m_screen.setOverview(true);
         return;
     }
-    m_chrome->cancelAutoHide();
+    m_screen.m_chrome->cancelAutoHide();
     const ReaderMenuActions actions = menuActions();
-    actions.run(this, id);
-    m_chrome->restartAutoHide();
+    actions.run(&m_screen, id);
+    m_screen.m_chrome->restartAutoHide();
 }
 
-ReaderMenuActions MushafReaderScreen::menuActions() {
+ReaderMenuActions ReaderSheets::menuActions() {
     ReaderMenuActions actions;
-    QPointer<MushafReaderScreen> self(this);
-    if (overviewAvailable())
+    QPointer<MushafReaderScreen> self(&m_screen);
+    if (m_screen.overviewAvailable())
         actions.openOverview = [self] {
             if (self) self->setOverview(true);
         };
-    if (m_recitation)
+    if (m_screen.m_recitation)
         actions.openAudio = [self] {
             if (self) startDetached(self->m_recitation->openAudioDownloadsSheet());
         };
-    if (!m_pushNamed) return actions;
+    if (!m_screen.m_pushNamed) return actions;
     actions.openSearch = [self] {
         if (self) self->m_pushNamed(QStringLiteral("/quran/search"), {});
     };
@@ -67,21 +67,21 @@ ReaderMenuActions MushafReaderScreen::menuActions() {
     actions.browseFeature = [self](const QString& feature) {
         if (self) self->m_pushNamed(QStringLiteral("/quran/browse"), {{QStringLiteral("feature"), feature}});
     };
-    if (m_openSavedScreen)
+    if (m_screen.m_openSavedScreen)
         actions.openSavedScreen = [self](const QString& id) {
             if (self && self->m_openSavedScreen) self->m_openSavedScreen(self, id);
         };
     return actions;
 }
 
-void MushafReaderScreen::openSettings() {
-    if (!m_settings || m_settingsOpen) return;
-    if (m_autoScroll.running()) m_autoScroll.pause();
-    m_chrome->sheetOpened();
+void ReaderSheets::openSettings() {
+    if (!m_screen.m_settings || m_settingsOpen) return;
+    if (m_screen.autoScroll().running()) m_screen.autoScroll().pause();
+    m_screen.m_chrome->sheetOpened();
     m_settingsOpen = true;
     AdaptiveSheetOptions options;
-    AppearanceSettings* settings = m_settings;
-    options.builder = [settings, push = m_pushNamed](QWidget*) -> QWidget* {
+    AppearanceSettings* settings = m_screen.m_settings;
+    options.builder = [settings, push = m_screen.m_pushNamed](QWidget*) -> QWidget* {
         auto* panel = new QuranReaderSettingsPanel(*settings, true);
         if (push) panel->setPushNamed(push);
         return panel;
@@ -91,43 +91,42 @@ void MushafReaderScreen::openSettings() {
     auto run = [](QPointer<MushafReaderScreen> self, AdaptiveSheetOptions options) -> QCoro::Task<void> {
         co_await showAdaptiveSheet(self, 0.86, std::move(options));
         if (!self) co_return;
-        self->m_settingsOpen = false;
-        self->applyKeepAwake();
+        self->m_sheets.m_settingsOpen = false;
+        self->m_keepAwake.apply();
         self->m_chrome->sheetClosed();
     };
-    startDetached(run(QPointer<MushafReaderScreen>(this), std::move(options)));
+    startDetached(run(QPointer<MushafReaderScreen>(&m_screen), std::move(options)));
 }
 
 // ----- page bookmarks
 
-void MushafReaderScreen::loadPageBookmarks() {
+void ReaderSheets::loadPageBookmarks() {
     m_bookmarkedPages = MushafPageBookmarks::stored();
-    for (PersistentReaderChrome* c : {m_pageChrome, m_pageChromeLeft})
-        if (c) c->refresh();
+    m_screen.m_pageChromes.refresh();
 }
 
-void MushafReaderScreen::togglePageBookmark(int page) {
+void ReaderSheets::togglePageBookmark(int page) {
     // Whether to add follows what this reader shows; the write is made on
     // what is stored now, so another writer's pages stay.
     const bool add = !m_bookmarkedPages.contains(page);
     MushafPageBookmarks::toggle(page, add);
     loadPageBookmarks();
-    AppToast::show(this,
+    AppToast::show(&m_screen,
                    add ? QCoreApplication::translate("MushafReaderScreen", "تم حفظ الصفحة")
                        : QCoreApplication::translate("MushafReaderScreen", "تم إزالة حفظ الصفحة"),
                    add ? faSolid(0xF02E) : faRegular(0xF02E));
 }
 
-void MushafReaderScreen::openBookmarksSheet() {
+void ReaderSheets::openBookmarksSheet() {
     if (m_bookmarksOpen) return;
-    m_autoScroll.pause();
-    m_chrome->cancelAutoHide();
+    m_screen.autoScroll().pause();
+    m_screen.m_chrome->cancelAutoHide();
     QList<int> pages = m_bookmarkedPages.values();
     std::sort(pages.begin(), pages.end());
-    m_chrome->sheetOpened();
+    m_screen.m_chrome->sheetOpened();
     m_bookmarksOpen = true;
-    QPointer<MushafReaderScreen> self(this);
-    QuranController* quran = &m_ctrl;
+    QPointer<MushafReaderScreen> self(&m_screen);
+    QuranController* quran = &m_screen.m_ctrl;
     auto build = [self, quran, pages](QWidget*) -> QWidget* {
         return new PageBookmarksSheet(
             pages, *quran,
@@ -135,7 +134,7 @@ void MushafReaderScreen::openBookmarksSheet() {
                 if (self) startDetached(self->jumpToPage(page, ReaderJumpOrigin::bookmark));
             },
             [self] {
-                if (self) self->loadPageBookmarks();
+                if (self) self->m_sheets.loadPageBookmarks();
             });
     };
     auto run = [](QPointer<MushafReaderScreen> self, AppModalBottomSheet::Builder build) -> QCoro::Task<void> {
@@ -150,7 +149,7 @@ void MushafReaderScreen::openBookmarksSheet() {
             // The chrome comes back below whatever the sheet did.
         }
         if (!self) co_return;
-        self->m_bookmarksOpen = false;
+        self->m_sheets.m_bookmarksOpen = false;
         self->m_chrome->sheetClosed();
     };
     startDetached(run(self, std::move(build)));
