@@ -1,4 +1,8 @@
 #include "app/test_support/assembled_app.h"
+#include "features/quran/hub/quran_hub_screen.h"
+#include "features/quran_base/controller/quran_controller.h"
+#include "features/quran_base/view/regions/mushaf_geometry_repository.h"
+#include "features/shell/shell_screen.h"
 #include "ui/guide/guide_overlay.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMap>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -74,4 +79,31 @@ TEST(HomeAtRestApp, TheTourCardLeftAloneIsLookedAtAFewTimesASecond) {
     AssembledApp::pump(3000);
     EXPECT_LE(wakes.firedBy(QStringLiteral("guideFrame")), 16) << wakes.describe().toStdString();
     ASSERT_NE(app.window().findChild<GuideOverlay*>(), nullptr) << "the card is still open";
+}
+
+// Home shows nothing of the reading position: the Quran page behind its tab
+// finds it, and the print's ayah regions the position is built on, the
+// first time that page opens, and its banner names the stored page's surah
+// then.
+TEST(HomeAtRestApp, TheReadingPositionWaitsForTheQuranPage) {
+    AssembledApp app({.preferences = [](Preferences& prefs) { prefs.setInt(QStringLiteral("quran_last_page"), 50); }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    AssembledApp::pump(1500);
+    EXPECT_FALSE(Registry::instance().isBuilt<QuranController>());
+    EXPECT_FALSE(Registry::instance().isBuilt<MushafGeometryRepository>());
+
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.shell() && app.shell()->index() == 1; }, 4000));
+    QuranHubScreen* hub = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            for (auto* h : app.shell()->findChildren<QuranHubScreen*>())
+                if (h->isVisible()) hub = h;
+            return hub && hub->bannerTitle().startsWith(QStringLiteral("سورة "));
+        },
+        6000))
+        << (hub ? hub->bannerTitle().toStdString() : "no hub");
+    EXPECT_EQ(hub->lastPage(), 50);
+    EXPECT_TRUE(Registry::instance().isBuilt<QuranController>());
 }
