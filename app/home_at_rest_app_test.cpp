@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QMap>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,10 +25,41 @@ namespace {
 // for: what wakes the program while nobody touches it.
 class TimerWakes : public QObject {
 public:
-    TimerWakes() { QCoreApplication::instance()->installEventFilter(this); }
+    TimerWakes() {
+        m_clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~TimerWakes() override { QCoreApplication::instance()->removeEventFilter(this); }
     QMap<QString, int> byTimer;
     int total = 0;
+
+    // The wake-ups of what keeps running: timers that fired more than once
+    // while watched, the launch's one-off waits left out. Timers due at the
+    // same instant are handled in one wake-up.
+    int restingWakeUps() const {
+        QMap<const QObject*, int> times;
+        for (const auto& [ms, timer] : m_fired) ++times[timer];
+        int wakes = 0;
+        qint64 last = -1000;
+        for (const auto& [ms, timer] : m_fired) {
+            if (times.value(timer) < 2) continue;
+            if (ms - last > 4) ++wakes;
+            last = ms;
+        }
+        return wakes;
+    }
+
+    // Leaves the program alone for `ms`, woken by nothing of the test's own
+    // but the one timer that ends the rest.
+    static void rest(int ms) {
+        QEventLoop loop;
+        QTimer end;
+        end.setObjectName(QStringLiteral("restWindow"));
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+        end.start(ms);
+        loop.exec();
+    }
 
     int firedBy(const QString& name) const {
         int fired = 0;
@@ -43,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Timer && watched->objectName() != QLatin1String("restWindow")) {
             ++total;
+            m_fired.push_back({m_clock.elapsed(), watched});
             const auto* timer = qobject_cast<QTimer*>(watched);
             ++byTimer[QStringLiteral("%1 of %2 every %3 ms#%4")
                           .arg(nameOf(watched), nameOf(watched->parent()))
@@ -53,6 +90,9 @@ protected:
     }
 
 private:
+    QElapsedTimer m_clock;
+    std::vector<std::pair<qint64, const QObject*>> m_fired;
+
     static QString nameOf(const QObject* object) {
         if (!object) return QStringLiteral("none");
         return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
@@ -106,4 +146,18 @@ TEST(HomeAtRestApp, TheReadingPositionWaitsForTheQuranPage) {
         << (hub ? hub->bannerTitle().toStdString() : "no hub");
     EXPECT_EQ(hub->lastPage(), 50);
     EXPECT_TRUE(Registry::instance().isBuilt<QuranController>());
+}
+
+// Home left alone changes once a second at most, on the wall second: every
+// countdown and clock on it rides the same tick, so the interface thread is
+// woken about once a second for all of them together.
+TEST(HomeAtRestApp, HomeLeftAloneIsWokenAboutOnceASecond) {
+    AssembledApp app({.activate = true});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    AssembledApp::pump(3000);  // the entrance and the launch's own work
+    TimerWakes wakes;
+    TimerWakes::rest(6000);
+    // Six wall seconds, and one more where the watch begins mid-second.
+    EXPECT_LE(wakes.restingWakeUps(), 2 * 7) << wakes.describe().toStdString();
 }
