@@ -161,3 +161,24 @@ TEST(HomeAtRestApp, HomeLeftAloneIsWokenAboutOnceASecond) {
     // Six wall seconds, and one more where the watch begins mid-second.
     EXPECT_LE(wakes.restingWakeUps(), 2 * 7) << wakes.describe().toStdString();
 }
+
+// With the tour's card left open, the program is woken a few times a second
+// for it and paints nothing of the scrim again. The window is the size the
+// program takes on a small screen, where the tour's first step lights a
+// section of home.
+TEST(HomeAtRestApp, TheTourLeftOpenWakesAFewTimesASecond) {
+    AssembledApp app({.windowSize = {800, 600}, .activate = true, .homeTourSeen = false});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            auto* overlay = app.window().findChild<GuideOverlay*>();
+            return overlay && !overlay->isBusy();
+        },
+        6000));
+    AssembledApp::pump(3000);
+    TimerWakes wakes;
+    TimerWakes::rest(6000);
+    // Four looks at the card a second, and the countdown's tick and roll.
+    EXPECT_LE(wakes.restingWakeUps(), 6 * 7) << wakes.describe().toStdString();
+}
