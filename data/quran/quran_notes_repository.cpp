@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QHash>
 
@@ -51,6 +52,21 @@ UserStoreLayout notesLayout() {
     layout.tables = {QStringLiteral("ayah_notes")};
     layout.counted = layout.tables;
     return layout;
+}
+
+// A note is written at each key, each change a transaction of its own. In
+// write-ahead mode a commit appends to the log and, at NORMAL, syncs
+// nothing: each key costs little, and what a commit wrote survives the
+// program being killed (only a power cut can take the last commits back).
+// A disk that refuses the switch (full, read-only) leaves the store in the
+// mode it had, where it reads and writes as before.
+void configureNotes(SqliteDatabase& db) {
+    try {
+        db.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const SqliteError& e) {
+        qDebug().noquote() << QStringLiteral("[notes] the store stays in its journal mode: %1").arg(e.message());
+    }
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
 // The key a note is kept under while the disk refuses it.
@@ -116,7 +132,9 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
     if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
-    auto db = openUserStore(m_path, notesLayout(), {}, [](SqliteDatabase& db) {
+    SqliteOpenOptions options;
+    options.onConfigure = configureNotes;
+    auto db = openUserStore(m_path, notesLayout(), options, [](SqliteDatabase& db) {
         // The version change and the renumbering are one unit.
         db.transaction([](SqliteDatabase& d) {
             const int version = d.userVersion();

@@ -32,6 +32,10 @@ TEST(QuranNotesRepositoryTest, SavesTrimmedAndDeletesBlankNotes) {
 
     auto db = SqliteDatabase::open(dir.file(QStringLiteral("quran_notes.db")));
     EXPECT_EQ(db->userVersion(), 2);
+    // Each key is a commit: the store logs ahead, so no commit waits for a sync.
+    EXPECT_EQ(
+        db->rawQuery(QStringLiteral("PRAGMA journal_mode")).first().value(QStringLiteral("journal_mode")).toString(),
+        QStringLiteral("wal"));
     db->execute(QStringLiteral("INSERT INTO ayah_notes VALUES (3, 1, '', 1)"));
     EXPECT_FALSE(awaitTask(store.getNote(3, 1)).has_value()) << "an empty stored note reads as none";
 }
