@@ -325,8 +325,8 @@ struct RefusedChange {
 
 // Five changes on a disk that refuses them: the user is told once which
 // store and why, nothing is thrown away uncaught, the file keeps what it
-// had, and the first change once the disk takes writes again brings all
-// six to it, the file whole. Quit and started again on the same profile,
+// had while the program's reads show all six, and the first change once
+// the disk takes writes again brings them to it, the file whole. Quit and started again on the same profile,
 // the program shows all seven, and the notice is not told again.
 void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
     const bool settings = c.store == user_notice::Store::none;
@@ -345,6 +345,8 @@ void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
             << t.toast().toStdString();
         EXPECT_EQ(stored(), QStringLiteral("1"));
+        // What the program reads back counts the kept changes.
+        if (c.shown) EXPECT_EQ(c.shown(), 6);
     }
     EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
     c.act(6);
