@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <map>
@@ -131,22 +132,40 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
-    if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
-    SqliteOpenOptions options;
-    options.onConfigure = configureNotes;
-    auto db = openUserStore(m_path, notesLayout(), options, [](SqliteDatabase& db) {
-        // The version change and the renumbering are one unit.
-        db.transaction([](SqliteDatabase& d) {
-            const int version = d.userVersion();
-            if (version >= kSchemaVersion) return;
-            if (version == 0 && !hasNotesTable(d))
-                d.execute(kCreate);
-            else
-                upgrade(d);
-            d.setUserVersion(kSchemaVersion);
+    // A store opened only to read (below) is opened again for writing at
+    // each use: the first change once the disk takes writes reaches it.
+    if (m_db && m_db->isOpen() && !m_db->isReadOnly()) co_return std::shared_ptr<SqliteDatabase>(m_db);
+    try {
+        SqliteOpenOptions options;
+        options.onConfigure = configureNotes;
+        m_db = openUserStore(m_path, notesLayout(), options, [](SqliteDatabase& db) {
+            // The version change and the renumbering are one unit.
+            db.transaction([](SqliteDatabase& d) {
+                const int version = d.userVersion();
+                if (version >= kSchemaVersion) return;
+                if (version == 0 && !hasNotesTable(d))
+                    d.execute(kCreate);
+                else
+                    upgrade(d);
+                d.setUserVersion(kSchemaVersion);
+            });
         });
-    });
-    m_db = db;
+    } catch (const SqliteError& e) {
+        // Logging ahead, even a read needs the log's index beside the file,
+        // which a full or read-only disk cannot make. A store closed cleanly
+        // has no log (or the empty one the failed open left): its file holds
+        // every note, and is read as it stands while its changes are kept.
+        if (!StoreWrites::diskCause(e) || !QFileInfo(m_path).isFile() ||
+            QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+            throw;
+        if (!m_db || !m_db->isOpen()) {
+            SqliteOpenOptions options;
+            options.readOnly = true;
+            options.immutable = true;
+            m_db = SqliteDatabase::open(m_path, options);
+            qDebug().noquote() << QStringLiteral("[notes] the store is read as it stands: %1").arg(e.message());
+        }
+    }
     co_return std::shared_ptr<SqliteDatabase>(m_db);
 }
 
