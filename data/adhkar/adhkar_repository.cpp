@@ -519,9 +519,26 @@ namespace {
 
 // Per category of the items `where` picks, the share of them done on the
 // day: an item is done once its count reaches its target. A count the disk
-// refused (kept, `kept` by item) reads as counted, as the day's list shows it.
+// refused (kept, `kept` by item) reads as counted, as the day's list shows
+// it; with none kept the store counts, item by item only while some are.
 QHash<qint64, double> progressOf(SqliteDatabase& db, const QString& where, const QVariantList& args,
                                  const QHash<qint64, qint64>& kept) {
+    QHash<qint64, double> out;
+    if (kept.isEmpty()) {
+        for (const SqlRow& row : db.rawQuery(
+                 QStringLiteral("SELECT a.category_id AS category_id, COUNT(*) AS total, SUM(CASE WHEN "
+                                "COALESCE(c.done_count, 0) >= COALESCE(a.count, 1) THEN 1 ELSE 0 END) AS done "
+                                "FROM adhkar a LEFT JOIN adhkar_completion c ON c.item_id = a.id AND c.day_key = ? ") +
+                     where + QStringLiteral(" GROUP BY a.category_id"),
+                 args)) {
+            const qint64 total = intOr0(row.value(QStringLiteral("total")));
+            out.insert(intOr0(row.value(QStringLiteral("category_id"))),
+                       total > 0
+                           ? static_cast<double>(intOr0(row.value(QStringLiteral("done")))) / static_cast<double>(total)
+                           : 0.0);
+        }
+        return out;
+    }
     QHash<qint64, std::pair<int, int>> doneOfAll;
     for (const SqlRow& row :
          db.rawQuery(QStringLiteral("SELECT a.id AS id, a.category_id AS category_id, COALESCE(a.count, 1) AS target, "
@@ -535,7 +552,6 @@ QHash<qint64, double> progressOf(SqliteDatabase& db, const QString& where, const
         ++items;
         if (done >= intOr0(row.value(QStringLiteral("target")))) ++doneItems;
     }
-    QHash<qint64, double> out;
     for (auto it = doneOfAll.cbegin(); it != doneOfAll.cend(); ++it)
         out.insert(it.key(), static_cast<double>(it->first) / static_cast<double>(it->second));
     return out;
