@@ -12460,5 +12460,9 @@ Zakat rate: %3% of zakatable wealth</translation>
         <source>(%1٪ من المال الزكوي)</source>
         <translation>(%1% of zakatable wealth)</translation>
     </message>
+    <message>
+        <source>مجموع المال أكبر من %1، فلم يُحسب؛ راجع المبالغ والأوزان.</source>
+        <translation>The total wealth is above %1, so it was not worked out; check the amounts and weights.</translation>
+    </message>
 </context>
 </TS>

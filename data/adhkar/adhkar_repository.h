@@ -82,6 +82,8 @@ private:
     QCoro::Task<DatabasePtr> openCopy(bool force);
     void prepare(SqliteDatabase& db);
     Preferences& preferences();
+    // The day's counts the disk refused, by item, while they are kept.
+    QHash<qint64, qint64> keptCompletion(const QString& dayKey) const;
 
     Preferences* m_preferences;
     SharedOpening<SqliteDatabase> m_opening;

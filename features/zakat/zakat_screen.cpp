@@ -189,6 +189,12 @@ QString ZakatScreen::amountProblemText(AmountProblem problem) {
     return {};
 }
 
+QString ZakatScreen::totalTooLargeText() {
+    return QCoreApplication::translate("ZakatScreen", "مجموع المال أكبر من %1، فلم يُحسب؛ راجع المبالغ والأوزان.")
+        .arg(AppLanguage::isArabic() ? formatNumerals(QStringLiteral("10000000000000"))
+                                     : QStringLiteral("10,000,000,000,000"));
+}
+
 ZakatScreen::ZakatScreen(QWidget* parent)
     : QWidget(parent), m_controller(Registry::instance().find<ZakatController>()) {
     setObjectName(QStringLiteral("zakatScreen"));
@@ -284,6 +290,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     m_subscriptions.push_back(m_controller.totalWealth.subscribe(result));
     m_subscriptions.push_back(m_controller.zakatDue.subscribe(result));
     m_subscriptions.push_back(m_controller.meetsNisab.subscribe(result));
+    m_subscriptions.push_back(m_controller.totalTooLarge.subscribe(result));
     m_subscriptions.push_back(m_controller.resetCount.subscribe([this](int) { buildAssets(); }));
     // The figures of the rules and of the cards are written in the digits
     // chosen now; a new choice writes them again.
@@ -410,8 +417,9 @@ void ZakatScreen::refreshResult() {
     };
     auto* icon = new FaIcon(due ? faRegular(0xF058) : faSolid(0xF056), 40, due ? kAccent : QColor(Qt::gray));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    centred(text(due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب"), 17, 600, due ? kAccent : QColor()))
-        ->setObjectName(QStringLiteral("zakatVerdict"));
+    QString verdict = due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب");
+    if (m_controller.totalTooLarge.value()) verdict = totalTooLargeText();
+    centred(text(verdict, 17, 600, due ? kAccent : QColor()))->setObjectName(QStringLiteral("zakatVerdict"));
     if (m_controller.totalWealth.value() > 0)
         centred(text(tr("إجمالي المال") + QStringLiteral(": ") +
                          withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false),
