@@ -121,25 +121,9 @@ TafsirTrayCard* AyahActionCarouselOverlay::tafsirCard() const {
     return static_cast<TafsirTrayCard*>(roomCard(QString::fromLatin1(TafsirTrayCard::kKind)));
 }
 
-const QList<LibraryBook>& AyahActionCarouselOverlay::tafsirBooks() const {
-    static const QList<LibraryBook> none;
-    return tafsirCard() ? tafsirCard()->books() : none;
-}
-
 const std::optional<LibraryBook>& AyahActionCarouselOverlay::tafsirBook() const {
     static const std::optional<LibraryBook> none;
     return tafsirCard() ? tafsirCard()->book() : none;
-}
-
-bool AyahActionCarouselOverlay::tafsirLoading() const { return tafsirCard() && tafsirCard()->loading(); }
-
-const std::optional<TrayTafsirText>& AyahActionCarouselOverlay::tafsirText() const {
-    static const std::optional<TrayTafsirText> none;
-    return tafsirCard() ? tafsirCard()->text() : none;
-}
-
-void AyahActionCarouselOverlay::chooseTafsir(const LibraryBook& book) {
-    if (TafsirTrayCard* card = tafsirCard()) card->choose(book);
 }
 
 // ----- the host

@@ -126,16 +126,15 @@ public:
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
 
-    // The tafsir card: the books offered, the one chosen, its text for the
-    // ayah (none while it loads or when it could not be read).
-    const QList<LibraryBook>& tafsirBooks() const;
-    const std::optional<LibraryBook>& tafsirBook() const;
-    bool tafsirLoading() const;
-    const std::optional<TrayTafsirText>& tafsirText() const;
+    // The card a room made for the tool of that kind; none when no room
+    // offers it. The typed form asks for a room's own card by its kKind.
+    TrayCard* roomCard(const QString& kind) const;
+    template <class Card>
+    Card* roomCard() const {
+        return dynamic_cast<Card*>(roomCard(QString::fromLatin1(Card::kKind)));
+    }
     // Whether the sayings database was there at the last sayings load.
     bool sayingsInstalled() const { return m_sayingsInstalled; }
-    // An explicit choice of book: remembered, and its text loaded.
-    void chooseTafsir(const LibraryBook& book);
     // The topics card: picks a topic to list its other ayahs, or drops the
     // pick when it is the picked one. None while the list loads.
     void toggleTopic(qint64 topicId);
@@ -302,8 +301,9 @@ private:
     friend class AyahTrayCardHost;
     std::unique_ptr<AyahTrayCardHost> m_cardHost;
     std::vector<std::unique_ptr<TrayCard>> m_roomCards;
-    TrayCard* roomCard(const QString& kind) const;
     TafsirTrayCard* tafsirCard() const;
+    // The tafsir card's chosen book, whose text load rebuilds the card.
+    const std::optional<LibraryBook>& tafsirBook() const;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.

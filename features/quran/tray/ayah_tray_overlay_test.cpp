@@ -445,9 +445,11 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     AyahActionCarouselOverlay* tray = open();
     const int page = tray->cardTools().indexOf(T::tafsir) + 1;
     asked.gate.open();
-    EXPECT_TRUE(tray->tafsirBooks().isEmpty());
-    EXPECT_FALSE(tray->tafsirBook());
-    EXPECT_FALSE(tray->tafsirLoading());
+    const TafsirTrayCard* tafsir = tray->roomCard<TafsirTrayCard>();
+    ASSERT_TRUE(tafsir);
+    EXPECT_TRUE(tafsir->books().isEmpty());
+    EXPECT_FALSE(tafsir->book());
+    EXPECT_FALSE(tafsir->loading());
     QWidget* card = tray->carousel()->pageWidget(page);
     auto* none = card->findChild<QLabel*>(QStringLiteral("tray-tafsir-none"));
     ASSERT_TRUE(none);
