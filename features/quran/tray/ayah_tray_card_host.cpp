@@ -1,5 +1,6 @@
 // What the tray gives the cards the rooms offer (see AyahTrayCardHost), the
-// rows of a card's menu, and the tray's reach into its tafsir card.
+// rows of a card's menu, the tray's reach into its tafsir card, and the
+// user's note on the ayah, edited in the study cards' sheet.
 
 #include "features/quran/tray/ayah_tray_card_host.h"
 
@@ -7,6 +8,7 @@
 #include "features/quran/tray/ayah_tray_study_internal.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
+#include "features/study_cards/ayah_note_sheet.h"
 #include "features/study_tools/browse_widgets.h"
 #include "features/tafsir/tafsir_tray_card.h"
 #include "ui/theme/app_text_style.h"
@@ -124,6 +126,43 @@ TafsirTrayCard* AyahActionCarouselOverlay::tafsirCard() const {
 const std::optional<LibraryBook>& AyahActionCarouselOverlay::tafsirBook() const {
     static const std::optional<LibraryBook> none;
     return tafsirCard() ? tafsirCard()->book() : none;
+}
+
+// ----- the user's note
+
+void AyahActionCarouselOverlay::noteChanged(const QString& text) {
+    m_noteText = text;
+    // Saved at each change, not after a pause: a kill or a crash loses at
+    // most the key of that moment.
+    m_noteSaves->owe(AyahTrayNoteSaves::Note{m_config.surah, m_config.ayah, text});
+    saveNoteNow();
+    refreshCards(TrayLoader::note);
+}
+
+void AyahActionCarouselOverlay::saveNoteNow() {
+    saveOwedAyahNotes(m_noteSaves, m_sources.saveNote,
+                      [sheet = m_notesSheet, owed = m_sources.noteOwed] { refreshAyahNoteHint(sheet, owed); });
+}
+
+void AyahActionCarouselOverlay::openNotesSheet() {
+    if (m_notesSheet && m_notesSheet->isVisible()) {
+        m_notesSheet->raise();
+        return;
+    }
+    // A sheet closed a moment ago goes at the next turn of the event loop;
+    // the note opened again gets a sheet of its own.
+    m_notesSheet = nullptr;
+    QPointer<AyahActionCarouselOverlay> self(this);
+    m_notesSheet = openAyahNoteSheet(
+        *m_cardHost, m_palette.panel, m_config.ayahLabel, m_noteText,
+        [self](const QString& text) {
+            if (self) self->noteChanged(text);
+        },
+        // Closing the sheet saves at once what the wait has not saved yet.
+        [self] {
+            if (self) self->saveNoteNow();
+        },
+        m_sources.noteOwed);
 }
 
 // ----- the host

@@ -11,6 +11,7 @@
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "features/quran/cards/surah_info_text.h"
+#include "features/study_cards/ayah_note_sheet.h"
 #include "features/study_cards/study_note_card.h"
 #include "data/corpus/quran_corpus_repository.h"
 #include "data/study_json/qiraat_repository.h"
@@ -32,19 +33,6 @@ class FrameTicker;
 class TafsirTrayCard;
 class TrayCard;
 
-// The ayah note's saves in turn (see AyahActionCarouselOverlay::noteChanged).
-struct AyahTrayNoteSaves {
-    struct Note {
-        int surah = 0;
-        int ayah = 0;
-        QString text;
-    };
-    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> save;
-    QList<Note> next;  // not saved yet, the newest of each ayah
-    bool saving = false;
-    // Makes `note` its ayah's newest text to save.
-    void owe(Note note);
-};
 class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
