@@ -6,6 +6,7 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
 #include "features/study_cards/ayah_note_sheet.h"
@@ -168,7 +169,7 @@ void AyahActionCarouselOverlay::openNotesSheet() {
 // ----- the host
 
 std::optional<TrayLoader> AyahTrayCardHost::loaderNamed(const QString& name) {
-    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras})
+    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras, TrayLoader::translation})
         if (loadName(which) == name) return which;
     return std::nullopt;
 }
@@ -179,6 +180,8 @@ QString AyahTrayCardHost::loadName(TrayLoader which) {
         return QStringLiteral("tafsirBooks");
     case TrayLoader::mukhtasarExtras:
         return QStringLiteral("mukhtasarExtras");
+    case TrayLoader::translation:
+        return QStringLiteral("translation");
     default:
         return {};
     }
@@ -206,6 +209,11 @@ QVariant AyahTrayCardHost::loaded(const QString& name) const {
     if (!which) return {};
     const TrayLoadState& state = m_tray.load(*which);
     return state.loading ? QVariant() : state.answer.data;
+}
+
+bool AyahTrayCardHost::loading(const QString& name) const {
+    const std::optional<TrayLoader> which = loaderNamed(name);
+    return which && m_tray.load(*which).loading;
 }
 
 QWidget* AyahTrayCardHost::trayWidget() { return &m_tray; }
@@ -242,4 +250,38 @@ QLabel* AyahTrayCardHost::studyText(const QString& text, const AppTextStyle& sty
     QLabel* label = browseRichLabel(browseSpan(text, style, 1.0), true, true);
     label->setParent(parent);
     return label;
+}
+
+QWidget* AyahTrayCardHost::heading(const TrayCardHeading& heading, QWidget* parent) {
+    return m_tray.cardHeader(heading.icon, heading.title, heading.subtitle, heading.textSize, parent, heading.trailing,
+                             heading.onExpand);
+}
+
+QWidget* AyahTrayCardHost::glyphButton(FaGlyph glyph, const QString& name, int diameter, qreal glyphSize,
+                                       std::function<void()> onTap, QWidget* parent) {
+    TrayFaButton::Look look;
+    look.fill = withOpacity(m_tray.m_palette.gold, 0.1);
+    look.ink = m_tray.m_palette.gold;
+    look.diameter = diameter;
+    look.glyphSize = glyphSize;
+    look.radius = 8;
+    return new TrayFaButton(glyph, name, look, std::move(onTap), parent);
+}
+
+QWidget* AyahTrayCardHost::copyButton(const QString& text, const QString& toast, QWidget* parent) {
+    return m_tray.copyButton(text, toast, parent);
+}
+
+void AyahTrayCardHost::openReader(FaGlyph icon, QList<TrayCardSection> sections, const QString& title,
+                                  std::optional<QString> subtitle) {
+    QList<AyahReaderSection> read;
+    for (TrayCardSection& s : sections)
+        read.append({std::move(s.body), std::move(s.heading), std::move(s.source), s.direction});
+    m_tray.openCardReader(icon, std::move(read), title, std::move(subtitle));
+}
+
+bool AyahTrayCardHost::canPushRoute() const { return static_cast<bool>(m_tray.m_config.onPushRoute); }
+
+void AyahTrayCardHost::pushRoute(const QString& route, const QVariantMap& arguments) {
+    if (const auto push = m_tray.m_config.onPushRoute) push(route, arguments);
 }

@@ -237,7 +237,6 @@ private:
     // Opens the word book of a level from the library, when it has it.
     void openNuzhaBook(int level);
     QCoro::Task<void> runNuzhaBook(int level);
-    QWidget* translationBody(QWidget* parent);
     QWidget* tanzilBody(QWidget* parent);
     QWidget* asbabBody(QWidget* parent);
     QWidget* waqafatBody(QWidget* parent);
@@ -260,7 +259,6 @@ private:
     void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                         std::optional<QString> subtitle = std::nullopt);
     // The full-screen sections of the cards that offer them.
-    QList<AyahReaderSection> translationSections() const;
     QList<AyahReaderSection> similarPhraseSections() const;
     QList<AyahReaderSection> asbabSections() const;
     QList<AyahReaderSection> waqafatSections() const;
