@@ -60,7 +60,7 @@ AyahActionCarouselOverlay* tafsirTrayOn(MushafReaderScreen* screen, int pageNumb
     for (const MushafAyahRegionRef& a : page->pageAyahs())
         if (a->surah == surah && a->ayah == ayah) region = a;
     AyahActionCarouselOverlay* tray = region ? openTrayOn(screen, page, region) : nullptr;
-    if (!tray || !AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000)) return nullptr;
+    if (!tray || !AssembledApp::waitFor([&] { return tafsirTextRead(tray); }, 10000)) return nullptr;
     return tray;
 }
 
@@ -95,19 +95,19 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     ASSERT_TRUE(screen);
     AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, *verse.kfgqpcPage, 2, 254);
     ASSERT_TRUE(tray);
-    ASSERT_GE(tray->tafsirBooks().size(), 2);
-    EXPECT_EQ(idsOf(tray->tafsirBooks()).mid(0, 2),
+    TafsirTrayCard* tafsir = tafsirCardOf(tray);
+    ASSERT_GE(tafsir->books().size(), 2);
+    EXPECT_EQ(idsOf(tafsir->books()).mid(0, 2),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
-    ASSERT_TRUE(tray->tafsirBook());
-    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("tafsir_ibn_kathir"));
+    ASSERT_TRUE(tafsir->book());
+    EXPECT_EQ(tafsir->book()->id, QStringLiteral("tafsir_ibn_kathir"));
     const QString expected = sourceText(QStringLiteral("ibn_kathir"), 2, 255).trimmed();
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(tray->tafsirText()->text, expected);
-    EXPECT_EQ(tray->tafsirText()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) +
-                                             QChar(0x2013) + formatNumerals(QStringLiteral("254")) +
-                                             QStringLiteral(" معًا"));
-    EXPECT_EQ(tray->tafsirText()->hafsNote,
-              QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
+    EXPECT_EQ(tafsir->text()->text, expected);
+    EXPECT_EQ(tafsir->text()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) +
+                                         QChar(0x2013) + formatNumerals(QStringLiteral("254")) +
+                                         QStringLiteral(" معًا"));
+    EXPECT_EQ(tafsir->text()->hafsNote, QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
     QTest::keyClick(tray, Qt::Key_Escape);
     AssembledApp::pump(300);
 
@@ -307,8 +307,9 @@ TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView)
             // The tray's tafsir card on the mushaf ayah.
             AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, 1, 1, row.qalun);
             ASSERT_TRUE(tray) << where;
-            ASSERT_TRUE(tray->tafsirBook() && tray->tafsirBook()->id == id) << where;
-            EXPECT_EQ(tray->tafsirText()->text, expected) << where;
+            const TafsirTrayCard* tafsir = tafsirCardOf(tray);
+            ASSERT_TRUE(tafsir->book() && tafsir->book()->id == id) << where;
+            EXPECT_EQ(tafsir->text()->text, expected) << where;
             QTest::keyClick(tray, Qt::Key_Escape);
             AssembledApp::pump(300);
 

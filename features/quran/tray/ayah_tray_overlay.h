@@ -11,6 +11,7 @@
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "features/quran/cards/surah_info_text.h"
+#include "features/study_cards/ayah_note_sheet.h"
 #include "features/study_cards/study_note_card.h"
 #include "data/corpus/quran_corpus_repository.h"
 #include "data/study_json/qiraat_repository.h"
@@ -32,19 +33,6 @@ class FrameTicker;
 class TafsirTrayCard;
 class TrayCard;
 
-// The ayah note's saves in turn (see AyahActionCarouselOverlay::noteChanged).
-struct AyahTrayNoteSaves {
-    struct Note {
-        int surah = 0;
-        int ayah = 0;
-        QString text;
-    };
-    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> save;
-    QList<Note> next;  // not saved yet, the newest of each ayah
-    bool saving = false;
-    // Makes `note` its ayah's newest text to save.
-    void owe(Note note);
-};
 class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
@@ -126,16 +114,15 @@ public:
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
 
-    // The tafsir card: the books offered, the one chosen, its text for the
-    // ayah (none while it loads or when it could not be read).
-    const QList<LibraryBook>& tafsirBooks() const;
-    const std::optional<LibraryBook>& tafsirBook() const;
-    bool tafsirLoading() const;
-    const std::optional<TrayTafsirText>& tafsirText() const;
+    // The card a room made for the tool of that kind; none when no room
+    // offers it. The typed form asks for a room's own card by its kKind.
+    TrayCard* roomCard(const QString& kind) const;
+    template <class Card>
+    Card* roomCard() const {
+        return dynamic_cast<Card*>(roomCard(QString::fromLatin1(Card::kKind)));
+    }
     // Whether the sayings database was there at the last sayings load.
     bool sayingsInstalled() const { return m_sayingsInstalled; }
-    // An explicit choice of book: remembered, and its text loaded.
-    void chooseTafsir(const LibraryBook& book);
     // The topics card: picks a topic to list its other ayahs, or drops the
     // pick when it is the picked one. None while the list loads.
     void toggleTopic(qint64 topicId);
@@ -250,7 +237,6 @@ private:
     // Opens the word book of a level from the library, when it has it.
     void openNuzhaBook(int level);
     QCoro::Task<void> runNuzhaBook(int level);
-    QWidget* translationBody(QWidget* parent);
     QWidget* tanzilBody(QWidget* parent);
     QWidget* asbabBody(QWidget* parent);
     QWidget* waqafatBody(QWidget* parent);
@@ -273,7 +259,6 @@ private:
     void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                         std::optional<QString> subtitle = std::nullopt);
     // The full-screen sections of the cards that offer them.
-    QList<AyahReaderSection> translationSections() const;
     QList<AyahReaderSection> similarPhraseSections() const;
     QList<AyahReaderSection> asbabSections() const;
     QList<AyahReaderSection> waqafatSections() const;
@@ -302,8 +287,9 @@ private:
     friend class AyahTrayCardHost;
     std::unique_ptr<AyahTrayCardHost> m_cardHost;
     std::vector<std::unique_ptr<TrayCard>> m_roomCards;
-    TrayCard* roomCard(const QString& kind) const;
     TafsirTrayCard* tafsirCard() const;
+    // The tafsir card's chosen book, whose text load rebuilds the card.
+    const std::optional<LibraryBook>& tafsirBook() const;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.

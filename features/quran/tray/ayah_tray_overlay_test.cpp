@@ -6,6 +6,7 @@
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/tafsir/tafsir_tray_card.h"
+#include "features/study_cards/translation_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
@@ -81,8 +82,9 @@ TrayContentSources fakeSources(Asked* asked) {
 class AyahTrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The tafsir room offers its card as its module does at start-up.
+        // The rooms offer their cards as their modules do at start-up.
         offerTafsirTrayCard(Registry::instance());
+        offerStudyTrayCards(Registry::instance());
         Preferences::setInstance(&store);
         TrayTools::resetForTesting();
         AyahTrayCards::resetForTesting();
@@ -445,9 +447,11 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     AyahActionCarouselOverlay* tray = open();
     const int page = tray->cardTools().indexOf(T::tafsir) + 1;
     asked.gate.open();
-    EXPECT_TRUE(tray->tafsirBooks().isEmpty());
-    EXPECT_FALSE(tray->tafsirBook());
-    EXPECT_FALSE(tray->tafsirLoading());
+    const TafsirTrayCard* tafsir = tray->roomCard<TafsirTrayCard>();
+    ASSERT_TRUE(tafsir);
+    EXPECT_TRUE(tafsir->books().isEmpty());
+    EXPECT_FALSE(tafsir->book());
+    EXPECT_FALSE(tafsir->loading());
     QWidget* card = tray->carousel()->pageWidget(page);
     auto* none = card->findChild<QLabel*>(QStringLiteral("tray-tafsir-none"));
     ASSERT_TRUE(none);

@@ -1,15 +1,14 @@
 // The user's own note on the ayah: the sheet that edits it, and the save
 // of a change for the ayah it was typed on.
 
-#include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/study_cards/ayah_note_sheet.h"
 
 #include "core/startup/detached_task.h"
+#include "features/quran_base/widgets/tray_card.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/pasting_plain_text_edit.h"
-#include "features/quran/tray/ayah_tray_study_internal.h"
-#include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -29,6 +28,8 @@
 #include <utility>
 
 namespace {
+
+constexpr QRgb kGold = 0xFFB89A45;
 
 // The most a paste brings into a note. The sheet lays this much out in a
 // few tens of milliseconds; a paste of a whole book would hold the window
@@ -67,7 +68,9 @@ private:
 // above both, while the disk refuses the note, that it is not on disk yet.
 // While it is owed the line looks again each second, so it turns back once
 // the kept note is written, by the next key or by the store's own retry.
-void refreshNoteHint(QWidget* sheet, const std::function<bool()>& owed) {
+}  // namespace
+
+void refreshAyahNoteHint(QWidget* sheet, const std::function<bool()>& owed) {
     auto* hint = sheet ? sheet->findChild<QLabel*>(QStringLiteral("tray-notes-hint")) : nullptr;
     if (!hint) return;
     const bool kept = owed && owed();
@@ -88,10 +91,12 @@ void refreshNoteHint(QWidget* sheet, const std::function<bool()>& owed) {
         again = new QTimer(hint);
         again->setInterval(1000);
         QObject::connect(again, &QTimer::timeout, hint,
-                         [sheet = QPointer<QWidget>(sheet), owed] { refreshNoteHint(sheet, owed); });
+                         [sheet = QPointer<QWidget>(sheet), owed] { refreshAyahNoteHint(sheet, owed); });
     }
     if (!again->isActive()) again->start();
 }
+
+namespace {
 
 // Saves the newest text until none is left. A save that fails leaves its
 // text owed, unless a newer one came meanwhile, for the next change to
@@ -127,37 +132,22 @@ void AyahTrayNoteSaves::owe(Note note) {
     next.append(std::move(note));
 }
 
-// ----- the user's note
-
-void AyahActionCarouselOverlay::noteChanged(const QString& text) {
-    m_noteText = text;
-    // Saved at each change, not after a pause: a kill or a crash loses at
-    // most the key of that moment.
-    m_noteSaves->owe(AyahTrayNoteSaves::Note{m_config.surah, m_config.ayah, text});
-    saveNoteNow();
-    refreshCards(TrayLoader::note);
-}
-
-void AyahActionCarouselOverlay::saveNoteNow() {
-    AyahTrayNoteSaves& saves = *m_noteSaves;
-    if (saves.saving || saves.next.isEmpty() || !m_sources.saveNote) return;
-    saves.save = m_sources.saveNote;
-    saves.saving = true;
+void saveOwedAyahNotes(const std::shared_ptr<AyahTrayNoteSaves>& saves,
+                       std::function<QCoro::Task<void>(int surah, int ayah, QString text)> save,
+                       std::function<void()> settled) {
+    if (saves->saving || saves->next.isEmpty() || !save) return;
+    saves->save = std::move(save);
+    saves->saving = true;
     // The store trims, and an empty note deletes the ayah's note.
-    startDetachedLogging(saveNotesInTurn(m_noteSaves, [sheet = m_notesSheet,
-                                                       owed = m_sources.noteOwed] { refreshNoteHint(sheet, owed); }),
+    startDetachedLogging(saveNotesInTurn(saves, std::move(settled)),
                          QStringLiteral("ayah tray: the note was not saved: "));
 }
 
-void AyahActionCarouselOverlay::openNotesSheet() {
-    if (m_notesSheet && m_notesSheet->isVisible()) {
-        m_notesSheet->raise();
-        return;
-    }
-    // A sheet closed a moment ago goes at the next turn of the event loop;
-    // the note opened again gets a sheet of its own.
-    m_notesSheet = nullptr;
-    QWidget* host = window();
+QWidget* openAyahNoteSheet(TrayCardHost& host, QColor panel, const QString& ayahLabel, const QString& text,
+                           std::function<void(const QString&)> onChange, std::function<void()> onClose,
+                           std::function<bool()> owed) {
+    QWidget* window = host.trayWidget()->window();
+    const TrayCardColours colours = host.colours();
     class Sheet : public QWidget {
     public:
         Sheet(std::function<void()> onClose, QWidget* parent) : QWidget(parent), m_onClose(std::move(onClose)) {}
@@ -195,17 +185,11 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     private:
         std::function<void()> m_onClose;
     };
-    QPointer<AyahActionCarouselOverlay> self(this);
-    // Closing the sheet saves at once what the wait has not saved yet.
-    auto* sheet = new Sheet(
-        [self] {
-            if (self) self->saveNoteNow();
-        },
-        host);
+    auto* sheet = new Sheet(std::move(onClose), window);
     sheet->setObjectName(QStringLiteral("tray-notes-sheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     sheet->setFocusPolicy(Qt::StrongFocus);
-    sheet->setGeometry(host->rect());
+    sheet->setGeometry(window->rect());
 
     class Panel : public QWidget {
     public:
@@ -224,36 +208,36 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     private:
         QColor m_fill;
     };
-    auto* panel = new Panel(m_palette.panel, sheet);
-    panel->setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(panel);
+    auto* face = new Panel(panel, sheet);
+    face->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(face);
     col->setContentsMargins(18, 10, 18, 18);
     col->setSpacing(10);
-    auto* handle = new QWidget(panel);
+    auto* handle = new QWidget(face);
     handle->setFixedSize(38, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background:%1;border-radius:2px;").arg(m_palette.border.name(QColor::HexArgb)));
+    handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(colours.border.name(QColor::HexArgb)));
     col->addWidget(handle, 0, Qt::AlignHCenter);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(new FaIcon(faRegular(0xF044), 14, QColor(tray_study::kGold), panel));
-    QLabel* title = trayLabel(QCoreApplication::translate("AyahTrayCards", "ملاحظة: %1").arg(m_config.ayahLabel),
-                              m_palette.text, 14, QFont::DemiBold, panel, false);
+    titleRow->addWidget(new FaIcon(faRegular(0xF044), 14, QColor(kGold), face));
+    QLabel* title = host.label(QCoreApplication::translate("AyahTrayCards", "ملاحظة: %1").arg(ayahLabel), colours.text,
+                               14, QFont::DemiBold, face);
+    title->setWordWrap(false);
     title->setObjectName(QStringLiteral("tray-notes-title"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
     QPointer<QWidget> sheetHere(sheet);
     auto* editor = new NoteEditor(
-        [sheetHere, owed = m_sources.noteOwed] {
+        [sheetHere, owed] {
             if (!sheetHere) return;
             if (auto* hint = sheetHere->findChild<QLabel*>(QStringLiteral("tray-notes-hint")))
                 hint->setProperty("cut", true);
-            refreshNoteHint(sheetHere, owed);
+            refreshAyahNoteHint(sheetHere, owed);
         },
-        panel);
+        face);
     editor->setObjectName(QStringLiteral("tray-notes-editor"));
     editor->setLayoutDirection(Qt::RightToLeft);
-    editor->setPlainText(m_noteText);
+    editor->setPlainText(text);
     editor->setPlaceholderText(QCoreApplication::translate("AyahTrayCards", "أضف ملاحظاتك حول هذه الآية..."));
     QFont ef = editor->font();
     setLogicalPixelSize(ef, 14);
@@ -261,25 +245,23 @@ void AyahActionCarouselOverlay::openNotesSheet() {
     const int line = QFontMetrics(ef).lineSpacing();
     editor->setMinimumHeight(line * 3 + 24);
     editor->setMaximumHeight(int(line * 1.65 * 6) + 24);
-    const QColor fill = !m_palette.dark
-                            ? QColor(0xFB, 0xF8, 0xF1)
-                            : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
+    const QColor fill = !colours.dark ? QColor(0xFB, 0xF8, 0xF1)
+                                      : (AppColors::trueBlack() ? QColor(0x0A, 0x0A, 0x0A) : QColor(0x1E, 0x1C, 0x18));
     editor->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
                                          "padding:8px;}QPlainTextEdit:focus{border:1.5px solid %4;}")
-                              .arg(fill.name(QColor::HexArgb), m_palette.text.name(QColor::HexArgb),
-                                   m_palette.border.name(QColor::HexArgb), QColor(tray_study::kGold).name()));
-    connect(editor, &QPlainTextEdit::textChanged, editor, [self, editor] {
-        if (self) self->noteChanged(editor->toPlainText());
-    });
+                              .arg(fill.name(QColor::HexArgb), colours.text.name(QColor::HexArgb),
+                                   colours.border.name(QColor::HexArgb), QColor(kGold).name()));
+    QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
+                     [onChange = std::move(onChange), editor] { onChange(editor->toPlainText()); });
     col->addWidget(editor);
-    QLabel* hint = trayLabel(QString(), m_palette.muted, 11, QFont::Normal, panel);
+    QLabel* hint = host.label(QString(), colours.muted, 11, QFont::Normal, face);
     hint->setObjectName(QStringLiteral("tray-notes-hint"));
     col->addWidget(hint);
-    sheet->panel = panel;
+    sheet->panel = face;
     sheet->place();
     sheet->show();
     sheet->raise();
     editor->setFocus();
-    m_notesSheet = sheet;
-    refreshNoteHint(sheet, m_sources.noteOwed);
+    refreshAyahNoteHint(sheet, owed);
+    return sheet;
 }
