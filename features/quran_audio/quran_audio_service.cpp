@@ -80,6 +80,18 @@ const QRegularExpression& networkPattern() {
 
 const QString kConnectionText = recitationNoConnectionMessage();
 
+// What the back end says of a source it found no sound in (a web page, a
+// truncated header).
+const QRegularExpression& notAudioPattern() {
+    static const QRegularExpression pattern(QStringLiteral("unrecognized file format|failed to recognize"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool networkish(const QString& code, const QString& message) {
+    return networkPattern().match(code + QLatin1Char(' ') + message.trimmed()).hasMatch();
+}
+
 }  // namespace
 
 QString quranPlaybackStatusText(QuranPlaybackStatus status) {
@@ -508,6 +520,7 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
                .clearDuration = true,
                .clearError = true});
     m_loading = true;
+    m_heardSinceLoad = false;
     forgetLoadedSource();
     m_streamLoading = stream;
 
@@ -544,7 +557,7 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
         message = e.message();
         m_streamLoading = false;
     } catch (...) {
-        message = playerErrorMessage(std::current_exception());
+        message = openingErrorMessage(std::current_exception());
     }
     if (alive.expired()) co_return false;
     m_loading = false;
@@ -694,6 +707,11 @@ void QuranAudioService::onPosition(milliseconds position) {
     settleRecovery(position);
     if (position > 0ms || m_expectingZero || m_loading) m_lastPosition = position;
     if (position == 0ms) m_expectingZero = false;
+    // A seek moves the position before anything plays; only a position
+    // of a playing, ready source is sound heard.
+    if (position > 0ms && !m_loading && m_player->isPlaying() &&
+        m_player->processingState() == AudioProcessingState::ready)
+        m_heardSinceLoad = true;
     const std::optional<AyahTiming> timing = m_activeTiming ? m_activeTiming : timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
         followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
@@ -764,10 +782,22 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
 
 // ----- failures
 
+QString QuranAudioService::openingErrorMessage(std::exception_ptr error) {
+    if (m_heardSinceLoad || !notAudio(error)) return playerErrorMessage(error);
+    qDebug().noquote() << QStringLiteral("[QuranAudioService] the source is not audio:") << errorText(error);
+    return recitationNotAudioMessage();
+}
+
+bool QuranAudioService::notAudio(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AudioPlayerException& e) {
+        return notAudioPattern().match(e.message()).hasMatch();
+    } catch (...) {}
+    return false;
+}
+
 QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
-    auto networkish = [](const QString& code, const QString& message) {
-        return networkPattern().match(code + QLatin1Char(' ') + message.trimmed()).hasMatch();
-    };
     try {
         std::rethrow_exception(error);
     } catch (const AudioPlayerException& e) {

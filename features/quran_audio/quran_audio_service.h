@@ -128,6 +128,9 @@ public:
                                                  std::chrono::seconds(4),  std::chrono::seconds(8),
                                                  std::chrono::seconds(15), std::chrono::seconds(30)};
     std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
+    // How long a stream that opened may stay loading or buffering before
+    // its first sound: past it the start is tried again as a stall is.
+    std::chrono::milliseconds startLimit{std::chrono::seconds(15)};
     // Playback that runs this long after a recovery starts the waits afresh.
     std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
     // A seek the player leaves unanswered this long is taken as done.
@@ -228,6 +231,12 @@ private:
     void onPlaybackError(std::exception_ptr error);
     void fail(const QString& message);
     static QString playerErrorMessage(std::exception_ptr error);
+    // The player found no sound in the source: trying it again would fail
+    // the same way.
+    static bool notAudio(std::exception_ptr error);
+    // The listener's text of a failure of the source loaded last: one with
+    // no sound in it before any was heard says it is not audio.
+    QString openingErrorMessage(std::exception_ptr error);
 
     bool recitationOffersTimings() const;
     bool timedSurahLoaded() const;
@@ -402,6 +411,9 @@ private:
     QTimer m_recoveryTimer;
     QTimer m_stallTimer;
     std::optional<int> m_stallSurah;
+    // Sound was heard from the source loaded last: a wait before it is a
+    // start that has not begun, one after it a stall.
+    bool m_heardSinceLoad = false;
     std::optional<std::chrono::milliseconds> m_recoveryResumedAt;
     // A player that loses its source reports position zero and idle just
     // before the error: where the listener was, and whether it played, are

@@ -58,11 +58,14 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
                             status == QuranPlaybackStatus::loading || status == QuranPlaybackStatus::buffering ||
                             (status == QuranPlaybackStatus::idle && m_playingBeforeIdle);
     if (!m_loading && surah) m_sourceBroken = true;
-    if (!m_loading && surah && m_loadedKind == QuranAudioSourceKind::streamUrl && transient(error)) {
+    // A stream the player finds no sound in before any was heard did not
+    // drop: it cannot be played at all.
+    const bool refusedAtStart = !m_heardSinceLoad && notAudio(error);
+    if (!m_loading && surah && m_loadedKind == QuranAudioSourceKind::streamUrl && transient(error) && !refusedAtStart) {
         beginRecovery(snapshotOf(*surah, wasPlaying, lostAt()), playerErrorMessage(error));
         return;
     }
-    fail(playerErrorMessage(error));
+    fail(openingErrorMessage(error));
 }
 
 // ----- the snapshot
@@ -245,18 +248,21 @@ void QuranAudioService::dropRecovery() {
 // ----- stalls and short endings
 
 void QuranAudioService::watchForStall(const AudioPlayerState& s) {
-    if (s.playing && s.processingState == AudioProcessingState::buffering &&
-        m_loadedKind == QuranAudioSourceKind::streamUrl && !m_recovery) {
+    const auto waiting = [](AudioProcessingState p) {
+        return p == AudioProcessingState::buffering || p == AudioProcessingState::loading;
+    };
+    if (s.playing && waiting(s.processingState) && !m_loading && m_loadedKind == QuranAudioSourceKind::streamUrl &&
+        !m_recovery) {
         if (m_stallTimer.isActive()) return;
         const std::optional<int> surah = m_loadedSurah;
+        const bool started = m_heardSinceLoad;
         m_stallTimer.disconnect();
-        connect(&m_stallTimer, &QTimer::timeout, this, [this, surah] {
-            if (m_loadedSurah != surah || !m_player->isPlaying() ||
-                m_player->processingState() != AudioProcessingState::buffering)
-                return;
-            onPlaybackError(std::make_exception_ptr(AudioTimeoutException(QStringLiteral("the stream stalled"))));
+        connect(&m_stallTimer, &QTimer::timeout, this, [this, surah, started, waiting] {
+            if (m_loadedSurah != surah || !m_player->isPlaying() || !waiting(m_player->processingState())) return;
+            onPlaybackError(std::make_exception_ptr(AudioTimeoutException(
+                started ? QStringLiteral("the stream stalled") : QStringLiteral("the stream did not start"))));
         });
-        m_stallTimer.start(stallLimit);
+        m_stallTimer.start(started ? stallLimit : startLimit);
         return;
     }
     cancelStallWatch();
