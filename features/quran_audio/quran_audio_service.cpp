@@ -144,7 +144,6 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);
 
-    m_waitTimer.setSingleShot(true);
     m_recoveryTimer.setSingleShot(true);
     m_stallTimer.setSingleShot(true);
     m_fadeTimer.setInterval(25ms);
@@ -202,7 +201,7 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.queue = m_queue.items();
     next.queueIndex = m_queue.currentItemIndex();
     next.repeatMode = m_queue.repeatMode;
-    next.talqeenActive = m_talqeen.isOn();
+    next.talqeenActive = m_repeats.m_talqeen.isOn();
     next.canStepBack = canStepAyah(-1, next.status);
     next.canStepForward = canStepAyah(+1, next.status);
     next.playingOutdatedCopy = m_loadedOutdated && m_loadedSurah.has_value();
@@ -264,9 +263,9 @@ QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
 QCoro::Task<void> QuranAudioService::stopBody() {
     takeIntent();
     noteResumePoint();
-    cancelRepeatWait();
-    m_activeTiming.reset();
-    forgetRepeats();
+    m_repeats.cancelRepeatWait();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     m_queue.clear();
     m_advanceGate.reset();
     std::weak_ptr<bool> alive = m_alive;
@@ -336,8 +335,8 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
         }
     }
     const int intent = takeIntent();
-    m_activeTiming.reset();
-    forgetRepeats();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     co_await haltActivePlayback();
     // The timings are asked while the source opens, not after it.
     QCoro::Task<void> timings = loadSurahTimingsIfAvailable(surah);
@@ -384,7 +383,7 @@ QCoro::Task<std::pair<AyahTiming, int>> QuranAudioService::beginAyahStart(int su
     const AyahTiming timing = co_await requiredTiming(surah, ayah);
     const int intent = takeIntent();
     lineUpQueueAt(surah);
-    forgetRepeats();
+    m_repeats.forgetRepeats();
     co_return std::pair{timing, intent};
 }
 
@@ -405,13 +404,13 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
         parkAt(surah, timing);
         co_return;
     }
-    m_activeTiming.reset();
+    m_repeats.m_activeTiming.reset();
     if (eachAyah != 0) {
-        m_eachAyah = eachAyah;
-        m_activeTiming = timing;
-        m_repeatCount = eachAyah;
-        m_repeatRemaining = eachAyah == -1 ? -1 : eachAyah - 1;
-        m_repeatGap = gap;
+        m_repeats.m_eachAyah = eachAyah;
+        m_repeats.m_activeTiming = timing;
+        m_repeats.m_repeatCount = eachAyah;
+        m_repeats.m_repeatRemaining = eachAyah == -1 ? -1 : eachAyah - 1;
+        m_repeats.m_repeatGap = gap;
     }
     co_await seekToEntry(timing);
     if (!isCurrent(intent)) {
@@ -422,8 +421,8 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
                .surahNumber = surah,
                .ayahNumber = ayah,
                .clearError = true,
-               .repeatRemaining = m_repeatRemaining,
-               .repeatCount = m_repeatCount});
+               .repeatRemaining = m_repeats.m_repeatRemaining,
+               .repeatCount = m_repeats.m_repeatCount});
     co_await playOrFail(intent);
 }
 
@@ -467,7 +466,7 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
 }
 
 QCoro::Task<void> QuranAudioService::haltActivePlayback() {
-    cancelRepeatWait();
+    m_repeats.cancelRepeatWait();
     if (m_player->isPlaying()) co_await m_player->pause();
 }
 
@@ -698,8 +697,9 @@ bool QuranAudioService::timedSurahLoaded() const {
 }
 
 std::optional<AyahTiming> QuranAudioService::heardTiming() {
-    if (m_activeTiming) return m_activeTiming;
-    if (m_waitResumeAt && m_waitTimer.isActive() && m_passageStart) return m_passageStart;
+    if (m_repeats.m_activeTiming) return m_repeats.m_activeTiming;
+    if (m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive() && m_repeats.m_passageStart)
+        return m_repeats.m_passageStart;
     return timingForPosition(m_player->position().value());
 }
 
@@ -712,7 +712,8 @@ void QuranAudioService::onPosition(milliseconds position) {
     if (position > 0ms && !m_loading && m_player->isPlaying() &&
         m_player->processingState() == AudioProcessingState::ready)
         m_heardSinceLoad = true;
-    const std::optional<AyahTiming> timing = m_activeTiming ? m_activeTiming : timingForPosition(position);
+    const std::optional<AyahTiming> timing =
+        m_repeats.m_activeTiming ? m_repeats.m_activeTiming : timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
         followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
@@ -723,28 +724,31 @@ void QuranAudioService::onPosition(milliseconds position) {
     emitState(change);
     // Unit ends are decided only while something plays on; a pause between
     // recitals decides nothing until it ends.
-    if (waitPending()) return;
+    if (m_repeats.waitPending()) return;
     // A start publishes positions of what the player held before it seeks
     // to the new unit; only playback decides where a unit ends.
     const QuranPlaybackStatus status = m_state.value().status;
     if (status != QuranPlaybackStatus::playing && status != QuranPlaybackStatus::buffering) return;
-    const std::optional<AyahTiming> unit = m_activeTiming ? m_activeTiming : m_passageEnd;
-    if (m_decidedUnit) {
+    const std::optional<AyahTiming> unit = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_repeats.m_passageEnd;
+    if (m_repeats.m_decidedUnit) {
         // The step taken at that unit's end (a seek back, the next passage)
         // has not shown in the position yet.
-        if (unit && m_decidedUnit->first == *unit && microseconds(position) >= m_decidedUnit->second) return;
-        m_decidedUnit.reset();
+        if (unit && m_repeats.m_decidedUnit->first == *unit &&
+            microseconds(position) >= m_repeats.m_decidedUnit->second)
+            return;
+        m_repeats.m_decidedUnit.reset();
     }
-    if (!m_activeTiming && m_passageStart && m_passageEnd)
-        onPassageEnd(position);
-    else if (m_activeTiming)
-        onAyahEnd(position);
+    if (!m_repeats.m_activeTiming && m_repeats.m_passageStart && m_repeats.m_passageEnd)
+        m_repeats.onPassageEnd(position);
+    else if (m_repeats.m_activeTiming)
+        m_repeats.onAyahEnd(position);
 }
 
 void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     watchForStall(s);
     const QuranPlaybackStatus status = m_state.value().status;
-    if (m_loading || status == QuranPlaybackStatus::error || m_recovery || m_sourceBroken || m_waitTimer.isActive())
+    if (m_loading || status == QuranPlaybackStatus::error || m_recovery || m_sourceBroken ||
+        m_repeats.m_waitTimer.isActive())
         return;
     QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
     switch (s.processingState) {
@@ -772,7 +776,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
             QuranAudioException(QCoreApplication::translate("QuranAudioService", "انتهى بث السورة قبل آخرها."))));
         return;
     }
-    if (mapped == QuranPlaybackStatus::completed && repeatAtFileEnd()) return;
+    if (mapped == QuranPlaybackStatus::completed && m_repeats.repeatAtFileEnd()) return;
     emitState({.status = mapped});
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();
@@ -824,9 +828,9 @@ void QuranAudioService::fail(const QString& message) {
     // A failed attempt of a recovery reports through the recovery instead.
     if (m_recovery) return;
     noteResumePoint();
-    cancelRepeatWait();
-    m_activeTiming.reset();
-    forgetRepeats();
+    m_repeats.cancelRepeatWait();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     emitState({.status = QuranPlaybackStatus::error, .errorMessage = message, .repeatRemaining = 0, .repeatCount = 0});
 }
 
@@ -921,7 +925,7 @@ QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
 
 void QuranAudioService::onSurahCompleted() {
     // A passage decides at its own end what follows, not the surah queue.
-    if (!m_rangeQueue.isEmpty() || m_passageStart) return;
+    if (!m_repeats.m_rangeQueue.isEmpty() || m_repeats.m_passageStart) return;
     if (!m_advanceGate.shouldAdvance(m_loading, m_loadedSurah)) return;
     if (m_queue.advance()) {
         startDetached(advanceThenOpenGate());

@@ -9,6 +9,7 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_repeat.h"
 #include "features/quran_audio/quran_resume_point.h"
+#include "features/quran_audio/repeat_plan.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
@@ -169,6 +170,7 @@ public:
 
 private:
     friend class QuranAudioServiceProbe;
+    friend class RepeatPlan;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -267,43 +269,11 @@ private:
         QList<QuranQueueItem> queueItems;
         int queueIndex = -1;
     };
-    using AfterWait = std::function<QCoro::Task<void>()>;
-
-    // Repeats, walks and passages.
-    bool waitPending() const;
-    void cancelRepeatWait();
-    void clearEachAyah();
-    void clearPassage();
-    void clearRangeQueue();
-    // Forgets every repeat: the passage, the range list, the ayah repeat
-    // counts and the ayah-by-ayah walk.
-    void forgetRepeats();
-    void becomeActive(const AyahTiming& timing);
-    std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;
-    std::chrono::microseconds unitEnd(const AyahTiming& timing);
+    // Repeats, walks and passages (the plan carries them out).
     int indexOfTiming(const AyahTiming& timing) const;
-    void repeatAfterGap(std::optional<std::chrono::microseconds> resumeAt, std::chrono::microseconds wait,
-                        AfterWait after, std::optional<AyahTiming> then);
-    bool walkOn(const AyahTiming& timing, std::chrono::microseconds unitEnd);
-    void finishWalk(std::chrono::microseconds unitEnd);
-    AfterWait finishWalkLater(std::chrono::microseconds unitEnd);
-    QCoro::Task<void> endWait(int intent);
-    QCoro::Task<void> endRepeatBody();
-    QCoro::Task<void> repeatAyahBody(int surah, int ayah, int repeatCount, QuranRepeatGap gap);
-    QCoro::Task<void> playAyahRangeBody(int surah, int fromAyah, int toAyah, int eachAyah, QuranRepeatGap ayahGap,
-                                        QuranRepeatGap passageGap, int repeatCount, QuranTalqeen talqeen);
-    QCoro::Task<void> playQueuedRange(int index);
-    QCoro::Task<void> advanceRangeQueue(std::chrono::microseconds at);
-    QCoro::Task<void> advanceRangeQueueQuietly(std::chrono::microseconds at);
+    std::chrono::microseconds unitEnd(const AyahTiming& timing);
     void ensureTimedRecitation() const;
     QCoro::Task<void> seekToEntry(const AyahTiming& timing);
-    // Runs what follows a unit's end without waiting.
-    void continueAfterUnit(QCoro::Task<void> step);
-    void onPassageEnd(std::chrono::milliseconds position);
-    void onAyahEnd(std::chrono::milliseconds position);
-    // The player reported the file's end while a unit with repeats still
-    // due was playing: runs the repeat from there. False when none is due.
-    bool repeatAtFileEnd();
 
     // Stepping, seeking, fading.
     bool canStepAyah(int direction, QuranPlaybackStatus status);
@@ -352,11 +322,8 @@ private:
     Observable<QuranQueueSnapshot> m_queueSnapshot;
     Observable<std::optional<QuranResumePoint>> m_resumePoint;
 
-    std::optional<AyahTiming> m_activeTiming;
     std::optional<SurahAyahTimings> m_timings;
     std::optional<int> m_timingsSurah;
-    int m_repeatRemaining = 0;
-    int m_repeatCount = 0;
     bool m_loading = false;
     bool m_sourceBroken = false;
     bool m_streamLoading = false;
@@ -375,26 +342,6 @@ private:
     std::optional<int> m_timingsAskedFor;
     AyahEntryPoints m_entryPoints;
 
-    std::optional<AyahTiming> m_passageStart;
-    std::optional<AyahTiming> m_passageEnd;
-    QList<QuranAudioRange> m_rangeQueue;
-    int m_rangeIndex = 0;
-    int m_eachAyah = 0;
-    std::optional<int> m_walkLastAyah;
-    int m_passageRepeatsLeft = 0;
-    QuranRepeatGap m_passageGap;
-    QuranTalqeen m_talqeen;
-    QuranRepeatGap m_repeatGap;
-    QTimer m_waitTimer;
-    std::optional<std::chrono::microseconds> m_waitResumeAt;
-    bool m_rangeWaiting = false;
-    std::optional<AyahTiming> m_waitThen;
-    AfterWait m_waitAfterAction;
-    std::chrono::microseconds m_heardLength{0};
-    // The unit whose end was just decided, and that end: position updates
-    // still past it (the player has not answered the seek back, the next
-    // passage is still being set up) decide nothing again.
-    std::optional<std::pair<AyahTiming, std::chrono::microseconds>> m_decidedUnit;
     bool m_fadeInNext = false;
     QTimer m_fadeTimer;
     int m_fadeTick = 0;
@@ -425,6 +372,7 @@ private:
 
     std::vector<Subscription> m_playerSubscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    RepeatPlan m_repeats{*this};
 };
 
 #ifndef Q_MOC_RUN

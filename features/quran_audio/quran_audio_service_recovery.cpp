@@ -77,44 +77,44 @@ QuranAudioService::VoiceSnapshot QuranAudioService::snapshotOf(int surah, bool p
     s.position = position;
     s.playing = playing;
     s.ayah = m_state.value().ayahNumber;
-    s.activeTiming = m_activeTiming;
-    s.passageStart = m_passageStart;
-    s.passageEnd = m_passageEnd;
-    s.rangeQueue = m_rangeQueue;
-    s.rangeIndex = m_rangeIndex;
-    s.repeatRemaining = m_repeatRemaining;
-    s.repeatCount = m_repeatCount;
-    s.eachAyah = m_eachAyah;
-    s.walkLastAyah = m_walkLastAyah;
-    s.passageRepeatsLeft = m_passageRepeatsLeft;
-    s.repeatGap = m_repeatGap;
-    s.passageGap = m_passageGap;
-    s.talqeen = m_talqeen;
+    s.activeTiming = m_repeats.m_activeTiming;
+    s.passageStart = m_repeats.m_passageStart;
+    s.passageEnd = m_repeats.m_passageEnd;
+    s.rangeQueue = m_repeats.m_rangeQueue;
+    s.rangeIndex = m_repeats.m_rangeIndex;
+    s.repeatRemaining = m_repeats.m_repeatRemaining;
+    s.repeatCount = m_repeats.m_repeatCount;
+    s.eachAyah = m_repeats.m_eachAyah;
+    s.walkLastAyah = m_repeats.m_walkLastAyah;
+    s.passageRepeatsLeft = m_repeats.m_passageRepeatsLeft;
+    s.repeatGap = m_repeats.m_repeatGap;
+    s.passageGap = m_repeats.m_passageGap;
+    s.talqeen = m_repeats.m_talqeen;
     s.queueItems = m_queue.items();
     s.queueIndex = m_queue.currentItemIndex();
     return s;
 }
 
 void QuranAudioService::putBack(const VoiceSnapshot& s) {
-    m_activeTiming = s.activeTiming;
-    m_passageStart = s.passageStart;
-    m_passageEnd = s.passageEnd;
-    m_rangeQueue = s.rangeQueue;
-    m_rangeIndex = s.rangeIndex;
-    m_repeatRemaining = s.repeatRemaining;
-    m_repeatCount = s.repeatCount;
-    m_eachAyah = s.eachAyah;
-    m_walkLastAyah = s.walkLastAyah;
-    m_passageRepeatsLeft = s.passageRepeatsLeft;
-    m_repeatGap = s.repeatGap;
-    m_passageGap = s.passageGap;
-    m_talqeen = s.talqeen;
+    m_repeats.m_activeTiming = s.activeTiming;
+    m_repeats.m_passageStart = s.passageStart;
+    m_repeats.m_passageEnd = s.passageEnd;
+    m_repeats.m_rangeQueue = s.rangeQueue;
+    m_repeats.m_rangeIndex = s.rangeIndex;
+    m_repeats.m_repeatRemaining = s.repeatRemaining;
+    m_repeats.m_repeatCount = s.repeatCount;
+    m_repeats.m_eachAyah = s.eachAyah;
+    m_repeats.m_walkLastAyah = s.walkLastAyah;
+    m_repeats.m_passageRepeatsLeft = s.passageRepeatsLeft;
+    m_repeats.m_repeatGap = s.repeatGap;
+    m_repeats.m_passageGap = s.passageGap;
+    m_repeats.m_talqeen = s.talqeen;
 }
 
 // ----- the recovery cycle
 
 void QuranAudioService::beginRecovery(VoiceSnapshot snapshot, QString reason) {
-    cancelRepeatWait();
+    m_repeats.cancelRepeatWait();
     m_recovery = std::make_shared<const VoiceSnapshot>(std::move(snapshot));
     m_recoveryReason = std::move(reason);
     m_sourceBroken = true;
@@ -192,8 +192,8 @@ QCoro::Task<void> QuranAudioService::attemptRecovery(std::shared_ptr<const Voice
     StateChange change{.status = snapshot->playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
                        .surahNumber = snapshot->surah,
                        .clearError = true,
-                       .repeatRemaining = m_repeatRemaining,
-                       .repeatCount = m_repeatCount,
+                       .repeatRemaining = m_repeats.m_repeatRemaining,
+                       .repeatCount = m_repeats.m_repeatCount,
                        .reconnecting = false};
     if (snapshot->ayah)
         change.ayahNumber = snapshot->ayah;
@@ -271,8 +271,8 @@ void QuranAudioService::watchForStall(const AudioPlayerState& s) {
 void QuranAudioService::cancelStallWatch() { m_stallTimer.stop(); }
 
 bool QuranAudioService::endedShort() const {
-    if (m_loadedKind != QuranAudioSourceKind::streamUrl || !timedSurahLoaded() || !m_rangeQueue.isEmpty() ||
-        m_passageStart)
+    if (m_loadedKind != QuranAudioSourceKind::streamUrl || !timedSurahLoaded() || !m_repeats.m_rangeQueue.isEmpty() ||
+        m_repeats.m_passageStart)
         return false;
     const milliseconds reached = std::max(m_state.value().position, m_player->position().value());
     const microseconds lastStart = m_timings->ayahs.last().start;
@@ -357,7 +357,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
     const int surah = *m_loadedSurah;
 
     QList<int> inPlay{surah};
-    for (const QuranAudioRange& r : m_rangeQueue) inPlay.append(r.surah);
+    for (const QuranAudioRange& r : m_repeats.m_rangeQueue) inPlay.append(r.surah);
     for (int s : inPlay) {
         if (next.hasSurah(s)) continue;
         const QString name = next.arabicName && !next.arabicName->isEmpty() ? *next.arabicName
@@ -367,11 +367,11 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         co_return QuranReciterSwitch{
             O::kept, QCoreApplication::translate("QuranAudioService", "%1 لم يسجّل سورة %2.").arg(name, surahNameOf(s))};
     }
-    const bool unitInPlay = m_activeTiming || m_passageStart;
+    const bool unitInPlay = m_repeats.m_activeTiming || m_repeats.m_passageStart;
     const bool newTimed = next.hasAyahTimings();
     std::weak_ptr<bool> alive = m_alive;
 
-    if (m_rangeWaiting && newTimed) {
+    if (m_repeats.m_rangeWaiting && newTimed) {
         // The list starts again in the new voice when its pause ends.
         adoptReciter(reciterId);
         emitState({});
@@ -379,21 +379,21 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         co_return QuranReciterSwitch{O::continued, {}};
     }
 
-    std::optional<AyahTiming> heard = m_activeTiming;
-    if (!heard && m_waitResumeAt && m_waitTimer.isActive()) heard = m_passageStart;
+    std::optional<AyahTiming> heard = m_repeats.m_activeTiming;
+    if (!heard && m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive()) heard = m_repeats.m_passageStart;
     if (!heard) heard = timingForPosition(m_player->position().value());
 
     std::optional<AyahTiming> place, newActive, newStart, newEnd;
     bool carried = false;
     if (newTimed) {
-        if (m_activeTiming) {
-            newActive = co_await timingIn(reciterId, surah, m_activeTiming->ayah);
+        if (m_repeats.m_activeTiming) {
+            newActive = co_await timingIn(reciterId, surah, m_repeats.m_activeTiming->ayah);
             if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
             place = newActive;
             carried = newActive.has_value();
-        } else if (m_passageStart && m_passageEnd) {
-            newStart = co_await timingIn(reciterId, surah, m_passageStart->ayah);
-            newEnd = co_await timingIn(reciterId, surah, m_passageEnd->ayah);
+        } else if (m_repeats.m_passageStart && m_repeats.m_passageEnd) {
+            newStart = co_await timingIn(reciterId, surah, m_repeats.m_passageStart->ayah);
+            newEnd = co_await timingIn(reciterId, surah, m_repeats.m_passageEnd->ayah);
             if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
             carried = newStart && newEnd;
             if (carried) {
@@ -412,7 +412,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
             : O::fromSurahStart;
     if (!underWay()) co_return co_await switchWithNothingUnderWay(reciterId);
 
-    const bool wasPlaying = m_player->isPlaying() || m_waitTimer.isActive();
+    const bool wasPlaying = m_player->isPlaying() || m_repeats.m_waitTimer.isActive();
     const VoiceSnapshot snapshot = snapshotOf(surah, wasPlaying, m_player->position().value());
     const QString oldId = m_reciterId;
     const int intent = takeIntent();
@@ -420,16 +420,16 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
     if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
     adoptReciter(reciterId);
     if (carried) {
-        m_activeTiming = newActive;
+        m_repeats.m_activeTiming = newActive;
         if (newActive)
-            clearPassage();
+            m_repeats.clearPassage();
         else {
-            m_passageStart = newStart;
-            m_passageEnd = newEnd;
+            m_repeats.m_passageStart = newStart;
+            m_repeats.m_passageEnd = newEnd;
         }
     } else {
-        m_activeTiming.reset();
-        forgetRepeats();
+        m_repeats.m_activeTiming.reset();
+        m_repeats.forgetRepeats();
         revoiceQueue(oldId, reciterId, surah);
     }
 
@@ -451,8 +451,8 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         StateChange change{.status = wasPlaying ? S::playing : S::paused,
                            .surahNumber = surah,
                            .clearError = true,
-                           .repeatRemaining = m_repeatRemaining,
-                           .repeatCount = m_repeatCount};
+                           .repeatRemaining = m_repeats.m_repeatRemaining,
+                           .repeatCount = m_repeats.m_repeatCount};
         if (place)
             change.ayahNumber = place->ayah;
         else
@@ -488,8 +488,8 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
         StateChange change{.status = snapshot.playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
                            .surahNumber = snapshot.surah,
                            .clearError = true,
-                           .repeatRemaining = m_repeatRemaining,
-                           .repeatCount = m_repeatCount};
+                           .repeatRemaining = m_repeats.m_repeatRemaining,
+                           .repeatCount = m_repeats.m_repeatCount};
         if (snapshot.ayah)
             change.ayahNumber = snapshot.ayah;
         else

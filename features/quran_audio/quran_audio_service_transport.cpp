@@ -80,22 +80,22 @@ std::optional<int> QuranAudioService::lastAyahStart(const QList<AyahTiming>& t, 
 }
 
 std::optional<std::pair<int, int>> QuranAudioService::passageBounds() const {
-    if (!m_passageStart || !m_passageEnd || !m_timings) return std::nullopt;
-    const int first = indexOfTiming(*m_passageStart);
-    const int last = indexOfTiming(*m_passageEnd);
+    if (!m_repeats.m_passageStart || !m_repeats.m_passageEnd || !m_timings) return std::nullopt;
+    const int first = indexOfTiming(*m_repeats.m_passageStart);
+    const int last = indexOfTiming(*m_repeats.m_passageEnd);
     if (first < 0 || last < 0) return std::nullopt;
     return std::pair{first, last};
 }
 
 bool QuranAudioService::canStepAyah(int direction, QuranPlaybackStatus status) {
     if (!timedSurahLoaded() || status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::error ||
-        m_rangeWaiting)
+        m_repeats.m_rangeWaiting)
         return false;
     const auto heard = heardTiming();
     const int current = heard ? indexOfTiming(*heard) : -1;
     const auto target = ayahStepIndex(m_timings->ayahs, direction, current);
     const auto bounds = passageBounds();
-    if (bounds || !m_rangeQueue.isEmpty())
+    if (bounds || !m_repeats.m_rangeQueue.isEmpty())
         return target && bounds && *target >= bounds->first && *target <= bounds->second;
     if (target) return true;
     const int neighbour = *m_loadedSurah + direction;
@@ -130,16 +130,16 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
 
     const int intent = takeIntent();
     const bool wasPlaying =
-        noted == S::playing || noted == S::buffering || noted == S::loading || m_waitTimer.isActive();
+        noted == S::playing || noted == S::buffering || noted == S::loading || m_repeats.m_waitTimer.isActive();
     const bool ended = noted == S::completed || m_player->processingState() == AudioProcessingState::completed;
     const auto heard = heardTiming();
     const int current = heard ? indexOfTiming(*heard) : -1;
     std::optional<int> target = ayahStepIndex(m_timings->ayahs, direction, current);
     const auto bounds = passageBounds();
-    const bool free = !bounds && m_rangeQueue.isEmpty();
+    const bool free = !bounds && m_repeats.m_rangeQueue.isEmpty();
     if (!free && !(target && bounds && *target >= bounds->first && *target <= bounds->second)) co_return std::nullopt;
-    const bool keepRepeating = m_activeTiming && (m_repeatCount != 0 || m_eachAyah != 0);
-    cancelRepeatWait();
+    const bool keepRepeating = m_repeats.m_activeTiming && (m_repeats.m_repeatCount != 0 || m_repeats.m_eachAyah != 0);
+    m_repeats.cancelRepeatWait();
 
     if (!target) {
         const int neighbour = surah + direction;
@@ -160,10 +160,10 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
         if (alive.expired()) co_return std::nullopt;
         surah = neighbour;
         if (!timedSurahLoaded()) {
-            m_activeTiming.reset();
-            m_repeatRemaining = 0;
-            m_repeatCount = 0;
-            clearEachAyah();
+            m_repeats.m_activeTiming.reset();
+            m_repeats.m_repeatRemaining = 0;
+            m_repeats.m_repeatCount = 0;
+            m_repeats.clearEachAyah();
             co_await seek(0ms);
             m_fadeInNext = true;
             co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
@@ -190,11 +190,12 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
 
     const AyahTiming t = m_timings->ayahs[*target];
     if (keepRepeating) {
-        m_activeTiming = t;
-        m_repeatRemaining =
-            m_eachAyah != 0 ? (m_eachAyah == -1 ? -1 : m_eachAyah - 1) : (m_repeatCount == -1 ? -1 : m_repeatCount - 1);
+        m_repeats.m_activeTiming = t;
+        m_repeats.m_repeatRemaining = m_repeats.m_eachAyah != 0
+                                          ? (m_repeats.m_eachAyah == -1 ? -1 : m_repeats.m_eachAyah - 1)
+                                          : (m_repeats.m_repeatCount == -1 ? -1 : m_repeats.m_repeatCount - 1);
     } else {
-        m_activeTiming.reset();
+        m_repeats.m_activeTiming.reset();
     }
     m_entryPoints.startSearchAt(*target);
     const milliseconds place = duration_cast<milliseconds>(entryOf(t));
@@ -214,8 +215,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
                .ayahNumber = t.ayah,
                .position = place,
                .clearError = true,
-               .repeatRemaining = m_repeatRemaining,
-               .repeatCount = m_repeatCount});
+               .repeatRemaining = m_repeats.m_repeatRemaining,
+               .repeatCount = m_repeats.m_repeatCount});
     if (wasPlaying && current_ && !m_player->isPlaying()) co_await startQuietly(intent);
     co_return std::pair{t.ayah, surah};
 }
@@ -269,21 +270,21 @@ QCoro::Task<void> QuranAudioService::seekBy(milliseconds delta) {
 QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     milliseconds low = 0ms;
     std::optional<milliseconds> high = m_player->duration().value();
-    if (m_activeTiming) {
-        low = duration_cast<milliseconds>(entryOf(*m_activeTiming));
-        high = duration_cast<milliseconds>(unitEnd(*m_activeTiming));
+    if (m_repeats.m_activeTiming) {
+        low = duration_cast<milliseconds>(entryOf(*m_repeats.m_activeTiming));
+        high = duration_cast<milliseconds>(unitEnd(*m_repeats.m_activeTiming));
     }
     milliseconds place = std::max(position, low);
     if (high && *high < place) place = *high;
-    const bool timerRan = m_waitTimer.isActive();
-    if (waitPending()) cancelRepeatWait();
+    const bool timerRan = m_repeats.m_waitTimer.isActive();
+    if (m_repeats.waitPending()) m_repeats.cancelRepeatWait();
     std::weak_ptr<bool> alive = m_alive;
     co_await seek(place);
     if (alive.expired()) co_return;
     if (timerRan) co_await startQuietly(takeIntent());
     if (alive.expired()) co_return;
     StateChange change{.position = place, .clearError = true};
-    const auto timing = m_activeTiming ? m_activeTiming : timingForPosition(place);
+    const auto timing = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : timingForPosition(place);
     if (timing)
         change.ayahNumber = timing->ayah;
     else
@@ -304,7 +305,7 @@ QCoro::Task<void> QuranAudioService::pause() {
     takeIntent();
     // A running pause between recitals is held: resume continues with the
     // next recital at once.
-    m_waitTimer.stop();
+    m_repeats.m_waitTimer.stop();
     if (m_state.value().status == QuranPlaybackStatus::idle) co_return;
     noteResumePoint();
     std::weak_ptr<bool> alive = m_alive;
@@ -321,9 +322,9 @@ QCoro::Task<void> QuranAudioService::resume() {
 
 QCoro::Task<void> QuranAudioService::resumeBody() {
     try {
-        if (m_rangeWaiting) {
-            m_rangeWaiting = false;
-            co_await playQueuedRange(0);
+        if (m_repeats.m_rangeWaiting) {
+            m_repeats.m_rangeWaiting = false;
+            co_await m_repeats.playQueuedRange(0);
             co_return;
         }
         const auto& point = m_resumePoint.value();
@@ -335,7 +336,7 @@ QCoro::Task<void> QuranAudioService::resumeBody() {
             co_await playSurahBody(from.surah, false, from);
             co_return;
         }
-        if (!m_waitResumeAt && !m_waitAfterAction) {
+        if (!m_repeats.m_waitResumeAt && !m_repeats.m_waitAfterAction) {
             if (m_player->processingState() == AudioProcessingState::completed) {
                 const int intent = takeIntent();
                 co_await seek(0ms);
@@ -346,7 +347,7 @@ QCoro::Task<void> QuranAudioService::resumeBody() {
             }
             co_return;
         }
-        co_await endWait(takeIntent());
+        co_await m_repeats.endWait(takeIntent());
     } catch (const QuranAudioException&) {
         // The step that failed published why.
     }
