@@ -144,8 +144,6 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);
 
-    m_recoveryTimer.setSingleShot(true);
-    m_stallTimer.setSingleShot(true);
     m_fadeTimer.setInterval(25ms);
     connect(&m_fadeTimer, &QTimer::timeout, this, [this] {
         ++m_fadeTick;
@@ -519,7 +517,7 @@ QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outda
                .clearDuration = true,
                .clearError = true});
     m_loading = true;
-    m_heardSinceLoad = false;
+    m_playbackRecovery.m_heardSinceLoad = false;
     forgetLoadedSource();
     m_streamLoading = stream;
 
@@ -704,14 +702,14 @@ std::optional<AyahTiming> QuranAudioService::heardTiming() {
 }
 
 void QuranAudioService::onPosition(milliseconds position) {
-    settleRecovery(position);
+    m_playbackRecovery.settleRecovery(position);
     if (position > 0ms || m_expectingZero || m_loading) m_lastPosition = position;
     if (position == 0ms) m_expectingZero = false;
     // A seek moves the position before anything plays; only a position
     // of a playing, ready source is sound heard.
     if (position > 0ms && !m_loading && m_player->isPlaying() &&
         m_player->processingState() == AudioProcessingState::ready)
-        m_heardSinceLoad = true;
+        m_playbackRecovery.m_heardSinceLoad = true;
     const std::optional<AyahTiming> timing =
         m_repeats.m_activeTiming ? m_repeats.m_activeTiming : timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
@@ -745,9 +743,9 @@ void QuranAudioService::onPosition(milliseconds position) {
 }
 
 void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
-    watchForStall(s);
+    m_playbackRecovery.watchForStall(s);
     const QuranPlaybackStatus status = m_state.value().status;
-    if (m_loading || status == QuranPlaybackStatus::error || m_recovery || m_sourceBroken ||
+    if (m_loading || status == QuranPlaybackStatus::error || m_playbackRecovery.m_recovery || m_sourceBroken ||
         m_repeats.m_waitTimer.isActive())
         return;
     QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
@@ -771,7 +769,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     m_playingBeforeIdle = mapped == QuranPlaybackStatus::idle &&
                           (status == QuranPlaybackStatus::playing || status == QuranPlaybackStatus::buffering ||
                            status == QuranPlaybackStatus::loading);
-    if (mapped == QuranPlaybackStatus::completed && endedShort()) {
+    if (mapped == QuranPlaybackStatus::completed && m_playbackRecovery.endedShort()) {
         onPlaybackError(std::make_exception_ptr(
             QuranAudioException(QCoreApplication::translate("QuranAudioService", "انتهى بث السورة قبل آخرها."))));
         return;
@@ -787,7 +785,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
 // ----- failures
 
 QString QuranAudioService::openingErrorMessage(std::exception_ptr error) {
-    if (m_heardSinceLoad || !notAudio(error)) return playerErrorMessage(error);
+    if (m_playbackRecovery.m_heardSinceLoad || !notAudio(error)) return playerErrorMessage(error);
     qDebug().noquote() << QStringLiteral("[QuranAudioService] the source is not audio:") << errorText(error);
     return recitationNotAudioMessage();
 }
@@ -826,7 +824,7 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
 
 void QuranAudioService::fail(const QString& message) {
     // A failed attempt of a recovery reports through the recovery instead.
-    if (m_recovery) return;
+    if (m_playbackRecovery.m_recovery) return;
     noteResumePoint();
     m_repeats.cancelRepeatWait();
     m_repeats.m_activeTiming.reset();
@@ -906,7 +904,8 @@ QCoro::Task<void> QuranAudioService::advanceQuietly() {
         // dropped; anything else leaves its message in the state.
         if (entry && m_streamLoading && m_state.value().status == QuranPlaybackStatus::error &&
             entry->reciterId == m_reciterId)
-            beginRecovery(snapshotOf(entry->surah, true, 0ms), m_state.value().errorMessage.value_or(QString()));
+            m_playbackRecovery.beginRecovery(snapshotOf(entry->surah, true, 0ms),
+                                             m_state.value().errorMessage.value_or(QString()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/services/settings_collaborators.h"
 #include "features/quran_audio/ayah_entry_points.h"
 #include "features/quran_audio/ayah_timing.h"
+#include "features/quran_audio/playback_recovery.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_queue.h"
@@ -123,17 +124,12 @@ public:
     static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {});
     static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings);
 
-    // Recovery after a stream drops: the waits before each attempt, and how
-    // long a playing stream may buffer before it counts as stalled.
-    QList<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1),  std::chrono::seconds(2),
-                                                 std::chrono::seconds(4),  std::chrono::seconds(8),
-                                                 std::chrono::seconds(15), std::chrono::seconds(30)};
-    std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
-    // How long a stream that opened may stay loading or buffering before
-    // its first sound: past it the start is tried again as a stall is.
-    std::chrono::milliseconds startLimit{std::chrono::seconds(15)};
-    // Playback that runs this long after a recovery starts the waits afresh.
-    std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
+    // Recovery after a stream drops or will not start: the waits before
+    // each attempt, and the limits of a stall and of a start.
+    QList<std::chrono::milliseconds>& retryDelays = m_playbackRecovery.retryDelays;
+    std::chrono::milliseconds& stallLimit = m_playbackRecovery.stallLimit;
+    std::chrono::milliseconds& startLimit = m_playbackRecovery.startLimit;
+    std::chrono::milliseconds& recoverySettledAfter = m_playbackRecovery.recoverySettledAfter;
     // A seek the player leaves unanswered this long is taken as done.
     std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
     // How long a start waits for the ayah timings: past it a surah plays
@@ -171,6 +167,7 @@ public:
 private:
     friend class QuranAudioServiceProbe;
     friend class RepeatPlan;
+    friend class PlaybackRecovery;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -197,7 +194,7 @@ private:
     template <typename T>
     QCoro::Task<T> enqueuePlayback(std::function<QCoro::Task<T>()> body);
     int takeIntent() {
-        dropRecovery();
+        m_playbackRecovery.dropRecovery();
         return ++m_intent;
     }
     bool isCurrent(int intent) const { return intent == m_intent; }
@@ -249,26 +246,7 @@ private:
     void forgetTimings();
     bool playerHoldsSource() const;
 
-    // Everything needed to put playback back where it was: after a dropped
-    // stream, or when a new voice cannot be loaded.
-    struct VoiceSnapshot {
-        QString reciterId;
-        int surah = 0;
-        std::chrono::milliseconds position{0};
-        bool playing = false;
-        std::optional<int> ayah;
-        std::optional<AyahTiming> activeTiming, passageStart, passageEnd;
-        QList<QuranAudioRange> rangeQueue;
-        int rangeIndex = 0;
-        int repeatRemaining = 0, repeatCount = 0;
-        int eachAyah = 0;
-        std::optional<int> walkLastAyah;
-        int passageRepeatsLeft = 0;
-        QuranRepeatGap repeatGap, passageGap;
-        QuranTalqeen talqeen;
-        QList<QuranQueueItem> queueItems;
-        int queueIndex = -1;
-    };
+    using VoiceSnapshot = PlaybackSnapshot;
     // Repeats, walks and passages (the plan carries them out).
     int indexOfTiming(const AyahTiming& timing) const;
     std::chrono::microseconds unitEnd(const AyahTiming& timing);
@@ -294,19 +272,8 @@ private:
     void adoptReciter(const QString& reciterId);
     void putBack(const VoiceSnapshot& snapshot);
 
-    // Recovery.
+    // Recovery (the recovery object runs its cycle).
     VoiceSnapshot snapshotOf(int surah, bool playing, std::chrono::milliseconds position) const;
-    static bool transient(std::exception_ptr error);
-    std::chrono::milliseconds lostAt() const;
-    void beginRecovery(VoiceSnapshot snapshot, QString reason);
-    QCoro::Task<void> scheduleRecoveryAttempt();
-    QCoro::Task<void> attemptRecovery(std::shared_ptr<const VoiceSnapshot> snapshot);
-    void giveUpRecovery();
-    void settleRecovery(std::chrono::milliseconds position);
-    void dropRecovery();
-    void watchForStall(const AudioPlayerState& state);
-    void cancelStallWatch();
-    bool endedShort() const;
 
     void setResumePoint(std::optional<QuranResumePoint> point);
     void noteResumePoint();
@@ -353,26 +320,17 @@ private:
         std::chrono::microseconds result{0};
     } m_unitEndCache;
 
-    std::shared_ptr<const VoiceSnapshot> m_recovery;
-    int m_recoveryAttempt = 0;
-    QTimer m_recoveryTimer;
-    QTimer m_stallTimer;
-    std::optional<int> m_stallSurah;
-    // Sound was heard from the source loaded last: a wait before it is a
-    // start that has not begun, one after it a stall.
-    bool m_heardSinceLoad = false;
-    std::optional<std::chrono::milliseconds> m_recoveryResumedAt;
     // A player that loses its source reports position zero and idle just
     // before the error: where the listener was, and whether it played, are
     // kept from before that.
     std::chrono::milliseconds m_lastPosition{0};
     bool m_expectingZero = false;
     bool m_playingBeforeIdle = false;
-    QString m_recoveryReason;
 
     std::vector<Subscription> m_playerSubscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     RepeatPlan m_repeats{*this};
+    PlaybackRecovery m_playbackRecovery{*this};
 };
 
 #ifndef Q_MOC_RUN

@@ -1,6 +1,6 @@
-// Keeping a recitation going when its stream drops, and changing the voice
-// in mid-surah: both put playback back exactly where it was from a
-// snapshot of the service.
+// What a failure of playback leads to, and changing the voice in
+// mid-surah: both put playback back exactly where it was from a snapshot
+// of the service.
 #include "features/quran_audio/quran_audio_service.h"
 
 #include "core/startup/detached_task.h"
@@ -16,30 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The listener hears the last moments before the drop again.
-constexpr milliseconds kReplayBeforeDrop{1500};
-// A stream that ends this long before its last ayah ended short.
-constexpr milliseconds kShortEndingMargin{5000};
 // A switch this early in a surah simply starts the new voice afresh.
 constexpr milliseconds kEarlySwitch{2000};
 
 }  // namespace
-
-// ----- errors
-
-bool QuranAudioService::transient(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AudioPlatformException& e) {
-        return !(e.code() + QLatin1Char(' ') + e.message()).toLower().contains(QLatin1String("session"));
-    } catch (...) {}
-    return true;
-}
-
-milliseconds QuranAudioService::lostAt() const {
-    const milliseconds latest = std::max({m_state.value().position, m_player->position().value(), m_lastPosition});
-    return std::max(0ms, latest - kReplayBeforeDrop);
-}
 
 void QuranAudioService::onPlaybackError(std::exception_ptr error) {
     try {
@@ -47,11 +27,11 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
     } catch (const AudioPlatformException& e) {
         if (e.code() == QLatin1String("abort")) return;
     } catch (...) {}
-    if (m_recovery) return;
+    if (m_playbackRecovery.m_recovery) return;
     // The playback already failed and said why: what the player reports
     // after that belongs to the same failure.
     if (m_state.value().status == QuranPlaybackStatus::error) return;
-    cancelStallWatch();
+    m_playbackRecovery.cancelStallWatch();
     const std::optional<int> surah = m_loadedSurah;
     const QuranPlaybackStatus status = m_state.value().status;
     const bool wasPlaying = m_player->isPlaying() || status == QuranPlaybackStatus::playing ||
@@ -60,9 +40,11 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
     if (!m_loading && surah) m_sourceBroken = true;
     // A stream the player finds no sound in before any was heard did not
     // drop: it cannot be played at all.
-    const bool refusedAtStart = !m_heardSinceLoad && notAudio(error);
-    if (!m_loading && surah && m_loadedKind == QuranAudioSourceKind::streamUrl && transient(error) && !refusedAtStart) {
-        beginRecovery(snapshotOf(*surah, wasPlaying, lostAt()), playerErrorMessage(error));
+    const bool refusedAtStart = !m_playbackRecovery.m_heardSinceLoad && notAudio(error);
+    if (!m_loading && surah && m_loadedKind == QuranAudioSourceKind::streamUrl && m_playbackRecovery.transient(error) &&
+        !refusedAtStart) {
+        m_playbackRecovery.beginRecovery(snapshotOf(*surah, wasPlaying, m_playbackRecovery.lostAt()),
+                                         playerErrorMessage(error));
         return;
     }
     fail(openingErrorMessage(error));
@@ -109,174 +91,6 @@ void QuranAudioService::putBack(const VoiceSnapshot& s) {
     m_repeats.m_repeatGap = s.repeatGap;
     m_repeats.m_passageGap = s.passageGap;
     m_repeats.m_talqeen = s.talqeen;
-}
-
-// ----- the recovery cycle
-
-void QuranAudioService::beginRecovery(VoiceSnapshot snapshot, QString reason) {
-    m_repeats.cancelRepeatWait();
-    m_recovery = std::make_shared<const VoiceSnapshot>(std::move(snapshot));
-    m_recoveryReason = std::move(reason);
-    m_sourceBroken = true;
-    // The next load resolves the stream afresh rather than through a
-    // redirect that may be what broke.
-    m_provider->forgetStreamHop(m_recovery->reciterId, m_recovery->surah);
-    emitState({.status = QuranPlaybackStatus::buffering,
-               .surahNumber = m_recovery->surah,
-               .clearError = true,
-               .reconnecting = true});
-    startDetached(scheduleRecoveryAttempt());
-}
-
-QCoro::Task<void> QuranAudioService::scheduleRecoveryAttempt() {
-    const std::shared_ptr<const VoiceSnapshot> snapshot = m_recovery;
-    if (!snapshot) co_return;
-    if (m_recoveryAttempt >= retryDelays.size()) {
-        giveUpRecovery();
-        co_return;
-    }
-    milliseconds delay = retryDelays[m_recoveryAttempt++];
-    std::weak_ptr<bool> alive = m_alive;
-    std::optional<QString> path;
-    try {
-        path = co_await m_provider->getLocalSurahPath(snapshot->reciterId, snapshot->surah);
-    } catch (...) {
-        path.reset();
-    }
-    if (alive.expired() || m_recovery != snapshot) co_return;
-    // A copy that finished downloading meanwhile plays at once.
-    if (path && !path->trimmed().isEmpty()) delay = 0ms;
-    m_recoveryTimer.stop();
-    m_recoveryTimer.disconnect();
-    connect(&m_recoveryTimer, &QTimer::timeout, this, [this, snapshot] {
-        if (m_recovery != snapshot) return;
-        startDetached(enqueuePlayback<void>([this, snapshot] { return attemptRecovery(snapshot); }));
-    });
-    m_recoveryTimer.start(delay);
-}
-
-QCoro::Task<void> QuranAudioService::attemptRecovery(std::shared_ptr<const VoiceSnapshot> snapshot) {
-    if (m_recovery != snapshot) co_return;
-    // Taken directly: the ordinary way would drop this very recovery.
-    const int intent = ++m_intent;
-    putBack(*snapshot);
-    forgetLoadedSource();
-    std::weak_ptr<bool> alive = m_alive;
-    const bool wholeSurah = !snapshot->activeTiming && !snapshot->passageStart;
-    std::function overtaken = [&] { return alive.expired() || m_recovery != snapshot || !isCurrent(intent); };
-    bool failed = false;
-    try {
-        co_await loadSurah(snapshot->surah, intent, wholeSurah);
-        if (overtaken()) co_return;
-        if (wholeSurah) m_advanceGate.sourceLoaded();
-        co_await loadSurahTimingsIfAvailable(snapshot->surah);
-        co_await seek(snapshot->position);
-        if (overtaken()) co_return;
-    } catch (const QuranAudioException&) {
-        failed = true;
-    }
-    if (failed) {
-        if (alive.expired() || m_recovery != snapshot) co_return;
-        if (!m_streamLoading) {
-            giveUpRecovery();
-            co_return;
-        }
-        emitState({.status = QuranPlaybackStatus::buffering, .clearError = true, .reconnecting = true});
-        co_await scheduleRecoveryAttempt();
-        co_return;
-    }
-    co_await m_nowPlaying->republish();
-    if (overtaken()) co_return;
-    m_recovery.reset();
-    m_recoveryResumedAt = snapshot->position;
-    StateChange change{.status = snapshot->playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
-                       .surahNumber = snapshot->surah,
-                       .clearError = true,
-                       .repeatRemaining = m_repeats.m_repeatRemaining,
-                       .repeatCount = m_repeats.m_repeatCount,
-                       .reconnecting = false};
-    if (snapshot->ayah)
-        change.ayahNumber = snapshot->ayah;
-    else
-        change.clearAyah = true;
-    emitState(change);
-    if (snapshot->playing) co_await startQuietly(intent);
-}
-
-void QuranAudioService::giveUpRecovery() {
-    if (!m_recovery) return;
-    const std::shared_ptr<const VoiceSnapshot> snapshot = std::exchange(m_recovery, nullptr);
-    m_recoveryAttempt = 0;
-    m_recoveryTimer.stop();
-    m_sourceBroken = true;
-    if (!m_loadedSurah) m_loadedSurah = snapshot->surah;
-    const QString name = surahNameOf(snapshot->surah);
-    const QString place = snapshot->ayah ? QCoreApplication::translate("QuranAudioService", "عند الآية %1 من سورة %2")
-                                               .arg(QString::number(*snapshot->ayah), name)
-                                         : QCoreApplication::translate("QuranAudioService", "في سورة %1").arg(name);
-    const QString message =
-        m_recoveryReason.contains(QStringLiteral("اتصال"))
-            ? QCoreApplication::translate(
-                  "QuranAudioService",
-                  "انقطع الاتصال بمصدر التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت، أو نزّل السورة للاستماع "
-                  "دون اتصال.")
-                  .arg(place)
-            : QCoreApplication::translate("QuranAudioService",
-                                          "تعذر متابعة التلاوة، فتوقفت %1. اضغط ▶ للمتابعة من حيث توقفت.")
-                  .arg(place);
-    fail(message);
-    emitState({.reconnecting = false});
-    if (m_player->isPlaying()) startDetachedLogging(m_player->pause(), QStringLiteral("[QuranAudio] give up: "));
-}
-
-void QuranAudioService::settleRecovery(milliseconds position) {
-    if (!m_recoveryResumedAt || m_recovery) return;
-    if (position > *m_recoveryResumedAt + recoverySettledAfter) {
-        m_recoveryResumedAt.reset();
-        m_recoveryAttempt = 0;
-    }
-}
-
-void QuranAudioService::dropRecovery() {
-    if (!m_recovery) return;
-    m_recovery.reset();
-    m_recoveryAttempt = 0;
-    m_recoveryTimer.stop();
-    if (m_state.value().reconnecting) emitState({.reconnecting = false});
-}
-
-// ----- stalls and short endings
-
-void QuranAudioService::watchForStall(const AudioPlayerState& s) {
-    const auto waiting = [](AudioProcessingState p) {
-        return p == AudioProcessingState::buffering || p == AudioProcessingState::loading;
-    };
-    if (s.playing && waiting(s.processingState) && !m_loading && m_loadedKind == QuranAudioSourceKind::streamUrl &&
-        !m_recovery) {
-        if (m_stallTimer.isActive()) return;
-        const std::optional<int> surah = m_loadedSurah;
-        const bool started = m_heardSinceLoad;
-        m_stallTimer.disconnect();
-        connect(&m_stallTimer, &QTimer::timeout, this, [this, surah, started, waiting] {
-            if (m_loadedSurah != surah || !m_player->isPlaying() || !waiting(m_player->processingState())) return;
-            onPlaybackError(std::make_exception_ptr(AudioTimeoutException(
-                started ? QStringLiteral("the stream stalled") : QStringLiteral("the stream did not start"))));
-        });
-        m_stallTimer.start(started ? stallLimit : startLimit);
-        return;
-    }
-    cancelStallWatch();
-}
-
-void QuranAudioService::cancelStallWatch() { m_stallTimer.stop(); }
-
-bool QuranAudioService::endedShort() const {
-    if (m_loadedKind != QuranAudioSourceKind::streamUrl || !timedSurahLoaded() || !m_repeats.m_rangeQueue.isEmpty() ||
-        m_repeats.m_passageStart)
-        return false;
-    const milliseconds reached = std::max(m_state.value().position, m_player->position().value());
-    const microseconds lastStart = m_timings->ayahs.last().start;
-    return reached > 0ms && microseconds(reached) < lastStart - kShortEndingMargin;
 }
 
 // ----- changing the voice

@@ -460,7 +460,8 @@ QCoro::Task<void> RepeatPlan::playQueuedRange(int index) {
         if (alive.expired()) co_return;
         if (m_service.isCurrent(intent) && m_service.m_streamLoading &&
             m_service.m_state.value().status == QuranPlaybackStatus::error) {
-            m_service.beginRecovery(snapshot, m_service.m_state.value().errorMessage.value_or(QString()));
+            m_service.m_playbackRecovery.beginRecovery(snapshot,
+                                                       m_service.m_state.value().errorMessage.value_or(QString()));
             co_return;
         }
         throw;

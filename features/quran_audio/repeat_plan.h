@@ -58,6 +58,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class PlaybackRecovery;
 
     void becomeActive(const AyahTiming& timing);
     std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;
