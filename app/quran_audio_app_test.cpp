@@ -313,7 +313,7 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
 // page or audio: one sentence that it is not audio, ▶ back, one log line,
 // and no retry of a file that can never play.
 TEST(QuranAudioAppTest, ASurahThatIsNotAudioIsToldInOneSentence) {
-    for (const QByteArray type : {QByteArray("text/html; charset=utf-8"), QByteArray("audio/mpeg")}) {
+    for (const QByteArray& type : {QByteArray("text/html; charset=utf-8"), QByteArray("audio/mpeg")}) {
         SCOPED_TRACE(type.toStdString());
         RecitationServer server;
         server.offerPageAsSurah(4, type);

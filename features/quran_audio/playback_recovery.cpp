@@ -39,8 +39,9 @@ bool PlaybackRecovery::transient(std::exception_ptr error) {
 }
 
 milliseconds PlaybackRecovery::lostAt() const {
-    const milliseconds latest = std::max(
-        {m_service.m_state.value().position, m_service.m_player->position().value(), m_service.m_lastPosition});
+    const milliseconds latest =
+        std::max({m_service.m_state.value().position, m_service.m_transport.m_player->position().value(),
+                  m_service.m_transport.m_lastPosition});
     return std::max(0ms, latest - kReplayBeforeDrop);
 }
 
@@ -50,7 +51,7 @@ void PlaybackRecovery::beginRecovery(Snapshot snapshot, QString reason) {
     m_service.m_repeats.cancelRepeatWait();
     m_recovery = std::make_shared<const Snapshot>(std::move(snapshot));
     m_recoveryReason = std::move(reason);
-    m_service.m_sourceBroken = true;
+    m_service.m_transport.m_sourceBroken = true;
     // The next load resolves the stream afresh rather than through a
     // redirect that may be what broke.
     m_service.m_provider->forgetStreamHop(m_recovery->reciterId, m_recovery->surah);
@@ -93,24 +94,24 @@ QCoro::Task<void> PlaybackRecovery::attemptRecovery(std::shared_ptr<const Snapsh
     // Taken directly: the ordinary way would drop this very recovery.
     const int intent = ++m_service.m_intent;
     m_service.putBack(*snapshot);
-    m_service.forgetLoadedSource();
+    m_service.m_transport.forgetLoadedSource();
     std::weak_ptr<bool> alive = m_service.m_alive;
     const bool wholeSurah = !snapshot->activeTiming && !snapshot->passageStart;
     std::function overtaken = [&] { return alive.expired() || m_recovery != snapshot || !m_service.isCurrent(intent); };
     bool failed = false;
     try {
-        co_await m_service.loadSurah(snapshot->surah, intent, wholeSurah);
+        co_await m_service.m_transport.loadSurah(snapshot->surah, intent, wholeSurah);
         if (overtaken()) co_return;
         if (wholeSurah) m_service.m_advanceGate.sourceLoaded();
         co_await m_service.loadSurahTimingsIfAvailable(snapshot->surah);
-        co_await m_service.seek(snapshot->position);
+        co_await m_service.m_transport.seek(snapshot->position);
         if (overtaken()) co_return;
     } catch (const QuranAudioException&) {
         failed = true;
     }
     if (failed) {
         if (alive.expired() || m_recovery != snapshot) co_return;
-        if (!m_service.m_streamLoading) {
+        if (!m_service.m_transport.m_streamLoading) {
             giveUpRecovery();
             co_return;
         }
@@ -142,8 +143,8 @@ void PlaybackRecovery::giveUpRecovery() {
     const std::shared_ptr<const Snapshot> snapshot = std::exchange(m_recovery, nullptr);
     m_recoveryAttempt = 0;
     m_recoveryTimer.stop();
-    m_service.m_sourceBroken = true;
-    if (!m_service.m_loadedSurah) m_service.m_loadedSurah = snapshot->surah;
+    m_service.m_transport.m_sourceBroken = true;
+    if (!m_service.m_transport.m_loadedSurah) m_service.m_transport.m_loadedSurah = snapshot->surah;
     const QString name = m_service.surahNameOf(snapshot->surah);
     const QString place = snapshot->ayah ? QCoreApplication::translate("QuranAudioService", "عند الآية %1 من سورة %2")
                                                .arg(QString::number(*snapshot->ayah), name)
@@ -160,8 +161,8 @@ void PlaybackRecovery::giveUpRecovery() {
                   .arg(place);
     m_service.fail(message);
     m_service.emitState({.reconnecting = false});
-    if (m_service.m_player->isPlaying())
-        startDetachedLogging(m_service.m_player->pause(), QStringLiteral("[QuranAudio] give up: "));
+    if (m_service.m_transport.m_player->isPlaying())
+        startDetachedLogging(m_service.m_transport.m_player->pause(), QStringLiteral("[QuranAudio] give up: "));
 }
 
 void PlaybackRecovery::settleRecovery(milliseconds position) {
@@ -186,15 +187,15 @@ void PlaybackRecovery::watchForStall(const AudioPlayerState& s) {
     const auto waiting = [](AudioProcessingState p) {
         return p == AudioProcessingState::buffering || p == AudioProcessingState::loading;
     };
-    if (s.playing && waiting(s.processingState) && !m_service.m_loading &&
-        m_service.m_loadedKind == QuranAudioSourceKind::streamUrl && !m_recovery) {
+    if (s.playing && waiting(s.processingState) && !m_service.m_transport.m_loading &&
+        m_service.m_transport.m_loadedKind == QuranAudioSourceKind::streamUrl && !m_recovery) {
         if (m_stallTimer.isActive()) return;
-        const std::optional<int> surah = m_service.m_loadedSurah;
+        const std::optional<int> surah = m_service.m_transport.m_loadedSurah;
         const bool started = m_heardSinceLoad;
         m_stallTimer.disconnect();
         QObject::connect(&m_stallTimer, &QTimer::timeout, &m_stallTimer, [this, surah, started, waiting] {
-            if (m_service.m_loadedSurah != surah || !m_service.m_player->isPlaying() ||
-                !waiting(m_service.m_player->processingState()))
+            if (m_service.m_transport.m_loadedSurah != surah || !m_service.m_transport.m_player->isPlaying() ||
+                !waiting(m_service.m_transport.m_player->processingState()))
                 return;
             m_service.onPlaybackError(std::make_exception_ptr(AudioTimeoutException(
                 started ? QStringLiteral("the stream stalled") : QStringLiteral("the stream did not start"))));
@@ -208,10 +209,11 @@ void PlaybackRecovery::watchForStall(const AudioPlayerState& s) {
 void PlaybackRecovery::cancelStallWatch() { m_stallTimer.stop(); }
 
 bool PlaybackRecovery::endedShort() const {
-    if (m_service.m_loadedKind != QuranAudioSourceKind::streamUrl || !m_service.timedSurahLoaded() ||
+    if (m_service.m_transport.m_loadedKind != QuranAudioSourceKind::streamUrl || !m_service.timedSurahLoaded() ||
         !m_service.m_repeats.m_rangeQueue.isEmpty() || m_service.m_repeats.m_passageStart)
         return false;
-    const milliseconds reached = std::max(m_service.m_state.value().position, m_service.m_player->position().value());
+    const milliseconds reached =
+        std::max(m_service.m_state.value().position, m_service.m_transport.m_player->position().value());
     const microseconds lastStart = m_service.m_timings->ayahs.last().start;
     return reached > 0ms && microseconds(reached) < lastStart - kShortEndingMargin;
 }

@@ -82,6 +82,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class AudioTransport;
 
     QCoro::Task<void> scheduleRecoveryAttempt();
     QCoro::Task<void> attemptRecovery(std::shared_ptr<const Snapshot> snapshot);

@@ -2,6 +2,7 @@
 
 #include "core/services/settings_collaborators.h"
 #include "features/quran_audio/ayah_entry_points.h"
+#include "features/quran_audio/audio_transport.h"
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/playback_recovery.h"
 #include "features/quran_audio/quran_audio_exception.h"
@@ -60,7 +61,7 @@ public:
     Observable<std::optional<QuranResumePoint>>& resumePoint() { return m_resumePoint; }
     const QuranAudioPlaybackState& currentState() const { return m_state.value(); }
     const QString& reciterId() const { return m_reciterId; }
-    AudioPlayer& player() { return *m_player; }
+    AudioPlayer& player() { return *m_transport.m_player; }
     const std::shared_ptr<QuranAudioNowPlaying>& nowPlaying() const { return m_nowPlaying; }
 
     // A surah started by playSurah continues into the following surahs.
@@ -131,7 +132,7 @@ public:
     std::chrono::milliseconds& startLimit = m_playbackRecovery.startLimit;
     std::chrono::milliseconds& recoverySettledAfter = m_playbackRecovery.recoverySettledAfter;
     // A seek the player leaves unanswered this long is taken as done.
-    std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
+    std::chrono::milliseconds& seekLimit = m_transport.seekLimit;
     // How long a start waits for the ayah timings: past it a surah plays
     // without following its ayahs, and a start from an ayah says it has none.
     std::chrono::milliseconds timingLimit{std::chrono::seconds(10)};
@@ -168,6 +169,7 @@ private:
     friend class QuranAudioServiceProbe;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
+    friend class AudioTransport;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -209,11 +211,8 @@ private:
     // the start's intent.
     QCoro::Task<std::pair<AyahTiming, int>> beginAyahStart(int surah, int ayah);
     QCoro::Task<void> haltActivePlayback();
-    QCoro::Task<bool> loadSurah(int surah, int intent, bool outdatedFallback);
-    QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);
     QCoro::Task<void> loadSurahTimingsIfAvailable(int surah);
     QCoro::Task<AyahTiming> requiredTiming(int surah, int ayah);
-    QCoro::Task<void> playOrFail(int intent);
     QCoro::Task<void> publishMedia(int surah, QString title, std::optional<int> ayah);
     QCoro::Task<void> stopBody();
     void parkAt(int surah, const AyahTiming& timing);
@@ -242,9 +241,7 @@ private:
     std::optional<AyahTiming> timingForPosition(std::chrono::milliseconds position);
     std::optional<AyahTiming> heardTiming();
     std::chrono::microseconds entryOf(const AyahTiming& timing);
-    void forgetLoadedSource();
     void forgetTimings();
-    bool playerHoldsSource() const;
 
     using VoiceSnapshot = PlaybackSnapshot;
     // Repeats, walks and passages (the plan carries them out).
@@ -257,9 +254,6 @@ private:
     bool canStepAyah(int direction, QuranPlaybackStatus status);
     std::optional<std::pair<int, int>> passageBounds() const;
     QCoro::Task<std::optional<std::pair<int, int>>> stepAyahBody(int direction);
-    QCoro::Task<void> seek(std::chrono::milliseconds position);
-    void fadeIn(std::chrono::milliseconds position);
-    std::chrono::milliseconds fadeLengthAt(std::chrono::milliseconds position) const;
     QCoro::Task<void> resumeBody();
     QCoro::Task<void> startQuietly(int intent);
 
@@ -282,7 +276,6 @@ private:
 
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
-    std::unique_ptr<SessionSafeAudioPlayer> m_player;
     std::shared_ptr<QuranAudioNowPlaying> m_nowPlaying;
     QString m_reciterId;
     Observable<QuranAudioPlaybackState> m_state;
@@ -291,13 +284,6 @@ private:
 
     std::optional<SurahAyahTimings> m_timings;
     std::optional<int> m_timingsSurah;
-    bool m_loading = false;
-    bool m_sourceBroken = false;
-    bool m_streamLoading = false;
-    std::optional<int> m_loadedSurah;
-    std::optional<QuranAudioSourceKind> m_loadedKind;
-    std::optional<QString> m_loadedSource;
-    bool m_loadedOutdated = false;
     std::shared_ptr<AudioDeferred<bool>> m_playbackChain;
     QuranAudioQueue m_queue;
     QueueAdvanceGate m_advanceGate;
@@ -309,10 +295,6 @@ private:
     std::optional<int> m_timingsAskedFor;
     AyahEntryPoints m_entryPoints;
 
-    bool m_fadeInNext = false;
-    QTimer m_fadeTimer;
-    int m_fadeTick = 0;
-    int m_fadeSteps = 0;
     struct UnitEndCache {
         std::optional<AyahTiming> timing;
         int generation = -1;
@@ -320,17 +302,14 @@ private:
         std::chrono::microseconds result{0};
     } m_unitEndCache;
 
-    // A player that loses its source reports position zero and idle just
-    // before the error: where the listener was, and whether it played, are
-    // kept from before that.
-    std::chrono::milliseconds m_lastPosition{0};
-    bool m_expectingZero = false;
+    // A player that loses its source reports idle just before the error:
+    // whether it played is kept from before that.
     bool m_playingBeforeIdle = false;
-
     std::vector<Subscription> m_playerSubscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     RepeatPlan m_repeats{*this};
     PlaybackRecovery m_playbackRecovery{*this};
+    AudioTransport m_transport;
 };
 
 #ifndef Q_MOC_RUN

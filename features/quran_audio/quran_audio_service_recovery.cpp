@@ -32,17 +32,17 @@ void QuranAudioService::onPlaybackError(std::exception_ptr error) {
     // after that belongs to the same failure.
     if (m_state.value().status == QuranPlaybackStatus::error) return;
     m_playbackRecovery.cancelStallWatch();
-    const std::optional<int> surah = m_loadedSurah;
+    const std::optional<int> surah = m_transport.m_loadedSurah;
     const QuranPlaybackStatus status = m_state.value().status;
-    const bool wasPlaying = m_player->isPlaying() || status == QuranPlaybackStatus::playing ||
+    const bool wasPlaying = m_transport.m_player->isPlaying() || status == QuranPlaybackStatus::playing ||
                             status == QuranPlaybackStatus::loading || status == QuranPlaybackStatus::buffering ||
                             (status == QuranPlaybackStatus::idle && m_playingBeforeIdle);
-    if (!m_loading && surah) m_sourceBroken = true;
+    if (!m_transport.m_loading && surah) m_transport.m_sourceBroken = true;
     // A stream the player finds no sound in before any was heard did not
     // drop: it cannot be played at all.
     const bool refusedAtStart = !m_playbackRecovery.m_heardSinceLoad && notAudio(error);
-    if (!m_loading && surah && m_loadedKind == QuranAudioSourceKind::streamUrl && m_playbackRecovery.transient(error) &&
-        !refusedAtStart) {
+    if (!m_transport.m_loading && surah && m_transport.m_loadedKind == QuranAudioSourceKind::streamUrl &&
+        m_playbackRecovery.transient(error) && !refusedAtStart) {
         m_playbackRecovery.beginRecovery(snapshotOf(*surah, wasPlaying, m_playbackRecovery.lostAt()),
                                          playerErrorMessage(error));
         return;
@@ -105,7 +105,7 @@ bool QuranAudioService::holdsTafsir() const { return isTafsirVoice(m_reciterId);
 void QuranAudioService::adoptReciter(const QString& reciterId) {
     if (reciterId == m_reciterId) return;
     m_reciterId = reciterId;
-    forgetLoadedSource();
+    m_transport.forgetLoadedSource();
     forgetTimings();
 }
 
@@ -167,8 +167,9 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         const S s = m_state.value().status;
         return s == S::playing || s == S::paused || s == S::loading || s == S::buffering;
     };
-    if (!m_loadedSurah || !underWay() || holdsTafsir()) co_return co_await switchWithNothingUnderWay(reciterId);
-    const int surah = *m_loadedSurah;
+    if (!m_transport.m_loadedSurah || !underWay() || holdsTafsir())
+        co_return co_await switchWithNothingUnderWay(reciterId);
+    const int surah = *m_transport.m_loadedSurah;
 
     QList<int> inPlay{surah};
     for (const QuranAudioRange& r : m_repeats.m_rangeQueue) inPlay.append(r.surah);
@@ -195,7 +196,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
 
     std::optional<AyahTiming> heard = m_repeats.m_activeTiming;
     if (!heard && m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive()) heard = m_repeats.m_passageStart;
-    if (!heard) heard = timingForPosition(m_player->position().value());
+    if (!heard) heard = timingForPosition(m_transport.m_player->position().value());
 
     std::optional<AyahTiming> place, newActive, newStart, newEnd;
     bool carried = false;
@@ -220,14 +221,14 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
     }
     const bool loadedTimingsOfSurah = m_timings && m_timingsSurah == surah;
-    const O outcome =
-        place || (!unitInPlay && !heard && (loadedTimingsOfSurah || m_player->position().value() < kEarlySwitch))
-            ? O::continued
-            : O::fromSurahStart;
+    const O outcome = place || (!unitInPlay && !heard &&
+                                (loadedTimingsOfSurah || m_transport.m_player->position().value() < kEarlySwitch))
+                          ? O::continued
+                          : O::fromSurahStart;
     if (!underWay()) co_return co_await switchWithNothingUnderWay(reciterId);
 
-    const bool wasPlaying = m_player->isPlaying() || m_repeats.m_waitTimer.isActive();
-    const VoiceSnapshot snapshot = snapshotOf(surah, wasPlaying, m_player->position().value());
+    const bool wasPlaying = m_transport.m_player->isPlaying() || m_repeats.m_waitTimer.isActive();
+    const VoiceSnapshot snapshot = snapshotOf(surah, wasPlaying, m_transport.m_player->position().value());
     const QString oldId = m_reciterId;
     const int intent = takeIntent();
     co_await haltActivePlayback();
@@ -249,18 +250,18 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
 
     std::optional<QString> failure;
     try {
-        co_await loadSurah(surah, intent, !place && !carried);
+        co_await m_transport.loadSurah(surah, intent, !place && !carried);
         if (alive.expired()) co_return QuranReciterSwitch{outcome, {}};
         if (!isCurrent(intent)) {
-            if (m_state.value().status != S::idle && m_loadedSurah == surah)
-                co_await seek(place ? duration_cast<milliseconds>(place->start) : 0ms);
+            if (m_state.value().status != S::idle && m_transport.m_loadedSurah == surah)
+                co_await m_transport.seek(place ? duration_cast<milliseconds>(place->start) : 0ms);
             co_return QuranReciterSwitch{outcome, {}};
         }
         if (!carried) m_advanceGate.sourceLoaded();
         co_await loadSurahTimingsIfAvailable(surah);
         co_await m_nowPlaying->republish();
         if (alive.expired() || !isCurrent(intent)) co_return QuranReciterSwitch{outcome, {}};
-        co_await seek(place ? duration_cast<milliseconds>(entryOf(*place)) : 0ms);
+        co_await m_transport.seek(place ? duration_cast<milliseconds>(entryOf(*place)) : 0ms);
         if (alive.expired()) co_return QuranReciterSwitch{outcome, {}};
         StateChange change{.status = wasPlaying ? S::playing : S::paused,
                            .surahNumber = surah,
@@ -272,7 +273,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         else
             change.clearAyah = true;
         emitState(change);
-        if (wasPlaying) co_await playOrFail(intent);
+        if (wasPlaying) co_await m_transport.playOrFail(intent);
     } catch (const QuranAudioException& e) {
         failure = e.message();
     }
@@ -292,12 +293,12 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
     std::weak_ptr<bool> alive = m_alive;
     const bool wholeSurah = !snapshot.activeTiming && !snapshot.passageStart;
     try {
-        co_await loadSurah(snapshot.surah, intent, wholeSurah);
+        co_await m_transport.loadSurah(snapshot.surah, intent, wholeSurah);
         if (alive.expired() || !isCurrent(intent)) co_return kept;
         if (wholeSurah) m_advanceGate.sourceLoaded();
         co_await loadSurahTimingsIfAvailable(snapshot.surah);
         co_await m_nowPlaying->republish();
-        co_await seek(snapshot.position);
+        co_await m_transport.seek(snapshot.position);
         if (alive.expired()) co_return kept;
         StateChange change{.status = snapshot.playing ? QuranPlaybackStatus::playing : QuranPlaybackStatus::paused,
                            .surahNumber = snapshot.surah,
@@ -309,7 +310,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
         else
             change.clearAyah = true;
         emitState(change);
-        if (snapshot.playing) co_await playOrFail(intent);
+        if (snapshot.playing) co_await m_transport.playOrFail(intent);
     } catch (const QuranAudioException&) {
         // The failed load published its own failure state.
     }
@@ -317,7 +318,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
 }
 
 QCoro::Task<QuranReciterSwitch> QuranAudioService::switchWithNothingUnderWay(QString reciterId) {
-    if (m_state.value().status != QuranPlaybackStatus::idle || m_loadedSurah) co_await stopBody();
+    if (m_state.value().status != QuranPlaybackStatus::idle || m_transport.m_loadedSurah) co_await stopBody();
     adoptReciter(reciterId);
     emitState({.status = QuranPlaybackStatus::idle, .clearAyah = true, .clearError = true});
     co_return QuranReciterSwitch{QuranReciterSwitchOutcome::nothingPlaying, {}};

@@ -33,14 +33,14 @@ int QuranAudioService::indexOfTiming(const AyahTiming& timing) const {
 }
 
 microseconds QuranAudioService::unitEnd(const AyahTiming& timing) {
-    const std::optional<milliseconds> duration = m_player->duration().value();
+    const std::optional<milliseconds> duration = m_transport.m_player->duration().value();
     if (m_unitEndCache.timing == timing && m_unitEndCache.generation == m_timingsGeneration &&
         m_unitEndCache.duration == duration)
         return m_unitEndCache.result;
 
     const microseconds end = timing.end;
     microseconds result = end;
-    const int i = m_timings && m_timingsSurah == m_loadedSurah ? indexOfTiming(timing) : -1;
+    const int i = m_timings && m_timingsSurah == m_transport.m_loadedSurah ? indexOfTiming(timing) : -1;
     if (i >= 0) {
         const QList<AyahTiming>& t = m_timings->ayahs;
         const microseconds limit = end + kUnitTail;
@@ -59,7 +59,7 @@ microseconds QuranAudioService::unitEnd(const AyahTiming& timing) {
 
 QCoro::Task<void> QuranAudioService::startQuietly(int intent) {
     try {
-        co_await playOrFail(intent);
+        co_await m_transport.playOrFail(intent);
     } catch (const QuranAudioException&) {
         // The start published the failure.
     }
@@ -75,8 +75,8 @@ QCoro::Task<void> QuranAudioService::repeatAyah(int surah, int ayah, int repeatC
 }
 
 QCoro::Task<void> QuranAudioService::seekToEntry(const AyahTiming& timing) {
-    co_await seek(toMs(entryOf(timing)));
-    m_fadeInNext = true;
+    co_await m_transport.seek(toMs(entryOf(timing)));
+    m_transport.m_fadeInNext = true;
 }
 
 QCoro::Task<void> QuranAudioService::playAyahRange(int surah, int fromAyah, int toAyah, int eachAyah,

@@ -22,9 +22,6 @@ int readerAyahOf(const QuranAudioService::ReaderAyah& readerOf, const AyahTiming
     return readerOf ? readerOf(t) : t.ayah;
 }
 
-constexpr milliseconds kFadeStep{25};
-constexpr milliseconds kLongestFade{150};
-
 }  // namespace
 
 // ----- where a step lands
@@ -98,7 +95,7 @@ bool QuranAudioService::canStepAyah(int direction, QuranPlaybackStatus status) {
     if (bounds || !m_repeats.m_rangeQueue.isEmpty())
         return target && bounds && *target >= bounds->first && *target <= bounds->second;
     if (target) return true;
-    const int neighbour = *m_loadedSurah + direction;
+    const int neighbour = *m_transport.m_loadedSurah + direction;
     if (neighbour < 1 || neighbour > 114) return false;
     const auto recitation = m_provider->recitationOrNull(m_reciterId);
     return recitation && recitation->hasSurah(neighbour);
@@ -121,17 +118,18 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyah(int 
 QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(int direction) {
     using S = QuranPlaybackStatus;
     const S noted = m_state.value().status;
-    if (direction == 0 || !m_loadedSurah || noted == S::idle || noted == S::error) co_return std::nullopt;
+    if (direction == 0 || !m_transport.m_loadedSurah || noted == S::idle || noted == S::error) co_return std::nullopt;
     if (!recitationOffersTimings()) co_return std::nullopt;
     std::weak_ptr<bool> alive = m_alive;
-    int surah = *m_loadedSurah;
+    int surah = *m_transport.m_loadedSurah;
     co_await loadSurahTimingsIfAvailable(surah);
     if (alive.expired() || !timedSurahLoaded()) co_return std::nullopt;
 
     const int intent = takeIntent();
     const bool wasPlaying =
         noted == S::playing || noted == S::buffering || noted == S::loading || m_repeats.m_waitTimer.isActive();
-    const bool ended = noted == S::completed || m_player->processingState() == AudioProcessingState::completed;
+    const bool ended =
+        noted == S::completed || m_transport.m_player->processingState() == AudioProcessingState::completed;
     const auto heard = heardTiming();
     const int current = heard ? indexOfTiming(*heard) : -1;
     std::optional<int> target = ayahStepIndex(m_timings->ayahs, direction, current);
@@ -153,7 +151,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
         }
         emitState({.status = S::loading, .surahNumber = neighbour, .clearError = true});
         co_await haltActivePlayback();
-        co_await loadSurah(neighbour, intent, false);
+        co_await m_transport.loadSurah(neighbour, intent, false);
         if (alive.expired() || !isCurrent(intent)) co_return std::nullopt;
         m_advanceGate.sourceLoaded();
         co_await loadSurahTimingsIfAvailable(neighbour);
@@ -164,8 +162,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
             m_repeats.m_repeatRemaining = 0;
             m_repeats.m_repeatCount = 0;
             m_repeats.clearEachAyah();
-            co_await seek(0ms);
-            m_fadeInNext = true;
+            co_await m_transport.seek(0ms);
+            m_transport.m_fadeInNext = true;
             co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
             if (!isCurrent(intent)) co_return std::nullopt;
             emitState({.status = wasPlaying ? S::playing : S::paused,
@@ -184,7 +182,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
                               m_timings->ayahs[*target].ayah);
         if (!isCurrent(intent)) co_return std::nullopt;
     } else if (ended) {
-        co_await m_player->pause();
+        co_await m_transport.m_player->pause();
         m_advanceGate.sourceLoaded();
     }
 
@@ -199,12 +197,12 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     }
     m_entryPoints.startSearchAt(*target);
     const milliseconds place = duration_cast<milliseconds>(entryOf(t));
-    if (!m_player->isPlaying() || ended) {
-        co_await seek(place);
-        m_fadeInNext = true;
+    if (!m_transport.m_player->isPlaying() || ended) {
+        co_await m_transport.seek(place);
+        m_transport.m_fadeInNext = true;
     } else {
-        fadeIn(place);
-        co_await seek(place);
+        m_transport.fadeIn(place);
+        co_await m_transport.seek(place);
     }
     if (alive.expired()) co_return std::nullopt;
     const bool current_ = isCurrent(intent);
@@ -217,59 +215,20 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
                .clearError = true,
                .repeatRemaining = m_repeats.m_repeatRemaining,
                .repeatCount = m_repeats.m_repeatCount});
-    if (wasPlaying && current_ && !m_player->isPlaying()) co_await startQuietly(intent);
+    if (wasPlaying && current_ && !m_transport.m_player->isPlaying()) co_await startQuietly(intent);
     co_return std::pair{t.ayah, surah};
 }
 
 // ----- seeking
 
-QCoro::Task<void> QuranAudioService::seek(milliseconds position) {
-    if (position == 0ms) m_expectingZero = true;
-    std::exception_ptr refused;
-    try {
-        auto answered = AudioDeferred<bool>::create();
-        startDetached([](QCoro::Task<void> seeking, std::shared_ptr<AudioDeferred<bool>> done) -> QCoro::Task<void> {
-            try {
-                co_await std::move(seeking);
-                done->resolve(true);
-            } catch (...) {
-                done->reject(std::current_exception());
-            }
-        }(m_player->seek(position), answered));
-        if (!answered->settled()) {
-            QTimer::singleShot(seekLimit, [answered, position] {
-                if (!answered->resolve(false)) return;
-                // One line in a while is enough to see a player that stopped
-                // answering seeks.
-                static QElapsedTimer last;
-                if (last.isValid() && last.elapsed() < 5000) return;
-                last.start();
-                qDebug().noquote()
-                    << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
-            });
-        }
-        co_await answered->wait();
-    } catch (...) {
-        refused = std::current_exception();
-    }
-    if (!refused) co_return;
-    // A player that refuses to seek (no audio device, a back end gone) ends
-    // the playback with one message, as a refused start does; the back
-    // end's own words go to the log.
-    qDebug().noquote() << QStringLiteral("[QuranAudioService] seek to %1 refused:").arg(position.count())
-                       << errorText(refused);
-    fail(playerErrorMessage(refused));
-    throw QuranAudioException(m_state.value().errorMessage.value_or(playerErrorMessage(refused)));
-}
-
 QCoro::Task<void> QuranAudioService::seekBy(milliseconds delta) {
-    if (!m_loadedSurah) co_return;
-    co_await seekToPosition(m_player->position().value() + delta);
+    if (!m_transport.m_loadedSurah) co_return;
+    co_await seekToPosition(m_transport.m_player->position().value() + delta);
 }
 
 QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     milliseconds low = 0ms;
-    std::optional<milliseconds> high = m_player->duration().value();
+    std::optional<milliseconds> high = m_transport.m_player->duration().value();
     if (m_repeats.m_activeTiming) {
         low = duration_cast<milliseconds>(entryOf(*m_repeats.m_activeTiming));
         high = duration_cast<milliseconds>(unitEnd(*m_repeats.m_activeTiming));
@@ -279,7 +238,7 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     const bool timerRan = m_repeats.m_waitTimer.isActive();
     if (m_repeats.waitPending()) m_repeats.cancelRepeatWait();
     std::weak_ptr<bool> alive = m_alive;
-    co_await seek(place);
+    co_await m_transport.seek(place);
     if (alive.expired()) co_return;
     if (timerRan) co_await startQuietly(takeIntent());
     if (alive.expired()) co_return;
@@ -310,7 +269,7 @@ QCoro::Task<void> QuranAudioService::pause() {
     noteResumePoint();
     std::weak_ptr<bool> alive = m_alive;
     try {
-        co_await m_player->pause();
+        co_await m_transport.m_player->pause();
     } catch (const QuranAudioException&) {}
     if (alive.expired()) co_return;
     emitState({.status = QuranPlaybackStatus::paused, .repeatWaiting = false});
@@ -329,21 +288,22 @@ QCoro::Task<void> QuranAudioService::resumeBody() {
         }
         const auto& point = m_resumePoint.value();
         const bool pointHere = point && point->reciterId == m_reciterId;
-        if (m_state.value().status == QuranPlaybackStatus::error || m_sourceBroken || !m_loadedSurah) {
+        if (m_state.value().status == QuranPlaybackStatus::error || m_transport.m_sourceBroken ||
+            !m_transport.m_loadedSurah) {
             if (!pointHere) co_return;
             const QuranResumePoint from = *point;
-            forgetLoadedSource();
+            m_transport.forgetLoadedSource();
             co_await playSurahBody(from.surah, false, from);
             co_return;
         }
         if (!m_repeats.m_waitResumeAt && !m_repeats.m_waitAfterAction) {
-            if (m_player->processingState() == AudioProcessingState::completed) {
+            if (m_transport.m_player->processingState() == AudioProcessingState::completed) {
                 const int intent = takeIntent();
-                co_await seek(0ms);
+                co_await m_transport.seek(0ms);
                 m_advanceGate.sourceLoaded();
-                co_await playOrFail(intent);
-            } else if (!m_player->isPlaying()) {
-                co_await playOrFail(takeIntent());
+                co_await m_transport.playOrFail(intent);
+            } else if (!m_transport.m_player->isPlaying()) {
+                co_await m_transport.playOrFail(takeIntent());
             }
             co_return;
         }
@@ -362,35 +322,3 @@ QCoro::Task<void> QuranAudioService::pauseOrResume() {
 }
 
 // ----- fading in
-
-void QuranAudioService::fadeIn(milliseconds position) {
-    m_fadeTimer.stop();
-    const milliseconds length = fadeLengthAt(position);
-    if (length < kFadeStep) {
-        startDetachedLogging(m_player->setVolume(1.0), QStringLiteral("[QuranAudio] fade: "));
-        return;
-    }
-    m_fadeSteps = int(length / kFadeStep);
-    m_fadeTick = 0;
-    std::weak_ptr<bool> alive = m_alive;
-    startDetached([](QuranAudioService* self, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-        try {
-            co_await self->m_player->setVolume(0.0);
-        } catch (...) {
-            // Without a silent start there is nothing to fade from.
-            co_return;
-        }
-        if (!alive.expired()) self->m_fadeTimer.start();
-    }(this, alive));
-}
-
-milliseconds QuranAudioService::fadeLengthAt(milliseconds position) const {
-    if (!m_timings || m_timingsSurah != m_loadedSurah || m_timings->reciterId != m_reciterId) return kLongestFade;
-    const microseconds p = position;
-    for (const AyahTiming& t : m_timings->ayahs) {
-        if (t.isEmpty()) continue;
-        if (t.start >= p) return std::min(duration_cast<milliseconds>(t.start - p), kLongestFade);
-        if (p < t.end) return kLongestFade;
-    }
-    return kLongestFade;
-}

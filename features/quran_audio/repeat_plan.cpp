@@ -74,7 +74,7 @@ void RepeatPlan::forgetRepeats() {
 void RepeatPlan::becomeActive(const AyahTiming& timing) {
     m_activeTiming = timing;
     QuranAudioService::StateChange change{.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount};
-    if (m_service.m_loadedSurah) change.ayahNumber = timing.ayah;
+    if (m_service.m_transport.m_loadedSurah) change.ayahNumber = timing.ayah;
     m_service.emitState(change);
 }
 
@@ -116,7 +116,7 @@ void RepeatPlan::onPassageEnd(milliseconds position) {
     m_repeatRemaining = 0;
     m_repeatCount = 0;
     m_heardLength = 0us;
-    startDetachedLogging(m_service.m_player->pause(), QStringLiteral("[QuranAudio] passage end: "));
+    startDetachedLogging(m_service.m_transport.m_player->pause(), QStringLiteral("[QuranAudio] passage end: "));
     m_service.emitState(
         {.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
@@ -163,7 +163,7 @@ bool RepeatPlan::repeatAtFileEnd() {
         else
             onAyahEnd(end);
     }
-    // The player rests at the file's end: the m_service.seek back alone would leave it
+    // The player rests at the file's end: the m_service.m_transport.seek back alone would leave it
     // silent. A pause between recitals starts it when it ends.
     if (!waitPending()) continueAfterUnit(m_service.startQuietly(m_service.m_intent));
     return true;
@@ -189,7 +189,7 @@ void RepeatPlan::repeatAfterGap(std::optional<microseconds> resumeAt, microsecon
         m_waitTimer.start(toMs(wait));
         m_service.emitState(
             {.repeatWaiting = true, .repeatWaitEndsAt = Clock::get().now().addMSecs(toMs(wait).count())});
-        startDetachedLogging(m_service.m_player->pause(), QStringLiteral("[QuranAudio] repeat pause: "));
+        startDetachedLogging(m_service.m_transport.m_player->pause(), QStringLiteral("[QuranAudio] repeat pause: "));
         return;
     }
     if (then) becomeActive(*then);
@@ -202,7 +202,7 @@ void RepeatPlan::repeatAfterGap(std::optional<microseconds> resumeAt, microsecon
             }
         }(std::move(after)));
     } else if (resumeAt) {
-        continueAfterUnit(m_service.seek(toMs(*resumeAt)));
+        continueAfterUnit(m_service.m_transport.seek(toMs(*resumeAt)));
     }
 }
 
@@ -226,7 +226,7 @@ bool RepeatPlan::walkOn(const AyahTiming& timing, microseconds at) {
     const microseconds turn = m_talqeen.turnAfter(at - m_service.entryOf(timing));
     const bool withTurn = turn > 0us;
 
-    if (!finished && m_service.m_loadedSurah) {
+    if (!finished && m_service.m_transport.m_loadedSurah) {
         m_repeatCount = m_eachAyah == 1 ? 0 : m_eachAyah;
         m_repeatRemaining = m_eachAyah == -1 ? -1 : m_eachAyah - 1;
         if (!withTurn)
@@ -288,7 +288,7 @@ void RepeatPlan::finishWalk(microseconds at) {
     m_repeatRemaining = 0;
     m_repeatCount = 0;
     m_heardLength = 0us;
-    startDetachedLogging(m_service.m_player->pause(), QStringLiteral("[QuranAudio] walk end: "));
+    startDetachedLogging(m_service.m_transport.m_player->pause(), QStringLiteral("[QuranAudio] walk end: "));
     m_service.emitState(
         {.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }
@@ -308,13 +308,13 @@ QCoro::Task<void> RepeatPlan::endWait(int intent) {
     } else if (resumeAt) {
         std::weak_ptr<bool> alive = m_service.m_alive;
         try {
-            co_await m_service.seek(toMs(*resumeAt));
+            co_await m_service.m_transport.seek(toMs(*resumeAt));
         } catch (const QuranAudioException&) {
             // The state carries the message.
             co_return;
         }
         if (alive.expired()) co_return;
-        m_service.m_fadeInNext = true;
+        m_service.m_transport.m_fadeInNext = true;
         co_await m_service.startQuietly(intent);
     }
 }
@@ -338,7 +338,7 @@ QCoro::Task<void> RepeatPlan::endRepeatBody() {
             m_activeTiming.reset();
             clearPassage();
             clearRangeQueue();
-            co_await m_service.m_player->pause();
+            co_await m_service.m_transport.m_player->pause();
             m_service.emitState({.status = QuranPlaybackStatus::completed, .repeatRemaining = 0, .repeatCount = 0});
         }
         co_return;
@@ -362,7 +362,7 @@ QCoro::Task<void> RepeatPlan::repeatAyahBody(int surah, int ayah, int repeatCoun
     m_repeatGap = gap;
     m_repeatRemaining = repeatsLeftOf(repeatCount);
     co_await m_service.haltActivePlayback();
-    co_await m_service.loadSurah(surah, intent, false);
+    co_await m_service.m_transport.loadSurah(surah, intent, false);
     if (!m_service.isCurrent(intent)) co_return;
     co_await m_service.loadSurahTimingsIfAvailable(surah);
     co_await m_service.publishMedia(surah, now_playing_titles::ayahRepeat(m_service.surahNameOf(surah), ayah), ayah);
@@ -376,7 +376,7 @@ QCoro::Task<void> RepeatPlan::repeatAyahBody(int surah, int ayah, int repeatCoun
                          .clearError = true,
                          .repeatRemaining = m_repeatRemaining,
                          .repeatCount = m_repeatCount});
-    co_await m_service.playOrFail(intent);
+    co_await m_service.m_transport.playOrFail(intent);
 }
 
 QCoro::Task<void> RepeatPlan::playAyahRangeBody(int surah, int fromAyah, int toAyah, int eachAyah,
@@ -414,7 +414,7 @@ QCoro::Task<void> RepeatPlan::playAyahRangeBody(int surah, int fromAyah, int toA
         m_repeatRemaining = repeatsLeftOf(repeatCount);
     }
     co_await m_service.haltActivePlayback();
-    co_await m_service.loadSurah(surah, intent, false);
+    co_await m_service.m_transport.loadSurah(surah, intent, false);
     if (m_service.isCurrent(intent)) {
         co_await m_service.loadSurahTimingsIfAvailable(surah);
         co_await m_service.publishMedia(
@@ -431,7 +431,7 @@ QCoro::Task<void> RepeatPlan::playAyahRangeBody(int surah, int fromAyah, int toA
                          .clearError = true,
                          .repeatRemaining = m_repeatRemaining,
                          .repeatCount = m_repeatCount});
-    co_await m_service.playOrFail(intent);
+    co_await m_service.m_transport.playOrFail(intent);
 }
 
 QCoro::Task<void> RepeatPlan::playQueuedRange(int index) {
@@ -455,10 +455,10 @@ QCoro::Task<void> RepeatPlan::playQueuedRange(int index) {
     const QuranAudioService::VoiceSnapshot snapshot = m_service.snapshotOf(range.surah, true, toMs(first.start));
     std::weak_ptr<bool> alive = m_service.m_alive;
     try {
-        co_await m_service.loadSurah(range.surah, intent, false);
+        co_await m_service.m_transport.loadSurah(range.surah, intent, false);
     } catch (const QuranAudioException&) {
         if (alive.expired()) co_return;
-        if (m_service.isCurrent(intent) && m_service.m_streamLoading &&
+        if (m_service.isCurrent(intent) && m_service.m_transport.m_streamLoading &&
             m_service.m_state.value().status == QuranPlaybackStatus::error) {
             m_service.m_playbackRecovery.beginRecovery(snapshot,
                                                        m_service.m_state.value().errorMessage.value_or(QString()));
@@ -480,7 +480,7 @@ QCoro::Task<void> RepeatPlan::playQueuedRange(int index) {
                          .clearError = true,
                          .repeatRemaining = m_repeatRemaining,
                          .repeatCount = m_repeatCount});
-    co_await m_service.playOrFail(intent);
+    co_await m_service.m_transport.playOrFail(intent);
 }
 
 QCoro::Task<void> RepeatPlan::advanceRangeQueue(microseconds at) {
@@ -514,7 +514,7 @@ QCoro::Task<void> RepeatPlan::advanceRangeQueue(microseconds at) {
             });
             m_waitTimer.start(toMs(wait));
             m_service.emitState({.repeatWaiting = true});
-            co_await m_service.m_player->pause();
+            co_await m_service.m_transport.m_player->pause();
         } else {
             co_await playQueuedRange(0);
         }
@@ -522,7 +522,7 @@ QCoro::Task<void> RepeatPlan::advanceRangeQueue(microseconds at) {
     }
     m_heardLength = 0us;
     forgetRepeats();
-    co_await m_service.m_player->pause();
+    co_await m_service.m_transport.m_player->pause();
     m_service.emitState(
         {.status = QuranPlaybackStatus::completed, .position = toMs(at), .repeatRemaining = 0, .repeatCount = 0});
 }

@@ -58,6 +58,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class AudioTransport;
     friend class PlaybackRecovery;
 
     void becomeActive(const AyahTiming& timing);
