@@ -191,7 +191,7 @@ QCoro::Task<std::optional<QString>> AudioTransport::loadOutdatedCopy(int surah, 
         m_loadedOutdated = true;
         m_sourceBroken = false;
         m_streamLoading = false;
-        m_service.forgetTimings();
+        m_service.m_follower.forgetTimings();
         QuranAudioService::StateChange change{.sourceKind = QuranAudioSourceKind::localFile};
         if (auto d = m_player->duration().value()) change.duration = *d;
         m_service.emitState(change);
@@ -314,11 +314,11 @@ void AudioTransport::fadeIn(milliseconds position) {
 }
 
 milliseconds AudioTransport::fadeLengthAt(milliseconds position) const {
-    if (!m_service.m_timings || m_service.m_timingsSurah != m_loadedSurah ||
-        m_service.m_timings->reciterId != m_service.m_reciterId)
+    if (!m_service.m_follower.m_timings || m_service.m_follower.m_timingsSurah != m_loadedSurah ||
+        m_service.m_follower.m_timings->reciterId != m_service.m_reciterId)
         return kLongestFade;
     const microseconds p = position;
-    for (const AyahTiming& t : m_service.m_timings->ayahs) {
+    for (const AyahTiming& t : m_service.m_follower.m_timings->ayahs) {
         if (t.isEmpty()) continue;
         if (t.start >= p) return std::min(duration_cast<milliseconds>(t.start - p), kLongestFade);
         if (p < t.end) return kLongestFade;

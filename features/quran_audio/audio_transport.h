@@ -45,6 +45,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class TimingFollower;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
 

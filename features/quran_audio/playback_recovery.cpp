@@ -103,7 +103,7 @@ QCoro::Task<void> PlaybackRecovery::attemptRecovery(std::shared_ptr<const Snapsh
         co_await m_service.m_transport.loadSurah(snapshot->surah, intent, wholeSurah);
         if (overtaken()) co_return;
         if (wholeSurah) m_service.m_advanceGate.sourceLoaded();
-        co_await m_service.loadSurahTimingsIfAvailable(snapshot->surah);
+        co_await m_service.m_follower.loadSurahTimingsIfAvailable(snapshot->surah);
         co_await m_service.m_transport.seek(snapshot->position);
         if (overtaken()) co_return;
     } catch (const QuranAudioException&) {
@@ -209,11 +209,12 @@ void PlaybackRecovery::watchForStall(const AudioPlayerState& s) {
 void PlaybackRecovery::cancelStallWatch() { m_stallTimer.stop(); }
 
 bool PlaybackRecovery::endedShort() const {
-    if (m_service.m_transport.m_loadedKind != QuranAudioSourceKind::streamUrl || !m_service.timedSurahLoaded() ||
-        !m_service.m_repeats.m_rangeQueue.isEmpty() || m_service.m_repeats.m_passageStart)
+    if (m_service.m_transport.m_loadedKind != QuranAudioSourceKind::streamUrl ||
+        !m_service.m_follower.timedSurahLoaded() || !m_service.m_repeats.m_rangeQueue.isEmpty() ||
+        m_service.m_repeats.m_passageStart)
         return false;
     const milliseconds reached =
         std::max(m_service.m_state.value().position, m_service.m_transport.m_player->position().value());
-    const microseconds lastStart = m_service.m_timings->ayahs.last().start;
+    const microseconds lastStart = m_service.m_follower.m_timings->ayahs.last().start;
     return reached > 0ms && microseconds(reached) < lastStart - kShortEndingMargin;
 }

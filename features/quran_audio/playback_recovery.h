@@ -82,6 +82,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class TimingFollower;
     friend class AudioTransport;
 
     QCoro::Task<void> scheduleRecoveryAttempt();

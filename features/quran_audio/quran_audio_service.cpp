@@ -164,7 +164,7 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.canStepForward = canStepAyah(+1, next.status);
     next.playingOutdatedCopy = m_transport.m_loadedOutdated && m_transport.m_loadedSurah.has_value();
     next.withoutFollowing = m_transport.m_loadedSurah.has_value() && next.surahNumber == m_transport.m_loadedSurah &&
-                            (!m_timings || m_timingsSurah != m_transport.m_loadedSurah);
+                            (!m_follower.m_timings || m_follower.m_timingsSurah != m_transport.m_loadedSurah);
     m_state.set(std::move(next));
     publishQueueSnapshot();
 }
@@ -205,7 +205,7 @@ QCoro::Task<void> QuranAudioService::setReciter(QString reciterId) {
     co_await stopBody();
     m_reciterId = reciterId;
     m_transport.forgetLoadedSource();
-    forgetTimings();
+    m_follower.forgetTimings();
     QuranAudioPlaybackState fresh;
     fresh.reciterId = m_reciterId;
     fresh.playbackSpeed = m_state.value().playbackSpeed;
@@ -240,12 +240,6 @@ QCoro::Task<void> QuranAudioService::stopBody() {
 bool QuranAudioService::holds(const QString& reciterId, int surah) const {
     return reciterId == m_reciterId && m_transport.m_loadedSurah == surah &&
            m_state.value().status != QuranPlaybackStatus::idle;
-}
-
-void QuranAudioService::forgetTimings() {
-    m_timings.reset();
-    m_timingsSurah.reset();
-    ++m_timingsGeneration;
 }
 
 bool QuranAudioService::recitationOffersTimings() const {
@@ -289,14 +283,14 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     m_repeats.forgetRepeats();
     co_await haltActivePlayback();
     // The timings are asked while the source opens, not after it.
-    QCoro::Task<void> timings = loadSurahTimingsIfAvailable(surah);
+    QCoro::Task<void> timings = m_follower.loadSurahTimingsIfAvailable(surah);
     const bool loadedNew = co_await m_transport.loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
     m_advanceGate.sourceLoaded();
     if (!from && !loadedNew && m_transport.m_player->position().value() > 0ms) co_await m_transport.seek(0ms);
     co_await std::move(timings);
     // An older copy of the surah stood in: the recording's timings do not fit it.
-    if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) forgetTimings();
+    if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) m_follower.forgetTimings();
     if (from) {
         co_await m_transport.seek(placeOf(*from));
         m_transport.m_fadeInNext = true;
@@ -304,7 +298,7 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     }
     co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
     if (!isCurrent(intent)) co_return;
-    const auto timing = timingForPosition(m_transport.m_player->position().value());
+    const auto timing = m_follower.timingForPosition(m_transport.m_player->position().value());
     StateChange change{.status = QuranPlaybackStatus::playing,
                        .surahNumber = surah,
                        .clearError = true,
@@ -348,7 +342,7 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
         co_return;
     }
     m_advanceGate.sourceLoaded();
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await m_follower.loadSurahTimingsIfAvailable(surah);
     co_await publishMedia(surah, now_playing_titles::fromAyah(surahNameOf(surah), ayah), ayah);
     if (!isCurrent(intent)) {
         parkAt(surah, timing);
@@ -385,7 +379,7 @@ void QuranAudioService::parkAt(int surah, const AyahTiming& timing) {
 
 QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing) {
     std::weak_ptr<bool> alive = m_alive;
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await m_follower.loadSurahTimingsIfAvailable(surah);
     if (alive.expired()) co_return;
     co_await seekToEntry(timing);
     if (alive.expired()) co_return;
@@ -431,58 +425,13 @@ QCoro::Task<void> QuranAudioService::publishMedia(int surah, QString title, std:
 
 // ----- loading
 
-QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
-    if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) {
-        forgetTimings();
-        co_return;
-    }
-    if (!recitationOffersTimings()) {
-        forgetTimings();
-        co_return;
-    }
-    if (m_timings && m_timingsSurah == surah && m_timings->reciterId == m_reciterId) co_return;
-    const QString reciter = m_reciterId;
-    m_timingsAskedFor = surah;
-    std::weak_ptr<bool> alive = m_alive;
-    std::optional<SurahAyahTimings> loaded;
-    try {
-        loaded =
-            co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit, m_timingRepository);
-    } catch (...) {
-        loaded.reset();
-    }
-    // Asked alongside the source: the voice may have changed meanwhile, or
-    // a newer start asked for another surah's.
-    if (alive.expired() || m_reciterId != reciter || m_timingsAskedFor != surah) co_return;
-    m_timings = loaded;
-    m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
-    ++m_timingsGeneration;
-}
-
 // ----- ayah tracking
-
-std::optional<AyahTiming> QuranAudioService::timingForPosition(milliseconds position) {
-    if (!m_timings || m_timingsSurah != m_transport.m_loadedSurah) return std::nullopt;
-    return m_entryPoints.ayahAt(*m_timings, m_timingsGeneration, position);
-}
-
-microseconds QuranAudioService::entryOf(const AyahTiming& timing) {
-    if (m_timings && m_timingsSurah == m_transport.m_loadedSurah && m_timings->reciterId == m_reciterId)
-        if (const auto entry = m_entryPoints.entryOf(*m_timings, m_timingsGeneration, timing.ayah)) return *entry;
-    return timing.start;
-}
-
-bool QuranAudioService::timedSurahLoaded() const {
-    return !m_transport.m_loadedOutdated && m_transport.m_loadedSurah && m_timings &&
-           m_timingsSurah == m_transport.m_loadedSurah && m_timings->reciterId == m_reciterId &&
-           !m_timings->ayahs.isEmpty();
-}
 
 std::optional<AyahTiming> QuranAudioService::heardTiming() {
     if (m_repeats.m_activeTiming) return m_repeats.m_activeTiming;
     if (m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive() && m_repeats.m_passageStart)
         return m_repeats.m_passageStart;
-    return timingForPosition(m_transport.m_player->position().value());
+    return m_follower.timingForPosition(m_transport.m_player->position().value());
 }
 
 void QuranAudioService::onPosition(milliseconds position) {
@@ -495,9 +444,9 @@ void QuranAudioService::onPosition(milliseconds position) {
         m_transport.m_player->processingState() == AudioProcessingState::ready)
         m_playbackRecovery.m_heardSinceLoad = true;
     const std::optional<AyahTiming> timing =
-        m_repeats.m_activeTiming ? m_repeats.m_activeTiming : timingForPosition(position);
+        m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
-        followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
+        followResumePoint(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
     if (timing && m_transport.m_loadedSurah)
         change.ayahNumber = timing->ayah;
@@ -667,7 +616,7 @@ QCoro::Task<void> QuranAudioService::playCurrentBody() {
         }
         m_reciterId = entry->reciterId;
         m_transport.forgetLoadedSource();
-        forgetTimings();
+        m_follower.forgetTimings();
     }
     co_await playSurahBody(entry->surah, true, std::nullopt);
 }
@@ -733,7 +682,7 @@ void QuranAudioService::noteResumePoint() {
     if (status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::completed) return;
     QuranResumePoint point{m_reciterId, *m_transport.m_loadedSurah, std::nullopt,
                            m_transport.m_player->position().value()};
-    if (timedSurahLoaded())
+    if (m_follower.timedSurahLoaded())
         if (const auto timing = heardTiming()) point.ayah = timing->ayah;
     setResumePoint(point);
 }
@@ -750,9 +699,10 @@ void QuranAudioService::followResumePoint(milliseconds position, const std::opti
 }
 
 milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
-    if (point.ayah && timedSurahLoaded()) {
-        for (const AyahTiming& t : m_timings->ayahs) {
-            if (t.ayah == *point.ayah && !t.isEmpty()) return std::chrono::duration_cast<milliseconds>(entryOf(t));
+    if (point.ayah && m_follower.timedSurahLoaded()) {
+        for (const AyahTiming& t : m_follower.m_timings->ayahs) {
+            if (t.ayah == *point.ayah && !t.isEmpty())
+                return std::chrono::duration_cast<milliseconds>(m_follower.entryOf(t));
         }
     }
     const auto duration = m_transport.m_player->duration().value();

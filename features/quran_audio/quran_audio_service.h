@@ -11,6 +11,7 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_repeat.h"
 #include "features/quran_audio/quran_resume_point.h"
+#include "features/quran_audio/timing_follower.h"
 #include "features/quran_audio/repeat_plan.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
@@ -170,6 +171,7 @@ private:
     friend class RepeatPlan;
     friend class PlaybackRecovery;
     friend class AudioTransport;
+    friend class TimingFollower;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -211,7 +213,6 @@ private:
     // the start's intent.
     QCoro::Task<std::pair<AyahTiming, int>> beginAyahStart(int surah, int ayah);
     QCoro::Task<void> haltActivePlayback();
-    QCoro::Task<void> loadSurahTimingsIfAvailable(int surah);
     QCoro::Task<AyahTiming> requiredTiming(int surah, int ayah);
     QCoro::Task<void> publishMedia(int surah, QString title, std::optional<int> ayah);
     QCoro::Task<void> stopBody();
@@ -237,16 +238,10 @@ private:
     QString openingErrorMessage(std::exception_ptr error);
 
     bool recitationOffersTimings() const;
-    bool timedSurahLoaded() const;
-    std::optional<AyahTiming> timingForPosition(std::chrono::milliseconds position);
     std::optional<AyahTiming> heardTiming();
-    std::chrono::microseconds entryOf(const AyahTiming& timing);
-    void forgetTimings();
 
     using VoiceSnapshot = PlaybackSnapshot;
     // Repeats, walks and passages (the plan carries them out).
-    int indexOfTiming(const AyahTiming& timing) const;
-    std::chrono::microseconds unitEnd(const AyahTiming& timing);
     void ensureTimedRecitation() const;
     QCoro::Task<void> seekToEntry(const AyahTiming& timing);
 
@@ -282,25 +277,10 @@ private:
     Observable<QuranQueueSnapshot> m_queueSnapshot;
     Observable<std::optional<QuranResumePoint>> m_resumePoint;
 
-    std::optional<SurahAyahTimings> m_timings;
-    std::optional<int> m_timingsSurah;
     std::shared_ptr<AudioDeferred<bool>> m_playbackChain;
     QuranAudioQueue m_queue;
     QueueAdvanceGate m_advanceGate;
     int m_intent = 0;
-    // Raised whenever other timings are loaded; the entry points are built
-    // once per generation.
-    int m_timingsGeneration = 0;
-    // The surah whose timings were asked last; an older answer is dropped.
-    std::optional<int> m_timingsAskedFor;
-    AyahEntryPoints m_entryPoints;
-
-    struct UnitEndCache {
-        std::optional<AyahTiming> timing;
-        int generation = -1;
-        std::optional<std::chrono::milliseconds> duration;
-        std::chrono::microseconds result{0};
-    } m_unitEndCache;
 
     // A player that loses its source reports idle just before the error:
     // whether it played is kept from before that.
@@ -310,6 +290,7 @@ private:
     RepeatPlan m_repeats{*this};
     PlaybackRecovery m_playbackRecovery{*this};
     AudioTransport m_transport;
+    TimingFollower m_follower{*this};
 };
 
 #ifndef Q_MOC_RUN

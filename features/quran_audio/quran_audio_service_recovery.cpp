@@ -106,7 +106,7 @@ void QuranAudioService::adoptReciter(const QString& reciterId) {
     if (reciterId == m_reciterId) return;
     m_reciterId = reciterId;
     m_transport.forgetLoadedSource();
-    forgetTimings();
+    m_follower.forgetTimings();
 }
 
 QCoro::Task<std::optional<AyahTiming>> QuranAudioService::timingIn(QString reciterId, int surah, int ayah) {
@@ -196,7 +196,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
 
     std::optional<AyahTiming> heard = m_repeats.m_activeTiming;
     if (!heard && m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive()) heard = m_repeats.m_passageStart;
-    if (!heard) heard = timingForPosition(m_transport.m_player->position().value());
+    if (!heard) heard = m_follower.timingForPosition(m_transport.m_player->position().value());
 
     std::optional<AyahTiming> place, newActive, newStart, newEnd;
     bool carried = false;
@@ -220,7 +220,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
         }
         if (alive.expired()) co_return QuranReciterSwitch{O::kept, {}};
     }
-    const bool loadedTimingsOfSurah = m_timings && m_timingsSurah == surah;
+    const bool loadedTimingsOfSurah = m_follower.m_timings && m_follower.m_timingsSurah == surah;
     const O outcome = place || (!unitInPlay && !heard &&
                                 (loadedTimingsOfSurah || m_transport.m_player->position().value() < kEarlySwitch))
                           ? O::continued
@@ -258,10 +258,10 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::switchReciterBody(QString rec
             co_return QuranReciterSwitch{outcome, {}};
         }
         if (!carried) m_advanceGate.sourceLoaded();
-        co_await loadSurahTimingsIfAvailable(surah);
+        co_await m_follower.loadSurahTimingsIfAvailable(surah);
         co_await m_nowPlaying->republish();
         if (alive.expired() || !isCurrent(intent)) co_return QuranReciterSwitch{outcome, {}};
-        co_await m_transport.seek(place ? duration_cast<milliseconds>(entryOf(*place)) : 0ms);
+        co_await m_transport.seek(place ? duration_cast<milliseconds>(m_follower.entryOf(*place)) : 0ms);
         if (alive.expired()) co_return QuranReciterSwitch{outcome, {}};
         StateChange change{.status = wasPlaying ? S::playing : S::paused,
                            .surahNumber = surah,
@@ -296,7 +296,7 @@ QCoro::Task<QuranReciterSwitch> QuranAudioService::restoreVoice(VoiceSnapshot sn
         co_await m_transport.loadSurah(snapshot.surah, intent, wholeSurah);
         if (alive.expired() || !isCurrent(intent)) co_return kept;
         if (wholeSurah) m_advanceGate.sourceLoaded();
-        co_await loadSurahTimingsIfAvailable(snapshot.surah);
+        co_await m_follower.loadSurahTimingsIfAvailable(snapshot.surah);
         co_await m_nowPlaying->republish();
         co_await m_transport.seek(snapshot.position);
         if (alive.expired()) co_return kept;

@@ -77,20 +77,20 @@ std::optional<int> QuranAudioService::lastAyahStart(const QList<AyahTiming>& t, 
 }
 
 std::optional<std::pair<int, int>> QuranAudioService::passageBounds() const {
-    if (!m_repeats.m_passageStart || !m_repeats.m_passageEnd || !m_timings) return std::nullopt;
-    const int first = indexOfTiming(*m_repeats.m_passageStart);
-    const int last = indexOfTiming(*m_repeats.m_passageEnd);
+    if (!m_repeats.m_passageStart || !m_repeats.m_passageEnd || !m_follower.m_timings) return std::nullopt;
+    const int first = m_follower.indexOfTiming(*m_repeats.m_passageStart);
+    const int last = m_follower.indexOfTiming(*m_repeats.m_passageEnd);
     if (first < 0 || last < 0) return std::nullopt;
     return std::pair{first, last};
 }
 
 bool QuranAudioService::canStepAyah(int direction, QuranPlaybackStatus status) {
-    if (!timedSurahLoaded() || status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::error ||
+    if (!m_follower.timedSurahLoaded() || status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::error ||
         m_repeats.m_rangeWaiting)
         return false;
     const auto heard = heardTiming();
-    const int current = heard ? indexOfTiming(*heard) : -1;
-    const auto target = ayahStepIndex(m_timings->ayahs, direction, current);
+    const int current = heard ? m_follower.indexOfTiming(*heard) : -1;
+    const auto target = ayahStepIndex(m_follower.m_timings->ayahs, direction, current);
     const auto bounds = passageBounds();
     if (bounds || !m_repeats.m_rangeQueue.isEmpty())
         return target && bounds && *target >= bounds->first && *target <= bounds->second;
@@ -122,8 +122,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     if (!recitationOffersTimings()) co_return std::nullopt;
     std::weak_ptr<bool> alive = m_alive;
     int surah = *m_transport.m_loadedSurah;
-    co_await loadSurahTimingsIfAvailable(surah);
-    if (alive.expired() || !timedSurahLoaded()) co_return std::nullopt;
+    co_await m_follower.loadSurahTimingsIfAvailable(surah);
+    if (alive.expired() || !m_follower.timedSurahLoaded()) co_return std::nullopt;
 
     const int intent = takeIntent();
     const bool wasPlaying =
@@ -131,8 +131,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     const bool ended =
         noted == S::completed || m_transport.m_player->processingState() == AudioProcessingState::completed;
     const auto heard = heardTiming();
-    const int current = heard ? indexOfTiming(*heard) : -1;
-    std::optional<int> target = ayahStepIndex(m_timings->ayahs, direction, current);
+    const int current = heard ? m_follower.indexOfTiming(*heard) : -1;
+    std::optional<int> target = ayahStepIndex(m_follower.m_timings->ayahs, direction, current);
     const auto bounds = passageBounds();
     const bool free = !bounds && m_repeats.m_rangeQueue.isEmpty();
     if (!free && !(target && bounds && *target >= bounds->first && *target <= bounds->second)) co_return std::nullopt;
@@ -154,10 +154,10 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
         co_await m_transport.loadSurah(neighbour, intent, false);
         if (alive.expired() || !isCurrent(intent)) co_return std::nullopt;
         m_advanceGate.sourceLoaded();
-        co_await loadSurahTimingsIfAvailable(neighbour);
+        co_await m_follower.loadSurahTimingsIfAvailable(neighbour);
         if (alive.expired()) co_return std::nullopt;
         surah = neighbour;
-        if (!timedSurahLoaded()) {
+        if (!m_follower.timedSurahLoaded()) {
             m_repeats.m_activeTiming.reset();
             m_repeats.m_repeatRemaining = 0;
             m_repeats.m_repeatCount = 0;
@@ -176,17 +176,18 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
             if (wasPlaying) co_await startQuietly(intent);
             co_return std::pair{1, surah};
         }
-        target = direction < 0 ? lastAyahStart(m_timings->ayahs) : firstPlayableAyah(m_timings->ayahs);
+        target =
+            direction < 0 ? lastAyahStart(m_follower.m_timings->ayahs) : firstPlayableAyah(m_follower.m_timings->ayahs);
         if (!target) co_return std::nullopt;
         co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)),
-                              m_timings->ayahs[*target].ayah);
+                              m_follower.m_timings->ayahs[*target].ayah);
         if (!isCurrent(intent)) co_return std::nullopt;
     } else if (ended) {
         co_await m_transport.m_player->pause();
         m_advanceGate.sourceLoaded();
     }
 
-    const AyahTiming t = m_timings->ayahs[*target];
+    const AyahTiming t = m_follower.m_timings->ayahs[*target];
     if (keepRepeating) {
         m_repeats.m_activeTiming = t;
         m_repeats.m_repeatRemaining = m_repeats.m_eachAyah != 0
@@ -195,8 +196,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(
     } else {
         m_repeats.m_activeTiming.reset();
     }
-    m_entryPoints.startSearchAt(*target);
-    const milliseconds place = duration_cast<milliseconds>(entryOf(t));
+    m_follower.m_entryPoints.startSearchAt(*target);
+    const milliseconds place = duration_cast<milliseconds>(m_follower.entryOf(t));
     if (!m_transport.m_player->isPlaying() || ended) {
         co_await m_transport.seek(place);
         m_transport.m_fadeInNext = true;
@@ -230,8 +231,8 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     milliseconds low = 0ms;
     std::optional<milliseconds> high = m_transport.m_player->duration().value();
     if (m_repeats.m_activeTiming) {
-        low = duration_cast<milliseconds>(entryOf(*m_repeats.m_activeTiming));
-        high = duration_cast<milliseconds>(unitEnd(*m_repeats.m_activeTiming));
+        low = duration_cast<milliseconds>(m_follower.entryOf(*m_repeats.m_activeTiming));
+        high = duration_cast<milliseconds>(m_follower.unitEnd(*m_repeats.m_activeTiming));
     }
     milliseconds place = std::max(position, low);
     if (high && *high < place) place = *high;
@@ -243,7 +244,7 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     if (timerRan) co_await startQuietly(takeIntent());
     if (alive.expired()) co_return;
     StateChange change{.position = place, .clearError = true};
-    const auto timing = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : timingForPosition(place);
+    const auto timing = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(place);
     if (timing)
         change.ayahNumber = timing->ayah;
     else
@@ -252,7 +253,7 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
 }
 
 std::optional<microseconds> QuranAudioService::heardAyahLength() {
-    if (!timedSurahLoaded()) return std::nullopt;
+    if (!m_follower.timedSurahLoaded()) return std::nullopt;
     const auto timing = heardTiming();
     if (!timing || timing->isEmpty()) return std::nullopt;
     return timing->end - timing->start;

@@ -96,10 +96,10 @@ void RepeatPlan::continueAfterUnit(QCoro::Task<void> step) {
 }
 
 void RepeatPlan::onPassageEnd(milliseconds position) {
-    const microseconds at = m_service.unitEnd(*m_passageEnd);
+    const microseconds at = m_service.m_follower.unitEnd(*m_passageEnd);
     if (microseconds(position) < at) return;
     m_decidedUnit = std::pair{*m_passageEnd, at};
-    m_heardLength += at - m_service.entryOf(*m_passageStart);
+    m_heardLength += at - m_service.m_follower.entryOf(*m_passageStart);
     if (!m_rangeQueue.isEmpty()) {
         continueAfterUnit(advanceRangeQueueQuietly(at));
         return;
@@ -109,7 +109,7 @@ void RepeatPlan::onPassageEnd(milliseconds position) {
         m_service.emitState({.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
         const microseconds wait = gapAfter(m_repeatGap, m_heardLength);
         m_heardLength = 0us;
-        repeatAfterGap(m_service.entryOf(*m_passageStart), wait, {}, std::nullopt);
+        repeatAfterGap(m_service.m_follower.entryOf(*m_passageStart), wait, {}, std::nullopt);
         return;
     }
     clearPassage();
@@ -123,13 +123,13 @@ void RepeatPlan::onPassageEnd(milliseconds position) {
 
 void RepeatPlan::onAyahEnd(milliseconds position) {
     const AyahTiming active = *m_activeTiming;
-    const microseconds at = m_service.unitEnd(active);
+    const microseconds at = m_service.m_follower.unitEnd(active);
     if (microseconds(position) < at) return;
     m_decidedUnit = std::pair{active, at};
     if (m_repeatRemaining == -1 || m_repeatRemaining > 0) {
         if (m_repeatRemaining > 0) --m_repeatRemaining;
         m_service.emitState({.repeatRemaining = m_repeatRemaining, .repeatCount = m_repeatCount});
-        const microseconds entry = m_service.entryOf(active);
+        const microseconds entry = m_service.m_follower.entryOf(active);
         repeatAfterGap(entry, waitAfter(m_repeatGap, at - entry), {}, std::nullopt);
         return;
     }
@@ -157,7 +157,7 @@ bool RepeatPlan::repeatAtFileEnd() {
     }
     const AyahTiming unit = m_activeTiming ? *m_activeTiming : *m_passageEnd;
     if (!m_decidedUnit || m_decidedUnit->first != unit) {
-        const milliseconds end = std::chrono::ceil<milliseconds>(m_service.unitEnd(unit));
+        const milliseconds end = std::chrono::ceil<milliseconds>(m_service.m_follower.unitEnd(unit));
         if (passage)
             onPassageEnd(end);
         else
@@ -214,16 +214,16 @@ RepeatPlan::AfterWait RepeatPlan::finishWalkLater(microseconds at) {
 }
 
 bool RepeatPlan::walkOn(const AyahTiming& timing, microseconds at) {
-    const int index = m_service.indexOfTiming(timing);
+    const int index = m_service.m_follower.indexOfTiming(timing);
     std::optional<AyahTiming> next;
-    if (m_service.m_timings && index >= 0)
-        for (int i = index + 1; i < m_service.m_timings->ayahs.size(); ++i)
-            if (m_service.m_timings->ayahs[i].end > m_service.m_timings->ayahs[i].start) {
-                next = m_service.m_timings->ayahs[i];
+    if (m_service.m_follower.m_timings && index >= 0)
+        for (int i = index + 1; i < m_service.m_follower.m_timings->ayahs.size(); ++i)
+            if (m_service.m_follower.m_timings->ayahs[i].end > m_service.m_follower.m_timings->ayahs[i].start) {
+                next = m_service.m_follower.m_timings->ayahs[i];
                 break;
             }
     const bool finished = !next || (m_walkLastAyah && (next->ayah > *m_walkLastAyah || timing.ayah >= *m_walkLastAyah));
-    const microseconds turn = m_talqeen.turnAfter(at - m_service.entryOf(timing));
+    const microseconds turn = m_talqeen.turnAfter(at - m_service.m_follower.entryOf(timing));
     const bool withTurn = turn > 0us;
 
     if (!finished && m_service.m_transport.m_loadedSurah) {
@@ -232,7 +232,7 @@ bool RepeatPlan::walkOn(const AyahTiming& timing, microseconds at) {
         if (!withTurn)
             becomeActive(*next);
         else
-            repeatAfterGap(m_service.entryOf(*next), turn, {}, next);
+            repeatAfterGap(m_service.m_follower.entryOf(*next), turn, {}, next);
         return true;
     }
     if (!m_walkLastAyah) {
@@ -243,7 +243,7 @@ bool RepeatPlan::walkOn(const AyahTiming& timing, microseconds at) {
         repeatAfterGap(std::nullopt, turn, finishWalkLater(at), std::nullopt);
         return true;
     }
-    m_heardLength += at - m_service.entryOf(m_passageStart ? *m_passageStart : timing);
+    m_heardLength += at - m_service.m_follower.entryOf(m_passageStart ? *m_passageStart : timing);
     if (!m_rangeQueue.isEmpty()) {
         auto handOver = [this, at]() -> QCoro::Task<void> {
             m_activeTiming.reset();
@@ -267,10 +267,10 @@ bool RepeatPlan::walkOn(const AyahTiming& timing, microseconds at) {
         const microseconds wait = gapAfter(m_passageGap, heard) + turn;
         const AyahTiming first = m_passageStart ? *m_passageStart : timing;
         if (withTurn) {
-            repeatAfterGap(m_service.entryOf(first), wait, {}, first);
+            repeatAfterGap(m_service.m_follower.entryOf(first), wait, {}, first);
         } else {
             becomeActive(first);
-            repeatAfterGap(m_service.entryOf(first), wait, {}, std::nullopt);
+            repeatAfterGap(m_service.m_follower.entryOf(first), wait, {}, std::nullopt);
         }
         return true;
     }
@@ -364,7 +364,7 @@ QCoro::Task<void> RepeatPlan::repeatAyahBody(int surah, int ayah, int repeatCoun
     co_await m_service.haltActivePlayback();
     co_await m_service.m_transport.loadSurah(surah, intent, false);
     if (!m_service.isCurrent(intent)) co_return;
-    co_await m_service.loadSurahTimingsIfAvailable(surah);
+    co_await m_service.m_follower.loadSurahTimingsIfAvailable(surah);
     co_await m_service.publishMedia(surah, now_playing_titles::ayahRepeat(m_service.surahNameOf(surah), ayah), ayah);
     if (!m_service.isCurrent(intent)) co_return;
     m_activeTiming = timing;
@@ -416,7 +416,7 @@ QCoro::Task<void> RepeatPlan::playAyahRangeBody(int surah, int fromAyah, int toA
     co_await m_service.haltActivePlayback();
     co_await m_service.m_transport.loadSurah(surah, intent, false);
     if (m_service.isCurrent(intent)) {
-        co_await m_service.loadSurahTimingsIfAvailable(surah);
+        co_await m_service.m_follower.loadSurahTimingsIfAvailable(surah);
         co_await m_service.publishMedia(
             surah, now_playing_titles::range(m_service.surahNameOf(surah), fromAyah, toAyah), fromAyah);
     }
@@ -467,7 +467,7 @@ QCoro::Task<void> RepeatPlan::playQueuedRange(int index) {
         throw;
     }
     if (alive.expired() || !m_service.isCurrent(intent)) co_return;
-    co_await m_service.loadSurahTimingsIfAvailable(range.surah);
+    co_await m_service.m_follower.loadSurahTimingsIfAvailable(range.surah);
     co_await m_service.publishMedia(
         range.surah, now_playing_titles::range(m_service.surahNameOf(range.surah), range.fromAyah, range.toAyah),
         range.fromAyah);

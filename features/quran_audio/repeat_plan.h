@@ -58,6 +58,7 @@ public:
 
 private:
     friend class QuranAudioService;
+    friend class TimingFollower;
     friend class AudioTransport;
     friend class PlaybackRecovery;
 
