@@ -22,6 +22,7 @@ public:
     static std::chrono::microseconds unitEnd(QuranAudioService& s, const AyahTiming& t) {
         return s.m_follower.unitEnd(t);
     }
+    static TimingFollower& follower(QuranAudioService& s) { return s.m_follower; }
 };
 
 namespace quran_audio_rig {
