@@ -16,6 +16,7 @@
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_card_texts.h"
 #include "features/quran/tray/tray_tool_chooser.h"
+#include "features/quran/tray/tray_tool_list.h"
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
@@ -238,6 +239,7 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     column->addLayout(headRow);
     // Where the numbering differs, the Hafs number the study books use; not
     // in the tight header that carries the actions.
+    bool hafsShown = false;
     if (!m_layout.railHidden) {
         const int surah = m_config.surah;
         if (const std::optional<QString> hafs =
@@ -246,6 +248,7 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
             QLabel* line = trayLabel(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
             line->setObjectName(QStringLiteral("tray-hafs-line"));
             column->addWidget(line);
+            hafsShown = true;
         }
     }
 
@@ -271,40 +274,17 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
         others += static_cast<int>(cells.size());
         groups.append({g.title, cells});
     }
-    QFont cellFont = font();
-    cellFont.setPixelSize(13);
-    cellFont.setWeight(QFont::DemiBold);
-    const QFontMetricsF metrics(cellFont);
-    QStringList titles;
-    for (const CardActionRow& r : eight) titles << r.title;
-    // The list's width inside the card's side margins.
-    const double listWidth = std::max(1.0, m_config.size.width() * m_viewportFraction - 28);
-    const int columns = allToolsColumns(
-        listWidth, titles, [&metrics](const QString& w) { return std::ceil(metrics.horizontalAdvance(w)) + 2; });
-
-    const auto grid = [&](const QList<CardActionRow>& cells, int cols) {
-        auto* panel = new QWidget;
-        auto* g = new QGridLayout(panel);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->setSpacing(0);
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const CardActionRow& row = cells[i];
-            auto* cell = new TrayToolCell(row.glyph, row.title, m_palette.text, row.onTap);
-            cell->setObjectName(QStringLiteral("tray-cell-") + row.key);
-            if (const std::optional<int> badge = row.badge()) cell->setBadge(formatNumerals(QString::number(*badge)));
-            cell->setDimmed(row.dimmed);
-            cell->setToolTip(row.subtitle);
-            cell->setAccessibleDescription(row.subtitle);
-            g->addWidget(cell, static_cast<int>(i / cols), static_cast<int>(i % cols));
-        }
-        for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
-        return panel;
+    QList<TrayFadedToolList::Grid> grids;
+    // Grids given `fixedColumns` keep them; the others follow the list's.
+    const auto grid = [&](const QList<CardActionRow>& cells, int fixedColumns = 0) {
+        grids << TrayFadedToolList::makeGrid(cells, fixedColumns, m_palette.text);
+        return grids.back().layout->parentWidget();
     };
-    list->addWidget(
-        trayLabel(QCoreApplication::translate("AyahTrayCards", "دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
-    QWidget* eightGrid = grid(eight, columns);
+    QLabel* sectionLabel = trayLabel(QCoreApplication::translate("AyahTrayCards", "دراسة الآية"), m_palette.muted, 11,
+                                     QFont::Bold, nullptr);
+    list->addWidget(TrayFadedToolList::labelSlot(sectionLabel));
+    QWidget* eightGrid = grid(eight);
     eightGrid->setObjectName(QStringLiteral("tray-eight-grid"));
-    eightGrid->setProperty("columns", columns);
     list->addWidget(eightGrid);
 
     const QString count = formatNumerals(QString::number(others));
@@ -325,7 +305,7 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     if (AyahTrayCards::allToolsExpanded()) {
         for (const auto& [title, cells] : groups) {
             list->addWidget(trayLabel(title, m_palette.muted, 12, QFont::ExtraBold, body));
-            list->addWidget(grid(cells, columns));
+            list->addWidget(grid(cells));
         }
         // The tray's own actions: the tools it shows, a passage from this
         // ayah, and the user's note.
@@ -367,8 +347,10 @@ QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
     QScrollArea* scroll = cardScroll(body, card);
     scroll->setObjectName(QStringLiteral("tray-card-body"));
     column->addWidget(scroll, 1);
-    // Points to the tools below the fold.
-    new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
+    const bool expanded = AyahTrayCards::allToolsExpanded();
+    auto* frame = new TrayFadedToolList(scroll, grids, sectionLabel, m_palette.dark, expanded ? 40 : 18,
+                                        expanded ? 24 : 70, card);
+    if (!m_layout.railHidden) frame->setHeadline(head, hafsShown);
     if (std::exchange(m_revealAllTools, false)) {
         // Once the opened list is laid out, its toggle glides to the top so
         // the groups below it come into view.

@@ -11,7 +11,10 @@
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_lift.h"
+#include "features/quran/tray/tray_tool_list.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "core/services/study_text_scale.h"
+#include "ui/theme/app_text_style.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -566,6 +569,58 @@ TEST_F(AyahTrayTest, OpeningTheGroupsBringsTheToggleToTheTopOfTheList) {
     const int top = shown->mapTo(list->widget(), QPoint(0, 0)).y();
     EXPECT_EQ(list->verticalScrollBar()->value(), std::min(top, list->verticalScrollBar()->maximum()));
     AyahTrayCards::allToolsExpanded() = false;
+}
+
+TEST_F(AyahTrayTest, TheToolCellsFitTheirRoomAtEveryTextSizeAndTheListFadesOnlyWhenItScrolls) {
+    struct Case {
+        QSize area;
+        double scale;
+        bool expanded;
+    };
+    const Case cases[] = {
+        {{393, 852}, 1.0, false}, {{393, 852}, 1.5, false}, {{393, 852}, 1.5, true},
+        {{1100, 800}, 1.5, true}, {{393, 480}, 1.5, false}, {{320, 420}, 1.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "×" << c.area.height() << " at " << c.scale
+                                        << (c.expanded ? " open" : " closed"));
+        StudyTextScale::current().set(c.scale);
+        AyahTrayCards::allToolsExpanded() = c.expanded;
+        area.resize(c.area);
+        area.show();
+        AyahActionCarouselOverlay* tray = open();
+        tray->setGeometry(area.rect());
+        tray->show();
+        asked.gate.open();
+        QApplication::processEvents();
+        QWidget* card = tray->carousel()->pageWidget(0);
+        auto* frame = card->findChild<TrayFadedToolList*>();
+        ASSERT_TRUE(frame);
+        auto* list = card->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
+        const AllToolsGrid& g = frame->grid();
+        QList<TrayToolCell*> cells;
+        for (TrayToolCell* cell : card->findChildren<TrayToolCell*>())
+            if (cell->objectName().startsWith(QStringLiteral("tray-cell-"))) cells << cell;
+        ASSERT_FALSE(cells.isEmpty());
+        for (TrayToolCell* cell : cells) {
+            SCOPED_TRACE(cell->objectName().toStdString());
+            // The title grows with the text size until its widest word
+            // would no longer fit a cell.
+            EXPECT_LE(cell->titlePixels(), 12.5 * c.scale + 1e-9);
+            QFont f = cell->font();
+            setLogicalPixelSize(f, cell->titlePixels());
+            f.setWeight(QFont::DemiBold);
+            for (const QString& word : cell->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_LE(QFontMetricsF(f).horizontalAdvance(word), cell->width() - 6) << word.toStdString();
+            const double lines = 2 * 1.2 * cell->titlePixels();
+            EXPECT_EQ(cell->height(), qRound(g.compact ? std::max(40 + lines, 66.0) : std::max(51 + lines, 78.0)));
+        }
+        const QScrollBar* bar = list->verticalScrollBar();
+        EXPECT_EQ(frame->fading(), bar->maximum() - bar->value() > 24);
+        trays.clear();
+        QApplication::processEvents();
+    }
+    StudyTextScale::current().set(1.0);
 }
 
 class AyahTrayHostTest : public AyahTrayTest {};
