@@ -17,6 +17,7 @@
 #include "data/study_json/sayings_pack.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_all_tools_card.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -58,6 +59,7 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
     m_presenceTicker = new FrameTicker(this);
+    m_allToolsCard = std::make_unique<TrayAllToolsCard>(this);
     // The cards the rooms offer: made once, each then follows the ayah.
     m_cardHost = std::make_unique<AyahTrayCardHost>(*this);
     if (const TrayCardCatalog* catalog = Registry::instance().tryFind<TrayCardCatalog>())

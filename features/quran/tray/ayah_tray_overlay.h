@@ -29,6 +29,7 @@
 
 class AyahTrayCardHost;
 class FrameTicker;
+class TrayAllToolsCard;
 class TafsirTrayCard;
 class TrayCard;
 
@@ -204,6 +205,7 @@ protected:
 
 private:
     friend class TrayCarousel;
+    friend class TrayAllToolsCard;
 
     void open();
     void startLoads(bool withTafsirBooks);
@@ -224,7 +226,6 @@ private:
     void fitCard();
     void refit();
     QWidget* cardAt(int page);
-    QWidget* buildAllToolsCard();
     QWidget* buildToolCard(TrayTool tool);
     QWidget* buildRail(bool bare);
     QWidget* buildAudioCard();
@@ -320,8 +321,7 @@ private:
     double m_viewportFraction = 0.94;
     QHash<int, double> m_fittedHeights;
     bool m_fitScheduled = false;
-    // The groups were just opened: the list brings the toggle to its top.
-    bool m_revealAllTools = false;
+    std::unique_ptr<TrayAllToolsCard> m_allToolsCard;
     AyahTrayLayout m_layout;
     Palette m_palette;
 

@@ -3,6 +3,7 @@
 // and their cells as the loads answer.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_all_tools_card.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -168,7 +169,7 @@ void AyahActionCarouselOverlay::rebuildPages() {
 
 QWidget* AyahActionCarouselOverlay::cardAt(int page) {
     const QList<TrayTool> tools = cardTools();
-    QWidget* content = page >= 1 && page <= tools.size() ? buildToolCard(tools[page - 1]) : buildAllToolsCard();
+    QWidget* content = page >= 1 && page <= tools.size() ? buildToolCard(tools[page - 1]) : m_allToolsCard->build();
     const bool head = page == 0 || page > tools.size() ? (m_layout.onFoot && !m_layout.railHidden) : false;
     TrayCardFrame::Look look{m_layout.sheet.radius(),  m_palette.panel,
                              m_palette.glow,           m_palette.dark,

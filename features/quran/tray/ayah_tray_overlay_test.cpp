@@ -623,6 +623,51 @@ TEST_F(AyahTrayTest, TheToolCellsFitTheirRoomAtEveryTextSizeAndTheListFadesOnlyW
     StudyTextScale::current().set(1.0);
 }
 
+TEST_F(AyahTrayTest, TheAllToolsCardOpensItsGroupsThenTheTraysOwnActions) {
+    struct Case {
+        bool expanded, canRange;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {false, true, {}},
+        {true, true, {"choose", "range", "note"}},
+        {true, false, {"choose", "note"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expanded << c.canRange);
+        AyahTrayCards::allToolsExpanded() = c.expanded;
+        AyahTrayConfig conf = config(2, 255);
+        if (c.canRange) conf.onBeginRange = [] {};
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(conf, &area, fakeSources(&asked)));
+        AyahActionCarouselOverlay* tray = trays.back().get();
+        asked.gate.open();
+        QWidget* card = tray->carousel()->pageWidget(0);
+        QWidget* actionGrid = card->findChild<QWidget*>(QStringLiteral("tray-action-grid"));
+        EXPECT_EQ(actionGrid != nullptr, c.expanded);
+        QStringList actions;
+        if (actionGrid)
+            for (const TrayToolCell* cell : actionGrid->findChildren<TrayToolCell*>())
+                actions << cell->objectName().mid(QStringLiteral("tray-cell-").size());
+        EXPECT_EQ(actions, c.actions);
+        // The toggle counts the cells of the groups, shown or not.
+        int grouped = 0;
+        for (const TrayToolGroup& g : TrayTools::restOfEight())
+            for (TrayTool tool : g.tools)
+                grouped += trayCompactRow(tool, tray->toolRows(), trayShownParts(tool), {}) ? 1 : 0;
+        const QWidget* toggle = card->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+        ASSERT_TRUE(toggle);
+        EXPECT_TRUE(toggle->accessibleName().contains(QString::number(grouped)))
+            << toggle->accessibleName().toStdString();
+        QWidget* grids = card->findChild<QWidget*>(QStringLiteral("tray-eight-grid"))->parentWidget();
+        int cells = 0;
+        for (const TrayToolCell* cell : grids->findChildren<TrayToolCell*>())
+            cells += cell->objectName().startsWith(QStringLiteral("tray-cell-"));
+        EXPECT_EQ(cells,
+                  static_cast<int>(TrayTools::eightTools().size()) + (c.expanded ? grouped + actions.size() : 0));
+        trays.clear();
+    }
+}
+
 class AyahTrayHostTest : public AyahTrayTest {};
 
 TEST_F(AyahTrayHostTest, EscapeStepsBackThenClosesAndAClickOffTheTextCloses) {
