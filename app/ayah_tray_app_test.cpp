@@ -233,10 +233,12 @@ TEST(AyahTrayApp, TheAllToolsCellsFitTheLargestTextAndTheListFadesOnlyWhileItScr
             QWidget* first = host->tray()->carousel()->pageWidget(0);
             auto* list = first->findChild<TrayFadedToolList*>();
             ASSERT_TRUE(list);
-            const QList<TrayToolCell*> all = first->findChildren<TrayToolCell*>();
             int cells = 0;
-            for (const TrayToolCell* cell : all) {
-                if (!cell->objectName().startsWith(QStringLiteral("tray-cell-"))) continue;
+            // The cells are no meta-objects of their own: found among the
+            // buttons by type.
+            for (QAbstractButton* button : first->findChildren<QAbstractButton*>()) {
+                const auto* cell = dynamic_cast<TrayToolCell*>(button);
+                if (!cell || !cell->objectName().startsWith(QStringLiteral("tray-cell-"))) continue;
                 ++cells;
                 EXPECT_LE(cell->titlePixels(), 12.5 * scale + 1e-9);
                 QFont f = cell->font();

@@ -58,7 +58,6 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
-    m_presenceTicker = new FrameTicker(this);
     m_allToolsCard = std::make_unique<TrayAllToolsCard>(this);
     // The cards the rooms offer: made once, each then follows the ayah.
     m_cardHost = std::make_unique<AyahTrayCardHost>(*this);
@@ -76,7 +75,6 @@ AyahActionCarouselOverlay::~AyahActionCarouselOverlay() {
     *m_alive = false;
     AyahTrayCards::clearBackHook(this);
     m_subscriptions.clear();
-    m_presenceTicker->stop();
 }
 
 // ----- opening and re-use
@@ -119,16 +117,13 @@ void AyahActionCarouselOverlay::open() {
     QPointer<AyahActionCarouselOverlay> self(this);
     AyahTrayCards::setBackHook(this, [self] { return self && self->stepBack(); });
 
-    m_detailLayer = new TrayLayer(QStringLiteral("detail"), this);
-    m_railLayer = new TrayLayer(QStringLiteral("rail"), this);
-    m_grabLayer = new TrayLayer(QStringLiteral("grab"), this);
     m_carousel = new TrayCarousel(this, nullptr);
     m_carousel->setFraction(m_viewportFraction);
-    m_detailLayer->setContent(m_carousel);
+    m_frame.detail()->setContent(m_carousel);
 
     rebuild();
     m_carousel->jumpTo(start);
-    springIn();
+    m_frame.springIn();
     startLoads(true);
     startDetached(ensureSurahNames());
 }
@@ -157,8 +152,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     if (m_notesSheet) m_notesSheet->close();
     ++m_ayahGeneration;
     refit();
-    m_drag.reset();
-    setPresence(0);
+    m_frame.restart();
     m_noteText.clear();
     // A topic picked on the last ayah is not this ayah's.
     m_selectedTopic.reset();
@@ -170,7 +164,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     // the same for every ayah and is not asked again.
     rebuild();
     m_carousel->jumpTo(target);
-    springIn();
+    m_frame.springIn();
     startLoads(false);
     for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->ayahChanged();
 }

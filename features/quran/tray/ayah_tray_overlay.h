@@ -4,6 +4,7 @@
 
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_carousel.h"
+#include "features/quran/tray/tray_frame.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_motion.h"
 #include "features/tafsir/tafsir_tray_text.h"
@@ -157,13 +158,13 @@ public:
     QString shortText() const;
 
     const AyahTrayLayout& layoutNow() const { return m_layout; }
-    double presence() const { return m_presence; }
-    bool landed() const { return m_landed; }
-    double sheetDrag() const { return m_drag.offset(); }
+    double presence() const { return m_frame.presence(); }
+    bool landed() const { return m_frame.landed(); }
+    double sheetDrag() const { return m_frame.drag().offset(); }
     TrayCarousel* carousel() const { return m_carousel; }
-    TrayLayer* detailLayer() const { return m_detailLayer; }
-    TrayLayer* railLayer() const { return m_railLayer; }
-    TrayLayer* grabLayer() const { return m_grabLayer; }
+    TrayLayer* detailLayer() const { return m_frame.detail(); }
+    TrayLayer* railLayer() const { return m_frame.rail(); }
+    TrayLayer* grabLayer() const { return m_frame.grab(); }
     const QHash<int, double>& fittedHeights() const { return m_fittedHeights; }
     double viewportFraction() const { return m_viewportFraction; }
 
@@ -206,13 +207,12 @@ protected:
 private:
     friend class TrayCarousel;
     friend class TrayAllToolsCard;
+    friend class TrayQuickRail;
 
     void open();
     void startLoads(bool withTafsirBooks);
     QCoro::Task<void> runLoad(TrayLoader which);
     QCoro::Task<void> ensureSurahNames();
-    void springIn();
-    void setPresence(double value);
 
     void rebuild();
     void rebuildPages();
@@ -227,7 +227,6 @@ private:
     void refit();
     QWidget* cardAt(int page);
     QWidget* buildToolCard(TrayTool tool);
-    QWidget* buildRail(bool bare);
     QWidget* buildAudioCard();
     QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper, QWidget* parent,
                         QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
@@ -325,15 +324,7 @@ private:
     AyahTrayLayout m_layout;
     Palette m_palette;
 
-    double m_presence = 0;
-    bool m_landed = false;
-    FrameTicker* m_presenceTicker = nullptr;
-    AyahTraySheetDrag m_drag;
-    AyahTraySpringCurve m_motion;
-
-    TrayLayer* m_detailLayer = nullptr;
-    TrayLayer* m_railLayer = nullptr;
-    TrayLayer* m_grabLayer = nullptr;
+    TrayFrame m_frame{this, [this] { relayout(); }};
     TrayCarousel* m_carousel = nullptr;
     QList<QPointer<QWidget>> m_loadFaces;
 

@@ -4,6 +4,7 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_all_tools_card.h"
+#include "features/quran/tray/tray_quick_rail.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -137,10 +138,10 @@ void AyahActionCarouselOverlay::rebuild() {
     m_palette = resolvePalette();
     relayout();
     rebuildPages();
-    m_railLayer->setContent(m_layout.railHidden || m_layout.onFoot ? nullptr : buildRail(false));
+    m_frame.rail()->setContent(m_layout.railHidden || m_layout.onFoot ? nullptr : TrayQuickRail(this).build(false));
     if (m_layout.onFoot) {
         QPointer<AyahActionCarouselOverlay> self(this);
-        m_grabLayer->setContent(new TrayGrabBand(
+        m_frame.grab()->setContent(new TrayGrabBand(
             m_palette.dark,
             [self](double dy) {
                 if (self) self->sheetDragUpdate(dy);
@@ -149,7 +150,7 @@ void AyahActionCarouselOverlay::rebuild() {
                 if (self) self->sheetDragEnd(v);
             }));
     } else {
-        m_grabLayer->setContent(nullptr);
+        m_frame.grab()->setContent(nullptr);
     }
     relayout();
 }
@@ -174,7 +175,7 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
     TrayCardFrame::Look look{m_layout.sheet.radius(),  m_palette.panel,
                              m_palette.glow,           m_palette.dark,
                              m_layout.footRailReserve, m_layout.onFoot ? m_layout.footInset : 0};
-    auto* frame = new TrayCardFrame(content, head ? buildRail(true) : nullptr, look);
+    auto* frame = new TrayCardFrame(content, head ? TrayQuickRail(this).build(true) : nullptr, look);
     frame->setObjectName(QStringLiteral("tray-card-%1").arg(page));
     return frame;
 }

@@ -75,6 +75,17 @@ QCoro::Task<TrayAnswer> fakeLoad(Asked* asked, L which, TrayAyah a) {
     co_return TrayAnswer{QVariant(QStringLiteral("%1 %2:%3").arg(int(which)).arg(a.surah).arg(a.ayah)), 1};
 }
 
+// The tool and action cells under `root` (the cells are no meta-objects of
+// their own: found among the buttons by type).
+QList<TrayToolCell*> toolCells(const QWidget* root) {
+    QList<TrayToolCell*> cells;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (auto* cell = dynamic_cast<TrayToolCell*>(button);
+            cell && cell->objectName().startsWith(QStringLiteral("tray-cell-")))
+            cells << cell;
+    return cells;
+}
+
 TrayContentSources fakeSources(Asked* asked) {
     TrayContentSources s;
     for (L which : trayLoaderOrder()) s[which] = [asked, which](TrayAyah a) { return fakeLoad(asked, which, a); };
@@ -598,9 +609,7 @@ TEST_F(AyahTrayTest, TheToolCellsFitTheirRoomAtEveryTextSizeAndTheListFadesOnlyW
         ASSERT_TRUE(frame);
         auto* list = card->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
         const AllToolsGrid& g = frame->grid();
-        QList<TrayToolCell*> cells;
-        for (TrayToolCell* cell : card->findChildren<TrayToolCell*>())
-            if (cell->objectName().startsWith(QStringLiteral("tray-cell-"))) cells << cell;
+        const QList<TrayToolCell*> cells = toolCells(card);
         ASSERT_FALSE(cells.isEmpty());
         for (TrayToolCell* cell : cells) {
             SCOPED_TRACE(cell->objectName().toStdString());
@@ -646,7 +655,7 @@ TEST_F(AyahTrayTest, TheAllToolsCardOpensItsGroupsThenTheTraysOwnActions) {
         EXPECT_EQ(actionGrid != nullptr, c.expanded);
         QStringList actions;
         if (actionGrid)
-            for (const TrayToolCell* cell : actionGrid->findChildren<TrayToolCell*>())
+            for (const TrayToolCell* cell : toolCells(actionGrid))
                 actions << cell->objectName().mid(QStringLiteral("tray-cell-").size());
         EXPECT_EQ(actions, c.actions);
         // The toggle counts the cells of the groups, shown or not.
@@ -659,11 +668,41 @@ TEST_F(AyahTrayTest, TheAllToolsCardOpensItsGroupsThenTheTraysOwnActions) {
         EXPECT_TRUE(toggle->accessibleName().contains(QString::number(grouped)))
             << toggle->accessibleName().toStdString();
         QWidget* grids = card->findChild<QWidget*>(QStringLiteral("tray-eight-grid"))->parentWidget();
-        int cells = 0;
-        for (const TrayToolCell* cell : grids->findChildren<TrayToolCell*>())
-            cells += cell->objectName().startsWith(QStringLiteral("tray-cell-"));
-        EXPECT_EQ(cells,
+        EXPECT_EQ(toolCells(grids).size(),
                   static_cast<int>(TrayTools::eightTools().size()) + (c.expanded ? grouped + actions.size() : 0));
+        trays.clear();
+    }
+}
+
+TEST_F(AyahTrayTest, TheQuickRailCarriesTheAyahsActionsAndMovesTheCarousel) {
+    struct Case {
+        QSize area;
+        bool bookmarked;
+        QString rail, bookmark;
+    };
+    const Case cases[] = {
+        {{393, 852}, false, "tray-foot-rail", "حفظ الآية"},
+        {{393, 852}, true, "tray-foot-rail", "إزالة علامة الآية"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bookmark.toStdString());
+        area.resize(c.area);
+        int shared = 0;
+        AyahTrayConfig conf = config(2, 255);
+        conf.bookmarked = c.bookmarked;
+        conf.onShare = [&shared] { ++shared; };
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(conf, &area, fakeSources(&asked)));
+        AyahActionCarouselOverlay* tray = trays.back().get();
+        ASSERT_TRUE(tray->findChild<QWidget*>(c.rail));
+        const auto button = [&](const char* name) { return tray->findChild<TrayFaButton*>(QString::fromLatin1(name)); };
+        ASSERT_TRUE(button("tray-rail-bookmark"));
+        EXPECT_EQ(button("tray-rail-bookmark")->accessibleName(), c.bookmark);
+        button("tray-rail-share")->click();
+        EXPECT_EQ(shared, 1);
+        button("tray-rail-tafsir")->click();
+        EXPECT_EQ(tray->cardTools().value(tray->currentPage() - 1), T::tafsir);
+        button("tray-rail-tools")->click();
+        EXPECT_EQ(tray->currentPage(), 0);
         trays.clear();
     }
 }
