@@ -112,7 +112,7 @@ void AyahActionCarouselOverlay::open() {
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());
     const int start = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, last);
-    m_currentPage = start;
+    m_paging.setCurrent(start);
     AyahTrayCards::currentCard() = start;
     QPointer<AyahActionCarouselOverlay> self(this);
     AyahTrayCards::setBackHook(this, [self] { return self && self->stepBack(); });
@@ -131,17 +131,16 @@ void AyahActionCarouselOverlay::open() {
 void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     const bool ayahChanged = config.surah != m_config.surah || config.ayah != m_config.ayah;
     if (ayahChanged || config.size != m_config.size) {
-        m_openMenu.reset();
-        m_menuAnchor.reset();
+        m_menus.forget();
     }
     m_config = std::move(config);
     const double fraction = resolveViewportFraction();
     if (std::abs(fraction - m_viewportFraction) > 0.001) {
         m_viewportFraction = fraction;
         const int page = ayahChanged ? AyahTrayCards::carriedCard().value_or(0) : currentCarouselPage();
-        m_currentPage = std::clamp(page, 0, static_cast<int>(cardTools().size()));
+        m_paging.setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
         m_carousel->setFraction(fraction);
-        m_carousel->jumpTo(m_currentPage);
+        m_carousel->jumpTo(m_paging.current());
     }
     if (!ayahChanged) {
         rebuild();
@@ -158,7 +157,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     m_selectedTopic.reset();
     m_topicAyahs.reset();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
-    m_currentPage = target;
+    m_paging.setCurrent(target);
     AyahTrayCards::currentCard() = target;
     // Every card of the new ayah is built afresh; the tafsir book list is
     // the same for every ayah and is not asked again.
@@ -284,7 +283,7 @@ QString AyahActionCarouselOverlay::surahName(int number) const {
 // ----- back, tools and ayahs
 
 bool AyahActionCarouselOverlay::stepBack() {
-    if (m_currentPage != 0 && m_carousel) {
+    if (m_paging.current() != 0 && m_carousel) {
         jumpToCard(0);
         return true;
     }

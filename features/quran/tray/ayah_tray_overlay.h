@@ -5,7 +5,9 @@
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_carousel.h"
 #include "features/quran/tray/tray_frame.h"
+#include "features/quran/tray/tray_paging.h"
 #include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_menus.h"
 #include "features/quran/tray/tray_motion.h"
 #include "features/tafsir/tafsir_tray_text.h"
 #include "features/quran/tray/ayah_tray_card_host.h"
@@ -54,9 +56,6 @@ class TrayFaButton;
 class QLabel;
 class QTimer;
 class QVBoxLayout;
-
-// The tray's two menus; the text-size menu is the one offered on every card.
-enum class TrayMenu { books, textSize };
 
 // What the reader hands the tray for one selected ayah: where it is, what
 // it is, and the reader's own actions on it. An action left empty is one the
@@ -112,7 +111,7 @@ public:
     // The card tools behind pages 1…; page 0 is the all-tools card.
     QList<TrayTool> cardTools() const;
     int cardCount() const { return static_cast<int>(cardTools().size()) + 1; }
-    int currentPage() const { return m_currentPage; }
+    int currentPage() const { return m_paging.current(); }
     int ayahGeneration() const { return m_ayahGeneration; }
     QString trayKey() const;
     std::optional<int> mergedTab(TrayTool head) const;
@@ -165,7 +164,7 @@ public:
     TrayLayer* detailLayer() const { return m_frame.detail(); }
     TrayLayer* railLayer() const { return m_frame.rail(); }
     TrayLayer* grabLayer() const { return m_frame.grab(); }
-    const QHash<int, double>& fittedHeights() const { return m_fittedHeights; }
+    const QHash<int, double>& fittedHeights() const { return m_paging.fitted(); }
     double viewportFraction() const { return m_viewportFraction; }
 
     // What the loads left for each tool, and the tools' rows from it.
@@ -175,12 +174,12 @@ public:
     // Opens a menu anchored at the control that asks, or closes it when it
     // is the open one; a control not laid out yet anchors it high in the
     // middle of the tray.
-    void openMenuFrom(TrayMenu menu, QWidget* control);
-    void closeMenu();
-    std::optional<TrayMenu> openMenu() const { return m_openMenu; }
-    QWidget* menuPanel() const;
+    void openMenuFrom(TrayMenu menu, QWidget* control) { m_menus.toggle(menu, control); }
+    void closeMenu() { m_menus.close(); }
+    std::optional<TrayMenu> openMenu() const { return m_menus.open(); }
+    QWidget* menuPanel() const { return m_menus.panel(); }
     // Steps the study text size along its ladder; nothing at either end.
-    void changeTrayFontLevel(int delta);
+    void changeTrayFontLevel(int delta) { m_menus.stepTextSize(delta); }
 
     // The sheet drag, from the grab band or the card body.
     void sheetDragUpdate(double dy);
@@ -208,6 +207,7 @@ private:
     friend class TrayCarousel;
     friend class TrayAllToolsCard;
     friend class TrayQuickRail;
+    friend class TrayMenus;
 
     void open();
     void startLoads(bool withTafsirBooks);
@@ -285,7 +285,6 @@ private:
     void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
     void refreshPlayback();
-    void buildMenu();
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
@@ -315,10 +314,9 @@ private:
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;
 
-    int m_currentPage = 0;
+    TrayPaging m_paging;
     int m_ayahGeneration = 0;
     double m_viewportFraction = 0.94;
-    QHash<int, double> m_fittedHeights;
     bool m_fitScheduled = false;
     std::unique_ptr<TrayAllToolsCard> m_allToolsCard;
     AyahTrayLayout m_layout;
@@ -328,10 +326,7 @@ private:
     TrayCarousel* m_carousel = nullptr;
     QList<QPointer<QWidget>> m_loadFaces;
 
-    std::optional<TrayMenu> m_openMenu;
-    std::optional<QRectF> m_menuAnchor;
-    QPointer<QWidget> m_menuBarrier;
-    QPointer<QWidget> m_menu;
+    TrayMenus m_menus{this};
     // The controls that follow the recitation as it is published.
     struct PlaybackViews {
         QPointer<TrayFaButton> railPlay;

@@ -31,9 +31,8 @@ void AyahActionCarouselOverlay::relayout() {
     in.screenSize = win ? QSizeF(win->size()) : in.size;
     // The desktop window's own shape decides, as a phone's screen would.
     in.screenLandscape = in.screenSize.width() > in.screenSize.height();
-    if (m_fittedHeights.contains(0)) in.fittedFirst = m_fittedHeights.value(0);
-    const int page = currentCarouselPage();
-    if (m_fittedHeights.contains(page)) in.fittedCurrent = m_fittedHeights.value(page);
+    in.fittedFirst = m_paging.fittedFor(0);
+    in.fittedCurrent = m_paging.fittedFor(currentCarouselPage());
     in.previousDetailHeight = m_layout.detailHeight;
     const bool wasOnFoot = m_layout.onFoot;
     m_layout = layoutAyahTray(in);
@@ -51,7 +50,7 @@ void AyahActionCarouselOverlay::relayout() {
 
 void AyahActionCarouselOverlay::applyMask() {
     // Only the layers take the pointer; the page around them stays live.
-    if (m_menuBarrier) {
+    if (m_menus.barred()) {
         setMask(QRegion(rect()));
         return;
     }
@@ -76,7 +75,7 @@ void AyahActionCarouselOverlay::keyPressEvent(QKeyEvent* e) {
     // Right to left: the next card lies to the left.
     if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
         const int step = e->key() == Qt::Key_Left ? 1 : -1;
-        jumpToCard(std::clamp(m_currentPage + step, 0, cardCount() - 1));
+        jumpToCard(std::clamp(m_paging.current() + step, 0, cardCount() - 1));
         e->accept();
         return;
     }

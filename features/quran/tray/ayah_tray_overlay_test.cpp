@@ -707,6 +707,37 @@ TEST_F(AyahTrayTest, TheQuickRailCarriesTheAyahsActionsAndMovesTheCarousel) {
     }
 }
 
+TEST_F(AyahTrayTest, OneMenuAtATimeAndTheTextSizeStepsAlongItsLadderWithinItsEnds) {
+    area.show();
+    AyahActionCarouselOverlay* tray = open();
+    tray->setGeometry(area.rect());
+    tray->show();
+    struct Step {
+        std::optional<TrayMenu> toggle;
+        int sizeStep;
+        std::optional<TrayMenu> open;
+        double scale;
+    };
+    StudyTextScale::current().set(1.42);
+    const Step steps[] = {
+        {TrayMenu::textSize, 0, TrayMenu::textSize, 1.42}, {std::nullopt, 1, TrayMenu::textSize, 1.5},
+        {std::nullopt, 1, TrayMenu::textSize, 1.5},  // the top of the ladder
+        {TrayMenu::books, 0, TrayMenu::books, 1.5},  // the other menu takes its place
+        {TrayMenu::books, 0, std::nullopt, 1.5},     // the open one closes
+    };
+    for (const Step& s : steps) {
+        if (s.toggle) tray->openMenuFrom(*s.toggle, nullptr);
+        if (s.sizeStep) tray->changeTrayFontLevel(s.sizeStep);
+        QApplication::processEvents();
+        EXPECT_EQ(tray->openMenu(), s.open);
+        EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), s.scale);
+        EXPECT_EQ(tray->menuPanel() != nullptr, s.open.has_value());
+        // While a menu is open, the whole tray takes the pointer to close it.
+        EXPECT_EQ(tray->mask() == QRegion(tray->rect()), s.open.has_value());
+    }
+    StudyTextScale::current().set(1.0);
+}
+
 class AyahTrayHostTest : public AyahTrayTest {};
 
 TEST_F(AyahTrayHostTest, EscapeStepsBackThenClosesAndAClickOffTheTextCloses) {
