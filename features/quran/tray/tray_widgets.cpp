@@ -218,9 +218,10 @@ void TrayToolCell::setDimmed(bool dimmed) {
     update();
 }
 
-void TrayToolCell::setCompact(bool compact) {
+void TrayToolCell::setFit(bool compact, int height, double titlePixels) {
     m_compact = compact;
-    setMinimumHeight(compact ? 66 : 78);
+    m_titlePixels = titlePixels;
+    setMinimumHeight(height);
     update();
 }
 
@@ -255,7 +256,7 @@ void TrayToolCell::paintEvent(QPaintEvent*) {
         p.drawText(pill, Qt::AlignCenter, m_badge);
     }
     QFont f = font();
-    f.setPixelSize(13);
+    setLogicalPixelSize(f, m_titlePixels);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(m_ink);

@@ -1,6 +1,8 @@
 // The tray's menus over its cards, the books and the text size, with the
 // barrier that closes them.
 
+#include "features/quran/tray/tray_menus.h"
+
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "core/l10n/numerals.h"
@@ -18,46 +20,51 @@
 #include <cmath>
 #include <utility>
 
-// ----- menus
+TrayMenus::TrayMenus(AyahActionCarouselOverlay* tray) : m_tray(tray) {}
 
-void AyahActionCarouselOverlay::openMenuFrom(TrayMenu menu, QWidget* control) {
-    if (m_openMenu == menu) {
-        closeMenu();
+void TrayMenus::toggle(TrayMenu menu, QWidget* control) {
+    if (m_open == menu) {
+        close();
         return;
     }
-    m_menuAnchor.reset();
-    if (control && control->isVisible() && isVisible())
-        m_menuAnchor = QRectF(QPointF(control->mapTo(this, QPoint(0, 0))), QSizeF(control->size()));
-    m_openMenu = menu;
-    buildMenu();
+    m_anchor.reset();
+    if (control && control->isVisible() && m_tray->isVisible())
+        m_anchor = QRectF(QPointF(control->mapTo(m_tray, QPoint(0, 0))), QSizeF(control->size()));
+    m_open = menu;
+    build();
 }
 
-void AyahActionCarouselOverlay::closeMenu() {
-    if (!m_openMenu) return;
-    m_openMenu.reset();
-    buildMenu();
+void TrayMenus::close() {
+    if (!m_open) return;
+    m_open.reset();
+    build();
 }
 
-QWidget* AyahActionCarouselOverlay::menuPanel() const { return m_menu; }
+void TrayMenus::forget() {
+    m_open.reset();
+    m_anchor.reset();
+}
 
-void AyahActionCarouselOverlay::changeTrayFontLevel(int delta) {
+void TrayMenus::stepTextSize(int delta) {
     const double now = StudyTextScale::current().value();
     const double next = StudyTextScale::stepped(delta, now);
     if (std::abs(next - now) < 1e-9) return;
     StudyTextScale::set(next);
-    buildMenu();
+    build();
 }
 
-void AyahActionCarouselOverlay::buildMenu() {
-    if (m_menu) m_menu->deleteLater();
-    if (m_menuBarrier) m_menuBarrier->deleteLater();
-    m_menu = nullptr;
-    m_menuBarrier = nullptr;
-    if (!m_openMenu) {
-        applyMask();
+void TrayMenus::build() {
+    if (m_panel) m_panel->deleteLater();
+    if (m_barrier) m_barrier->deleteLater();
+    m_panel = nullptr;
+    m_barrier = nullptr;
+    AyahActionCarouselOverlay* tray = m_tray;
+    if (!m_open) {
+        tray->applyMask();
         return;
     }
-    QPointer<AyahActionCarouselOverlay> self(this);
+    const AyahActionCarouselOverlay::Palette& palette = tray->palette();
+    QPointer<AyahActionCarouselOverlay> self(tray);
     // A tap anywhere else in the tray closes the menu.
     class Barrier : public QWidget {
     public:
@@ -76,21 +83,21 @@ void AyahActionCarouselOverlay::buildMenu() {
         [self] {
             if (self) self->closeMenu();
         },
-        this);
+        tray);
     barrier->setObjectName(QStringLiteral("tray-menu-barrier"));
-    barrier->setGeometry(rect());
+    barrier->setGeometry(tray->rect());
     barrier->show();
-    m_menuBarrier = barrier;
+    m_barrier = barrier;
 
-    auto* panel = new GlassSurface(nullptr, CornerRadii::all(18), 24, false, m_palette.panel, this);
-    const bool books = *m_openMenu == TrayMenu::books;
-    QWidget* content = books ? booksMenuContent(nullptr) : new QWidget;
+    auto* panel = new GlassSurface(nullptr, CornerRadii::all(18), 24, false, palette.panel, tray);
+    const bool books = *m_open == TrayMenu::books;
+    QWidget* content = books ? tray->booksMenuContent(nullptr) : new QWidget;
     if (!books) {
         content->setLayoutDirection(Qt::RightToLeft);
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(14, 12, 14, 10);
         column->setSpacing(4);
-        column->addWidget(trayLabel(QCoreApplication::translate("AyahTrayCards", "حجم الخط"), m_palette.muted, 12,
+        column->addWidget(trayLabel(QCoreApplication::translate("AyahTrayCards", "حجم الخط"), palette.muted, 12,
                                     QFont::Bold, content, false));
         auto* row = new QHBoxLayout;
         const double scale = StudyTextScale::current().value();
@@ -100,7 +107,7 @@ void AyahActionCarouselOverlay::buildMenu() {
         look.glyphSize = 22;
         const bool canGrow = scale < StudyTextScale::kMax - 0.001;
         const bool canShrink = scale > StudyTextScale::kMin + 0.001;
-        look.ink = m_palette.gold;
+        look.ink = palette.gold;
         look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
         auto* plus = new TrayFaButton(
             faSolid(0x2B), QCoreApplication::translate("AyahTrayCards", "تكبير خط النص"), look,
@@ -121,7 +128,7 @@ void AyahActionCarouselOverlay::buildMenu() {
         minus->setEnabled(canShrink);
         QLabel* percent = trayLabel(QCoreApplication::translate("AyahTrayCards", "%1٪")
                                         .arg(formatNumerals(QString::number(std::lround(scale * 100)))),
-                                    m_palette.text, 15, QFont::ExtraBold, content, false);
+                                    palette.text, 15, QFont::ExtraBold, content, false);
         percent->setObjectName(QStringLiteral("tray-text-percent"));
         percent->setAlignment(Qt::AlignCenter);
         percent->setLayoutDirection(Qt::LeftToRight);
@@ -132,12 +139,12 @@ void AyahActionCarouselOverlay::buildMenu() {
     }
     panel->setChild(content);
     panel->setObjectName(books ? QStringLiteral("tray-menu-books") : QStringLiteral("tray-menu-textSize"));
-    const double menuWidth = std::min(300.0, this->width() - 16.0);
+    const double menuWidth = std::min(300.0, tray->width() - 16.0);
     const double height = content->sizeHint().height();
-    const QRectF anchor = m_menuAnchor.value_or(QRectF(this->width() / 2.0 - 0.5, this->height() / 3.0 - 0.5, 1, 1));
-    panel->setGeometry(trayMenuRect(anchor, QSizeF(size()), QMarginsF(), menuWidth, height).toAlignedRect());
+    const QRectF anchor = m_anchor.value_or(QRectF(tray->width() / 2.0 - 0.5, tray->height() / 3.0 - 0.5, 1, 1));
+    panel->setGeometry(trayMenuRect(anchor, QSizeF(tray->size()), QMarginsF(), menuWidth, height).toAlignedRect());
     panel->show();
     panel->raise();
-    m_menu = panel;
-    applyMask();
+    m_panel = panel;
+    tray->applyMask();
 }
