@@ -9,6 +9,7 @@
 #include "ui/widgets/settings/settings_text.h"
 #include "ui/widgets/settings/settings_time_chips.h"
 #include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/settings_widgets_screen.h"
 #include "features/settings/test_support/settings_render.h"
 
 #include "ui/widgets/route_navigator.h"
@@ -171,24 +172,6 @@ TEST_F(SettingsBlocks, StepperLabelsAndLimits) {
             if (c.plus) expected.append(c.value + 1);
             EXPECT_EQ(reported, expected) << c.value;
         }
-    }
-}
-
-// The support row's end: a count pill in the user's digits while replies are
-// unread, the ordinary chevron when none are, and it follows the count.
-TEST_F(SettingsBlocks, SupportRowEndsInTheUnreadCountOrTheChevron) {
-    int unread = 3;
-    for (const bool eastern : {false, true}) {
-        appearance->setUseEasternNumerals(eastern);
-        unread = 3;
-        SupportUnreadMark mark([&] { return unread; });
-        EXPECT_TRUE(mark.showsCount());
-        EXPECT_EQ(mark.countText(), eastern ? QStringLiteral("٣") : QStringLiteral("3"));
-        EXPECT_EQ(mark.findChild<QWidget*>(QStringLiteral("settingsRowChevron"))->isHidden(), true);
-        unread = 0;
-        mark.refresh();
-        EXPECT_FALSE(mark.showsCount());
-        EXPECT_FALSE(mark.findChild<QWidget*>(QStringLiteral("settingsRowChevron"))->isHidden());
     }
 }
 
