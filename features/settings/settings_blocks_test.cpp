@@ -15,6 +15,7 @@
 #include "ui/widgets/route_navigator.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
@@ -231,6 +232,33 @@ TEST_F(SettingsBlocks, WidgetPickersMoveTheirSelectionInPlaceAndAnimateIt) {
     appearance->setPrayerLaAccentColor(0xFF123456);
     EXPECT_TRUE(accent->customSwatch()->isSelected());
     EXPECT_EQ(accent->customSwatch()->color(), std::optional<quint32>(0xFF123456));
+}
+
+// With the live activity off only the pickers are faded to 40 % and take no
+// input; the groups' titles and footers are drawn as ever.
+TEST_F(SettingsBlocks, WidgetPickersAloneFadeWhileTheLiveActivityIsOff) {
+    for (const bool on : {true, false}) {
+        appearance->setPrayerLiveActivityEnabled(on);
+        SettingsWidgetsScreen screen;
+        screen.resize(480, 900);
+        screen.show();
+        settle(50);
+        for (QWidget* picker :
+             QList<QWidget*>{screen.findChild<AccentColorPicker*>(), screen.findChild<BackgroundStylePicker*>()}) {
+            ASSERT_TRUE(picker);
+            QWidget* box = picker->parentWidget();
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(box->graphicsEffect());
+            ASSERT_TRUE(fade) << on;
+            EXPECT_DOUBLE_EQ(fade->opacity(), on ? 1.0 : 0.4);
+            EXPECT_EQ(picker->isEnabled(), on);
+            auto* group = qobject_cast<SettingsGroup*>(box->parentWidget());
+            for (QWidget* up = box->parentWidget(); up && !group; up = up->parentWidget())
+                group = qobject_cast<SettingsGroup*>(up);
+            ASSERT_TRUE(group);
+            EXPECT_EQ(group->graphicsEffect(), nullptr);
+            EXPECT_TRUE(group->isEnabled());
+        }
+    }
 }
 
 // Drawn in right-to-left text the sign would land after the digits.

@@ -280,14 +280,15 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
     });
     live->watch(s.prayerLiveActivityEnabled)->watch(s.prayerLaShowLockScreen)->watch(s.prayerLaShowDynamicIsland);
 
-    // While the live activity is off the pickers are faded and take no input.
-    auto dimmedUnlessLive = [&s](QWidget* group) {
+    // While the live activity is off the pickers are faded and take no
+    // input; the groups' titles and footers stay as they are.
+    auto dimmedUnlessLive = [&s](QWidget* content) {
         const bool on = s.prayerLiveActivityEnabled.value();
-        group->setEnabled(on);
-        auto* fade = new QGraphicsOpacityEffect(group);
+        content->setEnabled(on);
+        auto* fade = new QGraphicsOpacityEffect(content);
         fade->setOpacity(on ? 1.0 : 0.4);
-        group->setGraphicsEffect(fade);
-        return group;
+        content->setGraphicsEffect(fade);
+        return content;
     };
 
     // The groups are built again only when the live activity is switched;
@@ -298,12 +299,12 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
                                              [&s](quint32 argb) { s.setPrayerLaAccentColor(argb); });
         keepWhileAlive(picker, s.prayerLaAccentColor.subscribe(
                                    [picker](qint64 argb) { picker->setCurrent(static_cast<quint32>(argb)); }));
-        return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
+        return new SettingsGroup(SettingsGroupOptions{
             .title = QCoreApplication::translate("SettingsWidgetsScreen", "لون التمييز"),
             .footer =
                 QCoreApplication::translate("SettingsWidgetsScreen", "يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم."),
-            .rows = {padded(picker)},
-        }));
+            .rows = {dimmedUnlessLive(padded(picker))},
+        });
     });
     accent->watch(s.prayerLiveActivityEnabled);
 
@@ -322,11 +323,11 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
         keepWhileAlive(picker, s.prayerLaBackgroundStyle.subscribe([show](const QString&) { show(); }));
         keepWhileAlive(picker, s.prayerLaAccentColor.subscribe([show](qint64) { show(); }));
         keepWhileAlive(picker, s.prayerLaCustomBackgroundColor.subscribe([show](qint64) { show(); }));
-        return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
+        return new SettingsGroup(SettingsGroupOptions{
             .title = QCoreApplication::translate("SettingsWidgetsScreen", "خلفية النشاط المباشر"),
             .footer = QCoreApplication::translate("SettingsWidgetsScreen", "شكل خلفية البانر على شاشة القفل."),
-            .rows = {padded(picker)},
-        }));
+            .rows = {dimmedUnlessLive(padded(picker))},
+        });
     });
     background->watch(s.prayerLiveActivityEnabled);
 
