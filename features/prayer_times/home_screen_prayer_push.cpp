@@ -10,15 +10,22 @@ HomeScreenPrayerPush::HomeScreenPrayerPush(DayReader readDay, CoordinatesResolve
     : m_readDay(std::move(readDay)), m_resolve(std::move(resolve)) {}
 
 QCoro::Task<void> HomeScreenPrayerPush::push(CityModel city) {
+    // Copied into the frame: the push runs detached and may outlive the
+    // registry that holds this object.
+    const DayReader readDay = m_readDay;
+    const CoordinatesResolver resolve = m_resolve;
     // A panel places the city by its coordinates; a record without them is
     // completed from the correction table or the stored ones.
-    if (!city.hasCoordinates() && m_resolve) {
-        if (const std::optional<GeoCoordinates> found = co_await m_resolve(city)) {
+    if (!city.hasCoordinates() && resolve) {
+        // Awaited into a local, not inside the condition: GCC 12 leaks a task
+        // awaited in a condition.
+        const std::optional<GeoCoordinates> found = co_await resolve(city);
+        if (found) {
             city.lat = found->latitude;
             city.lng = found->longitude;
         }
     }
-    std::optional<HomeScreenPrayerSchedule> schedule = co_await buildSchedule(m_readDay, city, Clock::get().today());
+    std::optional<HomeScreenPrayerSchedule> schedule = co_await buildSchedule(readDay, city, Clock::get().today());
     co_await WidgetService::updatePrayerSchedule(std::move(schedule));
 }
 
