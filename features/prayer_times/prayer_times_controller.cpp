@@ -141,7 +141,7 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
         std::optional<CityModel> city = co_await chooseStartCity();
         if (!self) co_return;
         if (city) {
-            CityModel normalized = co_await m_source->normalizeMushafSelection(*city);
+            CityModel normalized = co_await m_source->normalizeLibyanSelection(*city);
             if (!self) co_return;
             // A stand-in for a city no longer listed is never stored over it.
             if (normalized.id != city->id && !savedCityNotFound.value()) {
