@@ -1,6 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
+#include "core/navigation/app_orientation.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "features/quran_base/reader_settings.h"
@@ -43,6 +44,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
       m_fullPage(m_reader && m_reader->readerFullPageFrame.value()), m_services{m_pictures},
       m_total(std::max(1, m_ctrl.totalPages.value())), m_settle([this](int page) { recordSettledPage(page); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));
+    AppOrientation::allowAll();
     setFocusPolicy(Qt::StrongFocus);
     new MushafTouchCounter(this, m_touches);
     // Two fingers on a spread pinch it as one, whichever page each lies on.
@@ -186,6 +188,7 @@ void MushafReaderScreen::wireController() {
 }
 
 MushafReaderScreen::~MushafReaderScreen() {
+    AppOrientation::restoreDefault();
     // The tour's hooks reach into the members below: they go first.
     delete findChild<ReaderGuide*>(QString(), Qt::FindDirectChildrenOnly);
     QCoreApplication::instance()->removeEventFilter(this);
