@@ -141,7 +141,7 @@ QCoro::Task<std::optional<bool>> showAlarmExplainer(QWidget* context) {
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(24, 8, 24, 20);
         layout->setSpacing(12);
-        layout->addWidget(new FaIcon(faSolid(0xF34E), 28, AppColors::gold()), 0, Qt::AlignHCenter);
+        layout->addWidget(new FaIcon(faSolid(0xF0F3), 28, AppColors::gold()), 0, Qt::AlignHCenter);
         layout->addWidget(new SettingsText(
             QCoreApplication::translate("AlarmScreen", "منبّه بكامل الشاشة"), textStyle(22, 900),
             [](const QWidget* w) { return settingsTextColor(w); }, std::nullopt, Qt::AlignHCenter));
@@ -178,7 +178,7 @@ AlarmPreviewCard::AlarmPreviewCard(QWidget* parent) : QWidget(parent) {
     };
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(new FaIcon(faSolid(0xF34E), 16, accent));
+    head->addWidget(new FaIcon(faSolid(0xF0F3), 16, accent));
     head->addWidget(
         new SettingsText(QCoreApplication::translate("AlarmScreen", "منبّه • الفجر"), textStyle(14, 700), white(0.85)),
         1);
