@@ -164,7 +164,7 @@
     </message>
     <message>
         <source>إيقاف</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Stop</translation>
     </message>
 </context>
 <context>
@@ -1298,6 +1298,110 @@
         <source>يتطلب iOS 26 أو أحدث.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>لتفعيل المنبّه اسمح بصلاحية المنبّهات من إعدادات النظام.</source>
+        <translation>To turn the alarm on, allow alarms in the system settings.</translation>
+    </message>
+    <message>
+        <source>منبّه بكامل الشاشة</source>
+        <translation>Full-screen alarm</translation>
+    </message>
+    <message>
+        <source>يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج).</source>
+        <translation>Rings even in silent and focus (Do Not Disturb) modes.</translation>
+    </message>
+    <message>
+        <source>يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه.</source>
+        <translation>Fills the lock screen and keeps ringing until you stop it.</translation>
+    </message>
+    <message>
+        <source>سيطلب النظام إذنك للمنبّهات في الخطوة التالية.</source>
+        <translation>The system will ask your permission for alarms in the next step.</translation>
+    </message>
+    <message>
+        <source>متابعة</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>ليس الآن</source>
+        <translation>Not now</translation>
+    </message>
+    <message>
+        <source>منبّه • الفجر</source>
+        <translation>Alarm • Fajr</translation>
+    </message>
+    <message>
+        <source>حان وقت صلاة الفجر</source>
+        <translation>It is time for the fajr prayer</translation>
+    </message>
+    <message>
+        <source>تأجيل</source>
+        <translation>Snooze</translation>
+    </message>
+    <message>
+        <source>إيقاف</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>المنبّه سيرن كتنبيه منسدل بدلاً من شاشة كاملة. فعّل «التنبيهات بملء الشاشة» لهذا التطبيق من إعدادات النظام ليظهر على شاشة القفل.</source>
+        <translation>The alarm will ring as a banner instead of full screen. Turn on “full-screen notifications” for this app in the system settings to show it on the lock screen.</translation>
+    </message>
+    <message>
+        <source>نغمة المنبّه</source>
+        <translation>Alarm tone</translation>
+    </message>
+    <message>
+        <source>منبّه يعمل بكامل الشاشة على شاشة القفل ويخترق الوضع الصامت ووضع التركيز، تمامًا كمنبّه النظام. يحل محل إشعار الأذان العادي لصلاة الفجر.</source>
+        <translation>A full-screen alarm on the lock screen that rings through silent and focus modes, just like the system alarm. It replaces the ordinary adhan notification for fajr.</translation>
+    </message>
+    <message>
+        <source>منبّه الفجر</source>
+        <translation>Fajr alarm</translation>
+    </message>
+    <message>
+        <source>منبّه بكامل الشاشة لإيقاظك لصلاة الفجر.</source>
+        <translation>A full-screen alarm to wake you for fajr.</translation>
+    </message>
+    <message>
+        <source>صلوات أخرى</source>
+        <translation>Other prayers</translation>
+    </message>
+    <message>
+        <source>فعّل المنبّه بكامل الشاشة لأي صلاة أخرى.</source>
+        <translation>Turn on the full-screen alarm for any other prayer.</translation>
+    </message>
+    <message>
+        <source>بدون</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>التأجيل</source>
+        <translation>Snooze</translation>
+    </message>
+    <message>
+        <source>مدة الغفوة عند الضغط على «تأجيل». اختر «بدون» لإخفاء الزر.</source>
+        <translation>How long “Snooze” waits. Choose “None” to hide the button.</translation>
+    </message>
+    <message>
+        <source>نغمة منبّه قصيرة</source>
+        <translation>Short alarm tone</translation>
+    </message>
+    <message>
+        <source>صوت أذان الصلاة</source>
+        <translation>The prayer&apos;s adhan voice</translation>
+    </message>
+    <message>
+        <source>يستخدم صوت الأذان المختار لكل صلاة.</source>
+        <translation>Uses the adhan voice chosen for each prayer.</translation>
+    </message>
+    <message>
+        <source>الصوت</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>هكذا سيظهر المنبّه</source>
+        <translation>This is how the alarm will look</translation>
+    </message>
 </context>
 <context>
     <name>AppAboutScreen</name>
@@ -1551,7 +1655,7 @@
     </message>
     <message>
         <source>إيقاف</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Stop</translation>
     </message>
     <message>
         <source>تشغيل</source>
@@ -5770,7 +5874,7 @@
     </message>
     <message>
         <source>بدون</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">None</translation>
     </message>
     <message>
         <source>بعد الأذان بـ %1 د</source>
@@ -7240,7 +7344,7 @@
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sound</translation>
     </message>
     <message>
         <source>تكرار الآية</source>
@@ -8925,7 +9029,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Continue</translation>
     </message>
     <message>
         <source>إيقاف مؤقت</source>
@@ -8933,7 +9037,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>إيقاف</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Stop</translation>
     </message>
     <message>
         <source>تحميل كل السور</source>
@@ -9108,7 +9212,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sound</translation>
     </message>
     <message>
         <source>صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)</source>
@@ -9954,7 +10058,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>بدون</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">None</translation>
     </message>
     <message>
         <source>الأذكار متوقفة</source>
@@ -11196,7 +11300,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Continue</translation>
     </message>
     <message>
         <source>✓ هدف الدورة: %1</source>
@@ -11442,7 +11546,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Sound</translation>
     </message>
     <message>
         <source>%1 د</source>
@@ -12237,7 +12341,7 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Continue</translation>
     </message>
     <message>
         <source>التحديثات السابقة</source>
