@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,6 +136,16 @@ TEST(GuideTargetsTest, StatesAnswerTheLatestProbeAndWidgetsUnderTransparentParen
     effect->setOpacity(0);
     EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
     effect->setOpacity(1);
+    // Fading out counts from the start of the fade; fading in does not.
+    for (const qreal end : {0.0, 0.5}) {
+        auto* fade = new QPropertyAnimation(effect, "opacity", holder);
+        fade->setDuration(10000);
+        fade->setEndValue(end);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        EXPECT_EQ(targets.rectOf(QStringLiteral("w")).has_value(), end != 0.0) << end;
+        fade->stop();
+    }
+    EXPECT_TRUE(targets.rectOf(QStringLiteral("w")).has_value());
     holder->hide();
     EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
     // The registration goes with the widget.
