@@ -48,6 +48,8 @@ private:
     friend class TimingFollower;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
 
     QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);
     std::chrono::milliseconds fadeLengthAt(std::chrono::milliseconds position) const;

@@ -160,8 +160,8 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.queueIndex = m_queue.currentItemIndex();
     next.repeatMode = m_queue.repeatMode;
     next.talqeenActive = m_repeats.m_talqeen.isOn();
-    next.canStepBack = canStepAyah(-1, next.status);
-    next.canStepForward = canStepAyah(+1, next.status);
+    next.canStepBack = m_stepper.canStep(-1, next.status);
+    next.canStepForward = m_stepper.canStep(+1, next.status);
     next.playingOutdatedCopy = m_transport.m_loadedOutdated && m_transport.m_loadedSurah.has_value();
     next.withoutFollowing = m_transport.m_loadedSurah.has_value() && next.surahNumber == m_transport.m_loadedSurah &&
                             (!m_follower.m_timings || m_follower.m_timingsSurah != m_transport.m_loadedSurah);

@@ -38,6 +38,8 @@ private:
     friend class QuranAudioService;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
     friend class AudioTransport;
 
     QuranAudioService& m_service;
