@@ -28,8 +28,6 @@ QString reciterGoneText() { return QCoreApplication::translate("QuranAudioServic
 // The recitation sheet reads this and the outdated copy's text to tell
 // missing ayah timings from another failure, so they stay as written.
 const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
-constexpr milliseconds kUntimedResumeStep{5000};
-constexpr milliseconds kShortestUntimedResume{3000};
 constexpr milliseconds kRestartRatherThanStepBack{3000};
 
 const char* const kSurahNames[114] = {
@@ -220,7 +218,7 @@ QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
 
 QCoro::Task<void> QuranAudioService::stopBody() {
     takeIntent();
-    noteResumePoint();
+    m_resumeTracker.note();
     m_repeats.cancelRepeatWait();
     m_repeats.m_activeTiming.reset();
     m_repeats.forgetRepeats();
@@ -292,7 +290,7 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     // An older copy of the surah stood in: the recording's timings do not fit it.
     if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) m_follower.forgetTimings();
     if (from) {
-        co_await m_transport.seek(placeOf(*from));
+        co_await m_transport.seek(m_resumeTracker.placeOf(*from));
         m_transport.m_fadeInNext = true;
         if (!isCurrent(intent)) co_return;
     }
@@ -446,7 +444,7 @@ void QuranAudioService::onPosition(milliseconds position) {
     const std::optional<AyahTiming> timing =
         m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
-        followResumePoint(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
+        m_resumeTracker.follow(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
     if (timing && m_transport.m_loadedSurah)
         change.ayahNumber = timing->ayah;
@@ -512,7 +510,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();
     if (point && point->surah == m_transport.m_loadedSurah && point->reciterId == m_reciterId)
-        setResumePoint(std::nullopt);
+        m_resumePoint.set(std::nullopt);
     onSurahCompleted();
 }
 
@@ -559,7 +557,7 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
 void QuranAudioService::fail(const QString& message) {
     // A failed attempt of a recovery reports through the recovery instead.
     if (m_playbackRecovery.m_recovery) return;
-    noteResumePoint();
+    m_resumeTracker.note();
     m_repeats.cancelRepeatWait();
     m_repeats.m_activeTiming.reset();
     m_repeats.forgetRepeats();
@@ -669,65 +667,9 @@ void QuranAudioService::onSurahCompleted() {
 
 // ----- resume point
 
-void QuranAudioService::setResumePoint(std::optional<QuranResumePoint> point) { m_resumePoint.set(std::move(point)); }
-
-void QuranAudioService::restoreResumePoint(const QuranResumePoint& point) {
-    if (m_resumePoint.value() || m_transport.m_loadedSurah) return;
-    setResumePoint(point);
-}
-
-void QuranAudioService::noteResumePoint() {
-    if (!m_transport.m_loadedSurah || m_transport.m_sourceBroken) return;
-    const QuranPlaybackStatus status = m_state.value().status;
-    if (status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::completed) return;
-    QuranResumePoint point{m_reciterId, *m_transport.m_loadedSurah, std::nullopt,
-                           m_transport.m_player->position().value()};
-    if (m_follower.timedSurahLoaded())
-        if (const auto timing = heardTiming()) point.ayah = timing->ayah;
-    setResumePoint(point);
-}
-
-void QuranAudioService::followResumePoint(milliseconds position, const std::optional<AyahTiming>& timing) {
-    if (!m_transport.m_loadedSurah) return;
-    const auto& current = m_resumePoint.value();
-    if (current && current->surah == *m_transport.m_loadedSurah && current->reciterId == m_reciterId) {
-        if (!timing && std::chrono::abs(position - current->position) < kUntimedResumeStep) return;
-        if (timing && current->ayah == timing->ayah) return;
-    }
-    setResumePoint(QuranResumePoint{m_reciterId, *m_transport.m_loadedSurah,
-                                    timing ? std::optional<int>(timing->ayah) : std::nullopt, position});
-}
-
-milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
-    if (point.ayah && m_follower.timedSurahLoaded()) {
-        for (const AyahTiming& t : m_follower.m_timings->ayahs) {
-            if (t.ayah == *point.ayah && !t.isEmpty())
-                return std::chrono::duration_cast<milliseconds>(m_follower.entryOf(t));
-        }
-    }
-    const auto duration = m_transport.m_player->duration().value();
-    if (!duration || point.position < *duration) return point.position;
-    return 0ms;
-}
-
-std::optional<QuranResumeOffer> QuranAudioService::resumeOffer() const {
-    const auto& point = m_resumePoint.value();
-    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle)
-        return std::nullopt;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(point->surah)) return std::nullopt;
-    const std::optional<int> ayah = recitation->hasAyahTimings() ? point->ayah : std::nullopt;
-    if (!ayah && point->position < kShortestUntimedResume) return std::nullopt;
-    return QuranResumeOffer{ayah, point->position, point->surah};
-}
-
 QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
-    const auto point = m_resumePoint.value();
-    if (!point || point->surah != surah || point->reciterId != m_reciterId) co_return false;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(surah)) co_return false;
-    const bool timed = recitation->hasAyahTimings() && point->ayah;
-    if (!timed && point->position < kShortestUntimedResume) co_return false;
+    const auto point = m_resumeTracker.pointFor(surah);
+    if (!point) co_return false;
     QCoro::Task<void> playing =
         enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
     co_await std::move(playing);

@@ -15,6 +15,7 @@
 #include "features/quran_audio/timing_follower.h"
 #include "features/quran_audio/repeat_plan.h"
 #include "features/quran_audio/reciter_switcher.h"
+#include "features/quran_audio/resume_point_tracker.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
@@ -152,8 +153,8 @@ public:
     QCoro::Task<void> setPlaybackSpeed(double speed) override;
 
     // Resume point.
-    void restoreResumePoint(const QuranResumePoint& point);
-    std::optional<QuranResumeOffer> resumeOffer() const;
+    void restoreResumePoint(const QuranResumePoint& point) { m_resumeTracker.restore(point); }
+    std::optional<QuranResumeOffer> resumeOffer() const { return m_resumeTracker.offer(); }
     QCoro::Task<bool> resumeSurah(int surah);
 
     // Short Arabic names of the 114 surahs; other numbers as decimal text.
@@ -181,6 +182,7 @@ private:
     friend class TimingFollower;
     friend class ReciterSwitcher;
     friend class AyahStepper;
+    friend class ResumePointTracker;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -265,11 +267,6 @@ private:
     // Recovery (the recovery object runs its cycle).
     VoiceSnapshot snapshotOf(int surah, bool playing, std::chrono::milliseconds position) const;
 
-    void setResumePoint(std::optional<QuranResumePoint> point);
-    void noteResumePoint();
-    void followResumePoint(std::chrono::milliseconds position, const std::optional<AyahTiming>& timing);
-    std::chrono::milliseconds placeOf(const QuranResumePoint& point);
-
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
     std::shared_ptr<QuranAudioNowPlaying> m_nowPlaying;
@@ -294,6 +291,7 @@ private:
     TimingFollower m_follower{*this};
     ReciterSwitcher m_switcher{*this};
     AyahStepper m_stepper{*this};
+    ResumePointTracker m_resumeTracker{*this};
 };
 
 #ifndef Q_MOC_RUN

@@ -76,7 +76,7 @@ QCoro::Task<void> QuranAudioService::pause() {
     // next recital at once.
     m_repeats.m_waitTimer.stop();
     if (m_state.value().status == QuranPlaybackStatus::idle) co_return;
-    noteResumePoint();
+    m_resumeTracker.note();
     std::weak_ptr<bool> alive = m_alive;
     try {
         co_await m_transport.m_player->pause();
