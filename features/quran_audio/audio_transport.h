@@ -50,6 +50,7 @@ private:
     friend class PlaybackRecovery;
     friend class ReciterSwitcher;
     friend class AyahStepper;
+    friend class QueueHandOver;
     friend class ResumePointTracker;
 
     QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);

@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Read when a failure is reported, so it follows the interface's language.
-QString reciterGoneText() { return QCoreApplication::translate("QuranAudioService", "هذا القارئ لم يعد في القائمة."); }
 // The recitation sheet reads this and the outdated copy's text to tell
 // missing ayah timings from another failure, so they stay as written.
 const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
@@ -511,7 +509,7 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     const auto& point = m_resumePoint.value();
     if (point && point->surah == m_transport.m_loadedSurah && point->reciterId == m_reciterId)
         m_resumePoint.set(std::nullopt);
-    onSurahCompleted();
+    m_handOver.onSurahCompleted();
 }
 
 // ----- failures
@@ -570,13 +568,13 @@ QCoro::Task<void> QuranAudioService::playQueue(QList<QuranQueueItem> items, int 
     return enqueuePlayback<void>([this, items, startIndex]() -> QCoro::Task<void> {
         if (items.isEmpty()) return stopBody();
         m_queue.replace(items, startIndex);
-        return playCurrentBody();
+        return m_handOver.playCurrent();
     });
 }
 
 QCoro::Task<void> QuranAudioService::next() {
     return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
-        if (m_queue.step(+1)) co_await playCurrentQuietly();
+        if (m_queue.step(+1)) co_await m_handOver.playCurrentQuietly();
     });
 }
 
@@ -585,7 +583,7 @@ QCoro::Task<void> QuranAudioService::previous() {
         if (m_transport.m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
             co_await m_transport.seek(0ms);
         } else if (m_queue.step(-1)) {
-            co_await playCurrentQuietly();
+            co_await m_handOver.playCurrentQuietly();
         }
     });
 }
@@ -600,69 +598,6 @@ void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
     if (mode == m_queue.repeatMode) return;
     m_queue.repeatMode = mode;
     emitState({});
-}
-
-QCoro::Task<void> QuranAudioService::playCurrentBody() {
-    const auto entry = m_queue.current();
-    if (!entry) co_return;
-    if (entry->reciterId != m_reciterId) {
-        try {
-            m_provider->getRecitation(entry->reciterId);
-        } catch (const QuranAudioException&) {
-            fail(reciterGoneText());
-            throw;
-        }
-        m_reciterId = entry->reciterId;
-        m_transport.forgetLoadedSource();
-        m_follower.forgetTimings();
-    }
-    co_await playSurahBody(entry->surah, true, std::nullopt);
-}
-
-QCoro::Task<void> QuranAudioService::playCurrentQuietly() {
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // The state carries the message.
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceQuietly() {
-    const auto entry = m_queue.current();
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // A stream that would not open is tried again like one that
-        // dropped; anything else leaves its message in the state.
-        if (entry && m_transport.m_streamLoading && m_state.value().status == QuranPlaybackStatus::error &&
-            entry->reciterId == m_reciterId)
-            m_playbackRecovery.beginRecovery(snapshotOf(entry->surah, true, 0ms),
-                                             m_state.value().errorMessage.value_or(QString()));
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
-    std::weak_ptr<bool> alive = m_alive;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> advancing = enqueuePlayback<void>([this] { return advanceQuietly(); });
-        co_await std::move(advancing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.expired()) m_advanceGate.finishAdvance();
-    if (failure) std::rethrow_exception(failure);
-}
-
-void QuranAudioService::onSurahCompleted() {
-    // A passage decides at its own end what follows, not the surah queue.
-    if (!m_repeats.m_rangeQueue.isEmpty() || m_repeats.m_passageStart) return;
-    if (!m_advanceGate.shouldAdvance(m_transport.m_loading, m_transport.m_loadedSurah)) return;
-    if (m_queue.advance()) {
-        startDetached(advanceThenOpenGate());
-    } else {
-        m_advanceGate.finishAdvance();
-    }
 }
 
 // ----- resume point

@@ -11,6 +11,7 @@
 #include "features/quran_audio/quran_audio_queue.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_repeat.h"
+#include "features/quran_audio/queue_hand_over.h"
 #include "features/quran_audio/quran_resume_point.h"
 #include "features/quran_audio/timing_follower.h"
 #include "features/quran_audio/repeat_plan.h"
@@ -183,6 +184,7 @@ private:
     friend class ReciterSwitcher;
     friend class AyahStepper;
     friend class ResumePointTracker;
+    friend class QueueHandOver;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -229,12 +231,6 @@ private:
     QCoro::Task<void> stopBody();
     void parkAt(int surah, const AyahTiming& timing);
     QCoro::Task<void> parkOvertaken(int surah, AyahTiming timing);
-
-    QCoro::Task<void> playCurrentBody();
-    QCoro::Task<void> playCurrentQuietly();
-    QCoro::Task<void> advanceQuietly();
-    QCoro::Task<void> advanceThenOpenGate();
-    void onSurahCompleted();
 
     void onPosition(std::chrono::milliseconds position);
     void onPlayerState(const AudioPlayerState& state);
@@ -292,6 +288,7 @@ private:
     ReciterSwitcher m_switcher{*this};
     AyahStepper m_stepper{*this};
     ResumePointTracker m_resumeTracker{*this};
+    QueueHandOver m_handOver{*this};
 };
 
 #ifndef Q_MOC_RUN

@@ -63,6 +63,7 @@ private:
     friend class PlaybackRecovery;
     friend class ReciterSwitcher;
     friend class AyahStepper;
+    friend class QueueHandOver;
 
     void becomeActive(const AyahTiming& timing);
     std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;

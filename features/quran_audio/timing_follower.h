@@ -40,6 +40,7 @@ private:
     friend class PlaybackRecovery;
     friend class ReciterSwitcher;
     friend class AyahStepper;
+    friend class QueueHandOver;
     friend class ResumePointTracker;
     friend class AudioTransport;
 
