@@ -48,6 +48,10 @@ private:
     friend class TimingFollower;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
+    friend class QueueHandOver;
+    friend class ResumePointTracker;
 
     QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);
     std::chrono::milliseconds fadeLengthAt(std::chrono::milliseconds position) const;

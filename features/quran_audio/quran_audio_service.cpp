@@ -23,13 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Read when a failure is reported, so it follows the interface's language.
-QString reciterGoneText() { return QCoreApplication::translate("QuranAudioService", "هذا القارئ لم يعد في القائمة."); }
 // The recitation sheet reads this and the outdated copy's text to tell
 // missing ayah timings from another failure, so they stay as written.
 const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
-constexpr milliseconds kUntimedResumeStep{5000};
-constexpr milliseconds kShortestUntimedResume{3000};
 constexpr milliseconds kRestartRatherThanStepBack{3000};
 
 const char* const kSurahNames[114] = {
@@ -160,8 +156,8 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.queueIndex = m_queue.currentItemIndex();
     next.repeatMode = m_queue.repeatMode;
     next.talqeenActive = m_repeats.m_talqeen.isOn();
-    next.canStepBack = canStepAyah(-1, next.status);
-    next.canStepForward = canStepAyah(+1, next.status);
+    next.canStepBack = m_stepper.canStep(-1, next.status);
+    next.canStepForward = m_stepper.canStep(+1, next.status);
     next.playingOutdatedCopy = m_transport.m_loadedOutdated && m_transport.m_loadedSurah.has_value();
     next.withoutFollowing = m_transport.m_loadedSurah.has_value() && next.surahNumber == m_transport.m_loadedSurah &&
                             (!m_follower.m_timings || m_follower.m_timingsSurah != m_transport.m_loadedSurah);
@@ -220,7 +216,7 @@ QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
 
 QCoro::Task<void> QuranAudioService::stopBody() {
     takeIntent();
-    noteResumePoint();
+    m_resumeTracker.note();
     m_repeats.cancelRepeatWait();
     m_repeats.m_activeTiming.reset();
     m_repeats.forgetRepeats();
@@ -292,7 +288,7 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     // An older copy of the surah stood in: the recording's timings do not fit it.
     if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) m_follower.forgetTimings();
     if (from) {
-        co_await m_transport.seek(placeOf(*from));
+        co_await m_transport.seek(m_resumeTracker.placeOf(*from));
         m_transport.m_fadeInNext = true;
         if (!isCurrent(intent)) co_return;
     }
@@ -446,7 +442,7 @@ void QuranAudioService::onPosition(milliseconds position) {
     const std::optional<AyahTiming> timing =
         m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
-        followResumePoint(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
+        m_resumeTracker.follow(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
     if (timing && m_transport.m_loadedSurah)
         change.ayahNumber = timing->ayah;
@@ -512,8 +508,8 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();
     if (point && point->surah == m_transport.m_loadedSurah && point->reciterId == m_reciterId)
-        setResumePoint(std::nullopt);
-    onSurahCompleted();
+        m_resumePoint.set(std::nullopt);
+    m_handOver.onSurahCompleted();
 }
 
 // ----- failures
@@ -559,7 +555,7 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
 void QuranAudioService::fail(const QString& message) {
     // A failed attempt of a recovery reports through the recovery instead.
     if (m_playbackRecovery.m_recovery) return;
-    noteResumePoint();
+    m_resumeTracker.note();
     m_repeats.cancelRepeatWait();
     m_repeats.m_activeTiming.reset();
     m_repeats.forgetRepeats();
@@ -572,13 +568,13 @@ QCoro::Task<void> QuranAudioService::playQueue(QList<QuranQueueItem> items, int 
     return enqueuePlayback<void>([this, items, startIndex]() -> QCoro::Task<void> {
         if (items.isEmpty()) return stopBody();
         m_queue.replace(items, startIndex);
-        return playCurrentBody();
+        return m_handOver.playCurrent();
     });
 }
 
 QCoro::Task<void> QuranAudioService::next() {
     return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
-        if (m_queue.step(+1)) co_await playCurrentQuietly();
+        if (m_queue.step(+1)) co_await m_handOver.playCurrentQuietly();
     });
 }
 
@@ -587,7 +583,7 @@ QCoro::Task<void> QuranAudioService::previous() {
         if (m_transport.m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
             co_await m_transport.seek(0ms);
         } else if (m_queue.step(-1)) {
-            co_await playCurrentQuietly();
+            co_await m_handOver.playCurrentQuietly();
         }
     });
 }
@@ -604,130 +600,11 @@ void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
     emitState({});
 }
 
-QCoro::Task<void> QuranAudioService::playCurrentBody() {
-    const auto entry = m_queue.current();
-    if (!entry) co_return;
-    if (entry->reciterId != m_reciterId) {
-        try {
-            m_provider->getRecitation(entry->reciterId);
-        } catch (const QuranAudioException&) {
-            fail(reciterGoneText());
-            throw;
-        }
-        m_reciterId = entry->reciterId;
-        m_transport.forgetLoadedSource();
-        m_follower.forgetTimings();
-    }
-    co_await playSurahBody(entry->surah, true, std::nullopt);
-}
-
-QCoro::Task<void> QuranAudioService::playCurrentQuietly() {
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // The state carries the message.
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceQuietly() {
-    const auto entry = m_queue.current();
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // A stream that would not open is tried again like one that
-        // dropped; anything else leaves its message in the state.
-        if (entry && m_transport.m_streamLoading && m_state.value().status == QuranPlaybackStatus::error &&
-            entry->reciterId == m_reciterId)
-            m_playbackRecovery.beginRecovery(snapshotOf(entry->surah, true, 0ms),
-                                             m_state.value().errorMessage.value_or(QString()));
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
-    std::weak_ptr<bool> alive = m_alive;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> advancing = enqueuePlayback<void>([this] { return advanceQuietly(); });
-        co_await std::move(advancing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.expired()) m_advanceGate.finishAdvance();
-    if (failure) std::rethrow_exception(failure);
-}
-
-void QuranAudioService::onSurahCompleted() {
-    // A passage decides at its own end what follows, not the surah queue.
-    if (!m_repeats.m_rangeQueue.isEmpty() || m_repeats.m_passageStart) return;
-    if (!m_advanceGate.shouldAdvance(m_transport.m_loading, m_transport.m_loadedSurah)) return;
-    if (m_queue.advance()) {
-        startDetached(advanceThenOpenGate());
-    } else {
-        m_advanceGate.finishAdvance();
-    }
-}
-
 // ----- resume point
 
-void QuranAudioService::setResumePoint(std::optional<QuranResumePoint> point) { m_resumePoint.set(std::move(point)); }
-
-void QuranAudioService::restoreResumePoint(const QuranResumePoint& point) {
-    if (m_resumePoint.value() || m_transport.m_loadedSurah) return;
-    setResumePoint(point);
-}
-
-void QuranAudioService::noteResumePoint() {
-    if (!m_transport.m_loadedSurah || m_transport.m_sourceBroken) return;
-    const QuranPlaybackStatus status = m_state.value().status;
-    if (status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::completed) return;
-    QuranResumePoint point{m_reciterId, *m_transport.m_loadedSurah, std::nullopt,
-                           m_transport.m_player->position().value()};
-    if (m_follower.timedSurahLoaded())
-        if (const auto timing = heardTiming()) point.ayah = timing->ayah;
-    setResumePoint(point);
-}
-
-void QuranAudioService::followResumePoint(milliseconds position, const std::optional<AyahTiming>& timing) {
-    if (!m_transport.m_loadedSurah) return;
-    const auto& current = m_resumePoint.value();
-    if (current && current->surah == *m_transport.m_loadedSurah && current->reciterId == m_reciterId) {
-        if (!timing && std::chrono::abs(position - current->position) < kUntimedResumeStep) return;
-        if (timing && current->ayah == timing->ayah) return;
-    }
-    setResumePoint(QuranResumePoint{m_reciterId, *m_transport.m_loadedSurah,
-                                    timing ? std::optional<int>(timing->ayah) : std::nullopt, position});
-}
-
-milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
-    if (point.ayah && m_follower.timedSurahLoaded()) {
-        for (const AyahTiming& t : m_follower.m_timings->ayahs) {
-            if (t.ayah == *point.ayah && !t.isEmpty())
-                return std::chrono::duration_cast<milliseconds>(m_follower.entryOf(t));
-        }
-    }
-    const auto duration = m_transport.m_player->duration().value();
-    if (!duration || point.position < *duration) return point.position;
-    return 0ms;
-}
-
-std::optional<QuranResumeOffer> QuranAudioService::resumeOffer() const {
-    const auto& point = m_resumePoint.value();
-    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle)
-        return std::nullopt;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(point->surah)) return std::nullopt;
-    const std::optional<int> ayah = recitation->hasAyahTimings() ? point->ayah : std::nullopt;
-    if (!ayah && point->position < kShortestUntimedResume) return std::nullopt;
-    return QuranResumeOffer{ayah, point->position, point->surah};
-}
-
 QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
-    const auto point = m_resumePoint.value();
-    if (!point || point->surah != surah || point->reciterId != m_reciterId) co_return false;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(surah)) co_return false;
-    const bool timed = recitation->hasAyahTimings() && point->ayah;
-    if (!timed && point->position < kShortestUntimedResume) co_return false;
+    const auto point = m_resumeTracker.pointFor(surah);
+    if (!point) co_return false;
     QCoro::Task<void> playing =
         enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
     co_await std::move(playing);

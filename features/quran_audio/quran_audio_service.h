@@ -2,6 +2,7 @@
 
 #include "core/services/settings_collaborators.h"
 #include "features/quran_audio/ayah_entry_points.h"
+#include "features/quran_audio/ayah_stepper.h"
 #include "features/quran_audio/audio_transport.h"
 #include "features/quran_audio/ayah_timing.h"
 #include "features/quran_audio/playback_recovery.h"
@@ -10,9 +11,12 @@
 #include "features/quran_audio/quran_audio_queue.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_repeat.h"
+#include "features/quran_audio/queue_hand_over.h"
 #include "features/quran_audio/quran_resume_point.h"
 #include "features/quran_audio/timing_follower.h"
 #include "features/quran_audio/repeat_plan.h"
+#include "features/quran_audio/reciter_switcher.h"
+#include "features/quran_audio/resume_point_tracker.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
@@ -118,13 +122,18 @@ public:
     std::optional<std::chrono::microseconds> heardAyahLength();
     bool holds(const QString& reciterId, int surah) const;
 
-    // Stepping helpers over one surah's timings; `readerOf` maps a timing to
-    // the reader's ayah number.
-    using ReaderAyah = std::function<int(const AyahTiming&)>;
+    // Stepping helpers over one surah's timings (AyahStepper's).
+    using ReaderAyah = AyahStepper::ReaderAyah;
     static std::optional<int> ayahStepIndex(const QList<AyahTiming>& timings, int direction, int current,
-                                            const ReaderAyah& readerOf = {});
-    static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {});
-    static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings);
+                                            const ReaderAyah& readerOf = {}) {
+        return AyahStepper::ayahStepIndex(timings, direction, current, readerOf);
+    }
+    static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {}) {
+        return AyahStepper::lastAyahStart(timings, readerOf);
+    }
+    static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings) {
+        return AyahStepper::firstPlayableAyah(timings);
+    }
 
     // Recovery after a stream drops or will not start: the waits before
     // each attempt, and the limits of a stall and of a start.
@@ -145,8 +154,8 @@ public:
     QCoro::Task<void> setPlaybackSpeed(double speed) override;
 
     // Resume point.
-    void restoreResumePoint(const QuranResumePoint& point);
-    std::optional<QuranResumeOffer> resumeOffer() const;
+    void restoreResumePoint(const QuranResumePoint& point) { m_resumeTracker.restore(point); }
+    std::optional<QuranResumeOffer> resumeOffer() const { return m_resumeTracker.offer(); }
     QCoro::Task<bool> resumeSurah(int surah);
 
     // Short Arabic names of the 114 surahs; other numbers as decimal text.
@@ -172,6 +181,10 @@ private:
     friend class PlaybackRecovery;
     friend class AudioTransport;
     friend class TimingFollower;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
+    friend class ResumePointTracker;
+    friend class QueueHandOver;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -219,12 +232,6 @@ private:
     void parkAt(int surah, const AyahTiming& timing);
     QCoro::Task<void> parkOvertaken(int surah, AyahTiming timing);
 
-    QCoro::Task<void> playCurrentBody();
-    QCoro::Task<void> playCurrentQuietly();
-    QCoro::Task<void> advanceQuietly();
-    QCoro::Task<void> advanceThenOpenGate();
-    void onSurahCompleted();
-
     void onPosition(std::chrono::milliseconds position);
     void onPlayerState(const AudioPlayerState& state);
     void onPlaybackError(std::exception_ptr error);
@@ -245,29 +252,16 @@ private:
     void ensureTimedRecitation() const;
     QCoro::Task<void> seekToEntry(const AyahTiming& timing);
 
-    // Stepping, seeking, fading.
-    bool canStepAyah(int direction, QuranPlaybackStatus status);
-    std::optional<std::pair<int, int>> passageBounds() const;
-    QCoro::Task<std::optional<std::pair<int, int>>> stepAyahBody(int direction);
+    // Resuming.
     QCoro::Task<void> resumeBody();
     QCoro::Task<void> startQuietly(int intent);
 
-    // Reciter switching.
-    QCoro::Task<QuranReciterSwitch> switchReciterBody(QString reciterId);
-    QCoro::Task<std::optional<AyahTiming>> timingIn(QString reciterId, int surah, int ayah);
-    void revoiceQueue(const QString& oldId, const QString& newId, int surah);
-    QCoro::Task<QuranReciterSwitch> restoreVoice(VoiceSnapshot snapshot, QString message);
-    QCoro::Task<QuranReciterSwitch> switchWithNothingUnderWay(QString reciterId);
+    // Reciter switching (the switcher carries it out).
     void adoptReciter(const QString& reciterId);
     void putBack(const VoiceSnapshot& snapshot);
 
     // Recovery (the recovery object runs its cycle).
     VoiceSnapshot snapshotOf(int surah, bool playing, std::chrono::milliseconds position) const;
-
-    void setResumePoint(std::optional<QuranResumePoint> point);
-    void noteResumePoint();
-    void followResumePoint(std::chrono::milliseconds position, const std::optional<AyahTiming>& timing);
-    std::chrono::milliseconds placeOf(const QuranResumePoint& point);
 
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
@@ -291,6 +285,10 @@ private:
     PlaybackRecovery m_playbackRecovery{*this};
     AudioTransport m_transport;
     TimingFollower m_follower{*this};
+    ReciterSwitcher m_switcher{*this};
+    AyahStepper m_stepper{*this};
+    ResumePointTracker m_resumeTracker{*this};
+    QueueHandOver m_handOver{*this};
 };
 
 #ifndef Q_MOC_RUN

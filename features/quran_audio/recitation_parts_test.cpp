@@ -1,6 +1,7 @@
 // The parts the recitation service is made of, each on its own: the timing
-// follower's reading of a position, and which failures the recovery tries
-// again.
+// follower's reading of a position, which failures the recovery tries
+// again, and where an ayah step lands.
+#include "features/quran_audio/ayah_stepper.h"
 #include "features/quran_audio/playback_recovery.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/test_support/quran_audio_rig.h"
@@ -66,6 +67,36 @@ TEST(PlaybackRecoveryTest, EveryFailureButAnAudioSessionRefusalIsTriedAgain) {
     };
     int row = 0;
     for (const auto& c : cases) EXPECT_EQ(PlaybackRecovery::transient(c.error), c.transient) << "row " << row++;
+}
+
+// Reader ayahs 1, 2 (no voice), 3 in two timings, 4; the timings number
+// them tenfold.
+TEST(AyahStepperTest, AStepSkipsTimingsWithoutVoiceAndCountsAReaderAyahOnce) {
+    const QList<AyahTiming> t{at(10, 0, 4000), at(20, 5000, 5000), at(30, 6000, 9000), at(31, 9000, 12000),
+                              at(40, 12000, 15000)};
+    const AyahStepper::ReaderAyah reader = [](const AyahTiming& timing) { return timing.ayah / 10; };
+    const struct {
+        int direction;
+        int current;
+        std::optional<int> reader;
+        std::optional<int> own;
+    } cases[] = {
+        {+1, -1, 0, 0}, {+1, 0, 2, 2},   {+1, 2, 4, 3},    {+1, 4, {}, {}}, {-1, 4, 2, 3},
+        {-1, 2, 0, 0},  {-1, 0, {}, {}}, {-1, -1, {}, {}}, {0, 2, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AyahStepper::ayahStepIndex(t, c.direction, c.current, reader), c.reader)
+            << c.direction << " from " << c.current;
+        EXPECT_EQ(AyahStepper::ayahStepIndex(t, c.direction, c.current), c.own) << c.direction << " from " << c.current;
+    }
+    EXPECT_EQ(AyahStepper::lastAyahStart(t, reader), 4);
+    // The last ayah in two timings starts at its first.
+    EXPECT_EQ(AyahStepper::lastAyahStart(t.mid(0, 4), reader), 2);
+    EXPECT_EQ(AyahStepper::lastAyahStart(t.mid(0, 4)), 3);
+    EXPECT_EQ(AyahStepper::firstPlayableAyah(t), 0);
+    EXPECT_EQ(AyahStepper::firstPlayableAyah(t.mid(1)), 1);
+    EXPECT_FALSE(AyahStepper::firstPlayableAyah({at(1, 0, 0)}));
+    EXPECT_FALSE(AyahStepper::lastAyahStart({}));
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ private:
     friend class TimingFollower;
     friend class AudioTransport;
     friend class PlaybackRecovery;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
+    friend class QueueHandOver;
 
     void becomeActive(const AyahTiming& timing);
     std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;

@@ -38,6 +38,10 @@ private:
     friend class QuranAudioService;
     friend class RepeatPlan;
     friend class PlaybackRecovery;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
+    friend class QueueHandOver;
+    friend class ResumePointTracker;
     friend class AudioTransport;
 
     QuranAudioService& m_service;
