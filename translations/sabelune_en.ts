@@ -1256,14 +1256,6 @@
         <translation>A full-screen Fajr alarm</translation>
     </message>
     <message>
-        <source>يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج).</source>
-        <translation>Rings even in silent and focus (Do Not Disturb) modes.</translation>
-    </message>
-    <message>
-        <source>يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه.</source>
-        <translation>Fills the lock screen and keeps ringing until you stop it.</translation>
-    </message>
-    <message>
         <source>يمكنك ضبط مدة التأجيل والصوت وتفعيله لصلوات أخرى من الإعدادات.</source>
         <translation>You can set the snooze, the sound and alarms for other prayers in Settings.</translation>
     </message>

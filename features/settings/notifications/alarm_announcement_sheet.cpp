@@ -1,5 +1,6 @@
 #include "features/settings/notifications/alarm_announcement_sheet.h"
 
+#include "features/settings/notifications/alarm_supported_body.h"
 #include "features/settings/notifications/notice_sheet_text.h"
 
 #include "core/constants/prayer_name.h"
@@ -25,23 +26,12 @@
 
 namespace {
 
-QWidget* bullet(const QString& line, FaGlyph glyph) {
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(10);
-    auto* badge = new FaIcon(glyph, 14, AppColors::gold());
-    h->addWidget(badge, 0, Qt::AlignTop);
-    h->addWidget(noticeSheetText(line, 14, QFont::Normal), 1);
-    return row;
-}
-
 // Asks for the alarm right, records that it was asked, closes the sheet and
 // says what came of it.
 QCoro::Task<void> enable(QPointer<QWidget> body) {
     QPointer<QWidget> window = body ? body->window() : nullptr;
     const QString answer = co_await AlarmService::requestPermission();
-    Preferences::instance().setBool(QStringLiteral("prayer_alarm_auth_requested"), true);
+    Preferences::instance().setBool(QLatin1String(kPrayerAlarmAuthRequestedKey), true);
     if (body)
         if (SheetRoute* route = SheetRoute::of(body)) route->close();
     if (answer == QLatin1String("authorized")) {
@@ -82,12 +72,7 @@ QWidget* alarmAnnouncementBody() {
                                        20, QFont::Bold),
                        1);
     column->addLayout(heading);
-    column->addWidget(bullet(
-        QCoreApplication::translate("AlarmAnnouncementSheet", "يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج)."),
-        faSolid(0xF1F6)));
-    column->addWidget(
-        bullet(QCoreApplication::translate("AlarmAnnouncementSheet", "يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه."),
-               faSolid(0xF023)));
+    addAlarmBulletLines(column);
     auto* hint =
         noticeSheetText(QCoreApplication::translate("AlarmAnnouncementSheet",
                                                     "يمكنك ضبط مدة التأجيل والصوت وتفعيله لصلوات أخرى من الإعدادات."),

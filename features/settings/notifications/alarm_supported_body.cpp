@@ -133,6 +133,14 @@ QCoro::Task<void> toggleAlarm(Preferences& store, PrayerAlertSettings& settings,
     co_await settings.setPrayerAlarmEnabled(prayer, value);
 }
 
+void addAlarmBulletLines(QBoxLayout* layout) {
+    layout->addWidget(
+        alarmBullet(QCoreApplication::translate("AlarmScreen", "يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج)."),
+                    faSolid(0xF1F6)));
+    layout->addWidget(alarmBullet(
+        QCoreApplication::translate("AlarmScreen", "يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه."), faSolid(0xF023)));
+}
+
 QCoro::Task<std::optional<bool>> showAlarmExplainer(QWidget* context) {
     AdaptiveSheetOptions options;
     options.builder = [](QWidget*) -> QWidget* {
@@ -145,11 +153,7 @@ QCoro::Task<std::optional<bool>> showAlarmExplainer(QWidget* context) {
         layout->addWidget(new SettingsText(
             QCoreApplication::translate("AlarmScreen", "منبّه بكامل الشاشة"), textStyle(22, 900),
             [](const QWidget* w) { return settingsTextColor(w); }, std::nullopt, Qt::AlignHCenter));
-        layout->addWidget(alarmBullet(
-            QCoreApplication::translate("AlarmScreen", "يرنّ حتى في الوضع الصامت ووضع التركيز (عدم الإزعاج)."),
-            faSolid(0xF1F6)));
-        layout->addWidget(alarmBullet(
-            QCoreApplication::translate("AlarmScreen", "يظهر بكامل شاشة القفل ويبقى يرنّ حتى توقفه."), faSolid(0xF023)));
+        addAlarmBulletLines(layout);
         layout->addWidget(new SettingsText(
             QCoreApplication::translate("AlarmScreen", "سيطلب النظام إذنك للمنبّهات في الخطوة التالية."),
             textStyle(13, 400), [](const QWidget* w) { return AppColors::mutedText(w); }));

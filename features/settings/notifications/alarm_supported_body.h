@@ -13,6 +13,7 @@
 #include <optional>
 
 class AudioPlayer;
+class QBoxLayout;
 class Preferences;
 class PrayerAlertSettings;
 
@@ -37,6 +38,9 @@ struct AlarmToggleSteps {
 QCoro::Task<void> toggleAlarm(Preferences& store, PrayerAlertSettings& settings, PrayerName prayer, bool value,
                               AlarmToggleSteps steps);
 QCoro::Task<std::optional<bool>> showAlarmExplainer(QWidget* context);
+// The two lines that say what a full-screen alarm does, each beside its
+// gold glyph, as the explainer and the one-time announcement show them.
+void addAlarmBulletLines(QBoxLayout* layout);
 
 // How the alarm will look; the fajr time of today, 05:00 before the times are
 // loaded.
