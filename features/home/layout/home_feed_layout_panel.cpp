@@ -250,7 +250,8 @@ protected:
     }
 
 private:
-    const HomeFeedSectionMeta& m_meta;
+    // A copy: the tile builds its description as a local.
+    const HomeFeedSectionMeta m_meta;
     bool m_hidden = false;
 };
 

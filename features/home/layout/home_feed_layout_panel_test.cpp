@@ -1,6 +1,7 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 
 #include "core/services/registry.h"
+#include "ui/theme/app_fonts.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/overlay_host.h"
 #include "features/home/layout/home_layout_controller.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -21,6 +23,7 @@ namespace {
 
 class HomeFeedLayoutPanelTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets"); }
     void SetUp() override {
         prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
         Preferences::setInstance(prefs.get());
@@ -183,3 +186,20 @@ TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
 }
 
 }  // namespace
+
+// Each tile draws its own section's icon: two sections that share a glyph look
+// the same, and a section with another glyph looks different.
+TEST_F(HomeFeedLayoutPanelTest, TilesDrawTheirOwnSectionsIcon) {
+    auto icon = [&](HomeFeedSection s) {
+        for (auto* w : tile(s)->findChildren<QWidget*>()) {
+            if (w->size() == QSize(36, 36) && w->testAttribute(Qt::WA_TransparentForMouseEvents))
+                return w->grab().toImage();
+        }
+        return QImage();
+    };
+    const QImage date = icon(HomeFeedSection::dateRow);
+    ASSERT_FALSE(date.isNull());
+    EXPECT_EQ(date, icon(HomeFeedSection::hijriCalendar));
+    EXPECT_NE(date, icon(HomeFeedSection::hero));
+    EXPECT_NE(icon(HomeFeedSection::hero), icon(HomeFeedSection::prayerGrid));
+}
