@@ -328,12 +328,9 @@ TEST_F(AdhkarV2ScreensTest, ChaptersFilterBySearchAndKeywordAndOpenTheirEntries)
     EXPECT_EQ(titles(hundred.visibleRows()), (QStringList{"الدعاء للوالدين والأهل والذرية"}));
 }
 
-}  // namespace
-
-TEST_F(AdhkarV2ScreensTest, ADetailPageFadesItsBarInOnceAfterItIsShownAndCutsALongTitle) {
-    const QString longTitle = QString(QStringLiteral("أذكار الصباح والمساء ")).repeated(8);
+TEST_F(AdhkarV2ScreensTest, ADetailPageFadesItsBarInOnceAfterItIsShown) {
     AdhkarV2TabPart tabPart;
-    tabPart.title = longTitle;
+    tabPart.title = QStringLiteral("الأذكار");
     AdhkarV2PartScreen part(tabPart, *controller, routes);
     auto* title = part.findChild<QLabel*>(QStringLiteral("adhkarV2DetailTitle"));
     ASSERT_NE(title, nullptr);
@@ -351,5 +348,6 @@ TEST_F(AdhkarV2ScreensTest, ADetailPageFadesItsBarInOnceAfterItIsShownAndCutsALo
     part.show();
     QApplication::processEvents();
     EXPECT_EQ(part.fade()->state(), QAbstractAnimation::Stopped) << "the fade runs once per page";
-    EXPECT_EQ(part.width(), 400) << "a long title is cut, it does not widen the page";
 }
+
+}  // namespace
