@@ -10,6 +10,7 @@
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_pages.h"
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
+#include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
 #include <gtest/gtest.h>
@@ -300,7 +301,17 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
             }
         }
     }
+    // Back in Arabic after a theme was chosen in English: no count line
+    // keeps its English words.
     app.chooseLanguage(QLocale(QLocale::Arabic));
+    const auto countLine = [&] {
+        const auto cards = screen->cards();
+        if (cards.isEmpty()) return QString();
+        const auto lines = cards[0]->card()->findChildren<AdhkarV2ClampedText*>();
+        return lines.size() < 2 ? QString() : lines[1]->text();
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return countLine() == QStringLiteral("ذكر واحد"); }, 4000))
+        << countLine().toStdString();
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
     AdhkarReaderPrefs::resetForTesting();
     AdhkarReaderZoom::resetForTesting();

@@ -73,9 +73,10 @@ bool AdhkarV2MyCollectionsScreen::emptyShown() const { return !m_empty->isHidden
 
 void AdhkarV2MyCollectionsScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // The cards take their colours when they are made: a new theme makes
-    // them anew.
-    if (event->type() == QEvent::PaletteChange && !m_rebuilding) rebuild();
+    // The cards take their colours and their count lines when they are
+    // made: a new theme or a new interface language makes them anew, so no
+    // line stays in the language the page left.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) && !m_rebuilding) rebuild();
 }
 
 void AdhkarV2MyCollectionsScreen::rebuild() {

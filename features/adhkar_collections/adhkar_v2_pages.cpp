@@ -12,11 +12,16 @@
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
+#include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -29,6 +34,21 @@ std::optional<AdhkarV2DailyGridOpen> dailyGridOpen(const QString& id) {
         if (open.routineId == id) return open;
     return std::nullopt;
 }
+
+// The page title: one line, cut with an ellipsis when the bar is narrower.
+class ElidedTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
 
 QStringList ids(std::initializer_list<const char*> list) {
     QStringList out;
@@ -191,12 +211,9 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     auto* lines = new QVBoxLayout(heading);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto* titleLabel = new QLabel(title);
+    auto* titleLabel = new ElidedTitle(title);
     titleLabel->setObjectName(QStringLiteral("adhkarV2DetailTitle"));
-    QFont titleFont(AppFonts::interface);
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::Black);
-    titleLabel->setFont(titleFont);
+    titleLabel->setFont(AppToolbarMetrics::browseTitle(QColor()).font());
     titleLabel->setAlignment(Qt::AlignCenter);
     lines->addWidget(titleLabel);
     auto* sub = new QLabel(subtitle);
@@ -218,6 +235,20 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     GradientSliverAppBar::Options bar;
     bar.titleView = heading;
     bar.leading = new GlassBackButton({}, 42);
+    // The title and the back button fade in once, after the page's first
+    // frame, so the page does not appear with its bar already drawn.
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(420);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    for (QWidget* faded : {static_cast<QWidget*>(heading), bar.leading}) {
+        auto* effect = new QGraphicsOpacityEffect(faded);
+        effect->setOpacity(0.0);
+        faded->setGraphicsEffect(effect);
+        connect(m_fade, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
+    }
     bar.leadingWidth = 56;
     bar.centerTitle = true;
     m_scroll = new SliverScrollPage;
@@ -234,6 +265,13 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     auto* centre = new QVBoxLayout(waiting);
     centre->addWidget(new GoldSpinner(36), 0, Qt::AlignCenter);
     m_stack->addWidget(waiting);
+}
+
+void AdhkarV2FadingDetailScaffold::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_faded) return;
+    m_faded = true;
+    QTimer::singleShot(0, m_fade, [fade = m_fade] { fade->start(); });
 }
 
 QString AdhkarV2FadingDetailScaffold::subtitle() const { return static_cast<QLabel*>(m_subtitle)->text(); }
