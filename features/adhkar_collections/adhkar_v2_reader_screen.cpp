@@ -497,6 +497,7 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     if (keepCard && shown && m_deck->key() == key && bool(shown->options().onUndo) == bool(card.onUndo) &&
         shown->options().saved == card.saved) {
         shown->setCount(done, target);
+        shown->setSpokenLabel(card.spokenLabel);
         return;
     }
     m_deck->setCard(new AdhkarDeckCard(std::move(card), m_deck), key, m_direction);
