@@ -3,6 +3,9 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/widgets/scope_markers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +23,40 @@ bool FloatingRouteChrome::isActive(const QWidget* context) {
 }
 
 void FloatingRouteChrome::mark(QWidget* widget) { ScopeMarkers::mark(widget, ScopeMarkers::kFloatingRouteChrome); }
+
+namespace {
+
+constexpr const char* kHeadingProperty = "adhkarHeading";
+
+class AdhkarHeadingAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarHeadingAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (const auto* label = qobject_cast<const QLabel*>(widget())) return label->text();
+            return widget()->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* adhkarHeadingFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType() || !object->property(kHeadingProperty).toBool()) return nullptr;
+    return new AdhkarHeadingAccessible(static_cast<QWidget*>(object));
+}
+
+}  // namespace
+
+void markAdhkarHeading(QWidget* widget) {
+    static const bool installed = (QAccessible::installFactory(adhkarHeadingFactory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(kHeadingProperty, true);
+    // A label announces its text as it is made, and what answered for it
+    // then is kept: that answer gives way to the heading.
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
+        known && known->role() != QAccessible::Heading)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
 
 namespace AppToolbarMetrics {
 

@@ -21,6 +21,10 @@ public:
     static void mark(QWidget* widget);
 };
 
+// Marks a widget as a heading for assistive technology, read by its text
+// (a label's) or its accessible name.
+void markAdhkarHeading(QWidget* widget);
+
 namespace AppToolbarMetrics {
 // The toolbar title: the interface face at 17 px, line height 1.5, "ss01",
 // weight 900.

@@ -414,6 +414,9 @@ void AdhkarV2ReaderScreen::showBody(QWidget* body, QWidget* bottom) {
 }
 
 void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
+    // The platform tells no change of its motion choice: the backdrop reads
+    // it again whenever the reader shows a new state.
+    m_backdrop->applyMotion();
     const QList<AdhkarV2MenuAction> actions = menuActions();
     m_menu->setActions(actions);
     m_menu->setVisible(!actions.isEmpty());

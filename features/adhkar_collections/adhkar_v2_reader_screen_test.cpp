@@ -5,6 +5,7 @@
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_fonts.h"
+#include "ui/theme/reduced_motion.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_v2_repository.h"
@@ -14,6 +15,7 @@
 #include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_deck.h"
+#include "features/adhkar_collections/adhkar_reader_bar.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -339,6 +342,14 @@ TEST_F(AdhkarV2ReaderTest, AutoAdvanceWaitsThePaceAndAStepByHandCancelsIt) {
 
 TEST_F(AdhkarV2ReaderTest, StepsStayInsideTheListAndOneEntryHasNone) {
     AdhkarV2ReaderScreen* reader = open(category(morning({1, 1, 1})));
+    // The backdrop reads the motion choice again with each step.
+    setReducedMotionForTesting(true);
+    reader->goNext();
+    EXPECT_FALSE(reader->backdrop()->drifting());
+    setReducedMotionForTesting(false);
+    reader->goBack();
+    EXPECT_TRUE(reader->backdrop()->drifting());
+    setReducedMotionForTesting(std::nullopt);
     reader->goBack();
     EXPECT_EQ(reader->index(), 0);
     reader->goTo(9);
@@ -499,6 +510,15 @@ TEST_F(AdhkarV2ReaderTest, SharingHandsOverTheEntryAndTheReadersWholeCollection)
     QStringList shown;
     for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("adhkarSourceText"))) shown << l->text();
     EXPECT_EQ(shown, (QStringList{"توثيق", "مرجع", "فضل"})) << "the entry's own benefit comes first";
+    // Each block's heading is read as a heading.
+    QStringList headings;
+    for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("adhkarSourceHeading"))) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(l);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Heading);
+        headings << read->text(QAccessible::Name);
+    }
+    EXPECT_EQ(headings, (QStringList{"رواه", "الموضع", "فضله"}));
 }
 
 TEST(AdhkarWithoutMarks, DropsTheMarksAndKeepsLettersAndSpaces) {
