@@ -118,6 +118,8 @@ FaIcon* chevron(QWidget* context, QWidget* parent) {
 
 // ----- column rules
 
+QColor adhkarV2DoneGreen() { return kDoneGreen; }
+
 int adhkarV2BalancedColumns(int count, int maxColumns) {
     if (count < 1 || maxColumns <= 1) return 1;
     const int rows = (count + maxColumns - 1) / maxColumns;

@@ -19,6 +19,9 @@ QString adhkarV2Counted(AdhkarV2Noun noun, int count);
 
 class QVBoxLayout;
 
+// The green of what is complete today.
+QColor adhkarV2DoneGreen();
+
 // Column rules of the collections' card grids. Rows are filled as evenly as
 // the row count allows: 5 cards with room for 4 give 3 columns (3 + 2).
 int adhkarV2BalancedColumns(int count, int maxColumns);

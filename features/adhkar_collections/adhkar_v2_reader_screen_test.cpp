@@ -574,6 +574,29 @@ TEST_F(AdhkarV2ReaderTest, TheIndexJumpsToTheChosenEntryAndFiltersOnTheTrimmedQu
     EXPECT_EQ(index->cards()[4]->stateText(), formatNumerals(QStringLiteral("0/3")) + QStringLiteral("×"));
     EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
     EXPECT_EQ(index->cards()[5]->stateText(), QStringLiteral("غير مكتمل"));
+    // Each badge has its look: the place and an open state neutral, the
+    // current mark gold, a done state green; a done entry's text steps back.
+    using Style = AdhkarV2BadgeStyle;
+    const auto styles = [&](int i) {
+        QList<Style> out;
+        for (const auto& badge : index->cards()[i]->styledBadges())
+            if (badge.second != Style::category) out << badge.second;
+        return out;
+    };
+    EXPECT_EQ(styles(0), (QList<Style>{Style::neutral, Style::done}));
+    EXPECT_EQ(styles(5), (QList<Style>{Style::neutral, Style::neutral}));
+    EXPECT_EQ(styles(6), (QList<Style>{Style::neutral, Style::accent, Style::neutral}));
+    for (int i : {0, 5}) {
+        const auto titled = index->cards()[i]->options().title;
+        const auto badges = index->cards()[i]->styledBadges();
+        EXPECT_EQ(titled.isEmpty() ? 0 : 1, std::count_if(badges.begin(), badges.end(),
+                                                          [](const auto& b) { return b.second == Style::category; }))
+            << "a title is shown as its category badge, no title as none";
+    }
+    const auto textOf = [&](int i) { return index->cards()[i]->findChild<QLabel*>(QStringLiteral("adhkarIndexText")); };
+    EXPECT_EQ(textOf(0)->font().family(), AppFonts::book);
+    EXPECT_LT(textOf(0)->palette().color(QPalette::WindowText).alpha(),
+              textOf(5)->palette().color(QPalette::WindowText).alpha());
 
     // The query is trimmed, matches exact characters, and also finds the
     // reference; the current mark keeps to the unfiltered place.
