@@ -155,6 +155,36 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
+// The cards of the personal collections screen: one column, 10 px between
+// neighbours, or, where the width holds two lanes of at least
+// `minColumnWidth` or more, the balanced count of masonry columns.
+class AdhkarV2CardList : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kGap = 10;
+
+    explicit AdhkarV2CardList(qreal minColumnWidth = 360, QWidget* parent = nullptr);
+
+    // Takes the cards in order; the cards it held before go.
+    void setCards(QList<QWidget*> cards);
+    const QList<QWidget*>& cards() const { return m_cards; }
+    int columns() const { return m_columns; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void arrange(int columns);
+
+    qreal m_minColumnWidth;
+    QList<QWidget*> m_cards;
+    int m_columns = 0;
+};
+
 // Cards cut into rows of equal-height cells, 10 px apart. The paired grid
 // (the tab) balances lanes at least 300 px wide, the stacked grid (the
 // chapters) lanes at least 340 px; a shorter last row keeps the column
