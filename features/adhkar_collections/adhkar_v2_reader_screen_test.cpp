@@ -249,11 +249,11 @@ TEST_F(AdhkarV2ReaderTest, CountingReachesTheTargetAndATapOnACompleteCardMovesOn
     EXPECT_TRUE(feedback->events.isEmpty()) << "and without feedback";
 
     EXPECT_EQ(reader->deck()->card()->options().target, 3);
-    awaitTask(reader->onPrimaryAction());
-    // The card stays for a count; what assistive technology reads follows it.
-    EXPECT_TRUE(reader->deck()->card()->body()->accessibleName().contains(QStringLiteral("قيل 1 من 3")))
-        << reader->deck()->card()->body()->accessibleName().toStdString();
     for (int i = 0; i < 2; ++i) awaitTask(reader->onPrimaryAction());
+    // The card stays for a count; what assistive technology reads follows it.
+    EXPECT_TRUE(reader->deck()->card()->body()->accessibleName().contains(QStringLiteral("قيل 2 من 3")))
+        << reader->deck()->card()->body()->accessibleName().toStdString();
+    awaitTask(reader->onPrimaryAction());
     EXPECT_EQ(stored(entries[1], scope), 3);
     EXPECT_EQ(feedback->events, (QStringList{"light", "light", "medium"}));
     EXPECT_EQ(reader->deck()->card()->statusText().left(5), QStringLiteral("اكتمل"));
