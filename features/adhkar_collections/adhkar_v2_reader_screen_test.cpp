@@ -17,6 +17,7 @@
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_reader_bar.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "features/adhkar_collections/adhkar_reader_toolbar.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
@@ -809,6 +810,8 @@ TEST_F(AdhkarV2ReaderTest, AUserCollectionIsWrittenIntoRenamedTrimmedAndDeletedF
     ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = shownNamed("adhkarV2AddCustomDuaSheet")) != nullptr; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader->sheetOpen(); }, 1000));
     EXPECT_EQ(reader->bottomBar(), nullptr);
+    EXPECT_FALSE(reader->toolbar()->isEnabled()) << "the bars take no input while they fade out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->toolbar()->isVisible(); }, 1000));
     EXPECT_TRUE(reader->menuButton()->isDisabledFlag());
     auto* text = qobject_cast<AdhkarV2SheetField*>(sheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaTextField")));
     auto* save = sheet->findChild<QAbstractButton*>(QStringLiteral("adhkarV2DuaSave"));
@@ -824,6 +827,7 @@ TEST_F(AdhkarV2ReaderTest, AUserCollectionIsWrittenIntoRenamedTrimmedAndDeletedF
     EXPECT_EQ(reader->entries().last().textAr, dua);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->sheetOpen(); }, 2000));
     ASSERT_TRUE(reader->bottomBar()) << "the bars come back when the sheet closes";
+    EXPECT_TRUE(reader->toolbar()->isEnabled() && reader->toolbar()->isVisible());
 
     // Renamed with blanks around the name: stored trimmed, shown in the bar.
     reader->handleMenuAction(QStringLiteral("rename"));
