@@ -27,6 +27,7 @@ void FloatingRouteChrome::mark(QWidget* widget) { ScopeMarkers::mark(widget, Sco
 namespace {
 
 constexpr const char* kHeadingProperty = "adhkarHeading";
+constexpr const char* kHiddenProperty = "adhkarAccessibleHidden";
 
 class AdhkarHeadingAccessible : public QAccessibleWidget {
 public:
@@ -40,23 +41,48 @@ public:
     }
 };
 
-QAccessibleInterface* adhkarHeadingFactory(const QString&, QObject* object) {
-    if (!object || !object->isWidgetType() || !object->property(kHeadingProperty).toBool()) return nullptr;
-    return new AdhkarHeadingAccessible(static_cast<QWidget*>(object));
+// What a widget whose content another element reads answers: nothing to
+// read, and marked invisible so that readers pass over it.
+class AdhkarHiddenAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarHiddenAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* adhkarAccessibleFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (object->property(kHiddenProperty).toBool()) return new AdhkarHiddenAccessible(widget);
+    if (object->property(kHeadingProperty).toBool()) return new AdhkarHeadingAccessible(widget);
+    return nullptr;
+}
+
+// Sets the property that the factory reads; what answered for the widget
+// before (a label announces its text as it is made, and that answer is
+// kept) gives way to the new one.
+void markAccessible(QWidget* widget, const char* property) {
+    static const bool installed = (QAccessible::installFactory(adhkarAccessibleFactory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(property, true);
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
+        known && !dynamic_cast<AdhkarHeadingAccessible*>(known) && !dynamic_cast<AdhkarHiddenAccessible*>(known))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 }  // namespace
 
-void markAdhkarHeading(QWidget* widget) {
-    static const bool installed = (QAccessible::installFactory(adhkarHeadingFactory), true);
-    Q_UNUSED(installed);
-    widget->setProperty(kHeadingProperty, true);
-    // A label announces its text as it is made, and what answered for it
-    // then is kept: that answer gives way to the heading.
-    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
-        known && known->role() != QAccessible::Heading)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
-}
+void markAdhkarHeading(QWidget* widget) { markAccessible(widget, kHeadingProperty); }
+
+void hideFromAdhkarAccessibility(QWidget* widget) { markAccessible(widget, kHiddenProperty); }
 
 namespace AppToolbarMetrics {
 

@@ -24,6 +24,9 @@ public:
 // Marks a widget as a heading for assistive technology, read by its text
 // (a label's) or its accessible name.
 void markAdhkarHeading(QWidget* widget);
+// Keeps assistive technology from reading a widget whose content another
+// element already says (a label beside the switch it names).
+void hideFromAdhkarAccessibility(QWidget* widget);
 
 namespace AppToolbarMetrics {
 // The toolbar title: the interface face at 17 px, line height 1.5, "ss01",
