@@ -282,6 +282,7 @@ AdhkarV2SectionRow::AdhkarV2SectionRow(QString title, QString subtitle, FaGlyph 
     setObjectName(QStringLiteral("adhkarV2SectionRow"));
     setLayoutDirection(Qt::RightToLeft);
     setAccessibleName(m_subtitle.isEmpty() ? m_title : m_title + QStringLiteral(". ") + m_subtitle);
+    markAdhkarButton(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QTest>
 
@@ -146,6 +148,26 @@ TEST(AdhkarV2CardGridTest, EqualHeightRowsOfBalancedColumns) {
     QApplication::processEvents();
     EXPECT_EQ(grid.columns(), 1);
     EXPECT_EQ(cards[4]->parentWidget()->parentWidget(), &grid) << "every card still in the grid";
+}
+
+TEST(AdhkarV2SectionRowTest, IsOneButtonNamedByTitleAndSubtitleThatPressesItsAction) {
+    int pressed = 0;
+    const struct {
+        QString subtitle, name;
+    } cases[] = {{QStringLiteral("١٢ ذكرًا"), QStringLiteral("أذكار الصباح. ١٢ ذكرًا")},
+                 {QString(), QStringLiteral("أذكار الصباح")}};
+    for (const auto& c : cases) {
+        AdhkarV2SectionRow row(QStringLiteral("أذكار الصباح"), c.subtitle, faSolid(0xF185), [&] { ++pressed; });
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&row);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_EQ(read->text(QAccessible::Name), c.name);
+        EXPECT_EQ(read->childCount(), 0) << "the disc, texts and chevron are not read";
+        ASSERT_NE(read->actionInterface(), nullptr);
+        const int before = pressed;
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pressed, before + 1);
+    }
 }
 
 TEST(AdhkarV2CardListTest, OneColumnUntilTwoLanesOfTheMinimumFitThenMasonry) {

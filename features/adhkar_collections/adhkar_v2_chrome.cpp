@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_fonts.h"
 #include "ui/widgets/scope_markers.h"
+#include "ui/widgets/tap_target.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* kHeadingProperty = "adhkarHeading";
 constexpr const char* kHiddenProperty = "adhkarAccessibleHidden";
+constexpr const char* kButtonProperty = "adhkarAccessibleButton";
 
 class AdhkarHeadingAccessible : public QAccessibleWidget {
 public:
@@ -58,11 +60,31 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// A tap target read as one button: its accessible name, a press that runs
+// it, and none of the pieces it is drawn with.
+class AdhkarButtonAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            if (auto* target = qobject_cast<TapTarget*>(widget())) target->activate();
+    }
+};
+
 QAccessibleInterface* adhkarAccessibleFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (object->property(kHiddenProperty).toBool()) return new AdhkarHiddenAccessible(widget);
     if (object->property(kHeadingProperty).toBool()) return new AdhkarHeadingAccessible(widget);
+    if (object->property(kButtonProperty).toBool()) return new AdhkarButtonAccessible(widget);
     return nullptr;
 }
 
@@ -74,7 +96,8 @@ void markAccessible(QWidget* widget, const char* property) {
     Q_UNUSED(installed);
     widget->setProperty(property, true);
     if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
-        known && !dynamic_cast<AdhkarHeadingAccessible*>(known) && !dynamic_cast<AdhkarHiddenAccessible*>(known))
+        known && !dynamic_cast<AdhkarHeadingAccessible*>(known) && !dynamic_cast<AdhkarHiddenAccessible*>(known) &&
+        !dynamic_cast<AdhkarButtonAccessible*>(known))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
@@ -83,6 +106,8 @@ void markAccessible(QWidget* widget, const char* property) {
 void markAdhkarHeading(QWidget* widget) { markAccessible(widget, kHeadingProperty); }
 
 void hideFromAdhkarAccessibility(QWidget* widget) { markAccessible(widget, kHiddenProperty); }
+
+void markAdhkarButton(TapTarget* target) { markAccessible(target, kButtonProperty); }
 
 namespace AppToolbarMetrics {
 
