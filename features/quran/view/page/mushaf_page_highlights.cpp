@@ -19,6 +19,10 @@
 
 bool MushafPage::pageFoldShown() const { return !m_settings || m_settings->readerPageFold.value(); }
 
+bool MushafPage::creaseShown() const {
+    return pageFoldShown() && (m_inputs.inSpread || (!m_inputs.continuous && !landscapeScroll()));
+}
+
 bool MushafPage::hoverAllowed() const {
     // No glow while a tray is open on an ayah or a range waits for its end.
     if (MushafTrayWalk::shared().selected.value()) return false;
@@ -156,7 +160,7 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         p.restore();
     }
     if (pageFoldShown()) {
-        if (m_inputs.inSpread || !m_inputs.continuous) {
+        if (creaseShown()) {
             const MushafSpreadCrease crease{
                 m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette, m_geometry.get(), m_inputs.fullPage, 0};
             crease.painter(devicePixelRatioF()).paint(p, size);
