@@ -504,6 +504,22 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     EXPECT_LE(page->hoverFade(), 0.61);
     EXPECT_GE(page->hoverFade(), 0.6);
     ASSERT_SOON(page->hoverFade() >= 1);
+    // Just above the page, within the hit tolerance of ink along its top
+    // edge, nothing glows: the pointer is off the page.
+    auto top = std::make_shared<MushafAyahRegion>(*next);
+    top->ayah = 7;
+    MushafRegionSegment edge;
+    edge.polygon = {{0.1, 0}, {0.9, 0}, {0.9, 0.05}, {0.1, 0.05}};
+    top->regions = {MushafPageRegion{5, {edge}}};
+    data.extra[5] = {next, top};
+    auto edged = make(5);
+    ASSERT_SOON(edged->pageAyahs().size() == 3 && !edged->imageRect().isEmpty());
+    const QPointF above = edged->body()->mapFrom(
+        edged.get(), QPointF(edged->imageRect().center().x(), edged->imageRect().top() - 2).toPoint());
+    QMouseEvent off(QEvent::MouseMove, above, edged->body()->mapToGlobal(above), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(edged->body(), &off);
+    EXPECT_FALSE(edged->hoverTarget().value());
 }
 
 // ----- selecting an ayah for the tray
