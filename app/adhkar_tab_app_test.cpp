@@ -1,5 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
+#include "core/startup/detached_task.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
@@ -280,6 +281,17 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 1; }, 4000));
     EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليمين لحذف المجموعة"));
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
+
+    // A second collection: on the wide window the two stand side by side,
+    // the first at the right.
+    startDetached([](AdhkarV2Controller& c) -> QCoro::Task<void> {
+        co_await c.createCustomCollection(QStringLiteral("ورد المساء"));
+    }(controller));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 2; }, 4000));
+    AssembledApp::pump(300);
+    const auto at = [&](int i) { return screen->cards()[i]->mapTo(screen, QPoint(0, 0)); };
+    EXPECT_EQ(at(0).y(), at(1).y());
+    EXPECT_GT(at(0).x(), at(1).x());
 
     // The shots: both languages and themes, wide and narrow.
     for (const QSize sz : {QSize(1440, 900), QSize(760, 860)}) {

@@ -341,6 +341,10 @@
         <source>في أذكاري</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>مشاركة كصورة</source>
+        <translation>Share as picture</translation>
+    </message>
 </context>
 <context>
     <name>AdhkarDetailScreen</name>
@@ -627,7 +631,7 @@
     </message>
     <message>
         <source>مشاركة كصورة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Share as picture</translation>
     </message>
     <message>
         <source>تعذرت المشاركة</source>

@@ -292,7 +292,8 @@ AdhkarV2PartScreen::AdhkarV2PartScreen(AdhkarV2TabPart part, AdhkarV2Controller&
                                        QWidget* parent)
     : AdhkarV2FadingDetailScaffold(part.title, {}, parent), m_part(std::move(part)), m_routes(std::move(routes)) {
     setObjectName(QStringLiteral("adhkarV2PartScreen"));
-    auto* rows = new AdhkarV2InsetColumn(12, 4, 0, 10);
+    // Room at the bottom: the last row scrolls clear of the window's edge.
+    auto* rows = new AdhkarV2InsetColumn(12, 4, 120, 10);
     for (const AdhkarV2Category& category : controller.categoriesByIds(m_part.categoryIds)) {
         rows->column()->addWidget(new AdhkarV2SectionRow(
             adhkarV2CategoryLabel(category), adhkarV2CategoryCountLine(controller, category, m_part.unit),

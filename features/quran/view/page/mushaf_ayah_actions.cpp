@@ -6,6 +6,7 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/support/app_support_actions.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "platform/base/errors.h"
@@ -59,7 +60,12 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
     if (!audio) co_return;
     recitationStartsFromPage().set(recitationStartsFromPage().value() + 1);
     if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
-        // A surah whose downloaded file is damaged would play wrong ayahs.
+        // A surah whose downloaded file is damaged would play wrong ayahs;
+        // its files are looked at again first, as they stand now. A look
+        // that fails leaves the state known before.
+        try {
+            co_await downloads->refreshSurah(surah);
+        } catch (const std::exception&) {}
         const auto states = downloads->states.value();
         if (states.contains(surah) && states.value(surah).hasBrokenLocalAudio()) {
             toast(context,
@@ -74,7 +80,8 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
             QString reciter = downloads->selectedReciterId.value();
             co_await audio->setReciter(reciter);
         }
-        co_await audio->playFromAyah(surah, ayah);
+        // Each ayah repeats as the listener set it in the recitation options.
+        co_await audio->playFromAyah(surah, ayah, savedEachAyahRepeat(), savedAyahRepeatGap());
         co_return;
     } catch (const AppError& e) {
         // The engine's failures carry the listener's reason.
