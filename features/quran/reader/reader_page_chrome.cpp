@@ -104,7 +104,9 @@ QString readerSurahChipText(const QString& name) {
 
 QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant) {
     if (!instant || !instant->isValid()) return {};
-    return formatClock(instant->toLocalTime().time());
+    // Without today's table there is no prayer setting to follow: the bare
+    // instant always reads on the 24-hour dial.
+    return formatClock(instant->toLocalTime().time(), true);
 }
 
 // ----- chip

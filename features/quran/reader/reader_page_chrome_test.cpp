@@ -1,5 +1,8 @@
 #include "features/quran/reader/reader_page_chrome.h"
 
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
+
 #include "features/quran_base/view/labels/print_label_view.h"
 #include "features/quran_base/view/labels/test_support/registered_labels.h"
 
@@ -81,6 +84,15 @@ TEST(ReaderPageChromeTextTest, TheSurahChipAndThePrayerTimeFallback) {
     EXPECT_EQ(readerPrayerFallbackTime(std::nullopt), QString());
     EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(4, 7), Qt::UTC)), QStringLiteral("04:07"));
     EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)), QStringLiteral("19:45"));
+    {
+        // The 12-hour dial chosen for the prayer table leaves the fallback on 24 hours.
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->use24HourFormat.set(false);
+        Registry::instance().put(appearance);
+        EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)),
+                  QStringLiteral("19:45"));
+        Registry::instance().remove<AppearanceSettings>(true);
+    }
 
     ReaderChromePill empty;
     empty.setContent(QString(), Qt::black, 2, std::nullopt);
