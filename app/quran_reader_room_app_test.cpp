@@ -144,7 +144,8 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_LT(left->foot()->geometry().right(), middle + 20);
     EXPECT_EQ(right->foot()->plateText(), QStringLiteral("77"));
     EXPECT_EQ(left->foot()->plateText(), QStringLiteral("78"));
-    // The bookmark saves the right-hand page.
+    // The bookmark saves the right-hand page; a long press opens the saved pages.
+    EXPECT_EQ(right->bookmark()->accessibleDescription(), QStringLiteral("الصفحات المحفوظة"));
     QTest::mouseClick(right->bookmark(), Qt::LeftButton);
     EXPECT_TRUE(reader->bookmarkedPages().contains(77));
     QTest::mouseClick(right->bookmark(), Qt::LeftButton);
@@ -170,6 +171,19 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_TRUE(paintsSomething(right->surahChip())) << "the header names the surah";
     EXPECT_LT(reader->view()->height(), reader->height());
     app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_1440x900"));
+
+    // A narrow window: the header's chips shrink to their room, whole.
+    app.resize(320, 700);
+    AssembledApp::pump(400);
+    ASSERT_EQ(right->layout(), PersistentReaderChrome::Layout::header);
+    for (ReaderChromePill* chip : {right->surahChip(), right->juzChip(), right->prayerPill()}) {
+        if (chip->isHidden()) continue;
+        SCOPED_TRACE(chip->objectName().toStdString());
+        EXPECT_LE(chip->width(), chip->sizeHint().width());
+        EXPECT_NEAR(chip->fitScale(), double(chip->width()) / chip->sizeHint().width(), 0.02);
+        EXPECT_TRUE(right->rect().contains(chip->geometry()));
+    }
+    app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_320x700"));
     app.settings<ReaderSettings>().setReaderSinglePage(false);
 }
 

@@ -72,6 +72,8 @@ public:
         setAccessibleName(saved ? QCoreApplication::translate("ReaderPageChrome", "إزالة علامة الصفحة")
                                 : QCoreApplication::translate("ReaderPageChrome", "حفظ الصفحة"));
         setToolTip(accessibleName());
+        // What a long press (or a right click) opens.
+        setAccessibleDescription(QCoreApplication::translate("ReaderPageChrome", "الصفحات المحفوظة"));
         update();
     }
     bool saved() const { return m_saved; }
@@ -133,10 +135,13 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
         if (!text.isEmpty() && surah && labels && labels->surah(*surah))
             m_glyph = new SurahNameGlyph(*surah, {}, 16, colour, 1.0, this);
     }
+    m_fit = 1.0;
     if (m_glyph) {
         m_glyph->setColour(colour);
         m_glyph->setAccessibleName({});
+        static_cast<PrintedNameGlyph*>(m_glyph)->setTextScale(1.0);
         m_glyph->adjustSize();
+        m_glyphWidth = m_glyph->width();
         m_glyph->move(4, (24 - m_glyph->height()) / 2);
         m_glyph->setVisible(!m_silent);
     }
@@ -148,13 +153,27 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
 
 QSize ReaderChromePill::sizeHint() const {
     if (m_text.isEmpty()) return {0, 0};
-    if (m_glyph) return {m_glyph->sizeHint().width() + 8, 24};
+    if (m_glyph) return {m_glyphWidth + 8, 24};
     if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         return {QFontMetrics(names).horizontalAdvance(SuraNameFont::juzGlyph(*m_juz)) + 8, 24};
     }
     return {QFontMetrics(chipFont(13, 800)).horizontalAdvance(m_text) + 16, 24};
+}
+
+void ReaderChromePill::fitWidth(int width) {
+    const int natural = sizeHint().width();
+    const double fit = natural > 0 && width < natural ? std::max(1, width) / double(natural) : 1.0;
+    if (fit == m_fit) return;
+    m_fit = fit;
+    if (m_glyph) {
+        // The print's lettering is drawn at the smaller size, its padding with it.
+        static_cast<PrintedNameGlyph*>(m_glyph)->setTextScale(fit);
+        m_glyph->adjustSize();
+        m_glyph->move(qRound(4 * fit), (24 - m_glyph->height()) / 2);
+    }
+    update();
 }
 
 void ReaderChromePill::setSilent(bool silent) {
@@ -168,15 +187,21 @@ void ReaderChromePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_colour);
+    // Drawn at the natural size in a box scaled down about the middle.
+    const QSizeF natural = sizeHint();
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(m_fit, m_fit);
+    p.translate(-natural.width() / 2, -natural.height() / 2);
+    const QRectF box(QPointF(0, 0), natural);
     if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         p.setFont(names);
-        p.drawText(rect(), Qt::AlignCenter, SuraNameFont::juzGlyph(*m_juz));
+        p.drawText(box, Qt::AlignCenter, SuraNameFont::juzGlyph(*m_juz));
         return;
     }
     p.setFont(chipFont(13, 800));
-    p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, m_text);
+    p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter, m_text);
 }
 
 // ----- printed foot
@@ -576,6 +601,7 @@ void PersistentReaderChrome::place() {
         centreWidth = std::min<double>(hint.width(), 0.5 * over.width());
         m_prayer->setGeometry(
             QRect(qRound(over.left() + (over.width() - centreWidth) / 2), qRound(top), qRound(centreWidth), 24));
+        m_prayer->fitWidth(qRound(centreWidth));
         if (m_layout == Layout::spreadRight) centreWidth = 0;
     }
     const double side = centreWidth > 0 ? std::max((W - centreWidth) / 2 - 8, 0.0) : std::max((W - 8) / 2, 0.0);
@@ -584,8 +610,10 @@ void PersistentReaderChrome::place() {
     const QSize surah = m_surah->sizeHint();
     const double surahWidth = std::min<double>(surah.width(), side);
     m_surah->setGeometry(QRect(qRound(area.right() - surahWidth), qRound(rowTop), qRound(surahWidth), 24));
+    m_surah->fitWidth(qRound(surahWidth));
     double x = area.left();
     m_juz->setGeometry(QRect(qRound(x), qRound(rowTop), std::min(m_juz->sizeHint().width(), int(side)), 24));
+    m_juz->fitWidth(m_juz->width());
     if (m_juz->isVisible()) {
         x += m_juz->width() + 6;
     } else if (m_layout == Layout::single) {

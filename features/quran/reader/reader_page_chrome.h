@@ -41,6 +41,11 @@ public:
     // A silent chip keeps its place and tap but draws nothing: for a page
     // that prints the same words itself.
     void setSilent(bool silent);
+    // The room the row gives the chip: a narrower box scales the whole chip
+    // down to fit rather than cutting its ends off; a wider one never grows
+    // it. The size hint stays the chip's natural size.
+    void fitWidth(int width);
+    double fitScale() const { return m_fit; }
     QSize sizeHint() const override;
 
 protected:
@@ -52,7 +57,10 @@ private:
     std::optional<int> m_surah;
     std::optional<int> m_juz;
     bool m_silent = false;
+    double m_fit = 1.0;
     PrintLabelView* m_glyph = nullptr;
+    // The lettering's width at its natural size.
+    int m_glyphWidth = 0;
 };
 
 // "سورة " and the name in the user's digits; empty for an empty name.
