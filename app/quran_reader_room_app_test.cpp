@@ -142,6 +142,9 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     // Each page has its own foot, under itself.
     EXPECT_GT(right->foot()->x(), middle - 20);
     EXPECT_LT(left->foot()->geometry().right(), middle + 20);
+    // Its print labels at the scale of the printed page they stand under.
+    ASSERT_GT(right->printedPage().width(), 0);
+    EXPECT_NEAR(right->foot()->labelScale() * 3904, right->printedPage().width(), 0.01);
     EXPECT_EQ(right->foot()->plateText(), QStringLiteral("77"));
     EXPECT_EQ(left->foot()->plateText(), QStringLiteral("78"));
     // The bookmark saves the right-hand page; a long press opens the saved pages.

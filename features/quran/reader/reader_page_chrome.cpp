@@ -538,9 +538,12 @@ void PersistentReaderChrome::refresh() {
     const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
     static_cast<PageBookmarkButton*>(m_bookmark)
         ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
+    // The labels are cut from the print: they take the scale of the whole
+    // printed page's width (or of the whole page area), though the foot
+    // itself stands 8 px inside the page's edges.
     const double footWidth = footOnly                ? width() - m_padLeft - m_padRight
-                             : m_printed.width() > 0 ? m_printed.width() - 16
-                                                     : width() - 28 * scale;
+                             : m_printed.width() > 0 ? m_printed.width()
+                                                     : width();
     // A search walk's stepper stands where a single page's number is; the
     // foot under a sideways page keeps its plate.
     const bool spreadHalf = m_layout == Layout::spreadRight || m_layout == Layout::spreadLeft;

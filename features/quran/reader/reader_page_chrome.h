@@ -83,6 +83,8 @@ public:
     explicit ReaderPrintedPageFoot(QWidget* parent = nullptr);
     void setPage(int page, double width, double tabletScale, const QColor& ink, bool showPlate);
     int page() const { return m_page; }
+    // The print labels' scale: the width they stand under over 3904.
+    double labelScale() const { return m_labelScale; }
     // Whether the number plate is drawn in the print's digits.
     bool plateInGlyphs() const { return m_plateGlyphs; }
     QString plateText() const;
@@ -164,6 +166,7 @@ public:
     // The leaf overview's progress: the prayer chip fades out with it.
     void setOverview(double t);
     int page() const { return m_page; }
+    QRectF printedPage() const { return m_printed; }
     ReaderChromePill* surahChip() const { return m_surah; }
     ReaderChromePill* juzChip() const { return m_juz; }
     ReaderChromePill* prayerPill() const { return m_prayer; }
