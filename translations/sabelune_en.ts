@@ -6299,7 +6299,7 @@
     <name>PageBookmarksSheet</name>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>ابحث برقم الصفحة أو السورة...</source>
@@ -6922,7 +6922,7 @@
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>الملاحظات</source>
@@ -7640,7 +7640,7 @@
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>الملاحظات</source>
@@ -7708,10 +7708,6 @@
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>وجوه الإعراب المشكلة في الآيات</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7834,6 +7830,10 @@
         <source>صفحته في المتجر</source>
         <translation>Its page in the store</translation>
     </message>
+    <message>
+        <source>المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري</source>
+        <translation>Al-Mujtaba by Ahmad al-Kharrat and Al-Tibyan by Abu al-Baqa al-Ukbari</translation>
+    </message>
 </context>
 <context>
     <name>ReaderPageChrome</name>
@@ -7856,6 +7856,10 @@
     <message>
         <source>الحزب %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation>Saved pages</translation>
     </message>
 </context>
 <context>
@@ -7969,6 +7973,10 @@
     <message>
         <source>العودة إلى %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبعد البطاقة</source>
+        <translation>Dismiss the card</translation>
     </message>
 </context>
 <context>
