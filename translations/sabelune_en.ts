@@ -11362,16 +11362,16 @@ One surah per export; its pages are images at screen resolution</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>سمعت: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 — سبّح</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى</source>
+        <translation>The voice counting model could not be downloaded. Try again.</translation>
     </message>
 </context>
 <context>
