@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,8 +164,8 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_dots->setObjectName(QStringLiteral("tasbihListeningDots"));
     m_dots->setAttribute(Qt::WA_TransparentForMouseEvents);
     phraseColumn->addWidget(m_dots, 0, Qt::AlignHCenter);
-    m_phraseOpacity = new QGraphicsOpacityEffect(m_phraseBlock);
-    m_phraseBlock->setGraphicsEffect(m_phraseOpacity);
+    m_phraseMotion = new MotionEffect(m_phraseBlock);
+    m_phraseBlock->setGraphicsEffect(m_phraseMotion);
     column->addWidget(m_phraseBlock);
     column->addSpacing(18);
 
@@ -240,9 +239,15 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_phraseFade.setStartValue(0.0);
     m_phraseFade.setEndValue(1.0);
     m_phraseFade.setDuration(220);
-    m_phraseFade.setEasingCurve(QEasingCurve::OutCubic);
+    // A new phrase, or the listening dots coming or going, cross-fades the
+    // block: the new one in eased out, the old one out eased in.
     connect(&m_phraseFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        if (m_entered) m_phraseOpacity->setOpacity(v.toReal());
+        if (!m_entered) return;
+        const qreal t = v.toReal();
+        MotionEffect::State state;
+        state.opacity = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        state.outgoingOpacity = 1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(t);
+        m_phraseMotion->setState(state);
     });
     m_heardSwitch.setStartValue(0.0);
     m_heardSwitch.setEndValue(1.0);
@@ -311,7 +316,9 @@ void TasbihScreen::showEvent(QShowEvent* e) {
 void TasbihScreen::applyReveal(qreal a) {
     const qreal phrase = tasbihIntervalProgress(a, 0.26, 0.76);
     const qreal count = tasbihIntervalProgress(a, 0.36, 0.94);
-    m_phraseOpacity->setOpacity(phrase);
+    MotionEffect::State phraseState;
+    phraseState.opacity = phrase;
+    m_phraseMotion->setState(phraseState);
     // The count grows from 90 % about its centre as it fades in; once in
     // place it is drawn plainly.
     if (m_countMotion) {
@@ -347,6 +354,14 @@ void TasbihScreen::refresh() {
         m_phraseKey = key;
         if (!first && m_entered) {
             m_phraseFade.stop();
+            // The block as it stands, before it changes, fades out.
+            m_phraseMotion->setEnabled(false);
+            m_phraseMotion->setOutgoing(isVisible() ? m_phraseBlock->grab() : QPixmap());
+            m_phraseMotion->setEnabled(true);
+            MotionEffect::State state;
+            state.opacity = 0;
+            state.outgoingOpacity = 1;
+            m_phraseMotion->setState(state);
             m_phraseFade.start();
         }
     }

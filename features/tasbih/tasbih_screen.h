@@ -16,7 +16,6 @@
 class AdhkarController;
 struct AppToastOptions;
 class MotionEffect;
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class RollingNumber;
@@ -110,7 +109,7 @@ private:
     QList<TasbihIconButton*> m_iconButtons;
     QWidget* m_area = nullptr;
     QWidget* m_phraseBlock = nullptr;
-    QGraphicsOpacityEffect* m_phraseOpacity = nullptr;
+    MotionEffect* m_phraseMotion = nullptr;
     QLabel* m_phrase = nullptr;
     TasbihListeningDots* m_dots = nullptr;
     QWidget* m_flash = nullptr;

@@ -283,6 +283,16 @@ TEST_F(TasbihScreenTest, TheCountAndThePopupsGrowIntoPlace) {
     EXPECT_LT(count->state().scale, 1.0);
     EXPECT_TRUE(waitUntil([&] { return !flash->graphicsEffect(); }, 2000));
 
+    // Another phrase cross-fades the phrase block, the old one out as the
+    // new one comes in.
+    MotionEffect* phrase = motion(named("tasbihPhrase")->parentWidget());
+    ASSERT_TRUE(phrase);
+    QTest::qWait(500);  // the entrance (480 ms) over
+    controller->setTasbihPhrase(QStringLiteral("alhamdulillah"));
+    EXPECT_EQ(phrase->state().opacity, 0);
+    EXPECT_EQ(phrase->state().outgoingOpacity, 1);
+    EXPECT_TRUE(waitUntil([&] { return phrase->state().opacity == 1 && phrase->state().outgoingOpacity == 0; }, 1000));
+
     // The menu's panel, rows and all, grows from 92 % about its top centre.
     click(named("tasbihMore"));
     ASSERT_TRUE(waitUntil([&] { return visible("tasbihMenuPanel"); }));
