@@ -383,6 +383,30 @@ private:
     bool m_selected;
 };
 
+// The voice prompt's round badge: the microphone on a circle of the
+// highlighted chip colour.
+class PromptBadge : public QWidget {
+public:
+    explicit PromptBadge(const TasbihPalette& palette) : m_palette(palette) {
+        setObjectName(QStringLiteral("tasbihPromptBadge"));
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(m_palette.sheetBorderSelected(), 1));
+        p.setBrush(m_palette.chipFillSelected());
+        p.drawEllipse(circle);
+        FaIcon::paint(p, circle, faSolid(0xF130), 22, m_palette.isDark ? m_palette.toggleActive() : m_palette.gold());
+    }
+
+private:
+    TasbihPalette m_palette;
+};
+
 class SheetHandle : public QWidget {
 public:
     explicit SheetHandle(QColor c) : m_c(c) { setFixedHeight(16); }
@@ -467,6 +491,7 @@ private:
 
 using tasbih_menu_parts::BottomPanelLayer;
 using tasbih_menu_parts::CentredCardLayer;
+using tasbih_menu_parts::PromptBadge;
 using tasbih_menu_parts::PromptButton;
 using tasbih_menu_parts::SheetHandle;
 using tasbih_menu_parts::SheetRow;
@@ -549,9 +574,7 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(22, 22, 22, 18);
     column->setSpacing(10);
-    auto* badge = new FaIcon(faSolid(0xF130), 22, palette.isDark ? palette.toggleActive() : palette.gold());
-    badge->setFixedSize(48, 48);
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(new PromptBadge(palette), 0, Qt::AlignHCenter);
     column->addWidget(label(QCoreApplication::translate("TasbihMenus", "العد الصوتي"), tasbihFont(17, 800),
                             palette.sheetTitle(), Qt::AlignCenter));
     auto* body =
