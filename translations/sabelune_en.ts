@@ -6303,7 +6303,7 @@
     <name>PageBookmarksSheet</name>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>ابحث برقم الصفحة أو السورة...</source>
@@ -6926,7 +6926,7 @@
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>الملاحظات</source>
@@ -7644,7 +7644,7 @@
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Saved pages</translation>
     </message>
     <message>
         <source>الملاحظات</source>
@@ -7712,10 +7712,6 @@
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>وجوه الإعراب المشكلة في الآيات</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7838,6 +7834,10 @@
         <source>صفحته في المتجر</source>
         <translation>Its page in the store</translation>
     </message>
+    <message>
+        <source>المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري</source>
+        <translation>Al-Mujtaba by Ahmad al-Kharrat and Al-Tibyan by Abu al-Baqa al-Ukbari</translation>
+    </message>
 </context>
 <context>
     <name>ReaderPageChrome</name>
@@ -7860,6 +7860,10 @@
     <message>
         <source>الحزب %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>الصفحات المحفوظة</source>
+        <translation>Saved pages</translation>
     </message>
 </context>
 <context>
@@ -7973,6 +7977,10 @@
     <message>
         <source>العودة إلى %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>أبعد البطاقة</source>
+        <translation>Dismiss the card</translation>
     </message>
 </context>
 <context>
@@ -11366,16 +11374,16 @@ One surah per export; its pages are images at screen resolution</translation>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>سمعت: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 — سبّح</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى</source>
+        <translation>The voice counting model could not be downloaded. Try again.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
 #include "features/quran_base/reader_settings.h"
+#include "features/quran_base/controller/study_text_utils.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/snapping_pager.h"
 #include "features/quran/hub/today_sheet.h"
@@ -22,7 +23,7 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     MushafPage::Inputs in;
     in.page = page;
     in.data = m_data.get();
-    in.dark = m_theme && m_theme->palette().isDark;
+    in.dark = StudyTextUtils::readerPageOverlayIsDark();
     in.isTablet = std::min(width(), height()) >= 600;
     in.pageChromeEnabled = !m_reader || m_reader->readerPageChrome.value();
     in.fullPage = const_cast<PrintFullPageController*>(&m_fullPage);

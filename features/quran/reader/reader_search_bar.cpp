@@ -72,6 +72,21 @@ ReaderSearchBar::ReaderSearchBar(QuranController& controller, std::function<void
     connect(this, &QAbstractButton::clicked, this, [openSearch = std::move(openSearch)] {
         if (openSearch) openSearch();
     });
+    m_press = new QVariantAnimation(this);
+    connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_pressScale = v.toDouble();
+        update();
+    });
+    auto pressTo = [this](double scale, int ms, QEasingCurve::Type curve) {
+        m_press->stop();
+        m_press->setStartValue(m_pressScale);
+        m_press->setEndValue(scale);
+        m_press->setDuration(ms);
+        m_press->setEasingCurve(curve);
+        m_press->start();
+    };
+    connect(this, &QAbstractButton::pressed, this, [pressTo] { pressTo(0.96, 100, QEasingCurve::InCubic); });
+    connect(this, &QAbstractButton::released, this, [pressTo] { pressTo(1.0, 380, QEasingCurve::OutElastic); });
     auto again = [this](const auto&) { refresh(); };
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe(again));
     m_subscriptions.push_back(m_ctrl.currentSurahName.subscribe(again));
@@ -144,11 +159,10 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal scale = isDown() ? 0.985 : 1.0;
     p.translate(box.center());
-    p.scale(scale, scale);
+    p.scale(m_pressScale, m_pressScale);
     p.translate(-box.center());
-    p.setPen(m_border.isValid() ? QPen(m_border, 1) : (hasFocus() ? QPen(m_icon, 1.5) : Qt::NoPen));
+    p.setPen(m_border.isValid() ? QPen(m_border, 0.85) : (hasFocus() ? QPen(m_icon, 1.5) : Qt::NoPen));
     p.setBrush(m_fill);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     // Right to left: the magnifier at the right end, the texts to its left.

@@ -29,6 +29,7 @@ public:
     // As many leading parts as fit in `width` on one line, at least one.
     static QStringList fitParts(const QStringList& parts, const QFont& font, int width);
     QString positionLine() const { return m_shown; }
+    double pressScale() const { return m_pressScale; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {80, 44}; }
 
@@ -50,6 +51,9 @@ private:
     QColor m_icon;
     QStringList m_parts;
     QString m_shown;
+    // The press: down to 0.96 in 100 ms, back with a spring in 380 ms.
+    QVariantAnimation* m_press = nullptr;
+    double m_pressScale = 1.0;
     std::vector<Subscription> m_subscriptions;
 };
 

@@ -1,8 +1,10 @@
 #include "features/quran/reader/reader_search_bar.h"
 
 #include "features/quran/reader/reader_ui_font.h"
+#include "features/quran_base/controller/quran_controller.h"
 
 #include <QFontMetricsF>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,21 @@ TEST(ReaderSearchStepperCounter, KeepsTheWidthOfTheLargestCount) {
     const int wide = ReaderSearchStepper::counterWidth(font, 120);
     EXPECT_EQ(wide, int(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("120 / 120")))) + 8);
     EXPECT_GT(wide, ReaderSearchStepper::counterWidth(font, 9));
+}
+
+TEST(ReaderSearchBarPress, ShrinksWhileHeldSpringsBackAndOpensOnRelease) {
+    QuranController controller(nullptr, nullptr, nullptr);
+    int opened = 0;
+    ReaderSearchBar bar(controller, [&] { ++opened; });
+    bar.resize(240, 44);
+    bar.show();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(120, 22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.pressScale() <= 0.9601; }, 1000)) << bar.pressScale();
+    EXPECT_EQ(opened, 0) << "holding opens nothing";
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(120, 22));
+    EXPECT_EQ(opened, 1);
+    EXPECT_LT(bar.pressScale(), 1.0) << "it springs back, not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.pressScale() == 1.0; }, 1000));
 }
 
 }  // namespace

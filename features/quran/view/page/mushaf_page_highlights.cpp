@@ -38,9 +38,7 @@ void MushafPage::hoverAt(QPointF position) {
     if (!invertible || m_imageRect.isEmpty()) return clearHover();
     const QPointF atRest = m_geometry ? m_geometry->toBody(local, reveal()) : local;
     // Off the page (its far edges outside) nothing glows, however near ink is.
-    if (atRest.x() < m_imageRect.left() || atRest.y() < m_imageRect.top() || atRest.x() >= m_imageRect.right() ||
-        atRest.y() >= m_imageRect.bottom())
-        return clearHover();
+    if (!m_imageRect.contains(atRest)) return clearHover();
     const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
                            (atRest.y() - m_imageRect.top()) / m_imageRect.height());
     const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);

@@ -158,24 +158,5 @@ std::optional<int> MushafPage::medallionAt(QPointF position) const {
     // layout's shift on the frame canvas.
     const QPointF canvas =
         m_geometry->canvasToPage(reveal()).inverse().apply(position) - QPointF(m_geometry->layout().shiftX, 0);
-    // A finger a little off the small mark still means it: 90 canvas units
-    // around each box count, the far edges outside.
-    constexpr double kReach = 90;
-    std::optional<int> best;
-    double bestDistance = 0;
-    for (size_t i = 0; i < all->size(); ++i) {
-        const PrintMedallion& m = (*all)[i];
-        const QRectF reach = m.bounds.adjusted(-kReach, -kReach, kReach, kReach);
-        if (canvas.x() < reach.left() || canvas.x() >= reach.right() || canvas.y() < reach.top() ||
-            canvas.y() >= reach.bottom())
-            continue;
-        // Of two boxes in reach, the mark nearer the point wins.
-        const QPointF d = m.mark.center() - canvas;
-        const double distance = d.x() * d.x() + d.y() * d.y();
-        if (!best || distance < bestDistance) {
-            best = int(i);
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return nearestMedallion(*all, canvas);
 }
