@@ -129,7 +129,10 @@ void Router::show(const Entry& entry, const RouteDefinition* route) {
     m_layout->setCurrentWidget(entry.page);
     m_layout->invalidate();
     GlassRouteObserver::instance().didPush(entry.page);
-    if (route && route->transition == RouteTransition::fade && route->durationMs > 0 && isVisible()) {
+    // A custom transition (the tasbih's) is a fade on its own length and curve.
+    const bool fades =
+        route && (route->transition == RouteTransition::fade || route->transition == RouteTransition::custom);
+    if (fades && route->durationMs > 0 && isVisible()) {
         auto* effect = new QGraphicsOpacityEffect(entry.page);
         entry.page->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", effect);
