@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_auto_fit.h"
 #include "features/adhkar/adhkar_fit_view.h"
@@ -276,9 +277,27 @@ protected:
         p.setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0xFB, 0xF6, 0xEC));
         p.drawEllipse(QRectF(-22, -22, 44, 44));
         p.setOpacity(m_digitT);
-        p.setFont(adhkarReaderFont(19, 800));
-        p.setPen(dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B));
-        p.drawText(QRectF(-22, -22 + (1 - m_digitT) * 5, 44, 44), Qt::AlignCenter, m_text);
+        const QRectF digits(-22, -22 + (1 - m_digitT) * 5, 44, 44);
+        const QColor ink = dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B);
+        // The number comes in out of a slight blur, 2 px at its start.
+        const qreal blur = 2 * (1 - m_digitT);
+        if (blur > 0.05) {
+            const qreal dpr = devicePixelRatioF();
+            QImage shot(QSize(44, 44) * dpr, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(dpr);
+            shot.fill(Qt::transparent);
+            QPainter q(&shot);
+            q.setRenderHint(QPainter::TextAntialiasing);
+            q.setFont(adhkarReaderFont(19, 800));
+            q.setPen(ink);
+            q.drawText(QRectF(0, 0, 44, 44), Qt::AlignCenter, m_text);
+            q.end();
+            p.drawImage(digits.topLeft(), gaussianBlurred(shot, blur));
+        } else {
+            p.setFont(adhkarReaderFont(19, 800));
+            p.setPen(ink);
+            p.drawText(digits, Qt::AlignCenter, m_text);
+        }
     }
 
 private:

@@ -26,10 +26,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +40,41 @@
 namespace {
 
 constexpr FaGlyph kListGlyph = faSolid(0xF03A);
+
+// The card that leaves, as a picture fading out over the one coming in: it
+// takes no taps and names no button, so every tap reaches the new card.
+class LeavingCard : public QWidget {
+public:
+    LeavingCard(QPixmap shot, const QRect& geometry, QWidget* parent) : QWidget(parent), m_shot(std::move(shot)) {
+        setObjectName(QStringLiteral("adhkarLeavingCard"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(geometry);
+        auto* fade = new QVariantAnimation(this);
+        fade->setDuration(AdhkarDetailScreen::kAdvanceDelayMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        fade->setEasingCurve(QEasingCurve::InCubic);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_opacity = v.toReal();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(rect(), m_shot);
+    }
+
+private:
+    QPixmap m_shot;
+    qreal m_opacity = 1;
+};
 
 }  // namespace
 
@@ -406,6 +444,13 @@ void AdhkarDetailScreen::refresh() {
     const bool animate = state == QLatin1String("card") && m_shownState == QLatin1String("card");
     m_shownState = state;
     m_shownItemId = itemId;
+    // From one card to the next the old one fades out as the new fades in.
+    QPixmap leaving;
+    QRect leavingGeometry;
+    if (animate && m_body && m_body->isVisible()) {
+        leaving = m_body->grab();
+        leavingGeometry = m_body->geometry();
+    }
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -488,6 +533,7 @@ void AdhkarDetailScreen::refresh() {
             this);
     } else {
         buildCard(active[m_currentIndex], animate);
+        if (!leaving.isNull()) new LeavingCard(std::move(leaving), leavingGeometry, m_card->parentWidget());
         return;
     }
     m_body = body;

@@ -187,6 +187,12 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     QTest::mouseClick(during, Qt::LeftButton, {}, during->rect().center());
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && !screen->isBusy(); }));
     EXPECT_EQ(done(12), 0) << "the tap during the wait is not carried to the next dhikr";
+    // The card that left fades out over the new one, then goes.
+    EXPECT_TRUE(m_screen->findChild<QWidget*>(QStringLiteral("adhkarLeavingCard")));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !m_screen->findChild<QWidget*>(QStringLiteral("adhkarLeavingCard"));
+    }));
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
     EXPECT_EQ(done(11), 3);
