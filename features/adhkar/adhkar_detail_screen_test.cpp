@@ -37,6 +37,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -405,6 +407,10 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     ASSERT_TRUE(waitUntil([&] { return (picker = inOpenSheet<AdhkarProgressionPicker>(&m_window)) != nullptr; }));
     EXPECT_EQ(picker->metricText(), QStringLiteral("3 من 3 مفعّلة"));
     EXPECT_FALSE(picker->restoreAllButton()->isVisible());
+    // Its list scrolls by the kit's thin bar, not a bar with arrow buttons.
+    auto* rowsArea = picker->findChild<QScrollArea*>();
+    ASSERT_TRUE(rowsArea);
+    EXPECT_LE(rowsArea->verticalScrollBar()->sizeHint().width(), 8);
 
     awaitTask(picker->toggle(13));
     ASSERT_TRUE(waitUntil(
@@ -451,6 +457,7 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
     EXPECT_EQ(body.summaryText(), QStringLiteral("1/3"));
     EXPECT_EQ(body.searchField()->placeholderText(), QStringLiteral("ابحث - أذكار الصباح"));
+    EXPECT_LE(body.scrollArea()->verticalScrollBar()->sizeHint().width(), 8) << "the kit's thin bar";
     body.searchField()->setText(QStringLiteral("   "));
     EXPECT_EQ(body.cards().size(), 3);
     body.searchField()->setText(QStringLiteral("مسلم"));

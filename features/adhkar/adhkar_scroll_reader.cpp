@@ -13,6 +13,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "ui/widgets/text_colour.h"
 
@@ -259,6 +260,7 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
