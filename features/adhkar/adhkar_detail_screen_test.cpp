@@ -138,6 +138,13 @@ protected:
         return button(name);
     }
     int done(qint64 id) { return controller->doneCountForItem(id); }
+    // The card on screen now (a refresh may build it anew). The view has no
+    // meta-object of its own: it is found by name.
+    AdhkarCardView* shownCard() {
+        for (QWidget* w : m_screen->findChildren<QWidget*>(QStringLiteral("adhkarCardView")))
+            if (auto* c = dynamic_cast<AdhkarCardView*>(w); c && c->isVisible()) return c;
+        return nullptr;
+    }
     // The card of the current dhikr is the one on screen.
     bool settled() {
         return waitUntil([&] {
@@ -313,8 +320,20 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     ASSERT_TRUE(previous);
     EXPECT_FALSE(previous->isEnabled());
     EXPECT_EQ(previous->toolTip(), QStringLiteral("لا يوجد ذكر سابق"));
+    ASSERT_TRUE(shownCard());
+    EXPECT_DOUBLE_EQ(shownCard()->previousButtonOpacity(), 0.48) << "shown disabled at once";
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
+    // Enabled by the count, it fades to full opacity over 160 ms.
+    qreal lowest = 1.0;
+    ASSERT_TRUE(waitUntil([&] {
+        AdhkarCardView* card = shownCard();
+        QAbstractButton* b = button("adhkarPreviousButton");
+        if (!card || !b || !b->isEnabled()) return false;
+        lowest = std::min(lowest, card->previousButtonOpacity());
+        return card->previousButtonOpacity() == 1.0;
+    }));
+    EXPECT_LT(lowest, 1.0);
     tapCount();
     ASSERT_TRUE(waitUntil([&] {
         QAbstractButton* b = button("adhkarPreviousButton");
@@ -429,7 +448,24 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     EXPECT_TRUE(picker->rows().isEmpty());
     EXPECT_TRUE(visible<QLabel>(picker, QStringLiteral("adhkarProgressionEmpty")));
 
+    // All back on the same card: the pill's words cross-fade to the new
+    // count and its colour leaves the gold, each in its own time.
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(waitUntil([&] { return shownCard() != nullptr; }));
+    const qint64 shownBefore = *screen->shownItemId();
+    bool crossFaded = false, tinted = false;
     awaitTask(picker->restoreAll());
+    ASSERT_TRUE(waitUntil([&] {
+        AdhkarCardView* card = shownCard();
+        if (!card) return false;
+        crossFaded |= card->positionWordsChanging();
+        tinted |= card->positionTintChanging();
+        return !card->positionWordsChanging() && !card->positionTintChanging() &&
+               button("adhkarPositionLabel")->text().endsWith(QStringLiteral("من 3"));
+    }));
+    EXPECT_EQ(screen->shownItemId(), std::optional<qint64>(shownBefore));
+    EXPECT_TRUE(crossFaded);
+    EXPECT_TRUE(tinted);
     EXPECT_EQ(controller->activeAdhkar().size(), 3);
     ASSERT_TRUE(waitUntil([&] { return !picker->restoreAllButton()->isVisible(); }));
     SheetRoute::of(picker)->close();
