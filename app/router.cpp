@@ -1,6 +1,7 @@
 #include "app/router.h"
 
 #include "core/services/registry.h"
+#include "ui/widgets/fading_picture.h"
 #include "ui/widgets/native_view_guard.h"
 #include "ui/widgets/settings/settings_page.h"
 
@@ -193,10 +194,22 @@ bool Router::replaceAll(const QString& path, const QVariant& arguments) {
 
 void Router::pop() {
     if (!canPop()) return;
+    // A page that came in by its own fade (the tasbih's) leaves by it, eased
+    // in: a picture of it fades out over the page below, while the page
+    // itself goes at once with all it holds.
+    const RouteDefinition* leaving = route(m_stack.back().path);
+    QPixmap picture;
+    if (leaving && leaving->transition == RouteTransition::custom && leaving->durationMs > 0 && isVisible() &&
+        m_stack.back().page)
+        picture = m_stack.back().page->grab();
     dropTop();
     const Entry& top = m_stack.back();
     makeCurrent(top);
     if (top.page) m_layout->setCurrentWidget(top.page);
+    if (!picture.isNull()) {
+        auto* fading = new FadingPicture(std::move(picture), rect(), leaving->durationMs, QEasingCurve::InCubic, this);
+        fading->setObjectName(QStringLiteral("routeLeaving"));
+    }
     // The window may now be as narrow as the page that came back allows.
     m_layout->invalidate();
     emit routeChanged(top.path);

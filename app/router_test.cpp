@@ -163,7 +163,8 @@ namespace {
 
 // A page whose route fades (plainly or by its own custom transition) comes
 // in from transparent over the route's length, and is left without the
-// effect once in; a plain route's page shows at once.
+// effect once in; a plain route's page shows at once. A custom route's
+// page also fades on the way back.
 TEST(RouterTest, FadingRoutesComeInFromTransparent) {
     AppScope scope;
     struct Case {
@@ -189,6 +190,22 @@ TEST(RouterTest, FadingRoutesComeInFromTransparent) {
         if (!effect) continue;
         EXPECT_LT(effect->opacity(), 0.5);
         EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->graphicsEffect(); }, 2000));
+
+        // The way back: the tasbih's own fade leaves as a picture over the
+        // page below, taking no clicks, while the page itself is gone.
+        router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page);
+        auto* leaving = router->findChild<QWidget*>(QStringLiteral("routeLeaving"));
+        EXPECT_EQ(leaving != nullptr, c.transition == RouteTransition::custom);
+        if (!leaving) continue;
+        EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !router->findChild<QWidget*>(QStringLiteral("routeLeaving"));
+            },
+            2000));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fading_picture.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -26,13 +27,11 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
@@ -40,41 +39,6 @@
 namespace {
 
 constexpr FaGlyph kListGlyph = faSolid(0xF03A);
-
-// The card that leaves, as a picture fading out over the one coming in: it
-// takes no taps and names no button, so every tap reaches the new card.
-class LeavingCard : public QWidget {
-public:
-    LeavingCard(QPixmap shot, const QRect& geometry, QWidget* parent) : QWidget(parent), m_shot(std::move(shot)) {
-        setObjectName(QStringLiteral("adhkarLeavingCard"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(geometry);
-        auto* fade = new QVariantAnimation(this);
-        fade->setDuration(AdhkarDetailScreen::kAdvanceDelayMs);
-        fade->setStartValue(1.0);
-        fade->setEndValue(0.0);
-        fade->setEasingCurve(QEasingCurve::InCubic);
-        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_opacity = v.toReal();
-            update();
-        });
-        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
-        show();
-        raise();
-        fade->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(m_opacity);
-        p.drawPixmap(rect(), m_shot);
-    }
-
-private:
-    QPixmap m_shot;
-    qreal m_opacity = 1;
-};
 
 }  // namespace
 
@@ -533,7 +497,14 @@ void AdhkarDetailScreen::refresh() {
             this);
     } else {
         buildCard(active[m_currentIndex], animate);
-        if (!leaving.isNull()) new LeavingCard(std::move(leaving), leavingGeometry, m_card->parentWidget());
+        // The card that leaves, as a picture fading out over the one coming
+        // in: it takes no taps and names no button, so every tap reaches the
+        // new card.
+        if (!leaving.isNull()) {
+            auto* picture = new FadingPicture(std::move(leaving), leavingGeometry, kAdvanceDelayMs,
+                                              QEasingCurve::InCubic, m_card->parentWidget());
+            picture->setObjectName(QStringLiteral("adhkarLeavingCard"));
+        }
         return;
     }
     m_body = body;
