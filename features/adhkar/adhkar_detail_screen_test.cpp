@@ -511,6 +511,22 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     body.searchField()->clear();
     EXPECT_FALSE(body.noResultsLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
+    // In a narrow list the tags of a dhikr (its place, repetitions and
+    // grade) wrap onto a second line rather than running off the card.
+    {
+        AdhkarScrollReaderBody narrow(QStringLiteral("أذكار الصباح"), *controller, &m_window);
+        narrow.resize(190, 600);
+        narrow.show();
+        ASSERT_TRUE(waitUntil([&] { return narrow.cards().size() == 3; }));
+        QCoreApplication::processEvents();
+        const QList<QLabel*> tags = narrow.cards()[2]->findChildren<QLabel*>(QStringLiteral("adhkarTinyTag"));
+        ASSERT_EQ(tags.size(), 3);
+        EXPECT_GT(tags.last()->mapTo(narrow.cards()[2], QPoint()).y(),
+                  tags.first()->mapTo(narrow.cards()[2], QPoint()).y());
+        for (QLabel* tag : tags)
+            EXPECT_LE(tag->mapTo(narrow.cards()[2], QPoint(tag->width(), 0)).x(), narrow.cards()[2]->width())
+                << "inside the card";
+    }
     auto* save = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
     ASSERT_TRUE(save);
     EXPECT_EQ(save->toolTip(), QStringLiteral("حفظ الذكر"));
