@@ -198,7 +198,7 @@ QWidget* TrayAllToolsCard::build() {
         if (const std::optional<QString> hafs =
                 hafsNumberLine(config.ayah, wordAyahNumbersForQalun(surah, config.ayah),
                                [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
-            QLabel* line = trayLabel(*hafs, palette.muted, 11, QFont::Normal, card, false);
+            QLabel* line = trayLabel(*hafs, palette.muted, 11.5, QFont::Normal, card, false);
             line->setObjectName(QStringLiteral("tray-hafs-line"));
             column->addWidget(line);
             hafsShown = true;
@@ -254,7 +254,7 @@ QWidget* TrayAllToolsCard::build() {
     list->addWidget(toggle);
     if (AyahTrayCards::allToolsExpanded()) {
         for (const auto& [title, cells] : groups) {
-            list->addWidget(trayLabel(title, palette.muted, 12, QFont::ExtraBold, body));
+            list->addWidget(trayLabel(title, palette.muted, 12.5, QFont::ExtraBold, body));
             list->addWidget(grid(cells));
         }
         // The tray's own actions: the tools it shows, a passage from this
