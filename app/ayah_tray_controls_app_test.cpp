@@ -146,7 +146,8 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     // The groups open on the toggle and end in the passage action.
     AyahTrayCards::allToolsExpanded() = false;
     tray->jumpToCard(0);
-    auto* toggle = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-all-tools-toggle"));
+    auto* toggle =
+        tray->carousel()->pageWidget(0)->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->accessibleName().endsWith(QStringLiteral(" أداة أخرى")));
     EXPECT_FALSE(tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));

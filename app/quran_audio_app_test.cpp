@@ -9,6 +9,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "testing/await_task.h"
@@ -391,6 +392,35 @@ TEST(QuranAudioAppTest, ASurahThatStopsShortIsResumedOrToldAfterTheLastDelay) {
         }
         EXPECT_FALSE(service.currentState().reconnecting);
     }
+}
+
+// Continuing to listen with an each-ayah repeat saved: the point left in
+// ayah 2 resumes as that repeat from ayah 2, not as the plain surah.
+TEST(QuranAudioAppTest, AResumedSurahKeepsTheSavedEachAyahRepeat) {
+    RecitationServer server;
+    server.offerSurah(2, {1500, 1500, 1500});
+    AssembledApp::Options options = server.options();
+    options.preferences = [base = options.preferences](Preferences& prefs) {
+        base(prefs);
+        prefs.setInt(QStringLiteral("audio_repeat_count"), 3);
+        QDir().mkpath(AppPaths::applicationSupport());
+        QFile file(QDir(AppPaths::applicationSupport()).filePath(QString::fromLatin1(QuranResumePoint::kFileName)));
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"reciter_id":"talvorin_qaloon","surah":2,"ayah":2,"position_ms":2500})");
+    };
+    AssembledApp app(options);
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    ASSERT_TRUE(service.resumeOffer());
+    awaitTask(resumeOrPlaySurahAsSaved(service, 2), 8000);
+    const QuranAudioPlaybackState s = service.currentState();
+    EXPECT_EQ(s.status, QuranPlaybackStatus::playing);
+    EXPECT_EQ(s.surahNumber, 2);
+    EXPECT_EQ(s.ayahNumber, 2);
+    EXPECT_EQ(s.repeatCount, 3);
+    EXPECT_EQ(service.nowPlaying()->description()->title, QStringLiteral("سورة البقرة - من الآية 2"));
+    awaitTask(service.stop());
 }
 
 }  // namespace

@@ -403,9 +403,12 @@
         <source>إزالة من المحفوظات</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 مرات</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n مرة</source>
+        <translation>
+            <numerusform>%n time</numerusform>
+            <numerusform>%n times</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -460,10 +463,6 @@
     </message>
     <message>
         <source>ذكر اليوم</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 دعاء</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">

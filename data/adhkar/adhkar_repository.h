@@ -39,7 +39,7 @@ class Preferences;
 // Every value from a caller reaches SQL as a bound parameter.
 class AdhkarRepository {
 public:
-    static constexpr int kAssetVersion = 17;
+    static constexpr int kAssetVersion = 18;
     static constexpr const char* kAssetName = "assets/data/adhkar.db";
     static constexpr const char* kFileName = "adhkar.db";
     static constexpr const char* kAssetVersionKey = "adhkar_db_asset_version";

@@ -602,9 +602,14 @@ void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
 
 // ----- resume point
 
-QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
+QCoro::Task<bool> QuranAudioService::resumeSurah(int surah, int eachAyah, QuranRepeatGap gap) {
     const auto point = m_resumeTracker.pointFor(surah);
     if (!point) co_return false;
+    if (eachAyah != 0 && point->ayah && recitationOffersTimings()) {
+        QCoro::Task<void> walking = playFromAyah(surah, *point->ayah, eachAyah, gap);
+        co_await std::move(walking);
+        co_return true;
+    }
     QCoro::Task<void> playing =
         enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
     co_await std::move(playing);

@@ -156,7 +156,9 @@ public:
     // Resume point.
     void restoreResumePoint(const QuranResumePoint& point) { m_resumeTracker.restore(point); }
     std::optional<QuranResumeOffer> resumeOffer() const { return m_resumeTracker.offer(); }
-    QCoro::Task<bool> resumeSurah(int surah);
+    // A timed point with `eachAyah` other than 0 resumes as that walk from
+    // its ayah (playFromAyah); anything else resumes the whole surah there.
+    QCoro::Task<bool> resumeSurah(int surah, int eachAyah = 0, QuranRepeatGap gap = {});
 
     // Short Arabic names of the 114 surahs; other numbers as decimal text.
     static QString surahNameOf(int surah);

@@ -568,19 +568,24 @@ TEST_F(AyahTrayTest, OpeningTheGroupsBringsTheToggleToTheTopOfTheList) {
     tray->show();
     QApplication::processEvents();
     const auto first = [&] { return tray->carousel()->pageWidget(0); };
-    QWidget* toggle = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+    auto* toggle = first()->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
     ASSERT_TRUE(toggle);
+    // A bar across the list that says whether the groups are open.
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_GE(toggle->height(), 50);
+    EXPECT_EQ(toggle->width(), first()->findChild<QWidget*>(QStringLiteral("tray-eight-grid"))->width());
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     ASSERT_TRUE(AyahTrayCards::allToolsExpanded());
     QScrollArea* list = nullptr;
-    QWidget* shown = nullptr;
+    QAbstractButton* shown = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             list = first()->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
-            shown = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+            shown = first()->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
             return list && shown && list->verticalScrollBar()->value() > 0;
         },
         2000));
+    EXPECT_TRUE(shown->isChecked());
     const int top = shown->mapTo(list->widget(), QPoint(0, 0)).y();
     EXPECT_EQ(list->verticalScrollBar()->value(), std::min(top, list->verticalScrollBar()->maximum()));
     AyahTrayCards::allToolsExpanded() = false;

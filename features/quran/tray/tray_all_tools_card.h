@@ -14,4 +14,6 @@ public:
 private:
     AyahActionCarouselOverlay* m_tray;
     bool m_reveal = false;
+    // The groups were just closed: the next build turns the chevron back.
+    bool m_hide = false;
 };

@@ -20,9 +20,14 @@ double TrayPaging::allToolsHeight(double detailHeight, double overflow, double l
     return std::min(limit, detailHeight + overflow + (overflow > 0.5 ? 1 : 0));
 }
 
-std::optional<double> TrayPaging::toolHeight(double detailHeight, double lineHeight, double bodyHeight,
+TrayPaging::BodyLine TrayPaging::bodyLine(bool tafsir, double studyScale) {
+    if (tafsir) return {16, 16.5 * studyScale * 1.85};
+    return {12, 15 * studyScale * 1.75};
+}
+
+std::optional<double> TrayPaging::toolHeight(double detailHeight, BodyLine line, double bodyHeight,
                                              std::optional<double> limit) {
-    const double missing = 5 * lineHeight - (bodyHeight - 12);
+    const double missing = 5 * line.lineHeight - (bodyHeight - line.padding);
     if (missing <= 0.5 || !limit || detailHeight >= *limit - 0.5) return std::nullopt;
     return std::min(*limit, detailHeight + missing + 2);
 }

@@ -22,9 +22,16 @@ public:
     // What the all-tools card asks for: the height that shows its whole list
     // (`overflow` is what the list lacks, or has to spare), within `limit`.
     static double allToolsHeight(double detailHeight, double overflow, double limit);
+    // The padding around a card's body and the height of one of its lines:
+    // the tafsir reads larger and looser than the other cards.
+    struct BodyLine {
+        double padding;
+        double lineHeight;
+    };
+    static BodyLine bodyLine(bool tafsir, double studyScale);
     // What a tool's card asks for: enough to show five lines of its body,
     // within `limit`; none when it already shows them or cannot grow.
-    static std::optional<double> toolHeight(double detailHeight, double lineHeight, double bodyHeight,
+    static std::optional<double> toolHeight(double detailHeight, BodyLine line, double bodyHeight,
                                             std::optional<double> limit);
 
     // Keeps the height asked for `page` (none: the card fits its room);

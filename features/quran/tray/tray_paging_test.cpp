@@ -18,18 +18,27 @@ TEST(TrayPaging, TheAllToolsCardAsksForItsWholeListWithinTheLimit) {
 
 TEST(TrayPaging, AToolCardGrowsToFiveLinesOfItsBodyWithinTheLimit) {
     struct Case {
-        double detail, line, body;
+        double detail;
+        bool tafsir;
+        double scale, body;
         std::optional<double> limit, height;
     };
     const Case cases[] = {
-        {300, 20, 62, 500, 352},             // 100 − 50 missing, and 2
-        {300, 20, 112, 500, std::nullopt},   // already shows five lines
-        {300, 20, 62, 330, 330},             // grows only to the limit
-        {300, 20, 62, 300.2, std::nullopt},  // at its limit already
-        {300, 20, 62, std::nullopt, std::nullopt},
+        {300, false, 1, 100, 500, 345.25},           // 131.25 − 88 missing, and 2
+        {300, false, 1, 143.25, 500, std::nullopt},  // already shows five lines
+        {300, false, 1.2, 100, 500, 371.5},          // a larger study text wants more
+        {300, true, 1, 100, 500, 370.625},           // the tafsir's looser lines: 152.625 − 84
+        {300, true, 1, 168.625, 500, std::nullopt},  // five tafsir lines within its padding
+        {300, false, 1, 100, 330, 330},              // grows only to the limit
+        {300, false, 1, 100, 300.2, std::nullopt},   // at its limit already
+        {300, false, 1, 100, std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TrayPaging::toolHeight(c.detail, c.line, c.body, c.limit), c.height) << c.body;
+    for (const Case& c : cases) {
+        const std::optional<double> h =
+            TrayPaging::toolHeight(c.detail, TrayPaging::bodyLine(c.tafsir, c.scale), c.body, c.limit);
+        ASSERT_EQ(h.has_value(), c.height.has_value()) << c.body;
+        if (h) EXPECT_NEAR(*h, *c.height, 1e-9) << c.body;
+    }
 }
 
 TEST(TrayPaging, AFittedHeightIsKeptUntilTheCardFitsOrTheTrayForgets) {
