@@ -84,8 +84,7 @@ void AyahActionCarouselOverlay::fitCard() {
         fitted = TrayPaging::allToolsHeight(m_layout.detailHeight, overflow, *m_layout.fitLimit);
     } else if (p <= tools.size() && tools[p - 1] != TrayTool::audio && scroll) {
         // Grow until the body shows five lines.
-        const TrayPaging::BodyLine line =
-            TrayPaging::bodyLine(tools[p - 1] == TrayTool::tafsir, StudyTextScale::current().value());
+        const auto line = TrayPaging::bodyLine(tools[p - 1] == TrayTool::tafsir, StudyTextScale::current().value());
         fitted = TrayPaging::toolHeight(m_layout.detailHeight, line, scroll->viewport()->height(), m_layout.growLimit);
         if (!fitted) return;
     }
