@@ -329,6 +329,12 @@ bool MushafDotPageSlider::showBubble() {
         return placeSliderBubble(window, bubble->sizeHint(), *self->m_anchor, 8, 8, 6 * scale);
     });
     bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The bubble floats over the page: a soft shadow lifts it off the paper.
+    auto* shadow = new QGraphicsDropShadowEffect(bubble);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, m_dark ? 0.36 : 0.12));
+    bubble->setGraphicsEffect(shadow);
     bubble->show();
     return true;
 }
@@ -427,6 +433,12 @@ MushafSliderBubble::MushafSliderBubble(QWidget* parent)
     setObjectName(QStringLiteral("mushafSliderBubble"));
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
+    // It comes in softly rather than popping up under the finger.
+    m_appear.setDuration(kAppearMs);
+    m_appear.setStartValue(0.0);
+    m_appear.setEndValue(1.0);
+    connect(&m_appear, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_appear.start();
 }
 
 void MushafSliderBubble::setContent(int page, const QString& surahName, double scale, std::optional<PageCueEvent> cue,
@@ -464,7 +476,7 @@ QSize MushafSliderBubble::sizeHint() const {
 void MushafSliderBubble::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_opacity);
+    p.setOpacity(m_opacity * m_appear.currentValue().toDouble());
     const double s = m_scale;
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(m_chrome.hairline, 1));

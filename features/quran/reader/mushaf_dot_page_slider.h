@@ -159,6 +159,8 @@ private:
 // label when a cue is told.
 class MushafSliderBubble : public QWidget {
 public:
+    static constexpr int kAppearMs = 120;
+
     explicit MushafSliderBubble(QWidget* parent = nullptr);
     void setContent(int page, const QString& surahName, double scale, std::optional<PageCueEvent> cue,
                     const MushafChrome& chrome);
@@ -180,6 +182,7 @@ private:
     std::optional<PageCueEvent> m_event;
     MushafChrome m_chrome;
     double m_opacity = 1;
+    QVariantAnimation m_appear;
 };
 
 // Where the bubble goes over the window: centred over the anchor and kept
