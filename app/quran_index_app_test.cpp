@@ -11,6 +11,7 @@
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_chrome.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -148,6 +149,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
         },
         5000));
     EXPECT_EQ(app.router().currentPage(), reader) << "the reader stays underneath";
+    EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside under the index";
     EXPECT_EQ(sheet->anchor(), 17);
     EXPECT_TRUE(anchoredAt(sheet, 17));
     app.pump(400);
@@ -167,6 +169,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetIndex(app); }, 5000));
     EXPECT_EQ(quran().currentSurahNumber.value(), 36);
     EXPECT_EQ(app.router().currentPage(), reader);
+    EXPECT_TRUE(reader->chrome().barsVisible()) << "the bars come back as they were";
 }
 
 // The print's divisions ship with the program: the juz, hizb and thumn tabs

@@ -426,6 +426,7 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !slider->bubble()->surahName().isEmpty(); }, 5000))
         << "the surah of the previewed page arrives";
     EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
+    AssembledApp::pump(MushafSliderBubble::kAppearMs + 60);  // the bubble fades in
     app.keep(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, from - QPoint(drag, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));

@@ -259,6 +259,7 @@ public:
     // while it is open.
     void openSettings() { m_sheets.openSettings(); }
     bool settingsOpen() const { return m_sheets.settingsOpen(); }
+    void openIndex(int tab) { m_sheets.openIndex(tab); }
     // Whether the bottom bar has its sideways (short wide window) form.
     bool phoneLandscapeBars() const { return m_bars.phoneLandscape(); }
     // The saved pages: the page chrome's bookmark saves or unsaves its page

@@ -217,7 +217,9 @@ void MushafReaderScreen::recordSettledPage(int page) {
     const QList<int> turned =
         khatmaPagesTurnedPast(byJump, page, previous, [spread](int p) { return pagesInView(p, spread); });
     creditKhatma(turned, false);
-    startReadingDwell(page);
+    // Leafing through the overview is no reading: the dwell starts when it
+    // closes.
+    if (!m_zoom.overview().on()) startReadingDwell(page);
     // The position names one page of a spread; the other one lies open
     // beside it and is read as well. It counts as the position's page
     // does: once it has stayed in view a moment after a move.
@@ -251,7 +253,7 @@ QCoro::Task<void> MushafReaderScreen::cueSettledPage(int page) {
     const bool sajda = !m_reader || m_reader->readerSajdaCue.value();
     const bool division = m_reader && m_reader->readerDivisionCue.value();
     if (!sajda && !division) co_return;
-    if (!m_keepAwake.inForeground()) co_return;
+    if (m_zoom.overview().on() || !m_keepAwake.inForeground()) co_return;
     QPointer<MushafReaderScreen> self(this);
     std::shared_ptr<bool> alive = m_alive;
     QuranController* ctrl = &m_ctrl;

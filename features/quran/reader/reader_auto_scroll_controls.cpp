@@ -73,7 +73,8 @@ void ReaderAutoScrollControls::toggle() {
         m_autoScroll.pause();
         return;
     }
-    if (m_screen.m_ctrl.reader.zoomed.value()) return;
+    // A zoomed page or a chosen ayah holds the reader still.
+    if (m_screen.m_ctrl.reader.zoomed.value() || m_screen.m_trays.open()) return;
     if (m_screen.m_continuousMode) {
         startNow();
     } else if (available() && m_screen.m_reader) {
@@ -84,7 +85,7 @@ void ReaderAutoScrollControls::toggle() {
 }
 
 void ReaderAutoScrollControls::startNow() {
-    if (m_autoScroll.running() || !m_screen.m_ctrl.reader.autoScrollAllowed()) return;
+    if (m_autoScroll.running() || !m_screen.m_ctrl.reader.autoScrollAllowed() || m_screen.m_trays.open()) return;
     m_autoScroll.start();
     place();
 }
@@ -101,7 +102,7 @@ void ReaderAutoScrollControls::changeLevel(int step) {
 }
 
 void ReaderAutoScrollControls::handleDoubleTap() {
-    if (m_screen.m_ctrl.reader.zoomed.value()) return;
+    if (m_screen.m_ctrl.reader.zoomed.value() || m_screen.m_trays.open()) return;
     const bool wasStopped = !m_autoScroll.running();
     toggle();
     flashGlyph(wasStopped);

@@ -4,7 +4,6 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
-#include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_bars.h"
@@ -52,11 +51,12 @@ void ReaderBarControls::buildButtons() {
         },
         42, s);
     m_back->setObjectName(QStringLiteral("mushafBack"));
+    m_back->setToolTip(m_back->accessibleName());
     auto* index = new RehalIndexButton(s);
     index->setObjectName(QStringLiteral("mushafIndex"));
     index->setToolTip(QCoreApplication::translate("MushafReaderScreen", "الفهرس"));
     index->setAccessibleName(index->toolTip());
-    QObject::connect(index, &QAbstractButton::clicked, s, [s] { openQuranIndexSheet(s, 0); });
+    QObject::connect(index, &QAbstractButton::clicked, s, [s] { s->openIndex(0); });
     m_index = index;
     // The reading plans, whose pages move this reader when a ward is opened.
     m_khatmaPlans = new AdaptiveIconButton(

@@ -2,7 +2,6 @@
 
 #include "core/startup/detached_task.h"
 #include "features/quran/hub/today_sheet.h"
-#include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/reader_page_chrome.h"
 #include "features/quran/reader/reader_page_views.h"
@@ -23,7 +22,7 @@ PersistentReaderChrome* ReaderPageChromes::make(QWidget* parent) {
     MushafReaderScreen* s = &m_screen;
     auto* chrome = new PersistentReaderChrome(s->m_ctrl,
                                               PersistentReaderChrome::Actions{
-                                                  .openIndexTab = [s](int tab) { openQuranIndexSheet(s, tab); },
+                                                  .openIndexTab = [s](int tab) { s->openIndex(tab); },
                                                   .toggleBookmark = [s](int page) { s->togglePageBookmark(page); },
                                                   .openPrayerTimes = [s] { startDetached(showTodaySheet(s)); },
                                               },

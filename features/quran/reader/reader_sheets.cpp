@@ -9,6 +9,8 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/quran/mushaf_bookmarks.h"
+#include "features/quran/index/surah_list_screen.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran/reader/page_bookmarks_sheet.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -89,13 +91,29 @@ void ReaderSheets::openSettings() {
     options.minSize = 0.4;
     options.maxSize = 0.94;
     auto run = [](QPointer<MushafReaderScreen> self, AdaptiveSheetOptions options) -> QCoro::Task<void> {
-        co_await showAdaptiveSheet(self, 0.86, std::move(options));
+        const qreal height = adaptiveSheetHeightFactor(self.data(), 0.84, 0.78, 0.74);
+        co_await showAdaptiveSheet(self, height, std::move(options));
         if (!self) co_return;
         self->m_sheets.m_settingsOpen = false;
         self->m_keepAwake.apply();
         self->m_chrome->sheetClosed();
     };
     startDetached(run(QPointer<MushafReaderScreen>(&m_screen), std::move(options)));
+}
+
+void ReaderSheets::openIndex(int tab) {
+    if (m_screen.autoScroll().running()) m_screen.autoScroll().pause();
+    m_screen.m_chrome->cancelAutoHide();
+    m_screen.m_chrome->sheetOpened();
+    QPointer<MushafReaderScreen> self(&m_screen);
+    SheetRoute* sheet = openQuranIndexSheet(&m_screen, tab);
+    if (!sheet) {
+        m_screen.m_chrome->sheetClosed();
+        return;
+    }
+    QObject::connect(sheet, &SheetRoute::finished, &m_screen, [self] {
+        if (self) self->m_chrome->sheetClosed();
+    });
 }
 
 // ----- page bookmarks

@@ -23,6 +23,9 @@ public:
 
     void openSettings();
     bool settingsOpen() const { return m_settingsOpen; }
+    // The index over the reader at a tab (clamped to the five); the bars
+    // step aside while it is open and come back as they were.
+    void openIndex(int tab);
 
     // Reads the saved pages again (another reader may have changed them).
     void loadPageBookmarks();

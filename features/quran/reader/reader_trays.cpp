@@ -45,7 +45,9 @@ void ReaderTrays::click(const MushafAyahTap& tap) {
     if (tap.region) {
         // A tray the user opens after a recitation began holds the page.
         if (s->m_recitation && !open()) s->m_recitation->noteTrayOpened();
-        // The tray takes the place of the bars while an ayah is chosen.
+        // The tray takes the place of the bars while an ayah is chosen, and
+        // the steady scroll stops under it.
+        s->autoScroll().pause();
         s->m_chrome->hideBars();
         m_host->select(tap, s->m_mode != ReaderLayoutMode::single);
         // The pages take back the bars' room once the tray is gone.
