@@ -238,6 +238,12 @@ TEST_F(AyahTrayTest, BackReturnsToTheFirstCardThenLetsTheReaderCloseTheTray) {
     EXPECT_TRUE(AyahTrayCards::back());
     EXPECT_EQ(tray->currentPage(), 0);
     EXPECT_FALSE(AyahTrayCards::back());
+    // An open menu is closed first, and the card it stood over stays.
+    tray->jumpToCard(2);
+    tray->openMenuFrom(TrayMenu::textSize, nullptr);
+    EXPECT_TRUE(AyahTrayCards::back());
+    EXPECT_FALSE(tray->openMenu().has_value());
+    EXPECT_EQ(tray->currentPage(), 2);
 }
 
 TEST_F(AyahTrayTest, AnotherTrayTakesTheBackHookAndTheOldOneLeavesItAlone) {
