@@ -486,6 +486,39 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     EXPECT_FALSE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
 }
 
+TEST_F(AyahTrayTest, ALongBookListScrollsWithinTheRoomBesideItsAnchor) {
+    area.resize(393, 420);
+    area.show();
+    TrayContentSources sources = fakeSources(&asked);
+    sources[L::tafsirBooks] = [](TrayAyah) -> QCoro::Task<TrayAnswer> {
+        QList<LibraryBook> books;
+        for (int i = 0; i < 30; ++i) {
+            LibraryBook b;
+            b.id = QStringLiteral("book-%1").arg(i);
+            b.titleAr = QStringLiteral("تفسير %1").arg(i);
+            books << b;
+        }
+        co_return TrayAnswer{QVariant::fromValue(books), static_cast<int>(books.size())};
+    };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(2, 255), &area, sources));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    tray->setGeometry(area.rect());
+    tray->show();
+    asked.gate.open();
+    ASSERT_EQ(tray->roomCard<TafsirTrayCard>()->books().size(), 30);
+    tray->openMenuFrom(TrayMenu::books, nullptr);
+    QApplication::processEvents();
+    QWidget* panel = tray->menuPanel();
+    ASSERT_TRUE(panel);
+    // The panel keeps within the tray, and every book stays reachable.
+    EXPECT_LE(panel->geometry().bottom(), tray->height() - 8);
+    EXPECT_GE(panel->geometry().top(), 8);
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("tray-menu-scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->widget()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 30);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {
     area.resize(1200, 800);
     AyahTrayConfig c = config(2, 255);
