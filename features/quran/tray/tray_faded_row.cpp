@@ -1,5 +1,7 @@
 #include "features/quran/tray/tray_faded_row.h"
 
+#include "features/quran/tray/tray_widgets.h"
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -57,21 +59,10 @@ private:
 
 }  // namespace
 
-TrayFadedRow::TrayFadedRow(QWidget* child, QWidget* parent) : QWidget(parent), m_scroll(new QScrollArea(this)) {
+TrayFadedRow::TrayFadedRow(QWidget* child, QWidget* parent) : QWidget(parent), m_scroll(trayCardScroll(child, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (QWidget* w : {static_cast<QWidget*>(m_scroll), m_scroll->viewport(), child}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Qt::transparent);
-        pal.setColor(QPalette::Base, Qt::transparent);
-        w->setPalette(pal);
-        w->setAutoFillBackground(false);
-    }
-    m_scroll->setWidget(child);
     m_scroll->setFixedHeight(child->sizeHint().height());
     m_scroll->setGraphicsEffect(new EdgeFade(m_scroll));
     m_scroll->viewport()->installEventFilter(this);
