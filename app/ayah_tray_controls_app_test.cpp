@@ -15,6 +15,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -175,6 +176,10 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_EQ(controller.rangeSelection.range(), (AyahRange{first->surah, first->ayah, last->ayah}));
     AyahRangeBar* bar = screen->trayHost()->rangeBar();
     ASSERT_TRUE(bar && bar->isVisible());
+    // The surah stands in the print's lettering, as the reader's titles.
+    auto* name = bar->findChild<SurahNameGlyph*>(QStringLiteral("ayahRangeName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->number(), first->surah);
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("ayahRangeCount"))->text(),
               QString::number(last->ayah - first->ayah + 1) + QStringLiteral(" آيات · ") +
                   QString::number(first->ayah) + QStringLiteral("–") + QString::number(last->ayah));

@@ -415,6 +415,7 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     QWidget* tafsir = cardOf(tray, TrayTool::tafsir);
     auto* block = tafsir->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
     ASSERT_TRUE(block);
+    EXPECT_EQ(block->accessibleName(), QStringLiteral("فتح التفسير الكامل لهذه الآية في القارئ"));
     EXPECT_TRUE(block->focusBlock());
     // Three books: a chip for each where they fit, else the picker; the
     // books menu lists them.

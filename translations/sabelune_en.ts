@@ -2290,6 +2290,14 @@
         <source>تتسع الملاحظة لـ %1 حرف، فتُرك ما زاد من اللصق</source>
         <translation>A note holds %1 characters; the rest of the paste was left out</translation>
     </message>
+    <message>
+        <source>فتح التفسير الكامل لهذه الآية في القارئ</source>
+        <translation>Open the full tafsir of this ayah in the reader</translation>
+    </message>
+    <message>
+        <source>لا يوجد كتاب تفسير متاح</source>
+        <translation>No tafsir book is available</translation>
+    </message>
 </context>
 <context>
     <name>AyahTrayHost</name>

@@ -283,6 +283,11 @@ QString AyahActionCarouselOverlay::surahName(int number) const {
 // ----- back, tools and ayahs
 
 bool AyahActionCarouselOverlay::stepBack() {
+    // An open menu is the first thing back undoes; the card stays.
+    if (m_menus.open()) {
+        m_menus.close();
+        return true;
+    }
     if (m_paging.current() != 0 && m_carousel) {
         jumpToCard(0);
         return true;

@@ -131,9 +131,9 @@ public:
     const std::optional<QList<QPair<int, int>>>& topicAyahs() const { return m_topicAyahs; }
 
     // The user's own note: the sheet that edits it, and the change it
-    // reports. A change is saved 800 ms after the last one, for the ayah it
-    // was typed on; moving to another ayah or closing the tray saves a
-    // pending change at once.
+    // reports. Every change is saved as it comes, one save at a time, for
+    // the ayah it was typed on; moving to another ayah or closing the tray
+    // saves a change still owed at once.
     void openNotesSheet();
     void noteChanged(const QString& text);
     QWidget* notesSheet() const { return m_notesSheet; }

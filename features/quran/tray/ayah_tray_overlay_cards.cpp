@@ -3,6 +3,7 @@
 // left.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_faded_row.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
@@ -216,9 +217,9 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
             }
     }
     selected = std::clamp(selected, 0, static_cast<int>(parts.size()) - 1);
-    auto* strip = new QWidget(parent);
-    strip->setObjectName(QStringLiteral("tray-merged-tabs"));
-    strip->setProperty("selected", selected);
+    // The chips scroll sideways when the parts' names do not fit the card.
+    auto* strip = new QWidget;
+    strip->setLayoutDirection(Qt::RightToLeft);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(6);
@@ -252,7 +253,10 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         row->addWidget(chip);
     }
     row->addStretch();
-    return strip;
+    auto* tabs = new TrayFadedRow(strip, parent);
+    tabs->setObjectName(QStringLiteral("tray-merged-tabs"));
+    tabs->setProperty("selected", selected);
+    return tabs;
 }
 
 QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {

@@ -238,6 +238,12 @@ TEST_F(AyahTrayTest, BackReturnsToTheFirstCardThenLetsTheReaderCloseTheTray) {
     EXPECT_TRUE(AyahTrayCards::back());
     EXPECT_EQ(tray->currentPage(), 0);
     EXPECT_FALSE(AyahTrayCards::back());
+    // An open menu is closed first, and the card it stood over stays.
+    tray->jumpToCard(2);
+    tray->openMenuFrom(TrayMenu::textSize, nullptr);
+    EXPECT_TRUE(AyahTrayCards::back());
+    EXPECT_FALSE(tray->openMenu().has_value());
+    EXPECT_EQ(tray->currentPage(), 2);
 }
 
 TEST_F(AyahTrayTest, AnotherTrayTakesTheBackHookAndTheOldOneLeavesItAlone) {
@@ -478,6 +484,39 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 0);
     EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-under-ayahs")));
     EXPECT_FALSE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
+}
+
+TEST_F(AyahTrayTest, ALongBookListScrollsWithinTheRoomBesideItsAnchor) {
+    area.resize(393, 420);
+    area.show();
+    TrayContentSources sources = fakeSources(&asked);
+    sources[L::tafsirBooks] = [](TrayAyah) -> QCoro::Task<TrayAnswer> {
+        QList<LibraryBook> books;
+        for (int i = 0; i < 30; ++i) {
+            LibraryBook b;
+            b.id = QStringLiteral("book-%1").arg(i);
+            b.titleAr = QStringLiteral("تفسير %1").arg(i);
+            books << b;
+        }
+        co_return TrayAnswer{QVariant::fromValue(books), static_cast<int>(books.size())};
+    };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(2, 255), &area, sources));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    tray->setGeometry(area.rect());
+    tray->show();
+    asked.gate.open();
+    ASSERT_EQ(tray->roomCard<TafsirTrayCard>()->books().size(), 30);
+    tray->openMenuFrom(TrayMenu::books, nullptr);
+    QApplication::processEvents();
+    QWidget* panel = tray->menuPanel();
+    ASSERT_TRUE(panel);
+    // The panel keeps within the tray, and every book stays reachable.
+    EXPECT_LE(panel->geometry().bottom(), tray->height() - 8);
+    EXPECT_GE(panel->geometry().top(), 8);
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("tray-menu-scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->widget()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 30);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {

@@ -7,14 +7,17 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
-#include "ui/widgets/fa_icon.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "ui/theme/reduced_motion.h"
 #include "features/quran/tray/tray_widgets.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +40,13 @@ void TrayMenus::toggle(TrayMenu menu, QWidget* control) {
 void TrayMenus::close() {
     if (!m_open) return;
     m_open.reset();
+    m_entered.reset();
     build();
 }
 
 void TrayMenus::forget() {
     m_open.reset();
+    m_entered.reset();
     m_anchor.reset();
 }
 
@@ -101,29 +106,25 @@ void TrayMenus::build() {
                                     QFont::Bold, content, false));
         auto* row = new QHBoxLayout;
         const double scale = StudyTextScale::current().value();
-        TrayFaButton::Look look;
-        look.fill = Qt::transparent;
-        look.diameter = 48;
-        look.glyphSize = 22;
         const bool canGrow = scale < StudyTextScale::kMax - 0.001;
         const bool canShrink = scale > StudyTextScale::kMin + 0.001;
-        look.ink = palette.gold;
-        look.ink.setAlphaF(canGrow ? 1.0 : 0.35);
-        auto* plus = new TrayFaButton(
-            faSolid(0x2B), QCoreApplication::translate("AyahTrayCards", "تكبير خط النص"), look,
+        QColor ink = palette.gold;
+        ink.setAlphaF(canGrow ? 1.0 : 0.35);
+        auto* plus = new TrayGlyphButton(
+            TrayGlyph::plus, QCoreApplication::translate("AyahTrayCards", "تكبير خط النص"), ink,
             [self] {
                 if (self) self->changeTrayFontLevel(1);
             },
-            content);
+            content, 48, 22);
         plus->setObjectName(QStringLiteral("tray-text-bigger"));
         plus->setEnabled(canGrow);
-        look.ink.setAlphaF(canShrink ? 1.0 : 0.35);
-        auto* minus = new TrayFaButton(
-            faSolid(0xF068), QCoreApplication::translate("AyahTrayCards", "تصغير خط النص"), look,
+        ink.setAlphaF(canShrink ? 1.0 : 0.35);
+        auto* minus = new TrayGlyphButton(
+            TrayGlyph::minus, QCoreApplication::translate("AyahTrayCards", "تصغير خط النص"), ink,
             [self] {
                 if (self) self->changeTrayFontLevel(-1);
             },
-            content);
+            content, 48, 22);
         minus->setObjectName(QStringLiteral("tray-text-smaller"));
         minus->setEnabled(canShrink);
         QLabel* percent = trayLabel(QCoreApplication::translate("AyahTrayCards", "%1٪")
@@ -137,14 +138,48 @@ void TrayMenus::build() {
         row->addWidget(minus);
         column->addLayout(row);
     }
-    panel->setChild(content);
+    // A long book list is limited to the room beside the anchor and scrolls
+    // there, so no book is cut off out of reach.
+    QScrollArea* scroll = trayCardScroll(content, nullptr);
+    scroll->setObjectName(QStringLiteral("tray-menu-scroll"));
+    panel->setChild(scroll);
     panel->setObjectName(books ? QStringLiteral("tray-menu-books") : QStringLiteral("tray-menu-textSize"));
     const double menuWidth = std::min(300.0, tray->width() - 16.0);
     const double height = content->sizeHint().height();
     const QRectF anchor = m_anchor.value_or(QRectF(tray->width() / 2.0 - 0.5, tray->height() / 3.0 - 0.5, 1, 1));
-    panel->setGeometry(trayMenuRect(anchor, QSizeF(tray->size()), QMarginsF(), menuWidth, height).toAlignedRect());
+    const QRect rect = trayMenuRect(anchor, QSizeF(tray->size()), QMarginsF(), menuWidth, height).toAlignedRect();
+    panel->setGeometry(rect);
     panel->show();
     panel->raise();
     m_panel = panel;
     tray->applyMask();
+    // The panel grows in and fades up when a menu opens or the other one
+    // takes its place; a rebuild of the same menu (a size step) stands still.
+    if (m_entered == m_open) return;
+    m_entered = m_open;
+    if (platformReducesMotion()) return;
+    auto* fade = new QGraphicsOpacityEffect(panel);
+    fade->setOpacity(0);
+    panel->setGraphicsEffect(fade);
+    auto* entrance = new QVariantAnimation(panel);
+    entrance->setDuration(260);
+    entrance->setEasingCurve(QEasingCurve::OutCubic);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    QPointer<QWidget> shown(panel);
+    QObject::connect(entrance, &QVariantAnimation::valueChanged, panel, [shown, fade, rect](const QVariant& v) {
+        if (!shown) return;
+        const double t = v.toDouble();
+        fade->setOpacity(t);
+        const double scale = 0.92 + 0.08 * t;
+        const QSizeF size = QSizeF(rect.size()) * scale;
+        shown->setGeometry(
+            QRectF(QPointF(rect.center()) - QPointF(size.width(), size.height()) / 2.0, size).toAlignedRect());
+    });
+    QObject::connect(entrance, &QVariantAnimation::finished, panel, [shown, rect] {
+        if (!shown) return;
+        shown->setGraphicsEffect(nullptr);
+        shown->setGeometry(rect);
+    });
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
 }

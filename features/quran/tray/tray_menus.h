@@ -37,6 +37,8 @@ private:
 
     AyahActionCarouselOverlay* m_tray;
     std::optional<TrayMenu> m_open;
+    // The menu whose entrance last played.
+    std::optional<TrayMenu> m_entered;
     std::optional<QRectF> m_anchor;
     QPointer<QWidget> m_barrier;
     QPointer<QWidget> m_panel;
