@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -199,11 +200,6 @@ QWidget* RecitationOptionsCard::repeatDetails(bool visible, int times, std::func
     panel->setObjectName(unit == QCoreApplication::translate("RecitationOptions", "الآية")
                              ? QStringLiteral("ayahRepeatDetails")
                              : QStringLiteral("passageRepeatDetails"));
-    panel->setVisible(visible);
-    if (!visible) {
-        panel->setFixedHeight(0);
-        return panel;
-    }
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 8, 14, 12);
     column->setSpacing(8);
@@ -256,18 +252,13 @@ QWidget* RecitationOptionsCard::repeatDetails(bool visible, int times, std::func
         column->addLayout(gapRow);
     }
     column->addWidget(new KitDivider(QStringLiteral("recitationSheet")));
-    return panel;
+    return unfolding(panel, visible);
 }
 
 QWidget* RecitationOptionsCard::talqeenDetails() {
     const auto inks = recitation_centre::SheetInks::of(m_host);
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("talqeenDetails"));
-    panel->setVisible(m_options.talqeen);
-    if (!m_options.talqeen) {
-        panel->setFixedHeight(0);
-        return panel;
-    }
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 8, 14, 12);
     column->setSpacing(8);
@@ -287,6 +278,38 @@ QWidget* RecitationOptionsCard::talqeenDetails() {
                                           }});
     turns->setObjectName(QStringLiteral("talqeenTurns"));
     column->addWidget(turns);
+    return unfolding(panel, m_options.talqeen);
+}
+
+// The body is built anew on every change, so a panel that was open or
+// closed in the last build and is the other way now grows or shrinks from
+// its top over 220 ms instead of jumping.
+QWidget* RecitationOptionsCard::unfolding(QWidget* panel, bool open) {
+    const QString name = panel->objectName();
+    const bool wasOpen = m_openPanels.value(name, open);
+    m_openPanels.insert(name, open);
+    if (wasOpen == open) {
+        panel->setVisible(open);
+        if (!open) panel->setFixedHeight(0);
+        return panel;
+    }
+    const int full = panel->sizeHint().height();
+    panel->setMaximumHeight(open ? 0 : full);
+    auto* run = new QVariantAnimation(panel);
+    run->setObjectName(QStringLiteral("panelFold"));
+    run->setDuration(kPanelFoldMs);
+    run->setEasingCurve(QEasingCurve::OutCubic);
+    run->setStartValue(open ? 0 : full);
+    run->setEndValue(open ? full : 0);
+    QObject::connect(run, &QVariantAnimation::valueChanged, panel,
+                     [panel](const QVariant& h) { panel->setMaximumHeight(h.toInt()); });
+    QObject::connect(run, &QVariantAnimation::finished, panel, [panel, open] {
+        if (open)
+            panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        else
+            panel->hide();
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
     return panel;
 }
 

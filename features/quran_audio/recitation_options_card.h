@@ -3,6 +3,7 @@
 #include "features/quran_audio/recitation_command_centre_internal.h"
 #include "features/quran_audio/recitation_passage.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,8 @@ struct Recitation;
 // changes; every change goes through the sheet, which shows it.
 class RecitationOptionsCard {
 public:
+    static constexpr int kPanelFoldMs = 220;
+
     RecitationOptionsCard(QWidget* sheet, recitation_centre::Change change);
 
     const RecitationOptions& options() const { return m_options; }
@@ -35,8 +38,11 @@ private:
     QWidget* repeatDetails(bool visible, int times, std::function<void(int)> onTimes, QuranRepeatGap gap,
                            std::function<void(QuranRepeatGap)> onGap, const QString& unit, bool showGap);
     QWidget* talqeenDetails();
+    QWidget* unfolding(QWidget* panel, bool open);
 
     QWidget* m_host;
     recitation_centre::Change m_change;
     RecitationOptions m_options;
+    // Whether each folding panel was open in the last build, by name.
+    QHash<QString, bool> m_openPanels;
 };

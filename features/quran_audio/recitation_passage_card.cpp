@@ -22,6 +22,7 @@
 #include "ui/widgets/kit_divider.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -191,9 +192,16 @@ QWidget* RecitationPassageCard::rangeCard(const Recitation& recitation, int ayah
 
 QWidget* RecitationPassageCard::ayahStepper(const QString& label, int value, bool isFirst, bool dimmed, int ayahCount) {
     const auto inks = recitation_centre::SheetInks::of(m_host);
-    const QColor ink = dimmed ? inks.muted : inks.ink;
+    const QColor ink = inks.ink;
     auto* row = new QWidget;
     row->setObjectName(isFirst ? QStringLiteral("fromAyahRow") : QStringLiteral("toAyahRow"));
+    // A division's rows show where it starts but are not played: the whole
+    // row fades, not only its buttons.
+    if (dimmed) {
+        auto* fade = new QGraphicsOpacityEffect(row);
+        fade->setOpacity(0.4);
+        row->setGraphicsEffect(fade);
+    }
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(14, 4, 8, 4);
     line->setSpacing(0);
