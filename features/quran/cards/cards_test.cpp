@@ -328,6 +328,16 @@ TEST_F(QuranCardsTest, TheInformationScreenStepsTheTextSizeAndCopiesThePlainText
     EXPECT_TRUE(screen.smallerButton()->isEnabled());
     screen.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), facts.plainText());
+
+    // The title keeps to one line: whole in a wide bar, cut with an ellipsis
+    // in one too narrow for it.
+    screen.resize(600, 700);
+    screen.show();
+    QTest::qWait(30);
+    EXPECT_EQ(screen.shownTitle(), QStringLiteral("عن السورة"));
+    screen.resize(300, 700);
+    QTest::qWait(30);
+    EXPECT_TRUE(screen.shownTitle().endsWith(QChar(0x2026))) << screen.shownTitle().toStdString();
 }
 
 }  // namespace

@@ -140,9 +140,28 @@ TEST_F(SurahListScreenTest, InTheReadersSheetTheIndexTurnsToTheTabTheReaderAsksF
     EXPECT_EQ(sheet.tab(), FahrasTab::juz);
 
     sheet.resize(900, 500);
+    sheet.show();
+    QTest::qWait(30);
     EXPECT_TRUE(sheet.compactLandscapeSheet()) << "a short landscape window";
     route->resize(900, 500);
+    QTest::qWait(30);
     EXPECT_FALSE(route->compactLandscapeSheet()) << "only the sheet";
+    // The compact sheet writes its tab words smaller; the route keeps them.
+    EXPECT_EQ(sheet.tabButton(FahrasTab::surah)->property("wordSize").toInt(), 14);
+    EXPECT_EQ(route->tabButton(FahrasTab::surah)->property("wordSize").toInt(), 16);
+    sheet.resize(900, 700);
+    QTest::qWait(30);
+    EXPECT_EQ(sheet.tabButton(FahrasTab::surah)->property("wordSize").toInt(), 16) << "tall enough again";
+
+    // A tab chosen on screen takes its tint over a short eased change, and
+    // the tab it leaves gives its own up along the same change.
+    QAbstractButton* from = route->tabButton(FahrasTab::surah);
+    QAbstractButton* to = route->tabButton(FahrasTab::hizb);
+    EXPECT_DOUBLE_EQ(from->property("selectedAmount").toDouble(), 1.0);
+    to->click();
+    EXPECT_LT(to->property("selectedAmount").toDouble(), 1.0) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return to->property("selectedAmount").toDouble() == 1.0; }, 1000));
+    EXPECT_DOUBLE_EQ(from->property("selectedAmount").toDouble(), 0.0);
 
     EXPECT_DOUBLE_EQ(quranIndexSheetHeight(699), 0.95);
     EXPECT_DOUBLE_EQ(quranIndexSheetHeight(700), 0.92);
