@@ -144,11 +144,25 @@ QString surahJuzText(const QString& surahName, int juz) {
     return surah + QStringLiteral(" · ") + SuraNameFont::juzLabel(juz);
 }
 
+// The same surah and juz as names in the print's lettering, then `rest`.
+QList<FahrasSubtitleSpan> surahJuzSpans(const QString& surahName, std::optional<int> surah, int juz,
+                                        QList<FahrasSubtitleSpan> rest = {}) {
+    using K = FahrasSubtitleSpan::Kind;
+    QList<FahrasSubtitleSpan> spans{
+        {K::surah, surah.value_or(0), QCoreApplication::translate("SurahListScreen", "سورة %1").arg(surahName)},
+        {K::text, 0, QStringLiteral(" · ")},
+        {K::juz, juz, SuraNameFont::juzLabel(juz)}};
+    spans << rest;
+    return spans;
+}
+
 QCoro::Task<void> resolveThumnTile(QuranController* controller, QPointer<IndexTile> tile, ThumunModel thumn,
                                    QString subtitle) {
     const std::optional<ThumnOpeningLocation> location = co_await controller->resolveThumnOpeningLocation(thumn);
     if (!tile) co_return;
-    tile->setSubtitle(Fahras::withPage(subtitle, location ? std::optional<int>(location->page) : std::nullopt, true));
+    const std::optional<int> page = location ? std::optional<int>(location->page) : std::nullopt;
+    tile->setSubtitle(Fahras::withPage(subtitle, page, true));
+    tile->setSubtitleSuffix(Fahras::withPage(QString(), page, true));
     const QString title = co_await controller->resolveThumnDisplayTitle(thumn);
     if (!tile) co_return;
     if (!title.trimmed().isEmpty()) tile->setTitle(title);
@@ -399,8 +413,9 @@ void SurahListScreen::openRow(FahrasTile* tile, std::function<QCoro::Task<bool>(
 }
 
 FahrasTile* SurahListScreen::thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle,
-                                       const QString& subtitle) {
+                                       const QString& subtitle, QList<FahrasSubtitleSpan> spans) {
     auto* tile = new IndexTile(number, fallbackTitle, Fahras::withPage(subtitle, std::nullopt, false), true);
+    if (!spans.isEmpty()) tile->setSubtitleSpans(std::move(spans), Fahras::withPage(QString(), std::nullopt, false));
     QuranController* controller = m_controller;
     QPointer<IndexTile> guard = tile;
     tile->setOnFirstShown(
@@ -483,21 +498,30 @@ void SurahListScreen::rebuildList() {
         for (const ThumunModel& t : rows) {
             const QString vocal = c->vocalizedSurahName(t.surah, t.surahNumber);
             FahrasTile* tile = nullptr;
+            using K = FahrasSubtitleSpan::Kind;
             if (tab == FahrasTab::naqza) {
+                const QString naqza =
+                    QCoreApplication::translate("SurahListScreen", "النقزة %1").arg(formatNumber(t.naqza));
                 tile = thumnTile(
-                    t, t.naqza, t.name,
-                    surahJuzText(vocal, t.juz) + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "النقزة %1").arg(formatNumber(t.naqza)));
+                    t, t.naqza, t.name, surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + naqza,
+                    surahJuzSpans(vocal, t.surahNumber, t.juz, {{K::text, 0, QStringLiteral(" · ") + naqza}}));
             } else if (tab == FahrasTab::hizb) {
                 tile = thumnTile(t, t.hizb, t.name,
-                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb));
+                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb),
+                                 surahJuzSpans(vocal, t.surahNumber, t.juz,
+                                               {{K::text, 0, QStringLiteral(" · ")},
+                                                {K::hizb, t.hizb, SuraNameFont::hizbLabel(t.hizb)}}));
             } else {
-                tile = thumnTile(
-                    t, t.id, t.name,
-                    vocal + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "جزء %1").arg(formatNumber(t.juz)) +
-                        QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "ربع %1").arg(formatNumber(t.quarter)));
+                const QString head = vocal + QStringLiteral(" · ") +
+                                     QCoreApplication::translate("SurahListScreen", "جزء %1").arg(formatNumber(t.juz)) +
+                                     QStringLiteral(" · ");
+                const QString quarter =
+                    QStringLiteral(" · ") +
+                    QCoreApplication::translate("SurahListScreen", "ربع %1").arg(formatNumber(t.quarter));
+                tile = thumnTile(t, t.id, t.name, head + SuraNameFont::hizbLabel(t.hizb) + quarter,
+                                 {{K::text, 0, head},
+                                  {K::hizb, t.hizb, SuraNameFont::hizbLabel(t.hizb), 13},
+                                  {K::text, 0, quarter}});
             }
             add(
                 tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
@@ -521,7 +545,9 @@ void SurahListScreen::rebuildList() {
                                              ? QCoreApplication::translate("SurahListScreen", "من سورة %1 · الجزء %2")
                                                    .arg(formatNumber(r.start.surahNum), formatNumber(juz))
                                              : surahJuzText(r.surahName, juz);
-                tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle);
+                tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle,
+                                 r.surahName.isEmpty() ? QList<FahrasSubtitleSpan>{}
+                                                       : surahJuzSpans(r.surahName, r.start.surahNum, juz));
             } else {
                 const QString title = r.surahName.isEmpty()
                                           ? QCoreApplication::translate("SurahListScreen", "من سورة %1")

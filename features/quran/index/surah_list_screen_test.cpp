@@ -5,6 +5,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/controller/test_support/small_quran.h"
 #include "features/quran/index/fahras_tiles.h"
+#include "features/quran_base/view/labels/test_support/registered_labels.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
@@ -200,6 +201,41 @@ TEST_F(SurahListScreenTest, AnUnreadableJuzTableLeavesTheJuzTabEmptyAndTheIndexW
     s->selectTab(FahrasTab::hizb);
     QTest::qWait(30);
     EXPECT_FALSE(s->tiles().empty());
+}
+
+// A tile's subtitle names the surah and the hizb in the print's lettering
+// once its labels load, the text between them unchanged, and the whole line
+// shrinks to the room it has.
+TEST(IndexTileSubtitle, NamesTurnToThePrintsLetteringAndTheLineFitsItsRoom) {
+    RegisteredLabels labels;
+    using K = FahrasSubtitleSpan::Kind;
+    IndexTile tile(1, QStringLiteral("الفاتحة"), QStringLiteral("سورة الفاتحة · الحزب 1 · الصفحة 1"), true);
+    tile.setSubtitleSpans({{K::surah, 1, QStringLiteral("سورة الفاتحة")},
+                           {K::text, 0, QStringLiteral(" · ")},
+                           {K::hizb, 1, QStringLiteral("الحزب 1")}},
+                          QStringLiteral(" · الصفحة 1"));
+    const QList<qreal> before = tile.spanWidths(1e6);
+    ASSERT_EQ(before.size(), 4) << "three spans and the page suffix";
+    labels.load();
+    const QList<qreal> after = tile.spanWidths(1e6);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_NE(after[0], before[0]) << "the surah in the print's lettering";
+    EXPECT_NE(after[2], before[2]) << "the hizb in the print's lettering";
+    EXPECT_DOUBLE_EQ(after[1], before[1]);
+    EXPECT_DOUBLE_EQ(after[3], before[3]);
+    EXPECT_EQ(tile.accessibleDescription(), QStringLiteral("سورة الفاتحة · الحزب 1 · الصفحة 1"));
+
+    qreal natural = 0;
+    for (qreal w : after) natural += w;
+    const qreal room = natural / 2;
+    qreal shown = 0;
+    const QList<qreal> fitted = tile.spanWidths(room);
+    for (qreal w : fitted) shown += w;
+    EXPECT_NEAR(shown, room, 0.01) << "scaled down to the room";
+    EXPECT_NEAR(fitted[0] / fitted[3], after[0] / after[3], 1e-6) << "all spans alike";
+    qreal wide = 0;
+    for (qreal w : tile.spanWidths(natural * 2)) wide += w;
+    EXPECT_NEAR(wide, natural, 0.01) << "never scaled up";
 }
 
 }  // namespace
