@@ -195,6 +195,12 @@ TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
         ASSERT_TRUE(index);
         ASSERT_EQ(index->tab(), c.tab);
         ASSERT_EQ(index->tiles().size(), c.rows);
+        // The subtitles name the surah, juz and hizb in the print's lettering.
+        auto* first = qobject_cast<IndexTile*>(index->tiles().front().data());
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(first->subtitleSpans().isEmpty());
+        AssembledApp::pump(200);
+        app.keep(kShots, QStringLiteral("tab%1_ar_light_480x860").arg(int(c.tab)));
         if (*c.query) type(index, QString::fromUtf8(c.query));
         FahrasTile* tile = nullptr;
         for (const auto& t : index->tiles())
@@ -214,6 +220,8 @@ TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
     SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), int(FahrasTab::thumn)}});
     ASSERT_TRUE(index);
     EXPECT_EQ(index->tiles().size(), 480u);
+    AssembledApp::pump(300);
+    app.keep(kShots, QStringLiteral("thumn_ar_light_480x860"));
     auto* button = index->findChild<QAbstractButton*>(QStringLiteral("quranIndexTab1"));
     ASSERT_TRUE(button);
     button->setFocus(Qt::TabFocusReason);
