@@ -301,7 +301,7 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
     EXPECT_FALSE(downloads.catalogUnavailable.value());
     // The listener is told in Arabic; what the server answered goes to the log.
     ASSERT_TRUE(downloads.catalogError.value());
-    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogRefusedMessage(503));
     EXPECT_TRUE(app.logged(QStringLiteral("answered HTTP 503")));
     bool askedPublic = false;
     for (const LocalHttpRequest& r : publicServer.requests())

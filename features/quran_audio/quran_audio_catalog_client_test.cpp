@@ -76,11 +76,11 @@ TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessagesInArabicWithou
         std::function<QCoro::Task<QuranAudioCatalog>()> load;
         QString told;
     } cases[] = {
-        {"not found", [&] { return load("/missing", nullptr); }, quranAudioCatalogUnreachableMessage()},
+        {"not found", [&] { return load("/missing", nullptr); }, quranAudioCatalogRefusedMessage(404)},
         {"not JSON", [&] { return load("/text", nullptr); }, quranAudioCatalogDamagedMessage()},
         {"reads not UTF-8", [&] { return load("/ok", "/latin1"); }, quranAudioCatalogDamagedMessage()},
         // The reads failing fails the whole load, although the reciters came.
-        {"reads not found", [&] { return load("/ok", "/missing"); }, quranAudioCatalogUnreachableMessage()},
+        {"reads not found", [&] { return load("/ok", "/missing"); }, quranAudioCatalogRefusedMessage(404)},
         {"no answer",
          [&] { return Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog(); },
          quranAudioCatalogUnreachableMessage()},
@@ -92,6 +92,8 @@ TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessagesInArabicWithou
         const QString told = failureOf(c.load());
         EXPECT_EQ(told, c.told);
         EXPECT_FALSE(told.contains(latin)) << told.toStdString();
+        // Only a server never reached may send the listener to the connection.
+        EXPECT_EQ(told.contains(QStringLiteral("الاتصال")), c.told == quranAudioCatalogUnreachableMessage());
     }
 }
 
@@ -211,7 +213,7 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
     hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
     EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
-    EXPECT_EQ(refresh.message.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_EQ(refresh.message.value(), quranAudioCatalogRefusedMessage(500));
     EXPECT_EQ(provider->allRecitations(), before);
 }
 
