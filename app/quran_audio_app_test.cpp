@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -302,12 +303,43 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
     EXPECT_FALSE(downloads.catalogUnavailable.value());
     // The listener is told in Arabic; what the server answered goes to the log.
     ASSERT_TRUE(downloads.catalogError.value());
-    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogRefusedMessage(503));
     EXPECT_TRUE(app.logged(QStringLiteral("answered HTTP 503")));
     bool askedPublic = false;
     for (const LocalHttpRequest& r : publicServer.requests())
         askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
     EXPECT_TRUE(askedPublic);
+}
+
+// A catalogue server that answers with an error was reached: the reciters
+// screen says the server refused, and nothing on it asks the listener to
+// check the connection.
+TEST(QuranAudioAppTest, ACatalogueServerThatRefusesIsNotBlamedOnTheConnection) {
+    LocalHttpServer publicServer;
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 404, "gone");
+    AssembledApp app({.windowSize = {1280, 800}, .preferences = [&](Preferences& prefs) {
+                          prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey),
+                                          publicServer.url(QString()).toString());
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return downloads.catalogError.value() && !downloads.isRefreshingCatalog.value(); }, 8000));
+    ASSERT_TRUE(app.router().push(QStringLiteral("/quran/reciters")));
+    const QLabel* why = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* page = app.router().currentPage();
+            if (!page) return false;
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == quranAudioCatalogRefusedMessage(404)) why = label;
+            return why != nullptr;
+        },
+        4000));
+    for (const QLabel* label : app.router().currentPage()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("تحقق من الاتصال")))
+            << label->text().toStdString();
+    app.keep(QStringLiteral("recitation"), QStringLiteral("catalogue_refused"));
 }
 
 // A page where the surah's file should be, whether the server calls it a

@@ -6701,6 +6701,10 @@
         <source>تعذر الوصول إلى خدمة التلاوات. تحقق من الاتصال بالإنترنت ثم أعد المحاولة.</source>
         <translation>The recitation service could not be reached. Check the internet connection, then try again.</translation>
     </message>
+    <message>
+        <source>ردّت خدمة التلاوات بالخطأ %1 ولم ترسل قائمة القراء، فبقيت القائمة السابقة.</source>
+        <translation>The recitation service answered with error %1 and sent no list of reciters, so the previous list stays.</translation>
+    </message>
 </context>
 <context>
     <name>QuranAudioCatalogRefresh</name>

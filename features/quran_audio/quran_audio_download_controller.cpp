@@ -140,6 +140,10 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
     // The reads finish on a worker: a controller closed meanwhile (the
     // program ending while it starts) is not touched again.
     const std::shared_ptr<bool> alive = m_alive;
+    if (const std::shared_ptr<QuranAudioCatalogRefresh> catalog = m_options.catalog) {
+        co_await catalog->loadShipped();
+        if (!*alive) co_return;
+    }
     try {
         const QList<Recitation> saved = co_await m_store->readCatalog();
         if (!*alive) co_return;
