@@ -1,12 +1,15 @@
 #include "features/quran/reflow/reflow_reader_view.h"
 
 #include "core/services/registry.h"
+#include "core/content/shared_task.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran_base/reflow/reflow_source.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "ui/widgets/app_toast.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -374,8 +377,25 @@ void ReflowReaderView::rebuildLists() {
 }
 
 QCoro::Task<void> ReflowReaderView::loadWhole(int surah) {
-    if (m_wholeLoads.count(surah)) co_return;
+    // One completion per surah; a later caller waits for the one running.
+    auto running = m_wholeRuns.find(surah);
+    if (running == m_wholeRuns.end()) {
+        QFuture<void> run = shareTask(completeSurah(surah));
+        if (run.isFinished()) {
+            co_await run;
+            co_return;
+        }
+        running = m_wholeRuns.emplace(surah, run).first;
+    }
+    const QFuture<void> run = running->second;
+    co_await run;
+}
+
+QCoro::Task<void> ReflowReaderView::completeSurah(int surah) {
     std::shared_ptr<bool> alive = m_alive;
+    const auto forget = qScopeGuard([this, alive, surah] {
+        if (*alive) m_wholeRuns.erase(surah);
+    });
     std::vector<ReflowItem> items = co_await fetchSurah(surah, m_wholeLoads);
     if (!*alive) co_return;
     if (items.empty() || !m_partial.count(surah)) co_return;

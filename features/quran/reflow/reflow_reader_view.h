@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QPicture>
 #include <QPixmap>
 #include <QTimer>
@@ -158,6 +159,7 @@ private:
     void recentre(int surah, std::optional<ReflowItem> split);
     void rebuildLists();
     QCoro::Task<void> loadWhole(int surah);
+    QCoro::Task<void> completeSurah(int surah);
     double offsetOf(const Entry* entry) const;
     const Entry* entryOf(MushafWordKey key) const;
     const Entry* entryAt(double y) const;
@@ -188,6 +190,7 @@ private:
     std::set<int> m_loading;
     std::set<int> m_partial;
     std::set<int> m_wholeLoads;
+    std::map<int, QFuture<void>> m_wholeRuns;  // the completion under way per surah
     std::optional<ReflowItem> m_splitItem;
     int m_splitAt = 0;
     int m_generation = 0;
