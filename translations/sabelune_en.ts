@@ -9104,6 +9104,21 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
 </context>
 <context>
+    <name>ReciterSwitchToast</name>
+    <message>
+        <source>تستمر التلاوة بالصوت السابق.</source>
+        <translation>The recitation goes on in the previous voice.</translation>
+    </message>
+    <message>
+        <source>تستمر التلاوة بصوت %1.</source>
+        <translation>The recitation goes on in the voice of %1.</translation>
+    </message>
+    <message>
+        <source>هذا القارئ لا يدعم التحديد آية بآية، فبدأت السورة من أولها.</source>
+        <translation>This reciter cannot be followed ayah by ayah, so the surah started from its beginning.</translation>
+    </message>
+</context>
+<context>
     <name>ReciterTransportBar</name>
     <message>
         <source>سورة %1</source>

@@ -7,6 +7,7 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_arrangement.h"
+#include "features/quran_audio/reciter_switch_toast.h"
 #include "platform/base/error_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -78,6 +79,7 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
                     self->lastReciterSwitch.refresh();
                 else
                     self->lastReciterSwitch.set(result);
+                showReciterSwitchToast(result, self->service(), self->m_provider.get());
             }(player, id, this, m_alive));
         }
     }
