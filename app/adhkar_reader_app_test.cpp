@@ -241,7 +241,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
             [&] {
                 const OverlayEntryRef toast = AppToast::current();
                 return toast && toast->isMounted() &&
-                       toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
+                       toast->widget()->accessibleName() ==
+                           QCoreApplication::translate("AdhkarReaderShell", "تم نسخ الذكر");
             },
             3000))
             << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "

@@ -267,8 +267,11 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
                 menu = tray->menuPanel();
                 ASSERT_TRUE(menu);
+                // English writes its own percent sign.
+                const bool english = QLatin1String(language) == QLatin1String("en");
                 EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("tray-text-percent"))->text(),
-                          formatNumerals(QStringLiteral("108")) + QStringLiteral("٪"));
+                          formatNumerals(QStringLiteral("108")) +
+                              (english ? QStringLiteral("%") : QStringLiteral("٪")));
                 AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("text_size_menu_") + tag);
                 QTest::mouseClick(menu->findChild<TrayFaButton*>(QStringLiteral("tray-text-smaller")), Qt::LeftButton);

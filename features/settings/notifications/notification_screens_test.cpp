@@ -171,6 +171,8 @@ protected:
                 EXPECT_FALSE(settings_render::save(screen, file, 560, height).isNull());
                 keepShot(file);
             }
+        // The screen follows the interface back to Arabic before it is read.
+        settle(30);
     }
 
     std::unique_ptr<QWidget> window;
