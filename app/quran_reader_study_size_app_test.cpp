@@ -112,8 +112,8 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             AssembledApp::pump(100);
             tile = panel->findChild<SettingsRow*>(QStringLiteral("studyTextScale"));
             ASSERT_TRUE(tile);
-            EXPECT_TRUE(
-                tile->subtitleText()->text().startsWith(formatNumerals(QStringLiteral("116")) + QStringLiteral("٪")));
+            EXPECT_TRUE(tile->subtitleText()->text().startsWith(
+                QCoreApplication::translate("StudyTextSizeScreen", "%1٪").arg(formatNumerals(QStringLiteral("116")))));
             StudyTextScale::set(1.0);
             QTest::keyClick(panel, Qt::Key_Escape);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));

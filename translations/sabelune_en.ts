@@ -7027,517 +7027,518 @@ of the Holy Quran day by day</translation>
     <name>QuranPlaylistsScreen</name>
     <message>
         <source>فارغة</source>
-        <translation type="unfinished"></translation>
+        <translation>Empty</translation>
     </message>
     <message>
         <source>%1 · %2 قراء</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · %2 reciters</translation>
     </message>
     <message>
         <source>لا قوائم بعد</source>
-        <translation type="unfinished">No playlists yet</translation>
+        <translation>No playlists yet</translation>
     </message>
     <message>
         <source>شغّل ما تحب، ثم احفظ قائمة التشغيل من زر القائمة في المشغّل.</source>
-        <translation type="unfinished"></translation>
+        <translation>Play what you like, then save the playlist from the queue button in the player.</translation>
     </message>
     <message>
         <source>سورة واحدة</source>
-        <translation type="unfinished"></translation>
+        <translation>1 surah</translation>
     </message>
     <message>
         <source>سورتان</source>
-        <translation type="unfinished"></translation>
+        <translation>2 surahs</translation>
     </message>
     <message>
         <source>%1 سور</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 surahs</translation>
     </message>
     <message>
         <source>%1 سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 surahs</translation>
     </message>
     <message>
         <source>قائمة جديدة</source>
-        <translation type="unfinished">New playlist</translation>
+        <translation>New playlist</translation>
     </message>
     <message>
         <source>قوائم التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation playlists</translation>
     </message>
     <message>
         <source>تشغيل القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Play playlist</translation>
     </message>
     <message>
         <source>حُذفت هذه القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>This playlist was deleted</translation>
     </message>
     <message>
         <source>إعادة تسمية</source>
-        <translation type="unfinished">Rename</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>حذف القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete playlist</translation>
     </message>
     <message>
         <source>لا سور في هذه القائمة بعد.
 أضِف سورة من صفحة القارئ.</source>
-        <translation type="unfinished"></translation>
+        <translation>No surahs in this playlist yet.
+Add a surah from the reciter&apos;s page.</translation>
     </message>
     <message>
         <source>إزالة من القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove from playlist</translation>
     </message>
     <message>
         <source>حذف «%1»؟</source>
-        <translation type="unfinished">Delete “%1”?</translation>
+        <translation>Delete “%1”?</translation>
     </message>
     <message>
         <source>لا يمكن التراجع. لن تُحذف أي تلاوة محمّلة.</source>
-        <translation type="unfinished"></translation>
+        <translation>This cannot be undone. No downloaded recitation will be deleted.</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>حذف</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
     <name>QuranQueueSheet</name>
     <message>
         <source>تكرار القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat queue</translation>
     </message>
     <message>
         <source>تكرار السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat surah</translation>
     </message>
     <message>
         <source>بلا تكرار</source>
-        <translation type="unfinished"></translation>
+        <translation>No repeat</translation>
     </message>
     <message>
         <source>مشغل التلاوة غير مهيأ</source>
-        <translation type="unfinished">The recitation player is not set up</translation>
+        <translation>The recitation player is not ready</translation>
     </message>
     <message>
         <source>قائمة التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue</translation>
     </message>
     <message>
         <source>لا شيء في قائمة التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing in the queue</translation>
     </message>
     <message>
         <source>التالي</source>
-        <translation type="unfinished">Next</translation>
+        <translation>Next</translation>
     </message>
     <message>
         <source>لا شيء بعدها</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing after it</translation>
     </message>
     <message>
         <source>%1 في الانتظار</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 waiting</translation>
     </message>
     <message>
         <source>تعود القائمة إلى أولها</source>
-        <translation type="unfinished"></translation>
+        <translation>The queue returns to its start</translation>
     </message>
     <message>
         <source>تنتهي التلاوة عند نهاية هذه السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation ends at the end of this surah</translation>
     </message>
     <message>
         <source>ترتيب عشوائي</source>
-        <translation type="unfinished"></translation>
+        <translation>Shuffle</translation>
     </message>
     <message>
         <source>أضف إلى قائمة</source>
-        <translation type="unfinished">Add to a playlist</translation>
+        <translation>Add to playlist</translation>
     </message>
     <message>
         <source>و%1 بعدها</source>
-        <translation type="unfinished"></translation>
+        <translation>and %1 after it</translation>
     </message>
     <message>
         <source>احفظ هذه القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Save this queue</translation>
     </message>
     <message>
         <source>%1 سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 surahs</translation>
     </message>
     <message>
         <source>قوائمي المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation>My saved playlists</translation>
     </message>
     <message>
         <source>احفظ القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Save playlist</translation>
     </message>
     <message>
         <source>حُفظت القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Playlist saved</translation>
     </message>
     <message>
         <source>قوائم التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation playlists</translation>
     </message>
 </context>
 <context>
     <name>QuranReaderSettings</name>
     <message>
         <source>لا</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>تُتلى كل آية مرة واحدة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each ayah is recited once.</translation>
     </message>
     <message>
         <source>تتكرر الآية التي تبدأ منها بلا توقف.</source>
-        <translation type="unfinished"></translation>
+        <translation>The ayah you start from repeats without stopping.</translation>
     </message>
     <message>
         <source>تُتلى كل آية %1، ثم التي بعدها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each ayah is recited %1, then the next one.</translation>
     </message>
     <message>
         <source>سرعة التلاوة الطبيعية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal recitation speed.</translation>
     </message>
     <message>
         <source>تلاوة أسرع.</source>
-        <translation type="unfinished"></translation>
+        <translation>Faster recitation.</translation>
     </message>
     <message>
         <source>تلاوة أبطأ، مناسبة للتعلّم.</source>
-        <translation type="unfinished"></translation>
+        <translation>Slower recitation, suited to learning.</translation>
     </message>
     <message>
         <source>إعدادات القرآن</source>
-        <translation type="unfinished">Quran settings</translation>
+        <translation>Quran settings</translation>
     </message>
     <message>
         <source>خيارات القراءة والعرض الخاصة بالمصحف.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reading and display options for the mushaf.</translation>
     </message>
     <message>
         <source>التمرير المستمر</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuous scrolling</translation>
     </message>
     <message>
         <source>الصفحات تتدفق للأسفل بعرض مريح للقراءة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pages flow downward at a comfortable reading width.</translation>
     </message>
     <message>
         <source>صفحتان متقابلتان، والعجلة تقلب الصفحة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Two facing pages; the wheel turns the page.</translation>
     </message>
     <message>
         <source>وضع OLED</source>
-        <translation type="unfinished"></translation>
+        <translation>OLED mode</translation>
     </message>
     <message>
         <source>خلفية سوداء بالكامل على شاشات OLED.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fully black background on OLED screens.</translation>
     </message>
     <message>
         <source>يُفعَّل مع النمط الداكن.</source>
-        <translation type="unfinished"></translation>
+        <translation>Works with the dark theme.</translation>
     </message>
     <message>
         <source>بيانات الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Page details</translation>
     </message>
     <message>
         <source>إظهار السورة والجزء ورقم الصفحة عند اختفاء الأزرار.</source>
-        <translation type="unfinished"></translation>
+        <translation>Show the surah, juz and page number when the buttons are hidden.</translation>
     </message>
     <message>
         <source>تنبيه الأجزاء والأحزاب</source>
-        <translation type="unfinished"></translation>
+        <translation>Juz and hizb notice</translation>
     </message>
     <message>
         <source>اسم الجزء أو الحزب عند بدايته.</source>
-        <translation type="unfinished"></translation>
+        <translation>The name of the juz or hizb where it begins.</translation>
     </message>
     <message>
         <source>تنبيه السجدة</source>
-        <translation type="unfinished"></translation>
+        <translation>Sajdah notice</translation>
     </message>
     <message>
         <source>إشارة قصيرة حين تبلغ صفحة فيها سجدة.</source>
-        <translation type="unfinished"></translation>
+        <translation>A short sign when you reach a page with a sajdah.</translation>
     </message>
     <message>
         <source>إخفاء الأزرار تلقائياً</source>
-        <translation type="unfinished"></translation>
+        <translation>Hide buttons automatically</translation>
     </message>
     <message>
         <source>يبقى المصحف هادئاً بعد ثوانٍ من السكون.</source>
-        <translation type="unfinished"></translation>
+        <translation>The mushaf stays calm after a few idle seconds.</translation>
     </message>
     <message>
         <source>الصفحة كاملة بإطارها</source>
-        <translation type="unfinished"></translation>
+        <translation>Full page with its frame</translation>
     </message>
     <message>
         <source>الصفحة كما طُبعت بإطارها وحاشيتها.</source>
-        <translation type="unfinished"></translation>
+        <translation>The page as printed, with its frame and margin.</translation>
     </message>
     <message>
         <source>طيّة الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Page fold</translation>
     </message>
     <message>
         <source>خط خفيف على طرف الصفحة وعند كعبها.</source>
-        <translation type="unfinished"></translation>
+        <translation>A faint line at the page&apos;s edge and spine.</translation>
     </message>
     <message>
         <source>بطاقة العودة</source>
-        <translation type="unfinished"></translation>
+        <translation>Return card</translation>
     </message>
     <message>
         <source>صورة صغيرة للصفحة التي كنت فيها بعد القفز، تعود إليها بلمسة.</source>
-        <translation type="unfinished"></translation>
+        <translation>A small picture of the page you were on after a jump; one touch takes you back.</translation>
     </message>
     <message>
         <source>إبقاء الشاشة مضاءة</source>
-        <translation type="unfinished">Keep the screen on</translation>
+        <translation>Keep the screen on</translation>
     </message>
     <message>
         <source>لا تنطفئ الشاشة ما دام المصحف أمامك.</source>
-        <translation type="unfinished"></translation>
+        <translation>The screen stays on while the mushaf is open.</translation>
     </message>
     <message>
         <source>تنطفئ الشاشة حسب إعدادات الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>The screen turns off as the device settings say.</translation>
     </message>
     <message>
         <source>المظهر</source>
-        <translation type="unfinished"></translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>القراءة</source>
-        <translation type="unfinished"></translation>
+        <translation>Reading</translation>
     </message>
     <message>
         <source>الأرقام العربية الشرقية</source>
-        <translation type="unfinished"></translation>
+        <translation>Eastern Arabic numerals</translation>
     </message>
     <message>
         <source>تظهر الأرقام بصيغة ١٢٣.</source>
-        <translation type="unfinished"></translation>
+        <translation>Numbers appear as ١٢٣.</translation>
     </message>
     <message>
         <source>تظهر الأرقام بصيغة 123.</source>
-        <translation type="unfinished"></translation>
+        <translation>Numbers appear as 123.</translation>
     </message>
     <message>
         <source>تمييز الآية أثناء التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Highlight the ayah during recitation</translation>
     </message>
     <message>
         <source>يظهر ظل خفيف على الآية التي تُتلى الآن، وتتبعها الصفحة.</source>
-        <translation type="unfinished"></translation>
+        <translation>A light shade marks the ayah being recited, and the page follows it.</translation>
     </message>
     <message>
         <source>لا تُظلَّل الآية التي تُتلى، ولا تتبعها الصفحة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The ayah being recited is not shaded, and the page does not follow it.</translation>
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished">Sound</translation>
+        <translation>Sound</translation>
     </message>
     <message>
         <source>تكرار الآية</source>
-        <translation type="unfinished">Repeat the ayah</translation>
+        <translation>Repeat ayah</translation>
     </message>
     <message>
         <source>سرعة التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation speed</translation>
     </message>
     <message>
         <source>دراسة الآية</source>
-        <translation type="unfinished">Study the ayah</translation>
+        <translation>Ayah study</translation>
     </message>
     <message>
         <source>حجم نص الدراسة</source>
-        <translation type="unfinished"></translation>
+        <translation>Study text size</translation>
     </message>
     <message>
         <source>التفسير</source>
-        <translation type="unfinished">Tafsir</translation>
+        <translation>Tafsir</translation>
     </message>
     <message>
         <source>تصفح تفسير آيات القرآن الكريم.</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse the tafsir of the ayahs of the Holy Quran.</translation>
     </message>
     <message>
         <source>الترجمة</source>
-        <translation type="unfinished">Translation</translation>
+        <translation>Translation</translation>
     </message>
     <message>
         <source>ترجمة آيات القرآن.</source>
-        <translation type="unfinished"></translation>
+        <translation>Translation of the Quran&apos;s ayahs.</translation>
     </message>
     <message>
         <source>الإعراب</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab</translation>
     </message>
     <message>
         <source>إعراب كلمات الآية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Grammatical analysis of the ayah&apos;s words.</translation>
     </message>
     <message>
         <source>معاني الكلمات</source>
-        <translation type="unfinished">Word meanings</translation>
+        <translation>Word meanings</translation>
     </message>
     <message>
         <source>شرح كل كلمة من كتب ألفاظ القرآن وغريبه.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each word explained from books on the Quran&apos;s words and rare terms.</translation>
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished">Difficult i&apos;rab</translation>
+        <translation>Difficult i&apos;rab</translation>
     </message>
     <message>
         <source>وجوه الإعراب من المجتبى لأحمد الخراط والتبيان لأبي البقاء العكبري.</source>
-        <translation type="unfinished"></translation>
+        <translation>Grammatical readings from al-Mujtaba by Ahmad al-Kharrat and al-Tibyan by Abu al-Baqa al-Ukbari.</translation>
     </message>
     <message>
         <source>البلاغة</source>
-        <translation type="unfinished">Rhetoric</translation>
+        <translation>Rhetoric</translation>
     </message>
     <message>
         <source>ملاحظات بلاغية من ١٠ آلاف نصّ.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rhetorical notes from 10 thousand texts.</translation>
     </message>
     <message>
         <source>موضوع الآية</source>
-        <translation type="unfinished">The ayah&apos;s topic</translation>
+        <translation>Ayah topic</translation>
     </message>
     <message>
         <source>تصنيف موضوعي من ٦١٠٠ موضوع قرآني.</source>
-        <translation type="unfinished"></translation>
+        <translation>Topical index of 6,100 Quranic topics.</translation>
     </message>
     <message>
         <source>أسباب النزول</source>
-        <translation type="unfinished">Occasions of revelation</translation>
+        <translation>Occasions of revelation</translation>
     </message>
     <message>
         <source>سياق نزول الآيات.</source>
-        <translation type="unfinished"></translation>
+        <translation>The context in which the ayahs were revealed.</translation>
     </message>
     <message>
         <source>المتشابهات</source>
-        <translation type="unfinished">Similar ayahs</translation>
+        <translation>Similar ayahs</translation>
     </message>
     <message>
         <source>آيات تشتبه على الحفاظ.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs that memorisers confuse.</translation>
     </message>
     <message>
         <source>وقفات</source>
-        <translation type="unfinished">Reflections</translation>
+        <translation>Reflections</translation>
     </message>
     <message>
         <source>تأملات وتدبّرات من أهل العلم، ٣٧ ألف وقفة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reflections and contemplations from scholars, 37 thousand in all.</translation>
     </message>
     <message>
         <source>القراءات</source>
-        <translation type="unfinished">Qira&apos;at</translation>
+        <translation>Qira&apos;at</translation>
     </message>
     <message>
         <source>اختلافات القراءات العشر مصنّفة بحسب الكلمة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Differences among the ten readings, sorted by word.</translation>
     </message>
     <message>
         <source>%1٪ · للتفسير والإعراب وسائر أدوات الدراسة.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1% · for tafsir, i&apos;rab and the other study tools.</translation>
     </message>
 </context>
 <context>
     <name>QuranRecitersScreen</name>
     <message>
         <source>جديد</source>
-        <translation type="unfinished">New</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>غير مكتمل</source>
-        <translation type="unfinished">Not done</translation>
+        <translation>Incomplete</translation>
     </message>
     <message>
         <source>عمودان</source>
-        <translation type="unfinished"></translation>
+        <translation>Two columns</translation>
     </message>
     <message>
         <source>ثلاثة أعمدة</source>
-        <translation type="unfinished"></translation>
+        <translation>Three columns</translation>
     </message>
     <message>
         <source>قائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>List</translation>
     </message>
     <message>
         <source>قائمة بالأسماء</source>
-        <translation type="unfinished"></translation>
+        <translation>List of names</translation>
     </message>
     <message>
         <source>جاري تحميل القراء</source>
-        <translation type="unfinished"></translation>
+        <translation>Loading reciters</translation>
     </message>
     <message>
         <source>تعذر تحميل قائمة القراء</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not load the reciters list</translation>
     </message>
     <message>
         <source>إعادة المحاولة</source>
-        <translation type="unfinished">Try again</translation>
+        <translation>Try again</translation>
     </message>
     <message>
         <source>القراء</source>
-        <translation type="unfinished">Reciters</translation>
+        <translation>Reciters</translation>
     </message>
     <message>
         <source>القارئ المحدد</source>
-        <translation type="unfinished"></translation>
+        <translation>Selected reciter</translation>
     </message>
     <message>
         <source>كل القراء</source>
-        <translation type="unfinished"></translation>
+        <translation>All reciters</translation>
     </message>
     <message>
         <source>ترتيب القراء</source>
-        <translation type="unfinished"></translation>
+        <translation>Reciter order</translation>
     </message>
     <message>
         <source>اسحب القارئ إلى حيث تريده</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag a reciter to where you want it</translation>
     </message>
     <message>
         <source>الافتراضي</source>
-        <translation type="unfinished"></translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>تم</source>
-        <translation type="unfinished">Done</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>تراجع</source>
-        <translation type="unfinished">Undo</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>عاد الترتيب الافتراضي</source>
-        <translation type="unfinished"></translation>
+        <translation>Default order restored</translation>
     </message>
     <message>
         <source>تأتي قائمة القراء من خدمة التلاوات العامة، وتحتاج إلى الاتصال بالإنترنت مرة واحدة، ثم تبقى محفوظة على الجهاز.</source>
@@ -7548,63 +7549,63 @@ of the Holy Quran day by day</translation>
     <name>QuranSearchScreen</name>
     <message>
         <source>ابحث بكلمة أو جزء من آية...</source>
-        <translation type="unfinished"></translation>
+        <translation>Search by a word or part of an ayah...</translation>
     </message>
     <message>
         <source>مسح</source>
-        <translation type="unfinished">Clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>تعذّر العثور على موضع هذه الآية في خريطة المصحف الليبي.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not find where this ayah is in the mushaf map.</translation>
     </message>
     <message>
         <source>%1 · آية %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · ayah %2</translation>
     </message>
     <message>
         <source>الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs</translation>
     </message>
     <message>
         <source>ضمن كلمة أطول</source>
-        <translation type="unfinished"></translation>
+        <translation>Within a longer word</translation>
     </message>
     <message>
         <source>ألفاظ قريبة في الرسم</source>
-        <translation type="unfinished"></translation>
+        <translation>Words spelled alike</translation>
     </message>
     <message>
         <source>لم ترد الكلمة بهذا الرسم. هذه ألفاظ قريبة منها في الرسم.</source>
-        <translation type="unfinished"></translation>
+        <translation>The word does not appear with this spelling. These words are spelled close to it.</translation>
     </message>
     <message>
         <source>%1، %2 مرة</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2 times</translation>
     </message>
     <message>
         <source>ابحث في القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the Quran</translation>
     </message>
     <message>
         <source>اكتب كلمة أو جزءاً من آية (حرفان على الأقل)، ثم اختر النتيجة للانتقال إليها في المصحف.</source>
-        <translation type="unfinished"></translation>
+        <translation>Type a word or part of an ayah (at least two letters), then choose a result to go to it in the mushaf.</translation>
     </message>
     <message>
         <source>تابع الكتابة</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep typing</translation>
     </message>
     <message>
         <source>اكتب حرفين على الأقل للبحث. يمكنك أيضاً كتابة الألف بأي شكل (أ، إ، آ، ٱ).</source>
-        <translation type="unfinished"></translation>
+        <translation>Type at least two letters to search. You can write alif in any form (أ، إ، آ، ٱ).</translation>
     </message>
     <message>
         <source>لا نتائج</source>
-        <translation type="unfinished"></translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>جرّب كلمة أخرى. اكتبها كما تُكتب اليوم، والتشكيل لا يلزم.</source>
-        <translation type="unfinished"></translation>
+        <translation>Try another word. Write it as it is spelled today; diacritics are not needed.</translation>
     </message>
 </context>
 <context>
@@ -7638,203 +7639,203 @@ of the Holy Quran day by day</translation>
     <name>ReaderMenu</name>
     <message>
         <source>أدوات</source>
-        <translation type="unfinished">Tools</translation>
+        <translation>Tools</translation>
     </message>
     <message>
         <source>عرض الصفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Page view</translation>
     </message>
     <message>
         <source>التفسير تحت الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir under the ayahs</translation>
     </message>
     <message>
         <source>كل آية وتحتها تفسيرها</source>
-        <translation type="unfinished"></translation>
+        <translation>Each ayah with its tafsir beneath it</translation>
     </message>
     <message>
         <source>المحفوظات</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
-        <translation type="unfinished">Saved pages</translation>
+        <translation>Saved pages</translation>
     </message>
     <message>
         <source>الملاحظات</source>
-        <translation type="unfinished">Notes</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>ملاحظاتك على الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Your notes on the ayahs</translation>
     </message>
     <message>
         <source>ختمتي</source>
-        <translation type="unfinished"></translation>
+        <translation>My khatma</translation>
     </message>
     <message>
         <source>تتبع قراءتك للقرآن الكريم</source>
-        <translation type="unfinished"></translation>
+        <translation>Track your reading of the Holy Quran</translation>
     </message>
     <message>
         <source>إحصائيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>صفحاتك المقروءة أسبوعيًا</source>
-        <translation type="unfinished"></translation>
+        <translation>Your pages read each week</translation>
     </message>
     <message>
         <source>البحث</source>
-        <translation type="unfinished"></translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>البحث في القرآن الكريم</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the Holy Quran</translation>
     </message>
     <message>
         <source>التفسير</source>
-        <translation type="unfinished">Tafsir</translation>
+        <translation>Tafsir</translation>
     </message>
     <message>
         <source>تصفح تفسير آيات القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse the tafsir of the Quran&apos;s ayahs</translation>
     </message>
     <message>
         <source>الترجمة</source>
-        <translation type="unfinished">Translation</translation>
+        <translation>Translation</translation>
     </message>
     <message>
         <source>ترجمة آيات القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Translation of the Quran&apos;s ayahs</translation>
     </message>
     <message>
         <source>الإعراب</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab</translation>
     </message>
     <message>
         <source>إعراب الآيات كلمةً كلمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Grammatical analysis of the ayahs, word by word</translation>
     </message>
     <message>
         <source>معاني الكلمات</source>
-        <translation type="unfinished">Word meanings</translation>
+        <translation>Word meanings</translation>
     </message>
     <message>
         <source>شرح كل كلمة من كتب ألفاظ القرآن</source>
-        <translation type="unfinished">An explanation of each word from books on the Quran&apos;s vocabulary</translation>
+        <translation>Each word explained from books on the Quran&apos;s words</translation>
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished">Difficult i&apos;rab</translation>
+        <translation>Difficult i&apos;rab</translation>
     </message>
     <message>
         <source>البلاغة</source>
-        <translation type="unfinished">Rhetoric</translation>
+        <translation>Rhetoric</translation>
     </message>
     <message>
         <source>ملاحظات بلاغية على الآيات</source>
-        <translation type="unfinished">Rhetorical notes on the ayahs</translation>
+        <translation>Rhetorical notes on the ayahs</translation>
     </message>
     <message>
         <source>الموضوعات</source>
-        <translation type="unfinished"></translation>
+        <translation>Topics</translation>
     </message>
     <message>
         <source>تصنيف موضوعي للآيات</source>
-        <translation type="unfinished">The ayahs sorted by topic</translation>
+        <translation>Topical index of the ayahs</translation>
     </message>
     <message>
         <source>أسباب النزول</source>
-        <translation type="unfinished">Occasions of revelation</translation>
+        <translation>Occasions of revelation</translation>
     </message>
     <message>
         <source>سياق نزول الآيات</source>
-        <translation type="unfinished">The context in which the ayahs were revealed</translation>
+        <translation>The context in which the ayahs were revealed</translation>
     </message>
     <message>
         <source>المتشابهات</source>
-        <translation type="unfinished">Similar ayahs</translation>
+        <translation>Similar ayahs</translation>
     </message>
     <message>
         <source>آيات تشتبه على الحفاظ</source>
-        <translation type="unfinished">Ayahs memorisers confuse</translation>
+        <translation>Ayahs that memorisers confuse</translation>
     </message>
     <message>
         <source>وقفات</source>
-        <translation type="unfinished">Reflections</translation>
+        <translation>Reflections</translation>
     </message>
     <message>
         <source>تأملات وتدبّرات من أهل العلم</source>
-        <translation type="unfinished">Reflections and insights from scholars</translation>
+        <translation>Reflections and contemplations from scholars</translation>
     </message>
     <message>
         <source>القراءات</source>
-        <translation type="unfinished">Qira&apos;at</translation>
+        <translation>Qira&apos;at</translation>
     </message>
     <message>
         <source>اختلافات القراءات العشر</source>
-        <translation type="unfinished">The differences of the ten qira&apos;at</translation>
+        <translation>Differences among the ten readings</translation>
     </message>
     <message>
         <source>اختبار معاني الكلمات</source>
-        <translation type="unfinished"></translation>
+        <translation>Word meanings quiz</translation>
     </message>
     <message>
         <source>معنى الكلمة في آيتها، سورةً سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>A word&apos;s meaning in its ayah, surah by surah</translation>
     </message>
     <message>
         <source>محتوى</source>
-        <translation type="unfinished"></translation>
+        <translation>Content</translation>
     </message>
     <message>
         <source>تفسير وإعراب ومعانٍ وغيرها</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir, i&apos;rab, meanings and more</translation>
     </message>
     <message>
         <source>الاستماع</source>
-        <translation type="unfinished">Listening</translation>
+        <translation>Listening</translation>
     </message>
     <message>
         <source>القراء والتلاوات</source>
-        <translation type="unfinished"></translation>
+        <translation>Reciters and recitations</translation>
     </message>
     <message>
         <source>المساعدة</source>
-        <translation type="unfinished">Help</translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>دليل استخدام التطبيق</source>
-        <translation type="unfinished"></translation>
+        <translation>Guide to using the app</translation>
     </message>
     <message>
         <source>شارك التطبيق</source>
-        <translation type="unfinished"></translation>
+        <translation>Share the app</translation>
     </message>
     <message>
         <source>ادعُ أحبّاءك للاستفادة</source>
-        <translation type="unfinished"></translation>
+        <translation>Invite your loved ones to benefit</translation>
     </message>
     <message>
         <source>حول التطبيق</source>
-        <translation type="unfinished">About the app</translation>
+        <translation>About the app</translation>
     </message>
     <message>
         <source>الإصدار والمصادر</source>
-        <translation type="unfinished"></translation>
+        <translation>Version and sources</translation>
     </message>
     <message>
         <source>تواصل معنا</source>
-        <translation type="unfinished">Contact us</translation>
+        <translation>Contact us</translation>
     </message>
     <message>
         <source>رسالة أو استفسار</source>
-        <translation type="unfinished"></translation>
+        <translation>A message or question</translation>
     </message>
     <message>
         <source>إغلاق القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Close menu</translation>
     </message>
     <message>
         <source>الصفحات مصغّرةً للتقليب السريع</source>
@@ -7857,23 +7858,23 @@ of the Holy Quran day by day</translation>
     <name>ReaderPageChrome</name>
     <message>
         <source>إزالة علامة الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove page bookmark</translation>
     </message>
     <message>
         <source>حفظ الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Save page</translation>
     </message>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
     <message>
         <source>صفحة %1</source>
-        <translation type="unfinished">Page %1</translation>
+        <translation>Page %1</translation>
     </message>
     <message>
         <source>الحزب %1</source>
-        <translation type="unfinished">Hizb %1</translation>
+        <translation>Hizb %1</translation>
     </message>
     <message>
         <source>الصفحات المحفوظة</source>
@@ -7884,113 +7885,113 @@ of the Holy Quran day by day</translation>
     <name>ReaderPlayerBar</name>
     <message>
         <source>أغلق المشغل</source>
-        <translation type="unfinished"></translation>
+        <translation>Close player</translation>
     </message>
     <message>
         <source>اطوِ المشغل</source>
-        <translation type="unfinished"></translation>
+        <translation>Collapse player</translation>
     </message>
     <message>
         <source>افتح المشغل</source>
-        <translation type="unfinished"></translation>
+        <translation>Open player</translation>
     </message>
     <message>
         <source>التنزيلات</source>
-        <translation type="unfinished">Tanzilat</translation>
+        <translation>Downloads</translation>
     </message>
     <message>
         <source>إعدادات القرآن</source>
-        <translation type="unfinished">Quran settings</translation>
+        <translation>Quran settings</translation>
     </message>
     <message>
         <source>قائمة التلاوة</source>
-        <translation type="unfinished">Recitation menu</translation>
+        <translation>Recitation queue</translation>
     </message>
     <message>
         <source>الآية السابقة</source>
-        <translation type="unfinished">Previous ayah</translation>
+        <translation>Previous ayah</translation>
     </message>
     <message>
         <source>رجوع ١٠ ثوانٍ</source>
-        <translation type="unfinished">Back 10 seconds</translation>
+        <translation>Back 10 seconds</translation>
     </message>
     <message>
         <source>الآية التالية</source>
-        <translation type="unfinished">Next ayah</translation>
+        <translation>Next ayah</translation>
     </message>
     <message>
         <source>تقديم ١٠ ثوانٍ</source>
-        <translation type="unfinished">Forward 10 seconds</translation>
+        <translation>Forward 10 seconds</translation>
     </message>
     <message>
         <source>رجوع 10 ثوان</source>
-        <translation type="unfinished"></translation>
+        <translation>Back 10 seconds</translation>
     </message>
     <message>
         <source>تقديم 10 ثوان</source>
-        <translation type="unfinished"></translation>
+        <translation>Forward 10 seconds</translation>
     </message>
     <message>
         <source>إيقاف مؤقت</source>
-        <translation type="unfinished">Pause</translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>تشغيل</source>
-        <translation type="unfinished">Play</translation>
+        <translation>Play</translation>
     </message>
     <message>
         <source>قائمة التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue</translation>
     </message>
     <message>
         <source>المقطع السابق</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous track</translation>
     </message>
     <message>
         <source>المقطع التالي</source>
-        <translation type="unfinished"></translation>
+        <translation>Next track</translation>
     </message>
     <message>
         <source>رجوع 30 ثانية</source>
-        <translation type="unfinished"></translation>
+        <translation>Back 30 seconds</translation>
     </message>
     <message>
         <source>تقديم 30 ثانية</source>
-        <translation type="unfinished"></translation>
+        <translation>Forward 30 seconds</translation>
     </message>
     <message>
         <source>إنهاء الاستماع</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop listening</translation>
     </message>
 </context>
 <context>
     <name>ReaderRecitation</name>
     <message>
         <source>تنزيل هذه السورة يحتاج إصلاحاً. افتح لوحة القراء لإعادة التحميل.</source>
-        <translation type="unfinished"></translation>
+        <translation>This surah&apos;s download needs repair. Open the reciters panel to download it again.</translation>
     </message>
     <message>
         <source>توقفت التلاوة عند سورة %1، الآية %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation stopped at Surah %1, ayah %2</translation>
     </message>
     <message>
         <source>توقفت التلاوة في سورة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation stopped in Surah %1</translation>
     </message>
     <message>
         <source>تابع الاستماع</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue listening</translation>
     </message>
 </context>
 <context>
     <name>ReaderReturnCard</name>
     <message>
         <source>العودة إلى الصفحة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Back to page %1</translation>
     </message>
     <message>
         <source>العودة إلى %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Back to %1</translation>
     </message>
     <message>
         <source>أبعد البطاقة</source>
@@ -8001,122 +8002,122 @@ of the Holy Quran day by day</translation>
     <name>ReaderSearchBar</name>
     <message>
         <source>ابحث في القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the Quran</translation>
     </message>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
     <message>
         <source>صفحة %1</source>
-        <translation type="unfinished">Page %1</translation>
+        <translation>Page %1</translation>
     </message>
     <message>
         <source>النتيجة السابقة</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous result</translation>
     </message>
     <message>
         <source>النتيجة التالية</source>
-        <translation type="unfinished"></translation>
+        <translation>Next result</translation>
     </message>
     <message>
         <source>إغلاق نتائج البحث</source>
-        <translation type="unfinished"></translation>
+        <translation>Close search results</translation>
     </message>
     <message>
         <source>النتيجة %1 من %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Result %1 of %2</translation>
     </message>
 </context>
 <context>
     <name>ReaderShare</name>
     <message>
         <source>تعذّرت مشاركة الصورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not share the image</translation>
     </message>
     <message>
         <source>مشاركة صورة</source>
-        <translation type="unfinished">Share a picture</translation>
+        <translation>Share as image</translation>
     </message>
     <message>
         <source>بخط المصحف نفسه، مع النص ورابطه</source>
-        <translation type="unfinished"></translation>
+        <translation>In the mushaf&apos;s own script, with the text and its link</translation>
     </message>
     <message>
         <source>مشاركة النص</source>
-        <translation type="unfinished"></translation>
+        <translation>Share as text</translation>
     </message>
     <message>
         <source>النص ومرجعه ورابط يفتحه في المصحف</source>
-        <translation type="unfinished"></translation>
+        <translation>The text, its reference and a link that opens it in the mushaf</translation>
     </message>
     <message>
         <source>تخصيص الصورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Customise the image</translation>
     </message>
     <message>
         <source>اختر الخلفية والشكل قبل المشاركة</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the background and style before sharing</translation>
     </message>
     <message>
         <source>مشاركة المقطع</source>
-        <translation type="unfinished">Share the passage</translation>
+        <translation>Share passage</translation>
     </message>
     <message>
         <source>مشاركة الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Share ayah</translation>
     </message>
     <message>
         <source>تصدير سورة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Export Surah %1</translation>
     </message>
     <message>
         <source>صورة لكل صفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>One image per page</translation>
     </message>
     <message>
         <source>ملف PDF</source>
-        <translation type="unfinished">PDF file</translation>
+        <translation>PDF file</translation>
     </message>
     <message>
         <source>صور الصفحات في ملف واحد</source>
-        <translation type="unfinished"></translation>
+        <translation>The page images in one file</translation>
     </message>
     <message>
         <source>صور الصفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Page images</translation>
     </message>
     <message>
         <source>صورة الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah image</translation>
     </message>
     <message>
         <source>جارٍ تجهيز الصورة…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing the image…</translation>
     </message>
     <message>
         <source>جارٍ تجهيز الآية…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing the ayah…</translation>
     </message>
     <message>
         <source>تعذّر تجهيز صورة المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not prepare the passage image</translation>
     </message>
     <message>
         <source>تعذّر تجهيز صورة الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not prepare the ayah image</translation>
     </message>
     <message>
         <source>جارٍ تجهيز السورة…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing the surah…</translation>
     </message>
     <message>
         <source>جارٍ تجهيز الصفحة %1 من %2…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing page %1 of %2…</translation>
     </message>
     <message>
         <source>تعذّر تصدير السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not export the surah</translation>
     </message>
     <message numerus="yes">
         <source>%n صفحة</source>
@@ -8140,425 +8141,426 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>ReaderTour</name>
     <message>
         <source>انقر</source>
-        <translation type="unfinished">Click</translation>
+        <translation>Click</translation>
     </message>
     <message>
         <source>المس</source>
-        <translation type="unfinished">Tap</translation>
+        <translation>Touch</translation>
     </message>
     <message>
         <source>جولة في المصحف</source>
-        <translation type="unfinished">A tour of the mushaf</translation>
+        <translation>Mushaf tour</translation>
     </message>
     <message>
         <source>جولة قصيرة تعرّفك بما يفعله كل جزء من القارئ. تخطَّها إن شئت، وتجدها في «المساعدة» متى أردتها.</source>
-        <translation type="unfinished"></translation>
+        <translation>A short tour of what each part of the reader does. Skip it if you like; you&apos;ll find it in “Help” whenever you want it.</translation>
     </message>
     <message>
         <source>مرّر الصفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Scroll the pages</translation>
     </message>
     <message>
         <source>الصفحات متصلة: اسحب للأعلى لتتابع القراءة، وللأسفل لتعود.</source>
-        <translation type="unfinished"></translation>
+        <translation>The pages are continuous: drag up to keep reading, and down to go back.</translation>
     </message>
     <message>
         <source>اقلب الصفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn the pages</translation>
     </message>
     <message>
         <source>اسحب الصفحة نحو اليمين لتنتقل إلى التالية، ونحو اليسار لتعود، كما تقلب المصحف بيدك.</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag the page to the right to go to the next one, and to the left to go back, as you turn a mushaf by hand.</translation>
     </message>
     <message>
         <source>نقرة تُظهر الأشرطة</source>
-        <translation type="unfinished"></translation>
+        <translation>A click shows the bars</translation>
     </message>
     <message>
         <source>انقر على الصفحة مرة ليظهر شريط البحث وشريط الصفحات، ومرة أخرى ليختفيا.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click the page once to show the search bar and the page bar, and again to hide them.</translation>
     </message>
     <message>
         <source>لمسة تُظهر الأشرطة</source>
-        <translation type="unfinished"></translation>
+        <translation>A touch shows the bars</translation>
     </message>
     <message>
         <source>المس الصفحة مرة ليظهر شريط البحث في الأعلى وشريط الصفحات والاستماع في الأسفل، ومرة أخرى ليختفيا.</source>
-        <translation type="unfinished"></translation>
+        <translation>Touch the page once to show the search bar at the top and the pages and listening bar at the bottom, and again to hide them.</translation>
     </message>
     <message>
         <source>كبّر الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom the page</translation>
     </message>
     <message>
         <source>باعد بين إصبعين على الصفحة لتكبيرها، ثم حرّكها بإصبع. وقرّب الإصبعين، أو انقر نقرتين، لتعود إلى حجمها. ولترى الصفحة كاملة كما طُبعت بإطارها وحاشيتها شغّل إعداد «الصفحة كاملة بإطارها».</source>
-        <translation type="unfinished"></translation>
+        <translation>Spread two fingers on the page to zoom in, then move it with one finger. Pinch the fingers, or tap twice, to return to its size. To see the whole page as printed with its frame and margin, turn on the “Full page with its frame” setting.</translation>
     </message>
     <message>
         <source>نقرتان للتمرير التلقائي</source>
-        <translation type="unfinished"></translation>
+        <translation>Two clicks for auto-scroll</translation>
     </message>
     <message>
         <source>انقر على الصفحة نقرتين ليبدأ التمرير التلقائي، ونقرتين ليقف.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click the page twice to start auto-scrolling, and twice to stop.</translation>
     </message>
     <message>
         <source>انقر على الصفحة نقرتين لتصير الصفحات متصلة ويبدأ التمرير التلقائي، ونقرتين ليقف.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click the page twice to make the pages continuous and start auto-scrolling, and twice to stop.</translation>
     </message>
     <message>
         <source>اضغط مطوّلًا على أي آية بالفأرة</source>
-        <translation type="unfinished"></translation>
+        <translation>Press and hold any ayah with the mouse</translation>
     </message>
     <message>
         <source>اضغط مطوّلًا على أي آية</source>
-        <translation type="unfinished"></translation>
+        <translation>Press and hold any ayah</translation>
     </message>
     <message>
         <source>يفتح درجها: التفسير والإعراب والترجمة وأسباب النزول والاستماع، دون أن تغادر الصفحة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Opens its drawer: tafsir, i&apos;rab, translation, occasions of revelation and listening, without leaving the page.</translation>
     </message>
     <message>
         <source>بطاقات الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah cards</translation>
     </message>
     <message>
         <source>في «دراسة الآية» ثماني أدوات: انقر أداة لتفتح بطاقتها. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Ayah study” has eight tools: click a tool to open its card. “All ayah study tools” opens the rest in place.</translation>
     </message>
     <message>
         <source>في «دراسة الآية» ثماني أدوات: المس أداة لتفتح بطاقتها، واسحب يمينًا ويسارًا بين البطاقات. و«كل أدوات دراسة الآية» يفتح بقيتها في مكانها. وفي بطاقات النصوص زرّ لحجم الخط.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Ayah study” has eight tools: touch a tool to open its card, and swipe left and right between cards. “All ayah study tools” opens the rest in place. Text cards have a font size button.</translation>
     </message>
     <message>
         <source>الأزرار السريعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Quick buttons</translation>
     </message>
     <message>
         <source>تشغيل التلاوة من هذه الآية، ومشاركتها نصًّا أو صورة، ونسخها، وفتح أدواتها، وتفسيرها، وحفظ علامتها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Play the recitation from this ayah, share it as text or image, copy it, open its tools, its tafsir, and bookmark it.</translation>
     </message>
     <message>
         <source>رأس السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah header</translation>
     </message>
     <message>
         <source>اضغط مطوّلًا على اسم السورة لبطاقتها: تشغيلها كاملة، وتفسيرها، وتصديرها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Press and hold the surah name for its card: play it all, its tafsir, and export it.</translation>
     </message>
     <message>
         <source>اسم السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah name</translation>
     </message>
     <message>
         <source>%1ه لتفتح الفهرس على السور، وتنتقل إلى أي سورة.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 it to open the contents at the surahs and go to any surah.</translation>
     </message>
     <message>
         <source>الجزء</source>
-        <translation type="unfinished"></translation>
+        <translation>Juz</translation>
     </message>
     <message>
         <source>%1ه لتفتح الفهرس على الأجزاء، ومنه الأحزاب والأثمان.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 it to open the contents at the juz list, and from there the hizbs and thumns.</translation>
     </message>
     <message>
         <source>علّم الصفحة</source>
-        <translation type="unfinished"></translation>
+        <translation>Bookmark the page</translation>
     </message>
     <message>
         <source>نقرة تحفظ الصفحة لتعود إليها، والضغط عليها مطوّلًا يفتح الصفحات المحفوظة.</source>
-        <translation type="unfinished"></translation>
+        <translation>A click saves the page to come back to; pressing and holding opens the saved pages.</translation>
     </message>
     <message>
         <source>لمسة تحفظ الصفحة لتعود إليها، وضغطة مطوّلة تفتح الصفحات المحفوظة.</source>
-        <translation type="unfinished"></translation>
+        <translation>A touch saves the page to come back to; a long press opens the saved pages.</translation>
     </message>
     <message>
         <source>الصلاة القادمة</source>
-        <translation type="unfinished">Next prayer</translation>
+        <translation>Next prayer</translation>
     </message>
     <message>
         <source>موعد الصلاة القادمة في أعلى الصفحة وأنت تقرأ، فلا تحتاج أن تغادرها.</source>
-        <translation type="unfinished"></translation>
+        <translation>The time of the next prayer at the top of the page while you read, so you need not leave it.</translation>
     </message>
     <message>
         <source>رقم الصفحة والحزب</source>
-        <translation type="unfinished"></translation>
+        <translation>Page and hizb number</translation>
     </message>
     <message>
         <source>%1 رقم الصفحة لتفتح الفهرس على الأثمان، أو الحزب لتفتحه على الأحزاب.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 the page number to open the contents at the thumns, or the hizb to open it at the hizbs.</translation>
     </message>
     <message>
         <source>اكتب كلمة من الآية لتظهر الآيات التي فيها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Type a word from the ayah to show the ayahs containing it.</translation>
     </message>
     <message>
         <source> أو اسحب من أعلى الصفحة إلى الأسفل لتفتح البحث.</source>
-        <translation type="unfinished"></translation>
+        <translation> Or drag down from the top of the page to open search.</translation>
     </message>
     <message>
         <source>ابحث في القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the Quran</translation>
     </message>
     <message>
         <source>القائمة</source>
-        <translation type="unfinished">Menu</translation>
+        <translation>Menu</translation>
     </message>
     <message>
         <source>المحفوظات والملاحظات، وختمتك وإحصاءات قراءتك، وكتب التفسير والإعراب والمعاني، والقرّاء والتلاوات.</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved pages and notes, your khatma and reading statistics, books of tafsir, i&apos;rab and meanings, and the reciters and recitations.</translation>
     </message>
     <message>
         <source>الفهرس</source>
-        <translation type="unfinished">Contents</translation>
+        <translation>Contents</translation>
     </message>
     <message>
         <source>السور والأجزاء والأحزاب والأثمان، والانتقال إلى أيّها ب%1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Surahs, juz, hizbs and thumns; go to any of them with %1.</translation>
     </message>
     <message>
         <source>نقرة</source>
-        <translation type="unfinished"></translation>
+        <translation>a click</translation>
     </message>
     <message>
         <source>لمسة</source>
-        <translation type="unfinished"></translation>
+        <translation>a touch</translation>
     </message>
     <message>
         <source>انتقل بسرعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Move quickly</translation>
     </message>
     <message>
         <source>اسحب على شريط النقاط لتتنقّل بين الصفحات، أو %1 نقطة لتذهب إليها.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 a dot to go to it, or drag along the dot bar to move between pages.</translation>
     </message>
     <message>
         <source>استمع إلى التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Listen to the recitation</translation>
     </message>
     <message>
         <source>المس السمّاعة ليظهر مشغّل التلاوة، ثم زر التشغيل. ومن زر السمّاعة في طرف المشغّل تختار القارئ وسرعة التلاوة. ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Touch the speaker to show the recitation player, then the play button. From the speaker button at the player&apos;s edge you choose the reciter and the recitation speed. With a reciter that supports ayah-by-ayah selection you&apos;ll find “Repeat page” there to repeat the ayahs of the open page. “Talqin mode” recites the ayah, then pauses for you to repeat it, then moves to the next.</translation>
     </message>
     <message>
         <source>التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation</translation>
     </message>
     <message>
         <source>أثناء التلاوة اسحب المشغّل للأعلى لأزرار التنقّل وتكرار الآية. مع قارئ يدعم التحديد آية بآية ينقلك ⏮ و⏭ آيةً آية، والضغط المطوّل عليهما يرجع أو يتقدّم ١٠ ثوانٍ. ومن زر السمّاعة في طرفه تختار القارئ وسرعة التلاوة، ومع قارئ يدعم التحديد آية بآية تجد هناك «كرر الصفحة» لتكرار آيات الصفحة المفتوحة. و«وضع التلقين» يتلو الآية ثم يتوقف لتعيدها بعده، ثم ينتقل إلى التي بعدها.</source>
-        <translation type="unfinished"></translation>
+        <translation>During recitation drag the player up for the navigation buttons and ayah repeat. With a reciter that supports ayah-by-ayah selection ⏮ and ⏭ move ayah by ayah, and pressing and holding them goes back or forward 10 seconds. From the speaker button at its edge you choose the reciter and the recitation speed, and with a reciter that supports ayah-by-ayah selection you&apos;ll find “Repeat page” there to repeat the ayahs of the open page. “Talqin mode” recites the ayah, then pauses for you to repeat it, then moves to the next.</translation>
     </message>
     <message>
         <source>إعدادات القراءة</source>
-        <translation type="unfinished">Reading settings</translation>
+        <translation>Reading settings</translation>
     </message>
     <message>
         <source>التمرير المستمر، وإبقاء الشاشة مضاءة، وتكرار الآية وسرعة التلاوة، وغيرها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuous scrolling, keeping the screen on, ayah repeat, recitation speed and more.</translation>
     </message>
     <message>
         <source>هذا كل شيء</source>
-        <translation type="unfinished">That&apos;s all</translation>
+        <translation>That&apos;s all</translation>
     </message>
     <message>
         <source>تجد هذه الجولة في «المساعدة» متى أردت إعادتها. قراءة مباركة.</source>
-        <translation type="unfinished"></translation>
+        <translation>You&apos;ll find this tour in “Help” whenever you want to take it again. Blessed reading.</translation>
     </message>
 </context>
 <context>
     <name>ReadingStatsScreen</name>
     <message>
         <source>سبت</source>
-        <translation type="unfinished"></translation>
+        <translation>Sat</translation>
     </message>
     <message>
         <source>أحد</source>
-        <translation type="unfinished"></translation>
+        <translation>Sun</translation>
     </message>
     <message>
         <source>اثنين</source>
-        <translation type="unfinished"></translation>
+        <translation>Mon</translation>
     </message>
     <message>
         <source>ثلاثاء</source>
-        <translation type="unfinished"></translation>
+        <translation>Tue</translation>
     </message>
     <message>
         <source>أربعاء</source>
-        <translation type="unfinished"></translation>
+        <translation>Wed</translation>
     </message>
     <message>
         <source>خميس</source>
-        <translation type="unfinished"></translation>
+        <translation>Thu</translation>
     </message>
     <message>
         <source>جمعة</source>
-        <translation type="unfinished">Jumuah</translation>
+        <translation>Fri</translation>
     </message>
     <message>
         <source>صفحة / يوم</source>
-        <translation type="unfinished"></translation>
+        <translation>Pages / day</translation>
     </message>
     <message>
         <source>معدل</source>
-        <translation type="unfinished"></translation>
+        <translation>Average</translation>
     </message>
     <message>
         <source>صفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Pages</translation>
     </message>
     <message>
         <source>أيام نشطة</source>
-        <translation type="unfinished"></translation>
+        <translation>Active days</translation>
     </message>
     <message>
         <source>أفضل يوم</source>
-        <translation type="unfinished"></translation>
+        <translation>Best day</translation>
     </message>
     <message>
         <source>تتابع</source>
-        <translation type="unfinished">Streak</translation>
+        <translation>Streak</translation>
     </message>
     <message>
         <source>إجمالي القراءة</source>
-        <translation type="unfinished"></translation>
+        <translation>Total reading</translation>
     </message>
     <message>
         <source>إجمالي الصفحات</source>
-        <translation type="unfinished"></translation>
+        <translation>Total pages</translation>
     </message>
     <message>
         <source>أسبوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Week</translation>
     </message>
     <message>
         <source>السلسلة الحالية</source>
-        <translation type="unfinished"></translation>
+        <translation>Current streak</translation>
     </message>
     <message>
         <source>لا توجد بيانات قراءة بعد
 ابدأ القراءة لتظهر إحصائياتك</source>
-        <translation type="unfinished"></translation>
+        <translation>No reading data yet
+Start reading to see your statistics</translation>
     </message>
     <message>
         <source>إحصائيات القراءة</source>
-        <translation type="unfinished">Reading statistics</translation>
+        <translation>Reading statistics</translation>
     </message>
     <message>
         <source>تتبع صفحاتك المقروءة أسبوعيًا</source>
-        <translation type="unfinished"></translation>
+        <translation>Track your pages read each week</translation>
     </message>
 </context>
 <context>
     <name>RecitationCommandCentre</name>
     <message>
         <source>التلاوة والتنزيلات</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation and downloads</translation>
     </message>
     <message>
         <source>استمع الآن، واحفظ السور للاستماع دون اتصال.</source>
-        <translation type="unfinished"></translation>
+        <translation>Listen now, and save surahs to listen offline.</translation>
     </message>
     <message>
         <source>جاري تحميل الفهرس</source>
-        <translation type="unfinished"></translation>
+        <translation>Loading the index</translation>
     </message>
     <message>
         <source>حدد المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the passage</translation>
     </message>
     <message>
         <source>القارئ</source>
-        <translation type="unfinished">Reciter</translation>
+        <translation>Reciter</translation>
     </message>
     <message>
         <source>إدارة تنزيلات هذا القارئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Manage this reciter&apos;s downloads</translation>
     </message>
     <message>
         <source>خيارات التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation options</translation>
     </message>
     <message>
         <source>سرعة التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Recitation speed</translation>
     </message>
     <message>
         <source>ابدأ التلاوة بهذه الإعدادات</source>
-        <translation type="unfinished"></translation>
+        <translation>Start the recitation with these settings</translation>
     </message>
     <message>
         <source>يدعم التحديد آية بآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Supports ayah-by-ayah selection</translation>
     </message>
     <message>
         <source>تشغيل السورة فقط</source>
-        <translation type="unfinished"></translation>
+        <translation>Play the surah only</translation>
     </message>
     <message>
         <source>جديد</source>
-        <translation type="unfinished">New</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>غير مكتمل (%1 من %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Incomplete (%1 of %2)</translation>
     </message>
     <message>
         <source>آية بآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah by ayah</translation>
     </message>
     <message>
         <source>سورة فقط</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah only</translation>
     </message>
     <message>
         <source>اختر القارئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the reciter</translation>
     </message>
     <message>
         <source>اختر %1 قبل تشغيل التلاوة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose %1 before playing the recitation.</translation>
     </message>
     <message>
         <source>تنزيل سورة %1 يحتاج إصلاحاً قبل التشغيل.</source>
-        <translation type="unfinished"></translation>
+        <translation>The download of Surah %1 needs repair before playing.</translation>
     </message>
     <message>
         <source>تُتلى السورة كاملة وتُعاد كلما انتهت.</source>
-        <translation type="unfinished"></translation>
+        <translation>The whole surah is recited and repeated each time it ends.</translation>
     </message>
     <message>
         <source>هذا القارئ بلا توقيتات للآيات، فتُتلى السورة كاملة.</source>
-        <translation type="unfinished"></translation>
+        <translation>This reciter has no ayah timings, so the whole surah is recited.</translation>
     </message>
     <message>
         <source>هذا القارئ لا يدعم التحديد آية بآية، فتم تشغيل السورة كاملة.</source>
-        <translation type="unfinished">This reciter does not support ayah-by-ayah timing, so the whole surah is playing.</translation>
+        <translation>This reciter does not support ayah-by-ayah selection, so the whole surah was played.</translation>
     </message>
     <message>
         <source>تعذر تشغيل التلاوة. جرّب قارئاً آخر أو نزّل السورة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not play the recitation. Try another reciter or download the surah.</translation>
     </message>
     <message>
         <source>تنزيل هذه السورة تالف أو غير مكتمل. استخدم إصلاح التنزيل.</source>
-        <translation type="unfinished"></translation>
+        <translation>This surah&apos;s download is damaged or incomplete. Use download repair.</translation>
     </message>
 </context>
 <context>
     <name>RecitationFailure</name>
     <message>
         <source>هذه التلاوة لا تتوفر لهذه السورة.</source>
-        <translation type="unfinished"></translation>
+        <translation>This recitation is not available for this surah.</translation>
     </message>
     <message>
         <source>لا يُعرف عنوان هذه التلاوة بعد، فقائمة القراء من الشبكة لم تصل إلى هذا الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>This recitation&apos;s address is not known yet: the reciters list from the network has not reached this device.</translation>
     </message>
     <message>
         <source>تعذر تحميل توقيتات الآيات: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not load the ayah timings: %1</translation>
     </message>
     <message>
         <source>خادم التلاوة لا يجيب الآن، فلم تبدأ التلاوة.</source>
@@ -8573,450 +8575,450 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>RecitationOptions</name>
     <message>
         <source>تظليل الآية وتتبعها في المصحف</source>
-        <translation type="unfinished"></translation>
+        <translation>Shade the ayah and follow it in the mushaf</translation>
     </message>
     <message>
         <source>يبقي المصحف متزامناً مع الآية المسموعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keeps the mushaf in step with the ayah being heard.</translation>
     </message>
     <message>
         <source>متابعة التلاوة إلى السورة التالية</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue the recitation to the next surah</translation>
     </message>
     <message>
         <source>عند انتهاء السورة تبدأ التي بعدها. لا يؤثر على «تشغيل الكل» ولا على القوائم، فتلك تُكمل دائماً.</source>
-        <translation type="unfinished"></translation>
+        <translation>When a surah ends the next one begins. Does not affect “Play all” or playlists; those always continue.</translation>
     </message>
     <message>
         <source>تكرار الآية والمقطع والصفحة ووضع التلقين تحتاج توقيتات الآيات، ولا تتوفر لهذا القارئ. اختر قارئاً يدعم التحديد آية بآية، أو كرّر السورة كاملة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeating an ayah, passage or page and talqin mode need ayah timings, which this reciter lacks. Choose a reciter that supports ayah-by-ayah selection, or repeat the whole surah.</translation>
     </message>
     <message>
         <source>تكرار السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat surah</translation>
     </message>
     <message>
         <source>تُعاد السورة من أولها كلما انتهت، حتى توقفها.</source>
-        <translation type="unfinished"></translation>
+        <translation>The surah restarts from its beginning each time it ends, until you stop it.</translation>
     </message>
     <message>
         <source>تكرار الآية</source>
-        <translation type="unfinished">Repeat the ayah</translation>
+        <translation>Repeat ayah</translation>
     </message>
     <message>
         <source>كل آية من المقطع تُتلى بعدد المرات، ثم التي بعدها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each ayah of the passage is recited the set number of times, then the next.</translation>
     </message>
     <message>
         <source>الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah</translation>
     </message>
     <message>
         <source>تكرار المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat passage</translation>
     </message>
     <message>
         <source>بعد آخر آية يعود المقطع من أوله، آيةً آية كما سبق.</source>
-        <translation type="unfinished"></translation>
+        <translation>After the last ayah the passage starts over, ayah by ayah as before.</translation>
     </message>
     <message>
         <source>يعيد المقطع من بدايته إلى نهايته.</source>
-        <translation type="unfinished"></translation>
+        <translation>Replays the passage from its start to its end.</translation>
     </message>
     <message>
         <source>المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Passage</translation>
     </message>
     <message>
         <source>وضع التلقين</source>
-        <translation type="unfinished"></translation>
+        <translation>Talqin mode</translation>
     </message>
     <message>
         <source>بعد كل مرة تُتلى فيها الآية يتوقف القارئ لتعيدها بعده.</source>
-        <translation type="unfinished"></translation>
+        <translation>After each time the ayah is recited the reciter pauses for you to repeat it.</translation>
     </message>
     <message>
         <source>تُتلى الآية ثم يتوقف القارئ لتعيدها بعده، ثم التي بعدها.</source>
-        <translation type="unfinished"></translation>
+        <translation>The ayah is recited, then the reciter pauses for you to repeat it, then the next.</translation>
     </message>
     <message>
         <source>عدد المرات</source>
-        <translation type="unfinished"></translation>
+        <translation>Times</translation>
     </message>
     <message>
         <source>الفاصل بين المرات</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause between times</translation>
     </message>
     <message>
         <source>فاصل أقصر</source>
-        <translation type="unfinished"></translation>
+        <translation>Shorter pause</translation>
     </message>
     <message>
         <source>فاصل أطول</source>
-        <translation type="unfinished"></translation>
+        <translation>Longer pause</translation>
     </message>
     <message>
         <source>مدة دورك، بالنسبة إلى طول الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Your turn&apos;s length, relative to the ayah&apos;s length</translation>
     </message>
 </context>
 <context>
     <name>RecitationPassage</name>
     <message>
         <source>آيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs</translation>
     </message>
     <message>
         <source>ثمن</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumn</translation>
     </message>
     <message>
         <source>حزب</source>
-        <translation type="unfinished"></translation>
+        <translation>Hizb</translation>
     </message>
     <message>
         <source>جزء</source>
-        <translation type="unfinished"></translation>
+        <translation>Juz</translation>
     </message>
     <message>
         <source>المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Passage</translation>
     </message>
     <message>
         <source>السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah</translation>
     </message>
     <message>
         <source>اختر %1 لتحديد بداية المقطع ونهايته.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose %1 to set the passage&apos;s start and end.</translation>
     </message>
     <message>
         <source>من سورة %1 %2 إلى سورة %3 %4</source>
-        <translation type="unfinished"></translation>
+        <translation>From Surah %1 %2 to Surah %3 %4</translation>
     </message>
     <message>
         <source>من آية</source>
-        <translation type="unfinished"></translation>
+        <translation>From ayah</translation>
     </message>
     <message>
         <source>إلى آية</source>
-        <translation type="unfinished"></translation>
+        <translation>To ayah</translation>
     </message>
     <message>
         <source>السورة تحتوي على %1 آية</source>
-        <translation type="unfinished"></translation>
+        <translation>The surah has %1 ayahs</translation>
     </message>
     <message>
         <source>نقص</source>
-        <translation type="unfinished"></translation>
+        <translation>Less</translation>
     </message>
     <message>
         <source>زد</source>
-        <translation type="unfinished"></translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>كرر الصفحة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat page %1</translation>
     </message>
     <message>
         <source>من الآية %1 إلى %2</source>
-        <translation type="unfinished"></translation>
+        <translation>From ayah %1 to %2</translation>
     </message>
     <message>
         <source>من %1 %2 إلى %3 %4</source>
-        <translation type="unfinished"></translation>
+        <translation>From %1 %2 to %3 %4</translation>
     </message>
     <message>
         <source>سورة %1 %2 آية، فاكتب رقمًا من %3 إلى %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah %1 has %2 ayahs; enter a number from %3 to %2.</translation>
     </message>
     <message>
         <source>اكتب رقم الآية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the ayah number.</translation>
     </message>
     <message>
         <source>%1 آية · %2</source>
-        <translation type="unfinished">%1 ayahs · %2</translation>
+        <translation>%1 ayahs · %2</translation>
     </message>
     <message>
         <source>اختر السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the surah</translation>
     </message>
     <message>
         <source>ابحث باسم السورة أو رقمها</source>
-        <translation type="unfinished"></translation>
+        <translation>Search by surah name or number</translation>
     </message>
     <message>
         <source>ابحث بالرقم أو بداية %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Search by number or the start of the %1</translation>
     </message>
     <message>
         <source>اختر الثمن</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the thumn</translation>
     </message>
     <message>
         <source>اختر الحزب</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the hizb</translation>
     </message>
     <message>
         <source>اختر الجزء</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the juz</translation>
     </message>
     <message>
         <source>الجزء %1</source>
-        <translation type="unfinished">Juz %1</translation>
+        <translation>Juz %1</translation>
     </message>
     <message>
         <source>الحزب %1</source>
-        <translation type="unfinished">Hizb %1</translation>
+        <translation>Hizb %1</translation>
     </message>
     <message>
         <source>الثمن %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumn %1</translation>
     </message>
 </context>
 <context>
     <name>RecitationPickerBody</name>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished">No results</translation>
+        <translation>No results</translation>
     </message>
 </context>
 <context>
     <name>RecitationSheetHelpers</name>
     <message>
         <source>اضغط مطوّلًا على ⏮ أو ⏭ للرجوع أو التقديم ١٠ ثوانٍ</source>
-        <translation type="unfinished"></translation>
+        <translation>Press and hold ⏮ or ⏭ to go back or forward 10 seconds</translation>
     </message>
     <message>
         <source>حُذفت التسجيلات القديمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Old recordings were deleted</translation>
     </message>
     <message>
         <source>مثل %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Like %1</translation>
     </message>
     <message>
         <source>بدون انتظار</source>
-        <translation type="unfinished"></translation>
+        <translation>No wait</translation>
     </message>
     <message>
         <source>ثانية واحدة</source>
-        <translation type="unfinished"></translation>
+        <translation>1 second</translation>
     </message>
     <message>
         <source>ثانيتان</source>
-        <translation type="unfinished"></translation>
+        <translation>2 seconds</translation>
     </message>
     <message>
         <source>%1 ثوانٍ</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 seconds</translation>
     </message>
     <message>
         <source>%1 ثانية</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 seconds</translation>
     </message>
 </context>
 <context>
     <name>ReciterDetailRows</name>
     <message>
         <source>قيد التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Playing</translation>
     </message>
     <message>
         <source>متوقف مؤقتاً</source>
-        <translation type="unfinished">Paused</translation>
+        <translation>Paused</translation>
     </message>
     <message>
         <source>محملة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded</translation>
     </message>
     <message>
         <source>آية بآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah by ayah</translation>
     </message>
     <message>
         <source>قيد التنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading</translation>
     </message>
     <message>
         <source>إصلاح</source>
-        <translation type="unfinished">Repair</translation>
+        <translation>Repair</translation>
     </message>
     <message>
         <source>تحديث متاح</source>
-        <translation type="unfinished"></translation>
+        <translation>Update available</translation>
     </message>
     <message>
         <source>سورة %1، %2</source>
-        <translation type="unfinished">Surah %1, %2</translation>
+        <translation>Surah %1, %2</translation>
     </message>
     <message>
         <source>أضف إلى قائمة تشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Add to a playlist</translation>
     </message>
 </context>
 <context>
     <name>ReciterDetailRules</name>
     <message>
         <source>الكل</source>
-        <translation type="unfinished">All</translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>محملة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded</translation>
     </message>
     <message>
         <source>قيد التنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading</translation>
     </message>
     <message>
         <source>غير محملة</source>
-        <translation type="unfinished"></translation>
+        <translation>Not downloaded</translation>
     </message>
     <message>
         <source>إصلاح</source>
-        <translation type="unfinished">Repair</translation>
+        <translation>Repair</translation>
     </message>
     <message>
         <source>لا توجد سور لهذا القارئ.</source>
-        <translation type="unfinished"></translation>
+        <translation>No surahs for this reciter.</translation>
     </message>
     <message>
         <source>لم تُحمَّل أي سورة بعد.</source>
-        <translation type="unfinished"></translation>
+        <translation>No surah downloaded yet.</translation>
     </message>
     <message>
         <source>لا يوجد تحميل جارٍ.</source>
-        <translation type="unfinished"></translation>
+        <translation>No download in progress.</translation>
     </message>
     <message>
         <source>كل السور محملة.</source>
-        <translation type="unfinished"></translation>
+        <translation>All surahs downloaded.</translation>
     </message>
     <message>
         <source>لا توجد ملفات تحتاج إصلاحاً.</source>
-        <translation type="unfinished"></translation>
+        <translation>No files need repair.</translation>
     </message>
     <message>
         <source>اختر السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose surahs</translation>
     </message>
     <message>
         <source>تحميل %1 سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Download %1 surahs</translation>
     </message>
     <message>
         <source>تحميل %1 سور</source>
-        <translation type="unfinished"></translation>
+        <translation>Download %1 surahs</translation>
     </message>
     <message>
         <source>تنزيل غير مكتمل · أعد التحميل</source>
-        <translation type="unfinished"></translation>
+        <translation>Download incomplete · download again</translation>
     </message>
     <message>
         <source>ملف تالف · إصلاح التنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Damaged file · repair download</translation>
     </message>
     <message>
         <source>تحديث متاح · جاري التحميل %1٪</source>
-        <translation type="unfinished"></translation>
+        <translation>Update available · downloading %1%</translation>
     </message>
     <message>
         <source>تحديث متاح · في قائمة التحميل</source>
-        <translation type="unfinished"></translation>
+        <translation>Update available · in the download queue</translation>
     </message>
     <message>
         <source>تحديث متاح · تسجيل أحدث لهذه السورة</source>
-        <translation type="unfinished">Update available · a newer recording of this surah</translation>
+        <translation>Update available · a newer recording of this surah</translation>
     </message>
     <message>
         <source>غير محملة · يمكن التشغيل بالبث</source>
-        <translation type="unfinished"></translation>
+        <translation>Not downloaded · can be streamed</translation>
     </message>
     <message>
         <source>في قائمة التحميل</source>
-        <translation type="unfinished"></translation>
+        <translation>In the download queue</translation>
     </message>
     <message>
         <source>جاري التحميل %1٪</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading %1%</translation>
     </message>
     <message>
         <source>متوقف · اضغط للمتابعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Paused · press to continue</translation>
     </message>
     <message>
         <source>متوقف عند %1٪ · اضغط للمتابعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Paused at %1% · press to continue</translation>
     </message>
     <message>
         <source>فشل التحميل</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed</translation>
     </message>
     <message>
         <source>محملة · التوقيتات جاهزة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded · timings ready</translation>
     </message>
     <message>
         <source>محملة · تشغيل السورة فقط</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded · surah playback only</translation>
     </message>
     <message>
         <source>محملة · التوقيتات غير جاهزة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded · timings not ready</translation>
     </message>
     <message>
         <source>جاري التحميل · اضغط للإيقاف</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading · press to pause</translation>
     </message>
     <message>
         <source>إيقاف تنزيل السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop downloading the surah</translation>
     </message>
     <message>
         <source>في قائمة التحميل · اضغط للإزالة</source>
-        <translation type="unfinished"></translation>
+        <translation>In the download queue · press to remove</translation>
     </message>
     <message>
         <source>متابعة التنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Resume download</translation>
     </message>
     <message>
         <source>إصلاح التنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Repair download</translation>
     </message>
     <message>
         <source>إعادة المحاولة</source>
-        <translation type="unfinished">Try again</translation>
+        <translation>Try again</translation>
     </message>
     <message>
         <source>تحديث متاح · اضغط للتحديث</source>
-        <translation type="unfinished"></translation>
+        <translation>Update available · press to update</translation>
     </message>
     <message>
         <source>تحميل</source>
-        <translation type="unfinished">Download</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>محملة · اضغط للحذف</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded · press to delete</translation>
     </message>
     <message>
         <source>التنزيل متوقف · %1 في القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Download paused · %1 in the queue</translation>
     </message>
     <message>
         <source>يجري التنزيل · %1 في القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading · %1 in the queue</translation>
     </message>
     <message>
         <source>يدعم آية بآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Supports ayah by ayah</translation>
     </message>
     <message>
         <source>تشغيل السورة فقط</source>
-        <translation type="unfinished"></translation>
+        <translation>Play the surah only</translation>
     </message>
     <message>
         <source>تلاوة</source>
@@ -9027,168 +9029,168 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>ReciterDetailScreen</name>
     <message>
         <source>تحديث حالة التنزيلات</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh download status</translation>
     </message>
     <message>
         <source>هذا القارئ لم يعد في القائمة.</source>
-        <translation type="unfinished">This reciter is no longer in the list.</translation>
+        <translation>This reciter is no longer in the list.</translation>
     </message>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>القارئ المحدد</source>
-        <translation type="unfinished"></translation>
+        <translation>Selected reciter</translation>
     </message>
     <message>
         <source>من %1 سورة على الجهاز</source>
-        <translation type="unfinished"></translation>
+        <translation>of %1 surahs on the device</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished">Continue</translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>إيقاف مؤقت</source>
-        <translation type="unfinished">Pause</translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>إيقاف</source>
-        <translation type="unfinished">Stop</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>تحميل كل السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Download all surahs</translation>
     </message>
     <message>
         <source>تحديد سور</source>
-        <translation type="unfinished"></translation>
+        <translation>Select surahs</translation>
     </message>
     <message>
         <source>تشغيل الكل</source>
-        <translation type="unfinished"></translation>
+        <translation>Play all</translation>
     </message>
     <message>
         <source>عشوائي</source>
-        <translation type="unfinished"></translation>
+        <translation>Shuffle</translation>
     </message>
     <message>
         <source>السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Surahs</translation>
     </message>
     <message>
         <source>تحديد كل غير المحملة</source>
-        <translation type="unfinished"></translation>
+        <translation>Select all not downloaded</translation>
     </message>
     <message>
         <source>%1 من %2</source>
-        <translation type="unfinished">%1 of %2</translation>
+        <translation>%1 of %2</translation>
     </message>
     <message>
         <source>اختر هذا القارئ لعرض تنزيلاته وإدارتها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose this reciter to see and manage its downloads.</translation>
     </message>
     <message>
         <source>اختيار هذا القارئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose this reciter</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>أصلح تنزيل السورة قبل تشغيلها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Repair the surah&apos;s download before playing it.</translation>
     </message>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
 </context>
 <context>
     <name>ReciterSwitchToast</name>
     <message>
         <source>تستمر التلاوة بالصوت السابق.</source>
-        <translation>The recitation goes on in the previous voice.</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>تستمر التلاوة بصوت %1.</source>
-        <translation>The recitation goes on in the voice of %1.</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>هذا القارئ لا يدعم التحديد آية بآية، فبدأت السورة من أولها.</source>
-        <translation>This reciter cannot be followed ayah by ayah, so the surah started from its beginning.</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ReciterTransportBar</name>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
     <message>
         <source>جاري فتح التلاوة</source>
-        <translation type="unfinished">Opening the recitation</translation>
+        <translation>Opening the recitation</translation>
     </message>
     <message>
         <source>جاري تجهيز الصوت</source>
-        <translation type="unfinished">Preparing the audio</translation>
+        <translation>Preparing the audio</translation>
     </message>
     <message>
         <source>تعذر التشغيل</source>
-        <translation type="unfinished">Could not play</translation>
+        <translation>Could not play</translation>
     </message>
     <message>
         <source>متوقف مؤقتاً · %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Paused · %1</translation>
     </message>
     <message>
         <source>%1 · الآية %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · ayah %2</translation>
     </message>
     <message>
         <source>تكرار القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat queue</translation>
     </message>
     <message>
         <source>تكرار المقطع</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat passage</translation>
     </message>
     <message>
         <source>التكرار: متوقّف</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat: off</translation>
     </message>
     <message>
         <source>قائمة التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue</translation>
     </message>
 </context>
 <context>
     <name>RecitersScreenRules</name>
     <message>
         <source>آية بآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah by ayah</translation>
     </message>
     <message>
         <source>%1 من %2 سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of %2 surahs</translation>
     </message>
     <message>
         <source>%1 قارئاً · القائمة المحفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 reciters · saved order</translation>
     </message>
     <message>
         <source>%1 قارئاً</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 reciters</translation>
     </message>
     <message>
         <source>محملة %1 من %2 سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded %1 of %2 surahs</translation>
     </message>
     <message>
         <source>محملة %1 من %2 · قيد التنزيل %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded %1 of %2 · downloading %3</translation>
     </message>
 </context>
 <context>
@@ -9202,23 +9204,23 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>ReflowSizeCard</name>
     <message>
         <source>حجم الخط</source>
-        <translation type="unfinished">Text size</translation>
+        <translation>Font size</translation>
     </message>
     <message>
         <source>الصفحة كما طُبعت.</source>
-        <translation type="unfinished"></translation>
+        <translation>The page as printed.</translation>
     </message>
     <message>
         <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل.</source>
-        <translation type="unfinished"></translation>
+        <translation>The same script in larger lines, flowing downward.</translation>
     </message>
     <message>
         <source>الخط نفسه في أسطر أكبر، يتدفق للأسفل. لا تظهر صفحتان متقابلتان في هذا الوضع.</source>
-        <translation type="unfinished"></translation>
+        <translation>The same script in larger lines, flowing downward. Two facing pages are not shown in this mode.</translation>
     </message>
     <message>
         <source>متابعة التلاوة: يبقى سطر الكلمة المقروءة قرب أعلى الشاشة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Following the recitation: the line of the word being read stays near the top of the screen.</translation>
     </message>
 </context>
 <context>
@@ -9241,303 +9243,303 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>الوقت</source>
-        <translation type="unfinished"></translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished">Sound</translation>
+        <translation>Sound</translation>
     </message>
     <message>
         <source>صوت تنبيه الجهاز الافتراضي (مخصص لاحقاً)</source>
-        <translation type="unfinished"></translation>
+        <translation>The device&apos;s default alert sound (custom later)</translation>
     </message>
     <message>
         <source>صوت النظام</source>
-        <translation type="unfinished"></translation>
+        <translation>System sound</translation>
     </message>
     <message>
         <source>التكرار</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat</translation>
     </message>
     <message>
         <source>تنبيهات الأذكار</source>
-        <translation type="unfinished">Adhkar reminders</translation>
+        <translation>Adhkar reminders</translation>
     </message>
     <message>
         <source>تنبيهات الأذكار تستخدم صوت النظام الافتراضي. يمكنك تغيير التكرار لكل ذكر على حدة من بطاقة الذكر.</source>
-        <translation type="unfinished"></translation>
+        <translation>Adhkar reminders use the default system sound. You can change how often each dhikr repeats from its card.</translation>
     </message>
     <message>
         <source>قبل المغرب بـ</source>
-        <translation type="unfinished"></translation>
+        <translation>Before maghrib by</translation>
     </message>
     <message>
         <source>%1 دقيقة</source>
-        <translation type="unfinished">%1 minutes</translation>
+        <translation>%1 minutes</translation>
     </message>
     <message>
         <source>ربطها بأوقات الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Tie to prayer times</translation>
     </message>
     <message>
         <source>الصباح بعد الفجر بنصف ساعة، والمساء بعد العصر بنصف ساعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Morning half an hour after fajr, evening half an hour after asr.</translation>
     </message>
     <message>
         <source>أذكار الصباح</source>
-        <translation type="unfinished">Morning adhkar</translation>
+        <translation>Morning adhkar</translation>
     </message>
     <message>
         <source>بعد الفجر بـ30 د</source>
-        <translation type="unfinished"></translation>
+        <translation>30 min after fajr</translation>
     </message>
     <message>
         <source>أذكار المساء</source>
-        <translation type="unfinished">Evening adhkar</translation>
+        <translation>Evening adhkar</translation>
     </message>
     <message>
         <source>بعد العصر بـ30 د</source>
-        <translation type="unfinished"></translation>
+        <translation>30 min after asr</translation>
     </message>
     <message>
         <source>أذكار الصباح والمساء</source>
-        <translation type="unfinished"></translation>
+        <translation>Morning and evening adhkar</translation>
     </message>
     <message>
         <source>الثلث الأخير من الليل</source>
-        <translation type="unfinished">The last third of the night</translation>
+        <translation>The last third of the night</translation>
     </message>
     <message>
         <source>تنبيه عند دخول الثلث الأخير (حوالي منتصف الليل، ويختلف حسب مواقيت الصلاة).</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert when the last third begins (around midnight; it varies with the prayer times).</translation>
     </message>
     <message>
         <source>صلاة الضحى</source>
-        <translation type="unfinished">Duha prayer</translation>
+        <translation>Duha prayer</translation>
     </message>
     <message>
         <source>تنبيه قبل الظهر بنصف ساعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert half an hour before dhuhr.</translation>
     </message>
     <message>
         <source>أذكار النوم</source>
-        <translation type="unfinished"></translation>
+        <translation>Sleep adhkar</translation>
     </message>
     <message>
         <source>تنبيه بعد العشاء بساعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert an hour after isha.</translation>
     </message>
     <message>
         <source>أذكار السفر</source>
-        <translation type="unfinished">Travel adhkar</translation>
+        <translation>Travel adhkar</translation>
     </message>
     <message>
         <source>بطاقة في الرئيسية حين تكون على بعد ٨٠ كم أو أكثر من مدينتك.</source>
-        <translation type="unfinished"></translation>
+        <translation>A card on the home screen when you are 80 km or more from your city.</translation>
     </message>
     <message>
         <source>منتصف الليل</source>
-        <translation type="unfinished"></translation>
+        <translation>Midnight</translation>
     </message>
     <message>
         <source>تنبيه قبل منتصف الليل بربع ساعة، بين المغرب والفجر.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert a quarter of an hour before midnight, between maghrib and fajr.</translation>
     </message>
     <message>
         <source>ساعة الاستجابة يوم الجمعة</source>
-        <translation type="unfinished"></translation>
+        <translation>The hour of answer on Friday</translation>
     </message>
     <message>
         <source>تنبيه قبل المغرب بساعة يوم الجمعة، وقت يُستجاب فيه الدعاء.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert an hour before maghrib on Friday, a time when dua is answered.</translation>
     </message>
     <message>
         <source>تذكيرات مرتبطة بأوقات الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Reminders tied to prayer times</translation>
     </message>
     <message>
         <source>صيام الإثنين والخميس</source>
-        <translation type="unfinished"></translation>
+        <translation>Fasting Monday and Thursday</translation>
     </message>
     <message>
         <source>صيام الأيام البيض</source>
-        <translation type="unfinished"></translation>
+        <translation>Fasting the white days</translation>
     </message>
     <message>
         <source>وقت التذكير (في اليوم السابق)</source>
-        <translation type="unfinished"></translation>
+        <translation>Reminder time (the day before)</translation>
     </message>
     <message>
         <source>تذكير الصيام</source>
-        <translation type="unfinished"></translation>
+        <translation>Fasting reminder</translation>
     </message>
     <message>
         <source>الحجامة</source>
-        <translation type="unfinished"></translation>
+        <translation>Hijama</translation>
     </message>
     <message>
         <source>تذكير الحجامة</source>
-        <translation type="unfinished"></translation>
+        <translation>Hijama reminder</translation>
     </message>
     <message>
         <source>تذكير مسائي قبل أيام 17 و19 و21 من كل شهر هجري، من الأيام المستحب فيها الحجامة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An evening reminder before the 17th, 19th and 21st of each Hijri month, days recommended for hijama.</translation>
     </message>
     <message>
         <source>إشعارات مخصصة</source>
-        <translation type="unfinished">Custom notifications</translation>
+        <translation>Custom notifications</translation>
     </message>
     <message>
         <source>إدارة الإشعارات المخصصة</source>
-        <translation type="unfinished"></translation>
+        <translation>Manage custom notifications</translation>
     </message>
     <message>
         <source>إشعارات أخرى</source>
-        <translation type="unfinished"></translation>
+        <translation>Other notifications</translation>
     </message>
     <message>
         <source>تستخدم هذه التذكيرات إعداد الاهتزاز العام نفسه.</source>
-        <translation type="unfinished"></translation>
+        <translation>These reminders use the same general vibration setting.</translation>
     </message>
     <message>
         <source>تنبيهات الرواتب</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunnah prayer alerts</translation>
     </message>
     <message>
         <source>تذكير بالسنن الرواتب المؤكدة: ركعتا الفجر، وأربع قبل الظهر وركعتان بعدها، وركعتان بعد المغرب، وركعتان بعد العشاء.</source>
-        <translation type="unfinished"></translation>
+        <translation>A reminder of the confirmed sunnah prayers: two rak&apos;ahs before fajr, four before dhuhr and two after it, two after maghrib, and two after isha.</translation>
     </message>
     <message>
         <source>اختر الرواتب</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the sunnah prayers</translation>
     </message>
     <message>
         <source>سنة الفجر (قبل)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fajr sunnah (before)</translation>
     </message>
     <message>
         <source>سنة الظهر (قبل)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dhuhr sunnah (before)</translation>
     </message>
     <message>
         <source>سنة الظهر (بعد)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dhuhr sunnah (after)</translation>
     </message>
     <message>
         <source>سنة المغرب (بعد)</source>
-        <translation type="unfinished"></translation>
+        <translation>Maghrib sunnah (after)</translation>
     </message>
     <message>
         <source>سنة العشاء (بعد)</source>
-        <translation type="unfinished"></translation>
+        <translation>Isha sunnah (after)</translation>
     </message>
     <message>
         <source>السنن الرواتب</source>
-        <translation type="unfinished">Sunnah prayers</translation>
+        <translation>Sunnah prayers</translation>
     </message>
     <message>
         <source>تُجدول التنبيهات «قبل» الإقامة عند دخول وقت الأذان، و«بعد» الصلاة بعد وقت الإقامة المحدد بقليل، وتستخدم صوت النظام.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Before” alerts are scheduled ahead of the iqama when the adhan time comes, and “after” alerts shortly after the set iqama time; they use the system sound.</translation>
     </message>
     <message>
         <source>تنبيهات المناسبات</source>
-        <translation type="unfinished"></translation>
+        <translation>Occasion alerts</translation>
     </message>
     <message>
         <source>تذكير بالمناسبات الثابتة في القرآن والسنة (الصيام، العيدان، عشر ذي الحجة، عرفة، عاشوراء…).</source>
-        <translation type="unfinished"></translation>
+        <translation>Reminders of the fixed occasions in the Quran and Sunnah (fasting, the two Eids, the ten days of Dhul Hijjah, Arafah, Ashura…).</translation>
     </message>
     <message>
         <source>اختر المناسبات</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the occasions</translation>
     </message>
     <message>
         <source>المناسبات الإسلامية</source>
-        <translation type="unfinished">Islamic occasions</translation>
+        <translation>Islamic occasions</translation>
     </message>
     <message>
         <source>تُجدول التنبيهات حسب التقويم الهجري وتظهر يوم المناسبة أو ليلتها، وتستخدم صوت النظام.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alerts are scheduled by the Hijri calendar and appear on the day of the occasion or its eve; they use the system sound.</translation>
     </message>
 </context>
 <context>
     <name>ReorderableReciterGrid</name>
     <message>
         <source>نقل إلى الأمام</source>
-        <translation type="unfinished"></translation>
+        <translation>Move forward</translation>
     </message>
     <message>
         <source>نقل إلى الخلف</source>
-        <translation type="unfinished"></translation>
+        <translation>Move back</translation>
     </message>
 </context>
 <context>
     <name>RoundGlyphButton</name>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>RouteRows</name>
     <message>
         <source>الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل.</source>
-        <translation type="unfinished"></translation>
+        <translation>The service that shows this page did not start in this run.</translation>
     </message>
 </context>
 <context>
     <name>RouteTitles</name>
     <message>
         <source>الأذكار</source>
-        <translation type="unfinished">Adhkar</translation>
+        <translation>Adhkar</translation>
     </message>
     <message>
         <source>التقويم</source>
-        <translation type="unfinished">Calendar</translation>
+        <translation>Calendar</translation>
     </message>
     <message>
         <source>المكتبة</source>
-        <translation type="unfinished">Library</translation>
+        <translation>Library</translation>
     </message>
     <message>
         <source>رمضان</source>
-        <translation type="unfinished">Ramadan</translation>
+        <translation>Ramadan</translation>
     </message>
     <message>
         <source>مكتبة التفاسير</source>
-        <translation type="unfinished">Tafsir library</translation>
+        <translation>Tafsir library</translation>
     </message>
     <message>
         <source>اختيار المدينة</source>
-        <translation type="unfinished">Choose city</translation>
+        <translation>Choose city</translation>
     </message>
     <message>
         <source>فهرس السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah index</translation>
     </message>
     <message>
         <source>البحث في القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the Quran</translation>
     </message>
     <message>
         <source>إعدادات القراءة</source>
-        <translation type="unfinished">Reading settings</translation>
+        <translation>Reading settings</translation>
     </message>
     <message>
         <source>التعديل اليدوي</source>
-        <translation type="unfinished">Manual adjustment</translation>
+        <translation>Manual adjustment</translation>
     </message>
     <message>
         <source>تصفح الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse ayahs</translation>
     </message>
     <message>
         <source>التسبيح</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasbih</translation>
     </message>
     <message>
         <source>الزكاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Zakat</translation>
     </message>
 </context>
 <context>
@@ -9555,51 +9557,51 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SavedContentScreens</name>
     <message>
         <source>المحفوظات</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>ابحث برقم الصفحة أو السورة...</source>
-        <translation type="unfinished">Search by page number or surah...</translation>
+        <translation>Search by page or surah number...</translation>
     </message>
     <message>
         <source>لا توجد صفحات محفوظة بعد</source>
-        <translation type="unfinished"></translation>
+        <translation>No saved pages yet</translation>
     </message>
     <message>
         <source>لا توجد نتائج مطابقة</source>
-        <translation type="unfinished">No matching results</translation>
+        <translation>No matching results</translation>
     </message>
     <message>
         <source>صفحة %1</source>
-        <translation type="unfinished">Page %1</translation>
+        <translation>Page %1</translation>
     </message>
     <message>
         <source>الجزء %1</source>
-        <translation type="unfinished">Juz %1</translation>
+        <translation>Juz %1</translation>
     </message>
     <message>
         <source>ابحث في الملاحظات...</source>
-        <translation type="unfinished"></translation>
+        <translation>Search notes...</translation>
     </message>
     <message>
         <source>الملاحظات</source>
-        <translation type="unfinished">Notes</translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>لا توجد ملاحظات بعد</source>
-        <translation type="unfinished"></translation>
+        <translation>No notes yet</translation>
     </message>
     <message>
         <source>اضغط مطولاً على آية لإضافة ملاحظة</source>
-        <translation type="unfinished"></translation>
+        <translation>Press and hold an ayah to add a note</translation>
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished">No results</translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>آية %1</source>
-        <translation type="unfinished">Ayah %1</translation>
+        <translation>Ayah %1</translation>
     </message>
     <message numerus="yes">
         <source>%n صفحة محفوظة</source>
@@ -9620,35 +9622,35 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SayingsDownloadPanel</name>
     <message>
         <source>ما رُوي عن النبي صلى الله عليه وسلم والصحابة والتابعين في تفسير الآية، مع تخريج كل رواية والحكم عليها.</source>
-        <translation type="unfinished"></translation>
+        <translation>What is reported from the Prophet ﷺ, the Companions and their Successors in explaining the ayah, with each narration&apos;s sources and grading.</translation>
     </message>
     <message>
         <source>يُنزَّل مرة ويُقرأ دون اتصال</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded once and read offline</translation>
     </message>
     <message>
         <source>تنزيل</source>
-        <translation type="unfinished">Download</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>تعذّر التنزيل. تحقّق من الاتصال وحاول مرة أخرى.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not download. Check your connection and try again.</translation>
     </message>
     <message>
         <source>حذف التفسير بالمأثور؟</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the narrated tafsir?</translation>
     </message>
     <message>
         <source>يُحذف من الجهاز، ويمكن تنزيله مرة أخرى من هذه البطاقة.</source>
-        <translation type="unfinished"></translation>
+        <translation>It is deleted from the device and can be downloaded again from this card.</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>حذف</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا يمكن تنزيل التفسير بالمأثور.</source>
@@ -9671,167 +9673,167 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SettingsAppearanceScreen</name>
     <message>
         <source>نمط التطبيق</source>
-        <translation type="unfinished"></translation>
+        <translation>App theme</translation>
     </message>
     <message>
         <source>تلقائي</source>
-        <translation type="unfinished">Automatic</translation>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>يتبع إعدادات الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>Follows the device settings.</translation>
     </message>
     <message>
         <source>فاتح</source>
-        <translation type="unfinished"></translation>
+        <translation>Light</translation>
     </message>
     <message>
         <source>داكن</source>
-        <translation type="unfinished"></translation>
+        <translation>Dark</translation>
     </message>
     <message>
         <source>الوضع الداكن</source>
-        <translation type="unfinished">Dark mode</translation>
+        <translation>Dark mode</translation>
     </message>
     <message>
         <source>يُفعَّل عند اختيار النمط الداكن أو عندما يكون الجهاز في الوضع الداكن.</source>
-        <translation type="unfinished"></translation>
+        <translation>On when the dark theme is chosen or the device is in dark mode.</translation>
     </message>
     <message>
         <source>وضع OLED</source>
-        <translation type="unfinished"></translation>
+        <translation>OLED mode</translation>
     </message>
     <message>
         <source>خلفية سوداء بالكامل لتوفير البطارية على شاشات OLED.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fully black background to save battery on OLED screens.</translation>
     </message>
     <message>
         <source>خلفية بطاقة الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Prayer card background</translation>
     </message>
     <message>
         <source>المشهد يناسب وقت كل صلاة: فجرٌ هادئ، ظهيرةٌ مشرقة، ومغيبٌ ذهبي.</source>
-        <translation type="unfinished"></translation>
+        <translation>The scene suits each prayer&apos;s time: a quiet dawn, a bright noon, a golden sunset.</translation>
     </message>
     <message>
         <source>مشاهد مرسومة</source>
-        <translation type="unfinished"></translation>
+        <translation>Drawn scenes</translation>
     </message>
     <message>
         <source>سماء كل صلاة فوق الكثبان والنخيل والمساجد، يرسمها التطبيق.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each prayer&apos;s sky above dunes, palms and mosques, drawn by the app.</translation>
     </message>
     <message>
         <source>لون هادئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Calm colour</translation>
     </message>
     <message>
         <source>خلفية بلون واحد بلا صور.</source>
-        <translation type="unfinished"></translation>
+        <translation>A single-colour background without pictures.</translation>
     </message>
     <message>
         <source>التبديل</source>
-        <translation type="unfinished"></translation>
+        <translation>Switching</translation>
     </message>
     <message>
         <source>يُفعَّل عند اختيار «مشاهد مرسومة».</source>
-        <translation type="unfinished"></translation>
+        <translation>On when “Drawn scenes” is chosen.</translation>
     </message>
     <message>
         <source>صورة جديدة كل يوم</source>
-        <translation type="unfinished"></translation>
+        <translation>A new picture every day</translation>
     </message>
     <message>
         <source>المظهر</source>
-        <translation type="unfinished"></translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>تنسيق الوقت</source>
-        <translation type="unfinished"></translation>
+        <translation>Time format</translation>
     </message>
     <message>
         <source>نظام 24 ساعة</source>
-        <translation type="unfinished"></translation>
+        <translation>24-hour clock</translation>
     </message>
     <message>
         <source>مثال: 14:30</source>
-        <translation type="unfinished"></translation>
+        <translation>Example: 14:30</translation>
     </message>
     <message>
         <source>نظام 12 ساعة</source>
-        <translation type="unfinished"></translation>
+        <translation>12-hour clock</translation>
     </message>
     <message>
         <source>مثال: 02:30 م</source>
-        <translation type="unfinished"></translation>
+        <translation>Example: 02:30 PM</translation>
     </message>
     <message>
         <source>نمط الأرقام</source>
-        <translation type="unfinished"></translation>
+        <translation>Numeral style</translation>
     </message>
     <message>
         <source>الأرقام العربية المستخدمة دولياً.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arabic numerals used internationally.</translation>
     </message>
     <message>
         <source>الأرقام الهندية/العربية الشرقية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eastern Arabic (Hindi) numerals.</translation>
     </message>
     <message>
         <source>شكل أداة أوقات الصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Prayer times widget style</translation>
     </message>
     <message>
         <source>الصلاة القادمة</source>
-        <translation type="unfinished">Next prayer</translation>
+        <translation>Next prayer</translation>
     </message>
     <message>
         <source>الصلاة القادمة بخط كبير، وبقية اليوم بجانبها.</source>
-        <translation type="unfinished"></translation>
+        <translation>The next prayer in large type, with the rest of the day beside it.</translation>
     </message>
     <message>
         <source>الرصيف</source>
-        <translation type="unfinished"></translation>
+        <translation>Track</translation>
     </message>
     <message>
         <source>اليوم كله على خط زمني يمتلئ مع مرور الوقت.</source>
-        <translation type="unfinished"></translation>
+        <translation>The whole day on a timeline that fills as time passes.</translation>
     </message>
     <message>
         <source>الجدول</source>
-        <translation type="unfinished"></translation>
+        <translation>Table</translation>
     </message>
     <message>
         <source>الصلوات الخمس بخط كبير وبلا زخرفة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The five prayers in large type, without ornament.</translation>
     </message>
     <message>
         <source>اللغة، الأرقام والوقت</source>
-        <translation type="unfinished"></translation>
+        <translation>Language, numerals and time</translation>
     </message>
     <message>
         <source>تصحيح التاريخ الهجري</source>
-        <translation type="unfinished">Hijri date correction</translation>
+        <translation>Hijri date correction</translation>
     </message>
     <message>
         <source>التحويل إلى هجري</source>
-        <translation type="unfinished"></translation>
+        <translation>Conversion to Hijri</translation>
     </message>
     <message>
         <source>تغيير</source>
-        <translation type="unfinished">Change</translation>
+        <translation>Change</translation>
     </message>
     <message>
         <source>يوافق: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Corresponds to: %1</translation>
     </message>
     <message>
         <source>تنسيق التاريخ في الواجهة الرئيسية</source>
-        <translation type="unfinished"></translation>
+        <translation>Date format on the home screen</translation>
     </message>
     <message>
         <source>التاريخ</source>
-        <translation type="unfinished">Date</translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>تتبدّل مشاهد كل صلاة تلقائيًّا يومًا بعد يوم.</source>
@@ -9842,94 +9844,94 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SettingsModule</name>
     <message>
         <source>الدعم</source>
-        <translation type="unfinished"></translation>
+        <translation>Support</translation>
     </message>
 </context>
 <context>
     <name>SettingsNotificationsScreen</name>
     <message>
         <source>الإشعارات محجوبة من إعدادات النظام. اسمح بها من هناك ثم عد للتطبيق.</source>
-        <translation type="unfinished"></translation>
+        <translation>Notifications are blocked in the system settings. Allow them there, then come back to the app.</translation>
     </message>
     <message>
         <source>الإشعارات محجوبة من النظام</source>
-        <translation type="unfinished"></translation>
+        <translation>Notifications are blocked by the system</translation>
     </message>
     <message>
         <source>لن يصلك الأذان ولا التذكيرات حتى تسمح بالإشعارات. اضغط هنا للسماح بها ثم عد للتطبيق.</source>
-        <translation type="unfinished"></translation>
+        <translation>You will receive neither the adhan nor reminders until you allow notifications. Press here to allow them, then come back to the app.</translation>
     </message>
     <message>
         <source>تفعيل الإشعارات</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on notifications</translation>
     </message>
     <message>
         <source>قبل الأذان</source>
-        <translation type="unfinished">Before the adhan</translation>
+        <translation>Before the adhan</translation>
     </message>
     <message>
         <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An optional alert before the prayer time begins.</translation>
     </message>
     <message>
         <source>وقت الأذان</source>
-        <translation type="unfinished">Adhan time</translation>
+        <translation>Adhan time</translation>
     </message>
     <message>
         <source>التحكم في تنبيه كل صلاة عند دخول وقتها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Control each prayer&apos;s alert when its time begins.</translation>
     </message>
     <message>
         <source>بعد الأذان</source>
-        <translation type="unfinished"></translation>
+        <translation>After the adhan</translation>
     </message>
     <message>
         <source>تذكير الإقامة بعد الأذان بعدد دقائق تختاره.</source>
-        <translation type="unfinished"></translation>
+        <translation>An iqama reminder a number of minutes after the adhan that you choose.</translation>
     </message>
     <message>
         <source>إشعارات أخرى</source>
-        <translation type="unfinished"></translation>
+        <translation>Other notifications</translation>
     </message>
     <message>
         <source>الأذكار، الصيام، وإشعارات مخصصة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Adhkar, fasting and custom notifications.</translation>
     </message>
     <message>
         <source>تنبيهات الأذكار</source>
-        <translation type="unfinished">Adhkar reminders</translation>
+        <translation>Adhkar reminders</translation>
     </message>
     <message>
         <source>تنبيهات متكررة لأذكار قصيرة تختارها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeating alerts for short adhkar you choose.</translation>
     </message>
     <message>
         <source>المناسبات الإسلامية</source>
-        <translation type="unfinished">Islamic occasions</translation>
+        <translation>Islamic occasions</translation>
     </message>
     <message>
         <source>تذكير بالصيام والعيدين وعشر ذي الحجة وعرفة وعاشوراء.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reminders of fasting, the two Eids, the ten days of Dhul Hijjah, Arafah and Ashura.</translation>
     </message>
     <message>
         <source>التشغيل في الخلفية</source>
-        <translation type="unfinished"></translation>
+        <translation>Running in the background</translation>
     </message>
     <message>
         <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Allow the app to run in the background so the system does not stop the adhan to save battery.</translation>
     </message>
     <message>
         <source>غير مسموح</source>
-        <translation type="unfinished"></translation>
+        <translation>Not allowed</translation>
     </message>
     <message>
         <source>الإشعارات</source>
-        <translation type="unfinished"></translation>
+        <translation>Notifications</translation>
     </message>
     <message>
         <source>يتم استخدام هذه الإعدادات عند جدولة تنبيهات اليوم، وتستخدم تنبيهات الأذكار صوت النظام.</source>
-        <translation type="unfinished"></translation>
+        <translation>These settings are used when today&apos;s alerts are scheduled; adhkar reminders use the system sound.</translation>
     </message>
     <message>
         <source>لا يستطيع البرنامج فتح إعدادات الإشعارات على هذا الحاسوب؛ اسمح بها من إعدادات سطح المكتب ثم عد للتطبيق.</source>
@@ -9940,198 +9942,198 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SettingsScreen</name>
     <message>
         <source>رسائل غير مقروءة: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Unread messages: %1</translation>
     </message>
     <message>
         <source>التشغيل مع بدء Windows</source>
-        <translation type="unfinished"></translation>
+        <translation>Start with Windows</translation>
     </message>
     <message>
         <source>التشغيل عند تسجيل الدخول</source>
-        <translation type="unfinished"></translation>
+        <translation>Start at login</translation>
     </message>
     <message>
         <source>يعمل في الخلفية ليرفع الأذان دون فتحه</source>
-        <translation type="unfinished"></translation>
+        <translation>Runs in the background to call the adhan without being opened</translation>
     </message>
     <message>
         <source>بعد إغلاق النافذة يبقى Sabelune في شريط المهام بجوار الساعة ليرفع الأذان في وقته. للخروج منه تمامًا انقر أيقونته بالزر الأيمن.</source>
-        <translation type="unfinished"></translation>
+        <translation>After the window is closed Sabelune stays in the taskbar by the clock to call the adhan on time. To quit it completely, right-click its icon.</translation>
     </message>
     <message>
         <source>الإعدادات</source>
-        <translation type="unfinished">Settings</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>الموقع</source>
-        <translation type="unfinished">Location</translation>
+        <translation>Location</translation>
     </message>
     <message>
         <source>المواقيت</source>
-        <translation type="unfinished">Prayer times</translation>
+        <translation>Prayer times</translation>
     </message>
     <message>
         <source>التاريخ</source>
-        <translation type="unfinished">Date</translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>المظهر</source>
-        <translation type="unfinished"></translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>الصفحة الرئيسية</source>
-        <translation type="unfinished"></translation>
+        <translation>Home screen</translation>
     </message>
     <message>
         <source>حول التطبيق</source>
-        <translation type="unfinished">About the app</translation>
+        <translation>About the app</translation>
     </message>
     <message>
         <source>المساعدة</source>
-        <translation type="unfinished">Help</translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>ما الجديد</source>
-        <translation type="unfinished"></translation>
+        <translation>What&apos;s new</translation>
     </message>
     <message>
         <source>شارك التطبيق</source>
-        <translation type="unfinished"></translation>
+        <translation>Share the app</translation>
     </message>
     <message>
         <source>تواصل معنا</source>
-        <translation type="unfinished">Contact us</translation>
+        <translation>Contact us</translation>
     </message>
     <message>
         <source>اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.</source>
-        <translation type="unfinished"></translation>
+        <translation>Write to us from here, with pictures, videos or a voice message; the reply comes in the app.</translation>
     </message>
     <message>
         <source>تفعيل الإشعارات</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on notifications</translation>
     </message>
     <message>
         <source>إعدادات الإشعارات</source>
-        <translation type="unfinished"></translation>
+        <translation>Notification settings</translation>
     </message>
     <message>
         <source>قبل الأذان</source>
-        <translation type="unfinished">Before the adhan</translation>
+        <translation>Before the adhan</translation>
     </message>
     <message>
         <source>وقت الأذان</source>
-        <translation type="unfinished">Adhan time</translation>
+        <translation>Adhan time</translation>
     </message>
     <message>
         <source>بعد الأذان</source>
-        <translation type="unfinished"></translation>
+        <translation>After the adhan</translation>
     </message>
     <message>
         <source>وقت الإقامة</source>
-        <translation type="unfinished"></translation>
+        <translation>Iqama time</translation>
     </message>
     <message>
         <source>إشعارات أخرى</source>
-        <translation type="unfinished"></translation>
+        <translation>Other notifications</translation>
     </message>
     <message>
         <source>تنبيهات الأذكار</source>
-        <translation type="unfinished">Adhkar reminders</translation>
+        <translation>Adhkar reminders</translation>
     </message>
     <message>
         <source>المناسبات الإسلامية</source>
-        <translation type="unfinished">Islamic occasions</translation>
+        <translation>Islamic occasions</translation>
     </message>
     <message>
         <source>السنن الرواتب</source>
-        <translation type="unfinished">Sunnah prayers</translation>
+        <translation>Sunnah prayers</translation>
     </message>
     <message>
         <source>التشغيل في الخلفية</source>
-        <translation type="unfinished"></translation>
+        <translation>Running in the background</translation>
     </message>
     <message>
         <source>اسمح للتطبيق بالعمل في الخلفية كي لا يوقف النظام الأذان توفيراً للبطارية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Allow the app to run in the background so the system does not stop the adhan to save battery.</translation>
     </message>
     <message>
         <source>غير مسموح</source>
-        <translation type="unfinished"></translation>
+        <translation>Not allowed</translation>
     </message>
 </context>
 <context>
     <name>SettingsSummaries</name>
     <message>
         <source>غير محدد</source>
-        <translation type="unfinished"></translation>
+        <translation>Not set</translation>
     </message>
     <message>
         <source>تلقائي • %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatic • %1</translation>
     </message>
     <message>
         <source>فاتح</source>
-        <translation type="unfinished"></translation>
+        <translation>Light</translation>
     </message>
     <message>
         <source>داكن</source>
-        <translation type="unfinished"></translation>
+        <translation>Dark</translation>
     </message>
     <message>
         <source>تلقائي</source>
-        <translation type="unfinished">Automatic</translation>
+        <translation>Automatic</translation>
     </message>
     <message>
         <source>غير مفعّل</source>
-        <translation type="unfinished"></translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>%1 تنبيهات</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 alerts</translation>
     </message>
     <message>
         <source>بدون</source>
-        <translation type="unfinished">None</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>الأذكار متوقفة</source>
-        <translation type="unfinished"></translation>
+        <translation>Adhkar paused</translation>
     </message>
     <message>
         <source>%1 تذكيرات</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 reminders</translation>
     </message>
     <message>
         <source>متوقفة</source>
-        <translation type="unfinished">Off</translation>
+        <translation>Paused</translation>
     </message>
     <message>
         <source>%1 أذكار</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 adhkar</translation>
     </message>
     <message>
         <source>مفعّلة</source>
-        <translation type="unfinished">On</translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>%1 من 5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of 5</translation>
     </message>
     <message>
         <source>%1 من 7</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of 7</translation>
     </message>
     <message>
         <source>%1 من %2</source>
-        <translation type="unfinished">%1 of %2</translation>
+        <translation>%1 of %2</translation>
     </message>
     <message>
         <source>%1 يوم</source>
-        <translation type="unfinished">%1 days</translation>
+        <translation>%1 days</translation>
     </message>
     <message>
         <source>%1 يومان</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 days</translation>
     </message>
     <message>
         <source>%1 د</source>
@@ -10142,129 +10144,129 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>SettingsTimeChips</name>
     <message>
         <source>%1 د</source>
-        <translation type="unfinished">%1 min</translation>
+        <translation>%1 min</translation>
     </message>
 </context>
 <context>
     <name>SettingsWidgetsScreen</name>
     <message>
         <source>أسود</source>
-        <translation type="unfinished"></translation>
+        <translation>Black</translation>
     </message>
     <message>
         <source>داكن شفاف</source>
-        <translation type="unfinished"></translation>
+        <translation>Translucent dark</translation>
     </message>
     <message>
         <source>بلون التمييز</source>
-        <translation type="unfinished"></translation>
+        <translation>Accent colour</translation>
     </message>
     <message>
         <source>أبيض</source>
-        <translation type="unfinished">White</translation>
+        <translation>White</translation>
     </message>
     <message>
         <source>مخصّص</source>
-        <translation type="unfinished">Custom</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>النشاط المباشر يعرض عدّاد الصلاة القادمة على شاشة القفل وفي الجزيرة الديناميكية على أجهزة iPhone المدعومة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The live activity shows the next prayer&apos;s countdown on the lock screen and in the Dynamic Island on supported iPhones.</translation>
     </message>
     <message>
         <source>النشاط المباشر للصلاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Prayer live activity</translation>
     </message>
     <message>
         <source>تشغيل العدّاد الحي للصلاة القادمة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Run the live countdown to the next prayer.</translation>
     </message>
     <message>
         <source>بانر شاشة القفل</source>
-        <translation type="unfinished"></translation>
+        <translation>Lock screen banner</translation>
     </message>
     <message>
         <source>لوحة العدّاد الكبيرة على شاشة القفل.</source>
-        <translation type="unfinished"></translation>
+        <translation>The large countdown panel on the lock screen.</translation>
     </message>
     <message>
         <source>الجزيرة الديناميكية</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamic Island</translation>
     </message>
     <message>
         <source>العدّاد والأيقونة في الجزيرة الديناميكية.</source>
-        <translation type="unfinished"></translation>
+        <translation>The countdown and icon in the Dynamic Island.</translation>
     </message>
     <message>
         <source>لون التمييز</source>
-        <translation type="unfinished"></translation>
+        <translation>Accent colour</translation>
     </message>
     <message>
         <source>يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم.</source>
-        <translation type="unfinished"></translation>
+        <translation>Colours the countdown, the icon and the progress bar.</translation>
     </message>
     <message>
         <source>خلفية النشاط المباشر</source>
-        <translation type="unfinished"></translation>
+        <translation>Live activity background</translation>
     </message>
     <message>
         <source>شكل خلفية البانر على شاشة القفل.</source>
-        <translation type="unfinished"></translation>
+        <translation>The look of the banner&apos;s background on the lock screen.</translation>
     </message>
     <message>
         <source>الودجات والنشاط المباشر</source>
-        <translation type="unfinished"></translation>
+        <translation>Widgets and live activity</translation>
     </message>
     <message>
         <source>إعادة التخطيط الافتراضي؟</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset to the default layout?</translation>
     </message>
     <message>
         <source>سيُعاد ترتيب بطاقات الصفحة الرئيسية وتظهر كلها كما عند التثبيت الأول.</source>
-        <translation type="unfinished"></translation>
+        <translation>The home screen cards will be put back in order and all shown, as at first install.</translation>
     </message>
     <message>
         <source>إعادة</source>
-        <translation type="unfinished">Restore</translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>البطاقات</source>
-        <translation type="unfinished"></translation>
+        <translation>Cards</translation>
     </message>
     <message>
         <source>إعادة التخطيط تُرجع الترتيب الافتراضي وتُظهر كل البطاقات.</source>
-        <translation type="unfinished"></translation>
+        <translation>Resetting the layout restores the default order and shows all cards.</translation>
     </message>
     <message>
         <source>تخصيص تخطيط الرئيسية</source>
-        <translation type="unfinished"></translation>
+        <translation>Customise the home layout</translation>
     </message>
     <message>
         <source>ترتيب البطاقات وإظهارها أو إخفاؤها</source>
-        <translation type="unfinished"></translation>
+        <translation>Order the cards and show or hide them</translation>
     </message>
     <message>
         <source>إعادة التخطيط الافتراضي</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset to the default layout</translation>
     </message>
     <message>
         <source>الصفحة الرئيسية</source>
-        <translation type="unfinished"></translation>
+        <translation>Home screen</translation>
     </message>
     <message>
         <source>تمت إعادة تخطيط الصفحة الرئيسية</source>
-        <translation type="unfinished"></translation>
+        <translation>The home screen layout was reset</translation>
     </message>
 </context>
 <context>
     <name>ShareGlassMenu</name>
     <message>
         <source>إغلاق</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -10324,131 +10326,131 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>StudyBrowseModule</name>
     <message>
         <source>تصفح الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse ayahs</translation>
     </message>
     <message>
         <source>لا توجد ميزة دراسة بهذا الاسم.</source>
-        <translation type="unfinished"></translation>
+        <translation>No study feature has this name.</translation>
     </message>
 </context>
 <context>
     <name>StudyBrowseWidgets</name>
     <message>
         <source>مسح البحث</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear search</translation>
     </message>
     <message>
         <source>تصفّح</source>
-        <translation type="unfinished"></translation>
+        <translation>Browse</translation>
     </message>
     <message>
         <source>قراءة</source>
-        <translation type="unfinished"></translation>
+        <translation>Read</translation>
     </message>
 </context>
 <context>
     <name>StudyCardText</name>
     <message>
         <source>تعليق: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment: %1</translation>
     </message>
     <message>
         <source>%1 م.ب</source>
-        <translation type="unfinished">%1 MB</translation>
+        <translation>%1 MB</translation>
     </message>
     <message>
         <source>يُجهَّز…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing…</translation>
     </message>
     <message>
         <source>موضع واحد</source>
-        <translation type="unfinished"></translation>
+        <translation>1 place</translation>
     </message>
     <message>
         <source>موضعين</source>
-        <translation type="unfinished"></translation>
+        <translation>2 places</translation>
     </message>
     <message>
         <source>%1 موضعًا</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 places</translation>
     </message>
     <message>
         <source>%1 مواضع</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 places</translation>
     </message>
     <message>
         <source>لا تأتي إلا في هذا الموضع</source>
-        <translation type="unfinished"></translation>
+        <translation>Occurs only in this place</translation>
     </message>
     <message>
         <source>تأتي في %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Occurs in %1</translation>
     </message>
     <message>
         <source>يعدّها المشايخ %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The scholars count %1</translation>
     </message>
 </context>
 <context>
     <name>StudyMarksViews</name>
     <message>
         <source>حُفظ في «محفوظاتي في الدراسة»</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved to “My study saves”</translation>
     </message>
     <message>
         <source>أُزيل من المحفوظات</source>
-        <translation type="unfinished"></translation>
+        <translation>Removed from saved</translation>
     </message>
     <message>
         <source>تابع من حيث توقفت</source>
-        <translation type="unfinished">Continue where you left off</translation>
+        <translation>Continue where you left off</translation>
     </message>
     <message>
         <source>إزالة من المحفوظات</source>
-        <translation type="unfinished">Remove from saved</translation>
+        <translation>Remove from saved</translation>
     </message>
     <message>
         <source>حفظ</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>ما تحفظه من الجذور والأبواب والأسئلة والآيات، وآخر ما قرأت</source>
-        <translation type="unfinished"></translation>
+        <translation>The roots, chapters, questions and ayahs you save, and what you read last</translation>
     </message>
     <message>
         <source>محفوظاتي في الدراسة</source>
-        <translation type="unfinished"></translation>
+        <translation>My study saves</translation>
     </message>
     <message>
         <source>تابع: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue: %1</translation>
     </message>
     <message>
         <source>تابع: </source>
-        <translation type="unfinished"></translation>
+        <translation>Continue: </translation>
     </message>
     <message>
         <source>تابع من حيث توقفت: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue where you left off: %1</translation>
     </message>
 </context>
 <context>
     <name>StudyNoteCard</name>
     <message>
         <source>المصدر: %1</source>
-        <translation type="unfinished">Source: %1</translation>
+        <translation>Source: %1</translation>
     </message>
     <message>
         <source>مشاهدة المقطع على يوتيوب</source>
-        <translation type="unfinished"></translation>
+        <translation>Watch the clip on YouTube</translation>
     </message>
     <message>
         <source>المصدر على الشبكة</source>
-        <translation type="unfinished"></translation>
+        <translation>Source on the web</translation>
     </message>
     <message>
         <source>تظهر الصورة عند الاتصال بالإنترنت</source>
-        <translation type="unfinished"></translation>
+        <translation>The image appears when connected to the internet</translation>
     </message>
     <message>
         <source>لا يتوفر خادم المحتوى في هذه النسخة، فلا تظهر صور الملاحظات.</source>
@@ -10459,162 +10461,162 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>StudySavedScreen</name>
     <message>
         <source>تعديل الملاحظة</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit note</translation>
     </message>
     <message>
         <source>إضافة ملاحظة</source>
-        <translation type="unfinished"></translation>
+        <translation>Add note</translation>
     </message>
     <message>
         <source>إزالة من المحفوظات</source>
-        <translation type="unfinished">Remove from saved</translation>
+        <translation>Remove from saved</translation>
     </message>
     <message>
         <source>تراجع</source>
-        <translation type="unfinished">Undo</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>أُزيل من المحفوظات</source>
-        <translation type="unfinished"></translation>
+        <translation>Removed from saved</translation>
     </message>
     <message>
         <source>ملاحظة</source>
-        <translation type="unfinished">Note</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>سطر قصير تتذكر به لماذا حفظته</source>
-        <translation type="unfinished"></translation>
+        <translation>A short line to remember why you saved it</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>حفظ</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>محفوظاتي في الدراسة</source>
-        <translation type="unfinished"></translation>
+        <translation>My study saves</translation>
     </message>
     <message>
         <source>المحفوظات</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>آخر ما قرأت</source>
-        <translation type="unfinished"></translation>
+        <translation>Last read</translation>
     </message>
     <message>
         <source>لا محفوظات بعد</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing saved yet</translation>
     </message>
     <message>
         <source>اضغط علامة الحفظ في جذر أو عَلَم أو باب نحو أو سؤال أو آية، تجده هنا.</source>
-        <translation type="unfinished"></translation>
+        <translation>Press the save mark on a root, a name, a grammar chapter, a question or an ayah and you&apos;ll find it here.</translation>
     </message>
     <message>
         <source>لم تقرأ شيئًا بعد</source>
-        <translation type="unfinished"></translation>
+        <translation>You haven&apos;t read anything yet</translation>
     </message>
     <message>
         <source>ما تفتحه في أدوات الدراسة يظهر هنا، لتعود إليه بلمسة.</source>
-        <translation type="unfinished"></translation>
+        <translation>What you open in the study tools appears here, to go back to with one touch.</translation>
     </message>
     <message>
         <source>مسح القائمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the list</translation>
     </message>
 </context>
 <context>
     <name>StudyTextSizeScreen</name>
     <message>
         <source>هكذا يبدو نصّ التفسير وسائر بطاقات الدراسة بالحجم الذي تختاره.</source>
-        <translation type="unfinished"></translation>
+        <translation>This is how the tafsir text and the other study cards look at the size you choose.</translation>
     </message>
     <message>
         <source>التفسير</source>
-        <translation type="unfinished">Tafsir</translation>
+        <translation>Tafsir</translation>
     </message>
     <message>
         <source>تصغير</source>
-        <translation type="unfinished">Smaller</translation>
+        <translation>Smaller</translation>
     </message>
     <message>
         <source>تكبير</source>
-        <translation type="unfinished">Larger</translation>
+        <translation>Larger</translation>
     </message>
     <message>
         <source>حجم نص الدراسة</source>
-        <translation type="unfinished"></translation>
+        <translation>Study text size</translation>
     </message>
     <message>
         <source>الحجم الأصلي</source>
-        <translation type="unfinished"></translation>
+        <translation>Original size</translation>
     </message>
     <message>
         <source>يُكتب بهذا الحجم التفسير والإعراب ومعاني الكلمات وسائر أدوات الدراسة، في درج الآية وفي صفحات أدوات الدراسة وفي قارئ التفسير. أزرار التكبير والتصغير هناك تغيّر هذا الحجم نفسه.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir, i&apos;rab, word meanings and the other study tools are written at this size, in the ayah drawer, on the study tool pages and in the tafsir reader. The zoom buttons there change this same size.</translation>
     </message>
     <message>
         <source>%1٪</source>
-        <translation type="unfinished">%1%</translation>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>
     <name>StudyToolsScreen</name>
     <message>
         <source>مكتبة التفاسير</source>
-        <translation type="unfinished">Tafsir library</translation>
+        <translation>Tafsir library</translation>
     </message>
     <message>
         <source>تفاسير أخرى تُنزَّل وتُقرأ دون اتصال</source>
-        <translation type="unfinished"></translation>
+        <translation>More tafsirs to download and read offline</translation>
     </message>
     <message>
         <source>الترجمات</source>
-        <translation type="unfinished">Translations</translation>
+        <translation>Translations</translation>
     </message>
     <message>
         <source>ترجمات معاني القرآن بلغات كثيرة</source>
-        <translation type="unfinished"></translation>
+        <translation>Translations of the Quran&apos;s meanings in many languages</translation>
     </message>
     <message>
         <source>أدوات الدراسة</source>
-        <translation type="unfinished"></translation>
+        <translation>Study tools</translation>
     </message>
 </context>
 <context>
     <name>SupportBubble</name>
     <message>
         <source>المطوّر</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer</translation>
     </message>
     <message>
         <source>بانتظار الإرسال</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting to send</translation>
     </message>
     <message>
         <source>احذف الرسالة</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the message</translation>
     </message>
 </context>
 <context>
     <name>SupportDraftChip</name>
     <message>
         <source>إزالة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove %1</translation>
     </message>
 </context>
 <context>
     <name>SupportMedia</name>
     <message>
         <source>رسالة صوتية · %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice message · %1</translation>
     </message>
     <message>
         <source>رسالة صوتية</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice message</translation>
     </message>
 </context>
 <context>
@@ -10622,491 +10624,491 @@ One surah per export; its pages are images at screen resolution</translation>
     <message>
         <source> (%1 ميغابايت)</source>
         <extracomment>The file&apos;s own size, put right after &quot;… is too large&quot; when it is known.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation> (%1 MB)</translation>
     </message>
     <message>
         <source>الفيديو كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The video is too large%1. Send a shorter clip of no more than %2 MB, or put its link in a message.</translation>
     </message>
     <message>
         <source>الصورة كبيرة%1. أرسل صورة لا تتجاوز %2 ميغابايت.</source>
-        <translation type="unfinished"></translation>
+        <translation>The image is too large%1. Send an image of no more than %2 MB.</translation>
     </message>
     <message>
         <source>المقطع الصوتي كبير%1. أرسل مقطعًا أقصر لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The audio clip is too large%1. Send a shorter clip of no more than %2 MB, or put its link in a message.</translation>
     </message>
     <message>
         <source>الملف كبير%1. أرسل ملفًا لا يتجاوز %2 ميغابايت، أو ضع رابطه في رسالة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file is too large%1. Send a file of no more than %2 MB, or put its link in a message.</translation>
     </message>
     <message>
         <source>امتلأت مساحة الملفات في هذه المحادثة. أرسل رابطًا للملف بدلًا منه.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file space in this conversation is full. Send a link to the file instead.</translation>
     </message>
     <message>
         <source>هذا النوع من الملفات لا يُقبل. أرسله بصيغة أخرى، أو ضع رابطه في رسالة.</source>
-        <translation type="unfinished"></translation>
+        <translation>This file type is not accepted. Send it in another format, or put its link in a message.</translation>
     </message>
     <message>
         <source>لم يعد الملف موجودًا على الجهاز. احذف الرسالة وأرفقه من جديد.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file is no longer on the device. Delete the message and attach it again.</translation>
     </message>
 </context>
 <context>
     <name>SupportScreen</name>
     <message>
         <source>لا اتصال الآن. ستُرسل رسائلك وحدها حين يعود الاتصال.</source>
-        <translation type="unfinished"></translation>
+        <translation>No connection now. Your messages will be sent by themselves when the connection returns.</translation>
     </message>
     <message>
         <source>لا يمكن إرسال رسائل جديدة من هذا الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>New messages cannot be sent from this device.</translation>
     </message>
     <message>
         <source>ما يُرسل مع رسالتك</source>
-        <translation type="unfinished"></translation>
+        <translation>What is sent with your message</translation>
     </message>
     <message>
         <source>اكتب لنا</source>
-        <translation type="unfinished"></translation>
+        <translation>Write to us</translation>
     </message>
     <message>
         <source>خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية.</source>
-        <translation type="unfinished"></translation>
+        <translation>A fault you found, a suggestion or a question. Your words reach the developer directly, and the reply comes here with a notification. You can attach pictures, videos or files, or record a voice message.</translation>
     </message>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>ليعرف المطوّر جهازك وإصدار التطبيق دون أن يسألك. لا يُرسل شيء غير هذا.</source>
-        <translation type="unfinished"></translation>
+        <translation>So the developer knows your device and app version without asking you. Nothing else is sent.</translation>
     </message>
     <message>
         <source>صورة أو فيديو من المعرض</source>
-        <translation type="unfinished"></translation>
+        <translation>Picture or video from the gallery</translation>
     </message>
     <message>
         <source>ملف أو مقطع صوتي</source>
-        <translation type="unfinished"></translation>
+        <translation>File or audio clip</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>اكتب رسالتك…</source>
-        <translation type="unfinished"></translation>
+        <translation>Write your message…</translation>
     </message>
     <message>
         <source>إرفاق</source>
-        <translation type="unfinished"></translation>
+        <translation>Attach</translation>
     </message>
     <message>
         <source>إنهاء التسجيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Finish recording</translation>
     </message>
     <message>
         <source>إرسال</source>
-        <translation type="unfinished"></translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>رسالة صوتية</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice message</translation>
     </message>
     <message>
         <source>جارٍ ضغط الفيديو… %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressing the video… %1</translation>
     </message>
     <message>
         <source>يُسجَّل… %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Recording… %1</translation>
     </message>
     <message>
         <source>اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Allow the app to use the microphone to record a voice message.</translation>
     </message>
     <message>
         <source>صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pictures and videos (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</translation>
     </message>
 </context>
 <context>
     <name>SupportScreenRules</name>
     <message>
         <source>لم تُرسل · أعد المحاولة</source>
-        <translation type="unfinished"></translation>
+        <translation>Not sent · try again</translation>
     </message>
     <message>
         <source>توقف الإرسال · أعد الآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Sending stopped · retry now</translation>
     </message>
     <message>
         <source>توقف الرفع عند %1 · أكمل الآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Upload stopped at %1 · finish now</translation>
     </message>
     <message>
         <source>يُرفع %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Uploading %1</translation>
     </message>
     <message>
         <source>سيُكمل الرفع من حيث توقف حين يعود الاتصال أو تفتح هذه الصفحة.</source>
-        <translation type="unfinished"></translation>
+        <translation>The upload will continue where it stopped when the connection returns or you open this page.</translation>
     </message>
     <message>
         <source>ملف كبير: أبقِ التطبيق مفتوحًا حتى يكتمل الرفع. إن أُغلق أكمل من حيث توقف.</source>
-        <translation type="unfinished"></translation>
+        <translation>Large file: keep the app open until the upload finishes. If it closes, it continues where it stopped.</translation>
     </message>
 </context>
 <context>
     <name>SupportVideo</name>
     <message>
         <source>فيديو مدته %1، اضغط للتشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Video, %1 long, press to play</translation>
     </message>
     <message>
         <source>فيديو، اضغط للتشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Video, press to play</translation>
     </message>
     <message>
         <source>أعد المحاولة</source>
-        <translation type="unfinished"></translation>
+        <translation>Try again</translation>
     </message>
     <message>
         <source>فيديو</source>
-        <translation type="unfinished"></translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>تعذّر تشغيل الفيديو</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not play the video</translation>
     </message>
 </context>
 <context>
     <name>SuraNameFont</name>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
     <message>
         <source>الجزء %1</source>
-        <translation type="unfinished">Juz %1</translation>
+        <translation>Juz %1</translation>
     </message>
     <message>
         <source>الحزب %1</source>
-        <translation type="unfinished">Hizb %1</translation>
+        <translation>Hizb %1</translation>
     </message>
 </context>
 <context>
     <name>SurahInfoScreen</name>
     <message>
         <source>عن السورة</source>
-        <translation type="unfinished">About the surah</translation>
+        <translation>About the surah</translation>
     </message>
     <message>
         <source>تصغير الخط</source>
-        <translation type="unfinished">Smaller text</translation>
+        <translation>Smaller text</translation>
     </message>
     <message>
         <source>تكبير الخط</source>
-        <translation type="unfinished">Larger text</translation>
+        <translation>Larger text</translation>
     </message>
     <message>
         <source>نسخ</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>مشاركة</source>
-        <translation type="unfinished">Share</translation>
+        <translation>Share</translation>
     </message>
 </context>
 <context>
     <name>SurahInfoText</name>
     <message>
         <source>المصدر: الموسوعة القرآنية %1، معلومات السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Source: the Quranic Encyclopedia %1, surah information</translation>
     </message>
     <message>
         <source>نبذة عن السورة</source>
-        <translation type="unfinished"></translation>
+        <translation>About the surah</translation>
     </message>
     <message>
         <source>نبذة</source>
-        <translation type="unfinished"></translation>
+        <translation>Overview</translation>
     </message>
     <message>
         <source>أسماؤها</source>
-        <translation type="unfinished"></translation>
+        <translation>Its names</translation>
     </message>
     <message>
         <source>مقاصدها</source>
-        <translation type="unfinished"></translation>
+        <translation>Its aims</translation>
     </message>
     <message>
         <source>موضوعاتها</source>
-        <translation type="unfinished"></translation>
+        <translation>Its topics</translation>
     </message>
     <message>
         <source>فضلها</source>
-        <translation type="unfinished"></translation>
+        <translation>Its virtues</translation>
     </message>
     <message>
         <source>من هدي النبي ﷺ فيها</source>
-        <translation type="unfinished"></translation>
+        <translation>The Prophet&apos;s ﷺ guidance in it</translation>
     </message>
     <message>
         <source>هدي النبي ﷺ</source>
-        <translation type="unfinished"></translation>
+        <translation>The Prophet&apos;s ﷺ guidance</translation>
     </message>
     <message>
         <source>الآية %1</source>
-        <translation type="unfinished">Ayah %1</translation>
+        <translation>Ayah %1</translation>
     </message>
     <message>
         <source>الآيات %1-%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs %1-%2</translation>
     </message>
 </context>
 <context>
     <name>SurahInfoView</name>
     <message>
         <source>نزولها</source>
-        <translation type="unfinished"></translation>
+        <translation>Revelation</translation>
     </message>
     <message>
         <source>آياتها</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs</translation>
     </message>
     <message>
         <source>في المصحف</source>
-        <translation type="unfinished"></translation>
+        <translation>In the mushaf</translation>
     </message>
     <message>
         <source>في النزول</source>
-        <translation type="unfinished"></translation>
+        <translation>In revelation order</translation>
     </message>
 </context>
 <context>
     <name>SurahListScreen</name>
     <message>
         <source>سورة %1</source>
-        <translation type="unfinished">Surah %1</translation>
+        <translation>Surah %1</translation>
     </message>
     <message>
         <source>سورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah</translation>
     </message>
     <message>
         <source>نقزة</source>
-        <translation type="unfinished"></translation>
+        <translation>Naqza</translation>
     </message>
     <message>
         <source>جزء</source>
-        <translation type="unfinished"></translation>
+        <translation>Juz</translation>
     </message>
     <message>
         <source>حزب</source>
-        <translation type="unfinished"></translation>
+        <translation>Hizb</translation>
     </message>
     <message>
         <source>ثمن</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumn</translation>
     </message>
     <message>
         <source>فهرس القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Quran contents</translation>
     </message>
     <message>
         <source>المصحف</source>
-        <translation type="unfinished">Mushaf</translation>
+        <translation>Mushaf</translation>
     </message>
     <message>
         <source>مسح البحث</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear search</translation>
     </message>
     <message>
         <source>تعذّر تحميل الأجزاء.</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not load the juz list.</translation>
     </message>
     <message>
         <source>النقزة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Naqza %1</translation>
     </message>
     <message>
         <source>جزء %1</source>
-        <translation type="unfinished">Juz %1</translation>
+        <translation>Juz %1</translation>
     </message>
     <message>
         <source>ربع %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Quarter %1</translation>
     </message>
     <message>
         <source>من سورة %1 · الجزء %2</source>
-        <translation type="unfinished"></translation>
+        <translation>From Surah %1 · Juz %2</translation>
     </message>
     <message>
         <source>من سورة %1</source>
-        <translation type="unfinished">of surah %1</translation>
+        <translation>From Surah %1</translation>
     </message>
     <message>
         <source>من سورة %1 · الآية %2</source>
-        <translation type="unfinished"></translation>
+        <translation>From Surah %1 · ayah %2</translation>
     </message>
     <message>
         <source>يبدأ من %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Starts at %1 %2</translation>
     </message>
 </context>
 <context>
     <name>SurahModel</name>
     <message>
         <source>مكية</source>
-        <translation type="unfinished">Makki</translation>
+        <translation>Meccan</translation>
     </message>
     <message>
         <source>مدنية</source>
-        <translation type="unfinished">Madani</translation>
+        <translation>Medinan</translation>
     </message>
 </context>
 <context>
     <name>TafsirAyahReader</name>
     <message>
         <source>بحث في التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the tafsir</translation>
     </message>
     <message>
         <source>حفظ الآية</source>
-        <translation type="unfinished">Save the ayah</translation>
+        <translation>Save the ayah</translation>
     </message>
     <message>
         <source>الآية السابقة</source>
-        <translation type="unfinished">Previous ayah</translation>
+        <translation>Previous ayah</translation>
     </message>
     <message>
         <source>الآية التالية</source>
-        <translation type="unfinished">Next ayah</translation>
+        <translation>Next ayah</translation>
     </message>
     <message>
         <source>إعدادات القراءة</source>
-        <translation type="unfinished">Reading settings</translation>
+        <translation>Reading settings</translation>
     </message>
     <message>
         <source>إزالة الحفظ</source>
-        <translation type="unfinished">Unsave</translation>
+        <translation>Remove bookmark</translation>
     </message>
     <message>
         <source>هذه أول آية</source>
-        <translation type="unfinished"></translation>
+        <translation>This is the first ayah</translation>
     </message>
     <message>
         <source>هذه آخر آية</source>
-        <translation type="unfinished"></translation>
+        <translation>This is the last ayah</translation>
     </message>
     <message>
         <source>تم حفظ الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah saved</translation>
     </message>
     <message>
         <source>تم إزالة الحفظ</source>
-        <translation type="unfinished"></translation>
+        <translation>Bookmark removed</translation>
     </message>
     <message>
         <source>تم نسخ التفسير</source>
-        <translation type="unfinished">Tafsir copied</translation>
+        <translation>Tafsir copied</translation>
     </message>
     <message>
         <source>تعذّر فتح هذا التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not open this tafsir</translation>
     </message>
     <message>
         <source>بحث في التفسير، %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the tafsir, %1</translation>
     </message>
 </context>
 <context>
     <name>TafsirBookBar</name>
     <message>
         <source>تغيير</source>
-        <translation type="unfinished">Change</translation>
+        <translation>Change</translation>
     </message>
 </context>
 <context>
     <name>TafsirBookSwitcher</name>
     <message>
         <source>اختر التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the tafsir</translation>
     </message>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>More tafsirs to download</translation>
     </message>
 </context>
 <context>
     <name>TafsirBooksScreen</name>
     <message>
         <source>التفاسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsirs</translation>
     </message>
     <message>
         <source>ابحث عن تفسير...</source>
-        <translation type="unfinished"></translation>
+        <translation>Search for a tafsir...</translation>
     </message>
     <message>
         <source>مسح</source>
-        <translation type="unfinished">Clear</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>لا توجد نتائج مطابقة.</source>
-        <translation type="unfinished">No matching results.</translation>
+        <translation>No matching results.</translation>
     </message>
 </context>
 <context>
     <name>TafsirEntryPage</name>
     <message>
         <source>نص الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Text of the ayahs</translation>
     </message>
     <message>
         <source>نص الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Text of the ayah</translation>
     </message>
     <message>
         <source>نسخ</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>مشاركة</source>
-        <translation type="unfinished">Share</translation>
+        <translation>Share</translation>
     </message>
     <message>
         <source>تفسير %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir of %1</translation>
     </message>
     <message>
         <source>تفسير %1 معًا</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir of %1 together</translation>
     </message>
 </context>
 <context>
     <name>TafsirNavigation</name>
     <message>
         <source>اختر التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the tafsir</translation>
     </message>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>More tafsirs to download</translation>
     </message>
 </context>
 <context>
     <name>TafsirReaderData</name>
     <message>
         <source>الآيات %1–%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs %1–%2</translation>
     </message>
     <message>
         <source>الآية %1</source>
-        <translation type="unfinished">Ayah %1</translation>
+        <translation>Ayah %1</translation>
     </message>
     <message>
         <source>البسملة</source>
@@ -11117,298 +11119,298 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>TafsirReaderScreen</name>
     <message>
         <source>بحث في التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the tafsir</translation>
     </message>
     <message>
         <source>محفوظات التفسير</source>
-        <translation type="unfinished">Tafsir bookmarks</translation>
+        <translation>Tafsir bookmarks</translation>
     </message>
     <message>
         <source>فهرس السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Surah index</translation>
     </message>
     <message>
         <source>اختر سورة لقراءة تفسيرها من أول آية.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a surah to read its tafsir from the first ayah.</translation>
     </message>
     <message>
         <source>أكمل القراءة</source>
-        <translation type="unfinished">Continue reading</translation>
+        <translation>Continue reading</translation>
     </message>
     <message>
         <source>تعذّر تحميل التفسير. أعد فتح التطبيق بعد اكتمال التحديث.</source>
-        <translation type="unfinished">The tafsir could not be loaded. Open the app again once the update is complete.</translation>
+        <translation>Could not load the tafsir. Reopen the app after the update finishes.</translation>
     </message>
     <message>
         <source>لا يحوي هذا التفسير نصوصاً بعد.</source>
-        <translation type="unfinished">This tafsir holds no texts yet.</translation>
+        <translation>This tafsir has no texts yet.</translation>
     </message>
     <message>
         <source>%1 آية</source>
-        <translation type="unfinished">%1 ayahs</translation>
+        <translation>%1 ayahs</translation>
     </message>
     <message>
         <source>%1 سورة · %2 آية</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 surahs · %2 ayahs</translation>
     </message>
 </context>
 <context>
     <name>TafsirReaderSheets</name>
     <message>
         <source>مضغوط</source>
-        <translation type="unfinished">Compact</translation>
+        <translation>Compact</translation>
     </message>
     <message>
         <source>مريح</source>
-        <translation type="unfinished">Roomy</translation>
+        <translation>Comfortable</translation>
     </message>
     <message>
         <source>عادي</source>
-        <translation type="unfinished">Normal</translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>فهرس التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir contents</translation>
     </message>
     <message>
         <source>ابحث بسورة أو رقم آية...</source>
-        <translation type="unfinished"></translation>
+        <translation>Search by surah or ayah number...</translation>
     </message>
     <message>
         <source>لا توجد سور مطابقة</source>
-        <translation type="unfinished"></translation>
+        <translation>No matching surahs</translation>
     </message>
     <message>
         <source>لا توجد آيات مطابقة</source>
-        <translation type="unfinished"></translation>
+        <translation>No matching ayahs</translation>
     </message>
     <message>
         <source>السور</source>
-        <translation type="unfinished"></translation>
+        <translation>Surahs</translation>
     </message>
     <message>
         <source>الآيات</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs</translation>
     </message>
     <message>
         <source>بحث في التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the tafsir</translation>
     </message>
     <message>
         <source>ابحث في نص التفسير...</source>
-        <translation type="unfinished"></translation>
+        <translation>Search the tafsir text...</translation>
     </message>
     <message>
         <source>ابدأ بكتابة كلمة</source>
-        <translation type="unfinished">Start typing a word</translation>
+        <translation>Start typing a word</translation>
     </message>
     <message>
         <source>لا توجد نتائج</source>
-        <translation type="unfinished">No results</translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>محفوظات التفسير</source>
-        <translation type="unfinished">Tafsir bookmarks</translation>
+        <translation>Tafsir bookmarks</translation>
     </message>
     <message>
         <source>لا توجد آيات محفوظة</source>
-        <translation type="unfinished"></translation>
+        <translation>No saved ayahs</translation>
     </message>
     <message>
         <source>اضغط علامة الحفظ أثناء قراءة الآية لإضافتها هنا.</source>
-        <translation type="unfinished"></translation>
+        <translation>Press the save mark while reading an ayah to add it here.</translation>
     </message>
     <message>
         <source>تصغير</source>
-        <translation type="unfinished">Smaller</translation>
+        <translation>Smaller</translation>
     </message>
     <message>
         <source>تكبير</source>
-        <translation type="unfinished">Larger</translation>
+        <translation>Larger</translation>
     </message>
     <message>
         <source>العرض</source>
-        <translation type="unfinished"></translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>حجم النص</source>
-        <translation type="unfinished">Text size</translation>
+        <translation>Text size</translation>
     </message>
     <message>
         <source>تباعد السطور</source>
-        <translation type="unfinished">Line spacing</translation>
+        <translation>Line spacing</translation>
     </message>
     <message>
         <source>ضبط المحاذاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Justify text</translation>
     </message>
     <message>
         <source>%1 آية</source>
-        <translation type="unfinished">%1 ayahs</translation>
+        <translation>%1 ayahs</translation>
     </message>
     <message>
         <source>موضع %1 من %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Match %1 of %2</translation>
     </message>
 </context>
 <context>
     <name>TafsirUi</name>
     <message>
         <source>كتب التفسير غير مثبّتة على هذا الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>The tafsir books are not installed on this device.</translation>
     </message>
     <message>
         <source>«%1» غير مثبّت على هذا الجهاز.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is not installed on this device.</translation>
     </message>
 </context>
 <context>
     <name>TafsirUnderAyahsScreen</name>
     <message>
         <source>تفاسير أخرى للتنزيل</source>
-        <translation type="unfinished"></translation>
+        <translation>More tafsirs to download</translation>
     </message>
     <message>
         <source>لا يتوفر تفسير لهذه الآية في الكتاب المحدد.</source>
-        <translation type="unfinished">No tafsir for this ayah in the chosen book.</translation>
+        <translation>No tafsir of this ayah in the selected book.</translation>
     </message>
     <message>
         <source>تغيير التفسير، %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Change tafsir, %1</translation>
     </message>
     <message>
         <source>الآية %1</source>
-        <translation type="unfinished">Ayah %1</translation>
+        <translation>Ayah %1</translation>
     </message>
     <message>
         <source>تفسير الآيات %1–%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir of ayahs %1–%2</translation>
     </message>
     <message>
         <source>تفسيرها بعد الآية %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Its tafsir follows ayah %1</translation>
     </message>
 </context>
 <context>
     <name>TasbihMenus</name>
     <message>
         <source>إيقاف الاهتزاز</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn off vibration</translation>
     </message>
     <message>
         <source>تفعيل الاهتزاز</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on vibration</translation>
     </message>
     <message>
         <source>أغلق صوت العداد</source>
-        <translation type="unfinished"></translation>
+        <translation>Mute the counter sound</translation>
     </message>
     <message>
         <source>تفعيل صوت العداد</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on the counter sound</translation>
     </message>
     <message>
         <source>إيقاف العداد التلقائي</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn off the auto counter</translation>
     </message>
     <message>
         <source>تفعيل العداد التلقائي</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on the auto counter</translation>
     </message>
     <message>
         <source>اختر الذكر</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the dhikr</translation>
     </message>
     <message>
         <source>العد الصوتي</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice counting</translation>
     </message>
     <message>
         <source>يُستخدم الميكروفون للتعرف على الذكر الحالي وزيادة العداد تلقائياً. لا يتم تسجيل أو حفظ أي صوت.</source>
-        <translation type="unfinished"></translation>
+        <translation>The microphone is used to recognise the current dhikr and raise the count automatically. No sound is recorded or saved.</translation>
     </message>
     <message>
         <source>إلغاء</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished">Continue</translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>✓ هدف الدورة: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>✓ Round target: %1</translation>
     </message>
     <message>
         <source>هدف الدورة: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Round target: %1</translation>
     </message>
     <message>
         <source>المجموع: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Total: %1</translation>
     </message>
 </context>
 <context>
     <name>TasbihScreen</name>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>إعادة</source>
-        <translation type="unfinished">Restore</translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>قائمة الأذكار</source>
-        <translation type="unfinished"></translation>
+        <translation>Adhkar list</translation>
     </message>
     <message>
         <source>المزيد</source>
-        <translation type="unfinished">More</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>عداد تلقائي مفعّل</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto counter on</translation>
     </message>
     <message>
         <source>عداد تلقائي متوقف</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto counter off</translation>
     </message>
     <message>
         <source>اهتزاز مفعّل</source>
-        <translation type="unfinished"></translation>
+        <translation>Vibration on</translation>
     </message>
     <message>
         <source>بدون اهتزاز</source>
-        <translation type="unfinished"></translation>
+        <translation>No vibration</translation>
     </message>
     <message>
         <source>تراجع</source>
-        <translation type="unfinished">Undo</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>صُفّر العدّ</source>
-        <translation type="unfinished"></translation>
+        <translation>Count reset</translation>
     </message>
     <message>
         <source>فتح الإعدادات</source>
-        <translation type="unfinished">Open settings</translation>
+        <translation>Open settings</translation>
     </message>
     <message>
         <source>يُرجى السماح بالميكروفون من إعدادات التطبيق</source>
-        <translation type="unfinished"></translation>
+        <translation>Please allow the microphone in the app settings</translation>
     </message>
     <message>
         <source>العد الصوتي غير متاح على هذا الجهاز</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice counting is not available on this device</translation>
     </message>
     <message>
         <source>سمعت: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Heard: %1</translation>
     </message>
     <message>
         <source>%1 — سبّح</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — glorify</translation>
     </message>
     <message>
         <source>تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى</source>
@@ -11419,34 +11421,34 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>TasbihTexts</name>
     <message>
         <source>%1 من %2</source>
-        <translation type="unfinished">%1 of %2</translation>
+        <translation>%1 of %2</translation>
     </message>
     <message>
         <source>%1، الدورات المكتملة %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, completed rounds %2</translation>
     </message>
     <message>
         <source>يعود إلى الصفر عند %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Returns to zero at %1</translation>
     </message>
     <message>
         <source>يتابع العدّ بعد %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Keeps counting after %1</translation>
     </message>
 </context>
 <context>
     <name>TasbihWidgets</name>
     <message>
         <source>تنزيل نموذج العد الصوتي…</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading the voice counting model…</translation>
     </message>
     <message>
         <source>إيقاف العد الصوتي</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop voice counting</translation>
     </message>
     <message>
         <source>العد الصوتي</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice counting</translation>
     </message>
 </context>
 <context>
@@ -11483,139 +11485,139 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>TimingScreens</name>
     <message>
         <source>قبل الشروق بـ</source>
-        <translation type="unfinished"></translation>
+        <translation>Before sunrise by</translation>
     </message>
     <message>
         <source>بعد الشروق بـ</source>
-        <translation type="unfinished"></translation>
+        <translation>After sunrise by</translation>
     </message>
     <message>
         <source>تنبيه قبل وقت الشروق.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert before sunrise.</translation>
     </message>
     <message>
         <source>تنبيه بعد وقت الشروق.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert after sunrise.</translation>
     </message>
     <message>
         <source>فعّل «الشروق» من «وقت الأذان» ليصلك هذا التنبيه.</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on “Sunrise” in “Adhan time” to receive this alert.</translation>
     </message>
     <message>
         <source>قبل الأذان بـ</source>
-        <translation type="unfinished"></translation>
+        <translation>Before the adhan by</translation>
     </message>
     <message>
         <source>بعد الأذان بـ</source>
-        <translation type="unfinished"></translation>
+        <translation>After the adhan by</translation>
     </message>
     <message>
         <source>تنبيه اختياري قبل دخول وقت الصلاة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An optional alert before the prayer time begins.</translation>
     </message>
     <message>
         <source>تذكير الإقامة بعد الأذان.</source>
-        <translation type="unfinished"></translation>
+        <translation>An iqama reminder after the adhan.</translation>
     </message>
     <message>
         <source>فعّل تنبيه الأذان لهذه الصلاة من «وقت الأذان» ليصلك هذا التنبيه.</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on the adhan alert for this prayer in “Adhan time” to receive this alert.</translation>
     </message>
     <message>
         <source>يوم الجمعة تُستخدم دقائق «الجمعة» ويُشترط تفعيل أذان الجمعة من «وقت الأذان».</source>
-        <translation type="unfinished"></translation>
+        <translation>On Friday the “Jumuah” minutes are used, and the Jumuah adhan must be on in “Adhan time”.</translation>
     </message>
     <message>
         <source>صوت قبل %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound before %1</translation>
     </message>
     <message>
         <source>صوت بعد %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound after %1</translation>
     </message>
     <message>
         <source>اختر الصوت الذي يسبق التنبيه.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the sound that comes before the alert.</translation>
     </message>
     <message>
         <source>اختر صوت تذكير الإقامة بعد الأذان.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the iqama reminder sound after the adhan.</translation>
     </message>
     <message>
         <source>الجمعة</source>
-        <translation type="unfinished">Jumuah</translation>
+        <translation>Jumuah</translation>
     </message>
     <message>
         <source>تنبيه قبل أذان الظهر يوم الجمعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An alert before the dhuhr adhan on Friday.</translation>
     </message>
     <message>
         <source>تذكير الإقامة بعد أذان الجمعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>An iqama reminder after the Jumuah adhan.</translation>
     </message>
     <message>
         <source>فعّل «الجمعة» من «وقت الأذان» ليصلك تنبيه الجمعة.</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn on “Jumuah” in “Adhan time” to receive the Jumuah alert.</translation>
     </message>
     <message>
         <source>صوت قبل الجمعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound before Jumuah</translation>
     </message>
     <message>
         <source>صوت بعد الجمعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound after Jumuah</translation>
     </message>
     <message>
         <source>يُستخدم يوم الجمعة لصلاة الظهر.</source>
-        <translation type="unfinished"></translation>
+        <translation>Used on Friday for the dhuhr prayer.</translation>
     </message>
     <message>
         <source>يُستخدم يوم الجمعة بعد أذان الظهر.</source>
-        <translation type="unfinished"></translation>
+        <translation>Used on Friday after the dhuhr adhan.</translation>
     </message>
     <message>
         <source>تطبيق %1 على الكل</source>
-        <translation type="unfinished"></translation>
+        <translation>Apply %1 to all</translation>
     </message>
     <message>
         <source>الصوت</source>
-        <translation type="unfinished">Sound</translation>
+        <translation>Sound</translation>
     </message>
     <message>
         <source>%1 د</source>
-        <translation type="unfinished">%1 min</translation>
+        <translation>%1 min</translation>
     </message>
     <message>
         <source>الافتراضي</source>
-        <translation type="unfinished"></translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>قبل الأذان</source>
-        <translation type="unfinished">Before the adhan</translation>
+        <translation>Before the adhan</translation>
     </message>
     <message>
         <source>المفتاح يفعّل التنبيه أو يوقفه. «الوقت» يحدد عدد الدقائق قبل الأذان (أو قبل الشروق / قبل الجمعة) فقط عندما يكون مفعّلاً.</source>
-        <translation type="unfinished"></translation>
+        <translation>The switch turns the alert on or off. “Time” sets the minutes before the adhan (or before sunrise / before Jumuah) only when it is on.</translation>
     </message>
     <message>
         <source>إيقاف الكل</source>
-        <translation type="unfinished">Turn all off</translation>
+        <translation>Turn all off</translation>
     </message>
     <message>
         <source>بعد الأذان</source>
-        <translation type="unfinished"></translation>
+        <translation>After the adhan</translation>
     </message>
     <message>
         <source>وقت إقامة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 iqama time</translation>
     </message>
     <message>
         <source>وقت الإقامة</source>
-        <translation type="unfinished"></translation>
+        <translation>Iqama time</translation>
     </message>
     <message>
         <source>بدون إقامة</source>
-        <translation type="unfinished">No iqama</translation>
+        <translation>No iqama</translation>
     </message>
     <message>
         <source>المفتاح يفعّل تذكير الإقامة أو يوقفه. يأتي التذكير عند وقت الإقامة نفسه الذي تعدّ له الرئيسية، وبعد الشروق بالدقائق التي تحددها.</source>
@@ -11630,583 +11632,583 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>TodaySheet</name>
     <message>
         <source>لم تُحسب مواقيت اليوم بعد. اختر مدينتك من الإعدادات.</source>
-        <translation type="unfinished"></translation>
+        <translation>Today&apos;s prayer times have not been calculated yet. Choose your city in the settings.</translation>
     </message>
     <message>
         <source>بعد %1</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1</translation>
     </message>
     <message>
         <source>، الصلاة التالية</source>
-        <translation type="unfinished"></translation>
+        <translation>, the next prayer</translation>
     </message>
     <message>
         <source>التالية %1 غداً · بعد %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Next %1 tomorrow · in %2</translation>
     </message>
 </context>
 <context>
     <name>TrayCardTexts</name>
     <message>
         <source>إعراب القرآن الكريم، لأحمد عبيد الدعاس وأحمد محمد حميدان وإسماعيل محمود القاسم</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab of the Holy Quran, by Ahmad Ubaid al-Da&apos;as, Ahmad Muhammad Humaidan and Isma&apos;il Mahmud al-Qasim</translation>
     </message>
     <message>
         <source>الآيات من %1 إلى %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs %1 to %2</translation>
     </message>
     <message>
         <source>مصدر</source>
-        <translation type="unfinished"></translation>
+        <translation>Source</translation>
     </message>
     <message>
         <source>مع ما بعدها</source>
-        <translation type="unfinished">with what follows</translation>
+        <translation>With what follows</translation>
     </message>
     <message>
         <source>(قراءة قالون)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Qalun&apos;s reading)</translation>
     </message>
     <message>
         <source>قال %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 said</translation>
     </message>
     <message>
         <source>(ت %1 هـ)</source>
-        <translation type="unfinished"></translation>
+        <translation>(d. %1 AH)</translation>
     </message>
     <message>
         <source>ج %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Vol. %1</translation>
     </message>
     <message>
         <source>ص %1</source>
-        <translation type="unfinished">p. %1</translation>
+        <translation>p. %1</translation>
     </message>
     <message>
         <source>مقاطع مرئية</source>
-        <translation type="unfinished">Videos</translation>
+        <translation>Videos</translation>
     </message>
     <message>
         <source>المصدر: الموسوعة القرآنية</source>
-        <translation type="unfinished"></translation>
+        <translation>Source: the Quranic Encyclopedia</translation>
     </message>
     <message>
         <source>المصدر: الإيضاح لناسخ القرآن ومنسوخه، مكي بن أبي طالب (ت ٤٣٧ هـ)، تحقيق أحمد حسن فرحات، عن الموسوعة القرآنية</source>
-        <translation type="unfinished"></translation>
+        <translation>Source: al-Idah li-Nasikh al-Quran wa Mansukhih, Makki ibn Abi Talib (d. 437 AH), edited by Ahmad Hasan Farhat, from the Quranic Encyclopedia</translation>
     </message>
 </context>
 <context>
     <name>TrayRecitation</name>
     <message>
         <source>جارٍ التحميل</source>
-        <translation type="unfinished">Loading</translation>
+        <translation>Loading</translation>
     </message>
     <message>
         <source>إيقاف مؤقت</source>
-        <translation type="unfinished">Pause</translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>متابعة التلاوة</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue the recitation</translation>
     </message>
     <message>
         <source>تشغيل من هذه الآية</source>
-        <translation type="unfinished">Play from this ayah</translation>
+        <translation>Play from this ayah</translation>
     </message>
     <message>
         <source>قيد التشغيل</source>
-        <translation type="unfinished"></translation>
+        <translation>Playing</translation>
     </message>
     <message>
         <source>تُتلى الآن الآية %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Now reciting ayah %1</translation>
     </message>
     <message>
         <source>متوقف مؤقتاً</source>
-        <translation type="unfinished">Paused</translation>
+        <translation>Paused</translation>
     </message>
     <message>
         <source>اضغط للبدء من هذه الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Press to start from this ayah</translation>
     </message>
 </context>
 <context>
     <name>TrayRows</name>
     <message>
         <source>خلاف في كلمة واحدة</source>
-        <translation type="unfinished"></translation>
+        <translation>A difference in one word</translation>
     </message>
     <message>
         <source>خلاف في كلمتين</source>
-        <translation type="unfinished"></translation>
+        <translation>A difference in two words</translation>
     </message>
     <message>
         <source>خلاف في %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A difference in %1</translation>
     </message>
     <message>
         <source>لا يوجد لهذه الآية</source>
-        <translation type="unfinished">None for this ayah</translation>
+        <translation>None for this ayah</translation>
     </message>
     <message>
         <source>تفسير الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah tafsir</translation>
     </message>
     <message>
         <source>الاستماع</source>
-        <translation type="unfinished">Listening</translation>
+        <translation>Listening</translation>
     </message>
     <message>
         <source>الترجمة</source>
-        <translation type="unfinished">Translation</translation>
+        <translation>Translation</translation>
     </message>
     <message>
         <source>أسباب النزول</source>
-        <translation type="unfinished">Occasions of revelation</translation>
+        <translation>Occasions of revelation</translation>
     </message>
     <message>
         <source>الناسخ والمنسوخ</source>
-        <translation type="unfinished">Abrogating and abrogated</translation>
+        <translation>Abrogating and abrogated</translation>
     </message>
     <message>
         <source>إعراب</source>
-        <translation type="unfinished">I&apos;rab</translation>
+        <translation>I&apos;rab</translation>
     </message>
     <message>
         <source>المتشابهات</source>
-        <translation type="unfinished">Similar ayahs</translation>
+        <translation>Similar ayahs</translation>
     </message>
     <message>
         <source>عن السورة</source>
-        <translation type="unfinished">About the surah</translation>
+        <translation>About the surah</translation>
     </message>
     <message>
         <source>معاني الكلمات</source>
-        <translation type="unfinished">Word meanings</translation>
+        <translation>Word meanings</translation>
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished">Difficult i&apos;rab</translation>
+        <translation>Difficult i&apos;rab</translation>
     </message>
     <message>
         <source>البلاغة</source>
-        <translation type="unfinished">Rhetoric</translation>
+        <translation>Rhetoric</translation>
     </message>
     <message>
         <source>موضوع الآية</source>
-        <translation type="unfinished">The ayah&apos;s topic</translation>
+        <translation>Ayah topic</translation>
     </message>
     <message>
         <source>وقفات</source>
-        <translation type="unfinished">Reflections</translation>
+        <translation>Reflections</translation>
     </message>
     <message>
         <source>القراءات</source>
-        <translation type="unfinished">Qira&apos;at</translation>
+        <translation>Qira&apos;at</translation>
     </message>
     <message>
         <source>أحكام القرآن</source>
-        <translation type="unfinished">Rulings of the Quran</translation>
+        <translation>Rulings of the Quran</translation>
     </message>
     <message>
         <source>الفتاوى</source>
-        <translation type="unfinished">Fatwas</translation>
+        <translation>Fatwas</translation>
     </message>
     <message>
         <source>تحليل الكلمات</source>
-        <translation type="unfinished">Word analysis</translation>
+        <translation>Word analysis</translation>
     </message>
     <message>
         <source>سؤال وجواب</source>
-        <translation type="unfinished">Questions and answers</translation>
+        <translation>Questions and answers</translation>
     </message>
     <message>
         <source>التفسير بالمأثور</source>
-        <translation type="unfinished">Tafsir by narration</translation>
+        <translation>Narrated tafsir</translation>
     </message>
     <message>
         <source>نزهة الغلمان</source>
-        <translation type="unfinished">Nuzhat al-Ghilman</translation>
+        <translation>Nuzhat al-Ghilman</translation>
     </message>
     <message>
         <source>تفسير الآية الكريمة</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir of the noble ayah</translation>
     </message>
     <message>
         <source>الاستماع بصوت القارئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Listen in the reciter&apos;s voice</translation>
     </message>
     <message>
         <source>الترجمة إلى الإنجليزية</source>
-        <translation type="unfinished"></translation>
+        <translation>Translation into English</translation>
     </message>
     <message>
         <source>سياق نزول الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>The context of the ayah&apos;s revelation</translation>
     </message>
     <message>
         <source>صحيح أسباب النزول</source>
-        <translation type="unfinished"></translation>
+        <translation>Authentic occasions of revelation</translation>
     </message>
     <message>
         <source>ما قيل في نسخ الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>What was said about the ayah&apos;s abrogation</translation>
     </message>
     <message>
         <source>قول %1 في «الإيضاح»</source>
-        <translation type="unfinished"></translation>
+        <translation>What %1 says in “al-Idah”</translation>
     </message>
     <message>
         <source>إعراب كلمات الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab of the ayah&apos;s words</translation>
     </message>
     <message>
         <source>آيات متشابهة قد تُشكِل على الحافظ</source>
-        <translation type="unfinished"></translation>
+        <translation>Similar ayahs that may confuse a memoriser</translation>
     </message>
     <message>
         <source>%1 في الضبط</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in the spelling</translation>
     </message>
     <message>
         <source>أسماؤها ومقاصدها وفضلها</source>
-        <translation type="unfinished"></translation>
+        <translation>Its names, aims and virtues</translation>
     </message>
     <message>
         <source>أسماء سورة %1 ومقاصدها وفضلها</source>
-        <translation type="unfinished"></translation>
+        <translation>The names, aims and virtues of Surah %1</translation>
     </message>
     <message>
         <source>شرح كلمات الآية كلمةً كلمة</source>
-        <translation type="unfinished"></translation>
+        <translation>The ayah&apos;s words explained one by one</translation>
     </message>
     <message>
         <source>%1 في كتب الغريب</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in the books of rare words</translation>
     </message>
     <message>
         <source>وجوه الإعراب من المجتبى ل%1 والتبيان ل%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Grammatical readings from al-Mujtaba by %1 and al-Tibyan by %2</translation>
     </message>
     <message>
         <source>الأساليب البلاغية في الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Rhetorical devices in the ayah</translation>
     </message>
     <message>
         <source>المواضيع والأبواب التي تتناولها الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>The topics and chapters the ayah deals with</translation>
     </message>
     <message>
         <source>تأملات وتدبّرات من أهل العلم</source>
-        <translation type="unfinished">Reflections and insights from scholars</translation>
+        <translation>Reflections and contemplations from scholars</translation>
     </message>
     <message>
         <source>اختلافات القراءات العشر</source>
-        <translation type="unfinished">The differences of the ten qira&apos;at</translation>
+        <translation>Differences among the ten readings</translation>
     </message>
     <message>
         <source>ما يُستنبط من الآية من أحكام</source>
-        <translation type="unfinished"></translation>
+        <translation>Rulings drawn from the ayah</translation>
     </message>
     <message>
         <source>فتاوى أهل العلم المتصلة بالآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Scholars&apos; fatwas related to the ayah</translation>
     </message>
     <message>
         <source>جذر كل كلمة وصرفها وإعرابها</source>
-        <translation type="unfinished"></translation>
+        <translation>Each word&apos;s root, morphology and i&apos;rab</translation>
     </message>
     <message>
         <source>%1: الجذر والصرف والإعراب</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: root, morphology and i&apos;rab</translation>
     </message>
     <message>
         <source>أسئلة وأجوبة على الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Questions and answers on the ayah</translation>
     </message>
     <message>
         <source>ما رُوي عن السلف في الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>What is narrated from the early generations on the ayah</translation>
     </message>
     <message>
         <source>ما رُوي عن السلف في الآية · يُنزَّل مرة</source>
-        <translation type="unfinished"></translation>
+        <translation>What is narrated from the early generations on the ayah · downloaded once</translation>
     </message>
     <message>
         <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
-        <translation type="unfinished"></translation>
+        <translation>Rare Quranic words from the Awqaf syllabus for Quran schools</translation>
     </message>
     <message>
         <source>%1 من غريب القرآن</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of the rare Quranic words</translation>
     </message>
     <message>
         <source>الغريب</source>
-        <translation type="unfinished"></translation>
+        <translation>Rare words</translation>
     </message>
     <message>
         <source>الإعراب</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab</translation>
     </message>
     <message>
         <source>الموضوعات</source>
-        <translation type="unfinished"></translation>
+        <translation>Topics</translation>
     </message>
     <message>
         <source>الأحكام</source>
-        <translation type="unfinished"></translation>
+        <translation>Rulings</translation>
     </message>
     <message>
         <source>%1 في مصحف حفص</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in the Hafs mushaf</translation>
     </message>
     <message>
         <source>جزء من الآية %1 في مصحف حفص</source>
-        <translation type="unfinished"></translation>
+        <translation>Part of ayah %1 in the Hafs mushaf</translation>
     </message>
     <message>
         <source>الآية %1 · %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah %1 · %2</translation>
     </message>
 </context>
 <context>
     <name>TrayTafsir</name>
     <message>
         <source>تفسير الآيات %1–%2 معًا</source>
-        <translation type="unfinished"></translation>
+        <translation>Tafsir of ayahs %1–%2 together</translation>
     </message>
     <message>
         <source>في عدّ حفص: الآيات %1–%2</source>
-        <translation type="unfinished"></translation>
+        <translation>In Hafs&apos;s count: ayahs %1–%2</translation>
     </message>
     <message>
         <source>في عدّ حفص: الآية %1</source>
-        <translation type="unfinished"></translation>
+        <translation>In Hafs&apos;s count: ayah %1</translation>
     </message>
 </context>
 <context>
     <name>TrayToolChooser</name>
     <message>
         <source>أدوات الدرج</source>
-        <translation type="unfinished"></translation>
+        <translation>Drawer tools</translation>
     </message>
     <message>
         <source>الترتيب الأصلي</source>
-        <translation type="unfinished"></translation>
+        <translation>Original order</translation>
     </message>
     <message>
         <source>اختر ما يظهر في درج الآية من أدوات الدراسة، واسحب المقبض لترتيبها.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose which study tools appear in the ayah drawer, and drag the handle to order them.</translation>
     </message>
     <message>
         <source>اسحب لترتيب %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag to reorder %1</translation>
     </message>
 </context>
 <context>
     <name>TrayTools</name>
     <message>
         <source>تفسير الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayah tafsir</translation>
     </message>
     <message>
         <source>من كتب التفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>From the books of tafsir</translation>
     </message>
     <message>
         <source>الاستماع</source>
-        <translation type="unfinished">Listening</translation>
+        <translation>Listening</translation>
     </message>
     <message>
         <source>الاستماع بصوت القارئ</source>
-        <translation type="unfinished"></translation>
+        <translation>Listen in the reciter&apos;s voice</translation>
     </message>
     <message>
         <source>الترجمة</source>
-        <translation type="unfinished">Translation</translation>
+        <translation>Translation</translation>
     </message>
     <message>
         <source>ترجمة معاني الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Translation of the ayah&apos;s meanings</translation>
     </message>
     <message>
         <source>أسباب النزول</source>
-        <translation type="unfinished">Occasions of revelation</translation>
+        <translation>Occasions of revelation</translation>
     </message>
     <message>
         <source>سياق نزول الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>The context of the ayah&apos;s revelation</translation>
     </message>
     <message>
         <source>إعراب</source>
-        <translation type="unfinished">I&apos;rab</translation>
+        <translation>I&apos;rab</translation>
     </message>
     <message>
         <source>إعراب كلمات الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>I&apos;rab of the ayah&apos;s words</translation>
     </message>
     <message>
         <source>المتشابهات</source>
-        <translation type="unfinished">Similar ayahs</translation>
+        <translation>Similar ayahs</translation>
     </message>
     <message>
         <source>الآيات المتشابهة لفظًا</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayahs with similar wording</translation>
     </message>
     <message>
         <source>معاني الكلمات</source>
-        <translation type="unfinished">Word meanings</translation>
+        <translation>Word meanings</translation>
     </message>
     <message>
         <source>غريب الكلمات ومعانيها</source>
-        <translation type="unfinished"></translation>
+        <translation>Rare words and their meanings</translation>
     </message>
     <message>
         <source>مشكل الإعراب</source>
-        <translation type="unfinished">Difficult i&apos;rab</translation>
+        <translation>Difficult i&apos;rab</translation>
     </message>
     <message>
         <source>ما أشكل من إعراب الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>The hard points of the ayah&apos;s i&apos;rab</translation>
     </message>
     <message>
         <source>البلاغة</source>
-        <translation type="unfinished">Rhetoric</translation>
+        <translation>Rhetoric</translation>
     </message>
     <message>
         <source>الأساليب البلاغية في الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Rhetorical devices in the ayah</translation>
     </message>
     <message>
         <source>موضوع الآية</source>
-        <translation type="unfinished">The ayah&apos;s topic</translation>
+        <translation>Ayah topic</translation>
     </message>
     <message>
         <source>الموضوعات التي تتناولها الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>The topics the ayah deals with</translation>
     </message>
     <message>
         <source>التفسير الموضوعي</source>
-        <translation type="unfinished"></translation>
+        <translation>Thematic tafsir</translation>
     </message>
     <message>
         <source>موضوعات الموسوعة التي تذكر الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Encyclopedia topics that mention the ayah</translation>
     </message>
     <message>
         <source>وقفات</source>
-        <translation type="unfinished">Reflections</translation>
+        <translation>Reflections</translation>
     </message>
     <message>
         <source>تأملات وتدبّرات من أهل العلم</source>
-        <translation type="unfinished">Reflections and insights from scholars</translation>
+        <translation>Reflections and contemplations from scholars</translation>
     </message>
     <message>
         <source>القراءات</source>
-        <translation type="unfinished">Qira&apos;at</translation>
+        <translation>Qira&apos;at</translation>
     </message>
     <message>
         <source>اختلافات القراءات العشر</source>
-        <translation type="unfinished">The differences of the ten qira&apos;at</translation>
+        <translation>Differences among the ten readings</translation>
     </message>
     <message>
         <source>عن السورة</source>
-        <translation type="unfinished">About the surah</translation>
+        <translation>About the surah</translation>
     </message>
     <message>
         <source>معلومات السورة وفضائلها</source>
-        <translation type="unfinished"></translation>
+        <translation>The surah&apos;s information and virtues</translation>
     </message>
     <message>
         <source>الناسخ والمنسوخ</source>
-        <translation type="unfinished">Abrogating and abrogated</translation>
+        <translation>Abrogating and abrogated</translation>
     </message>
     <message>
         <source>ما قيل في نسخ الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>What was said about the ayah&apos;s abrogation</translation>
     </message>
     <message>
         <source>أحكام القرآن</source>
-        <translation type="unfinished">Rulings of the Quran</translation>
+        <translation>Rulings of the Quran</translation>
     </message>
     <message>
         <source>ما يُستنبط من الآية من أحكام</source>
-        <translation type="unfinished"></translation>
+        <translation>Rulings drawn from the ayah</translation>
     </message>
     <message>
         <source>الفتاوى</source>
-        <translation type="unfinished">Fatwas</translation>
+        <translation>Fatwas</translation>
     </message>
     <message>
         <source>فتاوى أهل العلم المتصلة بالآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Scholars&apos; fatwas related to the ayah</translation>
     </message>
     <message>
         <source>تحليل الكلمات</source>
-        <translation type="unfinished">Word analysis</translation>
+        <translation>Word analysis</translation>
     </message>
     <message>
         <source>جذر كل كلمة وصرفها وإعرابها</source>
-        <translation type="unfinished"></translation>
+        <translation>Each word&apos;s root, morphology and i&apos;rab</translation>
     </message>
     <message>
         <source>سؤال وجواب</source>
-        <translation type="unfinished">Questions and answers</translation>
+        <translation>Questions and answers</translation>
     </message>
     <message>
         <source>أسئلة وأجوبة على الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>Questions and answers on the ayah</translation>
     </message>
     <message>
         <source>التفسير بالمأثور</source>
-        <translation type="unfinished">Tafsir by narration</translation>
+        <translation>Narrated tafsir</translation>
     </message>
     <message>
         <source>ما رُوي عن السلف في الآية</source>
-        <translation type="unfinished"></translation>
+        <translation>What is narrated from the early generations on the ayah</translation>
     </message>
     <message>
         <source>نزهة الغلمان</source>
-        <translation type="unfinished">Nuzhat al-Ghilman</translation>
+        <translation>Nuzhat al-Ghilman</translation>
     </message>
     <message>
         <source>غريب القرآن من مقرر الأوقاف للكتاتيب</source>
-        <translation type="unfinished"></translation>
+        <translation>Rare Quranic words from the Awqaf syllabus for Quran schools</translation>
     </message>
     <message>
         <source>المعنى والتفسير</source>
-        <translation type="unfinished"></translation>
+        <translation>Meaning and tafsir</translation>
     </message>
     <message>
         <source>الكلمات</source>
-        <translation type="unfinished">The words</translation>
+        <translation>Words</translation>
     </message>
     <message>
         <source>الأحكام والفوائد</source>
-        <translation type="unfinished"></translation>
+        <translation>Rulings and lessons</translation>
     </message>
     <message>
         <source>الموضوع والسورة</source>
-        <translation type="unfinished"></translation>
+        <translation>Topic and surah</translation>
     </message>
 </context>
 <context>
     <name>TrayWidgets</name>
     <message>
         <source>المزيد</source>
-        <translation type="unfinished">More</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>المزيد من الأدوات</source>
-        <translation type="unfinished"></translation>
+        <translation>More tools</translation>
     </message>
 </context>
 <context>
     <name>UnavailablePage</name>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
@@ -12362,51 +12364,51 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>WhatsNewStrings</name>
     <message>
         <source>ما الجديد</source>
-        <translation type="unfinished"></translation>
+        <translation>What&apos;s new</translation>
     </message>
     <message>
         <source>الإصدار</source>
-        <translation type="unfinished"></translation>
+        <translation>Version</translation>
     </message>
     <message>
         <source>عرض التحديثات السابقة</source>
-        <translation type="unfinished"></translation>
+        <translation>Show earlier updates</translation>
     </message>
     <message>
         <source>متابعة</source>
-        <translation type="unfinished">Continue</translation>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>التحديثات السابقة</source>
-        <translation type="unfinished"></translation>
+        <translation>Earlier updates</translation>
     </message>
     <message>
         <source>رجوع</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>لا تحديثات مسجّلة بعد.</source>
-        <translation type="unfinished"></translation>
+        <translation>No updates recorded yet.</translation>
     </message>
     <message>
         <source>تحديث جديد متاح</source>
-        <translation type="unfinished"></translation>
+        <translation>A new update is available</translation>
     </message>
     <message>
         <source>تحديث الآن</source>
-        <translation type="unfinished"></translation>
+        <translation>Update now</translation>
     </message>
     <message>
         <source>لاحقًا</source>
-        <translation type="unfinished">Later</translation>
+        <translation>Later</translation>
     </message>
     <message>
         <source>حسنًا</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>إغلاق</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -12420,55 +12422,55 @@ One surah per export; its pages are images at screen resolution</translation>
     <name>WordQuizScreens</name>
     <message>
         <source>السؤال %1 من %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Question %1 of %2</translation>
     </message>
     <message>
         <source>أصبت %1 من %2</source>
-        <translation type="unfinished"></translation>
+        <translation>You got %1 of %2 right</translation>
     </message>
     <message>
         <source>الأسئلة من مركز تفسير للدراسات القرآنية، ومعانيها من كتاب «السراج في بيان غريب القرآن».</source>
-        <translation type="unfinished"></translation>
+        <translation>The questions are from the Tafsir Centre for Quranic Studies, and their meanings from the book “al-Siraj fi Bayan Gharib al-Quran”.</translation>
     </message>
     <message>
         <source>أسئلة الاختبار غير مثبّتة على هذا الجهاز</source>
-        <translation type="unfinished"></translation>
+        <translation>The quiz questions are not installed on this device</translation>
     </message>
     <message>
         <source>اختبار معاني الكلمات</source>
-        <translation type="unfinished"></translation>
+        <translation>Word meanings quiz</translation>
     </message>
     <message>
         <source>كلمة من الآية وثلاثة معانٍ، أحدها صحيح. الأسئلة مرتبة بالسور، وكل سورة مراحل.</source>
-        <translation type="unfinished"></translation>
+        <translation>A word from the ayah and three meanings, one of them correct. The questions are ordered by surah, and each surah has stages.</translation>
     </message>
     <message>
         <source>انتهت المرحلة</source>
-        <translation type="unfinished"></translation>
+        <translation>Stage finished</translation>
     </message>
     <message>
         <source>أعد المرحلة</source>
-        <translation type="unfinished"></translation>
+        <translation>Repeat the stage</translation>
     </message>
     <message>
         <source>المرحلة التالية</source>
-        <translation type="unfinished"></translation>
+        <translation>Next stage</translation>
     </message>
     <message>
         <source>التالي</source>
-        <translation type="unfinished">Next</translation>
+        <translation>Next</translation>
     </message>
     <message>
         <source>المرحلة %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Stage %1</translation>
     </message>
     <message>
         <source>ما معنى «%1»؟</source>
-        <translation type="unfinished"></translation>
+        <translation>What does “%1” mean?</translation>
     </message>
     <message>
         <source>أفضل نتيجة: %1 من %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Best score: %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -12487,103 +12489,103 @@ One surah per export; its pages are images at screen resolution</translation>
     </message>
     <message>
         <source>نقود وأرصدة</source>
-        <translation type="unfinished"></translation>
+        <translation>Cash and balances</translation>
     </message>
     <message>
         <source>ذهب (بالجرام)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gold (in grams)</translation>
     </message>
     <message>
         <source>فضة (بالجرام)</source>
-        <translation type="unfinished"></translation>
+        <translation>Silver (in grams)</translation>
     </message>
     <message>
         <source>أسهم واستثمارات</source>
-        <translation type="unfinished"></translation>
+        <translation>Shares and investments</translation>
     </message>
     <message>
         <source>بضاعة تجارية</source>
-        <translation type="unfinished"></translation>
+        <translation>Trade goods</translation>
     </message>
     <message>
         <source>ديون لي على الناس</source>
-        <translation type="unfinished"></translation>
+        <translation>Debts owed to me</translation>
     </message>
     <message>
         <source>ديون عليّ (يُطرح)</source>
-        <translation type="unfinished"></translation>
+        <translation>Debts I owe (subtracted)</translation>
     </message>
     <message>
         <source>حاسبة الزكاة</source>
-        <translation type="unfinished">Zakat calculator</translation>
+        <translation>Zakat calculator</translation>
     </message>
     <message>
         <source>إعادة تعيين المدخلات</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset the entries</translation>
     </message>
     <message>
         <source>معلومة سريعة</source>
-        <translation type="unfinished"></translation>
+        <translation>Quick fact</translation>
     </message>
     <message>
         <source>سعر الذهب</source>
-        <translation type="unfinished"></translation>
+        <translation>Gold price</translation>
     </message>
     <message>
         <source>سعر جرام الذهب</source>
-        <translation type="unfinished"></translation>
+        <translation>Price of a gram of gold</translation>
     </message>
     <message>
         <source>سعر الفضة</source>
-        <translation type="unfinished"></translation>
+        <translation>Silver price</translation>
     </message>
     <message>
         <source>سعر جرام الفضة</source>
-        <translation type="unfinished"></translation>
+        <translation>Price of a gram of silver</translation>
     </message>
     <message>
         <source>أسعار المعادن (للغرام)</source>
-        <translation type="unfinished"></translation>
+        <translation>Metal prices (per gram)</translation>
     </message>
     <message>
         <source>الأموال الخاضعة للزكاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Wealth subject to zakat</translation>
     </message>
     <message>
         <source>جرام</source>
-        <translation type="unfinished"></translation>
+        <translation>Gram</translation>
     </message>
     <message>
         <source>النصاب</source>
-        <translation type="unfinished"></translation>
+        <translation>Nisab</translation>
     </message>
     <message>
         <source>ذهب</source>
-        <translation type="unfinished"></translation>
+        <translation>Gold</translation>
     </message>
     <message>
         <source>فضة</source>
-        <translation type="unfinished"></translation>
+        <translation>Silver</translation>
     </message>
     <message>
         <source>أدخل أسعار المعادن أعلاه لحساب النصاب</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the metal prices above to work out the nisab</translation>
     </message>
     <message>
         <source>وجبت الزكاة</source>
-        <translation type="unfinished"></translation>
+        <translation>Zakat is due</translation>
     </message>
     <message>
         <source>لم يبلغ المال النصاب</source>
-        <translation type="unfinished"></translation>
+        <translation>The wealth has not reached the nisab</translation>
     </message>
     <message>
         <source>إجمالي المال</source>
-        <translation type="unfinished"></translation>
+        <translation>Total wealth</translation>
     </message>
     <message>
         <source>مقدار الزكاة الواجبة</source>
-        <translation type="unfinished"></translation>
+        <translation>Amount of zakat due</translation>
     </message>
     <message>
         <source>نصاب الذهب: %1 جرام
