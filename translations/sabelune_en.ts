@@ -9112,15 +9112,15 @@ Start reading to see your statistics</translation>
     <name>ReciterSwitchToast</name>
     <message>
         <source>تستمر التلاوة بالصوت السابق.</source>
-        <translation type="unfinished"></translation>
+        <translation>The recitation goes on in the previous voice.</translation>
     </message>
     <message>
         <source>تستمر التلاوة بصوت %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>The recitation goes on in the voice of %1.</translation>
     </message>
     <message>
         <source>هذا القارئ لا يدعم التحديد آية بآية، فبدأت السورة من أولها.</source>
-        <translation type="unfinished"></translation>
+        <translation>This reciter cannot start at a chosen ayah, so the surah started from its beginning.</translation>
     </message>
 </context>
 <context>
