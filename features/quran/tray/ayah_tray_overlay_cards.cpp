@@ -4,10 +4,12 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_faded_row.h"
+#include "features/quran/tray/tray_tab_chip.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/startup/detached_task.h"
+#include "ui/theme/app_colors.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/fa_icon.h"
 #include "data/study/ayah_note_stores.h"
@@ -229,21 +231,16 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         const auto it = rows.find(part);
         std::optional<int> n;
         if (it != rows.end()) n = leadingCount(it->second.subtitle);
-        QString text = trayPartLabel(part);
-        if (n && *n > 0) text += QStringLiteral("  ") + formatNumerals(QString::number(*n));
-        auto* chip = new QPushButton(text, strip);
+        auto* chip = new TrayTabChip(trayPartLabel(part), n, strip);
         chip->setObjectName(QStringLiteral("tray-tab-") + trayToolName(part));
-        chip->setCheckable(true);
         chip->setChecked(i == selected);
-        chip->setMinimumSize(44, 36);
-        chip->setCursor(Qt::PointingHandCursor);
         QColor fill = m_palette.text;
         fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
-        const QColor ink = i == selected ? QColor(Qt::white) : (hasContent(part) ? m_palette.text : m_palette.muted);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
-                           "font-weight:800;background:%1;color:%2;}")
-                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+        if (i == selected)
+            chip->setInks(m_palette.gold, Qt::white, Qt::white);
+        else
+            chip->setInks(fill, hasContent(part) ? m_palette.text : m_palette.muted,
+                          AppColors::accentInkFor(m_palette.dark));
         const int index = static_cast<int>(i);
         connect(chip, &QPushButton::clicked, strip, [self, head, index] {
             if (!self) return;
