@@ -842,6 +842,45 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     awaitTask(service.stop(), 10000);
 }
 
+// The status under the panel's bar wraps, but to no more than four lines,
+// six where the button stands alone above it; what is cut ends in an
+// ellipsis and is still read out whole. A large font stands in for a long
+// translation.
+TEST(RecitationLibraryApp, ThePanelStatusKeepsToItsLinesWithAnEllipsis) {
+    const struct {
+        int width;
+        int lines;
+    } cases[] = {{1440, 4}, {340, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        RecitationServer server;
+        AssembledApp app(server.options({c.width, 900}));
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        ASSERT_TRUE(recitationCatalogueArrived());
+        CommandCentre centre{app};
+        ASSERT_TRUE(centre.open());
+        auto* status = shown<QLabel>(QStringLiteral("panelStatus"));
+        ASSERT_TRUE(status);
+        const QString whole = status->accessibleName();
+        QFont big = status->font();
+        big.setPixelSize(90);
+        status->setFont(big);
+        AssembledApp::pump(300);
+        const QStringList lines = status->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.lines) << status->text().toStdString();
+        // Qt writes the ellipsis as three dots where the font has no glyph for it.
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)) || lines.last().endsWith(QStringLiteral("...")))
+            << lines.last().toStdString();
+        EXPECT_LE(status->height(), QFontMetrics(big).lineSpacing() * (c.lines + 1));
+        EXPECT_EQ(status->accessibleName(), whole);
+        if (c.width == 1440) {
+            AssembledApp::settleForShot(300);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("command_centre_status_capped_light_ar"));
+        }
+    }
+}
+
 // A tap on a speed leaves the sheet where it was scrolled, with the
 // listener's turn open under the repeat options; the round play
 // button at the sheet's top recites what the sheet shows chosen, not the
