@@ -191,7 +191,9 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
         prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
         writeState(R"({"threadId":"t1","seq":2,"readSeq":2,"messages":[
             {"seq":1,"id":"m1","from":"user","text":"التطبيق لا يؤذن في وقت العصر عندي.","at":1767254400000},
-            {"seq":2,"id":"m2","from":"staff","text":"شكرًا لك. هل الإشعارات مفعّلة في إعدادات الجهاز؟","at":1767258000000}],
+            {"seq":2,"id":"m2","from":"staff","text":"شكرًا لك. هل الإشعارات مفعّلة في إعدادات الجهاز؟","at":1767258000000,
+             "attachments":[{"id":"a1","name":"notification-settings-guide-for-the-afternoon-prayer-2026.pdf",
+                             "type":"application/pdf","size":48000,"kind":"file"}]}],
           "pending":[
             {"clientId":"abcdefghij0123456789","text":"نعم، مفعّلة.","createdAt":1767261600000,"attempts":3,"state":"failed","error":"file too large",
              "files":[{"path":"/nowhere/screen.mp4","name":"screen.mp4","type":"video/mp4","size":120000000,"kind":"video","uploadedId":null,"slotId":null}]},
@@ -211,6 +213,28 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->showsOfflineBanner(); }, 8000));
     EXPECT_EQ(chat->bubbles().size(), 4);
     shoot(app, QStringLiteral("offline"));
+
+    // In a narrow window a long file name keeps to one line and ends in an
+    // ellipsis (the page opened again in the Arabic light look the shots
+    // end with).
+    app.router().pop();
+    AssembledApp::pump(60);
+    app.router().push(QStringLiteral("/support"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    app.resize(560, 800);
+    chat = chatPage(app)->chat();
+    auto* guide = qobject_cast<SupportFileRow*>(chat->bubbles().at(1)->fileViews().value(0));
+    ASSERT_NE(guide, nullptr);
+    // The font's own ellipsis, or three dots where it has none.
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QString shown = guide->shownTitle();
+            return shown.size() < guide->title().size() &&
+                   (shown.contains(QChar(0x2026)) || shown.contains(QStringLiteral("...")));
+        },
+        3000))
+        << guide->shownTitle().toStdString();
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("offline_560_ar_light"));
 
     app.router().pop();
     app.router().pop();

@@ -85,7 +85,8 @@ void SupportScreen::buildComposer() {
         palette.setColor(QPalette::Text, m_style.text);
         palette.setColor(QPalette::Highlight, fadedBy(m_style.accent, 0.35));
         m_editor->setPalette(palette);
-        composerEdit->setHint(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"), m_style.muted);
+        composerEdit->setHint(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"), m_style.small(15),
+                              m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);
         // Right to left whatever the interface language.
         QTextOption option = m_editor->document()->defaultTextOption();

@@ -6,6 +6,7 @@
 #include "features/support/support_media.h"
 #include "features/support/support_push.h"
 #include "features/support/support_tap_label.h"
+#include "features/support/support_ui.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio_recorder/test_support/fake_audio_recorder.h"
 #include "testing/await_task.h"
@@ -349,6 +350,37 @@ TEST_F(SupportChatTest, StaffRepliesAreLabelledAndShownAsPlainText) {
     auto* file = qobject_cast<SupportFileRow*>(bubble->fileViews().at(2));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->sizeText(), QStringLiteral("1.0 MB"));
+}
+
+TEST_F(SupportChatTest, LongNamesAndTitlesEndInAnEllipsisOnOneLine) {
+    const QString name = QStringLiteral("a-very-long-log-file-name-that-goes-on-and-on-and-on-and-on-and-on.txt");
+    makeController(QStringLiteral(R"({"threadId":"t1","messages":[
+        {"seq":1,"id":"m1","from":"staff","text":"","at":1,
+         "attachments":[{"id":"a1","name":"%1","type":"text/plain","size":10,"kind":"file"}]}]})")
+                       .arg(name)
+                       .toUtf8(),
+                   false);
+    auto screen = makeScreen();
+    screen->resize(300, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->bubbles().size(), 1);
+    auto* row = qobject_cast<SupportFileRow*>(screen->bubbles().first()->fileViews().at(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(screen->bubbles().first()->width(), 240);
+    EXPECT_EQ(row->title(), QChar(0x2068) + name + QChar(0x2069));
+    // The name is cut inside its direction isolate, which stays closed.
+    EXPECT_TRUE(row->shownTitle().contains(QChar(0x2026))) << row->shownTitle().toStdString();
+    EXPECT_TRUE(row->shownTitle().endsWith(QChar(0x2069)));
+    EXPECT_LT(row->shownTitle().size(), row->title().size());
+
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("supportTitle"));
+    ASSERT_NE(title, nullptr);
+    title->setText(QStringLiteral("تواصل معنا ") + QString(QStringLiteral("طويل ")).repeated(30));
+    QCoreApplication::processEvents();
+    auto* elided = dynamic_cast<support_ui::ElidedLabel*>(title);
+    ASSERT_NE(elided, nullptr);
+    EXPECT_LE(title->width(), 300);
+    EXPECT_TRUE(elided->shownText().endsWith(QChar(0x2026)));
 }
 
 TEST_F(SupportChatTest, PickedFilesAreTypedAndHeldToTheirKindsLimits) {

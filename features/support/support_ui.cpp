@@ -1,7 +1,11 @@
 #include "features/support/support_ui.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace support_ui {
 
@@ -21,8 +25,9 @@ FaGlyph kindGlyph(SupportFileKind kind) {
     return faRegular(0xF15B);
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
+namespace {
+
+void dress(QLabel* label, const QString& text, const QFont& font, const QColor& color) {
     // Nothing the server or the user writes is ever read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -31,7 +36,36 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     label->setPalette(palette);
+}
+
+}  // namespace
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    dress(label, text, font, color);
     return label;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+    : QLabel(parent) {
+    dress(this, text, font, color);
+}
+
+QString ElidedLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    return {std::min(whole.width(), fontMetrics().horizontalAdvance(QStringLiteral("xx\u2026"))), whole.height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setLayoutDirection(layoutDirection());
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), shownText());
 }
 
 }  // namespace support_ui

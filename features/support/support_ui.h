@@ -5,9 +5,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 // Small pieces every part of the support chat draws with.
@@ -18,5 +18,19 @@ FaGlyph kindGlyph(SupportFileKind kind);
 
 // A label that shows its text as written, in the font and colour given.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+// A one-line plain label that ends in "…" where its whole text does not
+// fit; text() keeps the whole text. It asks for room for all of it and can
+// be squeezed to a few letters.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    // What it shows at its present width.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
 
 }  // namespace support_ui
