@@ -12,6 +12,7 @@
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_connectivity.h"
+#include "testing/kept_renders.h"
 #include "testing/fake_credential_vault.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -438,6 +439,11 @@ TEST_F(SupportChatTest, VideosArePreparedInTurnAndSendWaitsForTheLast) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_SOON_EQ(heldVideos.size(), i + 1);
         EXPECT_EQ(screen->preparationProgress(), std::optional<double>(0.0));
+        if (i == 0) {
+            QCoreApplication::processEvents();
+            kept_renders::keep(screen->composer()->grab().toImage(), QStringLiteral("support_chat"),
+                               QStringLiteral("preparing_video"));
+        }
         EXPECT_EQ(screen->action(), SupportScreen::Action::send);
         EXPECT_FALSE(screen->actionEnabled());
         heldVideos.at(i)->resolve(true);

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace support_ui {
 
@@ -66,6 +67,32 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(layoutDirection());
     p.setPen(palette().color(foregroundRole()));
     p.drawText(contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), shownText());
+}
+
+ProgressRing::ProgressRing(int size, qreal stroke, const QColor& color, QWidget* parent)
+    : QWidget(parent), m_stroke(stroke), m_color(color) {
+    setFixedSize(size, size);
+}
+
+void ProgressRing::setProgress(double progress) {
+    const double clamped = std::clamp(progress, 0.0, 1.0);
+    if (clamped == m_progress) return;
+    m_progress = clamped;
+    update();
+}
+
+void ProgressRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(m_stroke / 2, m_stroke / 2, -m_stroke / 2, -m_stroke / 2);
+    QColor track = m_color;
+    track.setAlphaF(track.alphaF() * 0.25);
+    p.setPen(QPen(track, m_stroke));
+    p.drawEllipse(box);
+    if (m_progress <= 0) return;
+    p.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::FlatCap));
+    // From twelve o'clock, clockwise (Qt counts angles anticlockwise).
+    p.drawArc(box, 90 * 16, -static_cast<int>(std::lround(m_progress * 360 * 16)));
 }
 
 }  // namespace support_ui

@@ -7,8 +7,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // Small pieces every part of the support chat draws with.
 namespace support_ui {
@@ -31,6 +30,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+};
+
+// A small ring that fills clockwise with the progress (0 to 1) over a
+// faint track of its own colour.
+class ProgressRing : public QWidget {
+public:
+    ProgressRing(int size, qreal stroke, const QColor& color, QWidget* parent = nullptr);
+    void setProgress(double progress);
+    double progress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qreal m_stroke;
+    QColor m_color;
+    double m_progress = 0;
 };
 
 }  // namespace support_ui
