@@ -622,6 +622,11 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     QTest::mouseClick(&bubble, Qt::LeftButton);
     ASSERT_SOON_EQ(player->asked.size(), 1);
     EXPECT_EQ(bubble.phase(), SupportVideoBubble::Phase::opening);
+    // The opening arc turns while the video is on its way.
+    const QImage opening = bubble.grab().toImage();
+    kept_renders::keep(opening, QStringLiteral("support_chat"), QStringLiteral("video_opening"));
+    QTest::qWait(120);
+    EXPECT_NE(bubble.grab().toImage(), opening);
     QTest::mouseClick(&bubble, Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_EQ(player->asked.size(), 1);
@@ -638,6 +643,9 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     player->held->resolve(SupportVideoPlayOutcome::played);
     ASSERT_SOON_EQ(bubble.phase(), SupportVideoBubble::Phase::idle);
     EXPECT_FALSE(bubble.retryPill()->isVisible());
+    const QImage idle = bubble.grab().toImage();
+    QTest::qWait(120);
+    EXPECT_EQ(bubble.grab().toImage(), idle);
 }
 
 }  // namespace
