@@ -102,6 +102,10 @@ private:
     QiblaMapPanel* m_panel;
 };
 
+QString qiblaNoTileHostText() {
+    return QiblaText::tr("لا يتوفر خادم صور الخريطة في هذه النسخة، فلا تظهر صور الأقمار الصناعية.");
+}
+
 QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWidget* parent)
     : QWidget(parent), m_inputs(inputs) {
     setObjectName(QStringLiteral("qiblaMapPanel"));
@@ -113,10 +117,11 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
 
     m_overlay = new Overlay(this);
     if (m_offline) {
-        m_offlineNote = new QLabel(QiblaText::tr("الخريطة غير متاحة دون اتصال"), this);
+        m_offlineNote = new QLabel(qiblaNoTileHostText(), this);
         m_offlineNote->setObjectName(QStringLiteral("qiblaMapOffline"));
         m_offlineNote->setAlignment(Qt::AlignCenter);
         m_offlineNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_offlineNote->setWordWrap(true);
         m_offlineNote->setStyleSheet(
             QStringLiteral("QLabel { color: rgba(255,255,255,210); background: rgba(0,0,0,90); border-radius: 10px;"
                            " padding: 5px 12px; font-size: 12px; font-weight: 600; }"));
@@ -196,7 +201,13 @@ void QiblaMapPanel::place() {
         m_credit->raise();
     }
     if (m_offlineNote) {
-        m_offlineNote->adjustSize();
+        // One line where it fits, else wrapped clear of the corners, where
+        // the screen or the card puts its own buttons.
+        m_offlineNote->ensurePolished();
+        const int room = std::max(40, width() - 96);
+        const int line = m_offlineNote->fontMetrics().horizontalAdvance(m_offlineNote->text()) + 26;
+        const int noteWidth = std::min(line, room);
+        m_offlineNote->resize(noteWidth, m_offlineNote->heightForWidth(noteWidth));
         // Near the top: the bottom of a full-screen panel carries the readout.
         m_offlineNote->move((width() - m_offlineNote->width()) / 2, 16);
         m_offlineNote->raise();

@@ -17,6 +17,10 @@ inline constexpr char kQiblaTileHostKey[] = "qibla_tile_host";
 inline constexpr char kQiblaTileUserAgent[] = "SabeluneTileMap/1.0 (com.velmarch.doziv)";
 inline constexpr char kQiblaMapCredit[] = "Tiles © Esri";
 
+// Said on the map while no tile host is named: what is missing, never the
+// connection, since no request was made.
+QString qiblaNoTileHostText();
+
 // Where the qibla arrow lies on a panel of a size: screen coordinates,
 // 0° pointing up and angles growing clockwise.
 struct QiblaArrowGeometry {

@@ -189,7 +189,13 @@ TEST(QiblaMapPanel, OfflineWithoutAHostAndPlainForACentreOutOfRange) {
     QiblaMapPanel offline(inputs, QString());
     EXPECT_TRUE(offline.isOffline());
     EXPECT_EQ(offline.map(), nullptr);
-    EXPECT_NE(offline.findChild<QLabel*>(QStringLiteral("qiblaMapOffline")), nullptr);
+    const auto* note = offline.findChild<QLabel*>(QStringLiteral("qiblaMapOffline"));
+    ASSERT_NE(note, nullptr);
+    // No request went out, so the note names the missing server and does not
+    // send the user to check a connection.
+    EXPECT_EQ(note->text(), qiblaNoTileHostText());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("خادم")));
+    EXPECT_FALSE(note->text().contains(QStringLiteral("اتصال")));
 
     LocalHttpServer server;
     const QString host = server.url(QString()).toString();
