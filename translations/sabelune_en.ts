@@ -6638,10 +6638,6 @@ of the Holy Quran day by day</translation>
         <translation>The mosque search went to the computer&apos;s browser; if none shows, no browser opens links here</translation>
     </message>
     <message>
-        <source>الخريطة غير متاحة دون اتصال</source>
-        <translation>The map is offline</translation>
-    </message>
-    <message>
         <source>° من الشمال</source>
         <translation>° from north</translation>
     </message>
@@ -6680,6 +6676,10 @@ of the Holy Quran day by day</translation>
     <message>
         <source>إعادة المحاولة</source>
         <translation>Try again</translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم صور الخريطة في هذه النسخة، فلا تظهر صور الأقمار الصناعية.</source>
+        <translation>This version has no map imagery server, so no satellite imagery is shown.</translation>
     </message>
 </context>
 <context>
