@@ -6681,6 +6681,14 @@ of the Holy Quran day by day</translation>
         <source>لا يتوفر خادم صور الخريطة في هذه النسخة، فلا تظهر صور الأقمار الصناعية.</source>
         <translation>This version has no map imagery server, so no satellite imagery is shown.</translation>
     </message>
+    <message>
+        <source>تعذّر الوصول إلى خادم صور الخريطة. تحقّق من الاتصال.</source>
+        <translation>The map imagery server could not be reached. Check the connection.</translation>
+    </message>
+    <message>
+        <source>لم يُرسل خادم صور الخريطة صورًا لهذا المكان.</source>
+        <translation>The map imagery server sent no imagery for this place.</translation>
+    </message>
 </context>
 <context>
     <name>QuranAudioCatalogClient</name>
