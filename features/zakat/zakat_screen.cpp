@@ -434,11 +434,19 @@ void ZakatScreen::refreshResult() {
     QString verdict = due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب");
     if (m_controller.totalTooLarge.value()) verdict = totalTooLargeText();
     centred(text(verdict, 17, 600, due ? kAccent : QColor()))->setObjectName(QStringLiteral("zakatVerdict"));
-    if (m_controller.totalWealth.value() > 0)
-        centred(text(tr("إجمالي المال") + QStringLiteral(": ") +
-                         withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false),
-                     14, 600))
-            ->setObjectName(QStringLiteral("zakatTotal"));
+    if (m_controller.totalWealth.value() > 0) {
+        // The label in plain weight, the amount after it in bold.
+        auto* name = text(tr("إجمالي المال") + QStringLiteral(": "), 14, 400);
+        auto* amount =
+            text(withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false), 14, 700);
+        amount->setObjectName(QStringLiteral("zakatTotal"));
+        for (QLabel* part : {name, amount}) part->setWordWrap(false);
+        auto* line = row({name, amount}, 0);
+        auto* lineLayout = static_cast<QHBoxLayout*>(line->layout());
+        lineLayout->insertStretch(0);
+        lineLayout->addStretch();
+        layout->addWidget(line);
+    }
     if (due) {
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
