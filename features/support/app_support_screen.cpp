@@ -10,6 +10,7 @@
 #include "features/support/app_support.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -49,8 +50,16 @@ SupportChrome AppSupportScreen::chrome() {
         // Filled buttons keep the chat's own accent-filled form: the shared
         // round button has a neutral fill only.
         if (prominent) return nullptr;
+        const bool pressable = bool(action);
         auto* button =
             new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, AppColors::gold());
+        // A button with nothing to do now (attaching while a voice message
+        // records) is seen faded as well as refusing input.
+        if (!pressable) {
+            auto* faded = new QGraphicsOpacityEffect(button);
+            faded->setOpacity(0.4);
+            button->setGraphicsEffect(faded);
+        }
         return button;
     };
     chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };
