@@ -181,6 +181,8 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     const auto* faded = qobject_cast<QGraphicsOpacityEffect*>(attach->graphicsEffect());
     ASSERT_NE(faded, nullptr);
     EXPECT_DOUBLE_EQ(faded->opacity(), 0.4);
+    // The composer's buttons are swapped on the next pass of the loop.
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("recording_ar_light"));
     startDetached(chat->cancelRecording());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !chat->isRecording(); }, 3000));
