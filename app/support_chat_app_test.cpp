@@ -6,6 +6,8 @@
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
 #include "features/settings/help/app_help_screen.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/settings/settings_row.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/support/app_support.h"
@@ -149,6 +151,10 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
         QApplication::sendEvent(chat->editor(), &press);
     }
     ASSERT_EQ(chat->action(), SupportScreen::Action::send);
+    // Sending is the program's own round button, standing on the accent.
+    const auto* send = qobject_cast<AdaptiveIconButton*>(chat->actionButton());
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->property("fillColor").value<QColor>(), AppColors::gold());
     QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return thread.size() == 2; }, 8000));
     for (const LocalHttpRequest& r : server.requests())

@@ -47,12 +47,12 @@ SupportChrome AppSupportScreen::chrome() {
     SupportChrome chrome;
     chrome.iconButton = [](QWidget*, SupportGlyph glyph, const QString& tooltip, std::function<void()> action,
                            bool prominent) -> QWidget* {
-        // Filled buttons keep the chat's own accent-filled form: the shared
-        // round button has a neutral fill only.
-        if (prominent) return nullptr;
         const bool pressable = bool(action);
-        auto* button =
-            new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, AppColors::gold());
+        auto* button = new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44,
+                                              prominent ? QColor(Qt::white) : AppColors::gold());
+        // The prominent ones (send, stop) stand on the accent, so their white
+        // glyph reads on either theme.
+        if (prominent) button->setProperty("fillColor", AppColors::gold());
         // A button with nothing to do now (attaching while a voice message
         // records) is seen faded as well as refusing input.
         if (!pressable) {
