@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "testing/kept_renders.h"
 #include "core/l10n/calendar_names.h"
 #include "features/calendar/calendar_screen.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
@@ -110,6 +111,9 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     EXPECT_TRUE(textOf(screen, "zakatDue").contains(QStringLiteral("250.00 د.ل")));
     EXPECT_TRUE(textOf(screen, "zakatTotal").contains(QStringLiteral("10000.00")));
     app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_light"));
+    // The result card lies below the fold of the window's picture.
+    kept_renders::keep(screen->findChild<QWidget*>(QStringLiteral("zakatResult"))->grab().toImage(),
+                       QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_result_ar_light"));
     app.chooseTheme(QStringLiteral("dark"));
     app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_dark"));
 

@@ -6638,10 +6638,6 @@ of the Holy Quran day by day</translation>
         <translation>The mosque search went to the computer&apos;s browser; if none shows, no browser opens links here</translation>
     </message>
     <message>
-        <source>الخريطة غير متاحة دون اتصال</source>
-        <translation>The map is offline</translation>
-    </message>
-    <message>
         <source>° من الشمال</source>
         <translation>° from north</translation>
     </message>
@@ -6680,6 +6676,18 @@ of the Holy Quran day by day</translation>
     <message>
         <source>إعادة المحاولة</source>
         <translation>Try again</translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم صور الخريطة في هذه النسخة، فلا تظهر صور الأقمار الصناعية.</source>
+        <translation>This version has no map imagery server, so no satellite imagery is shown.</translation>
+    </message>
+    <message>
+        <source>تعذّر الوصول إلى خادم صور الخريطة. تحقّق من الاتصال.</source>
+        <translation>The map imagery server could not be reached. Check the connection.</translation>
+    </message>
+    <message>
+        <source>لم يُرسل خادم صور الخريطة صورًا لهذا المكان.</source>
+        <translation>The map imagery server sent no imagery for this place.</translation>
     </message>
 </context>
 <context>
