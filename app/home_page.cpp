@@ -23,7 +23,7 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
-#include "features/hadith/hadith_module.h"
+#include "features/home/home_module.h"
 #include "app/router.h"
 #include "data/hadith/hadith_repository.h"
 #include "features/home/dates/date_settings_sheet.h"
@@ -87,7 +87,7 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
             host);
     });
     // The hadith of the day comes from the hadith repository; its tap opens
-    // the hadith reader.
+    // the home's own page of it.
     sections.builders.insert(HomeFeedSection::hadithOfDay, [](QWidget* host) -> QWidget* {
         auto* repository = Registry::instance().tryFind<HadithRepository>();
         if (!repository) return nullptr;
@@ -96,7 +96,7 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
             *repository,
             [context](const HadithModel& hadith) {
                 if (Router* router = context ? Router::of(context) : nullptr)
-                    router->push(QString::fromLatin1(kHadithDetailRoute), QVariant::fromValue(hadith));
+                    router->push(QString::fromLatin1(kHomeHadithRoute), QVariant::fromValue(hadith));
             },
             host);
     });

@@ -4270,6 +4270,14 @@ From Asr until sunset.</translation>
         <source>نص القرآن غير متاح في هذا التشغيل.</source>
         <translation>The Quran text is not available in this run.</translation>
     </message>
+    <message>
+        <source>حديث اليوم</source>
+        <translation>Hadith of the day</translation>
+    </message>
+    <message>
+        <source>لم يُحدَّد حديث لعرضه.</source>
+        <translation>No hadith was chosen to show.</translation>
+    </message>
 </context>
 <context>
     <name>HomeText</name>
@@ -4769,6 +4777,30 @@ From Asr until sunset.</translation>
     <message>
         <source>أمس</source>
         <translation>yesterday</translation>
+    </message>
+    <message>
+        <source>صورة الدعاء</source>
+        <translation>Dua image</translation>
+    </message>
+    <message>
+        <source>صورة الآية</source>
+        <translation>Ayah image</translation>
+    </message>
+    <message>
+        <source>صورة الحديث</source>
+        <translation>Hadith image</translation>
+    </message>
+    <message>
+        <source>الراوي</source>
+        <translation>Narrator</translation>
+    </message>
+    <message>
+        <source>المصدر</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>الدرجة</source>
+        <translation>Grade</translation>
     </message>
 </context>
 <context>
