@@ -92,6 +92,7 @@ bool isToday(const QDateTime& date) { return date.date() == Clock::get().today()
 class DayRow : public QWidget {
 public:
     DayRow(const CalendarDayData& day, bool gregorian, bool odd) : m_day(day), m_gregorian(gregorian), m_odd(odd) {
+        setObjectName(QStringLiteral("calendarDay"));
         setFixedHeight(CalendarScreen::kRowHeight);
     }
 
@@ -153,8 +154,10 @@ protected:
                               CalendarNames::gregorianMonthArabic(m_day.date.date().month());
         const QRectF otherCell = cell(132);
         // Day before month name in the screen's right-to-left order, in
-        // either interface language.
-        QTextOption rtlText(Qt::AlignVCenter | Qt::AlignRight);
+        // either interface language, set against the day number: a
+        // right-to-left text option would otherwise mirror the alignment
+        // and push it to the far side of its cell.
+        QTextOption rtlText(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
         rtlText.setTextDirection(Qt::RightToLeft);
         rtlText.setWrapMode(QTextOption::NoWrap);
         p.drawText(otherCell, QFontMetricsF(f).elidedText(formatNumerals(other), Qt::ElideRight, otherCell.width()),
