@@ -6681,6 +6681,10 @@ of the Holy Quran day by day</translation>
         <source>إعادة المحاولة</source>
         <translation>Try again</translation>
     </message>
+    <message>
+        <source>لا يتوفر خادم الخرائط في هذه النسخة، فلا يمكن البحث عن المساجد القريبة.</source>
+        <translation>No map server is available in this version, so nearby mosques cannot be searched.</translation>
+    </message>
 </context>
 <context>
     <name>QuranAudioCatalogClient</name>
