@@ -12,6 +12,7 @@
 #include "ui/widgets/adaptive_icon_group.h"
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/clear_layout.h"
+#include "ui/widgets/elided_line.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/kit_card.h"
@@ -53,8 +54,9 @@ QColor todayFill(const AppTheme& theme) {
                   mix(s.blue(), AppColors::gold().blue()));
 }
 
-QLabel* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
-    auto* l = new QLabel(content, parent);
+template <typename Label = QLabel>
+Label* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
+    auto* l = new Label(content, parent);
     QFont f = l->font();
     f.setPixelSize(qRound(size));
     f.setWeight(QFont::Weight(weight));
@@ -336,9 +338,9 @@ void CalendarScreen::buildHeader(bool showBack) {
     auto* v = new QVBoxLayout(titles);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_title = label(QString(), 26, 800, AppTheme::of(this).onSurface);
+    m_title = label<ElidedLine>(QString(), 26, 800, AppTheme::of(this).onSurface);
     m_title->setObjectName(QStringLiteral("calendarTitle"));
-    m_subtitle = label(QString(), 14, 600, AppColors::gold());
+    m_subtitle = label<ElidedLine>(QString(), 14, 600, AppColors::gold());
     m_subtitle->setObjectName(QStringLiteral("calendarSubtitle"));
     v->addWidget(m_title);
     v->addWidget(m_subtitle);

@@ -1,10 +1,13 @@
 #include "features/calendar/calendar_screen.h"
 
 #include "core/l10n/app_language.h"
+#include "core/services/registry.h"
 
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
 
 namespace {
 
@@ -50,6 +53,21 @@ TEST_F(CalendarBadge, DaysLeftAndPastMonthsTakeThePluralRulesForms) {
     EXPECT_EQ(CalendarScreen::badgeText(51), QStringLiteral("متبقي ٥١ يومًا"));
     EXPECT_EQ(CalendarScreen::badgeText(-75), QStringLiteral("مضى ٣ أشهر"));
     EXPECT_EQ(CalendarScreen::badgeText(0), QStringLiteral("اليوم"));
+}
+
+// The header's title and subtitle are one line each and give way to the
+// buttons: their text is cut with "…" rather than widening the header.
+TEST_F(CalendarBadge, TheHeaderLinesGiveUpTheirWidthBeforeTheButtons) {
+    Registry::instance().put(std::make_shared<CalendarController>(CalendarController::Source{
+        nullptr, nullptr, [](int, int) -> QCoro::Task<QList<PrayerTimeModel>> { co_return {}; }}));
+    CalendarScreen screen(false);
+    for (const char* name : {"calendarTitle", "calendarSubtitle"}) {
+        auto* line = screen.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(line, nullptr) << name;
+        ASSERT_FALSE(line->text().isEmpty()) << name;
+        EXPECT_LT(line->minimumSizeHint().width(), line->fontMetrics().horizontalAdvance(line->text())) << name;
+        EXPECT_FALSE(line->wordWrap()) << name;
+    }
 }
 
 }  // namespace
