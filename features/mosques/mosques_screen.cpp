@@ -199,8 +199,13 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
     heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(heading);
+    // This desktop has no live compass: the qibla screen shows the bearing
+    // on a dial that keeps north at the top, and on satellite tiles only
+    // when a tile server is named.
     m_qibla =
-        new HubActionTile(faSolid(0xF14E), QiblaText::tr("اتجاه القبلة"), QiblaText::tr("بوصلة حية وخريطة فضائية"));
+        new HubActionTile(faSolid(0xF14E), QiblaText::tr("اتجاه القبلة"),
+                          hostNamed(ServerHost::qiblaTiles) ? QiblaText::tr("بوصلة شمالها إلى الأعلى وخريطة فضائية")
+                                                            : QiblaText::tr("بوصلة شمالها إلى الأعلى"));
     m_qibla->setObjectName(QStringLiteral("mosquesQiblaTile"));
     connect(m_qibla, &QAbstractButton::clicked, this, [this] {
         if (m_openRoute) m_openRoute(this, QStringLiteral("/qibla"));

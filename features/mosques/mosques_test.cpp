@@ -171,3 +171,19 @@ TEST_F(MosquesScreenTest, WithNoMapNamedTheSearchTileSaysSoAndAsksNothing) {
     ASSERT_TRUE(waitUntil([] { return AppToast::current() && AppToast::current()->isMounted(); }));
     EXPECT_EQ(AppToast::current()->widget()->accessibleName(), kNoMapSentence);
 }
+
+// The qibla tile promises only what the qibla screen gives on this desktop:
+// a dial with north at the top, and satellite tiles once a tile server is
+// named.
+TEST_F(MosquesScreenTest, TheQiblaTileSaysWhatTheQiblaScreenOffersHere) {
+    start();
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("بوصلة شمالها إلى الأعلى")},
+        {QStringLiteral("https://tiles.example.org"), QStringLiteral("بوصلة شمالها إلى الأعلى وخريطة فضائية")},
+    };
+    for (const auto& [tiles, subtitle] : cases) {
+        prefs->setString(QStringLiteral("qibla_tile_host"), tiles);
+        MosquesScreen screen({});
+        EXPECT_EQ(screen.qiblaTile()->subtitle(), subtitle) << tiles.toStdString();
+    }
+}
