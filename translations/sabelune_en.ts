@@ -6610,10 +6610,6 @@ of the Holy Quran day by day</translation>
         <translation>Qibla direction</translation>
     </message>
     <message>
-        <source>بوصلة حية وخريطة فضائية</source>
-        <translation>Live compass and satellite map</translation>
-    </message>
-    <message>
         <source>مساجد قريبة</source>
         <translation>Nearby mosques</translation>
     </message>
@@ -6684,6 +6680,14 @@ of the Holy Quran day by day</translation>
     <message>
         <source>لا يتوفر خادم الخرائط في هذه النسخة، فلا يمكن البحث عن المساجد القريبة.</source>
         <translation>No map server is available in this version, so nearby mosques cannot be searched.</translation>
+    </message>
+    <message>
+        <source>بوصلة شمالها إلى الأعلى وخريطة فضائية</source>
+        <translation>A north-up compass and a satellite map</translation>
+    </message>
+    <message>
+        <source>بوصلة شمالها إلى الأعلى</source>
+        <translation>A north-up compass</translation>
     </message>
 </context>
 <context>
