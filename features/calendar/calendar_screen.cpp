@@ -30,14 +30,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -183,10 +186,30 @@ private:
     bool m_gregorian, m_odd;
 };
 
-// One occasion of the year.
+constexpr qreal kPastOpacity = 0.7;
+
+// One occasion of the year. Past ones are shown at 70 %. A card that takes
+// the place of one shown at another opacity (another year was chosen)
+// fades from it over 180 ms rather than jumping; the opacity in force is
+// its "fade" property.
 class OccasionCard : public QWidget {
 public:
-    explicit OccasionCard(const OccasionData& o) : m_o(o) { setMinimumHeight(84); }
+    OccasionCard(const OccasionData& o, std::optional<qreal> shownBefore) : m_o(o) {
+        setMinimumHeight(84);
+        const qreal target = o.daysLeft < 0 ? kPastOpacity : 1.0;
+        setProperty("fade", target);
+        if (!shownBefore || qFuzzyCompare(*shownBefore, target)) return;
+        auto* fade = new QVariantAnimation(this);
+        fade->setStartValue(*shownBefore);
+        fade->setEndValue(target);
+        fade->setDuration(180);
+        setProperty("fade", *shownBefore);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            setProperty("fade", v);
+            update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -194,7 +217,7 @@ protected:
         const bool past = m_o.daysLeft < 0, today = m_o.daysLeft == 0;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (past) p.setOpacity(0.7);
+        p.setOpacity(property("fade").toReal());
         roundedCard(p, rect(), 16, theme.cardFill,
                     today ? withOpacity(AppColors::gold(), 0.36) : withOpacity(theme.onSurface, 0.055));
         const QRectF inner = QRectF(rect()).adjusted(16, 14, -16, -14);
@@ -502,6 +525,10 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
 
 void CalendarScreen::rebuildOccasions() {
     QLayout* host = m_pageHosts[occasionsTab]->layout();
+    QList<qreal> shownBefore;
+    for (const QPointer<QWidget>& card : std::as_const(m_occasionCards))
+        if (card) shownBefore << card->property("fade").toReal();
+    m_occasionCards.clear();
     clearLayout(host);
     const QList<OccasionData> list = m_controller.occasions.value();
     if (list.isEmpty()) {
@@ -516,16 +543,15 @@ void CalendarScreen::rebuildOccasions() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const qreal laneWidth = std::max(width() - 32, 320);
-    qreal m = desktopLanePad(laneWidth, 1000);
-    const int lanes = laneCount(laneWidth - 2 * m, 420, 2);
-    if (lanes == 1) m = desktopLanePad(laneWidth, 560);
-    column->setContentsMargins(qRound(m), 8, qRound(m), 16);
+    const auto [lanes, m] = occasionLanes(width());
+    column->setContentsMargins(m, 8, m, 16);
     column->setSpacing(8);
     for (int i = 0; i < list.size(); i += lanes) {
         QList<QWidget*> cards;
         for (int k = i; k < std::min<int>(i + lanes, list.size()); ++k) {
-            auto* card = new OccasionCard(list[k]);
+            auto* card =
+                new OccasionCard(list[k], k < shownBefore.size() ? std::optional(shownBefore[k]) : std::nullopt);
+            m_occasionCards << card;
             card->setObjectName(QStringLiteral("calendarOccasion"));
             cards.push_back(card);
         }
@@ -544,11 +570,29 @@ void CalendarScreen::rebuildOccasions() {
     m_occasionLanes = lanes;
 }
 
+// The occasions sit in a centred lane of at most 1000 px, in two columns
+// where that lane holds two of 420 px, else in one narrower lane of 560.
+std::pair<int, int> CalendarScreen::occasionLanes(int screenWidth) {
+    const qreal laneWidth = std::max(screenWidth - 32, 320);
+    qreal m = desktopLanePad(laneWidth, 1000);
+    const int lanes = laneCount(laneWidth - 2 * m, 420, 2);
+    if (lanes == 1) m = desktopLanePad(laneWidth, 560);
+    return {lanes, qRound(m)};
+}
+
 void CalendarScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const qreal laneWidth = std::max(width() - 32, 320);
-    qreal m = desktopLanePad(laneWidth, 1000);
-    if (laneCount(laneWidth - 2 * m, 420, 2) != m_occasionLanes) rebuildOccasions();
+    const auto [lanes, m] = occasionLanes(width());
+    if (lanes != m_occasionLanes) {
+        rebuildOccasions();
+        return;
+    }
+    // The same columns in a lane of another width: only the margins move.
+    auto* scroll = m_pageHosts[occasionsTab]->findChild<QScrollArea*>(QStringLiteral("calendarOccasions"));
+    if (QLayout* column = scroll && scroll->widget() ? scroll->widget()->layout() : nullptr) {
+        const QMargins was = column->contentsMargins();
+        column->setContentsMargins(m, was.top(), m, was.bottom());
+    }
 }
 
 void CalendarScreen::changeEvent(QEvent* e) {
