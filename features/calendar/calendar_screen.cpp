@@ -508,8 +508,9 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
     body->setAutoFillBackground(false);
     v->addWidget(scroll, 1);
     auto* lane = new QWidget;
+    lane->setObjectName(QStringLiteral("calendarTableLane"));
     auto* laneLayout = new QHBoxLayout(lane);
-    const int side = qRound(std::max<qreal>(0, desktopLanePad(this, 1000) - 16));
+    const int side = tableSide();
     laneLayout->setContentsMargins(side, 0, side, 16);
     laneLayout->addWidget(panel);
     host->addWidget(lane);
@@ -582,18 +583,25 @@ std::pair<int, int> CalendarScreen::occasionLanes(int screenWidth) {
 
 void CalendarScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    // The lanes follow the width: the occasions are laid out again when
+    // their column count changes, otherwise only the margins move.
+    const auto setSides = [](QLayout* layout, int side) {
+        const QMargins was = layout->contentsMargins();
+        layout->setContentsMargins(side, was.top(), side, was.bottom());
+    };
     const auto [lanes, m] = occasionLanes(width());
-    if (lanes != m_occasionLanes) {
-        rebuildOccasions();
-        return;
-    }
-    // The same columns in a lane of another width: only the margins move.
     auto* scroll = m_pageHosts[occasionsTab]->findChild<QScrollArea*>(QStringLiteral("calendarOccasions"));
-    if (QLayout* column = scroll && scroll->widget() ? scroll->widget()->layout() : nullptr) {
-        const QMargins was = column->contentsMargins();
-        column->setContentsMargins(m, was.top(), m, was.bottom());
-    }
+    if (lanes != m_occasionLanes)
+        rebuildOccasions();
+    else if (QLayout* column = scroll && scroll->widget() ? scroll->widget()->layout() : nullptr)
+        setSides(column, m);
+    for (const Tab tab : {hijriTab, gregorianTab})
+        if (auto* lane = m_pageHosts[tab]->findChild<QWidget*>(QStringLiteral("calendarTableLane")))
+            setSides(lane->layout(), tableSide());
 }
+
+// The month table's panel sits in a centred lane of at most 1000 px.
+int CalendarScreen::tableSide() const { return qRound(std::max<qreal>(0, desktopLanePad(this, 1000) - 16)); }
 
 void CalendarScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);

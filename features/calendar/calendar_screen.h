@@ -52,6 +52,7 @@ private:
     void refreshHeader();
     void rebuildPrayerTab(Tab tab);
     void rebuildOccasions();
+    int tableSide() const;
     void previous();
     void next();
 

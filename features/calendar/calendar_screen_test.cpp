@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace {
 
@@ -127,6 +128,40 @@ TEST_F(CalendarBadge, OccasionCardsFollowTheScreensWidth) {
         shownAt(fresh, last);
         ASSERT_EQ(cardsOf(fresh).size(), 7);
         EXPECT_EQ(cardsOf(resized), cardsOf(fresh)) << first << " to " << last;
+    }
+}
+
+// The month table, too, is where a screen built at the final
+// width puts it, in its centred lane of at most 1000 px.
+TEST_F(CalendarBadge, TheMonthTableFollowsTheScreensWidth) {
+    auto& calendar = Registry::instance().put(std::make_shared<CalendarController>(CalendarController::Source{
+        nullptr, nullptr, [](int month, int year) -> QCoro::Task<QList<PrayerTimeModel>> {
+            QList<PrayerTimeModel> rows;
+            for (int day = 1; day <= QDate(year, month, 1).daysInMonth(); ++day) {
+                PrayerTimeModel p;
+                p.month = month;
+                p.day = day;
+                p.fajr = p.shurouq = p.dhuhr = p.asr = p.maghrib = p.isha = QStringLiteral("05:00");
+                rows << p;
+            }
+            co_return rows;
+        }}));
+    calendar.onInit();
+    const auto panelOf = [](CalendarScreen& screen, int width) {
+        screen.resize(width, 700);
+        screen.show();
+        waitMs(50);
+        const QScrollArea* table = screen.monthTable(CalendarScreen::gregorianTab);
+        return table ? QRect(table->mapTo(&screen, QPoint(0, 0)), table->size()) : QRect();
+    };
+    for (const auto& [first, last] : {std::pair{1100, 1600}, std::pair{1600, 1100}}) {
+        CalendarScreen resized(false);
+        panelOf(resized, first);
+        CalendarScreen fresh(false);
+        const QRect wanted = panelOf(fresh, last);
+        ASSERT_TRUE(wanted.isValid());
+        EXPECT_LE(wanted.width(), 1000);
+        EXPECT_EQ(panelOf(resized, last), wanted) << first << " to " << last;
     }
 }
 
