@@ -6642,10 +6642,6 @@ of the Holy Quran day by day</translation>
         <translation>Qibla direction</translation>
     </message>
     <message>
-        <source>بوصلة حية وخريطة فضائية</source>
-        <translation>Live compass and satellite map</translation>
-    </message>
-    <message>
         <source>مساجد قريبة</source>
         <translation>Nearby mosques</translation>
     </message>
@@ -6720,6 +6716,18 @@ of the Holy Quran day by day</translation>
     <message>
         <source>لم يُرسل خادم صور الخريطة صورًا لهذا المكان.</source>
         <translation>The map imagery server sent no imagery for this place.</translation>
+    </message>
+    <message>
+        <source>لا يتوفر خادم الخرائط في هذه النسخة، فلا يمكن البحث عن المساجد القريبة.</source>
+        <translation>No map server is available in this version, so nearby mosques cannot be searched.</translation>
+    </message>
+    <message>
+        <source>بوصلة شمالها إلى الأعلى وخريطة فضائية</source>
+        <translation>A north-up compass and a satellite map</translation>
+    </message>
+    <message>
+        <source>بوصلة شمالها إلى الأعلى</source>
+        <translation>A north-up compass</translation>
     </message>
 </context>
 <context>

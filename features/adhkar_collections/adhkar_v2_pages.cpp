@@ -5,6 +5,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/elided_line.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/sliver_scroll_page.h"
@@ -34,21 +35,6 @@ std::optional<AdhkarV2DailyGridOpen> dailyGridOpen(const QString& id) {
         if (open.routineId == id) return open;
     return std::nullopt;
 }
-
-// The page title: one line, cut with an ellipsis when the bar is narrower.
-class ElidedTitle : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-};
 
 QStringList ids(std::initializer_list<const char*> list) {
     QStringList out;
@@ -211,7 +197,8 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     auto* lines = new QVBoxLayout(heading);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto* titleLabel = new ElidedTitle(title);
+    // One line, cut with an ellipsis when the bar is narrower.
+    auto* titleLabel = new ElidedLine(title);
     titleLabel->setObjectName(QStringLiteral("adhkarV2DetailTitle"));
     titleLabel->setFont(AppToolbarMetrics::browseTitle(QColor()).font());
     titleLabel->setAlignment(Qt::AlignCenter);
