@@ -1,5 +1,7 @@
 #include "features/app_notices/feedback_sheet.h"
 
+#include "features/whats_new/notice_accessible.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ FeedbackSheet::FeedbackSheet(WhatsNewTheme theme, FeedbackStrings strings, std::
     : NoticeSheetFrame(std::move(theme), controller, true, parent), m_strings(std::move(strings)),
       m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike) {
     setObjectName(QStringLiteral("feedbackSheet"));
+    setListFade(24);
     build();
 }
 
@@ -26,9 +29,10 @@ void FeedbackSheet::showThanks() {
 
 void FeedbackSheet::build() {
     const WhatsNewTheme& t = theme();
-    m_title = label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText, true);
+    m_title =
+        label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText, true, true);
     m_title->setObjectName(QStringLiteral("feedbackTitle"));
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    notice_accessible::markHeading(m_title);
     m_text = label(t, m_thanked ? m_strings.thanksText : m_strings.explanation, 15, QFont::Medium, t.bodyText, true);
     m_text->setObjectName(QStringLiteral("feedbackText"));
     setRows({appIconRow(t), m_title, m_text}, m_thanked);
