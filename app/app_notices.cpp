@@ -152,6 +152,8 @@ void AppNotices::bind() {
             config.installedVersion = &AppWhatsNew::installedVersion;
             config.theme = &AppWhatsNew::theme;
             config.openSupport = &AppNotices::openSupport;
+            // Without a support server a note would go nowhere.
+            config.noteAvailable = &AppSupport::available;
             config.presenter = &AppWhatsNew::present;
             config.quiet = &AppNotices::feedbackQuiet;
             config.lifecycle = systemNoticeLifecycle();

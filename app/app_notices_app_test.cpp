@@ -110,12 +110,13 @@ QStringList pathsOf(const LocalHttpServer& server) {
     return paths;
 }
 
-// A user of a month and twelve days of use, whose support server answers
-// nothing the notices want: the feedback prompt is due.
-AssembledApp::Options settledUser(const LocalHttpServer& server) {
+// A user of a month and twelve days of use, whose support server (when
+// there is one) answers nothing the notices want: the feedback prompt is due.
+AssembledApp::Options settledUser(const LocalHttpServer* server) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return {.preferences = [url = server.url(QString()).toString(), now](Preferences& prefs) {
-        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), url);
+    const QString url = server ? server->url(QString()).toString() : QString();
+    return {.preferences = [url, now](Preferences& prefs) {
+        if (!url.isEmpty()) prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), url);
         prefs.setInt(QString::fromLatin1(FeedbackPrompt::kFirstOpenKey), now - 30LL * 24 * 3600 * 1000);
         prefs.setInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey), 12);
     }};
@@ -219,7 +220,7 @@ TEST_F(NoticesInTheProgram, TheBroadcastSheetOpensItsAddress) {
 // opens the support chat with the note begun.
 TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     LocalHttpServer server;  // answers nothing the notices want: 404
-    AssembledApp app(settledUser(server));
+    AssembledApp app(settledUser(&server));
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(app.waitFor([] { return AppNotices::feedback().watching(); }, 8000)) << "armed at start";
@@ -247,11 +248,29 @@ TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     EXPECT_FALSE(AppSupport::controller()->takeComposeDraft()) << "the draft is handed over once";
 }
 
+// A program with no support server asks the question without the answer
+// that would open the chat.
+TEST_F(NoticesInTheProgram, WithoutASupportServerTheFeedbackSheetOffersNoNote) {
+    AssembledApp app(settledUser(nullptr));
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_FALSE(AppSupport::available());
+    ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000));
+    testing_support::Running<bool> asking(AppNotices::feedback().goodMoment());
+    ASSERT_TRUE(app.waitFor([&] { return settled<FeedbackSheet>(app); }, 15000));
+    FeedbackSheet* sheet = openSheet<FeedbackSheet>(app);
+    EXPECT_EQ(sheet->findChild<QAbstractButton*>(QStringLiteral("feedbackNote")), nullptr);
+    EXPECT_EQ(sheet->buttons().size(), 3);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("feedback_no_support"));
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("feedbackLater")), Qt::LeftButton);
+    EXPECT_TRUE(asking.wait(10000));
+}
+
 // A recitation that plays when the good moment comes keeps the question
 // away; once it is paused the prompt asks.
 TEST_F(NoticesInTheProgram, TheFeedbackPromptWaitsWhileARecitationPlays) {
     LocalHttpServer server;
-    AssembledApp app(settledUser(server));
+    AssembledApp app(settledUser(&server));
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000));

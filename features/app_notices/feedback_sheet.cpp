@@ -8,9 +8,10 @@
 
 FeedbackSheet::FeedbackSheet(WhatsNewTheme theme, FeedbackStrings strings, std::function<void(FeedbackChoice)> onChoice,
                              std::function<void()> onDone, bool thankAfterLike, SheetScrollController* controller,
-                             QWidget* parent)
+                             QWidget* parent, bool offerNote)
     : NoticeSheetFrame(std::move(theme), controller, true, parent), m_strings(std::move(strings)),
-      m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike) {
+      m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike),
+      m_offerNote(offerNote) {
     setObjectName(QStringLiteral("feedbackSheet"));
     setListFade(24);
     build();
@@ -52,7 +53,8 @@ void FeedbackSheet::build() {
         return;
     }
     add(primaryButton(t, m_strings.like), "feedbackLike", {}, [this] { choose(FeedbackChoice::liked); });
-    add(outlinedButton(t, m_strings.note, 54, true), "feedbackNote", {}, [this] { choose(FeedbackChoice::note); });
+    if (m_offerNote)
+        add(outlinedButton(t, m_strings.note, 54, true), "feedbackNote", {}, [this] { choose(FeedbackChoice::note); });
     add(outlinedButton(t, m_strings.later, 40, false), "feedbackLater", Qt::AlignHCenter,
         [this] { choose(FeedbackChoice::later); });
     add(textButton(t, m_strings.never), "feedbackNever", Qt::AlignHCenter, [this] { choose(FeedbackChoice::never); });
