@@ -3,6 +3,7 @@
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/fixed_notice_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
+#include "features/whats_new/notice_label.h"
 #include "features/whats_new/whats_new_sheet.h"
 
 #include "ui/notices/notice_sheets.h"
@@ -212,6 +213,7 @@ TEST_F(NoticeSheetsTest, EachSheetReadsItsTitleAsAHeadingAndFadesItsList) {
     UpdateAnnouncement update;
     update.id = QStringLiteral("u");
     update.items = {item};
+    update.body = QStringLiteral("تحسينات");
     BroadcastMessage message = broadcast(QStringLiteral("نص"));
     struct Case {
         const char* name;
@@ -220,6 +222,8 @@ TEST_F(NoticeSheetsTest, EachSheetReadsItsTitleAsAHeadingAndFadesItsList) {
         qreal fade;
         bool itemRow;
         bool tile = true;
+        const char* body = nullptr;
+        qreal bodyLineHeight = 1.4;
     };
     const Case cases[] = {
         {"release notes",
@@ -235,25 +239,30 @@ TEST_F(NoticeSheetsTest, EachSheetReadsItsTitleAsAHeadingAndFadesItsList) {
          },
          "whatsNewTitle", 32, true, false},
         {"feedback", [] { return new FeedbackSheet(lightTheme(), FeedbackStrings(), {}, {}, true, nullptr); },
-         "feedbackTitle", 24, false},
+         "feedbackTitle", 24, false, true, "feedbackText", 1.4},
         {"update",
          [&] {
              return new UpdateSheet(
                  lightTheme(), update, [] {}, [] {}, nullptr);
          },
-         "updateTitle", 32, true},
+         "updateTitle", 32, true, true, "updateBody", 1.7},
         {"broadcast",
          [&] {
              return new BroadcastSheet(
                  lightTheme(), message, [] {}, [] {}, true, nullptr);
          },
-         "broadcastTitle", 0, false},
+         "broadcastTitle", 0, false, true, "broadcastBody", 1.75},
     };
     for (const Case& c : cases) {
         std::unique_ptr<NoticeSheetFrame> sheet(c.make());
         sheet->resize(420, 600);
         sheet->show();
         EXPECT_EQ(sheet->listFade(), c.fade) << c.name;
+        if (c.body) {
+            auto* body = dynamic_cast<NoticeLabel*>(sheet->findChild<QLabel*>(QString::fromLatin1(c.body)));
+            ASSERT_TRUE(body) << c.name;
+            EXPECT_DOUBLE_EQ(body->lineHeight(), c.bodyLineHeight) << c.name;
+        }
         auto* title = sheet->findChild<QLabel*>(QString::fromLatin1(c.title));
         ASSERT_TRUE(title) << c.name;
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(title);

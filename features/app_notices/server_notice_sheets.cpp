@@ -27,7 +27,7 @@ UpdateSheet::UpdateSheet(WhatsNewTheme theme, UpdateAnnouncement announcement, s
     }
     const QString body = announcement.body.trimmed();
     if (!body.isEmpty()) {
-        m_body = label(theme, theme.format(body), 15, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(body), 15, QFont::Medium, theme.bodyText, true, false, 1.7);
         m_body->setObjectName(QStringLiteral("updateBody"));
         rows << m_body;
     }
@@ -68,7 +68,7 @@ BroadcastSheet::BroadcastSheet(WhatsNewTheme theme, BroadcastMessage message, st
     notice_accessible::markHeading(m_title);
     rows << m_title;
     if (!message.body.isEmpty()) {
-        m_body = label(theme, theme.format(message.body), 16, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(message.body), 16, QFont::Medium, theme.bodyText, true, false, 1.75);
         m_body->setObjectName(QStringLiteral("broadcastBody"));
         rows << m_body;
     }

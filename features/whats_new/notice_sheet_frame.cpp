@@ -13,6 +13,7 @@
 #include "ui/widgets/thin_scroll_bars.h"
 #include "features/whats_new/notice_accessible.h"
 #include "features/whats_new/notice_bottom_fade.h"
+#include "features/whats_new/notice_label.h"
 #include "features/whats_new/notice_sheet_paint.h"
 
 #include <QApplication>
@@ -208,9 +209,8 @@ bool NoticeSheetFrame::platformReducesMotion() {
 void NoticeSheetFrame::setReducedMotionForTesting(std::optional<bool> reduced) { reducedMotionOverride() = reduced; }
 
 QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
-                                const QColor& color, bool centred, bool title) {
-    auto* label = new QLabel;
-    label->setWordWrap(true);
+                                const QColor& color, bool centred, bool title, qreal lineHeight) {
+    auto* label = new NoticeLabel(lineHeight);
     label->setFont(notice_paint::styleFont(theme, size, weight, title));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);

@@ -60,9 +60,10 @@ public:
     qreal fittedSize(const QWidget* context, qreal floor) const;
 
     // The text styles of the sheets.
-    // `title` gives the title style (the face's stylistic set).
+    // `title` gives the title style (the face's stylistic set); lines stand
+    // `lineHeight` times the size apart.
     static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight, const QColor& color,
-                         bool centred, bool title = false);
+                         bool centred, bool title = false, qreal lineHeight = 1.4);
     // A button of the kit in `variant`, drawn for the theme's brightness.
     static QAbstractButton* button(const WhatsNewTheme& theme, const QString& variant, const QString& text);
     // The full-width gradient button, 54 high.
