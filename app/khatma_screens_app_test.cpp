@@ -12,6 +12,7 @@
 #include "core/khatma/khatma_progress.h"
 #include "platform/base/clock.h"
 #include "data/quran/quran_repository.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_collaborators.h"
 #include "ui/widgets/gold_spinner.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QRegularExpression>
 
 namespace {
@@ -361,6 +363,103 @@ TEST(KhatmaScreensApp, TheCreateButtonTurnsToASpinnerWhileSaving) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 15000));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && !list->activePlans()->isEmpty(); }, 15000));
     EXPECT_EQ(list->activePlans()->size(), 1) << "a press while saving stores nothing more";
+}
+
+// Whether the day of the last date in a label is drawn to the left of its
+// year, the text laid out as the label lays it out; none without a date.
+std::optional<bool> dayDrawnLeftOfYear(const QLabel* label) {
+    static const QRegularExpression date(
+        QStringLiteral("([0-9\u0660-\u0669]{2})-[0-9\u0660-\u0669]{2}-([0-9\u0660-\u0669]{4})"));
+    const QString text = label->text();
+    QRegularExpressionMatch last;
+    for (auto it = date.globalMatch(text); it.hasNext();) last = it.next();
+    if (!last.hasMatch()) return std::nullopt;
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    // Between the first two digits of each part: inside its run, wherever the
+    // run is placed.
+    const auto x = [&](int position) { return layout.lineForTextPosition(position).cursorToX(position); };
+    return x(last.capturedStart(1) + 1) < x(last.capturedStart(2) + 1);
+}
+
+QLabel* labelWithDate(QWidget* scope, const QString& name, bool withWeekday) {
+    for (QLabel* label : scope->findChildren<QLabel*>())
+        if ((name.isEmpty() || label->objectName() == name) && label->isVisible() && dayDrawnLeftOfYear(label) &&
+            label->text().contains(QStringLiteral("ال")) == withWeekday)
+            return label;
+    return nullptr;
+}
+
+// A weekday date inside a sentence, the plan page's finishing day and the
+// form's, reads as a date alone does (the plan's start date) and as the
+// weekday dates of the schedule: day first in Western digits, and alike in
+// Eastern ones.
+TEST(KhatmaScreensApp, AWeekdayDateInsideASentenceReadsAsTheDateAlone) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    awaitTask(Registry::instance().find<KhatmaRepository>().createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+    }));
+    Router& router = app.router();
+    for (const bool eastern : {false, true}) {
+        SCOPED_TRACE(eastern ? "Eastern digits" : "Western digits");
+        app.settings<AppearanceSettings>().setUseEasternNumerals(eastern);
+        router.push(QStringLiteral("/khatma"));
+        KhatmaScreen* list = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                return (list = pageOf<KhatmaScreen>(router)) && list->activePlans() && !list->activePlans()->isEmpty();
+            },
+            15000));
+        list->openDetail(list->activePlans()->first());
+        KhatmaDetailScreen* detail = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading() && detail->facts(); },
+            15000));
+        AssembledApp::settleForShot(300);
+        app.keep(QString::fromLatin1(kShots),
+                 eastern ? QStringLiteral("detail_dates_eastern") : QStringLiteral("detail_dates"));
+        QLabel* alone = nullptr;
+        QLabel* finish = nullptr;
+        QLabel* scheduled = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                alone = labelWithDate(detail, QStringLiteral("khatmaMetaValue"), false);
+                finish = labelWithDate(detail, QStringLiteral("khatmaPaceLine"), true);
+                QWidget* row = detail->findChild<QWidget*>(QStringLiteral("khatmaDayRow"));
+                scheduled = row ? labelWithDate(row, QString(), true) : nullptr;
+                return alone && finish && scheduled;
+            },
+            5000));
+        const bool dayLeft = *dayDrawnLeftOfYear(alone);
+        if (!eastern) EXPECT_TRUE(dayLeft) << "a date alone reads day first";
+        EXPECT_EQ(*dayDrawnLeftOfYear(finish), dayLeft) << finish->text().toStdString();
+        EXPECT_EQ(*dayDrawnLeftOfYear(scheduled), dayLeft) << scheduled->text().toStdString();
+        router.pop();
+
+        list->openCreate();
+        CreateKhatmaScreen* create = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
+        QLabel* preview = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (preview = labelWithDate(create, QStringLiteral("khatmaPreviewLine"), true)); }, 5000));
+        EXPECT_EQ(*dayDrawnLeftOfYear(preview), dayLeft) << preview->text().toStdString();
+        router.pop();
+        router.pop();
+        AssembledApp::flush();
+    }
 }
 
 // The list, the form and the plan's page in both languages and themes, wide
