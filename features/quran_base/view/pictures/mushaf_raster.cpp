@@ -246,7 +246,7 @@ MushafPageRasterSlot::MushafPageRasterSlot() : m_alive(std::make_shared<MushafPa
 
 MushafPageRasterSlot::~MushafPageRasterSlot() { dispose(); }
 
-bool MushafPageRasterSlot::holdsPicture(const MushafPicture* picture) const {
+bool MushafPageRasterSlot::holdsPicture(const void* picture) const {
     return holds() && picture && m_pictureId == picture && !m_picture.expired();
 }
 
@@ -270,7 +270,37 @@ void MushafPageRasterSlot::drop() {
 
 QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize,
                                       const QSizeF& layout, double scale, std::optional<QRectF> crop) {
-    if (m_disposed || !(scale > 0) || !picture) {
+    if (!picture) return snapshot(nullptr, {}, pictureSize, layout, scale, crop);
+    const MushafPicture& page = *picture;
+    const Fill fill = [&page, pictureSize](QImage& image, const QTransform& toPictureSize) {
+        QTransform toImage = toPictureSize;
+        // The picture drawn into `pictureSize`, as its own painting does.
+        if (!page.size.isEmpty())
+            toImage.scale(pictureSize.width() / page.size.width(), pictureSize.height() / page.size.height());
+        // A reused buffer holds an old page, which the paper hides.
+        if (!mushafPictureCoversImage(page, image.size(), toImage)) image.fill(Qt::transparent);
+        fillMushafPicture(page, image, toImage);
+    };
+    return snapshot(picture, fill, pictureSize, layout, scale, crop);
+}
+
+QImage MushafPageRasterSlot::imageFor(const Drawing& drawing, const QSizeF& pictureSize, const QSizeF& layout,
+                                      double scale, std::optional<QRectF> crop) {
+    if (!drawing.source || !drawing.paint) return snapshot(nullptr, {}, pictureSize, layout, scale, crop);
+    const Fill fill = [&drawing](QImage& image, const QTransform& toImage) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(toImage);
+        drawing.paint(p);
+    };
+    return snapshot(drawing.source, fill, pictureSize, layout, scale, crop);
+}
+
+QImage MushafPageRasterSlot::snapshot(const std::shared_ptr<const void>& source, const Fill& fill,
+                                      const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                                      std::optional<QRectF> crop) {
+    if (m_disposed || !(scale > 0) || !source) {
         drop();
         return {};
     }
@@ -285,7 +315,7 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
         drop();
         return {};
     }
-    if (holdsPicture(picture.get()) && m_width == W && m_height == H && m_crop == crop) {
+    if (holdsPicture(source.get()) && m_width == W && m_height == H && m_crop == crop) {
         MushafRasterBudget::touch(this);
         return m_verified ? m_image : QImage();
     }
@@ -301,13 +331,7 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
             toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
             toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
                           layout.height() * (H / region.height()) / pictureSize.height());
-            // The picture drawn into `pictureSize`, as its own painting does.
-            if (!picture->size.isEmpty())
-                toImage.scale(pictureSize.width() / picture->size.width(),
-                              pictureSize.height() / picture->size.height());
-            // A reused buffer holds an old page, which the paper hides.
-            if (!mushafPictureCoversImage(*picture, image.size(), toImage)) image.fill(Qt::transparent);
-            fillMushafPicture(*picture, image, toImage);
+            fill(image, toImage);
         }
     } catch (...) {
         reportRasterError(std::current_exception());
@@ -317,8 +341,8 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
     m_image = image;
     m_width = W;
     m_height = H;
-    m_picture = picture;
-    m_pictureId = picture.get();
+    m_picture = source;
+    m_pictureId = source.get();
     m_scale = scale;
     m_crop = crop;
     m_bytes = qint64(W) * H * 4;

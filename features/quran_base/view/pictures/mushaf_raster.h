@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <functional>
 #include <list>
@@ -61,15 +62,25 @@ public:
     MushafPageRasterSlot(const MushafPageRasterSlot&) = delete;
     MushafPageRasterSlot& operator=(const MushafPageRasterSlot&) = delete;
 
+    // Any drawing the slot can snapshot: the object it comes from, held
+    // weakly and compared by identity, and how it draws itself in its own
+    // units (origin to the picture size) through a painter.
+    struct Drawing {
+        std::shared_ptr<const void> source;
+        std::function<void(QPainter&)> paint;
+    };
+
     // The verified snapshot of `picture` for these arguments, or a null image
     // (draw the vectors; a snapshot may be on its way).
     QImage imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                    std::optional<QRectF> crop = std::nullopt);
+    QImage imageFor(const Drawing& drawing, const QSizeF& pictureSize, const QSizeF& layout, double scale,
                     std::optional<QRectF> crop = std::nullopt);
     void drop();
     void dispose();
 
     bool holds() const { return !m_image.isNull(); }
-    bool holdsPicture(const MushafPicture* picture) const;
+    bool holdsPicture(const void* picture) const;
     const QImage& image() const { return m_image; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -82,14 +93,19 @@ public:
     qint64 retryAtMs() const { return m_retryAt; }
 
 private:
+    // What both kinds of drawing share; `fill` draws into the image through
+    // the transform from picture-size units to pixels.
+    using Fill = std::function<void(QImage&, const QTransform&)>;
+    QImage snapshot(const std::shared_ptr<const void>& source, const Fill& fill, const QSizeF& pictureSize,
+                    const QSizeF& layout, double scale, std::optional<QRectF> crop);
     void probe();
     void probeAnswered(qint64 imageKey);
 
     QImage m_image;
     int m_width = 0;
     int m_height = 0;
-    std::weak_ptr<const MushafPicture> m_picture;
-    const MushafPicture* m_pictureId = nullptr;
+    std::weak_ptr<const void> m_picture;
+    const void* m_pictureId = nullptr;
     double m_scale = 0;
     std::optional<QRectF> m_crop;
     qint64 m_bytes = 0;
