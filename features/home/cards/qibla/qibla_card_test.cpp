@@ -143,4 +143,11 @@ TEST_F(QiblaCardTest, TheLastKnownPositionMovesTheMapBeforeTheCurrentOne) {
         << card.mapKey().toStdString();
     EXPECT_TRUE(first.isNull()) << "each move builds a new map";
     EXPECT_EQ(location->positionRequests, 1);
+
+    // No fresh fix in time: the map stays at the last known one.
+    location->position.reset();
+    QiblaCard again(controller.get(), {}, sources);
+    ASSERT_TRUE(waitUntil([&] { return location->positionRequests == 2; }));
+    settle();
+    EXPECT_EQ(again.mapKey(), QStringLiteral("qibla-home-21.4225-39.8262"));
 }
