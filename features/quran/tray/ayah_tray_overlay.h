@@ -300,6 +300,8 @@ private:
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;
+    // The tab each merged card last showed selected.
+    QHash<TrayTool, int> m_shownTabs;
 
     TrayPaging m_paging;
     int m_ayahGeneration = 0;
