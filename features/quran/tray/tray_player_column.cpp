@@ -103,8 +103,13 @@ void TrayPlayerColumn::fit() {
     // Changing the parts' sizes lays the column out again, which must not
     // fit it once more from inside.
     if (m_fitting) return;
-    m_fitting = true;
+    // The engine publishes its state on every tick of the position; the
+    // column is fitted again only when its room or its words change.
     const QSize room = size();
+    if (room == m_fittedRoom && m_status->text() == m_fittedStatus) return;
+    m_fittedRoom = room;
+    m_fittedStatus = m_status->text();
+    m_fitting = true;
     const bool compact = room.height() < kCompactBelow;
     applyMetrics(compact, 1);
     // Type sizes round, so the factor is refined until the column fits.

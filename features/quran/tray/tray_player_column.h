@@ -56,4 +56,6 @@ private:
     bool m_compact = false;
     qreal m_scale = 1;
     bool m_fitting = false;
+    QSize m_fittedRoom;
+    QString m_fittedStatus;
 };
