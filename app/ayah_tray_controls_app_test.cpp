@@ -8,6 +8,7 @@
 #include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_taps.h"
 #include "testing/kept_renders.h"
+#include "ui/theme/reduced_motion.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
@@ -165,6 +166,51 @@ TEST(AyahTrayControlsApp, AShortRecitationCardDrawsItsWholePlayerSmallerRatherTh
             kept_renders::keep(card->grab().toImage(), QStringLiteral("ayah_tray_controls"),
                                QStringLiteral("short_recitation_card_%1x%2").arg(window.width()).arg(window.height()));
     }
+}
+
+// On the i'rab card of the shipped data, choosing the second tab moves the
+// gold fill to it over 200 ms, from the chip that had it.
+TEST(AyahTrayControlsApp, ChoosingAMergedCardsTabMovesTheGoldFillToItOverTwoHundredMilliseconds) {
+    setReducedMotionForTesting(false);
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    AyahActionCarouselOverlay* tray = trayOnPage50(app);
+    ASSERT_TRUE(tray);
+    tray->openTool(TrayTool::irab);
+    const int irabPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::irab)) + 1;
+    ASSERT_GT(irabPage, 0);
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return tray->currentPage() == irabPage && !tray->carousel()->scrolling(); }, 3000));
+    const auto chip = [&](const char* name) {
+        return tray->carousel()->pageWidget(irabPage)->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    // Beside the pill's rounded end, clear of its label.
+    const auto fill = [&](const char* name) {
+        QAbstractButton* c = chip(name);
+        return c ? c->grab().toImage().pixelColor(8, c->height() / 2) : QColor();
+    };
+    const QColor gold(0xB8, 0x9A, 0x45);
+    const auto nearGold = [&](QColor c) {
+        return std::abs(c.red() - gold.red()) + std::abs(c.green() - gold.green()) + std::abs(c.blue() - gold.blue()) <
+               24;
+    };
+    ASSERT_TRUE(chip("tray-tab-sarf"));
+    EXPECT_TRUE(nearGold(fill("tray-tab-irab")));
+    // The click builds the card afresh; its chips start moving when they
+    // are first drawn, here by the looks below.
+    chip("tray-tab-sarf")->click();
+    EXPECT_FALSE(nearGold(fill("tray-tab-sarf")));
+    EXPECT_TRUE(nearGold(fill("tray-tab-irab")));
+    AssembledApp::pump(80);
+    if (kept_renders::enabled())
+        kept_renders::keep(tray->carousel()->pageWidget(irabPage)->grab().toImage(),
+                           QStringLiteral("ayah_tray_controls"), QStringLiteral("merged_tabs_moving"));
+    AssembledApp::pump(300);
+    EXPECT_TRUE(nearGold(fill("tray-tab-sarf")));
+    EXPECT_FALSE(nearGold(fill("tray-tab-irab")));
+    if (kept_renders::enabled())
+        kept_renders::keep(tray->carousel()->pageWidget(irabPage)->grab().toImage(),
+                           QStringLiteral("ayah_tray_controls"), QStringLiteral("merged_tabs_moved"));
+    setReducedMotionForTesting(std::nullopt);
 }
 
 TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheBarCopies) {
