@@ -6,11 +6,11 @@
 
 #include <optional>
 
+class QVariantAnimation;
+
 // One tab of a merged card: the part's name and, when the part counts its
 // entries, that number after it, smaller and in the accent ink so it reads
 // as a tally rather than as part of the name.
-class QVariantAnimation;
-
 class TrayTabChip : public QPushButton {
 public:
     TrayTabChip(const QString& label, std::optional<int> count, QWidget* parent = nullptr);
