@@ -225,6 +225,16 @@ TEST(RecitedAyahApp, AClickOnTheLightPutsItOutUntilTheNextAyahAndOpensNoTray) {
     AssembledApp::waitFor([&] { return page->recitedLayer().progress() >= 1.0; }, 2000);
     app.keep(QStringLiteral("recited_ayah"), QStringLiteral("tap_before_604_114_2_ar_light_480x860"));
 
+    // While a passage is being picked, a click on the light ends it there.
+    quran().rangeSelection.begin({114, 1});
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, two));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().rangeSelection.range().has_value(); },
+                                      QApplication::doubleClickInterval() + 1000));
+    EXPECT_EQ(*quran().rangeSelection.range(), (AyahRange{114, 1, 2}));
+    EXPECT_EQ(litOn(page).toStdString(), "114:2");
+    quran().rangeSelection.clear();
+    AssembledApp::pump(100);
+
     QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, two));
     // A click the page holds back for a double click lands a moment later.
     AssembledApp::pump(QApplication::doubleClickInterval() + 100);
