@@ -629,12 +629,15 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         startDetached(sheet->select(voice));
         if (c.chosen)
             ASSERT_TRUE(waitFor([&] { return chosen.size() == 1; }, 8000));
-        else if (c.enabled)
+        else if (c.enabled) {
             ASSERT_TRUE(waitFor([&] { return sheet->failedIds().contains(voiceId); }, 8000));
+        }
         settle(40);
         EXPECT_EQ(chosen.size(), c.chosen ? 1 : 0);
         EXPECT_EQ(store.isInstalled(voiceId), c.chosen);
-        if (c.server.isEmpty()) EXPECT_EQ(server.requests().size(), before) << "nothing is asked without a server";
+        if (c.server.isEmpty()) {
+            EXPECT_EQ(server.requests().size(), before) << "nothing is asked without a server";
+        }
         if (c.enabled && !c.chosen) {
             dropReplaced();
             SettingsRow* failed = sheet->rowFor(voiceId);
