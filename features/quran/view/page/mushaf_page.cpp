@@ -39,7 +39,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     connect(&m_settleTimer, &QTimer::timeout, this, [this] {
         // Nothing while a gesture runs, nor when nothing moved since the
         // last settle.
-        if (m_interacting) return;
+        if (m_gestures.interacting()) return;
         const QTransform now = zoomCtrl().value();
         if (m_lastSettled && *m_lastSettled == now) return;
         m_lastSettled = now;
@@ -163,11 +163,11 @@ void MushafPage::buildBody() {
         m_viewer = new MushafZoomViewer(m_zoom, m_body, this);
         m_viewer->setWheelPans(!m_inputs.continuous);
         m_viewer->setHorizontalPanOnly(m_inputs.continuous);
-        m_viewer->callbacks.onInteractionStart = [this](QPointF focal, QPointF) { handleInteractionStart(focal); };
+        m_viewer->callbacks.onInteractionStart = [this](QPointF focal, QPointF) { m_gestures.start(focal); };
         m_viewer->callbacks.onInteractionUpdate = [this](QPointF focal, QPointF, double scale, int pointers) {
-            handleInteractionUpdate(focal, scale, pointers);
+            m_gestures.update(focal, scale, pointers);
         };
-        m_viewer->callbacks.onInteractionEnd = [this](double v) { handleInteractionEnd(v); };
+        m_viewer->callbacks.onInteractionEnd = [this](double v) { m_gestures.end(v); };
         m_viewer->callbacks.zoomNudge = [this](double factor) {
             if (!fullGestures() || !m_inputs.onFrameNudge) return false;
             return m_inputs.onFrameNudge(factor, m_zoom.scale() <= 1.01);
@@ -182,6 +182,22 @@ void MushafPage::buildBody() {
 }
 
 QWidget* MushafPage::body() const { return m_body; }
+
+bool MushafPage::fullGestures() const {
+    if (!m_geometry || m_inputs.sharedZoom || m_inputs.inOverview || !m_placements) return false;
+    const auto data = m_placements->loaded();
+    return data && data->hasFrame(m_inputs.page);
+}
+
+void MushafPage::onTransformChanged() {
+    const bool zoomed = m_zoom.scale() > 1.01;
+    if (m_viewer) m_viewer->setPanEnabled(zoomed);
+    if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(zoomed);
+    settleRasterZoom();
+    refreshLayers();
+}
+
+void MushafPage::settleRasterZoom() { m_settleTimer.start(); }
 
 void MushafPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

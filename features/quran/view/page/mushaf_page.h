@@ -6,6 +6,7 @@
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_furniture_lift.h"
 #include "features/quran/view/page/mushaf_page_data.h"
+#include "features/quran/view/page/mushaf_page_gestures.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_recited_layer.h"
 #include "features/quran/view/page/mushaf_touches.h"
@@ -58,9 +59,6 @@ struct MushafAyahTap {
     // on the first card.
     bool carryCard = false;
 };
-
-// What a double tap does on a page.
-enum class MushafDoubleTapAction { returnToFit, toggleAutoScroll, none };
 
 // One printed page of the reader: the page drawing in the palette, the
 // printed frame around it that the reveal brings in, the crease and edge
@@ -140,8 +138,11 @@ public:
     const PrintFullPageGeometry* fullGeometry() const { return m_geometry.get(); }
     QRectF imageRect() const { return m_imageRect; }
     QRectF paperRect() const;
-    bool interacting() const { return m_interacting; }
     bool fullGestures() const;
+    // The spread's zoom when there is one, else the page's own.
+    MushafZoomController& zoomCtrl() const {
+        return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
+    }
     bool canPanZoomedPage() const { return zoomCtrl().scale() > 1.01; }
     // The zoom as this page's body draws and hit-tests with it: its own, or
     // the spread's taken from the spread's coordinates into the body's.
@@ -179,16 +180,9 @@ public:
     // The ayah the page lights for the recitation, if it has ink here.
     const MushafRecitedLayer& recitedLayer() const { return *m_recited; }
 
-    // The scale gesture's routing, as the zoom viewer reports it.
-    void handleInteractionStart(QPointF focal);
-    void handleInteractionUpdate(QPointF focal, double scale, int pointers);
-    void handleInteractionEnd(double scaleVelocity);
-    MushafDoubleTapAction doubleTapAction() const;
-    void handleDoubleTap();
-    // A double tap would change the view (back to fit, or the frame away):
-    // a single click then waits to see whether a second one follows, so
-    // that a double click does that one thing and opens no tray.
-    bool doubleTapChangesView() const;
+    // The pinch, pan and double tap, as the zoom viewer reports them.
+    MushafPageGestures& gestures() { return m_gestures; }
+    const MushafPageGestures& gestures() const { return m_gestures; }
 
     // A press held still on the page (the mouse's long press): selects the
     // ayah under it; off the text, opens the card of the medallion under it
@@ -223,10 +217,6 @@ private:
     friend class MushafPageBody;
     friend class MushafPageOverlay;
 
-    // The spread's zoom when there is one, else the page's own.
-    MushafZoomController& zoomCtrl() const {
-        return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
-    }
     void buildBody();
     void placeViewer();
     double landscapeFooterHeight() const;
@@ -240,8 +230,6 @@ private:
     void refreshLayers();
     void onTransformChanged();
     void settleRasterZoom();
-    void maybeHandOffAtEdge(double scale);
-    void resetZoom();
     double reveal() const;
     bool pageFoldShown() const;
     void hoverAt(QPointF position);
@@ -267,15 +255,7 @@ private:
     Observable<MushafSettledView> m_settled{MushafSettledView{}};
     QTimer m_settleTimer;
     std::optional<QTransform> m_lastSettled;
-    bool m_interacting = false;
-    double m_gestureStartX = 0;
-    double m_gestureLastX = 0;
-    double m_gestureStartTranslationX = 0;
-    double m_gestureStartScale = 1;
-    bool m_framePinch = false;
-    bool m_framePinchCandidate = false;
-    bool m_overviewPinch = false;
-    bool m_overviewPinchRefused = false;
+    MushafPageGestures m_gestures{*this, [this] { settleRasterZoom(); }};
 
     std::optional<MushafPageMetrics> m_metrics;
     QList<MushafAyahRegionRef> m_ayahs;

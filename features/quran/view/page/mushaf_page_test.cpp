@@ -277,11 +277,11 @@ TEST_F(MushafPageTest, TheSettledZoomFollowsTheTransformAfterItRests) {
     zoom.setValue(QTransform(2.03, 0, 0, 2.03, -150, -100));
     ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{2.0, 3}));
     // Nothing settles while a gesture runs.
-    page->handleInteractionStart({200, 300});
+    page->gestures().start({200, 300});
     zoom.setValue(QTransform(3, 0, 0, 3, -150, -100));
     QTest::qWait(MushafPage::kSettleMs + 80);
     EXPECT_EQ(page->settledView().generation, 3);
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
     ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{3.0, 4}));
     EXPECT_EQ(zoomReports.front(), true);
 }
@@ -302,14 +302,14 @@ TEST_F(MushafPageTest, AWheelZoomThatEndsNextToFitSnapsBack) {
 TEST_F(MushafPageTest, ADoubleTapHidesTheFrameReturnsToFitOrTogglesAutoScroll) {
     int toggles = 0;
     auto plain = make(9);  // no placement: no frame
-    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::none);
+    EXPECT_EQ(plain->gestures().doubleTapAction(), MushafDoubleTapAction::none);
     plain->pageZoom().setValue(QTransform(2, 0, 0, 2, -100, -100));
-    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::returnToFit);
+    EXPECT_EQ(plain->gestures().doubleTapAction(), MushafDoubleTapAction::returnToFit);
     QTest::mouseDClick(plain->body(), Qt::LeftButton, {}, QPoint(200, 300));
     EXPECT_TRUE(plain->pageZoom().value().isIdentity());
 
     auto scrolling = make(9, [&](MushafPage::Inputs& in) { in.onAutoScrollDoubleTap = [&] { ++toggles; }; });
-    scrolling->handleDoubleTap();
+    scrolling->gestures().handleDoubleTap();
     EXPECT_EQ(toggles, 1);
     // Not while fingers pinch.
     touches.pointerDown(1, 0, {200, 300}, {800, 600}, MushafTouches::Kind::touch);
@@ -323,7 +323,7 @@ TEST_F(MushafPageTest, ADoubleTapHidesTheFrameReturnsToFitOrTogglesAutoScroll) {
     ASSERT_SOON(framed->fullGeometry());
     reveal.animateTo(true);
     ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
-    framed->handleDoubleTap();
+    framed->gestures().handleDoubleTap();
     EXPECT_FALSE(reveal.target());
     EXPECT_EQ(toggles, 1);
     ASSERT_SOON(reveal.value() <= 0);
@@ -334,22 +334,22 @@ TEST_F(MushafPageTest, APinchOnARevealedFrameMovesTheRevealNotThePage) {
     ASSERT_SOON(page->fullGestures());
     reveal.animateTo(true);
     ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
-    page->handleInteractionStart({200, 300});
-    page->handleInteractionUpdate({200, 300}, 1.2, 2);
+    page->gestures().start({200, 300});
+    page->gestures().update({200, 300}, 1.2, 2);
     EXPECT_TRUE(reveal.isPinching());
     EXPECT_LT(reveal.value(), 1);
     EXPECT_TRUE(page->pageZoom().value().isIdentity());
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
     EXPECT_FALSE(reveal.isPinching());
 
     // At rest a pinch is no frame pinch: once past 1.02 it is plain zoom.
     reveal.animateTo(false);
     ASSERT_SOON(reveal.value() <= 0 && !reveal.isAnimating());
-    page->handleInteractionStart({200, 300});
-    page->handleInteractionUpdate({200, 300}, 1.05, 2);
-    page->handleInteractionUpdate({200, 300}, 0.9, 2);
+    page->gestures().start({200, 300});
+    page->gestures().update({200, 300}, 1.05, 2);
+    page->gestures().update({200, 300}, 0.9, 2);
     EXPECT_FALSE(reveal.isPinching());
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
 }
 
 TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
@@ -384,12 +384,12 @@ TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
         });
         QTest::qWait(10);
         if (c.zoomFrom > 1) page->pageZoom().setValue(QTransform::fromScale(c.zoomFrom, c.zoomFrom));
-        page->handleInteractionStart({200, 300});
-        if (c.outFirst) page->handleInteractionUpdate({200, 300}, 1.05, 2);
-        page->handleInteractionUpdate({200, 300}, 0.99, 2);  // too little to tell
-        page->handleInteractionUpdate({200, 300}, 0.9, 2);
-        page->handleInteractionUpdate({200, 300}, 0.8, 2);
-        page->handleInteractionEnd(0);
+        page->gestures().start({200, 300});
+        if (c.outFirst) page->gestures().update({200, 300}, 1.05, 2);
+        page->gestures().update({200, 300}, 0.99, 2);  // too little to tell
+        page->gestures().update({200, 300}, 0.9, 2);
+        page->gestures().update({200, 300}, 0.8, 2);
+        page->gestures().end(0);
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(updates, c.updates);
         EXPECT_EQ(ends, c.ends);
@@ -431,9 +431,9 @@ TEST_F(MushafPageTest, AZoomedSwipeThatRanOutOfThePageTurnsIt) {
         SCOPED_TRACE(travel);
         // Zoomed by 2 and already at its right edge.
         page->pageZoom().setValue(QTransform(2, 0, 0, 2, -472, -300));
-        page->handleInteractionStart({100, 300});
-        page->handleInteractionUpdate({100 + travel, 300}, 1, 1);
-        page->handleInteractionEnd(0);
+        page->gestures().start({100, 300});
+        page->gestures().update({100 + travel, 300}, 1, 1);
+        page->gestures().end(0);
     }
     ASSERT_EQ(swipes.size(), 1u);
     EXPECT_EQ(swipes[0], 80);
