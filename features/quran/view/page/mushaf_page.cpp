@@ -14,7 +14,6 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QAccessible>
-#include <QEasingCurve>
 
 #include <algorithm>
 #include <cmath>
@@ -50,28 +49,10 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     // shared reveal, touches and highlight are listened to, then the page's
     // own zoom, then its data is loaded.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
-    m_recited = new MushafRecitedLayer(
-        [this] {
-            if (m_overlay) m_overlay->update();
-        },
-        this);
+    m_recited = new MushafRecitedLayer([this] { repaintOverlay(); }, this);
     follow();
     new MushafPageGuide(this);
     new MushafHighlightFollower(this);
-    m_hoverAnimation.setStartValue(0.0);
-    m_hoverAnimation.setEndValue(1.0);
-    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_hoverFade.set(v.toDouble());
-        if (m_overlay) m_overlay->update();
-    });
-    m_highlightAnimation.setStartValue(0.0);
-    m_highlightAnimation.setEndValue(1.0);
-    m_highlightAnimation.setDuration(kHighlightMs);
-    m_highlightAnimation.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_highlightT = v.toDouble();
-        if (m_overlay) m_overlay->update();
-    });
     m_zoomConnection = connect(&m_zoom, &MushafZoomController::changed, this, [this] {
         if (!m_inputs.sharedZoom) onTransformChanged();
     });
@@ -80,10 +61,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
         // The first question starts the placements' one load.
         (void)m_placements->data();
     }
-    if (m_settings)
-        m_foldListener = m_settings->readerPageFold.subscribe([this](const bool&) {
-            if (m_overlay) m_overlay->update();
-        });
+    if (m_settings) m_foldListener = m_settings->readerPageFold.subscribe([this](const bool&) { repaintOverlay(); });
     buildBody();
     startDetached(loadPageData());
     highlightChanged();
@@ -93,7 +71,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
 MushafPage::~MushafPage() {
     *m_alive = false;
     // Disposal, in order: the reader forgets the zoom, the shared objects
-    // are let go, then the page's own timers and animations.
+    // are let go, then the page's own timer.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, false);
     m_revealListener.cancel();
     m_restListener.cancel();
@@ -103,8 +81,6 @@ MushafPage::~MushafPage() {
     m_walkListener.cancel();
     m_walkSelectionListener.cancel();
     m_rangeListener.cancel();
-    m_hoverAnimation.stop();
-    m_highlightAnimation.stop();
     disconnect(m_zoomConnection);
     disconnect(m_sharedConnection);
     m_settleTimer.stop();
@@ -142,7 +118,7 @@ void MushafPage::follow() {
             m_rangeListener = controller->rangeSelection.changed.subscribe([this](const int&) {
                 QuranController* c = mushaf_page_parts::quranController();
                 if (c && c->rangeSelection.isArming()) clearHover();
-                if (m_overlay) m_overlay->update();
+                repaintOverlay();
             });
     disconnect(m_sharedConnection);
     if (m_inputs.sharedZoom)

@@ -5,6 +5,8 @@
 #include "features/quran_base/view/geometry/mushaf_zoom.h"
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_furniture_lift.h"
+#include "features/quran/view/page/mushaf_hover_glow.h"
+#include "features/quran/view/page/mushaf_navigation_highlight.h"
 #include "features/quran/view/page/mushaf_page_data.h"
 #include "features/quran/view/page/mushaf_page_gestures.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
@@ -16,7 +18,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -114,7 +115,6 @@ public:
     };
 
     static constexpr int kSettleMs = 180;
-    static constexpr int kHighlightMs = 260;
 
     // The asset of a page: "assets/images/mushaf_libya/pages_svgz/007.svgz".
     static QString assetPath(int page);
@@ -172,11 +172,8 @@ public:
     // view's pixels.
     const std::vector<MushafFurnitureLift::MovedMark>& movedMarginMarks() const { return m_furnitureLift.movedMarks(); }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
-    Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
-    double hoverFade() const { return m_hoverFade.value(); }
-    double highlightProgress() const { return m_highlightT; }
-    // The key the running navigation highlight plays under.
-    const QString& highlightKey() const { return m_highlightKey; }
+    MushafHoverGlow& hoverGlow() { return m_hover; }
+    const MushafNavigationHighlight& navigationHighlight() const { return m_highlight; }
     // The ayah the page lights for the recitation, if it has ink here.
     const MushafRecitedLayer& recitedLayer() const { return *m_recited; }
 
@@ -225,21 +222,18 @@ private:
     void follow();
     QCoro::Task<void> loadPageData();
     void relayout();
-    std::shared_ptr<const PrintFullPageGeometry> computeFullGeometry(const MushafPageSituation& s,
-                                                                     const QMarginsF& insets, const QRectF& rect);
     void refreshLayers();
     void onTransformChanged();
     void settleRasterZoom();
     double reveal() const;
     bool pageFoldShown() const;
     void hoverAt(QPointF position);
-    void clearHover();
+    void clearHover() { m_hover.clear(); }
+    void repaintOverlay();
     void tapAt(QPointF position, QPointF globalPosition);
     MushafAyahTap tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const;
     bool hoverAllowed() const;
     void refreshSemantics();
-    QCoro::Task<void> openSurahCard(int surah);
-    QCoro::Task<void> openMedallionCard(PrintMedallion medallion);
     void highlightChanged();
     void recitedChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
@@ -271,13 +265,8 @@ private:
     // Where the scroll stood when the tray opened on this page.
     std::optional<double> m_trayOffset;
 
-    Observable<std::optional<AyahHoverTarget>> m_hoverTarget{std::nullopt};
-    Observable<double> m_hoverFade{0};
-    QVariantAnimation m_hoverAnimation;
-    std::optional<MushafPageHighlight> m_highlight;
-    QString m_highlightKey;
-    double m_highlightT = 0;
-    QVariantAnimation m_highlightAnimation;
+    MushafHoverGlow m_hover{[this] { repaintOverlay(); }};
+    MushafNavigationHighlight m_highlight{[this] { repaintOverlay(); }};
     MushafRecitedLayer* m_recited = nullptr;
 
     // Children of the page, gone with it.

@@ -1,5 +1,6 @@
 #include "features/quran/view/page/mushaf_page.h"
 
+#include "features/quran/view/page/mushaf_page_full_geometry.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
@@ -112,54 +113,6 @@ void MushafPage::wheelEvent(QWheelEvent* event) {
 
 double MushafPage::reveal() const { return m_inputs.fullPage ? m_inputs.fullPage->value() : 0; }
 
-std::shared_ptr<const PrintFullPageGeometry>
-MushafPage::computeFullGeometry(const MushafPageSituation& s, const QMarginsF& insets, const QRectF& rect) {
-    const auto data = m_placements ? m_placements->loaded() : nullptr;
-    if (!data) return nullptr;
-    const std::optional<PrintPagePlacement> placement = data->placementOf(m_inputs.page);
-    if (!placement || rect.left() >= rect.right() || rect.top() >= rect.bottom()) return nullptr;
-    // The opening pages take the frame box of an ordinary page.
-    const QRectF resting = placement->fromPrint ? rect : mushafImageRect(s, insets, kMushafPageAspect);
-    const bool odd = m_inputs.page % 2 == 1;
-    const double width = s.body.width();
-    const double spineX = odd ? 0 : width;
-    const PrintFrameLayout layout =
-        placement->fromPrint ? PrintFrameLayout::of(placement->odd, m_inputs.inSpread) : PrintFrameLayout{};
-    double room = 0;
-    if (s.tablet && layout.mirrorX) {
-        const double leftEdge = std::min(insets.left(), s.safe.left() + s.tabletMargin);
-        const double rightEdge = std::min(insets.right(), s.safe.right() + s.tabletMargin);
-        room = std::max(0.0, std::min(resting.left() - leftEdge, width - rightEdge - resting.right()));
-    }
-    QRectF box = printFullPageBox(resting, layout.size(), odd,
-                                  m_inputs.inSpread ? std::optional<double>(spineX) : std::nullopt, room);
-    // A single page whose full page nearly fills the width is pinned to its
-    // spine side rather than left with slivers on both.
-    if (!m_inputs.continuous && !s.landscapeScroll && !layout.mirrorX && !m_inputs.inSpread &&
-        width - box.width() <= 0.06 * width)
-        box = printFullPageBox(resting, layout.size(), odd, spineX, room);
-    if (m_inputs.inSpread) {
-        const double m = s.tabletMargin;
-        const double h = s.body.height();
-        const double outerEdge =
-            odd ? width - std::min(insets.right(), s.safe.right() + m) : std::min(insets.left(), s.safe.left() + m);
-        const double outerInset = odd ? width - insets.right() : insets.left();
-        const double reach = data->textReach(odd) - (odd ? layout.left : data->canvas.width() - layout.right);
-        box = printSpreadFullPageBox(box, layout.size(), {h - s.safe.bottom(), s.safe.top()}, odd,
-                                     {h - insets.bottom() - s.bands.bottom, insets.top() + s.bands.top},
-                                     data->textSpan(), resting.width(), outerEdge, spineX, outerInset, reach);
-    }
-    if (m_geometry && m_geometry->placement() == *placement && m_geometry->layout() == layout &&
-        m_geometry->bodyRect() == rect && m_geometry->frameRect() == box)
-        return m_geometry;
-    if (m_inputs.inSpread) {
-        const std::optional<PrintPagePlacement> facing = data->placementOf(odd ? m_inputs.page + 1 : m_inputs.page - 1);
-        return std::make_shared<PrintFullPageGeometry>(*placement, rect, box, layout, spineX,
-                                                       printSpreadStart(*placement, facing, rect));
-    }
-    return std::make_shared<PrintFullPageGeometry>(*placement, rect, box, layout);
-}
-
 QRectF MushafPage::paperRect() const {
     if (!m_geometry) return m_imageRect;
     const double t = reveal();
@@ -190,7 +143,11 @@ void MushafPage::relayout() {
     const QMarginsF insets =
         s.landscapeScroll ? MushafLandscapeScroll::of(size, s.safe, aspect, 0).insets : mushafPageInsets(s);
     m_imageRect = mushafImageRect(s, insets, aspect);
-    m_geometry = computeFullGeometry(s, insets, m_imageRect);
+    const auto placements = m_placements ? m_placements->loaded() : nullptr;
+    m_geometry = placements
+                     ? mushafPageFullGeometry(*placements, {m_inputs.page, m_inputs.inSpread, m_inputs.continuous}, s,
+                                              insets, m_imageRect, m_geometry)
+                     : nullptr;
     m_bodySize = size;
     m_bodyInsets = insets;
     if (m_viewer) m_viewer->setMargin(zoomMargin(size));

@@ -199,17 +199,17 @@ TEST_F(MushafPageTest, EachNewHighlightOfTheSameAyahPlaysAgain) {
     const QPointF onAyah = at(*page, 0.5, 34 / 140.0), paper = at(*page, 0.5, 3 / 140.0);
     const QImage before = shot(*page);
     data.highlight.set(MushafPageHighlight{2, 3, 1});
-    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-1"));
-    ASSERT_SOON(page->highlightProgress() >= 1.0);
+    EXPECT_EQ(page->navigationHighlight().key(), QStringLiteral("2:3-3-1"));
+    ASSERT_SOON(page->navigationHighlight().progress() >= 1.0);
     const QImage lit = shot(*page);
     EXPECT_NE(lit.pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint())) << "the wash is drawn over the page";
     EXPECT_EQ(lit.pixel(paper.toPoint()), before.pixel(paper.toPoint()));
 
     data.highlight.set(MushafPageHighlight{2, 3, 2});
-    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-2"));
-    EXPECT_LT(page->highlightProgress(), 1.0) << "the fade starts over";
+    EXPECT_EQ(page->navigationHighlight().key(), QStringLiteral("2:3-3-2"));
+    EXPECT_LT(page->navigationHighlight().progress(), 1.0) << "the fade starts over";
     data.highlight.set(std::nullopt);
-    EXPECT_TRUE(page->highlightKey().isEmpty());
+    EXPECT_TRUE(page->navigationHighlight().key().isEmpty());
 }
 
 TEST_F(MushafPageTest, TheRecitedAyahStaysWashedWhileItSoundsAndFadesInOncePerAyah) {
@@ -552,16 +552,16 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
         QApplication::sendEvent(body, &move);
     };
     hover(34 / 140.0);
-    ASSERT_SOON(page->hoverFade() >= 1);
-    ASSERT_EQ(page->hoverTarget().value()->region->ayah, 5);
+    ASSERT_SOON(page->hoverGlow().fade() >= 1);
+    ASSERT_EQ(page->hoverGlow().target().value()->region->ayah, 5);
     // Along the same ayah the glow stays full.
     hover(35 / 140.0);
-    EXPECT_EQ(page->hoverFade(), 1);
+    EXPECT_EQ(page->hoverGlow().fade(), 1);
     hover(66 / 140.0);
-    EXPECT_EQ(page->hoverTarget().value()->region->ayah, 6);
-    EXPECT_LE(page->hoverFade(), 0.61);
-    EXPECT_GE(page->hoverFade(), 0.6);
-    ASSERT_SOON(page->hoverFade() >= 1);
+    EXPECT_EQ(page->hoverGlow().target().value()->region->ayah, 6);
+    EXPECT_LE(page->hoverGlow().fade(), 0.61);
+    EXPECT_GE(page->hoverGlow().fade(), 0.6);
+    ASSERT_SOON(page->hoverGlow().fade() >= 1);
     // Just above the page, within the hit tolerance of ink along its top
     // edge, nothing glows: the pointer is off the page.
     auto top = std::make_shared<MushafAyahRegion>(*next);
@@ -577,7 +577,7 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     QMouseEvent off(QEvent::MouseMove, above, edged->body()->mapToGlobal(above), Qt::NoButton, Qt::NoButton,
                     Qt::NoModifier);
     QApplication::sendEvent(edged->body(), &off);
-    EXPECT_FALSE(edged->hoverTarget().value());
+    EXPECT_FALSE(edged->hoverGlow().target().value());
 }
 
 // ----- selecting an ayah for the tray
@@ -671,11 +671,11 @@ TEST_F(MushafPageSelectionTest, NoAyahGlowsWhileATrayIsOpen) {
     ASSERT_SOON(!page->pageAyahs().isEmpty());
     const QPoint on = at(*page, 0.5, 34 / 140.0).toPoint();
     QTest::mouseMove(page->body(), on);
-    ASSERT_TRUE(page->hoverTarget().value());
+    ASSERT_TRUE(page->hoverGlow().target().value());
     MushafTrayWalk::shared().selected.set(MushafHandOver{2, 9, 9});
-    ASSERT_SOON(!page->hoverTarget().value());
+    ASSERT_SOON(!page->hoverGlow().target().value());
     QTest::mouseMove(page->body(), on + QPoint(2, 0));
-    EXPECT_FALSE(page->hoverTarget().value());
+    EXPECT_FALSE(page->hoverGlow().target().value());
 }
 
 TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame) {
