@@ -107,11 +107,7 @@ void MushafPage::follow() {
     if (!m_walkSelectionListener.active())
         m_walkSelectionListener = walk.selected.subscribe([this](const std::optional<MushafHandOver>& open) {
             if (open) clearHover();
-            // A scroll from here on moves the tray by what it adds.
-            if (open && open->page == m_inputs.page)
-                m_trayOffset = m_landscapeOffset;
-            else
-                m_trayOffset.reset();
+            m_landscape.trayOpened(open && open->page == m_inputs.page);
         });
     if (!m_rangeListener.active())
         if (QuranController* controller = mushaf_page_parts::quranController())
@@ -177,7 +173,7 @@ void MushafPage::settleRasterZoom() { m_settleTimer.start(); }
 
 void MushafPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeViewer();
+    m_landscape.place();
 }
 
 void MushafPage::setInputs(Inputs inputs) {
@@ -197,18 +193,16 @@ void MushafPage::setInputs(Inputs inputs) {
     }
     // The foot is made anew for another page, look or chrome setting.
     if (pageChanged || old.dark != m_inputs.dark || old.pageChromeEnabled != m_inputs.pageChromeEnabled)
-        dropLandscapeFooter();
+        m_landscape.dropFooter();
     if (pageChanged) {
         clearHover();
-        // Another page starts at its top.
-        m_landscapeOffset = 0;
-        m_trayOffset.reset();
+        m_landscape.toTop();
         m_vector->display(assetPath(m_inputs.page), *m_palette);
         startDetached(loadPageData());
         highlightChanged();
         recitedChanged();
     }
-    placeViewer();
+    m_landscape.place();
     relayout();
 }
 
@@ -235,7 +229,7 @@ QCoro::Task<void> MushafPage::loadPageData() {
     if (alive.expired() || generation != m_loadGeneration || page != m_inputs.page) co_return;
     m_metrics = metrics;
     m_ayahs = std::move(ayahs);
-    placeViewer();
+    m_landscape.place();
     relayout();
     highlightChanged();
     recitedChanged();

@@ -6,6 +6,7 @@
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_furniture_lift.h"
 #include "features/quran/view/page/mushaf_hover_glow.h"
+#include "features/quran/view/page/mushaf_landscape_scroller.h"
 #include "features/quran/view/page/mushaf_navigation_highlight.h"
 #include "features/quran/view/page/mushaf_page_data.h"
 #include "features/quran/view/page/mushaf_page_gestures.h"
@@ -152,14 +153,11 @@ public:
     // tablet, neither continuous nor half of a spread. It is laid out at the
     // full width and scrolls vertically under the header reserve.
     bool landscapeScroll() const;
-    double landscapeOffset() const { return m_landscapeOffset; }
-    // The foot under the scrolled page; none outside that layout or with
-    // the page chrome off.
-    QWidget* landscapeFooter() const { return m_landscapeFooter; }
-    double landscapeMaxOffset() const;
-    // Moves the scroll (clamped); a zoomed or pinched page does not scroll.
-    void setLandscapeOffset(double offset);
-    double landscapeHeaderReserve() const;
+    // Its scroll, offset and foot.
+    MushafLandscapeScroller& landscape() { return m_landscape; }
+    const MushafLandscapeScroller& landscape() const { return m_landscape; }
+    // The page's width over its height: its metrics', else the print's.
+    double pageAspect() const;
     // The crease at the spine: on spread halves and single pages, not on
     // continuous pages nor on the sideways-scrolled one, which stand alone.
     bool creaseShown() const;
@@ -215,10 +213,6 @@ private:
     friend class MushafPageOverlay;
 
     void buildBody();
-    void placeViewer();
-    double landscapeFooterHeight() const;
-    void dropLandscapeFooter();
-    double pageAspect() const;
     void follow();
     QCoro::Task<void> loadPageData();
     void relayout();
@@ -260,10 +254,7 @@ private:
     MushafFurnitureLift m_furnitureLift;
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
-    double m_landscapeOffset = 0;
-    QPointer<QWidget> m_landscapeFooter;
-    // Where the scroll stood when the tray opened on this page.
-    std::optional<double> m_trayOffset;
+    MushafLandscapeScroller m_landscape{*this};
 
     MushafHoverGlow m_hover{[this] { repaintOverlay(); }};
     MushafNavigationHighlight m_highlight{[this] { repaintOverlay(); }};

@@ -2,17 +2,14 @@
 
 #include "features/quran/view/page/mushaf_page_full_geometry.h"
 #include "features/quran/view/page/mushaf_page_layers.h"
-#include "features/quran/view/page/mushaf_tray_walk.h"
 #include "features/quran/view/page/mushaf_zoom_viewer.h"
 #include "features/quran_base/view/frame/print_framed_layer.h"
 #include "features/quran_base/view/frame/print_full_page_frame.h"
 #include "features/quran_base/view/geometry/print_full_page_art.h"
 #include "features/quran_base/view/geometry/print_full_page_box.h"
-#include "features/quran_base/view/geometry/reader_chrome_metrics.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QWheelEvent>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -28,69 +25,6 @@ double MushafPage::pageAspect() const {
                                                                       : mushafPrintAspect(m_inputs.page);
 }
 
-double MushafPage::landscapeHeaderReserve() const {
-    if (!m_inputs.pageChromeEnabled) return 0;
-    const QWidget* top = window();
-    return ReaderChromeMetrics::landscapeOverlayHeaderReserve(QSizeF(top ? top->size() : size()), QMarginsF());
-}
-
-void MushafPage::dropLandscapeFooter() {
-    if (!m_landscapeFooter) return;
-    m_landscapeFooter->deleteLater();
-    m_landscapeFooter = nullptr;
-}
-
-double MushafPage::landscapeFooterHeight() const {
-    return m_landscapeFooter ? m_landscapeFooter->sizeHint().height() : 0;
-}
-
-double MushafPage::landscapeMaxOffset() const {
-    if (!landscapeScroll()) return 0;
-    // The foot under the page scrolls with it.
-    return MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve())
-        .maxOffset(height() - landscapeFooterHeight());
-}
-
-void MushafPage::setLandscapeOffset(double offset) {
-    const double target = landscapeScroll() ? std::clamp(offset, 0.0, landscapeMaxOffset()) : 0.0;
-    if (target == m_landscapeOffset) return;
-    m_landscapeOffset = target;
-    placeViewer();
-    // The tray over this page follows its ayah up and down.
-    MushafTrayWalk& walk = MushafTrayWalk::shared();
-    const std::optional<MushafHandOver>& open = walk.selected.value();
-    if (open && open->page == m_inputs.page) {
-        if (!m_trayOffset) m_trayOffset = 0.0;
-        walk.noteScroll(m_inputs.page, m_landscapeOffset - *m_trayOffset);
-    }
-}
-
-void MushafPage::placeViewer() {
-    QWidget* outer = m_viewer ? static_cast<QWidget*>(m_viewer) : m_body;
-    if (!outer) return;
-    const bool footed = landscapeScroll() && m_inputs.pageChromeEnabled && m_inputs.landscapeFooter;
-    if (!footed) dropLandscapeFooter();
-    if (!landscapeScroll()) {
-        m_landscapeOffset = 0;
-        outer->setGeometry(rect());
-        return;
-    }
-    if (footed && !m_landscapeFooter) {
-        m_landscapeFooter = m_inputs.landscapeFooter(this, m_inputs.page);
-        if (m_landscapeFooter) m_landscapeFooter->show();
-    }
-    const MushafLandscapeScroll l =
-        MushafLandscapeScroll::of(QSizeF(size()), QMarginsF(), pageAspect(), landscapeHeaderReserve());
-    const double footer = landscapeFooterHeight();
-    m_landscapeOffset = std::clamp(m_landscapeOffset, 0.0, l.maxOffset(height() - footer));
-    const int top = qRound(l.headerReserve - m_landscapeOffset);
-    outer->setGeometry(QRect(0, top, width(), qCeil(l.content.height())));
-    if (m_landscapeFooter) {
-        m_landscapeFooter->setGeometry(QRect(0, top + qCeil(l.content.height()), width(), qCeil(footer)));
-        m_landscapeFooter->raise();
-    }
-}
-
 void MushafPage::wheelEvent(QWheelEvent* event) {
     // The zoom viewer pans a zoomed page and zooms with Control; what it
     // leaves scrolls a landscape page, and what runs past its ends goes on
@@ -101,9 +35,9 @@ void MushafPage::wheelEvent(QWheelEvent* event) {
         return;
     }
     const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() / 120.0 * 60;
-    const double before = m_landscapeOffset;
-    setLandscapeOffset(before + dy);
-    if (m_landscapeOffset == before)
+    const double before = m_landscape.offset();
+    m_landscape.setOffset(before + dy);
+    if (m_landscape.offset() == before)
         event->ignore();
     else
         event->accept();

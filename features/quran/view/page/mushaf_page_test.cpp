@@ -722,14 +722,14 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
     page->resize(1000, 560);
     ASSERT_SOON(!page->pageAyahs().isEmpty());
     ASSERT_TRUE(page->landscapeScroll());
-    const double reserve = page->landscapeHeaderReserve();
+    const double reserve = page->landscape().headerReserve();
     EXPECT_GT(reserve, 0);
     // The page is laid out at the full width (metrics 100 × 140) under the
     // header reserve, and runs well past the body.
     EXPECT_DOUBLE_EQ(page->imageRect().width(), 996);
     EXPECT_NEAR(page->imageRect().height(), 996 * 1.4, 1e-6);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve));
-    const double most = page->landscapeMaxOffset();
+    const double most = page->landscape().maxOffset();
     EXPECT_NEAR(most, reserve + 8 + 996 * 1.4 + 4 - 560, 1.0);
 
     const auto wheel = [&](int notches) {
@@ -742,18 +742,18 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
         return e.isAccepted();
     };
     EXPECT_TRUE(wheel(5));
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), 300);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), 300);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve - 300));
     // Past the end the scroll stops, and the wheel goes on to the pager.
     EXPECT_TRUE(wheel(100));
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), most);
     EXPECT_FALSE(wheel(1));
 
     // A tray open on this page hears how far the page moved since.
     MushafTrayWalk& walk = MushafTrayWalk::shared();
     walk.selected.set(MushafHandOver{2, 7, 7});
     const int before = walk.scrolls.value();
-    page->setLandscapeOffset(most - 120);
+    page->landscape().setOffset(most - 120);
     EXPECT_EQ(walk.scrolls.value(), before + 1);
     EXPECT_EQ(walk.scrolledPage(), 7);
     EXPECT_DOUBLE_EQ(walk.scrolledBy(), -120);
@@ -762,14 +762,14 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
     // Zoomed in, or with two fingers down, the page does not scroll.
     page->pageZoom().setValue(QTransform::fromScale(2, 2));
     wheel(-2);
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most - 120);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), most - 120);
     page->pageZoom().setValue(QTransform());
 
     // Another page opens at its top.
     MushafPage::Inputs next = page->inputs();
     next.page = 8;
     page->setInputs(std::move(next));
-    EXPECT_EQ(page->landscapeOffset(), 0);
+    EXPECT_EQ(page->landscape().offset(), 0);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve));
 }
 
@@ -804,7 +804,7 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
     auto bare = make(7);
     bare->resize(1000, 560);
     ASSERT_SOON(!bare->pageAyahs().isEmpty());
-    EXPECT_EQ(bare->landscapeHeaderReserve(), 0);
+    EXPECT_EQ(bare->landscape().headerReserve(), 0);
     EXPECT_EQ(bare->viewer()->y(), 0);
     EXPECT_DOUBLE_EQ(bare->imageRect().top(), 8);
 }
