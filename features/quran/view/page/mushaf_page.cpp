@@ -33,18 +33,6 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     setAttribute(Qt::WA_NoSystemBackground);
     static const bool accessible = (QAccessible::installFactory(mushafPageAccessibleFactory), true);
     Q_UNUSED(accessible);
-    m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(kSettleMs);
-    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
-        // Nothing while a gesture runs, nor when nothing moved since the
-        // last settle.
-        if (m_gestures.interacting()) return;
-        const QTransform now = zoomCtrl().value();
-        if (m_lastSettled && *m_lastSettled == now) return;
-        m_lastSettled = now;
-        m_settled.set(m_settled.value().settle(std::max(std::abs(now.m11()), std::abs(now.m22()))));
-    });
-
     // Start-up, in order: the zoom is registered with the reader, then the
     // shared reveal, touches and highlight are listened to, then the page's
     // own zoom, then its data is loaded.
@@ -70,8 +58,8 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
 
 MushafPage::~MushafPage() {
     *m_alive = false;
-    // Disposal, in order: the reader forgets the zoom, the shared objects
-    // are let go, then the page's own timer.
+    // Disposal, in order: the reader forgets the zoom, then the shared
+    // objects are let go.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, false);
     m_revealListener.cancel();
     m_restListener.cancel();
@@ -83,7 +71,6 @@ MushafPage::~MushafPage() {
     m_rangeListener.cancel();
     disconnect(m_zoomConnection);
     disconnect(m_sharedConnection);
-    m_settleTimer.stop();
 }
 
 void MushafPage::follow() {
@@ -128,7 +115,7 @@ void MushafPage::buildBody() {
     m_vector->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlay = new MushafPageOverlay(this, m_body);
     // The page drawing takes its snapshots at the settled zoom.
-    m_settledListener = m_settled.subscribe([this](const MushafSettledView& view) {
+    m_settledListener = m_settle.view().subscribe([this](const MushafSettledView& view) {
         if (m_vector) m_vector->setSettledView(view);
     });
     if (!m_inputs.sharedZoom) {
@@ -165,11 +152,9 @@ void MushafPage::onTransformChanged() {
     const bool zoomed = m_zoom.scale() > 1.01;
     if (m_viewer) m_viewer->setPanEnabled(zoomed);
     if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(zoomed);
-    settleRasterZoom();
+    m_settle.start();
     refreshLayers();
 }
-
-void MushafPage::settleRasterZoom() { m_settleTimer.start(); }
 
 void MushafPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

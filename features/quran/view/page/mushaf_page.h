@@ -13,6 +13,7 @@
 #include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_recited_layer.h"
 #include "features/quran/view/page/mushaf_touches.h"
+#include "features/quran/view/page/mushaf_zoom_settle.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "platform/base/observable.h"
@@ -115,8 +116,6 @@ public:
         double slotTopGap = 0;
     };
 
-    static constexpr int kSettleMs = 180;
-
     // The asset of a page: "assets/images/mushaf_libya/pages_svgz/007.svgz".
     static QString assetPath(int page);
     // How far a zoomed page may be pulled past its edges.
@@ -133,7 +132,7 @@ public:
     const MushafPalette& mushafPalette() const { return *m_palette; }
 
     MushafZoomController& pageZoom() { return m_zoom; }
-    const MushafSettledView& settledView() const { return m_settled.value(); }
+    const MushafSettledView& settledView() const { return m_settle.settled(); }
     const std::optional<MushafPageMetrics>& pageMetrics() const { return m_metrics; }
     const QList<MushafAyahRegionRef>& pageAyahs() const { return m_ayahs; }
     const PrintFullPageGeometry* fullGeometry() const { return m_geometry.get(); }
@@ -218,7 +217,6 @@ private:
     void relayout();
     void refreshLayers();
     void onTransformChanged();
-    void settleRasterZoom();
     double reveal() const;
     bool pageFoldShown() const;
     void hoverAt(QPointF position);
@@ -240,10 +238,8 @@ private:
     const MushafPalette* m_palette;
 
     MushafZoomController m_zoom;
-    Observable<MushafSettledView> m_settled{MushafSettledView{}};
-    QTimer m_settleTimer;
-    std::optional<QTransform> m_lastSettled;
-    MushafPageGestures m_gestures{*this, [this] { settleRasterZoom(); }};
+    MushafZoomSettle m_settle{[this] { return zoomCtrl().value(); }, [this] { return m_gestures.interacting(); }};
+    MushafPageGestures m_gestures{*this, [this] { m_settle.start(); }};
 
     std::optional<MushafPageMetrics> m_metrics;
     QList<MushafAyahRegionRef> m_ayahs;

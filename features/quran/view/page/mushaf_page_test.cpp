@@ -279,7 +279,7 @@ TEST_F(MushafPageTest, TheSettledZoomFollowsTheTransformAfterItRests) {
     // Nothing settles while a gesture runs.
     page->gestures().start({200, 300});
     zoom.setValue(QTransform(3, 0, 0, 3, -150, -100));
-    QTest::qWait(MushafPage::kSettleMs + 80);
+    QTest::qWait(MushafZoomSettle::kSettleMs + 80);
     EXPECT_EQ(page->settledView().generation, 3);
     page->gestures().end(0);
     ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{3.0, 4}));
