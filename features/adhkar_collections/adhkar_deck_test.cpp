@@ -211,8 +211,9 @@ TEST_F(AdhkarDeckTest, ASwipeOverTheCardStepsAndANewKeyAnimatesByMotionChoice) {
     EXPECT_TRUE(deck.isAnimating());
     EXPECT_EQ(deck.lastInMs(), AdhkarDeck::kInMs);
     EXPECT_TRUE(deck.lastSlid());
-    QTest::qWait(AdhkarDeck::kInMs + 80);
-    EXPECT_FALSE(deck.isAnimating());
+    // Waited for rather than timed: on a loaded machine the animation's
+    // frames come late, and a fixed wait failed there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deck.isAnimating(); }, 3000));
     EXPECT_EQ(deck.card()->geometry().top(), 0) << "the card comes to rest in its place";
 
     setReducedMotionForTesting(true);
@@ -221,8 +222,7 @@ TEST_F(AdhkarDeckTest, ASwipeOverTheCardStepsAndANewKeyAnimatesByMotionChoice) {
     EXPECT_FALSE(deck.lastSlid()) << "reduced motion only fades";
     // The same key again shows the new card without a transition.
     deck.setCard(card(1, 1, 1), 1, 1);
-    QTest::qWait(AdhkarDeck::kReducedInMs + 80);
-    EXPECT_FALSE(deck.isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deck.isAnimating(); }, 3000));
 }
 
 }  // namespace
