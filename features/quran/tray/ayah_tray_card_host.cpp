@@ -6,7 +6,7 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
 #include "features/study_cards/ayah_note_sheet.h"
@@ -193,6 +193,15 @@ int AyahTrayCardHost::ayah() const { return m_tray.m_config.ayah; }
 
 QList<int> AyahTrayCardHost::hafsAyahs() const {
     return m_tray.m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah(), ayah()));
+}
+
+QString AyahTrayCardHost::ayahText() const { return m_tray.m_config.ayahText; }
+
+bool AyahTrayCardHost::narrow() const { return m_tray.m_layout.phoneLandscape; }
+
+TrayReaderActions AyahTrayCardHost::readerActions() const {
+    const AyahTrayConfig& c = m_tray.m_config;
+    return {c.onPlay, c.onPauseResume, c.onStep, c.onAudioDownloads};
 }
 
 TrayCardColours AyahTrayCardHost::colours() const {

@@ -1,7 +1,6 @@
 // The ayah tray's life: its making, the re-use with another ayah, the loads
 // of its cards, and the moves between its tools and to other ayahs. Its
-// pages, its own cards, the rail, the listening card, the menus and the
-// layout stand in the ayah_tray_overlay_*.cpp files beside it.
+// pages, its own cards, the rail, the menus and the layout stand in the ayah_tray_overlay_*.cpp files beside it.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "platform/assets/asset_bundle.h"
@@ -18,6 +17,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_all_tools_card.h"
+#include "features/quran/tray/tray_quick_rail.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -106,8 +106,9 @@ void AyahActionCarouselOverlay::open() {
     }
 
     if (auto* audio = trayRecitationService())
-        m_subscriptions.push_back(
-            audio->state().subscribe([this](const QuranAudioPlaybackState&) { refreshPlayback(); }));
+        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) {
+            TrayQuickRail::showPlayback(m_playback.railPlay, m_config.surah, m_config.ayah);
+        }));
 
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());

@@ -41,7 +41,6 @@ class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
 class TrayFaButton;
-class TrayPlayerColumn;
 class QLabel;
 class QTimer;
 class QVBoxLayout;
@@ -215,7 +214,6 @@ private:
     void refit();
     QWidget* cardAt(int page);
     QWidget* buildToolCard(TrayTool tool);
-    QWidget* buildAudioCard();
     QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper, QWidget* parent,
                         QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
     // The study cards built here; false for a tool whose card is not.
@@ -270,7 +268,6 @@ private:
     QCoro::Task<void> loadTopicAyahs(qint64 topicId);
     void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
-    void refreshPlayback();
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
@@ -316,10 +313,9 @@ private:
     QList<QPointer<QWidget>> m_loadFaces;
 
     TrayMenus m_menus{this};
-    // The controls that follow the recitation as it is published.
+    // The rail's play slot, which follows the recitation as it is published.
     struct PlaybackViews {
         QPointer<TrayFaButton> railPlay;
-        QPointer<TrayPlayerColumn> player;
     } m_playback;
 
     std::vector<Subscription> m_subscriptions;

@@ -262,7 +262,6 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
 }
 
 QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {
-    if (tool == TrayTool::audio) return buildAudioCard();
     auto* card = new QWidget;
     card->setLayoutDirection(Qt::RightToLeft);
     card->setProperty("trayTool", trayToolName(tool));
