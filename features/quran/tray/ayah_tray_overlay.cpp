@@ -3,7 +3,6 @@
 // pages, its own cards, the rail, the menus and the layout stand in the ayah_tray_overlay_*.cpp files beside it.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "platform/assets/asset_bundle.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -93,15 +92,15 @@ void AyahActionCarouselOverlay::open() {
     // what some cards show for the same ayah.
     if (auto* packs = Registry::instance().tryFind<LibraryPacks>())
         m_subscriptions.push_back(
-            packs->revision.subscribe([this](const int&) { startDetached(runLoad(TrayLoader::tafsirBooks)); }));
+            packs->revision.subscribe([this](const int&) { m_loads.start(TrayLoader::tafsirBooks); }));
     m_subscriptions.push_back(QuranTranslationRepository::selection().subscribe(
-        [this](const int&) { startDetached(runLoad(TrayLoader::translation)); }));
+        [this](const int&) { m_loads.start(TrayLoader::translation); }));
     if (auto* sayings = Registry::instance().tryFind<SayingsPack>()) {
         m_sayingsInstalled = sayings->state().value().installed;
         m_subscriptions.push_back(sayings->state().subscribe([this](const SayingsPackState& s) {
             if (s.progress || s.installed == m_sayingsInstalled) return;
             m_sayingsInstalled = s.installed;
-            startDetached(runLoad(TrayLoader::sayings));
+            m_loads.start(TrayLoader::sayings);
         }));
     }
 
@@ -125,7 +124,8 @@ void AyahActionCarouselOverlay::open() {
     rebuild();
     m_carousel->jumpTo(start);
     m_frame.springIn();
-    startLoads(true);
+    m_loads.forAyah({m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})});
+    m_loads.startAll(true);
     startDetached(ensureSurahNames());
 }
 
@@ -151,6 +151,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     saveNoteNow();
     if (m_notesSheet) m_notesSheet->close();
     ++m_ayahGeneration;
+    m_loads.forAyah({m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})});
     refit();
     m_frame.restart();
     m_noteText.clear();
@@ -165,7 +166,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     rebuild();
     m_carousel->jumpTo(target);
     m_frame.springIn();
-    startLoads(false);
+    m_loads.startAll(false);
     for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->ayahChanged();
 }
 
@@ -180,64 +181,10 @@ QString AyahActionCarouselOverlay::trayKey() const {
     return QStringLiteral("%1:%2:%3").arg(m_config.surah).arg(m_config.ayah).arg(m_ayahGeneration);
 }
 
-std::optional<int> AyahActionCarouselOverlay::mergedTab(TrayTool head) const {
-    const auto it = m_mergedTabs.constFind(head);
-    if (it == m_mergedTabs.cend()) return std::nullopt;
-    return *it;
-}
-
 QString AyahActionCarouselOverlay::shortLabel() const { return cut(m_config.ayahLabel, 30); }
 QString AyahActionCarouselOverlay::shortText() const { return cut(m_config.ayahText, 90); }
 
 // ----- loads
-
-void AyahActionCarouselOverlay::startLoads(bool withTafsirBooks) {
-    for (TrayLoader which : trayLoaderOrder()) {
-        if (which == TrayLoader::tafsirBooks && !withTafsirBooks) continue;
-        startDetached(runLoad(which));
-    }
-}
-
-QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
-    const size_t i = static_cast<size_t>(which);
-    const TrayLoad source = m_sources.loads[i];
-    if (!source) co_return;
-    const int generation = m_ayahGeneration;
-    const TrayAyah ayah{m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})};
-    m_loads[i].loading = true;
-    m_loads[i].answer = {};
-    m_loads[i].missing = false;
-    m_loads[i].failed = false;
-    refreshCards(which);
-    std::shared_ptr<bool> alive = m_alive;
-    TrayAnswer answer;
-    bool failed = false;
-    bool missing = false;
-    try {
-        answer = co_await source(ayah);
-    } catch (const TrayStoreMissing&) {
-        failed = missing = true;
-    } catch (const AssetMissingError&) {
-        // The card's file is not shipped: not installed, not a fault.
-        failed = missing = true;
-    } catch (const std::exception& e) {
-        failed = true;
-        qDebug().noquote() << "ayah tray: a card's content did not load —" << e.what();
-    } catch (...) {
-        failed = true;
-    }
-    // Kept only while the tray is open and still on the ayah the load began
-    // with.
-    if (!*alive || generation != m_ayahGeneration || m_config.surah != ayah.surah || m_config.ayah != ayah.ayah)
-        co_return;
-    TrayLoadState& state = m_loads[i];
-    state.loading = false;
-    state.loadedOnce = true;
-    state.missing = missing;
-    state.failed = failed;
-    if (!failed) state.answer = answer;
-    afterLoad(which);
-}
 
 void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
     const TrayLoadState& state = load(which);
@@ -298,12 +245,7 @@ bool AyahActionCarouselOverlay::stepBack() {
 
 void AyahActionCarouselOverlay::openTool(TrayTool tool) {
     const TrayTool head = TrayTools::compactOf(tool);
-    if (TrayTools::isMergedHead(head)) {
-        QList<TrayTool> parts;
-        for (TrayTool t : TrayTools::mergeGroup(head))
-            if (TrayTools::isCardTool(t)) parts << t;
-        m_mergedTabs[head] = std::max<qsizetype>(0, parts.indexOf(tool));
-    }
+    if (TrayTools::isMergedHead(head)) m_tabs.choose(head, tool);
     const QList<TrayTool> tools = cardTools();
     if (const qsizetype i = tools.indexOf(head); i >= 0) {
         if (TrayTools::isMergedHead(head)) rebuild();

@@ -3,11 +3,15 @@
 #include "features/quran/cards/ayah_card_reader_screen.h"
 
 #include "features/quran/tray/ayah_tray_content.h"
+#include "features/quran/tray/tray_card_faces.h"
 #include "features/quran/tray/tray_carousel.h"
 #include "features/quran/tray/tray_frame.h"
 #include "features/quran/tray/tray_paging.h"
+#include "features/quran/tray/tray_palette.h"
 #include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_loads.h"
 #include "features/quran/tray/tray_menus.h"
+#include "features/quran/tray/tray_merged_tabs.h"
 #include "features/quran/tray/tray_motion.h"
 #include "features/tafsir/tafsir_tray_text.h"
 #include "features/quran/tray/ayah_tray_card_host.h"
@@ -102,7 +106,7 @@ public:
     int currentPage() const { return m_paging.current(); }
     int ayahGeneration() const { return m_ayahGeneration; }
     QString trayKey() const;
-    std::optional<int> mergedTab(TrayTool head) const;
+    std::optional<int> mergedTab(TrayTool head) const { return m_tabs.chosen(head); }
 
     bool stepBack();
     void openTool(TrayTool tool);
@@ -110,7 +114,7 @@ public:
     // Closes the tray and moves the reader to another ayah.
     void openAyah(int surah, int ayah);
 
-    const TrayLoadState& load(TrayLoader which) const { return m_loads[static_cast<size_t>(which)]; }
+    const TrayLoadState& load(TrayLoader which) const { return m_loads.state(which); }
     // The note editor's text, as the note load left it.
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
@@ -177,11 +181,7 @@ public:
     static double& exitVelocity();
 
     // The palette of the current build.
-    struct Palette {
-        bool dark = false;
-        QColor panel, text, muted, divider, border, glow;
-        QColor gold{0xB8, 0x9A, 0x45};
-    };
+    using Palette = TrayPalette;
     const Palette& palette() const { return m_palette; }
 
 protected:
@@ -197,15 +197,12 @@ private:
     friend class TrayMenus;
 
     void open();
-    void startLoads(bool withTafsirBooks);
-    QCoro::Task<void> runLoad(TrayLoader which);
     QCoro::Task<void> ensureSurahNames();
 
     void rebuild();
     void rebuildPages();
     void relayout();
     void applyMask();
-    Palette resolvePalette() const;
     double resolveViewportFraction() const;
     void onCarouselPage(int page);
     int currentCarouselPage() const;
@@ -245,8 +242,6 @@ private:
     QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent);
     QWidget* countLabel(const QString& text, QWidget* parent);
     QWidget* bodyBox(QWidget* inner, QWidget* parent, bool tight = false);
-    // The rows of the books menu: the menu of the tafsir card.
-    QWidget* booksMenuContent(QWidget* parent);
     struct StudyNoteContext noteContext(QColor accent) const;
 
 public:
@@ -267,12 +262,12 @@ private:
     void refreshCards(std::optional<TrayLoader> which);
     QCoro::Task<void> loadTopicAyahs(qint64 topicId);
     void saveNoteNow();
-    QWidget* mergedTabs(TrayTool head, QWidget* parent);
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
     TrayContentSources m_sources;
-    std::array<TrayLoadState, kTrayLoaderCount> m_loads;
+    TrayLoads m_loads{m_sources.loads, [this](TrayLoader which) { refreshCards(which); },
+                      [this](TrayLoader which) { afterLoad(which); }};
     QString m_noteText;
     // The note's saves: each change is saved as it comes, one save at a
     // time, the newest text next. Shared with the save under way, so a
@@ -296,9 +291,7 @@ private:
     bool m_buildingPart = false;
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
-    QHash<TrayTool, int> m_mergedTabs;
-    // The tab each merged card last showed selected.
-    QHash<TrayTool, int> m_shownTabs;
+    TrayMergedTabs m_tabs;
 
     TrayPaging m_paging;
     int m_ayahGeneration = 0;
@@ -310,7 +303,7 @@ private:
 
     TrayFrame m_frame{this, [this] { relayout(); }};
     TrayCarousel* m_carousel = nullptr;
-    QList<QPointer<QWidget>> m_loadFaces;
+    TrayCardFaces m_faces;
 
     TrayMenus m_menus{this};
     // The rail's play slot, which follows the recitation as it is published.

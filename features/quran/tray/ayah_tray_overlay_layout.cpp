@@ -65,7 +65,7 @@ void AyahActionCarouselOverlay::resizeEvent(QResizeEvent*) { relayout(); }
 
 void AyahActionCarouselOverlay::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
-        const Palette next = resolvePalette();
+        const Palette next = TrayPalette::of(this);
         if (next.dark != m_palette.dark || next.panel != m_palette.panel) rebuild();
     }
     QWidget::changeEvent(e);
