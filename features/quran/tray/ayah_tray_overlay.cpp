@@ -112,12 +112,13 @@ void AyahActionCarouselOverlay::open() {
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());
     const int start = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, last);
-    m_paging.setCurrent(start);
+    m_pages.paging().setCurrent(start);
     AyahTrayCards::currentCard() = start;
     QPointer<AyahActionCarouselOverlay> self(this);
     AyahTrayCards::setBackHook(this, [self] { return self && self->stepBack(); });
 
     m_carousel = new TrayCarousel(this, nullptr);
+    m_pages.setCarousel(m_carousel);
     m_carousel->setFraction(m_viewportFraction);
     m_frame.detail()->setContent(m_carousel);
 
@@ -139,9 +140,9 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     if (std::abs(fraction - m_viewportFraction) > 0.001) {
         m_viewportFraction = fraction;
         const int page = ayahChanged ? AyahTrayCards::carriedCard().value_or(0) : currentCarouselPage();
-        m_paging.setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
+        m_pages.paging().setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
         m_carousel->setFraction(fraction);
-        m_carousel->jumpTo(m_paging.current());
+        m_carousel->jumpTo(m_pages.paging().current());
     }
     if (!ayahChanged) {
         rebuild();
@@ -159,7 +160,7 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     m_selectedTopic.reset();
     m_topicAyahs.reset();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
-    m_paging.setCurrent(target);
+    m_pages.paging().setCurrent(target);
     AyahTrayCards::currentCard() = target;
     // Every card of the new ayah is built afresh; the tafsir book list is
     // the same for every ayah and is not asked again.
@@ -236,7 +237,7 @@ bool AyahActionCarouselOverlay::stepBack() {
         m_menus.close();
         return true;
     }
-    if (m_paging.current() != 0 && m_carousel) {
+    if (m_pages.paging().current() != 0 && m_carousel) {
         jumpToCard(0);
         return true;
     }

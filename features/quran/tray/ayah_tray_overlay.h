@@ -4,9 +4,9 @@
 
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_card_faces.h"
+#include "features/quran/tray/tray_card_pages.h"
 #include "features/quran/tray/tray_carousel.h"
 #include "features/quran/tray/tray_frame.h"
-#include "features/quran/tray/tray_paging.h"
 #include "features/quran/tray/tray_palette.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_loads.h"
@@ -103,7 +103,7 @@ public:
     // The card tools behind pages 1…; page 0 is the all-tools card.
     QList<TrayTool> cardTools() const;
     int cardCount() const { return static_cast<int>(cardTools().size()) + 1; }
-    int currentPage() const { return m_paging.current(); }
+    int currentPage() const { return m_pages.paging().current(); }
     int ayahGeneration() const { return m_ayahGeneration; }
     QString trayKey() const;
     std::optional<int> mergedTab(TrayTool head) const { return m_tabs.chosen(head); }
@@ -155,7 +155,7 @@ public:
     TrayLayer* detailLayer() const { return m_frame.detail(); }
     TrayLayer* railLayer() const { return m_frame.rail(); }
     TrayLayer* grabLayer() const { return m_frame.grab(); }
-    const QHash<int, double>& fittedHeights() const { return m_paging.fitted(); }
+    const QHash<int, double>& fittedHeights() const { return m_pages.paging().fitted(); }
     double viewportFraction() const { return m_viewportFraction; }
 
     // What the loads left for each tool, and the tools' rows from it.
@@ -293,7 +293,7 @@ private:
     QHash<int, int> m_surahAyahCounts;
     TrayMergedTabs m_tabs;
 
-    TrayPaging m_paging;
+    TrayCardPages m_pages{[this](int page) { return cardAt(page); }};
     int m_ayahGeneration = 0;
     double m_viewportFraction = 0.94;
     bool m_fitScheduled = false;

@@ -1,6 +1,6 @@
-// The tray's pages: the width of a card, the rebuild of
-// every page, a card fitted to its content, and the refresh of the cards
-// and their cells as the loads answer.
+// The tray's pages: the width of a card, the rebuild of every page and of
+// its rail, the frame of each card, and the refresh of the cards and their
+// cells as the loads answer.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_all_tools_card.h"
@@ -20,40 +20,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Whether a tool's card shows what a load answers.
-bool cardReads(TrayTool tool, TrayLoader which) {
-    using T = TrayTool;
-    using L = TrayLoader;
-    switch (tool) {
-    case T::tafsir:
-        return which == L::tafsirBooks || which == L::mukhtasarExtras;
-    case T::mutashabihat:
-    case T::asbab:
-    case T::qiraat:
-        return which == trayLoaderOf(tool) || which == L::studyExtras;
-    default:
-        return trayLoaderOf(tool) == which;
-    }
-}
-
-}  // namespace
-
 // ----- carousel pages and fitting
 
 void AyahActionCarouselOverlay::onCarouselPage(int page) {
     AyahTrayCards::currentCard() = page;
-    if (!m_paging.arrive(page)) return;
+    if (!m_pages.paging().arrive(page)) return;
     refreshPageFaces();
     scheduleFit();
     applyMask();  // other cards stand beside it now
 }
 
-int AyahActionCarouselOverlay::currentCarouselPage() const {
-    if (!m_carousel) return m_paging.current();
-    return std::clamp(static_cast<int>(std::lround(m_carousel->position())), 0, static_cast<int>(cardTools().size()));
-}
+int AyahActionCarouselOverlay::currentCarouselPage() const { return m_pages.nearest(cardCount()); }
 
 void AyahActionCarouselOverlay::scheduleFit() {
     if (m_fitScheduled) return;
@@ -66,26 +43,10 @@ void AyahActionCarouselOverlay::scheduleFit() {
     });
 }
 
-void AyahActionCarouselOverlay::refit() { m_paging.forget(); }
+void AyahActionCarouselOverlay::refit() { m_pages.paging().forget(); }
 
 void AyahActionCarouselOverlay::fitCard() {
-    if (!m_layout.fitLimit || (m_carousel && m_carousel->scrolling())) return;
-    const int p = currentCarouselPage();
-    const QList<TrayTool> tools = cardTools();
-    std::optional<double> fitted;
-    QWidget* page = m_carousel ? m_carousel->pageWidget(p) : nullptr;
-    auto* scroll = page ? page->findChild<QScrollArea*>(QStringLiteral("tray-card-body")) : nullptr;
-    if (p == 0) {
-        if (!scroll || !scroll->widget()) return;
-        const double overflow = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
-        fitted = TrayPaging::allToolsHeight(m_layout.detailHeight, overflow, *m_layout.fitLimit);
-    } else if (p <= tools.size() && tools[p - 1] != TrayTool::audio && scroll) {
-        // Grow until the body shows five lines.
-        const auto line = TrayPaging::bodyLine(tools[p - 1] == TrayTool::tafsir, StudyTextScale::current().value());
-        fitted = TrayPaging::toolHeight(m_layout.detailHeight, line, scroll->viewport()->height(), m_layout.growLimit);
-        if (!fitted) return;
-    }
-    if (m_paging.fit(p, fitted, m_layout.detailHeight)) relayout();
+    if (m_pages.fit(cardTools(), m_layout)) relayout();
 }
 
 // ----- building
@@ -123,15 +84,8 @@ void AyahActionCarouselOverlay::rebuild() {
 }
 
 void AyahActionCarouselOverlay::rebuildPages() {
-    const int count = cardCount();
-    std::vector<QWidget*> pages;
     m_faces.forget();
-    for (int p = 0; p < count; ++p) pages.push_back(cardAt(p));
-    m_carousel->setPages(std::move(pages));
-    m_carousel->setSheetDrag(m_layout.onFoot);
-    // The carousel keeps its page index, so the card under it may change; a
-    // jump on its way goes on.
-    if (!m_carousel->scrolling()) m_carousel->jumpTo(std::min(m_paging.current(), count - 1));
+    m_pages.build(cardCount(), m_layout.onFoot);
     refreshPageFaces();
 }
 
@@ -149,19 +103,7 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
 
 void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
     if (!m_carousel) return;
-    const QList<TrayTool> tools = cardTools();
-    bool current = false;
-    for (int p = 1; p < m_carousel->pageCount() && p <= tools.size(); ++p) {
-        const TrayTool tool = tools[p - 1];
-        QList<TrayTool> parts = trayShownParts(tool);
-        if (parts.isEmpty()) parts << tool;
-        const bool reads =
-            !which || std::any_of(parts.begin(), parts.end(), [&](TrayTool t) { return cardReads(t, *which); });
-        if (!reads) continue;
-        // The tab strip of a merged card counts what each part holds.
-        m_carousel->replacePage(p, cardAt(p));
-        current = current || p == m_paging.current();
-    }
+    const bool current = m_pages.rebuildReading(cardTools(), which);
     refreshPageFaces();
     if (current) {
         refit();
@@ -172,5 +114,5 @@ void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
 void AyahActionCarouselOverlay::refreshPageFaces() {
     m_faces.refresh(
         m_carousel, toolRows(), [this](TrayLoader which) { return load(which).loading; }, !m_noteText.isEmpty(),
-        m_paging.current());
+        m_pages.paging().current());
 }
