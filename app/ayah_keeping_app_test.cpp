@@ -12,7 +12,7 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "data/quran/quran_notes_repository.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "data/database/store_writes.h"
 #include "platform/base/write_faults.h"

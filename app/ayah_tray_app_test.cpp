@@ -13,7 +13,7 @@
 #include "features/quran/reader/reader_page_views.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_tool_list.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "core/services/study_text_scale.h"

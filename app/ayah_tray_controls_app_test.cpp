@@ -22,7 +22,7 @@
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"

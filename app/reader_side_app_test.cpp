@@ -18,7 +18,7 @@
 #include "features/quran/reader/reading_stats_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
 #include "features/quran/tray/ayah_tray_host.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran_base/view/regions/mushaf_ayah_line_rects.h"
 #include "features/share/mushaf_card_model.h"
 #include "features/share/mushaf_card_studio.h"

@@ -11,7 +11,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"

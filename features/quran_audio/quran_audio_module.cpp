@@ -14,6 +14,7 @@
 #include "features/quran_audio/quran_audio_timing_chain.h"
 #include "features/quran_audio/quran_reciters_screen.h"
 #include "features/quran_audio/recitation_command_centre.h"
+#include "features/quran_audio/recitation_tray_card.h"
 #include "features/quran_audio/reciter_detail_screen.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "features/quran_audio/reciter_transport_bar.h"
@@ -138,6 +139,8 @@ AppModule quranAudioModule() {
         if (!registry.isRegistered<ReciterPortraits>()) registry.put(Registry::unowned(ReciterPortraits::instance()));
         if (!registry.isRegistered<ReciterDownloadsPage>())
             registry.put<ReciterDownloadsPage>(std::make_shared<ReciterDetailOpener>());
+        // The ayah tray's listening card.
+        offerRecitationTrayCard(registry);
     };
     return module;
 }

@@ -1,7 +1,7 @@
 #include "features/quran/tray/ayah_range_bar.h"
 
 #include "core/services/registry.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"

@@ -1,11 +1,11 @@
 // What the tray gives the cards the rooms offer (see AyahTrayCardHost), the
-// rows of a card's menu, the tray's reach into its tafsir card, and the
-// user's note on the ayah, edited in the study cards' sheet.
+// tray's reach into its tafsir card, and the user's note on the ayah,
+// edited in the study cards' sheet.
 
 #include "features/quran/tray/ayah_tray_card_host.h"
 
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
 #include "features/study_cards/ayah_note_sheet.h"
@@ -22,96 +22,6 @@
 #include <QScrollArea>
 
 #include <algorithm>
-
-namespace {
-
-// One row of a tray menu: glyph, title and, when checked, a check mark.
-class MenuRow : public QAbstractButton {
-public:
-    MenuRow(TrayGlyph glyph, const QString& title, bool checked, QColor accent, QColor ink, std::function<void()> onTap,
-            QWidget* parent)
-        : QAbstractButton(parent), m_glyph(glyph), m_checked(checked), m_accent(accent), m_ink(ink) {
-        setText(title);
-        setAccessibleName(title);
-        setCheckable(false);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(48);
-        QFont f = font();
-        setLogicalPixelSize(f, 14);
-        f.setWeight(QFont::ExtraBold);
-        setFont(f);
-        connect(this, &QAbstractButton::clicked, this, [onTap] {
-            if (onTap) onTap();
-        });
-    }
-    bool checkedRow() const { return m_checked; }
-    QSize sizeHint() const override { return {260, 48}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) p.fillRect(rect(), withOpacity(m_accent, 0.08));
-        const double w = width();
-        TrayGlyphIcon::paint(p, QRectF(w - 14 - 20, (height() - 20) / 2.0, 20, 20), m_glyph, m_accent);
-        double left = 14;
-        if (m_checked) {
-            TrayGlyphIcon::paint(p, QRectF(14, (height() - 18) / 2.0, 18, 18), TrayGlyph::check, m_accent);
-            left += 24;
-        }
-        p.setPen(m_ink);
-        p.setFont(font());
-        p.drawText(QRectF(left, 0, w - 14 - 20 - 12 - left, height()), Qt::AlignRight | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, int(w - 60 - left)));
-    }
-
-private:
-    TrayGlyph m_glyph;
-    bool m_checked;
-    QColor m_accent, m_ink;
-};
-
-}  // namespace
-
-QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
-    QVBoxLayout* l = nullptr;
-    QWidget* content = trayCardColumn(parent, &l, 0);
-    TrayCard* card = roomCard(QString::fromLatin1(TafsirTrayCard::kKind));
-    if (!card) return content;
-    QPointer<AyahActionCarouselOverlay> self(this);
-    bool books = true;
-    for (const TrayCardMenuItem& item : card->menuItems()) {
-        // A line parts the books from what the card does with them.
-        if (books && item.mark != TrayCardMenuItem::Mark::book) {
-            books = false;
-            auto* line = new QFrame(content);
-            line->setFixedHeight(9);
-            line->setStyleSheet(QStringLiteral("QFrame{border:none;background:transparent;}"));
-            auto* lineLayout = new QVBoxLayout(line);
-            lineLayout->setContentsMargins(14, 4, 14, 4);
-            auto* rule = new QWidget(line);
-            rule->setFixedHeight(1);
-            rule->setStyleSheet(QStringLiteral("background:%1;").arg(m_palette.divider.name(QColor::HexArgb)));
-            lineLayout->addWidget(rule);
-            l->addWidget(line);
-        }
-        const TrayGlyph glyph = item.mark == TrayCardMenuItem::Mark::book         ? TrayGlyph::bookOpen
-                                : item.mark == TrayCardMenuItem::Mark::belowAyahs ? TrayGlyph::listStart
-                                                                                  : TrayGlyph::copy;
-        const std::function<void()> action = item.action;
-        auto* r = new MenuRow(
-            glyph, item.title, item.checked, m_palette.gold, m_palette.text,
-            [self, action] {
-                if (!self) return;
-                self->closeMenu();
-                if (action) action();
-            },
-            content);
-        r->setObjectName(item.objectName);
-        l->addWidget(r);
-    }
-    return content;
-}
 
 TrayCard* AyahActionCarouselOverlay::roomCard(const QString& kind) const {
     for (const std::unique_ptr<TrayCard>& card : m_roomCards)
@@ -197,6 +107,13 @@ int AyahTrayCardHost::ayah() const { return m_tray.m_config.ayah; }
 
 QList<int> AyahTrayCardHost::hafsAyahs() const {
     return m_tray.m_config.hafsAyahs.value_or(trayHafsAyahsForQalun(surah(), ayah()));
+}
+
+bool AyahTrayCardHost::narrow() const { return m_tray.m_layout.phoneLandscape; }
+
+TrayReaderActions AyahTrayCardHost::readerActions() const {
+    const AyahTrayConfig& c = m_tray.m_config;
+    return {c.onPlay, c.onPauseResume, c.onStep, c.onAudioDownloads};
 }
 
 TrayCardColours AyahTrayCardHost::colours() const {

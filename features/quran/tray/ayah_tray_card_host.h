@@ -16,6 +16,8 @@ public:
     int surah() const override;
     int ayah() const override;
     QList<int> hafsAyahs() const override;
+    bool narrow() const override;
+    TrayReaderActions readerActions() const override;
     TrayCardColours colours() const override;
     double rowWidth() const override;
     QVariant loaded(const QString& name) const override;

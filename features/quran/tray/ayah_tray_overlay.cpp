@@ -1,10 +1,8 @@
 // The ayah tray's life: its making, the re-use with another ayah, the loads
 // of its cards, and the moves between its tools and to other ayahs. Its
-// pages, its own cards, the rail, the listening card, the menus and the
-// layout stand in the ayah_tray_overlay_*.cpp files beside it.
+// pages, its own cards, the rail, the menus and the layout stand in the ayah_tray_overlay_*.cpp files beside it.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "platform/assets/asset_bundle.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -18,6 +16,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_all_tools_card.h"
+#include "features/quran/tray/tray_quick_rail.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -93,38 +92,41 @@ void AyahActionCarouselOverlay::open() {
     // what some cards show for the same ayah.
     if (auto* packs = Registry::instance().tryFind<LibraryPacks>())
         m_subscriptions.push_back(
-            packs->revision.subscribe([this](const int&) { startDetached(runLoad(TrayLoader::tafsirBooks)); }));
+            packs->revision.subscribe([this](const int&) { m_loads.start(TrayLoader::tafsirBooks); }));
     m_subscriptions.push_back(QuranTranslationRepository::selection().subscribe(
-        [this](const int&) { startDetached(runLoad(TrayLoader::translation)); }));
+        [this](const int&) { m_loads.start(TrayLoader::translation); }));
     if (auto* sayings = Registry::instance().tryFind<SayingsPack>()) {
         m_sayingsInstalled = sayings->state().value().installed;
         m_subscriptions.push_back(sayings->state().subscribe([this](const SayingsPackState& s) {
             if (s.progress || s.installed == m_sayingsInstalled) return;
             m_sayingsInstalled = s.installed;
-            startDetached(runLoad(TrayLoader::sayings));
+            m_loads.start(TrayLoader::sayings);
         }));
     }
 
     if (auto* audio = trayRecitationService())
-        m_subscriptions.push_back(
-            audio->state().subscribe([this](const QuranAudioPlaybackState&) { refreshPlayback(); }));
+        m_subscriptions.push_back(audio->state().subscribe([this](const QuranAudioPlaybackState&) {
+            TrayQuickRail::showPlayback(m_playback.railPlay, m_config.surah, m_config.ayah);
+        }));
 
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());
     const int start = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, last);
-    m_paging.setCurrent(start);
+    m_pages.paging().setCurrent(start);
     AyahTrayCards::currentCard() = start;
     QPointer<AyahActionCarouselOverlay> self(this);
     AyahTrayCards::setBackHook(this, [self] { return self && self->stepBack(); });
 
     m_carousel = new TrayCarousel(this, nullptr);
+    m_pages.setCarousel(m_carousel);
     m_carousel->setFraction(m_viewportFraction);
     m_frame.detail()->setContent(m_carousel);
 
     rebuild();
     m_carousel->jumpTo(start);
     m_frame.springIn();
-    startLoads(true);
+    m_loads.forAyah({m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})});
+    m_loads.startAll(true);
     startDetached(ensureSurahNames());
 }
 
@@ -138,9 +140,9 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     if (std::abs(fraction - m_viewportFraction) > 0.001) {
         m_viewportFraction = fraction;
         const int page = ayahChanged ? AyahTrayCards::carriedCard().value_or(0) : currentCarouselPage();
-        m_paging.setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
+        m_pages.paging().setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
         m_carousel->setFraction(fraction);
-        m_carousel->jumpTo(m_paging.current());
+        m_carousel->jumpTo(m_pages.paging().current());
     }
     if (!ayahChanged) {
         rebuild();
@@ -150,18 +152,19 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     saveNoteNow();
     if (m_notesSheet) m_notesSheet->close();
     ++m_ayahGeneration;
+    m_loads.forAyah({m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})});
     refit();
     m_frame.restart();
     m_noteText.clear();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
-    m_paging.setCurrent(target);
+    m_pages.paging().setCurrent(target);
     AyahTrayCards::currentCard() = target;
     // Every card of the new ayah is built afresh; the tafsir book list is
     // the same for every ayah and is not asked again.
     rebuild();
     m_carousel->jumpTo(target);
     m_frame.springIn();
-    startLoads(false);
+    m_loads.startAll(false);
     for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->ayahChanged();
 }
 
@@ -176,64 +179,10 @@ QString AyahActionCarouselOverlay::trayKey() const {
     return QStringLiteral("%1:%2:%3").arg(m_config.surah).arg(m_config.ayah).arg(m_ayahGeneration);
 }
 
-std::optional<int> AyahActionCarouselOverlay::mergedTab(TrayTool head) const {
-    const auto it = m_mergedTabs.constFind(head);
-    if (it == m_mergedTabs.cend()) return std::nullopt;
-    return *it;
-}
-
 QString AyahActionCarouselOverlay::shortLabel() const { return cut(m_config.ayahLabel, 30); }
 QString AyahActionCarouselOverlay::shortText() const { return cut(m_config.ayahText, 90); }
 
 // ----- loads
-
-void AyahActionCarouselOverlay::startLoads(bool withTafsirBooks) {
-    for (TrayLoader which : trayLoaderOrder()) {
-        if (which == TrayLoader::tafsirBooks && !withTafsirBooks) continue;
-        startDetached(runLoad(which));
-    }
-}
-
-QCoro::Task<void> AyahActionCarouselOverlay::runLoad(TrayLoader which) {
-    const size_t i = static_cast<size_t>(which);
-    const TrayLoad source = m_sources.loads[i];
-    if (!source) co_return;
-    const int generation = m_ayahGeneration;
-    const TrayAyah ayah{m_config.surah, m_config.ayah, m_config.hafsAyahs.value_or(QList<int>{})};
-    m_loads[i].loading = true;
-    m_loads[i].answer = {};
-    m_loads[i].missing = false;
-    m_loads[i].failed = false;
-    refreshCards(which);
-    std::shared_ptr<bool> alive = m_alive;
-    TrayAnswer answer;
-    bool failed = false;
-    bool missing = false;
-    try {
-        answer = co_await source(ayah);
-    } catch (const TrayStoreMissing&) {
-        failed = missing = true;
-    } catch (const AssetMissingError&) {
-        // The card's file is not shipped: not installed, not a fault.
-        failed = missing = true;
-    } catch (const std::exception& e) {
-        failed = true;
-        qDebug().noquote() << "ayah tray: a card's content did not load —" << e.what();
-    } catch (...) {
-        failed = true;
-    }
-    // Kept only while the tray is open and still on the ayah the load began
-    // with.
-    if (!*alive || generation != m_ayahGeneration || m_config.surah != ayah.surah || m_config.ayah != ayah.ayah)
-        co_return;
-    TrayLoadState& state = m_loads[i];
-    state.loading = false;
-    state.loadedOnce = true;
-    state.missing = missing;
-    state.failed = failed;
-    if (!failed) state.answer = answer;
-    afterLoad(which);
-}
 
 void AyahActionCarouselOverlay::afterLoad(TrayLoader which) {
     const TrayLoadState& state = load(which);
@@ -285,7 +234,7 @@ bool AyahActionCarouselOverlay::stepBack() {
         m_menus.close();
         return true;
     }
-    if (m_paging.current() != 0 && m_carousel) {
+    if (m_pages.paging().current() != 0 && m_carousel) {
         jumpToCard(0);
         return true;
     }
@@ -294,12 +243,7 @@ bool AyahActionCarouselOverlay::stepBack() {
 
 void AyahActionCarouselOverlay::openTool(TrayTool tool) {
     const TrayTool head = TrayTools::compactOf(tool);
-    if (TrayTools::isMergedHead(head)) {
-        QList<TrayTool> parts;
-        for (TrayTool t : TrayTools::mergeGroup(head))
-            if (TrayTools::isCardTool(t)) parts << t;
-        m_mergedTabs[head] = std::max<qsizetype>(0, parts.indexOf(tool));
-    }
+    if (TrayTools::isMergedHead(head)) m_tabs.choose(head, tool);
     const QList<TrayTool> tools = cardTools();
     if (const qsizetype i = tools.indexOf(head); i >= 0) {
         if (TrayTools::isMergedHead(head)) rebuild();

@@ -3,11 +3,15 @@
 #include "features/quran/cards/ayah_card_reader_screen.h"
 
 #include "features/quran/tray/ayah_tray_content.h"
+#include "features/quran/tray/tray_card_faces.h"
+#include "features/quran/tray/tray_card_pages.h"
 #include "features/quran/tray/tray_carousel.h"
 #include "features/quran/tray/tray_frame.h"
-#include "features/quran/tray/tray_paging.h"
+#include "features/quran/tray/tray_palette.h"
 #include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_loads.h"
 #include "features/quran/tray/tray_menus.h"
+#include "features/quran/tray/tray_merged_tabs.h"
 #include "features/quran/tray/tray_motion.h"
 #include "features/tafsir/tafsir_tray_text.h"
 #include "features/quran/tray/ayah_tray_card_host.h"
@@ -41,7 +45,6 @@ class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
 class TrayFaButton;
-class TrayPlayerColumn;
 class QLabel;
 class QTimer;
 class QVBoxLayout;
@@ -100,10 +103,10 @@ public:
     // The card tools behind pages 1…; page 0 is the all-tools card.
     QList<TrayTool> cardTools() const;
     int cardCount() const { return static_cast<int>(cardTools().size()) + 1; }
-    int currentPage() const { return m_paging.current(); }
+    int currentPage() const { return m_pages.paging().current(); }
     int ayahGeneration() const { return m_ayahGeneration; }
     QString trayKey() const;
-    std::optional<int> mergedTab(TrayTool head) const;
+    std::optional<int> mergedTab(TrayTool head) const { return m_tabs.chosen(head); }
 
     bool stepBack();
     void openTool(TrayTool tool);
@@ -111,7 +114,7 @@ public:
     // Closes the tray and moves the reader to another ayah.
     void openAyah(int surah, int ayah);
 
-    const TrayLoadState& load(TrayLoader which) const { return m_loads[static_cast<size_t>(which)]; }
+    const TrayLoadState& load(TrayLoader which) const { return m_loads.state(which); }
     // The note editor's text, as the note load left it.
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
@@ -147,7 +150,7 @@ public:
     TrayLayer* detailLayer() const { return m_frame.detail(); }
     TrayLayer* railLayer() const { return m_frame.rail(); }
     TrayLayer* grabLayer() const { return m_frame.grab(); }
-    const QHash<int, double>& fittedHeights() const { return m_paging.fitted(); }
+    const QHash<int, double>& fittedHeights() const { return m_pages.paging().fitted(); }
     double viewportFraction() const { return m_viewportFraction; }
 
     // What the loads left for each tool, and the tools' rows from it.
@@ -173,11 +176,7 @@ public:
     static double& exitVelocity();
 
     // The palette of the current build.
-    struct Palette {
-        bool dark = false;
-        QColor panel, text, muted, divider, border, glow;
-        QColor gold{0xB8, 0x9A, 0x45};
-    };
+    using Palette = TrayPalette;
     const Palette& palette() const { return m_palette; }
 
 protected:
@@ -193,15 +192,12 @@ private:
     friend class TrayMenus;
 
     void open();
-    void startLoads(bool withTafsirBooks);
-    QCoro::Task<void> runLoad(TrayLoader which);
     QCoro::Task<void> ensureSurahNames();
 
     void rebuild();
     void rebuildPages();
     void relayout();
     void applyMask();
-    Palette resolvePalette() const;
     double resolveViewportFraction() const;
     void onCarouselPage(int page);
     int currentCarouselPage() const;
@@ -210,7 +206,6 @@ private:
     void refit();
     QWidget* cardAt(int page);
     QWidget* buildToolCard(TrayTool tool);
-    QWidget* buildAudioCard();
     QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper, QWidget* parent,
                         QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
     // The study cards built here; false for a tool whose card is not.
@@ -221,8 +216,6 @@ private:
     QWidget* cardEmpty(FaGlyph icon, const QString& message, QWidget* parent);
     QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent);
     QWidget* bodyBox(QWidget* inner, QWidget* parent, bool tight = false);
-    // The rows of the books menu: the menu of the tafsir card.
-    QWidget* booksMenuContent(QWidget* parent);
 
 public:
     // What the surah information card and screen show of the tray's surah.
@@ -237,13 +230,12 @@ private:
     // none), and the all-tools cells.
     void refreshCards(std::optional<TrayLoader> which);
     void saveNoteNow();
-    QWidget* mergedTabs(TrayTool head, QWidget* parent);
-    void refreshPlayback();
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
     TrayContentSources m_sources;
-    std::array<TrayLoadState, kTrayLoaderCount> m_loads;
+    TrayLoads m_loads{m_sources.loads, [this](TrayLoader which) { refreshCards(which); },
+                      [this](TrayLoader which) { afterLoad(which); }};
     QString m_noteText;
     // The note's saves: each change is saved as it comes, one save at a
     // time, the newest text next. Shared with the save under way, so a
@@ -265,11 +257,9 @@ private:
     bool m_buildingPart = false;
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
-    QHash<TrayTool, int> m_mergedTabs;
-    // The tab each merged card last showed selected.
-    QHash<TrayTool, int> m_shownTabs;
+    TrayMergedTabs m_tabs;
 
-    TrayPaging m_paging;
+    TrayCardPages m_pages{[this](int page) { return cardAt(page); }};
     int m_ayahGeneration = 0;
     double m_viewportFraction = 0.94;
     bool m_fitScheduled = false;
@@ -279,13 +269,12 @@ private:
 
     TrayFrame m_frame{this, [this] { relayout(); }};
     TrayCarousel* m_carousel = nullptr;
-    QList<QPointer<QWidget>> m_loadFaces;
+    TrayCardFaces m_faces;
 
     TrayMenus m_menus{this};
-    // The controls that follow the recitation as it is published.
+    // The rail's play slot, which follows the recitation as it is published.
     struct PlaybackViews {
         QPointer<TrayFaButton> railPlay;
-        QPointer<TrayPlayerColumn> player;
     } m_playback;
 
     std::vector<Subscription> m_subscriptions;

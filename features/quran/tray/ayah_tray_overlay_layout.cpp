@@ -31,8 +31,8 @@ void AyahActionCarouselOverlay::relayout() {
     in.screenSize = win ? QSizeF(win->size()) : in.size;
     // The desktop window's own shape decides, as a phone's screen would.
     in.screenLandscape = in.screenSize.width() > in.screenSize.height();
-    in.fittedFirst = m_paging.fittedFor(0);
-    in.fittedCurrent = m_paging.fittedFor(currentCarouselPage());
+    in.fittedFirst = m_pages.paging().fittedFor(0);
+    in.fittedCurrent = m_pages.paging().fittedFor(currentCarouselPage());
     in.previousDetailHeight = m_layout.detailHeight;
     const bool wasOnFoot = m_layout.onFoot;
     m_layout = layoutAyahTray(in);
@@ -65,7 +65,7 @@ void AyahActionCarouselOverlay::resizeEvent(QResizeEvent*) { relayout(); }
 
 void AyahActionCarouselOverlay::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
-        const Palette next = resolvePalette();
+        const Palette next = TrayPalette::of(this);
         if (next.dark != m_palette.dark || next.panel != m_palette.panel) rebuild();
     }
     QWidget::changeEvent(e);
@@ -75,7 +75,7 @@ void AyahActionCarouselOverlay::keyPressEvent(QKeyEvent* e) {
     // Right to left: the next card lies to the left.
     if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
         const int step = e->key() == Qt::Key_Left ? 1 : -1;
-        jumpToCard(std::clamp(m_paging.current() + step, 0, cardCount() - 1));
+        jumpToCard(std::clamp(m_pages.paging().current() + step, 0, cardCount() - 1));
         e->accept();
         return;
     }

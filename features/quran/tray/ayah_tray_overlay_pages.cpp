@@ -1,6 +1,6 @@
-// The tray's pages: the palette and the width of a card, the rebuild of
-// every page, a card fitted to its content, and the refresh of the cards
-// and their cells as the loads answer.
+// The tray's pages: the width of a card, the rebuild of every page and of
+// its rail, the frame of each card, and the refresh of the cards and their
+// cells as the loads answer.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/tray_all_tools_card.h"
@@ -8,12 +8,9 @@
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "ui/theme/app_colors.h"
 #include "core/services/study_text_scale.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/tray_widgets.h"
-#include "features/quran_base/view/palettes/mushaf_chrome.h"
-#include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -23,40 +20,17 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Whether a tool's card shows what a load answers.
-bool cardReads(TrayTool tool, TrayLoader which) {
-    using T = TrayTool;
-    using L = TrayLoader;
-    switch (tool) {
-    case T::tafsir:
-        return which == L::tafsirBooks || which == L::mukhtasarExtras;
-    case T::mutashabihat:
-    case T::asbab:
-    case T::qiraat:
-        return which == trayLoaderOf(tool) || which == L::studyExtras;
-    default:
-        return trayLoaderOf(tool) == which;
-    }
-}
-
-}  // namespace
-
 // ----- carousel pages and fitting
 
 void AyahActionCarouselOverlay::onCarouselPage(int page) {
     AyahTrayCards::currentCard() = page;
-    if (!m_paging.arrive(page)) return;
+    if (!m_pages.paging().arrive(page)) return;
     refreshPageFaces();
     scheduleFit();
     applyMask();  // other cards stand beside it now
 }
 
-int AyahActionCarouselOverlay::currentCarouselPage() const {
-    if (!m_carousel) return m_paging.current();
-    return std::clamp(static_cast<int>(std::lround(m_carousel->position())), 0, static_cast<int>(cardTools().size()));
-}
+int AyahActionCarouselOverlay::currentCarouselPage() const { return m_pages.nearest(cardCount()); }
 
 void AyahActionCarouselOverlay::scheduleFit() {
     if (m_fitScheduled) return;
@@ -69,50 +43,13 @@ void AyahActionCarouselOverlay::scheduleFit() {
     });
 }
 
-void AyahActionCarouselOverlay::refit() { m_paging.forget(); }
+void AyahActionCarouselOverlay::refit() { m_pages.paging().forget(); }
 
 void AyahActionCarouselOverlay::fitCard() {
-    if (!m_layout.fitLimit || (m_carousel && m_carousel->scrolling())) return;
-    const int p = currentCarouselPage();
-    const QList<TrayTool> tools = cardTools();
-    std::optional<double> fitted;
-    QWidget* page = m_carousel ? m_carousel->pageWidget(p) : nullptr;
-    auto* scroll = page ? page->findChild<QScrollArea*>(QStringLiteral("tray-card-body")) : nullptr;
-    if (p == 0) {
-        if (!scroll || !scroll->widget()) return;
-        const double overflow = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
-        fitted = TrayPaging::allToolsHeight(m_layout.detailHeight, overflow, *m_layout.fitLimit);
-    } else if (p <= tools.size() && tools[p - 1] != TrayTool::audio && scroll) {
-        // Grow until the body shows five lines.
-        const auto line = TrayPaging::bodyLine(tools[p - 1] == TrayTool::tafsir, StudyTextScale::current().value());
-        fitted = TrayPaging::toolHeight(m_layout.detailHeight, line, scroll->viewport()->height(), m_layout.growLimit);
-        if (!fitted) return;
-    }
-    if (m_paging.fit(p, fitted, m_layout.detailHeight)) relayout();
+    if (m_pages.fit(cardTools(), m_layout)) relayout();
 }
 
 // ----- building
-
-AyahActionCarouselOverlay::Palette AyahActionCarouselOverlay::resolvePalette() const {
-    Palette pal;
-    const MushafTheme* theme = Registry::instance().tryFind<MushafTheme>();
-    pal.dark = theme ? theme->palette().isDark : AppColors::isDark(this);
-    const bool oled = AppColors::trueBlack();
-    if (!pal.dark) {
-        pal.panel = Qt::white;
-        pal.text = QColor(0x2E, 0x25, 0x1B);
-        pal.muted = QColor(0x8B, 0x81, 0x74);
-        pal.divider = QColor(0xEF, 0xE8, 0xDD);
-        pal.border = QColor(0xED, 0xEE, 0xF2);
-    } else {
-        pal.panel = oled ? QColor(0x12, 0x12, 0x12) : QColor(0x25, 0x22, 0x1E);
-        pal.text = QColor(255, 255, 255, qRound(0.92 * 255));
-        pal.muted = oled ? QColor(0xA3, 0xA3, 0xA3) : QColor(0xA2, 0x9E, 0x94);
-        pal.divider = pal.border = oled ? QColor(0x1F, 0x1F, 0x1F) : QColor(0x36, 0x34, 0x2E);
-    }
-    pal.glow = theme ? MushafChrome::from(theme->palette()).accent : QColor(AppColors::kAccentGold);
-    return pal;
-}
 
 double AyahActionCarouselOverlay::resolveViewportFraction() const {
     const QSizeF size = m_config.size;
@@ -126,7 +63,7 @@ double AyahActionCarouselOverlay::resolveViewportFraction() const {
 
 void AyahActionCarouselOverlay::rebuild() {
     if (!m_carousel) return;
-    m_palette = resolvePalette();
+    m_palette = TrayPalette::of(this);
     relayout();
     rebuildPages();
     m_frame.rail()->setContent(m_layout.railHidden || m_layout.onFoot ? nullptr : TrayQuickRail(this).build(false));
@@ -147,15 +84,8 @@ void AyahActionCarouselOverlay::rebuild() {
 }
 
 void AyahActionCarouselOverlay::rebuildPages() {
-    const int count = cardCount();
-    std::vector<QWidget*> pages;
-    m_loadFaces.clear();
-    for (int p = 0; p < count; ++p) pages.push_back(cardAt(p));
-    m_carousel->setPages(std::move(pages));
-    m_carousel->setSheetDrag(m_layout.onFoot);
-    // The carousel keeps its page index, so the card under it may change; a
-    // jump on its way goes on.
-    if (!m_carousel->scrolling()) m_carousel->jumpTo(std::min(m_paging.current(), count - 1));
+    m_faces.forget();
+    m_pages.build(cardCount(), m_layout.onFoot);
     refreshPageFaces();
 }
 
@@ -173,19 +103,7 @@ QWidget* AyahActionCarouselOverlay::cardAt(int page) {
 
 void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
     if (!m_carousel) return;
-    const QList<TrayTool> tools = cardTools();
-    bool current = false;
-    for (int p = 1; p < m_carousel->pageCount() && p <= tools.size(); ++p) {
-        const TrayTool tool = tools[p - 1];
-        QList<TrayTool> parts = trayShownParts(tool);
-        if (parts.isEmpty()) parts << tool;
-        const bool reads =
-            !which || std::any_of(parts.begin(), parts.end(), [&](TrayTool t) { return cardReads(t, *which); });
-        if (!reads) continue;
-        // The tab strip of a merged card counts what each part holds.
-        m_carousel->replacePage(p, cardAt(p));
-        current = current || p == m_paging.current();
-    }
+    const bool current = m_pages.rebuildReading(cardTools(), which);
     refreshPageFaces();
     if (current) {
         refit();
@@ -194,49 +112,7 @@ void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
 }
 
 void AyahActionCarouselOverlay::refreshPageFaces() {
-    for (const QPointer<QWidget>& w : m_loadFaces) {
-        auto* face = qobject_cast<QLabel*>(w.data());
-        if (!face) continue;
-        const std::optional<TrayTool> tool = trayToolNamed(face->property("trayTool").toString());
-        const std::optional<TrayLoader> loader = tool ? trayLoaderOf(*tool) : std::nullopt;
-        const bool loading = loader && load(*loader).loading;
-        face->setText(loading ? QCoreApplication::translate("AyahTrayCards", "جارٍ التحميل…")
-                              : QCoreApplication::translate("AyahTrayCards", "هذه البطاقة غير متاحة بعد"));
-    }
-    if (!m_carousel) return;
-    // The cells and summaries follow each load as it answers.
-    const TrayRows rows = toolRows();
-    for (int p = 0; p < m_carousel->pageCount(); ++p) {
-        QWidget* page = m_carousel->pageWidget(p);
-        // The cells are not meta-objects of their own: find them by type.
-        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-            auto* cell = dynamic_cast<TrayToolCell*>(button);
-            if (!cell) continue;
-            if (cell->objectName() == QLatin1String("tray-cell-note")) {
-                // The note's cell says whether the ayah has one.
-                const QString line = m_noteText.isEmpty()
-                                         ? QCoreApplication::translate("AyahTrayCards", "أضف ملاحظة على هذه الآية")
-                                         : QCoreApplication::translate("AyahTrayCards", "تعديل الملاحظة المحفوظة");
-                cell->setToolTip(line);
-                cell->setAccessibleDescription(line);
-                continue;
-            }
-            const std::optional<TrayTool> tool =
-                trayToolNamed(cell->objectName().mid(QStringLiteral("tray-cell-").size()));
-            if (!tool) continue;
-            const std::optional<CardActionRow> row = trayCompactRow(*tool, rows, trayShownParts(*tool), {});
-            if (!row) continue;
-            const std::optional<int> badge = row->badge();
-            cell->setBadge(badge ? formatNumerals(QString::number(*badge)) : QString());
-            cell->setDimmed(row->dimmed);
-            cell->setToolTip(row->subtitle);
-            cell->setAccessibleDescription(row->subtitle);
-        }
-        for (QLabel* summary : page->findChildren<QLabel*>(QStringLiteral("tray-card-summary")))
-            if (const auto tool = trayToolNamed(summary->property("trayTool").toString()); tool && rows.count(*tool))
-                summary->setText(rows.at(*tool).subtitle);
-    }
-    for (int p = 0; p < m_carousel->pageCount(); ++p)
-        if (auto* frame = dynamic_cast<TrayCardFrame*>(m_carousel->pageWidget(p)))
-            frame->setDots(m_carousel->pageCount(), m_paging.current());
+    m_faces.refresh(
+        m_carousel, toolRows(), [this](TrayLoader which) { return load(which).loading; }, !m_noteText.isEmpty(),
+        m_pages.paging().current());
 }

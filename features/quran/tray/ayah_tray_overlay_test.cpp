@@ -5,11 +5,12 @@
 #include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran_audio/recitation_tray_card.h"
 #include "features/tafsir/tafsir_tray_card.h"
 #include "features/study_cards/translation_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "core/services/registry.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_lift.h"
 #include "features/quran/tray/tray_tool_list.h"
@@ -99,6 +100,7 @@ protected:
         // The rooms offer their cards as their modules do at start-up.
         offerTafsirTrayCard(Registry::instance());
         offerStudyTrayCards(Registry::instance());
+        offerRecitationTrayCard(Registry::instance());
         Preferences::setInstance(&store);
         TrayTools::resetForTesting();
         AyahTrayCards::resetForTesting();

@@ -7,7 +7,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/fa_icon.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/study_cards/study_tray_kit.h"
 

@@ -1,27 +1,125 @@
 // The tray's menus over its cards, the books and the text size, with the
-// barrier that closes them.
+// barrier that closes them; the books menu lists the tafsir card's rows.
 
 #include "features/quran/tray/tray_menus.h"
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/tafsir/tafsir_tray_card.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
 #include "ui/theme/reduced_motion.h"
+#include "features/quran/tray/tray_glyphs.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "ui/theme/app_text_style.h"
+#include "ui/theme/color_contrast.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEasingCurve>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// One row of a tray menu: glyph, title and, when checked, a check mark.
+class MenuRow : public QAbstractButton {
+public:
+    MenuRow(TrayGlyph glyph, const QString& title, bool checked, QColor accent, QColor ink, std::function<void()> onTap,
+            QWidget* parent)
+        : QAbstractButton(parent), m_glyph(glyph), m_checked(checked), m_accent(accent), m_ink(ink) {
+        setText(title);
+        setAccessibleName(title);
+        setCheckable(false);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        QFont f = font();
+        setLogicalPixelSize(f, 14);
+        f.setWeight(QFont::ExtraBold);
+        setFont(f);
+        connect(this, &QAbstractButton::clicked, this, [onTap] {
+            if (onTap) onTap();
+        });
+    }
+    bool checkedRow() const { return m_checked; }
+    QSize sizeHint() const override { return {260, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus()) p.fillRect(rect(), withOpacity(m_accent, 0.08));
+        const double w = width();
+        TrayGlyphIcon::paint(p, QRectF(w - 14 - 20, (height() - 20) / 2.0, 20, 20), m_glyph, m_accent);
+        double left = 14;
+        if (m_checked) {
+            TrayGlyphIcon::paint(p, QRectF(14, (height() - 18) / 2.0, 18, 18), TrayGlyph::check, m_accent);
+            left += 24;
+        }
+        p.setPen(m_ink);
+        p.setFont(font());
+        p.drawText(QRectF(left, 0, w - 14 - 20 - 12 - left, height()), Qt::AlignRight | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, int(w - 60 - left)));
+    }
+
+private:
+    TrayGlyph m_glyph;
+    bool m_checked;
+    QColor m_accent, m_ink;
+};
+
+}  // namespace
+
+QWidget* TrayMenus::booksContent() {
+    AyahActionCarouselOverlay* tray = m_tray;
+    const AyahActionCarouselOverlay::Palette& palette = tray->palette();
+    QVBoxLayout* l = nullptr;
+    QWidget* content = trayCardColumn(nullptr, &l, 0);
+    TrayCard* card = tray->roomCard(QString::fromLatin1(TafsirTrayCard::kKind));
+    if (!card) return content;
+    QPointer<AyahActionCarouselOverlay> self(tray);
+    bool books = true;
+    for (const TrayCardMenuItem& item : card->menuItems()) {
+        // A line parts the books from what the card does with them.
+        if (books && item.mark != TrayCardMenuItem::Mark::book) {
+            books = false;
+            auto* line = new QFrame(content);
+            line->setFixedHeight(9);
+            line->setStyleSheet(QStringLiteral("QFrame{border:none;background:transparent;}"));
+            auto* lineLayout = new QVBoxLayout(line);
+            lineLayout->setContentsMargins(14, 4, 14, 4);
+            auto* rule = new QWidget(line);
+            rule->setFixedHeight(1);
+            rule->setStyleSheet(QStringLiteral("background:%1;").arg(palette.divider.name(QColor::HexArgb)));
+            lineLayout->addWidget(rule);
+            l->addWidget(line);
+        }
+        const TrayGlyph glyph = item.mark == TrayCardMenuItem::Mark::book         ? TrayGlyph::bookOpen
+                                : item.mark == TrayCardMenuItem::Mark::belowAyahs ? TrayGlyph::listStart
+                                                                                  : TrayGlyph::copy;
+        const std::function<void()> action = item.action;
+        auto* r = new MenuRow(
+            glyph, item.title, item.checked, palette.gold, palette.text,
+            [self, action] {
+                if (!self) return;
+                self->closeMenu();
+                if (action) action();
+            },
+            content);
+        r->setObjectName(item.objectName);
+        l->addWidget(r);
+    }
+    return content;
+}
 
 TrayMenus::TrayMenus(AyahActionCarouselOverlay* tray) : m_tray(tray) {}
 
@@ -96,7 +194,7 @@ void TrayMenus::build() {
 
     auto* panel = new GlassSurface(nullptr, CornerRadii::all(18), 24, false, palette.panel, tray);
     const bool books = *m_open == TrayMenu::books;
-    QWidget* content = books ? tray->booksMenuContent(nullptr) : new QWidget;
+    QWidget* content = books ? booksContent() : new QWidget;
     if (!books) {
         content->setLayoutDirection(Qt::RightToLeft);
         auto* column = new QVBoxLayout(content);

@@ -34,6 +34,8 @@ public:
 
 private:
     void build();
+    // The rows of the books menu: the menu of the tafsir card.
+    QWidget* booksContent();
 
     AyahActionCarouselOverlay* m_tray;
     std::optional<TrayMenu> m_open;

@@ -7,7 +7,7 @@
 #include "features/quran/tray/ayah_tray_overlay.h"
 
 #include "ui/widgets/fa_icon.h"
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -60,7 +60,7 @@ QWidget* TrayQuickRail::build(bool bare) {
         button->setObjectName(name);
         row->addWidget(button, 1, Qt::AlignCenter);
     };
-    // The play slot follows the recitation; refreshPlayback() sets its face.
+    // The play slot follows the recitation; showPlayback() sets its face.
     auto* play = new TrayFaButton(faSolid(0xF04B), QCoreApplication::translate("AyahTrayCards", "تشغيل من هذه الآية"),
                                   railLook(size, accent, Qt::white), [self] {
                                       if (!self) return;
@@ -111,6 +111,16 @@ QWidget* TrayQuickRail::build(bool bare) {
                                 : QCoreApplication::translate("AyahTrayCards", "حفظ الآية"),
                           railLook(size, Qt::transparent, saved ? accent : plain), act(config.onBookmark)),
          QStringLiteral("tray-rail-bookmark"));
-    tray->refreshPlayback();
+    showPlayback(play, config.surah, config.ayah);
     return rail;
+}
+
+void TrayQuickRail::showPlayback(TrayFaButton* play, int surah, int ayah) {
+    if (!play) return;
+    auto* audio = trayRecitationService();
+    const TrayPlaySlotFace face = audio ? trayPlaySlotFace(audio->currentState(), surah, ayah) : TrayPlaySlotFace{};
+    play->setGlyph(face.pauseGlyph ? faSolid(0xF04C) : faSolid(0xF04B));
+    play->setAccessibleName(face.label);
+    play->setToolTip(face.label);
+    play->setBusy(face.busy);
 }

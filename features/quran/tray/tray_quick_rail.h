@@ -2,6 +2,7 @@
 
 class AyahActionCarouselOverlay;
 class QWidget;
+class TrayFaButton;
 
 // The tray's quick rail: play, share, copy, the tools, the tafsir and the
 // bookmark of the selected ayah, beside it on a glass pill, or bare at the
@@ -11,6 +12,9 @@ class TrayQuickRail {
 public:
     explicit TrayQuickRail(AyahActionCarouselOverlay* tray);
     QWidget* build(bool bare);
+    // Gives the rail's play slot the face of the recitation as it stands
+    // for the tray's ayah.
+    static void showPlayback(TrayFaButton* play, int surah, int ayah);
 
 private:
     AyahActionCarouselOverlay* m_tray;

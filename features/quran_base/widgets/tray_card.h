@@ -78,6 +78,16 @@ struct TrayCardSection {
     Qt::LayoutDirection direction = Qt::RightToLeft;
 };
 
+// The reader's own actions on the tray's ayah. One left empty is an action
+// the reader cannot do here; a card shows no control for it.
+struct TrayReaderActions {
+    std::function<void()> play;
+    std::function<void()> pauseResume;
+    std::function<void(int step)> step;
+    // Opens the recitation's downloads, where the reciter is changed.
+    std::function<void()> audioDownloads;
+};
+
 // What the tray that shows a card gives it: the ayah, the colours, and the
 // tray's own pieces, so a room's card looks like every other card without
 // reaching into the tray.
@@ -88,6 +98,11 @@ public:
     virtual int ayah() const = 0;
     // The Hafs ayahs the tray's ayah covers, as the study books number them.
     virtual QList<int> hafsAyahs() const = 0;
+    // Whether the tray stands in a phone's landscape strip, where a card
+    // draws its parts smaller; and the reader's actions on the ayah as they
+    // stand now. A tray without a reader behind it has none.
+    virtual bool narrow() const { return false; }
+    virtual TrayReaderActions readerActions() const { return {}; }
     virtual TrayCardColours colours() const = 0;
     // The width a card's header row has.
     virtual double rowWidth() const = 0;

@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 
 #include "ui/widgets/fa_icon.h"
 

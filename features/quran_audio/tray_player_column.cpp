@@ -1,11 +1,11 @@
-#include "features/quran/tray/tray_player_column.h"
+#include "features/quran_audio/tray_player_column.h"
 
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_text_style.h"
 #include "ui/widgets/fa_icon.h"
-#include "features/quran/tray/tray_fa_button.h"
-#include "features/quran/tray/tray_widgets.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
+#include "features/quran_base/widgets/tray_card.h"
 #include "features/quran_audio/quran_audio_service.h"
 
 #include <QBoxLayout>
@@ -37,8 +37,14 @@ void setLabelSize(QLabel* label, qreal pixels) {
 
 }  // namespace
 
-TrayPlayerColumn::TrayPlayerColumn(int ayah, Inks inks, Actions actions, QWidget* parent)
+TrayPlayerColumn::TrayPlayerColumn(TrayCardHost& host, int ayah, Inks inks, Actions actions, QWidget* parent)
     : QWidget(parent), m_inks(inks) {
+    // The player's lines keep to one line each; fit() makes room for them.
+    const auto line = [&host, this](const QString& text, QColor colour, qreal size, int weight) {
+        QLabel* label = host.label(text, colour, size, weight, this);
+        label->setWordWrap(false);
+        return label;
+    };
     setObjectName(QStringLiteral("tray-audio-player"));
     // The card gives the player what is left below the reciter; the player
     // fits itself into that, so its own parts never hold the card taller.
@@ -46,12 +52,11 @@ TrayPlayerColumn::TrayPlayerColumn(int ayah, Inks inks, Actions actions, QWidget
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->addStretch();
-    m_chip =
-        trayLabel(QCoreApplication::translate("AyahTrayCards", "آية %1").arg(formatNumerals(QString::number(ayah))),
-                  inks.gold, 11, QFont::Bold, this, false);
+    m_chip = line(QCoreApplication::translate("AyahTrayCards", "آية %1").arg(formatNumerals(QString::number(ayah))),
+                  inks.gold, 11, QFont::Bold);
     m_chip->setObjectName(QStringLiteral("tray-audio-ayah"));
     m_column->addWidget(m_chip, 0, Qt::AlignHCenter);
-    m_status = trayLabel(QString(), inks.muted, 11, QFont::Normal, this, false);
+    m_status = line(QString(), inks.muted, 11, QFont::Normal);
     m_status->setObjectName(QStringLiteral("tray-audio-status"));
     m_status->setAlignment(Qt::AlignCenter);
     m_column->addWidget(m_status);
@@ -81,8 +86,7 @@ TrayPlayerColumn::TrayPlayerColumn(int ayah, Inks inks, Actions actions, QWidget
     }
     controls->addStretch();
     m_column->addWidget(controlRow);
-    m_hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "تشغيل الآية المحددة"), inks.muted, 10,
-                       QFont::Normal, this, false);
+    m_hint = line(QCoreApplication::translate("AyahTrayCards", "تشغيل الآية المحددة"), inks.muted, 10, QFont::Normal);
     m_hint->setAlignment(Qt::AlignCenter);
     auto* hintFade = new QGraphicsOpacityEffect(m_hint);
     hintFade->setOpacity(0.7);

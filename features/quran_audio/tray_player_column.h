@@ -10,6 +10,7 @@
 
 class QLabel;
 class QVBoxLayout;
+class TrayCardHost;
 class TrayFaButton;
 
 // The recitation card's player: the ayah chip, the status, the play button
@@ -29,7 +30,8 @@ public:
         // None: the tray cannot step, and the play button stands alone.
         std::function<void(int direction)> step;
     };
-    TrayPlayerColumn(int ayah, Inks inks, Actions actions, QWidget* parent = nullptr);
+    // Its lines are the tray's, made by `host`.
+    TrayPlayerColumn(TrayCardHost& host, int ayah, Inks inks, Actions actions, QWidget* parent = nullptr);
 
     static constexpr int kCompactBelow = 130;
 

@@ -1,6 +1,7 @@
-#include "features/quran/tray/tray_player_column.h"
+#include "features/quran_audio/tray_player_column.h"
 
-#include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/widgets/test_support/fake_tray_card_host.h"
+#include "features/quran_base/widgets/tray_fa_button.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +23,8 @@ TEST(TrayPlayerColumn, TurnsCompactUnder130AndShrinksAsAWholeBelowTheCompactColu
     for (const Case& c : {Case{200, false, true, 56}, Case{129, true, false, 44}, Case{40, true, false, 0}}) {
         SCOPED_TRACE(c.height);
         QWidget card;
-        TrayPlayerColumn column(4, {QColor(0xB8, 0x9A, 0x45), Qt::gray}, {[] {}, [](int) {}}, &card);
+        FakeTrayCardHost host;
+        TrayPlayerColumn column(host, 4, {QColor(0xB8, 0x9A, 0x45), Qt::gray}, {[] {}, [](int) {}}, &card);
         card.show();
         column.resize(340, c.height);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
