@@ -396,7 +396,7 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
     return out;
 }
 
-void MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) const {
+bool MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) const {
     const Prepared ready = prepare(layout);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);  // bilinear, cheap
@@ -410,6 +410,7 @@ void MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) c
     }
     if (!ready.detail.isNull() && ready.crop) painter.drawImage(*ready.crop, ready.detail);
     painter.restore();
+    return !ready.base.isNull();
 }
 
 bool MushafPageSnapshotPainter::shouldRepaint(const MushafPageSnapshotPainter& previous) const {

@@ -133,6 +133,8 @@ public:
     std::function<std::optional<QRectF>()> visibleRect;
 
     Prepared prepare(const QSizeF& layout) const;
-    void paint(QPainter& painter, const QSizeF& layout) const;
+    // True when the page came from its base snapshot, false when its vectors
+    // were drawn (or nothing, without a picture).
+    bool paint(QPainter& painter, const QSizeF& layout) const;
     bool shouldRepaint(const MushafPageSnapshotPainter& previous) const;
 };

@@ -177,6 +177,8 @@ std::optional<QRectF> MushafVectorPage::visibleLocalRect() const {
 
 void MushafVectorPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    ++m_paints;
+    m_lastShown = Shown::paper;
     if (m_placement) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setTransform(m_placement->transform);
@@ -184,15 +186,12 @@ void MushafVectorPage::paintEvent(QPaintEvent*) {
         p.fillRect(m_placement->rect, m_palette->background);
         if (!m_ref || !m_ref->picture()) return;
         p.translate(m_placement->rect.topLeft());
-        painter().paint(p, m_placement->rect.size());
-        return;
-    }
-    if (!m_ref || !m_ref->picture()) {
-        p.fillRect(rect(), m_palette->background);
+        m_lastShown = painter().paint(p, m_placement->rect.size()) ? Shown::snapshot : Shown::vectors;
         return;
     }
     p.fillRect(rect(), m_palette->background);
-    painter().paint(p, QSizeF(size()));
+    if (!m_ref || !m_ref->picture()) return;
+    m_lastShown = painter().paint(p, QSizeF(size())) ? Shown::snapshot : Shown::vectors;
 }
 
 void MushafVectorPage::hideEvent(QHideEvent* event) {

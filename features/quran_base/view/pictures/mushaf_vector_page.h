@@ -54,6 +54,11 @@ public:
     bool retryPending() const { return m_retryTimer.isActive(); }
     int retryIntervalMs() const { return m_retryTimer.interval(); }
     MushafPageRasterSlot& baseSlot() { return m_base; }
+    // What the last paint put on the screen, and how many paints there were:
+    // a turn that shows its page in one change paints the snapshot first.
+    enum class Shown { paper, vectors, snapshot };
+    Shown lastShown() const { return m_lastShown; }
+    int paints() const { return m_paints; }
     MushafPageRasterSlot& detailSlot() { return m_detail; }
 
 protected:
@@ -87,4 +92,6 @@ private:
     std::optional<Placement> m_placement;
     int m_warmGeneration = 0;
     QTimer m_warmTimer;
+    Shown m_lastShown = Shown::paper;
+    int m_paints = 0;
 };
