@@ -5,8 +5,10 @@
 #include "platform/base/error_text.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -156,10 +158,14 @@ struct SpareBuffers {
             images.erase(images.begin());
         }
     }
+    // A turn drops one snapshot for the one it makes: a few spares serve it,
+    // and more would only hold memory a reader no longer needs.
+    static constexpr qint64 kSpareBytes = 16 * 1024 * 1024;
+
     void give(QImage&& image) {
         if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
         const qint64 size = sizeOf(image);
-        if (budget().bytes + size > kBudgetBytes) return;
+        if (budget().bytes + size > kBudgetBytes || bytes + size > kSpareBytes) return;
         images.push_back(std::move(image));
         bytes += size;
         trimTo(kBudgetBytes - budget().bytes);
@@ -251,6 +257,7 @@ void MushafPageRasterSlot::dispose() {
 }
 
 void MushafPageRasterSlot::drop() {
+    m_ahead.reset();
     if (m_image.isNull()) return;
     MushafRasterBudget::forget(this);
     spares().give(std::exchange(m_image, QImage()));
@@ -263,64 +270,131 @@ void MushafPageRasterSlot::drop() {
     m_verified = false;
 }
 
+std::optional<MushafPageRasterSlot::Target> MushafPageRasterSlot::targetFor(const QSizeF& layout, double scale,
+                                                                            const std::optional<QRectF>& crop) const {
+    const QRectF region = crop ? *crop : QRectF(QPointF(0, 0), layout);
+    const double w = region.width() * scale, h = region.height() * scale;
+    if (!std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+    const int W = int(std::lround(w)), H = int(std::lround(h));
+    if (W < 1 || H < 1) return std::nullopt;
+    return Target{region, W, H};
+}
+
+bool MushafPageRasterSlot::holdsTarget(const MushafPicture* picture, const Target& target,
+                                       const std::optional<QRectF>& crop) const {
+    return holdsPicture(picture) && m_width == target.width && m_height == target.height && m_crop == crop;
+}
+
+namespace {
+
+// Draws the picture's `region` of a page laid out at `layout` into `image`
+// (of the target's pixel size). Touches nothing shared: a worker runs it.
+QImage drawSnapshot(const MushafPicture& picture, const QSizeF& pictureSize, const QSizeF& layout, const QRectF& region,
+                    QImage image) {
+    if (!(region.width() > 0) || !(region.height() > 0) || !(pictureSize.width() > 0) || !(pictureSize.height() > 0))
+        return {};
+    if (image.isNull()) throw std::bad_alloc();
+    const int W = image.width(), H = image.height();
+    QTransform toImage;
+    toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
+    toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
+                  layout.height() * (H / region.height()) / pictureSize.height());
+    // The picture drawn into `pictureSize`, as its own painting does.
+    if (!picture.size.isEmpty())
+        toImage.scale(pictureSize.width() / picture.size.width(), pictureSize.height() / picture.size.height());
+    // A reused buffer holds an old page, which the paper hides.
+    if (!mushafPictureCoversImage(picture, image.size(), toImage)) image.fill(Qt::transparent);
+    fillMushafPicture(picture, image, toImage);
+    return image;
+}
+
+}  // namespace
+
 QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize,
                                       const QSizeF& layout, double scale, std::optional<QRectF> crop) {
     if (m_disposed || !(scale > 0) || !picture) {
         drop();
         return {};
     }
-    const QRectF region = crop ? *crop : QRectF(QPointF(0, 0), layout);
-    const double w = region.width() * scale, h = region.height() * scale;
-    if (!std::isfinite(w) || !std::isfinite(h)) {
+    const std::optional<Target> target = targetFor(layout, scale, crop);
+    if (!target) {
         drop();
         return {};
     }
-    const int W = int(std::lround(w)), H = int(std::lround(h));
-    if (W < 1 || H < 1) {
-        drop();
-        return {};
-    }
-    if (holdsPicture(picture.get()) && m_width == W && m_height == H && m_crop == crop) {
+    if (holdsTarget(picture.get(), *target, crop)) {
         MushafRasterBudget::touch(this);
         return m_verified ? m_image : QImage();
     }
+    // Needed now: drawn here, whatever a worker is doing for the slot.
     drop();
     if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return {};
 
     QImage image;
     try {
-        if (region.width() > 0 && region.height() > 0 && pictureSize.width() > 0 && pictureSize.height() > 0) {
-            image = spares().take(W, H);
-            if (image.isNull()) throw std::bad_alloc();
-            QTransform toImage;
-            toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
-            toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
-                          layout.height() * (H / region.height()) / pictureSize.height());
-            // The picture drawn into `pictureSize`, as its own painting does.
-            if (!picture->size.isEmpty())
-                toImage.scale(pictureSize.width() / picture->size.width(),
-                              pictureSize.height() / picture->size.height());
-            // A reused buffer holds an old page, which the paper hides.
-            if (!mushafPictureCoversImage(*picture, image.size(), toImage)) image.fill(Qt::transparent);
-            fillMushafPicture(*picture, image, toImage);
-        }
+        image =
+            drawSnapshot(*picture, pictureSize, layout, target->region, spares().take(target->width, target->height));
     } catch (...) {
         reportRasterError(std::current_exception());
         image = QImage();
     }
     if (image.isNull()) return {};
-    m_image = image;
-    m_width = W;
-    m_height = H;
+    take(std::move(image), picture, *target, scale, crop, false);
+    return {};
+}
+
+void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize,
+                                     const QSizeF& layout, double scale) {
+    if (m_disposed || !(scale > 0) || !picture) return;
+    const std::optional<Target> target = targetFor(layout, scale, std::nullopt);
+    if (!target) return;
+    if (holdsTarget(picture.get(), *target, std::nullopt)) return;
+    if (m_ahead && m_ahead->picture == picture.get() && m_ahead->width == target->width &&
+        m_ahead->height == target->height)
+        return;
+    drop();
+    if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return;
+    const quint64 ticket = ++m_tickets;
+    m_ahead = Ahead{picture.get(), target->width, target->height, ticket};
+    // The buffer is taken here, where the spare buffers live; the worker
+    // only draws into it.
+    QImage buffer = spares().take(target->width, target->height);
+    std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
+    const Target t = *target;
+    QtConcurrent::run([picture, pictureSize, layout, region = t.region, buffer = std::move(buffer)]() mutable {
+        return drawSnapshot(*picture, pictureSize, layout, region, std::move(buffer));
+    }).then(qApp, [alive, ticket, weak = std::weak_ptr<const MushafPicture>(picture), t, scale](QFuture<QImage> done) {
+        QImage image;
+        try {
+            image = done.result();
+        } catch (...) {
+            reportRasterError(std::current_exception());
+        }
+        auto self = alive.lock();
+        if (!self) return;
+        MushafPageRasterSlot* slot = *self;
+        if (!slot->m_ahead || slot->m_ahead->ticket != ticket) return;  // asked for another meanwhile
+        slot->m_ahead.reset();
+        // The answer pins nothing: a picture let go meanwhile is not taken.
+        const MushafPictureHandle picture = weak.lock();
+        if (slot->m_disposed || image.isNull() || !picture) return;
+        slot->take(std::move(image), picture, t, scale, std::nullopt, true);
+    });
+}
+
+void MushafPageRasterSlot::take(QImage image, const MushafPictureHandle& picture, const Target& target, double scale,
+                                std::optional<QRectF> crop, bool ahead) {
+    m_image = std::move(image);
+    m_drawnAhead = ahead;
+    m_width = target.width;
+    m_height = target.height;
     m_picture = picture;
     m_pictureId = picture.get();
     m_scale = scale;
     m_crop = crop;
-    m_bytes = qint64(W) * H * 4;
+    m_bytes = qint64(target.width) * target.height * 4;
     m_verified = false;
     MushafRasterBudget::admit(this);
     probe();
-    return {};
 }
 
 void MushafPageRasterSlot::probe() {
@@ -363,6 +437,14 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
     Prepared out;
     if (!base || !detail) return out;
     const double s = mushafRasterScale(layout, devicePixelRatio, view.zoom);
+    if (ahead) {
+        // A page beside the view shows at fit when it comes in.
+        detail->drop();
+        const double fit = s > 0 ? s : mushafRasterScale(layout, devicePixelRatio, 1);
+        base->fillAhead(picture, pictureSize, layout, fit);
+        if (base->holds() && base->verified()) out.base = base->image();
+        return out;
+    }
     if (s > 0) {
         detail->drop();
         out.base = base->imageFor(picture, pictureSize, layout, s);

@@ -65,6 +65,15 @@ public:
     // (draw the vectors; a snapshot may be on its way).
     QImage imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale,
                     std::optional<QRectF> crop = std::nullopt);
+    // The same snapshot drawn on a worker thread, for a page not in view yet:
+    // nothing now, and the slot takes the snapshot (to be verified as any
+    // other) when it comes back, unless it was asked for another meanwhile.
+    // A snapshot held or under way for these arguments is kept.
+    void fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale);
+    // A worker is drawing a snapshot for this slot.
+    bool filling() const { return m_ahead.has_value(); }
+    // The snapshot held was drawn on a worker.
+    bool drawnAhead() const { return holds() && m_drawnAhead; }
     void drop();
     void dispose();
 
@@ -82,8 +91,28 @@ public:
     qint64 retryAtMs() const { return m_retryAt; }
 
 private:
+    struct Target {
+        QRectF region;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<Target> targetFor(const QSizeF& layout, double scale, const std::optional<QRectF>& crop) const;
+    bool holdsTarget(const MushafPicture* picture, const Target& target, const std::optional<QRectF>& crop) const;
+    void take(QImage image, const MushafPictureHandle& picture, const Target& target, double scale,
+              std::optional<QRectF> crop, bool ahead);
     void probe();
     void probeAnswered(qint64 imageKey);
+
+    // The snapshot a worker is drawing, by what it is drawn from.
+    struct Ahead {
+        const MushafPicture* picture = nullptr;
+        int width = 0;
+        int height = 0;
+        quint64 ticket = 0;
+    };
+    std::optional<Ahead> m_ahead;
+    quint64 m_tickets = 0;
+    bool m_drawnAhead = false;
 
     QImage m_image;
     int m_width = 0;
@@ -126,6 +155,9 @@ public:
 
     MushafPictureHandle picture;
     QSizeF pictureSize;
+    // Drawing ahead for a page not in view: the whole-page snapshot is made
+    // on a worker (see MushafPageRasterSlot::fillAhead), the detail none.
+    bool ahead = false;
     MushafPageRasterSlot* base = nullptr;
     MushafPageRasterSlot* detail = nullptr;
     double devicePixelRatio = 1;

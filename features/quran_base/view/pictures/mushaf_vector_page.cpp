@@ -12,7 +12,11 @@ MushafVectorPage::MushafVectorPage(MushafPagePictures& pictures, QString asset, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_retryTimer.setSingleShot(true);
     m_warmTimer.setSingleShot(true);
-    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) { update(); });
+    // Every snapshot verified anywhere raises the signal: only a page whose
+    // own snapshots changed since it painted has anything new to show.
+    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) {
+        if (shownSnapshots() != m_paintedSnapshots) update();
+    });
     resolve(true);
 }
 
@@ -136,7 +140,11 @@ void MushafVectorPage::warmSnapshotWhenIdle() {
         const QSizeF layout = layoutSize();
         if (!m_ref || !m_ref->picture() || devicePixelRatioF() <= 0 || !(layout.width() > 0) || !(layout.height() > 0))
             return;
-        painter().prepare(layout);
+        // Drawn on a worker: a page beside the view is ready when a turn
+        // brings it in, and the frames meanwhile are not held up.
+        MushafPageSnapshotPainter ahead = painter();
+        ahead.ahead = true;
+        ahead.prepare(layout);
     };
     FrameScheduler::instance().scheduleIdle(run, this);
     m_warmTimer.stop();
@@ -175,9 +183,19 @@ std::optional<QRectF> MushafVectorPage::visibleLocalRect() const {
     return shown;
 }
 
+std::pair<qint64, qint64> MushafVectorPage::shownSnapshots() const {
+    auto key = [](const MushafPageRasterSlot& slot) { return slot.verified() ? slot.image().cacheKey() : 0; };
+    return {key(m_base), key(m_detail)};
+}
+
 void MushafVectorPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     ++m_paints;
+    // Read once the paint is done: it may take snapshots on the way.
+    struct Note {
+        MushafVectorPage* page;
+        ~Note() { page->m_paintedSnapshots = page->shownSnapshots(); }
+    } note{this};
     m_lastShown = Shown::paper;
     if (m_placement) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 // One page of the print drawn from its vector drawing in a palette. While
 // shown it pins its picture, so the store never trims it and memory pressure
@@ -73,6 +74,8 @@ private:
     void listenForResidency();
     void warmSnapshotWhenIdle();
     MushafPageSnapshotPainter painter() const;
+    // The verified snapshots (by image key, 0 for none) the page would show.
+    std::pair<qint64, qint64> shownSnapshots() const;
     std::optional<QRectF> visibleLocalRect() const;
     QSizeF layoutSize() const;
     QCoro::Task<void> acquireLater(MushafPageInks inks, int generation);
@@ -93,5 +96,6 @@ private:
     int m_warmGeneration = 0;
     QTimer m_warmTimer;
     Shown m_lastShown = Shown::paper;
+    std::pair<qint64, qint64> m_paintedSnapshots{0, 0};
     int m_paints = 0;
 };

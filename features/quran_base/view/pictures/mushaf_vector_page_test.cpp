@@ -96,7 +96,8 @@ TEST_F(MushafVectorPageTest, AShownPageWarmsItsSnapshotAndMemoryPressureCannotTa
     EXPECT_EQ(QColor(shown.pixel(5, 5)), light.background);
     EXPECT_EQ(QColor(shown.pixel(100, 30)).rgb(), light.gold.rgb());  // the first band, drawn from vectors
     delete page;
-    EXPECT_TRUE(picture.expired());
+    // Gone with the page, once a drawing ahead under way has finished.
+    ASSERT_SOON(picture.expired());
 }
 
 }  // namespace
