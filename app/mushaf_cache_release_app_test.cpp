@@ -5,7 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// From home into the reader, its page drawn.
+MushafReaderScreen* readerDrawn(AssembledApp& app) {
+    app.firstFrame();
+    if (!app.untilHome()) return nullptr;
+    MushafReaderScreen* reader = openMushafReader(app);
+    if (!reader || !AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000)) return nullptr;
+    return reader;
+}
+
+// One page turned with the keyboard, settled and drawn.
+::testing::AssertionResult turnedAndDrawn(MushafReaderScreen* reader) {
+    const int before = reader->currentPage();
+    QTest::keyClick(reader, Qt::Key_Left);
+    if (reader->currentPage() == before) return ::testing::AssertionFailure() << "the key did not turn " << before;
+    if (!AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000))
+        return ::testing::AssertionFailure() << "page " << reader->currentPage() << " never settled";
+    if (!AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 5000))
+        return ::testing::AssertionFailure() << "page " << reader->currentPage() << " stayed blank";
+    return ::testing::AssertionSuccess();
+}
+
+// The process's resident size, from the kernel's page counts.
+double residentMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+}  // namespace
 
 // The reader's page caches live while the reader is open and no longer:
 // turning pages fills them, within their bounds; leaving for home gives back
@@ -13,17 +49,9 @@
 // the page again from its bytes.
 TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
     AssembledApp app;
-    app.firstFrame();
-    ASSERT_TRUE(app.untilHome());
-    MushafReaderScreen* reader = openMushafReader(app);
+    MushafReaderScreen* reader = readerDrawn(app);
     ASSERT_TRUE(reader);
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000));
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(reader, Qt::Key_Left);
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 5000))
-            << "page " << reader->currentPage() << " stayed blank";
-    }
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(turnedAndDrawn(reader));
     auto& pictures = Registry::instance().find<MushafPagePictures>();
     auto& compiled = Registry::instance().find<MushafSvg>();
     EXPECT_FALSE(pictures.residentKeys().isEmpty());
@@ -54,4 +82,19 @@ TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
         << "the page the reader was left on is drawn again";
     EXPECT_EQ(reader->currentPage(), left);
     app.shot(QStringLiteral("mushaf_cache_release"), QStringLiteral("reader_reopened"));
+}
+
+// A hundred pages read one after another, then home: what the reader took
+// goes back, whatever it held on the way.
+TEST(MushafCacheRelease, AfterAHundredPagesHomeIsSmallAgain) {
+    AssembledApp app;
+    MushafReaderScreen* reader = readerDrawn(app);
+    ASSERT_TRUE(reader);
+    const int first = reader->currentPage();
+    while (reader->currentPage() - first < 100) ASSERT_TRUE(turnedAndDrawn(reader));
+    ASSERT_TRUE(backToHome(app));
+    auto& pictures = Registry::instance().find<MushafPagePictures>();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return pictures.releases() > 0; }, 10000));
+    AssembledApp::pump(3000);
+    EXPECT_LT(residentMiB(), 150) << "back on home";
 }

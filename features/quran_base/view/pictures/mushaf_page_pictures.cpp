@@ -8,6 +8,7 @@
 #include "platform/frame_scheduler/frame_scheduler.h"
 
 #include <QTimer>
+#include <QtConcurrent>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -90,6 +91,13 @@ MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
     m_release->setSingleShot(true);
     m_release->setInterval(kReleaseDelayMs);
     connect(m_release, &QTimer::timeout, this, [this] { releaseIfUnused(); });
+    m_trim = new QTimer(this);
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(kTrimDelayMs);
+    connect(m_trim, &QTimer::timeout, this, [this] {
+        ++m_trims;
+        (void)QtConcurrent::run(returnFreeMemory);
+    });
     m_pins->emptied = [this] { noteUnpinned(); };
 }
 
@@ -254,6 +262,7 @@ void MushafPagePictures::evictDown() {
         const std::optional<int> page = pageOfKey(key);
         return m_focus && page && std::abs(*page - *m_focus) > kNearPages;
     };
+    bool dropped = false;
     for (auto it = m_pictures.begin(); it != m_pictures.end();) {
         const bool over = int(m_pictures.size()) > kUnpinnedLimit || m_residentBytes > m_budget;
         if (m_pins->counts.contains(it->key) || (!over && !far(it->key))) {
@@ -263,7 +272,12 @@ void MushafPagePictures::evictDown() {
         m_residentBytes -= it->bytes;
         m_index.remove(it->key);
         it = m_pictures.erase(it);
+        dropped = true;
     }
+    // The pages a reader has left behind: what they took goes back to the
+    // system a moment later, off the interface thread, or the process keeps
+    // growing while the reader stays open.
+    if (dropped && !m_trim->isActive()) m_trim->start();
 }
 
 void MushafPagePictures::evict() {
