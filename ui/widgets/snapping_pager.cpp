@@ -132,11 +132,7 @@ void SnappingPager::relayout() {
         }
         const QRectF natural(left + sign * (s.index - m_position) * w, 0, w, height());
         const QRectF placed = leafGeometry ? leafGeometry(s.index, natural) : natural;
-        // The place rounded apart from the size: a leaf standing at a
-        // fractional place keeps the size of the others, so what it drew
-        // beside the view still fits once it is in view.
-        s.widget->setGeometry(QRect(QPoint(qRound(placed.x()), qRound(placed.y())),
-                                    QSize(qRound(placed.width()), qRound(placed.height()))));
+        s.widget->setGeometry(placed.toAlignedRect());
         s.widget->show();
     }
 }

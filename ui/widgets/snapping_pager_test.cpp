@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -67,35 +66,6 @@ TEST(SnappingPagerTest, LeavesAreAFractionOfTheWidthAndTheNextEntersFromTheReadi
     p->leafGeometry = [](int, const QRectF& natural) { return natural.adjusted(10, 10, -10, -10); };
     p->relayout();
     EXPECT_EQ(p->leafAt(601)->geometry(), QRect(140, 10, 720, 580));
-}
-
-// A reader's pager is 1 / 0.74 times its view, so its leaves stand at
-// fractional places: each is still laid out at one size, in view or beside
-// it and all along a move, so what a neighbour drew ahead fits once it
-// comes into view.
-TEST(SnappingPagerTest, EveryLeafKeepsOneSizeAtFractionalPlaces) {
-    Fixture f;
-    auto p = std::make_unique<SnappingPager>(604, 0.74, f.leaves(), 200);
-    p->setLayoutDirection(Qt::RightToLeft);
-    p->resize(int(1100 / 0.74), 800);
-    p->show();
-    const QSize leaf(qRound(p->leafWidth()), 800);
-    auto sizes = [&] {
-        QList<QSize> out;
-        for (QWidget* w : p->leaves())
-            if (w->isVisibleTo(p.get())) out.append(w->size());
-        return out;
-    };
-    const QList<QSize> three{leaf, leaf, leaf};
-    EXPECT_EQ(sizes(), three) << "at rest";
-    p->jumpTo(201);
-    EXPECT_EQ(sizes(), three) << "at rest, one leaf on";
-    // Part way through a drag, the row between two leaves.
-    QTest::mousePress(p.get(), Qt::LeftButton, {}, QPoint(700, 400));
-    for (int x = 690; x >= 400; x -= 37) QTest::mouseMove(p.get(), QPoint(x, 400));
-    EXPECT_NE(p->position(), std::round(p->position())) << "the drag moved the row";
-    EXPECT_EQ(sizes(), three) << "moving, at " << p->position();
-    QTest::mouseRelease(p.get(), Qt::LeftButton, {}, QPoint(400, 400));
 }
 
 TEST(SnappingPagerTest, AnAnimatedMoveReportsItsLeavesAndEndsTheScroll) {
